@@ -1,0 +1,101 @@
+#include "platform/settings_folder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+std::string SettingsFolderFor(std::string_view program) {
+  const char* home = std::getenv("HOME");
+  std::string base;
+#ifdef __APPLE__
+  if (!home || !*home) return {};
+  base = std::string(home) + "/Library/Application Support";
+#else
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg == '/') {
+    base = xdg;
+  } else {
+    if (!home || !*home) return {};
+    base = std::string(home) + "/.config";
+  }
+#endif
+  if (base.back() != '/') base += '/';
+  return base + "Halvory/" + std::string(program) + "/";
+}
+
+bool EnsureFolder(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return fs::is_directory(path, ec);
+}
+
+ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return ReadStatus::NotFound;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return ReadStatus::NotAccessible;
+  ReadStatus status = ReadStatus::Ok;
+  if (std::fseek(f, 0, SEEK_END) != 0) status = ReadStatus::NotAccessible;
+  long size = status == ReadStatus::Ok ? std::ftell(f) : -1;
+  if (size < 0) status = ReadStatus::NotAccessible;
+  else if (static_cast<uint64_t>(size) >= (uint64_t{1} << 31)) status = ReadStatus::TooLarge;
+  if (status == ReadStatus::Ok) {
+    std::rewind(f);
+    out.resize(static_cast<size_t>(size));
+    if (size > 0 && std::fread(out.data(), 1, out.size(), f) != out.size()) {
+      out.clear();
+      status = ReadStatus::NotAccessible;
+    }
+  }
+  std::fclose(f);
+  return status;
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+  fs::path target(path);
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  const auto* p = static_cast<const char*>(data);
+  size_t left = size;
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  // mkstemp makes the file private; a saved transaction gets the usual mode.
+  if (ok) {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  if (::close(fd) != 0) ok = false;
+  if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false;
+  if (!ok) std::remove(name.data());
+  return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+// Where the settings files live, and file helpers the record layer and codecs share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// "<config home>/Halvory/<program>/" with a trailing separator: on Linux the
+// config home is $XDG_CONFIG_HOME (default $HOME/.config), on macOS
+// $HOME/Library/Application Support. Empty when no home folder is known.
+std::string SettingsFolderFor(std::string_view program);
+
+// Creates the folder with all missing parents; true when it exists afterwards.
+bool EnsureFolder(const std::string& path);
+
+// Reads a whole file. Refuses files of 2 GiB or more (the transaction buffer
+// is addressed with 32-bit positions by its peers).
+enum class ReadStatus { Ok, NotFound, NotAccessible, TooLarge };
+ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+
+// Writes through a temporary file in the target folder and renames it over
+// the target, so an existing file survives any failure.
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+
+}  // namespace platform

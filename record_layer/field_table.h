@@ -1,0 +1,88 @@
+// Field catalogues (code and description per row, constant and shared by every
+// record of a type) and the per-record field table that pairs one with values.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace nist {
+
+// Column indices of a field table.
+inline constexpr int kCodeColumn = 0;
+inline constexpr int kValueColumn = 1;
+inline constexpr int kDescriptionColumn = 2;
+
+// The code and description of every row of one record type's field table.
+// Row 0 holds the headings; row n stands for field n. A row without a
+// mnemonic answers its field number in decimal as its code.
+class FieldCatalogue {
+ public:
+  explicit FieldCatalogue(int row_count = 0);
+
+  int RowCount() const { return static_cast<int>(codes_.size()); }
+  std::string_view Code(int row) const;
+  std::string_view Description(int row) const;
+  // Sets one row; rows outside the catalogue are refused.
+  bool Set(int row, std::string code, std::string description);
+  // Row of the first occurrence of the code (rows in increasing order), or -1.
+  int FindCode(std::string_view code) const;
+  // Every row back to its number as code and an empty description.
+  void ResetToNumbers();
+
+ private:
+  void Reindex() const;
+  std::vector<std::string> codes_;
+  std::vector<std::string> descriptions_;
+  mutable std::unordered_map<std::string, int> index_;
+  mutable bool index_valid_ = false;
+};
+
+// One record's three-column table: code, value, description. Codes and
+// descriptions come from a shared catalogue; a record holds only its values
+// (sparse, so a 16384-row Type-2 table costs what its fields cost) and the few
+// rows whose code or description it has changed (the XML readers do).
+class FieldTable {
+ public:
+  FieldTable() = default;
+  FieldTable(const FieldCatalogue* catalogue, int row_count);
+
+  int RowCount() const { return row_count_; }
+  const FieldCatalogue* Catalogue() const { return catalogue_; }
+  void SetCatalogue(const FieldCatalogue* catalogue) { catalogue_ = catalogue; }
+  void SetRowCount(int row_count);
+
+  // Out-of-range rows or columns answer "" and are never written.
+  std::string_view Cell(int column, int row) const;
+  bool SetCell(int column, int row, std::string text);
+  std::string_view Value(int row) const { return Cell(kValueColumn, row); }
+  bool SetValue(int row, std::string text) { return SetCell(kValueColumn, row, std::move(text)); }
+  std::string_view Code(int row) const { return Cell(kCodeColumn, row); }
+  std::string_view Description(int row) const { return Cell(kDescriptionColumn, row); }
+
+  // Row of the first occurrence of the code, or -1.
+  int FindCode(std::string_view code) const;
+  // Empties every value (row 0's included); codes and descriptions stay.
+  void ClearValues() { values_.clear(); }
+  // Drops the per-record code and description overrides.
+  void ClearOverrides() { overrides_.clear(); }
+  // Rows that hold a non-empty value, in increasing order.
+  const std::map<int, std::string>& Values() const { return values_; }
+
+ private:
+  struct Override {
+    std::string code;
+    std::string description;
+    bool has_code = false;
+    bool has_description = false;
+  };
+  const FieldCatalogue* catalogue_ = nullptr;
+  int row_count_ = 0;
+  std::map<int, std::string> values_;
+  std::map<int, Override> overrides_;
+};
+
+}  // namespace nist

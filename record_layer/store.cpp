@@ -1,0 +1,235 @@
+#include "record_layer/store.h"
+
+#include <charconv>
+#include <pugixml.hpp>
+
+#include "platform/ini_file.h"
+#include "platform/settings_folder.h"
+#include "record_layer/type1_catalogue.h"
+
+namespace nist {
+
+namespace {
+
+TransactionStore& DefaultStore() {
+  static TransactionStore store;
+  return store;
+}
+TransactionStore* g_current = nullptr;
+ErrorSink g_sink;
+Clock g_clock;
+
+// Value-text slots per record type (2 .. 22, 98, 99).
+int SlotCountOf(int type) {
+  switch (type) {
+    case 2: return 155;
+    case 3: case 4: case 5: case 6: return 12;
+    case 7: return 7;
+    case 8: return 5;
+    case 9: return 288;
+    case 10: return 165;
+    case 11: return 181;
+    case 12: return 84;
+    case 13: return 84;
+    case 14: return 96;
+    case 15: return 71;
+    case 16: return 54;
+    case 17: return 98;
+    case 18: return 112;
+    case 19: return 76;
+    case 20: return 65;
+    case 21: case 22: return 53;
+    case 98: return 12;
+    case 99: return 44;
+    default: return 0;
+  }
+}
+
+// Row count of type1_grid: the catalogue rows must exist, and the position
+// arrays hold 1025 entries.
+int ClampType1Rows(int rows) { return rows < 2 ? 2 : (rows > 1025 ? 1025 : rows); }
+
+}  // namespace
+
+int SubfieldSlotCount(int record_type) { return SlotCountOf(record_type); }
+
+NistRecord::NistRecord(int type) : record_type(type), subfield_values(SlotCountOf(type) + 1) {}
+
+std::string& NistRecord::Slot(int slot) {
+  if (slot < 0 || slot >= static_cast<int>(subfield_values.size())) {
+    static thread_local std::string sink;
+    sink.clear();
+    return sink;  // out-of-range slots are never stored
+  }
+  return subfield_values[slot];
+}
+
+std::string_view NistRecord::Slot(int slot) const {
+  if (slot < 0 || slot >= static_cast<int>(subfield_values.size())) return {};
+  return subfield_values[slot];
+}
+
+TransactionStore::TransactionStore() {
+  transaction_buffer.assign(1, 0);
+  create_record_objects.fill(1);
+  record_edited.fill(1);
+  extract_record_type.fill(true);
+}
+
+TransactionStore::~TransactionStore() = default;
+
+TransactionStore& Store() { return g_current ? *g_current : DefaultStore(); }
+
+StoreScope::StoreScope(TransactionStore& store) : previous_(g_current) { g_current = &store; }
+StoreScope::~StoreScope() { g_current = previous_; }
+
+void InitLibraryState() {
+  TransactionStore& s = Store();
+  s.current_encoding = 0;
+  s.list_separator = ", ";
+
+  s.settings_folder = platform::SettingsFolderFor("Pellomar");
+  if (platform::EnsureFolder(s.settings_folder)) {
+    s.library_ini_path = s.settings_folder + "Quendral.ini";
+    s.window_ini_path = s.settings_folder + "Pellomar.ini";
+  }
+  s.type1_record_number_of_fields = 19;
+  s.type1_record_1_01 = 0;
+  s.type1_record_1_01_IDC_double_digit = 0;
+  if (!s.library_ini_path.empty()) {
+    platform::IniFile ini(s.library_ini_path);
+    s.type1_record_number_of_fields =
+        ClampType1Rows(ini.ReadInteger("Quendral", "type1_record_number_of_fields", 19));
+    s.type1_record_1_01 = ini.ReadInteger("Quendral", "type1_record_1_01", 0);
+    s.type1_record_1_01_IDC_double_digit = ini.ReadInteger("Quendral", "type1_record_1_01_IDC_double_digit", 0);
+  }
+
+  s.show_error_messages = 1;
+  s.last_error = std::string(kOkNoError);
+  s.transaction_buffer.assign(1, 0);
+  s.buffer_length = 0;
+  s.edit_buffer.clear();
+  s.xml_text.clear();
+  s.xml_text_valid = false;
+
+  s.type1_grid = FieldTable(&Type1Catalogue(), s.type1_record_number_of_fields);
+  for (auto& list : s.record_lists) list.clear();
+  s.current_record_object.fill(nullptr);
+  s.extract_record_type.fill(true);
+
+  s.type2_field_names = 1;
+  FillType2FieldTemplate(1);
+
+  s.create_record_objects.fill(1);
+  s.record_edited.fill(1);
+  s.library_initialised = true;
+}
+
+void InitLibraryOnceIfNeeded() {
+  if (!Store().library_initialised) InitLibraryState();
+}
+
+void ReleaseRecordObjects(int record_type) {
+  TransactionStore& s = Store();
+  const int slot = TypeSlot(record_type);
+  if (slot < 0) return;
+  s.record_lists[slot].clear();
+  s.current_record_object[slot] = nullptr;
+  s.images_created[slot] = 0;
+}
+
+void ClearTransactionState() {
+  TransactionStore& s = Store();
+  s.last_idc.clear();
+  s.minutiae_table_present = 0;
+  s.measure_image_dimensions = 1;
+  s.position_in_buffer = 0;
+
+  s.record_present[TypeSlot(1)] = 0;
+  s.type1_marks.fill(0);
+  s.type1_len = 0;
+  s.type1_cnt.clear();
+  s.type1_grid.ClearValues();
+  std::fill(s.type1_field_start.begin(), s.type1_field_start.end(), 0);
+  std::fill(s.type1_field_end.begin(), s.type1_field_end.end(), 0);
+
+  s.xml_content_count = 0;
+  s.xml_content_rcc.fill(0);
+  s.xml_content_idc.fill(0);
+  for (int i = 1; i < kType1ValueTexts; ++i) s.type1_subfield_values[i].clear();  // slot 0: the category code
+
+  for (int type : kRecordTypes) {
+    if (type == 1) continue;
+    const int slot = TypeSlot(type);
+    s.record_present[slot] = 0;
+    s.record_index[slot] = 0;
+    if (s.create_record_objects[slot] == 1) ReleaseRecordObjects(type);
+  }
+
+  s.record_text_cache = RecordTextCache{};
+  s.binary_data_cache = BinaryDataCache{};
+}
+
+void FreeLibraryState() {
+  TransactionStore& s = Store();
+  for (auto& list : s.record_lists) list.clear();
+  s.current_record_object.fill(nullptr);
+  s.xml_document.reset();
+}
+
+void SetAllRecordTypeFlags(int value) {
+  TransactionStore& s = Store();
+  s.create_record_objects.fill(value);
+  s.record_edited.fill(value);
+}
+
+void SetTransactionBytes(std::vector<uint8_t> bytes) {
+  TransactionStore& s = Store();
+  s.buffer_length = static_cast<int64_t>(bytes.size());
+  bytes.push_back(0);  // the spare byte after the data
+  s.transaction_buffer = std::move(bytes);
+}
+
+void SetErrorSink(ErrorSink sink) { g_sink = std::move(sink); }
+
+void ReportError(const std::string& message) {
+  TransactionStore& s = Store();
+  if (s.show_error_messages == 1 && g_sink) g_sink(message);
+  s.last_error = message;
+}
+
+bool RequireTransaction() {
+  TransactionStore& s = Store();
+  if (s.buffer_length <= 0) {
+    ReportError(std::string(kNotLoadedMessage));
+    return false;
+  }
+  s.last_error = std::string(kOkNoError);
+  return true;
+}
+
+void SetClock(Clock clock) { g_clock = std::move(clock); }
+
+std::chrono::system_clock::time_point Now() { return g_clock ? g_clock() : std::chrono::system_clock::now(); }
+
+std::optional<int64_t> ParseInteger(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  bool negative = false;
+  if (text.front() == '-' || text.front() == '+') {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  if (value > INT32_MAX) return std::nullopt;  // the record layer's integers are 32-bit
+  return negative ? -value : value;
+}
+
+int64_t IntegerOr(std::string_view text, int64_t fallback) {
+  auto v = ParseInteger(text);
+  return v ? *v : fallback;
+}
+
+}  // namespace nist

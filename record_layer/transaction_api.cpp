@@ -1,0 +1,232 @@
+#include "record_layer/transaction_api.h"
+
+#include <ctime>
+#include <filesystem>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "platform/settings_folder.h"
+#include "record_layer/store.h"
+#include "record_layer/traditional_reader.h"
+#include "record_layer/xml_reader.h"
+
+namespace nist {
+
+namespace {
+
+std::tm UtcNow() {
+  const std::time_t t = std::chrono::system_clock::to_time_t(Now());
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  return tm;
+}
+
+std::string Format(const std::tm& tm, const char* format) {
+  char text[64];
+  const size_t n = std::strftime(text, sizeof text, format, &tm);
+  return std::string(text, n);
+}
+
+bool RecordTypeMissing(int record_type) {
+  if (IsRecordTypePresent(record_type) != 0) return false;
+  ReportError("Error: Record Type-" + std::to_string(record_type) + " was not found in NIST file.\nUnable to Read Record");
+  return true;
+}
+
+// Namespace names of the schemas the NIEM encoding declares.
+struct NamespaceDeclaration {
+  const char* attribute;
+  const char* value;
+};
+// clang-format off
+constexpr NamespaceDeclaration kNamespaces[] = {
+  {"xmlns:s",            "http://niem.gov/niem/structures/2.0"},
+  {"xmlns:i",            "http://niem.gov/niem/appinfo/2.0"},
+  {"xmlns:itl",          "http://biometrics.nist.gov/standard/2011"},
+  {"xmlns:biom",         "http://niem.gov/niem/biometrics/1.0"},
+  {"xmlns:nc",           "http://niem.gov/niem/niem-core/2.0"},
+  {"xmlns:niem-xsd",     "http://niem.gov/niem/proxy/xsd/2.0"},
+  {"xmlns:iso_3166",     "http://niem.gov/niem/iso_3166/2.0"},
+  {"xmlns:iso_639-3",    "http://niem.gov/niem/iso_639-3/2.0"},
+  {"xmlns:genc",         "http://release.niem.gov/niem/codes/genc/3.0/"},
+  {"xmlns:fbi",          "http://niem.gov/niem/fbi/2.0"},
+  {"xmlns:xsi",          "http://www.w3.org/2001/XMLSchema-instance"},
+  {"xsi:schemaLocation", "http://biometrics.nist.gov/standard/2011 ..\\XMLschemas\\exchange\\itl.xsd"},
+};
+// clang-format on
+
+void AppendText(pugi::xml_node parent, const char* name, const std::string& text) {
+  parent.append_child(name).text().set(text.c_str());
+}
+
+std::string SerializeXml(const pugi::xml_document& document) {
+  std::ostringstream out;
+  document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+  return out.str();
+}
+
+}  // namespace
+
+std::string DefaultType1Record(bool two_digit_tags, const std::string& date) {
+  const char gs = static_cast<char>(GS), us = static_cast<char>(US), fs = static_cast<char>(FS);
+  const std::string p = two_digit_tags ? "1.0" : "1.00";
+  const std::string p1 = two_digit_tags ? "1." : "1.0";
+  const std::string len = two_digit_tags ? "87" : "97";
+  return p + "1:" + len + gs + p + "2:0300" + gs + p + "3:1" + us + "0" + gs + p + "4:" + gs + p + "5:" + date + gs +
+         p + "7:" + gs + p + "8:" + gs + p + "9:" + gs + p1 + "11:19.69" + gs + p1 + "12:19.69" + fs;
+}
+
+int NewTraditionalTransaction() {
+  TransactionStore& s = Store();
+  if (s.library_initialised && s.current_encoding == 1) return NewXmlTransaction();
+  const int remembered_encoding = s.current_encoding;
+  InitLibraryOnceIfNeeded();
+  SetAllRecordTypeFlags(1);
+  ClearTransactionState();
+  const bool two_digits = s.type1_record_1_01_IDC_double_digit == 1 || s.type1_record_1_01 == 1;
+  // The record carries today's UTC date from the start: the same bytes as
+  // writing the placeholder and then setting DAT, without a second parse.
+  const std::string record = DefaultType1Record(two_digits, Format(UtcNow(), "%Y%m%d"));
+  SetTransactionBytes(std::vector<uint8_t>(record.begin(), record.end()));
+  ParseTraditionalTransaction();
+  if (remembered_encoding == 1) {
+    s.current_encoding = 1;
+    return NewXmlTransaction();
+  }
+  s.current_encoding = 0;
+  return 1;
+}
+
+int NewXmlTransaction() {
+  TransactionStore& s = Store();
+  InitLibraryOnceIfNeeded();
+  try {
+    auto document = std::make_unique<pugi::xml_document>();
+    pugi::xml_node root = document->append_child("itl:NISTBiometricInformationExchangePackage");
+    if (!root) throw std::runtime_error("root");
+    for (const auto& ns : kNamespaces) root.append_attribute(ns.attribute).set_value(ns.value);
+    const std::tm now = UtcNow();
+    pugi::xml_node record = root.append_child("itl:PackageInformationRecord");
+    AppendText(record, "biom:RecordCategoryCode", "1");
+    pugi::xml_node transaction = record.append_child("biom:Transaction");
+    AppendText(transaction, "biom:TransactionMajorVersionValue", "05");
+    AppendText(transaction, "biom:TransactionMinorVersionValue", "00");
+    pugi::xml_node summary = transaction.append_child("biom:TransactionContentSummary");
+    AppendText(summary, "biom:ContentFirstRecordCategoryCode", "1");
+    AppendText(summary, "biom:ContentRecordQuantity", "0");
+    AppendText(transaction.append_child("biom:TransactionDate"), "nc:Date", Format(now, "%Y-%m-%d"));
+    AppendText(transaction.append_child("biom:TransactionUTCDate"), "nc:DateTime", Format(now, "%Y-%m-%dT%H:%M:%SZ"));
+    pugi::xml_node resolution = transaction.append_child("biom:TransactionImageResolutionDetails");
+    AppendText(resolution, "biom:NativeScanningResolutionValue", "19.69");
+    AppendText(resolution, "biom:NominalTransmittingResolutionValue", "19.69");
+
+    s.current_encoding = 1;
+    SetAllRecordTypeFlags(1);
+    ClearTransactionState();
+    s.xml_document = std::move(document);
+    ParseXmlTransaction();
+    return 1;
+  } catch (const std::exception&) {
+    ReportError("Error: unable to create a new XML transaction.");
+    return 0;
+  }
+}
+
+int SaveTransactionToFile(const std::string& file_name) {
+  TransactionStore& s = Store();
+  if (s.current_encoding == 1) return SaveXmlTransactionToFile(file_name);
+  if (!RequireTransaction()) return 0;
+  const size_t slash = file_name.rfind('/');
+  if (slash == std::string::npos || !platform::EnsureFolder(file_name.substr(0, slash + 1))) {
+    ReportError("Error: invalid filename for file saving.");
+    return 0;
+  }
+  if (!platform::WriteFileAtomically(file_name, s.transaction_buffer.data(), static_cast<size_t>(s.buffer_length))) {
+    ReportError("Error: unable to write file:\n" + file_name);
+    return 0;
+  }
+  return 1;
+}
+
+int SaveXmlTransactionToFile(const std::string& file_name) {
+  TransactionStore& s = Store();
+  if (!s.xml_document) {
+    ReportError(std::string(kNotLoadedMessage));
+    return 0;
+  }
+  const size_t slash = file_name.rfind('/');
+  if (slash == std::string::npos || !platform::EnsureFolder(file_name.substr(0, slash + 1))) {
+    ReportError("Error: invalid filename for file saving.");
+    return 0;
+  }
+  const std::string text = SerializeXml(*s.xml_document);
+  if (!platform::WriteFileAtomically(file_name, text.data(), text.size())) {
+    ReportError("Error: unable to write file:\n" + file_name);
+    return 0;
+  }
+  return 1;
+}
+
+int IsRecordTypePresent(int record_type) {
+  if (!RequireTransaction()) return 0;
+  const int slot = TypeSlot(record_type);
+  return slot < 0 ? 0 : Store().record_present[slot];
+}
+
+int GetRecordCount(int record_type) {
+  if (!RequireTransaction() || RecordTypeMissing(record_type)) return 0;
+  if (record_type == 1) return Store().record_present[TypeSlot(1)];
+  return static_cast<int>(Store().List(record_type).size());
+}
+
+int GetRecordIDC(int record_type, int n) {
+  if (!RequireTransaction() || RecordTypeMissing(record_type)) return -1;
+  if (record_type == 1) return -1;
+  const auto& list = Store().List(record_type);
+  if (n < 1 || n > static_cast<int>(list.size())) return -1;
+  return static_cast<int>(IntegerOr(list[static_cast<size_t>(n - 1)]->IDC, -1));
+}
+
+int SetStandardVersion(int year, int encoding) {
+  TransactionStore& s = Store();
+  s.current_encoding = encoding;
+  s.type1_record_1_01_IDC_double_digit = (year == 1986 || year == 1993 || year == 1997) ? 1 : 0;
+  return 1;
+}
+
+int SetShowErrorMessages(int flag) {
+  InitLibraryOnceIfNeeded();
+  Store().show_error_messages = flag;
+  return 1;
+}
+
+const char* GetLastErrorText() { return Store().last_error.c_str(); }
+
+void InitLibraryOnce() { InitLibraryOnceIfNeeded(); }
+
+std::span<const uint8_t> GetTransactionBuffer() {
+  TransactionStore& s = Store();
+  if (s.current_encoding == 1) {
+    if (!s.xml_document) {
+      ReportError(std::string(kNotLoadedMessage));
+      return {};
+    }
+    if (!s.xml_text_valid) {
+      s.xml_text = SerializeXml(*s.xml_document);
+      s.xml_text_valid = true;
+    }
+    return {reinterpret_cast<const uint8_t*>(s.xml_text.data()), s.xml_text.size()};
+  }
+  if (!RequireTransaction()) return {};
+  return {s.transaction_buffer.data(), static_cast<size_t>(s.buffer_length)};
+}
+
+int64_t GetTransactionBufferLength() { return static_cast<int64_t>(GetTransactionBuffer().size()); }
+
+int SetLibraryOption(int value) {
+  InitLibraryOnceIfNeeded();
+  Store().measure_image_dimensions = value;
+  return 1;
+}
+
+}  // namespace nist

@@ -1,0 +1,16 @@
+// Field catalogues the store itself needs: Type-1, and the Type-2 name template.
+#pragma once
+
+#include "record_layer/field_table.h"
+
+namespace nist {
+
+// The Type-1 codes and descriptions (row 1 "LEN" .. row 18 "GNS"); rows
+// beyond answer their number.
+const FieldCatalogue& Type1Catalogue();
+
+// Fills Store().type2_template_grid with the Type-2 names of a profile:
+// 0 field numbers only, 1 INTERPOL INT-I names, 2 FBI EBTS names.
+void FillType2FieldTemplate(int profile);
+
+}  // namespace nist

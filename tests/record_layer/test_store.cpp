@@ -1,0 +1,90 @@
+// Store life cycle and the settings of "Quendral.ini".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/settings_folder.h"
+#include "record_layer/traditional_reader.h"
+#include "record_layer/transaction_api.h"
+#include "support/store_fixture.h"
+#include "support/transaction_builder.h"
+
+using namespace nist;
+
+namespace {
+
+class StoreLifeTest : public fixture::StoreTest {
+ protected:
+  std::string Folder() const { return Home() + "/.config/Halvory/Pellomar/"; }
+};
+
+TEST_F(StoreLifeTest, FirstStartCreatesTheFolderAndTakesDefaults) {
+  Init();
+  EXPECT_TRUE(std::filesystem::is_directory(Folder()));
+  EXPECT_EQ(S().library_ini_path, Folder() + "Quendral.ini");
+  EXPECT_EQ(S().window_ini_path, Folder() + "Pellomar.ini");
+  EXPECT_FALSE(std::filesystem::exists(S().library_ini_path));
+  EXPECT_EQ(S().type1_grid.RowCount(), 19);
+  EXPECT_EQ(S().type1_record_1_01, 0);
+  EXPECT_EQ(S().last_error, "OK. No error");
+  EXPECT_TRUE(S().library_initialised);
+}
+
+TEST_F(StoreLifeTest, QuendralSettingsAndTheirBounds) {
+  struct Case {
+    std::string ini;
+    int rows, tags, idc;
+  };
+  const Case cases[] = {
+      {"[Quendral]\ntype1_record_number_of_fields=25\n", 25, 0, 0},
+      {"[Quendral]\ntype1_record_number_of_fields=abc\ntype1_record_1_01=1\n", 19, 1, 0},
+      {"[Quendral]\ntype1_record_number_of_fields=0\ntype1_record_1_01_IDC_double_digit=1\n", 2, 0, 1},
+      {"[Quendral]\ntype1_record_number_of_fields=5000\n", 1025, 0, 0},
+      {"[Other]\ntype1_record_number_of_fields=30\n", 19, 0, 0},
+  };
+  for (const Case& c : cases) {
+    fixture::WriteFile(Folder() + "Quendral.ini", c.ini);
+    Init();
+    EXPECT_EQ(S().type1_grid.RowCount(), c.rows) << c.ini;
+    EXPECT_EQ(S().type1_record_1_01, c.tags) << c.ini;
+    EXPECT_EQ(S().type1_record_1_01_IDC_double_digit, c.idc) << c.ini;
+  }
+}
+
+TEST_F(StoreLifeTest, FolderThatCannotBeMadeGivesDefaultsSilently) {
+  fixture::WriteFile(Home() + "/.config", "a file where the folder should be");
+  Init();
+  EXPECT_TRUE(S().library_ini_path.empty());
+  EXPECT_EQ(S().type1_grid.RowCount(), 19);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StoreLifeTest, ClearKeepsObjectsOfTypesInRefillMode) {
+  Init();
+  const auto t = fixture::TransactionBuilder().Tagged(10, 1, {}).Tagged(10, 2, {}).Tagged(10, 3, {}).Build();
+  ASSERT_EQ(ReadTransactionBuffer(t), 1);
+  ASSERT_EQ(S().create_record_objects[TypeSlot(10)], 0);
+  ClearTransactionState();
+  EXPECT_EQ(S().List(10).size(), 3u);
+  EXPECT_EQ(S().record_index[TypeSlot(10)], 0);
+  EXPECT_EQ(S().record_present[TypeSlot(10)], 0);
+  EXPECT_GT(S().buffer_length, 0);
+  SetAllRecordTypeFlags(1);
+  ClearTransactionState();
+  EXPECT_TRUE(S().List(10).empty());
+  for (auto* p : S().current_record_object) EXPECT_EQ(p, nullptr);
+}
+
+TEST(SettingsFolder, FollowsXdgConfigHome) {
+  fixture::TempDir dir;
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+  EXPECT_EQ(platform::SettingsFolderFor("Lumatrel"), dir.path() + "/Halvory/Lumatrel/");
+  if (old)
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace

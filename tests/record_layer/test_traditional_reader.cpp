@@ -1,0 +1,335 @@
+// Reading traditional transactions: encoding choice, tag reader, Type-1,
+// tagged records, the CNT walk, and damaged input.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "record_layer/traditional_reader.h"
+#include "record_layer/transaction_api.h"
+#include "support/store_fixture.h"
+#include "support/transaction_builder.h"
+
+using namespace nist;
+using fixture::kFS;
+using fixture::kGS;
+using fixture::kRS;
+using fixture::kUS;
+
+namespace {
+
+class ReaderTest : public fixture::StoreTest {
+ protected:
+  void SetUp() override { Init(); }
+  int Read(const std::string& bytes) {
+    return ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  }
+  // Loads bytes as the transaction without walking it.
+  void Load(const std::string& bytes) {
+    SetTransactionBytes(fixture::Bytes(bytes));
+    S().position_in_buffer = 0;
+  }
+};
+
+TEST_F(ReaderTest, EncodingChoiceByLeadingBytes) {
+  struct Case {
+    std::string bytes;
+    int result;
+    bool refused;
+  };
+  const std::string not_nist = "Error: file does not contain valid NIST data.";
+  const Case cases[] = {
+      {"", 0, true},
+      {"1.", 0, true},                      // shorter than three bytes
+      {"2.001:12", 0, true},                // no Type-1 tag
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>", 0, true},  // BOM matches neither rule
+      {"<?xml version=\"1.0\"?><a/>", 1, false},
+      {"1.01:" + std::string("30") + kGS + "1.03:1" + kUS + "0" + kFS, 1, false},  // two-digit tags
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    EXPECT_EQ(Read(c.bytes), c.result) << c.bytes;
+    if (c.refused) {
+      ASSERT_EQ(messages.size(), 1u) << c.bytes;
+      EXPECT_EQ(messages[0], not_nist);
+    }
+  }
+}
+
+TEST_F(ReaderTest, Type1RecordFromTheStandardsExample) {
+  const std::string rec = "1.001:97" + kGS + "1.002:0502" + kGS + "1.003:1" + kUS + "0" + kFS;
+  for (const std::string& r : {rec, std::string("1.01:97") + kGS + "1.02:0502" + kGS + "1.03:1" + kUS + "0" + kFS}) {
+    ClearTransactionState();
+    Load(r);
+    EXPECT_EQ(ParseType1Record(), 0);
+    EXPECT_EQ(S().type1_len, 97);
+    EXPECT_EQ(S().type1_grid.Value(2), "0502");
+    EXPECT_EQ(S().type1_cnt, "1" + kUS + "0");
+    EXPECT_EQ(S().position_in_buffer, static_cast<int64_t>(r.size()));
+    for (int n = 4; n <= 18; ++n) {
+      EXPECT_EQ(S().type1_field_start[n], S().type1_field_end[3]);
+      EXPECT_EQ(S().type1_field_end[n], S().type1_field_end[3]);
+    }
+    EXPECT_EQ(S().type1_grid.Code(5), "DAT");
+    EXPECT_EQ(S().type1_grid.Description(18), "Geographic name set");
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ReaderTest, Type1FieldOutsideTheTable) {
+  // As the last field: result 4 and the walk does not start.
+  Load("1.001:40" + kGS + "1.003:1" + kUS + "0" + kGS + "1.019:x" + kFS);
+  EXPECT_EQ(ParseType1Record(), 4);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Error: Type-1 record invalid tag_tf = 19");
+  // Before the last field: reported, but the record reads.
+  messages.clear();
+  ClearTransactionState();
+  Load("1.001:40" + kGS + "1.019:x" + kGS + "1.003:1" + kUS + "0" + kFS);
+  EXPECT_EQ(ParseType1Record(), 0);
+  EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(ReaderTest, Type1EndedByForeignTag) {
+  const std::string head = "1.001:40" + kGS + "1.003:1" + kUS + "0" + kGS;
+  Load(head + "2.001:20" + kGS);
+  EXPECT_EQ(ParseType1Record(), 1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Error: Type-1 invalid message type = 2");
+  EXPECT_EQ(S().position_in_buffer, static_cast<int64_t>(head.size()));
+}
+
+TEST_F(ReaderTest, TagReaderPrimitives) {
+  Load("10.001:32");
+  TagInfo tag;
+  EXPECT_TRUE(getTagInfo(tag));
+  EXPECT_EQ(tag.record_type, 10);
+  EXPECT_EQ(tag.tag_tf, 1);
+  EXPECT_EQ(S().position_in_buffer, 7);
+  S().position_in_buffer = 7;  // two bytes before the end
+  EXPECT_TRUE(getTagInfo(tag));
+  EXPECT_EQ(tag.record_type, -1);
+  EXPECT_EQ(tag.tag_tf, -1);
+  EXPECT_EQ(S().position_in_buffer, 7);
+
+  struct Hex {
+    const char* in;
+    const char* out;
+  };
+  for (const Hex& h : {Hex{"00000061", "97"}, Hex{"FF", "255"}, Hex{"FFFFFFFF", "-1"}, Hex{"", "0"},
+                       Hex{"80000000", "-2147483648"}, Hex{"1FFFFFFFF", "-1"}})
+    EXPECT_EQ(HexToDecimalText(h.in), h.out) << h.in;
+  EXPECT_EQ(KeepDigits("1" + kUS + "12" + kRS), "112");
+}
+
+TEST_F(ReaderTest, TaggedRecordWithData) {
+  const std::string rec = "10.001:32" + kGS + "10.002:1" + kGS + "10.999:" + "ABCDE" + kFS;
+  ASSERT_EQ(rec.size(), 32u);
+  const std::string t = fixture::TransactionBuilder().Raw(10, 1, rec).BuildString();
+  ASSERT_EQ(Read(t), 1);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  ASSERT_EQ(S().List(10).size(), 1u);
+  const NistRecord& r = *S().List(10)[0];
+  EXPECT_EQ(r.IDC, "1");
+  EXPECT_EQ(S().last_idc, "1");
+  EXPECT_EQ(r.image_length, 5);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.image_data), 5), "ABCDE");
+  EXPECT_EQ(r.image_data, S().transaction_buffer.data() + (t.size() - 6));  // a view, not a copy
+  EXPECT_EQ(r.record_end, static_cast<int64_t>(t.size()));
+  EXPECT_EQ(S().record_index[TypeSlot(10)], 1);
+  EXPECT_EQ(r.field_table.Code(1), "LEN");
+  EXPECT_EQ(GetRecordCount(10), 1);
+  EXPECT_EQ(GetRecordIDC(10, 1), 1);
+}
+
+TEST_F(ReaderTest, TaggedRecordsWithoutDataAndHeaderCopies) {
+  fixture::TransactionBuilder b;
+  b.Tagged(10, 1, {{6, "640"}, {7, "480"}, {11, "JPEGB"}});
+  b.Tagged(11, 2, {});                     // FS right after IDC
+  b.Raw(12, 3, "12.001:10" + kFS);  // FS right after LEN: IDC empty
+  const std::string t = b.BuildString();
+  ASSERT_EQ(Read(t), 1);
+  const NistRecord& r10 = *S().List(10)[0];
+  EXPECT_EQ(r10.image_data, nullptr);
+  EXPECT_EQ(r10.image_length, 0);
+  EXPECT_EQ(r10.Slot(kSlotHLL), "640");
+  EXPECT_EQ(r10.Slot(kSlotVLL), "480");
+  EXPECT_EQ(r10.Slot(kSlotCGA), "JPEGB");
+  EXPECT_EQ(S().List(11).size(), 1u);
+  ASSERT_EQ(S().List(12).size(), 1u);
+  EXPECT_EQ(S().List(12)[0]->IDC, "");
+  // The IDC of the empty record does not match CNT's 3: reported, walk goes on.
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("does not match IDC specified in"), std::string::npos);
+}
+
+TEST_F(ReaderTest, InvalidFieldNumberStopsTheWalkAfterTheRecord) {
+  const std::string r10 = fixture::TaggedRecord(10, {{2, "1"}, {1000, "x"}, {3, "A"}, {4, "B"}, {2, "7"}});
+  const std::string t = fixture::TransactionBuilder().Raw(10, 7, r10).Tagged(14, 8, {}).BuildString();
+  ASSERT_EQ(Read(t), 1);
+  ASSERT_GE(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Error: Type-10 record invalid tag_tf = 1000");
+  const NistRecord& r = *S().List(10)[0];
+  EXPECT_EQ(r.field_table.Value(3), "A");
+  EXPECT_EQ(r.IDC, "7");  // the second value wins
+  EXPECT_TRUE(S().List(14).empty());
+  EXPECT_EQ(messages.back(), "Error: unable to decode Record Type = 10, IDC = 7\nExiting...");
+}
+
+TEST_F(ReaderTest, CntWalkEntriesAndLeadingZeros) {
+  // Records carry IDCs 0 and 1; CNT names them 00 and 01, the last entry without RS.
+  std::string body = fixture::TaggedRecord(10, {{2, "0"}}) + fixture::TaggedRecord(14, {{2, "1"}});
+  std::string cnt = "1" + kUS + "2" + kRS + "10" + kUS + "00" + kRS + "14" + kUS + "01";
+  std::string t = fixture::TaggedRecord(1, {{2, "0502"}, {3, cnt}}) + body;
+  ASSERT_EQ(Read(t), 1);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(IsRecordTypePresent(10), 1);
+  EXPECT_EQ(IsRecordTypePresent(14), 1);
+  EXPECT_EQ(S().create_record_objects[TypeSlot(10)], 0);
+}
+
+TEST_F(ReaderTest, UnknownTypeThenTaggedRecordFails) {
+  std::string cnt = "1" + kUS + "2" + kRS + "23" + kUS + "1" + kRS + "10" + kUS + "1";
+  std::string t = fixture::TaggedRecord(1, {{3, cnt}}) + fixture::TaggedRecord(23, {{2, "1"}});
+  ASSERT_EQ(Read(t), 1);
+  ASSERT_GE(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "Error: Unknown Record Type (23) found in NIST file.");
+  // No record was read for 23: last_idc (empty, read as 1) equals the entry's IDC 1, so no mismatch.
+  EXPECT_EQ(messages[1], "Error: Type-10 invalid message type = 23");
+  EXPECT_EQ(messages.back(), "Error: unable to decode Record Type = 10, IDC = 1\nExiting...");
+}
+
+TEST_F(ReaderTest, EmptyCntReadsOnlyType1) {
+  std::string t = fixture::TaggedRecord(1, {{2, "0502"}, {3, ""}});
+  ASSERT_EQ(Read(t), 1);
+  EXPECT_EQ(S().record_present[0], 1);
+  EXPECT_EQ(S().create_record_objects[5], 0);
+  EXPECT_EQ(S().record_edited[5], 0);
+}
+
+TEST_F(ReaderTest, CntTypeWithoutDigitsEndsTheWalk) {
+  std::string cnt = "1" + kUS + "1" + kRS + "A" + kUS + "1";
+  ASSERT_EQ(Read(fixture::TaggedRecord(1, {{3, cnt}})), 1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "\"\" is an invalid integer");
+  EXPECT_EQ(S().create_record_objects[0], 1);  // flags stay as a failed walk leaves them
+}
+
+TEST_F(ReaderTest, RefillKeepsObjectIdentity) {
+  const std::string t =
+      fixture::TransactionBuilder().Tagged(10, 1, {{5, "old"}}).Tagged(10, 2, {}).Tagged(14, 3, {}, "WSQ").BuildString();
+  ASSERT_EQ(Read(t), 1);
+  const NistRecord* first = S().List(10)[0].get();
+  const NistRecord* second = S().List(10)[1].get();
+  // The same records, record 1 without its field 5, parsed again in refill mode.
+  const std::string t2 =
+      fixture::TransactionBuilder().Tagged(10, 1, {}).Tagged(10, 2, {}).Tagged(14, 3, {}, "WSQ").BuildString();
+  SetTransactionBytes(fixture::Bytes(t2));
+  ParseTraditionalTransaction();
+  ASSERT_EQ(S().List(10).size(), 2u);
+  EXPECT_EQ(S().List(10)[0].get(), first);
+  EXPECT_EQ(S().List(10)[1].get(), second);
+  EXPECT_EQ(first->field_table.Value(5), "old");  // a lost field keeps its old value
+  EXPECT_EQ(first->field_start[5], first->field_end[4]);
+  EXPECT_EQ(S().List(14)[0]->image_data, S().transaction_buffer.data() + t2.size() - 4);
+}
+
+TEST_F(ReaderTest, RefillCreatesMissingAndDropsSurplusObjects) {
+  ASSERT_EQ(Read(fixture::TransactionBuilder().Tagged(10, 1, {}).Tagged(13, 2, {}).Tagged(13, 3, {}).BuildString()), 1);
+  SetTransactionBytes(fixture::TransactionBuilder().Tagged(10, 1, {}).Tagged(10, 2, {}).Tagged(13, 3, {}).Build());
+  ParseTraditionalTransaction();
+  EXPECT_EQ(S().List(10).size(), 2u);
+  ASSERT_EQ(S().List(13).size(), 1u);
+  EXPECT_EQ(S().List(13)[0]->IDC, "3");
+  for (int t : kRecordTypes)
+    if (S().current_record_object[TypeSlot(t)]) {
+      bool owned = false;
+      for (auto& r : S().List(t)) owned |= r.get() == S().current_record_object[TypeSlot(t)];
+      EXPECT_TRUE(owned) << t;
+    }
+}
+
+TEST_F(ReaderTest, LenPastTheEndStaysInsideTheBuffer) {
+  std::string rec = "10.001:9999" + kGS + "10.002:1" + kGS + "10.999:" + "ABC" + kFS;
+  std::string t = fixture::TransactionBuilder().Raw(10, 1, rec).BuildString();
+  ASSERT_EQ(Read(t), 1);
+  const NistRecord& r = *S().List(10)[0];
+  EXPECT_LE(r.record_end, S().buffer_length);
+  EXPECT_LE(r.image_data + r.image_length, S().transaction_buffer.data() + S().buffer_length);
+  EXPECT_EQ(S().transaction_buffer[static_cast<size_t>(S().buffer_length)], 0);
+}
+
+TEST_F(ReaderTest, XmlThatDoesNotParseKeepsTheOpenTransaction) {
+  ASSERT_EQ(Read(fixture::TransactionBuilder().Tagged(10, 1, {}).BuildString()), 1);
+  const auto before = S().transaction_buffer;
+  EXPECT_EQ(Read("<?xml version=\"1.0\"?><open>"), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Error: file does not contain valid NIST data.");
+  EXPECT_EQ(S().current_encoding, 0);
+  EXPECT_EQ(S().transaction_buffer, before);
+  EXPECT_EQ(S().List(10).size(), 1u);
+}
+
+TEST_F(ReaderTest, FileMessages) {
+  fixture::TempDir dir;
+  EXPECT_EQ(ReadTransactionFile(dir.File("missing.an2")), 0);
+  EXPECT_EQ(messages.back(), "Error: file not found. Unable to read file:\n" + dir.File("missing.an2"));
+  const std::string t = fixture::TransactionBuilder().Tagged(14, 1, {}, "data").BuildString();
+  fixture::WriteFile(dir.File("a.EFT"), t);
+  EXPECT_EQ(ReadTransactionFile(dir.File("a.EFT")), 1);
+  EXPECT_EQ(GetRecordCount(14), 1);
+  // A traditional file named .XML goes to the XML parser and fails there.
+  fixture::WriteFile(dir.File("b.XML"), t);
+  EXPECT_EQ(ReadTransactionFile(dir.File("b.XML")), 0);
+  EXPECT_EQ(S().current_encoding, 0);
+  EXPECT_EQ(GetRecordCount(14), 1);
+  fixture::WriteFile(dir.File("c.an2"), "1.");
+  EXPECT_EQ(ReadTransactionFile(dir.File("c.an2")), 0);
+  EXPECT_EQ(messages.back(), "Error: file does not contain valid NIST data.");
+}
+
+TEST_F(ReaderTest, ErrorsAreRecordedWithoutDialogWhenSwitchedOff) {
+  SetShowErrorMessages(0);
+  EXPECT_EQ(Read("xx"), 0);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_STREQ(GetLastErrorText(), "Error: file does not contain valid NIST data.");
+}
+
+// Truncations, byte flips and random LEN values over a valid transaction:
+// every read must stay inside the buffer (the sanitizers watch).
+TEST_F(ReaderTest, MutatedTransactionsReadCleanly) {
+  SetShowErrorMessages(0);
+  const std::string base = fixture::TransactionBuilder()
+                               .Tagged(10, 1, {{6, "2"}, {7, "2"}, {11, "NONE"}}, std::string("\x01\x02\x03\x04", 4))
+                               .Tagged(14, 2, {{13, "1"}}, "WSQDATA")
+                               .Tagged(99, 3, {})
+                               .BuildString();
+  std::mt19937 rng(1234);
+  for (int i = 0; i < 3000; ++i) {
+    std::string m = base;
+    switch (i % 3) {
+      case 0:
+        m.resize(rng() % (m.size() + 1));
+        break;
+      case 1:
+        for (int k = 0; k < 3; ++k) m[rng() % m.size()] = static_cast<char>(rng() & 0xFF);
+        break;
+      default: {
+        size_t at = m.find(".001:", rng() % m.size());
+        if (at == std::string::npos) at = m.find(".001:");
+        const size_t end = m.find_first_of(kGS + kFS, at);
+        m.replace(at + 5, end - at - 5, std::to_string(static_cast<int>(rng() % 400) - 100));
+      }
+    }
+    Read(m);
+    if (S().current_encoding == 0 && S().buffer_length > 0) {
+      for (int t : kRecordTypes)
+        for (const auto& r : S().List(t))
+          if (r->image_data) {
+            EXPECT_GE(r->image_data, S().transaction_buffer.data());
+            EXPECT_LE(r->image_data + r->image_length, S().transaction_buffer.data() + S().buffer_length);
+          }
+    }
+  }
+}
+
+}  // namespace
