@@ -66,7 +66,8 @@ std::string_view FieldTable::Cell(int column, int row) const {
   if (row < 0 || row >= row_count_ || column < 0 || column > 2) return {};
   if (column == kValueColumn) {
     auto it = values_.find(row);
-    return it == values_.end() ? std::string_view() : std::string_view(it->second);
+    if (it != values_.end()) return it->second;
+    return row == 0 ? kHeadings[1] : std::string_view();  // every table's row 0 shows the headings
   }
   if (auto it = overrides_.find(row); it != overrides_.end()) {
     if (column == kCodeColumn && it->second.has_code) return it->second.code;

@@ -1,0 +1,60 @@
+// The record query interface: what callers outside the windows may ask of the
+// open transaction by record type, IDC and field. Queries read the record
+// objects and their field tables, never the transaction bytes, and report
+// every failure through ReportError.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "record_layer/store.h"
+
+namespace nist {
+
+// ---------------------------------------------------------------------------
+// Search by IDC
+// ---------------------------------------------------------------------------
+
+// What the last search of a record by IDC looked for and found. Process-wide:
+// the record pages also set selected_record_index when the user picks a record.
+struct RecordSearchState {
+  int32_t selected_record_index = 0;  // list position of the found record; 0 when none was found
+  int32_t record_found = 0;           // 1 when the last search found a record
+  int32_t search_idc = 0;             // the IDC searched for
+  std::string search_idc_text;        // search_idc in decimal
+  std::string candidate_idc_text;     // IDC text of the last record compared
+};
+RecordSearchState& SearchState();
+
+// The first record of the type, in list order, whose IDC text reads as idc
+// (an empty or non-numeric IDC text reads as 1). Sets the search state;
+// reports nothing. nullptr when none matches or the type has no list.
+NistRecord* FindRecordByIdc(int record_type, int idc);
+
+// ---------------------------------------------------------------------------
+// Field queries
+// ---------------------------------------------------------------------------
+// The record is named by type and, for every type but 1, IDC; the field by
+// its number, or by its mnemonic when the number is -1 (a null mnemonic is the
+// empty text). Text queries answer a copy that stays valid until the next
+// field query, or nullptr on failure; length queries answer the byte length of
+// the same text, or 0 on failure. After a success last_error is "OK. No error".
+
+// Column 1 ("Value"). By mnemonic, Types 3 to 6 also know "FGP1" .. "FGP6"
+// (the six finger positions) and Types 10, 13 to 17, 19, 20 "HPS" and "VPS"
+// (rows 9 and 10).
+const char* GetFieldValue(int32_t record_type, int32_t idc, int32_t field_number, const char* mnemonic);
+// As GetFieldValue, without "FGP1" .. "FGP6".
+int32_t GetFieldValueLength(int32_t record_type, int32_t idc, int32_t field_number, const char* mnemonic);
+// Column 0 ("Code"), by field number only (-1 is an invalid number here).
+const char* GetFieldCode(int32_t record_type, int32_t idc, int32_t field_number);
+int32_t GetFieldCodeLength(int32_t record_type, int32_t idc, int32_t field_number, const char* mnemonic);
+// Column 2 ("Description").
+const char* GetFieldDescription(int32_t record_type, int32_t idc, int32_t field_number, const char* mnemonic);
+int32_t GetFieldDescriptionLength(int32_t record_type, int32_t idc, int32_t field_number, const char* mnemonic);
+
+// ---------------------------------------------------------------------------
+// Whole-record queries
+// ---------------------------------------------------------------------------
+
+}  // namespace nist
