@@ -1,0 +1,312 @@
+// WSQ encode and decode speed on synthetic ridge images, beside libjpeg-turbo (grey, quality
+// chosen for about the same compressed size) and OpenJPEG (irreversible 9/7 at the same rate)
+// on the same pixels; the WSQ decode also reports its peak heap use per pixel.
+#include <benchmark/benchmark.h>
+
+#include <jpeglib.h>
+#include <openjpeg.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "image_codecs/wsq.h"
+
+// ---- Heap accounting: every operator new of the process is counted -----------------------------
+namespace {
+std::atomic<int64_t> heap_now{0};
+std::atomic<int64_t> heap_peak{0};
+constexpr size_t kHeader = 16;
+
+void* counted_alloc(size_t n) {
+  void* p = std::malloc(n + kHeader);
+  if (!p) throw std::bad_alloc();
+  *static_cast<size_t*>(p) = n;
+  const int64_t now = heap_now.fetch_add(static_cast<int64_t>(n)) + static_cast<int64_t>(n);
+  int64_t peak = heap_peak.load();
+  while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
+  }
+  return static_cast<char*>(p) + kHeader;
+}
+void counted_free(void* p) {
+  if (!p) return;
+  char* base = static_cast<char*>(p) - kHeader;
+  heap_now.fetch_sub(static_cast<int64_t>(*reinterpret_cast<size_t*>(base)));
+  std::free(base);
+}
+}  // namespace
+
+void* operator new(size_t n) { return counted_alloc(n); }
+void* operator new[](size_t n) { return counted_alloc(n); }
+void operator delete(void* p) noexcept { counted_free(p); }
+void operator delete[](void* p) noexcept { counted_free(p); }
+void operator delete(void* p, size_t) noexcept { counted_free(p); }
+void operator delete[](void* p, size_t) noexcept { counted_free(p); }
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+// Concentric sinusoid ridges (about 9 pixels apart, as at 500 ppi) with light noise.
+Bytes ridge_image(int width, int height) {
+  Bytes px(static_cast<size_t>(width) * height);
+  std::mt19937 rng(7);
+  std::normal_distribution<double> noise(0.0, 6.0);
+  const double cx = width * 0.45, cy = height * 0.55;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const double r = std::hypot(x - cx, (y - cy) * 1.2);
+      const double v = 128.0 + 90.0 * std::sin(2.0 * M_PI * r / 9.0) + noise(rng);
+      px[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
+    }
+  return px;
+}
+
+const Bytes& image_of(int w, int h) {
+  static std::map<std::pair<int, int>, Bytes> cache;
+  auto& img = cache[{w, h}];
+  if (img.empty()) img = ridge_image(w, h);
+  return img;
+}
+
+Bytes wsq_encode(const Bytes& px, int w, int h, float rate) {
+  Bytes s;
+  if (codec::wsq_encode_1(s, rate, px, w, h, 8, 500, "") != 0) std::abort();
+  return s;
+}
+
+// ---- libjpeg-turbo -------------------------------------------------------------------------
+Bytes jpeg_encode(const Bytes& px, int w, int h, int quality) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buf, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = 1;
+  c.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, quality, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(px.data() + static_cast<size_t>(c.next_scanline) * w);
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  Bytes out(buf, buf + size);
+  std::free(buf);
+  return out;
+}
+
+Bytes jpeg_decode(const Bytes& data, int w, int h) {
+  jpeg_decompress_struct d;
+  jpeg_error_mgr err;
+  d.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&d);
+  jpeg_mem_src(&d, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&d, TRUE);
+  jpeg_start_decompress(&d);
+  Bytes out(static_cast<size_t>(w) * h);
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW row = out.data() + static_cast<size_t>(d.output_scanline) * w;
+    jpeg_read_scanlines(&d, &row, 1);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  return out;
+}
+
+// The quality whose stream size comes closest to the target.
+int jpeg_quality_for(const Bytes& px, int w, int h, size_t target) {
+  int lo = 1, hi = 100;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (jpeg_encode(px, w, h, mid).size() <= target) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
+}
+
+// ---- OpenJPEG ------------------------------------------------------------------------------
+struct MemStream {
+  Bytes data;
+  size_t pos = 0;
+};
+OPJ_SIZE_T mem_read(void* buf, OPJ_SIZE_T n, void* user) {
+  auto* m = static_cast<MemStream*>(user);
+  if (m->pos >= m->data.size()) return static_cast<OPJ_SIZE_T>(-1);
+  n = std::min<OPJ_SIZE_T>(n, m->data.size() - m->pos);
+  std::memcpy(buf, m->data.data() + m->pos, n);
+  m->pos += n;
+  return n;
+}
+OPJ_SIZE_T mem_write(void* buf, OPJ_SIZE_T n, void* user) {
+  auto* m = static_cast<MemStream*>(user);
+  if (m->pos + n > m->data.size()) m->data.resize(m->pos + n);
+  std::memcpy(m->data.data() + m->pos, buf, n);
+  m->pos += n;
+  return n;
+}
+OPJ_OFF_T mem_skip(OPJ_OFF_T n, void* user) {
+  auto* m = static_cast<MemStream*>(user);
+  m->pos = static_cast<size_t>(static_cast<OPJ_OFF_T>(m->pos) + n);
+  return n;
+}
+OPJ_BOOL mem_seek(OPJ_OFF_T n, void* user) {
+  static_cast<MemStream*>(user)->pos = static_cast<size_t>(n);
+  return OPJ_TRUE;
+}
+opj_stream_t* mem_stream(MemStream& m, bool input) {
+  opj_stream_t* s = opj_stream_create(1 << 20, input ? OPJ_TRUE : OPJ_FALSE);
+  opj_stream_set_user_data(s, &m, nullptr);
+  opj_stream_set_user_data_length(s, m.data.size());
+  opj_stream_set_read_function(s, mem_read);
+  opj_stream_set_write_function(s, mem_write);
+  opj_stream_set_skip_function(s, mem_skip);
+  opj_stream_set_seek_function(s, mem_seek);
+  return s;
+}
+
+Bytes j2k_encode(const Bytes& px, int w, int h, float rate) {
+  opj_cparameters_t p;
+  opj_set_default_encoder_parameters(&p);
+  p.tcp_numlayers = 1;
+  p.tcp_rates[0] = 8.0f / rate;  // compression ratio
+  p.cp_disto_alloc = 1;
+  p.irreversible = 1;
+  opj_image_cmptparm_t cp{};
+  cp.dx = cp.dy = 1;
+  cp.w = static_cast<OPJ_UINT32>(w);
+  cp.h = static_cast<OPJ_UINT32>(h);
+  cp.prec = 8;
+  cp.sgnd = 0;
+  opj_image_t* img = opj_image_create(1, &cp, OPJ_CLRSPC_GRAY);
+  img->x1 = static_cast<OPJ_UINT32>(w);
+  img->y1 = static_cast<OPJ_UINT32>(h);
+  for (size_t i = 0; i < px.size(); ++i) img->comps[0].data[i] = px[i];
+  opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
+  opj_setup_encoder(codec, &p, img);
+  MemStream m;
+  opj_stream_t* s = mem_stream(m, false);
+  if (!opj_start_compress(codec, img, s) || !opj_encode(codec, s) || !opj_end_compress(codec, s)) std::abort();
+  opj_stream_destroy(s);
+  opj_destroy_codec(codec);
+  opj_image_destroy(img);
+  m.data.resize(m.pos);
+  return std::move(m.data);
+}
+
+Bytes j2k_decode(const Bytes& data) {
+  MemStream m{data, 0};
+  opj_stream_t* s = mem_stream(m, true);
+  opj_codec_t* codec = opj_create_decompress(OPJ_CODEC_J2K);
+  opj_dparameters_t dp;
+  opj_set_default_decoder_parameters(&dp);
+  opj_setup_decoder(codec, &dp);
+  opj_image_t* img = nullptr;
+  if (!opj_read_header(s, codec, &img) || !opj_decode(codec, s, img) || !opj_end_decompress(codec, s)) std::abort();
+  const size_t n = static_cast<size_t>(img->comps[0].w) * img->comps[0].h;
+  Bytes out(n);
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(std::clamp(img->comps[0].data[i], 0, 255));
+  opj_image_destroy(img);
+  opj_destroy_codec(codec);
+  opj_stream_destroy(s);
+  return out;
+}
+
+// ---- Benchmarks: args are width, height and the bit rate in hundredths -------------------------
+struct Case {
+  int w, h;
+  float rate;
+  const Bytes& px;
+};
+Case case_of(const benchmark::State& st) {
+  const int w = static_cast<int>(st.range(0)), h = static_cast<int>(st.range(1));
+  return {w, h, static_cast<float>(st.range(2)) / 100.0f, image_of(w, h)};
+}
+void report(benchmark::State& st, const Case& c, size_t bytes) {
+  st.counters["MP/s"] = benchmark::Counter(c.w * static_cast<double>(c.h) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+  st.counters["bits/px"] = 8.0 * static_cast<double>(bytes) / (c.w * static_cast<double>(c.h));
+}
+
+void BM_WsqEncode(benchmark::State& st) {
+  const Case c = case_of(st);
+  size_t bytes = 0;
+  for (auto _ : st) bytes = wsq_encode(c.px, c.w, c.h, c.rate).size();
+  report(st, c, bytes);
+}
+
+void BM_WsqDecode(benchmark::State& st) {
+  const Case c = case_of(st);
+  const Bytes s = wsq_encode(c.px, c.w, c.h, c.rate);
+  double peak_per_px = 0.0;
+  for (auto _ : st) {
+    const int64_t base = heap_now.load();
+    heap_peak.store(base);
+    codec::wsq_image img;
+    if (codec::wsq_decode_mem(img, s) != 0) std::abort();
+    peak_per_px = static_cast<double>(heap_peak.load() - base) / (c.w * static_cast<double>(c.h));
+    benchmark::DoNotOptimize(img.pixels.data());
+  }
+  report(st, c, s.size());
+  st.counters["peak B/px"] = peak_per_px;
+}
+
+void BM_JpegEncode(benchmark::State& st) {
+  const Case c = case_of(st);
+  const int q = jpeg_quality_for(c.px, c.w, c.h, wsq_encode(c.px, c.w, c.h, c.rate).size());
+  size_t bytes = 0;
+  for (auto _ : st) bytes = jpeg_encode(c.px, c.w, c.h, q).size();
+  report(st, c, bytes);
+  st.counters["quality"] = q;
+}
+
+void BM_JpegDecode(benchmark::State& st) {
+  const Case c = case_of(st);
+  const int q = jpeg_quality_for(c.px, c.w, c.h, wsq_encode(c.px, c.w, c.h, c.rate).size());
+  const Bytes data = jpeg_encode(c.px, c.w, c.h, q);
+  for (auto _ : st) benchmark::DoNotOptimize(jpeg_decode(data, c.w, c.h).data());
+  report(st, c, data.size());
+  st.counters["quality"] = q;
+}
+
+void BM_OpenJpegEncode(benchmark::State& st) {
+  const Case c = case_of(st);
+  size_t bytes = 0;
+  for (auto _ : st) bytes = j2k_encode(c.px, c.w, c.h, c.rate).size();
+  report(st, c, bytes);
+}
+
+void BM_OpenJpegDecode(benchmark::State& st) {
+  const Case c = case_of(st);
+  const Bytes data = j2k_encode(c.px, c.w, c.h, c.rate);
+  for (auto _ : st) benchmark::DoNotOptimize(j2k_decode(data).data());
+  report(st, c, data.size());
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : {std::pair{800, 750}, std::pair{4000, 5000}})
+    for (int rate : {75, 225}) b->Args({w, h, rate});
+  b->Unit(benchmark::kMillisecond);
+}
+}  // namespace
+
+BENCHMARK(BM_WsqDecode)->Apply(sizes);
+BENCHMARK(BM_JpegDecode)->Apply(sizes);
+BENCHMARK(BM_OpenJpegDecode)->Apply(sizes);
+BENCHMARK(BM_WsqEncode)->Apply(sizes);
+BENCHMARK(BM_JpegEncode)->Apply(sizes);
+BENCHMARK(BM_OpenJpegEncode)->Apply(sizes);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,130 @@
+// The image codec library's entry points for the rest of the system: WSQ in memory, the process-wide WSQ settings and small accessors.
+#include "image_codecs/image_api.h"
+
+#include "image_codecs/wsq_stream.h"
+
+namespace codec {
+
+namespace {
+struct wsq_settings_t {
+  double bit_rate = 0.75;
+  int ppi = 500;
+  int depth = 8;
+  std::optional<std::string> comment;
+};
+wsq_settings_t& wsq_settings() {
+  static wsq_settings_t settings;
+  return settings;
+}
+int wsq_software = 0;
+int tiff_compression = 0;
+uint16_t tiff_predictor = 2;
+int tiff_option = 0;
+
+// The text of the last COM segment before the first block goes to comment. Only the first
+// two marker reads report failure; any later failing read just ends the scan.
+int scan_comments(std::span<const uint8_t> stream, std::optional<std::string>& comment) {
+  ByteReader cursor(stream);
+  uint16_t marker = 0;
+  if (int rc = getc_marker_wsq(marker, marker_set_soi, cursor)) return rc;
+  if (int rc = getc_marker_wsq(marker, marker_set_any, cursor)) return rc;
+  while (marker != SOB_WSQ) {
+    if (marker == COM_WSQ) {
+      std::string text;
+      if (getc_comment(text, cursor)) return 0;
+      comment = std::move(text);
+    } else if (getc_skip_marker_segment(marker, cursor)) {
+      return 0;
+    }
+    if (getc_marker_wsq(marker, marker_set_any, cursor)) return 0;
+  }
+  return 0;
+}
+}  // namespace
+
+int wsq_encode_buffer(std::span<const uint8_t> pixels, int width, int height, double bit_rate, int ppi,
+                      std::string_view comment, std::vector<uint8_t>& out) {
+  std::vector<uint8_t> stream;
+  const int rc = wsq_encode_1(stream, static_cast<float>(bit_rate), pixels, width, height, 8, ppi, comment);
+  if (rc < 0) return rc;
+  out = std::move(stream);
+  return 1;
+}
+
+int wsq_decode_buffer(std::span<const uint8_t> stream, std::vector<uint8_t>& pixels, int& width,
+                      int& height, int& ppi, std::optional<std::string>& comment) {
+  wsq_software = 0;
+  comment.reset();  // a comment of an earlier decode never passes for this stream's
+  wsq_image image;
+  const int rc = wsq_decode_mem(image, stream);
+  if (rc < 0) {
+    pixels.clear();
+    width = height = 0;
+    ppi = -1;
+    return rc;
+  }
+  wsq_software = image.software;
+  pixels = std::move(image.pixels);
+  width = image.width;
+  height = image.height;
+  ppi = image.ppi;
+  if (int scan = scan_comments(stream, comment)) return scan;
+  return 1;
+}
+
+int wsq_read_header(std::span<const uint8_t> stream, int& width, int& height, int& ppi,
+                    std::optional<std::string>& comment) {
+  comment.reset();
+  wsq_tables tables;
+  ByteReader cursor(stream);
+  uint16_t marker = 0;
+  if (int rc = getc_marker_wsq_hdr(marker, marker_set_soi, cursor)) return rc;
+  for (;;) {
+    if (int rc = getc_marker_wsq_hdr(marker, marker_set_tables_sof, cursor)) return rc;
+    if (marker == SOF_WSQ) break;
+    if (int rc = getc_table_wsq_hdr(marker, tables, cursor)) return rc;
+  }
+  if (int rc = getc_frame_header_wsq(tables.frame, cursor)) return rc;
+  width = tables.frame.width;
+  height = tables.frame.height;
+  ppi = -1;
+  return scan_comments(stream, comment);
+}
+
+void set_wsq_bitrate(double bit_rate) { wsq_settings().bit_rate = bit_rate; }
+double get_wsq_bitrate() { return wsq_settings().bit_rate; }
+void set_wsq_ppi(int ppi) { wsq_settings().ppi = ppi; }
+int get_wsq_ppi() { return wsq_settings().ppi; }
+int get_wsq_depth() { return wsq_settings().depth; }
+void set_wsq_comment(std::string_view text) { wsq_settings().comment = std::string(text); }
+const std::optional<std::string>& get_wsq_comment() { return wsq_settings().comment; }
+void free_wsq_comment() { wsq_settings().comment.reset(); }
+int get_wsq_software() { return wsq_software; }
+void set_wsq_software(int software) { wsq_software = software; }
+
+int image_library_ready() { return 1; }
+void codec_no_op() {}
+int get_tiff_compression() { return tiff_compression; }
+void set_tiff_compression(int compression) { tiff_compression = compression; }
+int get_tiff_compression_kind() {
+  if (tiff_compression == 9) return 2;
+  if (tiff_compression == 13) return 1;
+  return 0;
+}
+void set_tiff_compression_kind(int kind) {
+  if (kind == 1) {
+    tiff_compression = 13;
+    tiff_predictor = 2;
+  } else if (kind == 2) {
+    tiff_compression = 9;
+  } else {
+    tiff_compression = 0;
+  }
+}
+uint16_t get_tiff_predictor() { return tiff_predictor; }
+int get_tiff_predictor_value() { return tiff_predictor; }
+void set_tiff_predictor(uint16_t predictor) { tiff_predictor = predictor; }
+void set_tiff_predictor_int(int predictor) { tiff_predictor = static_cast<uint16_t>(predictor & 0xFFFF); }
+void set_tiff_option(int option) { tiff_option = option; }
+
+}  // namespace codec

@@ -1,0 +1,44 @@
+// Helpers shared by the raster file readers and writers: whole-file reads
+// bounded by the decode limits, failure exits, palette lookups.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "image_codecs/raster_files.h"
+
+namespace codec::raster_detail {
+
+// 0, kImageOpenFailed, or kImageReadError (also for a file larger than the
+// decode limits allow).
+image_error_code read_whole_file(const std::string& path, std::vector<uint8_t>& out);
+// 0, kImageOpenFailed (cannot create) or kImageWriteError.
+image_error_code write_whole_file(const std::string& path, std::span<const uint8_t> bytes);
+
+// Empties the record, remembers the code and returns it.
+inline image_error_code fail(ImageRecord* record, image_error_code code) {
+  if (record) free_image_record(record);
+  set_last_image_error(code);
+  return code;
+}
+
+// Palette entry of an index; indices beyond the palette read as index 0,
+// and a record without palette bytes yields black.
+inline const uint8_t* palette_entry(const ImageRecord& r, uint32_t index) {
+  static const uint8_t black[4] = {0, 0, 0, 0};
+  if (index >= r.palette_size) index = 0;
+  const uint64_t at = uint64_t(index) * r.palette_entry_bytes;
+  if (r.palette_entry_bytes < 3 || at + 3 > r.palette.size()) return black;
+  return r.palette.data() + at;
+}
+
+// Index of pixel x in a row of a 1-, 4- or 8-bit record.
+inline uint32_t index_at(const uint8_t* row, uint32_t x, uint32_t bits) {
+  if (bits == 8) return row[x];
+  if (bits == 4) return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+  return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+}  // namespace codec::raster_detail

@@ -1,0 +1,283 @@
+// WSQ Huffman coding: code tables from DHT counts for decoding, and table construction, symbol counting and block coding for encoding.
+#include "image_codecs/wsq_huffman.h"
+
+#include <algorithm>
+
+#include "image_codecs/wsq_messages.h"
+
+namespace codec {
+
+// ---- Code tables ------------------------------------------------------------------------------
+
+int build_huffsizes(std::vector<huffcode>& table, int& ncodes, const uint8_t* bits16, int max_huffcounts) {
+  int total = 0;
+  for (int i = 0; i < 16; ++i) total += bits16[i];
+  if (total > max_huffcounts) {
+    wsq_diag("%s", wsq_msg::huffsizes_alloc);
+    return -2;
+  }
+  table.assign(static_cast<size_t>(total) + 1, huffcode{});
+  int k = 0;
+  for (int len = 1; len <= 16; ++len)
+    for (int i = 0; i < bits16[len - 1]; ++i) table[static_cast<size_t>(k++)].size = static_cast<uint16_t>(len);
+  ncodes = total;
+  return 0;
+}
+
+void assign_huffcodes(std::vector<huffcode>& table) {
+  if (table.empty() || table[0].size == 0) return;
+  size_t k = 0;
+  uint32_t code = 0;
+  uint16_t size = table[0].size;
+  for (;;) {
+    do {
+      table[k].code = code++;
+      ++k;
+    } while (table[k].size == size);
+    if (table[k].size == 0) break;
+    do {
+      code <<= 1;
+      ++size;
+    } while (table[k].size != size);
+  }
+}
+
+int find_all_ones_code(const std::vector<huffcode>& table, int ncodes) {
+  for (int k = 0; k < ncodes; ++k) {
+    const auto& c = table[static_cast<size_t>(k)];
+    if (c.size > 0 && c.code == (1u << c.size) - 1u) return -1;
+  }
+  return 0;
+}
+
+void build_decode_tables(const std::vector<huffcode>& table, int* maxcode, int* mincode, int* valptr,
+                         const uint8_t* bits16) {
+  for (int i = 0; i <= 16; ++i) maxcode[i] = mincode[i] = valptr[i] = 0;
+  int p = 0;
+  for (int len = 1; len <= 16; ++len) {
+    if (bits16[len - 1]) {
+      valptr[len] = p;
+      mincode[len] = static_cast<int>(table[static_cast<size_t>(p)].code);
+      p += bits16[len - 1];
+      maxcode[len] = static_cast<int>(table[static_cast<size_t>(p - 1)].code);
+    } else {
+      maxcode[len] = -1;
+    }
+  }
+}
+
+int make_decode_tables(wsq_decode_tables& t, const wsq_huffman_slot& slot) {
+  std::vector<huffcode> codes;
+  int ncodes = 0;
+  if (int rc = build_huffsizes(codes, ncodes, slot.bits.data(), MAX_HUFFCOUNTS_WSQ)) return rc;
+  assign_huffcodes(codes);
+  build_decode_tables(codes, t.maxcode, t.mincode, t.valptr, slot.bits.data());
+  t.ncodes = ncodes;
+  t.values = slot.values;
+  t.lookup.fill(0);
+  constexpr int lb = wsq_decode_tables::lookup_bits;
+  for (int k = 0; k < ncodes; ++k) {
+    const huffcode& c = codes[static_cast<size_t>(k)];
+    if (c.size > lb) break;  // codes are listed by increasing length
+    const uint32_t first = c.code << (lb - c.size);
+    const uint32_t span = 1u << (lb - c.size);
+    const uint16_t entry = static_cast<uint16_t>((c.size << 8) | slot.values[static_cast<size_t>(k)]);
+    for (uint32_t i = 0; i < span; ++i) t.lookup[first + i] = entry;
+  }
+  return 0;
+}
+
+// ---- Encoder: symbols --------------------------------------------------------------------------
+
+namespace {
+constexpr int kMaxCoeff = 74;   // largest value with a direct symbol
+constexpr int kMaxZeroRun = 100;  // longest run with a direct symbol
+
+// Walks a block's symbols as the coder emits them: sym(symbol) and raw(bits, count) per item.
+template <typename Sym, typename Raw>
+void walk_symbols(std::span<const int16_t> block, Sym&& sym, Raw&& raw) {
+  auto emit_run = [&](uint32_t run) {
+    if (run <= static_cast<uint32_t>(kMaxZeroRun)) {
+      sym(static_cast<int>(run));
+    } else if (run <= 0xFF) {
+      sym(105);
+      raw(run, 8);
+    } else {
+      sym(106);
+      raw(run, 16);
+    }
+  };
+  uint32_t run = 0;
+  for (const int16_t v : block) {
+    const int c = v;
+    if (c == 0) {
+      if (run == 0xFFFF) {
+        emit_run(run);
+        run = 0;
+      }
+      ++run;
+      continue;
+    }
+    if (run) {
+      emit_run(run);
+      run = 0;
+    }
+    if (c > kMaxCoeff) {
+      if (c > 255) {
+        sym(103);
+        raw(static_cast<uint32_t>(c), 16);
+      } else {
+        sym(101);
+        raw(static_cast<uint32_t>(c), 8);
+      }
+    } else if (c < -(kMaxCoeff - 1)) {
+      if (-c > 255) {
+        sym(104);
+        raw(static_cast<uint32_t>(-c), 16);
+      } else {
+        sym(102);
+        raw(static_cast<uint32_t>(-c), 8);
+      }
+    } else {
+      sym(c + 180);
+    }
+  }
+  if (run) emit_run(run);
+}
+}  // namespace
+
+void count_block(symbol_counts& counts, std::span<const int16_t> block) {
+  walk_symbols(block, [&](int s) { ++counts[static_cast<size_t>(s)]; }, [](uint32_t, int) {});
+}
+
+void compress_block(wsq_bit_writer& writer, std::span<const int16_t> block, const code_table& table) {
+  walk_symbols(
+      block,
+      [&](int s) {
+        const huffcode& c = table[static_cast<size_t>(s)];
+        writer.write_code_bits(c.code, c.size);
+      },
+      [&](uint32_t bits, int count) { writer.write_code_bits(bits, count); });
+  writer.flush_code_bits();
+}
+
+// ---- Encoder: code lengths (T.81 K.2, K.3) -----------------------------------------------------
+
+void find_huff_sizes(code_sizes& sizes, const symbol_counts& counts) {
+  constexpr int n = MAX_HUFFCOUNTS_WSQ + 1;
+  symbol_counts freq = counts;
+  std::array<int, n> others;
+  others.fill(-1);
+  sizes.fill(0);
+  for (;;) {
+    // The two least non-zero counts; among equal counts the larger symbol comes first.
+    int v1 = -1, v2 = -1;
+    int64_t m1 = 0, m2 = 0;
+    for (int i = 0; i < n; ++i) {
+      const int64_t f = freq[static_cast<size_t>(i)];
+      if (f <= 0) continue;
+      if (v1 < 0 || f <= m1) {
+        v2 = v1;
+        m2 = m1;
+        v1 = i;
+        m1 = f;
+      } else if (v2 < 0 || f <= m2) {
+        v2 = i;
+        m2 = f;
+      }
+    }
+    if (v2 < 0) break;
+    freq[static_cast<size_t>(v1)] += freq[static_cast<size_t>(v2)];
+    freq[static_cast<size_t>(v2)] = 0;
+    ++sizes[static_cast<size_t>(v1)];
+    while (others[static_cast<size_t>(v1)] != -1) {
+      v1 = others[static_cast<size_t>(v1)];
+      ++sizes[static_cast<size_t>(v1)];
+    }
+    others[static_cast<size_t>(v1)] = v2;
+    ++sizes[static_cast<size_t>(v2)];
+    while (others[static_cast<size_t>(v2)] != -1) {
+      v2 = others[static_cast<size_t>(v2)];
+      ++sizes[static_cast<size_t>(v2)];
+    }
+  }
+}
+
+void find_num_huff_sizes(length_counts& bits, bool& adjust, const code_sizes& sizes) {
+  bits.fill(0);
+  adjust = false;
+  for (int s = 0; s < MAX_HUFFCOUNTS_WSQ; ++s) {
+    const int len = sizes[static_cast<size_t>(s)];
+    if (len <= 0) continue;
+    ++bits[static_cast<size_t>(len - 1)];
+    if (len > 16) adjust = true;
+  }
+}
+
+int sort_huffbits(length_counts& bits) {
+  for (int i = MAX_CODE_LENGTHS - 1; i > 15; --i) {
+    while (bits[static_cast<size_t>(i)] > 0) {
+      int j = i - 2;
+      while (j >= 0 && bits[static_cast<size_t>(j)] == 0) --j;
+      if (j < 0) break;
+      bits[static_cast<size_t>(i)] -= 2;
+      bits[static_cast<size_t>(i - 1)] += 1;
+      bits[static_cast<size_t>(j + 1)] += 2;
+      bits[static_cast<size_t>(j)] -= 1;
+    }
+    bits[static_cast<size_t>(i)] = 0;
+  }
+  int i = 15;
+  while (i >= 0 && bits[static_cast<size_t>(i)] == 0) --i;
+  if (i >= 0) bits[static_cast<size_t>(i)] -= 1;
+  for (int k = 16; k < MAX_CODE_LENGTHS; ++k) {
+    if (bits[static_cast<size_t>(k)] > 0) {
+      wsq_diag(wsq_msg::code_too_long, k + 1);
+      return -3;
+    }
+  }
+  return 0;
+}
+
+void sort_code_sizes(std::array<uint8_t, MAX_HUFFCOUNTS_WSQ + 1>& values, const code_sizes& sizes) {
+  values.fill(0);
+  size_t k = 0;
+  for (int len = 1; len < MAX_CODE_LENGTHS; ++len)
+    for (int s = 0; s < MAX_HUFFCOUNTS_WSQ; ++s)
+      if (sizes[static_cast<size_t>(s)] == len) values[k++] = static_cast<uint8_t>(s);
+}
+
+void build_huffcode_table(code_table& table, const std::vector<huffcode>& codes, int ncodes,
+                          const std::array<uint8_t, MAX_HUFFCOUNTS_WSQ + 1>& values) {
+  table.fill(huffcode{});
+  for (int i = 0; i < ncodes; ++i) table[values[static_cast<size_t>(i)]] = codes[static_cast<size_t>(i)];
+}
+
+int make_block_huffman_table(code_table& table, std::array<uint8_t, 16>& bits16,
+                             std::array<uint8_t, MAX_HUFFCOUNTS_WSQ + 1>& values,
+                             std::span<const std::span<const int16_t>> blocks) {
+  symbol_counts counts{};
+  counts[MAX_HUFFCOUNTS_WSQ] = 1;  // reserved symbol: keeps the all-ones code unused
+  for (const auto& block : blocks) count_block(counts, block);
+  code_sizes sizes{};
+  find_huff_sizes(sizes, counts);
+  length_counts bits{};
+  bool adjust = false;
+  find_num_huff_sizes(bits, adjust, sizes);
+  if (adjust)
+    if (int rc = sort_huffbits(bits)) return rc;
+  sort_code_sizes(values, sizes);
+  for (int i = 0; i < 16; ++i) bits16[static_cast<size_t>(i)] = static_cast<uint8_t>(bits[static_cast<size_t>(i)]);
+  std::vector<huffcode> codes;
+  int ncodes = 0;
+  if (int rc = build_huffsizes(codes, ncodes, bits16.data(), MAX_HUFFCOUNTS_WSQ)) return rc;
+  assign_huffcodes(codes);
+  if (find_all_ones_code(codes, ncodes)) {
+    wsq_diag("%s", wsq_msg::all_ones_code);
+    return -1;
+  }
+  build_huffcode_table(table, codes, ncodes, values);
+  return 0;
+}
+
+}  // namespace codec

@@ -1,0 +1,200 @@
+// WSQ quantisation: pixel normalisation, subband variances, bin widths for a bit rate, quantising and dequantising coefficients, and the conversion back to bytes.
+#include "image_codecs/wsq_quant.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "image_codecs/wsq_messages.h"
+
+namespace codec {
+
+int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::span<const uint8_t> pixels) {
+  double sum = 0.0;
+  uint8_t lo = 255, hi = 0;
+  for (const uint8_t p : pixels) {
+    sum += p;
+    lo = std::min(lo, p);
+    hi = std::max(hi, p);
+  }
+  const size_t n = pixels.size();
+  m_shift = n ? static_cast<float>(sum / static_cast<double>(n)) : 0.0f;
+  const float below = m_shift - static_cast<float>(lo);
+  const float above = static_cast<float>(hi) - m_shift;
+  r_scale = static_cast<float>(std::max<double>(below, above) / 128.0);
+  if (r_scale == 0.0f) r_scale = 1.0f;  // a uniform image
+  for (size_t i = 0; i < n; ++i) image[i] = (static_cast<float>(pixels[i]) - m_shift) / r_scale;
+  return 0;
+}
+
+namespace {
+// Sample variance of a region; 0 for regions with fewer than 2 values.
+float region_variance(std::span<const float> image, int width, int x0, int y0, int cols, int rows) {
+  const int64_t n = static_cast<int64_t>(cols) * rows;
+  if (cols <= 0 || rows <= 0 || n < 2) return 0.0f;
+  float sum = 0.0f, squares = 0.0f;
+  for (int r = 0; r < rows; ++r) {
+    const float* p = image.data() + static_cast<ptrdiff_t>(y0 + r) * width + x0;
+    for (int c = 0; c < cols; ++c) {
+      sum += p[c];
+      squares += p[c] * p[c];
+    }
+  }
+  const float numerator = squares - sum * sum / static_cast<float>(n);
+  return static_cast<float>(numerator / (static_cast<double>(n) - 1.0));
+}
+
+float central_variance(std::span<const float> image, int width, const quant_node& s) {
+  return region_variance(image, width, s.x + s.lx / 8, s.y + 9 * s.ly / 32, s.lx * 3 / 4, 7 * s.ly / 16);
+}
+}  // namespace
+
+void subband_variances(wsq_quant_values& qv, const quant_tree& q_tree, std::span<const float> image, int width) {
+  float low_sum = 0.0f;
+  for (int s = 0; s < 4; ++s) {
+    qv.variance[s] = central_variance(image, width, q_tree[s]);
+    low_sum += qv.variance[s];
+  }
+  // Nearly flat low bands: the central regions say too little, measure whole subbands.
+  if (low_sum < 20000.0f) {
+    for (int s = 0; s < NUM_SUBBANDS; ++s) {
+      const quant_node& q = q_tree[s];
+      qv.variance[s] = region_variance(image, width, q.x, q.y, q.lx, q.ly);
+    }
+  } else {
+    for (int s = 4; s < NUM_SUBBANDS; ++s) qv.variance[s] = central_variance(image, width, q_tree[s]);
+  }
+}
+
+int quantize_wsq(std::vector<int16_t>& coeffs, int& count, wsq_quant_values& qv, const quant_tree& q_tree,
+                 std::span<const float> image, int width, int height) {
+  static constexpr float high_band_weights[8] = {1.32f, 1.08f, 1.42f, 1.08f, 1.32f, 1.42f, 1.08f, 1.08f};
+  std::array<float, MAX_SUBBANDS> start_q{};
+  qv.Q.fill(0.0f);
+  qv.Z.fill(0.0f);
+  for (int s = 0; s < NUM_SUBBANDS; ++s) {
+    const float weight = s < 52 ? 1.0f : high_band_weights[s - 52];
+    if (qv.variance[s] < 1.01f) start_q[s] = 0.0f;
+    else if (s < 4) start_q[s] = 1.0f;
+    else start_q[s] = 10.0f / (weight * std::log(qv.variance[s]));
+  }
+  try {
+    coeffs.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  } catch (const std::bad_alloc&) {
+    wsq_diag("%s", wsq_msg::sip_alloc);
+    return -90;
+  }
+  std::array<float, MAX_SUBBANDS> size_share{};
+  std::array<double, MAX_SUBBANDS> sigma{};
+  std::vector<int> initial, active;
+  for (int s = 0; s < NUM_SUBBANDS; ++s) {
+    size_share[s] = s < 4 ? 1.0f / 1024.0f : (s < 51 ? 1.0f / 256.0f : 1.0f / 16.0f);
+    if (qv.variance[s] >= 1.01f) {
+      initial.push_back(s);
+      sigma[s] = std::sqrt(static_cast<double>(qv.variance[s]));
+    }
+  }
+  active = initial;
+  float q = 1.0f;
+  for (;;) {
+    float share = 0.0f;
+    float product = 1.0f;
+    for (int s : active) {
+      share += size_share[s];
+      product *= static_cast<float>(std::pow(sigma[s] / start_q[s], static_cast<double>(size_share[s])));
+    }
+    if (share < 0.004f) {
+      q = 1.0f;
+    } else {
+      const float exponent = qv.bitrate / share;
+      q = static_cast<float>((std::pow(2.0, exponent - 1.0) / 2.5) / std::pow(product, 1.0 / share));
+    }
+    // Subbands whose bins would exceed five deviations carry nothing: drop them and solve again.
+    std::vector<int> kept;
+    for (int s : active)
+      if (!(start_q[s] / q >= 5.0 * sigma[s])) kept.push_back(s);
+    if (kept.size() == active.size()) break;
+    active.swap(kept);
+  }
+  for (int s : initial) {
+    qv.Q[s] = start_q[s] / q;
+    qv.Z[s] = 1.2f * qv.Q[s];
+  }
+  size_t k = 0;
+  for (int s = 0; s < NUM_SUBBANDS; ++s) {
+    if (qv.Q[s] == 0.0f) continue;
+    const quant_node& n = q_tree[s];
+    const float bin = qv.Q[s];
+    const float half_zero = qv.Z[s] / 2.0f;
+    for (int r = 0; r < n.ly; ++r) {
+      const float* p = image.data() + static_cast<ptrdiff_t>(n.y + r) * width + n.x;
+      for (int c = 0; c < n.lx; ++c) {
+        const float x = p[c];
+        double v = 0.0;
+        if (x > half_zero) v = static_cast<double>((x - half_zero) / bin) + 1.0;
+        else if (x < -half_zero) v = static_cast<double>((x + half_zero) / bin) - 1.0;
+        // Huge values (tiny bins) are clamped rather than wrapped into the 16-bit store.
+        v = std::isnan(v) ? 0.0 : std::clamp(std::trunc(v), -32768.0, 32767.0);
+        coeffs[k++] = static_cast<int16_t>(v);
+      }
+    }
+  }
+  count = static_cast<int>(k);
+  return 0;
+}
+
+void block_sizes_from_quant(int& size1, int& size2, int& size3, const wsq_quant_values& qv,
+                            const wavelet_tree& w, const quant_tree& q_tree) {
+  size1 = w[14].dx * w[14].dy;
+  size2 = w[5].dy * w[1].dx + w[4].dx * w[4].dy;
+  size3 = w[2].dx * w[2].dy + w[3].dx * w[3].dy;
+  for (int s = 0; s < NUM_SUBBANDS; ++s) {
+    if (qv.Q[s] != 0.0f) continue;
+    const int area = q_tree[s].lx * q_tree[s].ly;
+    if (s < 19) size1 -= area;
+    else if (s < 52) size2 -= area;
+    else size3 -= area;
+  }
+}
+
+int unquantize(std::vector<float>& image, const wsq_quant_table& dqt, const quant_tree& q_tree,
+               std::span<const int16_t> coeffs, int width, int height) {
+  try {
+    image.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0f);
+  } catch (const std::bad_alloc&) {
+    wsq_diag("%s", wsq_msg::fip_alloc);
+    return -91;
+  }
+  if (!dqt.defined) {
+    wsq_diag("%s", wsq_msg::no_quant_table);
+    return -92;
+  }
+  const float centre = dqt.centre;
+  size_t k = 0;
+  for (int s = 0; s < NUM_SUBBANDS; ++s) {
+    if (dqt.q[s] == 0.0f) continue;
+    const quant_node& n = q_tree[s];
+    const float bin = dqt.q[s];
+    const double half_zero = dqt.z[s] / 2.0;
+    for (int r = 0; r < n.ly; ++r) {
+      float* p = image.data() + static_cast<ptrdiff_t>(n.y + r) * width + n.x;
+      for (int c = 0; c < n.lx && k < coeffs.size(); ++c) {
+        const int v = coeffs[k++];
+        if (v > 0) p[c] = static_cast<float>(static_cast<double>(bin * (static_cast<float>(v) - centre)) + half_zero);
+        else if (v < 0) p[c] = static_cast<float>(static_cast<double>(bin * (static_cast<float>(v) + centre)) - half_zero);
+      }
+    }
+  }
+  return 0;
+}
+
+void float_image_to_bytes(std::span<uint8_t> pixels, std::span<const float> image, float m_shift, float r_scale) {
+  const size_t n = std::min(pixels.size(), image.size());
+  for (size_t i = 0; i < n; ++i) {
+    float t = image[i] * r_scale + m_shift;
+    t = static_cast<float>(static_cast<double>(t) + 0.5);
+    pixels[i] = !(t >= 0.0f) ? 0 : (t > 255.0f ? 255 : static_cast<uint8_t>(t));  // NaN gives 0
+  }
+}
+
+}  // namespace codec

@@ -1,0 +1,121 @@
+// WSQ stream primitives: bounded byte and segment readers, segment writers, scaled numbers and the bit reader and writer of entropy-coded data.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "image_codecs/byte_reader.h"
+#include "image_codecs/wsq.h"
+
+namespace codec {
+
+// ---- Byte reading (every read bounded by the cursor's end) ----------------------------------
+int getc_byte(uint8_t& value, ByteReader& cursor);
+int getc_bytes(uint8_t* dest, size_t count, ByteReader& cursor);
+int getc_u16(uint16_t& value, ByteReader& cursor);
+int getc_u32(uint32_t& value, ByteReader& cursor);
+
+// ---- Byte writing: the output grows as needed ------------------------------------------------
+void putc_byte(uint8_t value, std::vector<uint8_t>& out);
+void putc_bytes(const uint8_t* src, size_t count, std::vector<uint8_t>& out);
+void putc_u16(uint16_t value, std::vector<uint8_t>& out);
+void putc_u32(uint32_t value, std::vector<uint8_t>& out);
+
+// ---- Scaled real numbers: value V / 10^S --------------------------------------------------------
+float scaled_value(uint32_t value, uint8_t scale);
+// Scale and value for v under bound B, computed as the frame header and DQT writers do.
+void scale_float_u16(float v, uint8_t& scale, uint16_t& value);
+// The same for DTT entries, whose bound is 2^32 - 1.
+void scale_float_u32(float v, uint8_t& scale, uint32_t& value);
+
+// ---- Markers and segments, reading ----------------------------------------------------------
+int getc_marker_wsq(uint16_t& marker, int expected_set, ByteReader& cursor);
+int getc_table_wsq(uint16_t marker, wsq_tables& tables, ByteReader& cursor);
+int getc_transform_table(wsq_transform_table& dtt, ByteReader& cursor);
+int getc_quantization_table(wsq_quant_table& dqt, ByteReader& cursor);
+int getc_dht_tables(std::array<wsq_huffman_slot, MAX_DHT_TABLES>& slots, ByteReader& cursor);
+// One table of a DHT segment. With read_length the segment length is read first and
+// bytes_left set to length - 2. Counts over max_huffcounts, ids of 8 or more and code lengths
+// that over-fill the code space are refused.
+int getc_huffman_table(uint8_t& table_id, std::array<uint8_t, 16>& bits,
+                       std::array<uint8_t, MAX_HUFFCOUNTS_WSQ + 1>& values, int max_huffcounts,
+                       ByteReader& cursor, bool read_length, int& bytes_left);
+int getc_comment(std::string& text, ByteReader& cursor);
+int getc_skip_marker_segment(uint16_t marker, ByteReader& cursor);
+int getc_frame_header_wsq(wsq_frame_header& frame, ByteReader& cursor);
+int getc_sob_header(int& table_id, ByteReader& cursor);
+
+// Header-only readers: reach the frame header without building filters or keeping values.
+int getc_marker_wsq_hdr(uint16_t& marker, int expected_set, ByteReader& cursor);
+int getc_table_wsq_hdr(uint16_t marker, wsq_tables& tables, ByteReader& cursor);
+
+// ---- Markers and segments, writing ----------------------------------------------------------
+int putc_transform_table(const float* lofilt, int losize, const float* hifilt, int hisize,
+                         std::vector<uint8_t>& out);
+int putc_quantization_table(const std::array<float, MAX_SUBBANDS>& q,
+                            const std::array<float, MAX_SUBBANDS>& z, std::vector<uint8_t>& out);
+void putc_frame_header_wsq(int width, int height, float m_shift, float r_scale, std::vector<uint8_t>& out);
+void putc_dht_segment(uint16_t marker, int table_id, const uint8_t* bits16, const uint8_t* values,
+                      std::vector<uint8_t>& out);
+void putc_sob_header(int table_id, std::vector<uint8_t>& out);
+// -34 when the text does not fit one segment.
+int putc_comment(uint16_t marker, std::string_view text, std::vector<uint8_t>& out);
+
+// ---- Bit reader of entropy-coded data --------------------------------------------------------
+// Huffman decoding tables of one block (T.81 F.2.2.3), with a lookup of the first bits.
+struct wsq_decode_tables {
+  static constexpr int lookup_bits = 9;
+  int maxcode[17]{};
+  int mincode[17]{};
+  int valptr[17]{};
+  int ncodes = 0;
+  std::array<uint8_t, MAX_HUFFCOUNTS_WSQ + 1> values{};
+  std::array<uint16_t, 1 << lookup_bits> lookup{};  // (length << 8) | symbol; 0: longer code
+};
+
+// Reads bits most significant first, dropping stuffed zero bytes. A marker (0xFF, non-zero) ends
+// the data: met where one bit is wanted at a byte boundary it is reported, inside raw bits it is
+// an error. The cursor stands after the marker once it has been reported.
+class wsq_bit_reader {
+ public:
+  explicit wsq_bit_reader(ByteReader& cursor) : in_(cursor) {}
+  // getc_nextbits_wsq: nbits (1 to 16) into value, or marker when one ends the data.
+  int nextbits(uint32_t& value, uint16_t& marker, int nbits);
+  // decode_symbol_wsq: the symbol, or -1 with marker set when a marker ended the data.
+  int decode_symbol(int& symbol, uint16_t& marker, const wsq_decode_tables& t);
+
+ private:
+  void fill();
+  int take_marker(uint16_t& marker);
+  int at_end_error(int nbits);
+  ByteReader& in_;
+  uint64_t acc_ = 0;
+  int nbits_ = 0;
+  bool marker_ahead_ = false;
+  bool end_ahead_ = false;
+};
+
+int getc_nextbits_wsq(uint32_t& value, uint16_t& marker, wsq_bit_reader& reader, int nbits);
+
+// ---- Bit writer of entropy-coded data --------------------------------------------------------
+class wsq_bit_writer {
+ public:
+  explicit wsq_bit_writer(std::vector<uint8_t>& out) : out_(out) {}
+  // Appends the low `size` bits of code, most significant first; a stored 0xFF is followed by 0x00.
+  void write_code_bits(uint32_t code, int size);
+  // Pads a partial byte with 1 bits and stores it.
+  void flush_code_bits();
+  size_t byte_count() const { return count_; }
+
+ private:
+  void store(uint8_t b);
+  std::vector<uint8_t>& out_;
+  uint32_t current_ = 0;
+  int free_ = 8;
+  size_t count_ = 0;
+};
+
+}  // namespace codec

@@ -1,0 +1,42 @@
+// WSQ wavelet transform: the subband trees and the analysis and synthesis passes over a float image.
+#pragma once
+
+#include <span>
+
+#include "image_codecs/wsq.h"
+
+namespace codec {
+
+// The standard's analysis filters: 9-tap low-pass and 7-tap high-pass (biorthogonal 9/7 pair).
+inline constexpr int WSQ_LOFILT_LEN = 9;
+inline constexpr int WSQ_HIFILT_LEN = 7;
+extern const float wsq_analysis_lofilt[WSQ_LOFILT_LEN];
+extern const float wsq_analysis_hifilt[WSQ_HIFILT_LEN];
+
+// Longest filter the passes accept (odd lengths only).
+inline constexpr int WSQ_MAX_FILTER_LEN = 31;
+
+// ---- Subband trees --------------------------------------------------------------------------
+void build_wsq_trees(wavelet_tree& w_tree, quant_tree& q_tree, int width, int height);
+void build_wavelet_tree(wavelet_tree& w_tree, int width, int height);
+void build_quant_tree(quant_tree& q_tree, const wavelet_tree& w_tree);
+// False when a coded subband or a transformed region would be empty: the image is too small.
+bool wsq_trees_usable(const wavelet_tree& w_tree, const quant_tree& q_tree);
+
+// ---- Passes -------------------------------------------------------------------------------
+// Forward transform of the image in place (rows then columns of nodes 0 to 19).
+int wsq_decompose(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
+                  const float* hifilt, int hisize, const float* lofilt, int losize);
+// Inverse transform in place (columns then rows of nodes 19 down to 0) with the stream's filters.
+int wsq_reconstruct(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
+                    const wsq_transform_table& dtt);
+
+// One analysis pass over `lines` lines of `len` values: line l starts at src + l * line_step and
+// its values are item_step apart; low-pass values come first unless inverted.
+void analyse_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step,
+                   const float* hifilt, int hisize, const float* lofilt, int losize, bool inverted);
+// One synthesis pass, the inverse of analyse_lines with the derived synthesis filters.
+void synthesise_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step,
+                      const float* hifilt, int hisize, const float* lofilt, int losize, bool inverted);
+
+}  // namespace codec

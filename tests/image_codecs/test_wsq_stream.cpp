@@ -1,0 +1,357 @@
+// WSQ stream primitives: scaled numbers, marker sets, byte stuffing and padding, the bit reader
+// at markers, segment readers at their limits, Huffman table errors and the subband layout.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "image_codecs/wsq.h"
+#include "image_codecs/wsq_huffman.h"
+#include "image_codecs/wsq_stream.h"
+#include "image_codecs/wsq_transform.h"
+
+using namespace codec;
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+// Runs f with the standard error stream captured; returns what was printed.
+template <typename F>
+std::string stderr_of(F&& f) {
+  testing::internal::CaptureStderr();
+  f();
+  return testing::internal::GetCapturedStderr();
+}
+
+// A DHT segment body (after the marker) from id, counts and values, with the given length field.
+Bytes dht_segment(int length, int id, const std::vector<int>& counts, int nvalues) {
+  Bytes b = {static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), static_cast<uint8_t>(id)};
+  for (int i = 0; i < 16; ++i) b.push_back(i < static_cast<int>(counts.size()) ? static_cast<uint8_t>(counts[i]) : 0);
+  for (int i = 0; i < nvalues; ++i) b.push_back(static_cast<uint8_t>(i + 1));
+  return b;
+}
+}  // namespace
+
+TEST(WsqScaledNumbers, WriterChoosesScaleAndValue) {
+  struct Row {
+    float v;
+    uint8_t scale;
+    uint16_t value;
+  };
+  // clang-format off
+  const Row rows[] = {
+    {1.0f,     4, 10000},  // r_scale of a uniform image
+    {0.0f,     0, 0},      // m_shift of an all-black image
+    {-3.0f,    0, 0},
+    {128.5f,   2, 12850},
+    {0.44f,    5, 44000},
+    {65534.0f, 0, 65534},
+  };
+  // clang-format on
+  for (const auto& r : rows) {
+    uint8_t s = 0;
+    uint16_t v = 0;
+    scale_float_u16(r.v, s, v);
+    EXPECT_EQ(s, r.scale) << r.v;
+    EXPECT_EQ(v, r.value) << r.v;
+  }
+  EXPECT_FLOAT_EQ(scaled_value(44, 2), 0.44f);  // the bin centre the encoder writes
+  EXPECT_FLOAT_EQ(scaled_value(10000, 4), 1.0f);
+}
+
+TEST(WsqMarkers, SetsAcceptAndRefuse) {
+  struct Row {
+    Bytes bytes;
+    int set;
+    int rc;
+  };
+  // clang-format off
+  const std::vector<Row> rows = {
+    {{0xFF, 0xA0}, marker_set_soi,        0},
+    {{0xFF, 0xA1}, marker_set_soi,        -88},
+    {{0xFF, 0xA2}, marker_set_tables_sof, 0},
+    {{0xFF, 0xA3}, marker_set_tables_sof, -89},
+    {{0xFF, 0xA3}, marker_set_tables_sob, 0},
+    {{0xFF, 0xA2}, marker_set_tables_sob, -90},
+    {{0xFF, 0xA7}, marker_set_any,        0},
+    {{0xFE, 0xA0}, marker_set_any,        -91},
+    {{0xFF, 0xA9}, marker_set_any,        -92},
+    {{0xFF, 0xA0}, 77,                    -93},
+    {{0xFF},       marker_set_any,        -40},
+  };
+  // clang-format on
+  for (const auto& r : rows) {
+    ByteReader cur(r.bytes);
+    uint16_t m = 0;
+    int rc = 0;
+    stderr_of([&] { rc = getc_marker_wsq(m, r.set, cur); });
+    EXPECT_EQ(rc, r.rc);
+    // A marker read that fails on its value still consumes its two bytes.
+    if (r.bytes.size() == 2) {
+      EXPECT_EQ(cur.position(), 2u);
+    }
+  }
+  // 0xFFA7 passes the marker read but has no segment reader.
+  wsq_tables t;
+  ByteReader cur(Bytes{0x00, 0x02});
+  std::string err = stderr_of([&] { EXPECT_EQ(getc_table_wsq(0xFFA7, t, cur), -93); });
+  EXPECT_NE(err.find("Invalid table defined -> {65447}"), std::string::npos);
+}
+
+TEST(WsqBitWriter, StuffsAndPads) {
+  struct Row {
+    std::vector<std::pair<uint32_t, int>> codes;
+    Bytes out;
+  };
+  // clang-format off
+  const std::vector<Row> rows = {
+    {{{0xFF, 8}},                 {0xFF, 0x00}},        // a data 0xFF is followed by 0x00
+    {{{0x5, 3}},                  {0xBF}},              // 101 padded with 1 bits
+    {{{0x7F, 7}},                 {0xFF, 0x00}},        // padding that makes 0xFF is stuffed too
+    {{{0x1, 1}, {0x0, 8}},        {0x80, 0x7F}},
+    {{},                          {}},                  // nothing to flush
+  };
+  // clang-format on
+  for (const auto& r : rows) {
+    Bytes out;
+    wsq_bit_writer w(out);
+    for (auto [code, size] : r.codes) w.write_code_bits(code, size);
+    w.flush_code_bits();
+    EXPECT_EQ(out, r.out);
+    EXPECT_EQ(w.byte_count(), r.out.size());
+  }
+}
+
+TEST(WsqBitReader, StuffedBytesMarkersAndEnd) {
+  uint32_t v = 0;
+  uint16_t m = 0;
+  {  // 0xFF 0x00 is one data byte
+    Bytes d = {0xFF, 0x00, 0x12};
+    ByteReader cur(d);
+    wsq_bit_reader br(cur);
+    ASSERT_EQ(br.nextbits(v, m, 8), 0);
+    EXPECT_EQ(v, 0xFFu);
+    ASSERT_EQ(br.nextbits(v, m, 4), 0);
+    EXPECT_EQ(v, 0x1u);
+  }
+  {  // at a byte boundary a one-bit read reports the marker and moves past it
+    Bytes d = {0xA5, 0xFF, 0xA1, 0x77};
+    ByteReader cur(d);
+    wsq_bit_reader br(cur);
+    ASSERT_EQ(br.nextbits(v, m, 8), 0);
+    m = 0;
+    ASSERT_EQ(br.nextbits(v, m, 1), 0);
+    EXPECT_EQ(m, EOI_WSQ);
+    EXPECT_EQ(cur.position(), 3u);
+  }
+  {  // inside raw bits a marker is an error
+    Bytes d = {0xA5, 0xFF, 0xA1};
+    ByteReader cur(d);
+    wsq_bit_reader br(cur);
+    ASSERT_EQ(br.nextbits(v, m, 4), 0);
+    std::string err = stderr_of([&] { EXPECT_EQ(br.nextbits(v, m, 8), -41); });
+    EXPECT_NE(err.find("No stuffed zeros"), std::string::npos);
+  }
+  {  // the end of the data
+    Bytes d = {0xA5};
+    ByteReader cur(d);
+    wsq_bit_reader br(cur);
+    stderr_of([&] { EXPECT_EQ(br.nextbits(v, m, 16), -39); });
+  }
+}
+
+TEST(WsqSegments, CommentAndSkipLimits) {
+  struct Row {
+    Bytes bytes;
+    int rc;
+    std::string text;
+  };
+  // clang-format off
+  const std::vector<Row> rows = {
+    {{0x00, 0x02},             0,   ""},     // empty comment
+    {{0x00, 0x04, 'h', 'i'},   0,   "hi"},
+    {{0x00, 0x00},             -2,  ""},     // shorter than its length field
+    {{0x00, 0x01},             -3,  ""},
+    {{0x00, 0x05, 'h', 'i'},   -40, ""},     // runs past the data
+    {{0x00},                   -40, ""},
+  };
+  // clang-format on
+  for (const auto& r : rows) {
+    ByteReader cur(r.bytes);
+    std::string text;
+    int rc = 0;
+    stderr_of([&] { rc = getc_comment(text, cur); });
+    EXPECT_EQ(rc, r.rc);
+    if (rc == 0) {
+      EXPECT_EQ(text, r.text);
+    }
+  }
+  // A skipped segment must end before the data does, so that a marker can follow it.
+  struct Skip {
+    Bytes bytes;
+    int rc;
+  };
+  const std::vector<Skip> skips = {
+      {{0x00, 0x03, 0x01, 0xFF}, 0},
+      {{0x00, 0x04, 0x01, 0x02}, -2},  // ends exactly at the end
+      {{0x00, 0x00, 0x01, 0x02}, -2},  // length 0 asks for 65534 bytes
+      {{0x00, 0x01, 0x01, 0x02}, -2},
+  };
+  for (const auto& s : skips) {
+    ByteReader cur(s.bytes);
+    int rc = 0;
+    stderr_of([&] { rc = getc_skip_marker_segment(COM_WSQ, cur); });
+    EXPECT_EQ(rc, s.rc);
+  }
+}
+
+TEST(WsqSegments, HuffmanTableErrors) {
+  struct Row {
+    const char* what;
+    Bytes bytes;
+    int rc;
+  };
+  const std::vector<int> one_code = {1};
+  std::vector<Row> rows = {
+      {"valid", dht_segment(19 + 1, 0, one_code, 1), 0},
+      {"id outside the slots", dht_segment(19 + 1, 8, one_code, 1), -6},
+      {"257 codes", dht_segment(19 + 257, 0, {0, 0, 0, 0, 0, 0, 0, 0, 255, 2}, 257), -4},
+      {"over-full", dht_segment(19 + 3, 0, {3}, 3), -7},
+      {"over-full at length 2", dht_segment(19 + 5, 0, {0, 5}, 5), -7},
+      {"exactly full", dht_segment(19 + 6, 0, {1, 1, 1, 1, 2}, 6), 0},
+      {"length below 2", dht_segment(1, 0, one_code, 1), -2},
+      {"values past the data", dht_segment(19 + 3, 0, {0, 3}, 2), -40},
+  };
+  // Two tables of one segment with the same id: -2 without a message.
+  Bytes twice = dht_segment(2 + 18 + 18, 3, one_code, 1);
+  const Bytes second = dht_segment(0, 3, one_code, 1);
+  twice.insert(twice.end(), second.begin() + 2, second.end());
+  rows.push_back({"same id twice", twice, -2});
+  // A length that leaves no room for the second table's bytes.
+  Bytes shortlen = twice;
+  shortlen[1] = 2 + 18 + 5;
+  rows.push_back({"declared too short", shortlen, -2});
+
+  for (const auto& r : rows) {
+    std::array<wsq_huffman_slot, MAX_DHT_TABLES> slots{};
+    ByteReader cur(r.bytes);
+    int rc = 0;
+    const std::string err = stderr_of([&] { rc = getc_dht_tables(slots, cur); });
+    EXPECT_EQ(rc, r.rc) << r.what;
+    if (std::string(r.what) == "same id twice") {
+      EXPECT_EQ(err, "");
+    }
+    if (std::string(r.what) == "257 codes") {
+      EXPECT_NE(err.find("num_hufvals (257) is largerthan MAX_HUFFCOUNTS (256)"), std::string::npos);
+    }
+  }
+  // A second DHT segment may redefine a slot.
+  std::array<wsq_huffman_slot, MAX_DHT_TABLES> slots{};
+  const Bytes seg = dht_segment(20, 2, one_code, 1);
+  ByteReader c1(seg), c2(seg);
+  EXPECT_EQ(getc_dht_tables(slots, c1), 0);
+  EXPECT_EQ(getc_dht_tables(slots, c2), 0);
+}
+
+TEST(WsqHuffman, CodeThatNeverResolvesIsAnError) {
+  wsq_huffman_slot slot;
+  slot.defined = 1;
+  slot.bits[0] = 1;  // the single code "0"
+  slot.values[0] = 7;
+  wsq_decode_tables t;
+  ASSERT_EQ(make_decode_tables(t, slot), 0);
+  Bytes ones = {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00};
+  ByteReader cur(ones);
+  wsq_bit_reader br(cur);
+  int sym = 0;
+  uint16_t m = 0;
+  stderr_of([&] { EXPECT_EQ(br.decode_symbol(sym, m, t), -53); });
+
+  Bytes zero = {0x7F};  // "0" then padding
+  ByteReader cur2(zero);
+  wsq_bit_reader br2(cur2);
+  ASSERT_EQ(br2.decode_symbol(sym, m, t), 0);
+  EXPECT_EQ(sym, 7);
+}
+
+TEST(WsqSegments, FrameHeaderAndTransformTableRoundTrip) {
+  Bytes out;
+  putc_frame_header_wsq(804, 752, 0.0f, 1.0f, out);
+  ASSERT_EQ(out.size(), 2u + 17u);
+  ByteReader cur(out);
+  cur.skip(2);
+  wsq_frame_header f;
+  ASSERT_EQ(getc_frame_header_wsq(f, cur), 0);
+  EXPECT_EQ(f.width, 804);
+  EXPECT_EQ(f.height, 752);
+  EXPECT_EQ(f.white, 255);
+  EXPECT_FLOAT_EQ(f.m_shift, 0.0f);
+  EXPECT_FLOAT_EQ(f.r_scale, 1.0f);
+  EXPECT_EQ(f.WSQ_encoder, 2);
+  EXPECT_EQ(f.Software, WSQ_SOFTWARE_NUMBER);
+
+  out.clear();
+  ASSERT_EQ(putc_transform_table(wsq_analysis_lofilt, 9, wsq_analysis_hifilt, 7, out), 0);
+  EXPECT_EQ(out.size(), 2u + 58u);
+  ByteReader c2(out);
+  c2.skip(2);
+  wsq_transform_table dtt;
+  ASSERT_EQ(getc_transform_table(dtt, c2), 0);
+  // The analysis low-pass becomes a 9-tap synthesis high-pass with alternating signs.
+  ASSERT_EQ(dtt.hisize, 9);
+  ASSERT_EQ(dtt.losize, 7);
+  for (int i = 0; i <= 4; ++i) {
+    const float sign = (i % 2) ? -1.0f : 1.0f;
+    EXPECT_NEAR(dtt.hifilt[4 + i], sign * wsq_analysis_lofilt[4 + i], 1e-6);
+    EXPECT_NEAR(dtt.hifilt[4 - i], dtt.hifilt[4 + i], 0.0);
+  }
+  for (int i = 0; i <= 3; ++i) {
+    const float sign = (i % 2) ? -1.0f : 1.0f;
+    EXPECT_NEAR(dtt.lofilt[3 + i], sign * wsq_analysis_hifilt[3 + i], 1e-6);
+  }
+}
+
+TEST(WsqTransform, SubbandsTileTheImageAndTransformInverts) {
+  std::mt19937 rng(3);
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{64, 64}, {65, 97}, {101, 130}, {127, 75}, {804, 752}}) {
+    wavelet_tree wt;
+    quant_tree qt;
+    build_wsq_trees(wt, qt, w, h);
+    ASSERT_TRUE(wsq_trees_usable(wt, qt));
+    std::vector<int> cover(static_cast<size_t>(w) * h, 0);
+    for (const auto& q : qt)
+      for (int y = q.y; y < q.y + q.ly; ++y)
+        for (int x = q.x; x < q.x + q.lx; ++x) ++cover[static_cast<size_t>(y) * w + x];
+    for (int c : cover) ASSERT_EQ(c, 1) << w << "x" << h;
+
+    Bytes dtt_bytes;
+    putc_transform_table(wsq_analysis_lofilt, 9, wsq_analysis_hifilt, 7, dtt_bytes);
+    ByteReader cur(dtt_bytes);
+    cur.skip(2);
+    wsq_transform_table dtt;
+    ASSERT_EQ(getc_transform_table(dtt, cur), 0);
+    std::vector<float> img(static_cast<size_t>(w) * h), orig;
+    std::uniform_real_distribution<float> u(-100.0f, 100.0f);
+    for (auto& v : img) v = u(rng);
+    orig = img;
+    ASSERT_EQ(wsq_decompose(img, w, h, wt, wsq_analysis_hifilt, 7, wsq_analysis_lofilt, 9), 0);
+    ASSERT_EQ(wsq_reconstruct(img, w, h, wt, dtt), 0);
+    float worst = 0.0f;
+    for (size_t i = 0; i < img.size(); ++i) worst = std::max(worst, std::fabs(img[i] - orig[i]));
+    EXPECT_LT(worst, 0.01f) << w << "x" << h;
+  }
+  // Too small for the layout: some subband is empty.
+  wavelet_tree wt;
+  quant_tree qt;
+  build_wsq_trees(wt, qt, 16, 16);
+  EXPECT_FALSE(wsq_trees_usable(wt, qt));
+}
+
+TEST(WsqStreamUtilities, TableBytesTotal) {
+  std::array<uint16_t, 16> a{}, b{};
+  a[0] = 9;  // entry 0 is not counted
+  a[3] = 5;
+  b[15] = 2;
+  EXPECT_EQ(wsq_table_bytes_total(100, a, b), 100 + 531 + 5 + 2);
+}
