@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "record_layer/query_messages.h"
 #include "record_layer/record_query.h"
 
 namespace nist {
@@ -12,19 +13,6 @@ namespace nist {
 namespace {
 
 // ---- Messages ----
-
-std::string TypeMissingMessage(int32_t record_type) {
-  return "Error: Record Type-" + std::to_string(record_type) + " was not found in NIST file.\nUnable to Read Record";
-}
-
-std::string UnableLine(int32_t record_type) {
-  return " was not found in NIST file.\nUnable to Read Type-" + std::to_string(record_type) + " Record";
-}
-
-std::string IdcMissingMessage(int32_t record_type, int32_t idc) {
-  return "Error: Type-" + std::to_string(record_type) +
-         " record with supplied IDC (Image Designation Character) = " + std::to_string(idc) + UnableLine(record_type);
-}
 
 std::string MnemonicMissingMessage(int32_t record_type, std::string_view mnemonic) {
   return "Error: Type-" + std::to_string(record_type) + " record with name " + std::string(mnemonic) +

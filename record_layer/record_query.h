@@ -56,5 +56,25 @@ int32_t GetFieldDescriptionLength(int32_t record_type, int32_t idc, int32_t fiel
 // ---------------------------------------------------------------------------
 // Whole-record queries
 // ---------------------------------------------------------------------------
+// Ask for the length first, then for the data of the same type and IDC.
+
+// One line "code,value\n" per row 1 .. RowCount - 1 of the record's table
+// (Type-1: its table, whatever the IDC; Type-9 only when an image record of
+// Type 4, 13 or 14 has its IDC). Valid until the next text query or clear;
+// nullptr on failure.
+const char* GetRecordText(int32_t record_type, int32_t idc);
+int32_t GetRecordTextLength(int32_t record_type, int32_t idc);
+// The record's data bytes (a view into the record, never a copy); for Type-9
+// those of the linked image record; nothing for Types 1 and 2.
+const uint8_t* GetRecordBinaryData(int32_t record_type, int32_t idc);
+int32_t GetRecordBinaryDataLength(int32_t record_type, int32_t idc);
+// Whole table as text, as the record text query builds it.
+std::string FieldTableText(const FieldTable& table);
+// The image record (Type 4, 13 or 14, in that order) a Type-9 record refers
+// to; reports the link message and answers nullptr when there is none.
+const NistRecord* LinkedImageRecord(const NistRecord& minutiae_record, int32_t idc);
+// The common head of the whole-record queries: a transaction is loaded and
+// holds the type (reported otherwise).
+bool RecordQueryHead(int32_t record_type);
 
 }  // namespace nist

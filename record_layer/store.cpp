@@ -190,6 +190,20 @@ void SetTransactionBytes(std::vector<uint8_t> bytes) {
   s.transaction_buffer = std::move(bytes);
 }
 
+void CopyTransactionBytes(std::span<const uint8_t> bytes) {
+  TransactionStore& s = Store();
+  const uint8_t* own = s.transaction_buffer.data();
+  if (!bytes.empty() && bytes.data() < own + s.transaction_buffer.size() && own < bytes.data() + bytes.size()) {
+    SetTransactionBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));  // the caller's bytes are ours
+    return;
+  }
+  s.transaction_buffer.clear();
+  s.transaction_buffer.reserve(bytes.size() + 1);
+  s.transaction_buffer.insert(s.transaction_buffer.end(), bytes.begin(), bytes.end());
+  s.transaction_buffer.push_back(0);  // the spare byte after the data
+  s.buffer_length = static_cast<int64_t>(bytes.size());
+}
+
 void SetErrorSink(ErrorSink sink) { g_sink = std::move(sink); }
 
 void ReportError(const std::string& message) {

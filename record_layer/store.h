@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -95,7 +96,13 @@ struct NistRecord {
   FieldTable field_table;
 
   int64_t record_start = 0, record_end = 0;
-  std::vector<int64_t> field_start, field_end;  // tagged types only
+  // Tagged types only, indexed by field number; an absent field has the end
+  // of the field before it as its start and end. Type-2 leaves them empty and
+  // keeps only the fields it holds in type2_positions (a record may name any
+  // of 16383 fields but holds few): read positions through FieldStart /
+  // FieldEnd, which answer for every type.
+  std::vector<int64_t> field_start, field_end;
+  std::map<int, std::pair<int64_t, int64_t>> type2_positions;  // field -> (start, end)
 
   // Type-9 only.
   std::array<int64_t, 13> header_value_start{}, header_value_end{};
@@ -104,9 +111,24 @@ struct NistRecord {
 
   std::string& Slot(int slot);
   std::string_view Slot(int slot) const;
+  int64_t FieldStart(int field) const { return PositionOf(field_start, field, true); }
+  int64_t FieldEnd(int field) const { return PositionOf(field_end, field, false); }
   std::span<const uint8_t> Data() const {
     return image_data ? std::span<const uint8_t>(image_data, static_cast<size_t>(image_length))
                       : std::span<const uint8_t>();
+  }
+
+ private:
+  int64_t PositionOf(const std::vector<int64_t>& positions, int field, bool start) const {
+    if (field < 0) return 0;
+    if (record_type == 2) {
+      auto it = type2_positions.upper_bound(field);
+      if (it == type2_positions.begin()) return 0;
+      --it;
+      return it->first == field && start ? it->second.first : it->second.second;
+    }
+    if (static_cast<size_t>(field) < positions.size()) return positions[static_cast<size_t>(field)];
+    return field_end.empty() ? 0 : field_end.back();
   }
 };
 
@@ -208,6 +230,10 @@ struct TransactionStore {
   // Type-2 name template (shared by every Type-2 record's table).
   FieldCatalogue type2_template_grid{kType2RowCount};
   int type2_field_names = 1;
+  // Profile and encoding the template was last filled for (-1: not yet), so
+  // a fill with the same pair costs nothing.
+  int type2_template_profile = -1;
+  int type2_template_encoding = -1;
 
   // Record lists and per-type flags, all indexed by TypeSlot (24 wide; the
   // Type-1 entry of the record lists stays empty).
@@ -260,6 +286,9 @@ void FreeLibraryState();
 void SetAllRecordTypeFlags(int value);
 // Replaces the transaction bytes (adds the zero spare byte).
 void SetTransactionBytes(std::vector<uint8_t> bytes);
+// The same from a copy of the caller's bytes, reusing the buffer's memory
+// when it is large enough (a re-read of a big file allocates nothing).
+void CopyTransactionBytes(std::span<const uint8_t> bytes);
 // Releases the objects of one type and forgets every pointer to them.
 void ReleaseRecordObjects(int record_type);
 

@@ -175,7 +175,7 @@ int ReadTransactionBuffer(std::span<const uint8_t> bytes) {
   }
   Store().current_encoding = 0;
   SetAllRecordTypeFlags(1);
-  SetTransactionBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  CopyTransactionBytes(bytes);
   ParseTraditionalTransaction();
   return 1;
 }
@@ -408,6 +408,12 @@ int ParseTaggedRecord(int N) {
       ReportError("Error: " + type_name + " invalid message type = " + std::to_string(s.tag_info.record_type));
       break;
     }
+    if (s.tag_info.tag_tf == 999 && record) {
+      // The data is skipped by LEN, never scanned or copied: the record ends here.
+      s.word_start = s.position_in_buffer;
+      complete(true);
+      continue;
+    }
     nextWord(value, kFieldDelimiters, s.max_field_length - 1);
     const bool last_field = s.position_in_buffer < s.buffer_length && ByteAt(s.position_in_buffer) == FS;
     ++s.position_in_buffer;
@@ -441,10 +447,6 @@ int ParseTaggedRecord(int N) {
         ReportError("Error: " + type_name + " record invalid tag_tf = " + std::to_string(n));
       }
       if (last_field) ended = true;
-      continue;
-    }
-    if (n == 999) {
-      complete(true);
       continue;
     }
     if (n > 1 && n < 999) {

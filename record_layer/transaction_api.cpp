@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/settings_folder.h"
+#include "record_layer/query_messages.h"
 #include "record_layer/store.h"
 #include "record_layer/traditional_reader.h"
 #include "record_layer/xml_reader.h"
@@ -29,7 +30,7 @@ std::string Format(const std::tm& tm, const char* format) {
 
 bool RecordTypeMissing(int record_type) {
   if (IsRecordTypePresent(record_type) != 0) return false;
-  ReportError("Error: Record Type-" + std::to_string(record_type) + " was not found in NIST file.\nUnable to Read Record");
+  ReportError(TypeMissingMessage(record_type));
   return true;
 }
 

@@ -68,6 +68,29 @@ std::string TransactionBuilder::BuildString() const {
 
 std::vector<uint8_t> TransactionBuilder::Build() const { return Bytes(BuildString()); }
 
+std::string BigEndian(uint32_t value, int width) {
+  std::string out;
+  for (int i = width - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  return out;
+}
+
+std::string FixedRecord(const std::string& header_after_len, const std::string& image) {
+  const auto len = static_cast<uint32_t>(4 + header_after_len.size() + image.size());
+  return BigEndian(len, 4) + header_after_len + image;
+}
+
+std::string FingerprintHeader(int idc, int imp, const std::vector<int>& fgp, int isr, int hll, int vll,
+                              int compression) {
+  std::string h;
+  h.push_back(static_cast<char>(idc));
+  h.push_back(static_cast<char>(imp));
+  for (size_t i = 0; i < 6; ++i) h.push_back(static_cast<char>(i < fgp.size() ? fgp[i] : 255));
+  h.push_back(static_cast<char>(isr));
+  h += BigEndian(static_cast<uint32_t>(hll), 2) + BigEndian(static_cast<uint32_t>(vll), 2);
+  h.push_back(static_cast<char>(compression));
+  return h;
+}
+
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 }  // namespace fixture

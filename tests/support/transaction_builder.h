@@ -27,6 +27,17 @@ std::string Tag(int record_type, int field);
 std::string TaggedRecord(int record_type, const std::vector<Field>& fields,
                          const std::optional<std::string>& data = std::nullopt);
 
+// Bytes of an unsigned number, most significant first.
+std::string BigEndian(uint32_t value, int width);
+
+// A fixed-layout record (Types 3 to 8): a 4-byte LEN counting the whole
+// record, then the header bytes after LEN (from the IDC byte on), then the image.
+std::string FixedRecord(const std::string& header_after_len, const std::string& image);
+
+// The header bytes after LEN of a Type-3 to Type-6 record.
+std::string FingerprintHeader(int idc, int imp, const std::vector<int>& fgp, int isr, int hll, int vll,
+                              int compression);
+
 class TransactionBuilder {
  public:
   // Type-1 fields besides LEN and CNT (default: VER 0502, DAT).

@@ -1,0 +1,155 @@
+// Parse cost of the traditional reader: Type-2 records of growing field
+// counts (the cost per record follows its fields, not its 16384-row table),
+// and a 50 MB transaction read fresh, re-parsed in refill mode and copied.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "record_layer/store.h"
+#include "record_layer/traditional_reader.h"
+
+namespace {
+
+const std::string kGS(1, '\x1D');
+const std::string kFS(1, '\x1C');
+const std::string kUS(1, '\x1F');
+const std::string kRS(1, '\x1E');
+
+struct Field {
+  int number;
+  std::string value;
+};
+
+std::string Tag(int type, int field) { return std::to_string(type) + "." + (field < 10 ? "00" : field < 100 ? "0" : "") + std::to_string(field) + ":"; }
+
+// A tagged record whose LEN counts its own digits; data becomes field 999.
+std::string TaggedRecord(int type, const std::vector<Field>& fields, const std::string* data = nullptr) {
+  std::string body;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    body += Tag(type, fields[i].number) + fields[i].value;
+    body += (i + 1 == fields.size() && !data) ? kFS : kGS;
+  }
+  if (data) body += Tag(type, 999) + *data + kFS;
+  const std::string head = Tag(type, 1);
+  size_t len = head.size() + body.size() + 2;
+  for (;;) {
+    const size_t total = head.size() + std::to_string(len).size() + 1 + body.size();
+    if (total == len) break;
+    len = total;
+  }
+  return head + std::to_string(len) + kGS + body;
+}
+
+struct Entry {
+  int type;
+  std::string bytes;
+};
+
+std::vector<uint8_t> Transaction(const std::vector<Entry>& entries) {
+  std::string cnt = "1" + kUS + std::to_string(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) cnt += kRS + std::to_string(entries[i].type) + kUS + std::to_string(i);
+  std::string out = TaggedRecord(1, {{2, "0502"}, {3, cnt}, {4, "BENCH"}, {5, "20240101"}});
+  for (const Entry& e : entries) out += e.bytes;
+  return std::vector<uint8_t>(out.begin(), out.end());
+}
+
+// Field 2 (IDC) and field_count - 1 text fields spread over the field numbers.
+std::string Type2Record(int idc, int field_count) {
+  std::vector<Field> fields = {{2, std::to_string(idc)}};
+  for (int k = 1; k < field_count; ++k) fields.push_back({2 + k * (16000 / field_count), "VALUE " + std::to_string(k)});
+  return TaggedRecord(2, fields);
+}
+
+// Image-like data without separator bytes.
+std::string Data(size_t size) {
+  std::string d(size, ' ');
+  for (size_t i = 0; i < size; ++i) d[i] = static_cast<char>(0x20 + (i * 7919) % 0x5F);
+  return d;
+}
+
+// A store of its own, initialised in a temporary home, silent.
+class BenchStore {
+ public:
+  BenchStore() {
+    home_ = std::filesystem::temp_directory_path() / "pellomar-bench-home";
+    std::filesystem::create_directories(home_);
+    setenv("HOME", home_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
+    nist::InitLibraryState();
+    nist::Store().show_error_messages = 0;
+  }
+
+ private:
+  std::filesystem::path home_;
+  nist::TransactionStore store_;
+  nist::StoreScope scope_{store_};
+};
+
+void BM_Type2Records(benchmark::State& state) {
+  BenchStore store;
+  const int fields = static_cast<int>(state.range(0));
+  std::vector<Entry> entries;
+  for (int i = 0; i < 50; ++i) entries.push_back({2, Type2Record(i, fields)});
+  const std::vector<uint8_t> bytes = Transaction(entries);
+  for (auto _ : state) benchmark::DoNotOptimize(nist::ReadTransactionBuffer(bytes));
+  state.counters["per_record_ns"] =
+      benchmark::Counter(50, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Type2Records)->Arg(2)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// Type-1, a Type-2, 14 Type-14 records of 3 MB and 10 Type-10 records: 50 MB.
+const std::vector<uint8_t>& LargeTransaction() {
+  static const std::vector<uint8_t> bytes = [] {
+    std::vector<Entry> entries = {{2, Type2Record(0, 20)}};
+    const std::string print = Data(3'000'000);
+    for (int i = 0; i < 14; ++i)
+      entries.push_back({14, TaggedRecord(14, {{2, std::to_string(i + 1)}, {3, "1"}, {11, "WSQ20"}}, &print)});
+    const std::string face = Data(800'000);
+    for (int i = 0; i < 10; ++i)
+      entries.push_back({10, TaggedRecord(10, {{2, std::to_string(i + 15)}, {3, "FACE"}, {11, "JPEGB"}}, &face)});
+    return Transaction(entries);
+  }();
+  return bytes;
+}
+
+void BM_Large_FreshRead(benchmark::State& state) {
+  BenchStore store;
+  const auto& bytes = LargeTransaction();
+  for (auto _ : state) benchmark::DoNotOptimize(nist::ReadTransactionBuffer(bytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Large_FreshRead)->Unit(benchmark::kMillisecond);
+
+// The re-parse after every edit: flags at 0, the objects refilled in place.
+void BM_Large_RefillParse(benchmark::State& state) {
+  BenchStore store;
+  const auto& bytes = LargeTransaction();
+  nist::ReadTransactionBuffer(bytes);
+  for (auto _ : state) {
+    nist::SetAllRecordTypeFlags(0);
+    nist::ParseTraditionalTransaction();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Large_RefillParse)->Unit(benchmark::kMillisecond);
+
+// What a plain copy of the same bytes costs, for comparison.
+void BM_Large_Memcpy(benchmark::State& state) {
+  const auto& bytes = LargeTransaction();
+  std::vector<uint8_t> copy(bytes.size() + 1);
+  for (auto _ : state) {
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Large_Memcpy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

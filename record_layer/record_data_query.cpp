@@ -1,0 +1,102 @@
+// Whole records as text and their binary data, by record type and IDC.
+#include "record_layer/query_messages.h"
+#include "record_layer/record_query.h"
+#include "record_layer/transaction_api.h"
+
+namespace nist {
+
+bool RecordQueryHead(int32_t record_type) {
+  if (!RequireTransaction()) return false;
+  if (IsRecordTypePresent(record_type) == 0) {
+    ReportError(TypeMissingMessage(record_type));
+    return false;
+  }
+  return true;
+}
+
+std::string FieldTableText(const FieldTable& table) {
+  std::string text;
+  for (int row = 1; row < table.RowCount(); ++row) {
+    text += table.Code(row);
+    text += ',';
+    text += table.Value(row);
+    text += '\n';
+  }
+  return text;
+}
+
+const NistRecord* LinkedImageRecord(const NistRecord& minutiae_record, int32_t idc) {
+  const TransactionStore& s = Store();
+  const int64_t wanted = IntegerOr(minutiae_record.IDC, 0);
+  for (int type : {4, 13, 14}) {
+    if (s.record_present[TypeSlot(type)] != 1) continue;
+    for (const auto& r : s.List(type))
+      if (IntegerOr(r->IDC, 1) == wanted) return r.get();
+  }
+  ReportError("Error: Type-9 record with supplied IDC (Image Designation Character) = " + std::to_string(idc) +
+              " number was not found in NIST file.\nUnable to Read Type-9 Record");
+  return nullptr;
+}
+
+const char* GetRecordText(int32_t record_type, int32_t idc) {
+  if (!RecordQueryHead(record_type)) return nullptr;
+  RecordTextCache& cache = Store().record_text_cache;
+  cache.text.clear();
+  cache.record_type = record_type;
+  cache.idc = idc;
+  if (record_type == 1) {
+    cache.text = FieldTableText(Store().type1_grid);
+    return cache.text.c_str();
+  }
+  const NistRecord* record = FindRecordByIdc(record_type, idc);
+  if (!record) {
+    ReportError(IdcMissingMessage(record_type, idc));
+    return nullptr;
+  }
+  if (record_type == 9) {
+    const int32_t selected = SearchState().selected_record_index;
+    const bool linked = LinkedImageRecord(*record, idc) != nullptr;
+    SearchState().selected_record_index = selected;
+    if (!linked) return nullptr;
+  }
+  cache.text = FieldTableText(record->field_table);
+  return cache.text.c_str();
+}
+
+int32_t GetRecordTextLength(int32_t record_type, int32_t idc) {
+  if (!RecordQueryHead(record_type)) return 0;
+  GetRecordText(record_type, idc);
+  return static_cast<int32_t>(Store().record_text_cache.text.size());
+}
+
+const uint8_t* GetRecordBinaryData(int32_t record_type, int32_t idc) {
+  if (!RecordQueryHead(record_type)) return nullptr;
+  BinaryDataCache& cache = Store().binary_data_cache;
+  if (cache.record_type == record_type && cache.idc == idc) return cache.data;
+  // The key is kept before the lookup: a repeated failing query stays quiet.
+  cache = BinaryDataCache{nullptr, 0, record_type, idc};
+  if (record_type == 1 || record_type == 2) return nullptr;
+  const NistRecord* record = FindRecordByIdc(record_type, idc);
+  if (!record) {
+    ReportError(IdcMissingMessage(record_type, idc));
+    return nullptr;
+  }
+  if (record_type == 9) {
+    const int32_t selected = SearchState().selected_record_index;
+    record = LinkedImageRecord(*record, idc);
+    SearchState().selected_record_index = selected;
+    if (!record) return nullptr;
+  }
+  cache.data = record->image_data;
+  cache.count = record->image_length;
+  return cache.data;
+}
+
+int32_t GetRecordBinaryDataLength(int32_t record_type, int32_t idc) {
+  if (!RecordQueryHead(record_type)) return 0;
+  BinaryDataCache& cache = Store().binary_data_cache;
+  if (cache.record_type != record_type || cache.idc != idc) GetRecordBinaryData(record_type, idc);
+  return static_cast<int32_t>(cache.count);
+}
+
+}  // namespace nist

@@ -1,0 +1,84 @@
+// The Type-2 record: user-defined descriptive text, fields 1 to 16383. Its
+// table answers every row through the shared name template; the record holds
+// only the values it has, so a read costs what its fields cost.
+#include <algorithm>
+
+#include "record_layer/traditional_reader.h"
+#include "record_layer/type1_catalogue.h"
+
+namespace nist {
+
+int ParseType2Record() {
+  TransactionStore& s = Store();
+  const int slot = TypeSlot(2);
+  s.max_field_length = 16384;
+  s.type2_field_names = 1;
+  FillType2FieldTemplate(1);
+
+  const int64_t record_start = s.position_in_buffer;
+  if (record_start >= s.buffer_length) {
+    ReportError("Error reading Type-2 record: position_in_buffer >= buffer_length");
+    return 2;
+  }
+
+  bool is_new = false;
+  std::unique_ptr<NistRecord> fresh;
+  NistRecord* record = BeginRecordObject(2, is_new);
+  if (is_new) {
+    fresh = std::make_unique<NistRecord>(2);
+    fresh->field_table = FieldTable(&s.type2_template_grid, kType2RowCount);
+    record = fresh.get();
+  }
+  s.current_record_object[slot] = record;
+  record->record_start = record_start;
+
+  int status = 0;
+  bool ended = false;
+  std::string value;
+  while (!ended) {
+    getTagInfo(s.tag_info);
+    if (s.tag_info.record_type != 2) {
+      status = 1;
+      ReportError("Error: Type-2 invalid message type = " + std::to_string(s.tag_info.record_type));
+      break;
+    }
+    nextWord(value, kFieldDelimiters, s.max_field_length - 1);
+    ended = s.position_in_buffer < s.buffer_length && ByteAt(s.position_in_buffer) == FS;
+    ++s.position_in_buffer;
+    const int n = s.tag_info.tag_tf;
+    if (n == 1) {
+      // A new LEN starts the record over: no value or position of an
+      // earlier version survives.
+      record->type2_positions.clear();
+      record->field_table.ClearValues();
+      record->LEN = static_cast<int32_t>(IntegerOr(value, 0));
+      s.max_field_length = record->LEN;
+      record->len_value_start = s.word_start;
+      record->len_value_end = s.position_in_buffer;
+    }
+    if (n >= 1 && n < kType2RowCount) {
+      record->field_table.SetValue(n, value);
+      record->type2_positions[n] = {s.word_start, s.position_in_buffer};
+    } else {
+      status = 4;
+      ReportError("Error: Type-2 record invalid tag_tf = " + std::to_string(n));
+    }
+  }
+
+  // The cursor goes where LEN says, kept inside the buffer: a LEN past the
+  // end, negative or 0 cannot move it outside or behind the record.
+  const int64_t end = std::clamp<int64_t>(record_start + int64_t{record->LEN}, record_start, s.buffer_length);
+  s.position_in_buffer = end;
+  record->record_end = end;
+  record->IDC = std::string(record->field_table.Value(2));
+  s.last_idc = record->IDC;
+
+  // Absent fields are not stored: FieldStart / FieldEnd give them the end
+  // of the field before them.
+
+  if (fresh) s.record_lists[slot].push_back(std::move(fresh));  // Type-2 has no image: no bitmap
+  ++s.record_index[slot];
+  return status;
+}
+
+}  // namespace nist

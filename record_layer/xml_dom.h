@@ -1,0 +1,55 @@
+// The few document-model operations the XML readers and editors need, over
+// pugixml. Names are compared exactly as written, prefix included ("biom:",
+// "nc:"); no namespace is resolved and no DTD or external entity is ever read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+namespace nist::dom {
+
+// True when the node is an element named exactly `name`.
+bool HasName(pugi::xml_node node, std::string_view name);
+
+// First direct child element named exactly `name`; an empty handle otherwise.
+pugi::xml_node FirstChild(pugi::xml_node parent, std::string_view name);
+
+// Follows a path of steps separated by "/" from `base`, each step the first
+// direct child of that exact name. An empty path answers `base` itself; an
+// absent step answers an empty handle.
+pugi::xml_node FindPath(pugi::xml_node base, std::string_view path);
+
+// Text content: every text and CDATA piece inside the node, descendants
+// included, in document order, unchanged.
+std::string TextContent(pugi::xml_node node);
+void AppendTextContent(pugi::xml_node node, std::string& out);
+// The text content without a copy when it is one piece (the common case of a
+// leaf element); otherwise joins into `scratch` and answers a view of it.
+std::string_view TextContentView(pugi::xml_node node, std::string& scratch);
+
+// Replaces the children of an element by one text node holding `text`
+// (no node at all when the text is empty). False for an empty handle.
+bool SetText(pugi::xml_node element, std::string_view text);
+
+// True when `name` is a well-formed qualified element name (an optional
+// prefix, one colon at most, letters, digits, "-", "_", "." after the first).
+bool IsValidElementName(std::string_view name);
+
+// Appends a new child element; an empty handle when the name is not valid.
+pugi::xml_node AppendElement(pugi::xml_node parent, std::string_view name);
+
+// Parses a document from bytes, keeping comments and the declaration and
+// dropping whitespace-only text. nullptr when it is not well-formed or has no
+// root element.
+std::unique_ptr<pugi::xml_document> LoadDocument(std::span<const uint8_t> bytes);
+
+// The document as UTF-8 text, indented by two blanks, comments and
+// declaration kept.
+std::string SaveDocument(const pugi::xml_document& document);
+
+}  // namespace nist::dom

@@ -1,0 +1,103 @@
+// Type-19 (plantar image) records of the XML encoding. The segment square and
+// the subject condition stand directly under the record element; the rest
+// of the image fields below biom:PlantarImage.
+#include "record_layer/xml_reader_types16_99.h"
+
+namespace nist {
+
+namespace {
+
+// clang-format off
+// Slots 4 to 9 are the header slots HLL .. CGA of store.h.
+constexpr std::string_view kType19Texts[] = {
+  "IMP", "SRC", "PCD", "HLL", "VLL", "SLC", "THPS", "TVPS", "CGA",
+  "BPX", "FGP", "SHPS", "SVPS", "AMP_FRAP", "AMP_ABC",
+  "FSP_FRSP", "FSP_NOP", "FSP_HPO", "FSP_VPO", "COM",
+  "SEG_FRSP", "SEG_LHC", "SEG_RHC", "SEG_TVC", "SEG_BVC",
+  "FQM_FRMP", "FQM_QVU", "FQM_QAV", "FQM_QAP", "DMM", "TAP", NIST_XML_SUB_NAMES, "CON", "FCT",
+  "DUI", NIST_XML_MMS_NAMES, "SAN", "EFR", "HAS",
+  NIST_XML_ANN_NAMES, NIST_XML_ASC_NAMES, NIST_XML_SOR_NAMES, NIST_XML_GEO_NAMES,
+};
+
+#define POLYGON "biom:PlantarImageSegmentPositionPolygon"
+constexpr XmlVertexWalk kPolygonVertices = {19, POLYGON, "FSP_HPO", "FSP_VPO"};
+
+#define SQUARE "biom:FrictionRidgeImageSegmentPositionSquare/"
+#define MISSING "biom:PlantarImageMissingArea/"
+#define QUALITY "biom:PlantarImageQuality/"
+#define CD "biom:ImageCaptureDetail/"
+
+// Paths of InContainer steps start at biom:PlantarImage.
+constexpr XmlStep kType19Steps[] = {
+  Default("HLL", "0"),
+  Default("VLL", "0"),
+  Text(1, "RCC", "biom:RecordCategoryCode"),
+  Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
+  Custom(UserDefinedRowsFrom200),
+  NIST_XML_ANN_TEXTS(AtRecord),
+  Join(902, "", kAnnParts),
+  Text(994, "EFR", "biom:SourceExternalFileReferenceText"),
+  NIST_XML_ASC_TEXTS(AtRecord),
+  Join(995, "", kAscParts),
+  Text(996, "HAS", "biom:ImageHashValue"),
+  NIST_XML_SOR_TEXTS(AtRecord),
+  Join(997, "", kSorParts),
+  XML_JOIN_FIRST(21, "SEG_FRSP", SQUARE "biom:PlantarPositionCode"),
+  XML_JOIN_MORE(21,  "SEG_LHC",  SQUARE "biom:SegmentLeftHorizontalCoordinateValue"),
+  XML_JOIN_MORE(21,  "SEG_RHC",  SQUARE "biom:SegmentRightHorizontalCoordinateValue"),
+  XML_JOIN_MORE(21,  "SEG_TVC",  SQUARE "biom:SegmentTopVerticalCoordinateValue"),
+  XML_JOIN_MORE(21,  "SEG_BVC",  SQUARE "biom:SegmentBottomVerticalCoordinateValue"),
+  NIST_XML_SUB_TEXTS(AtRecord),
+  Join(46, "", kSubParts),
+
+  InContainer(Text(901, "FCT",  "biom:FrictionRidgeCaptureTechnology")),
+  InContainer(Text(3,   "IMP",  "biom:FrictionRidgeImageImpressionCaptureCategoryCode")),
+  InContainer(Text(6,   "HLL",  "biom:ImageHorizontalLineLengthPixelQuantity")),
+  InContainer(Text(7,   "VLL",  "biom:ImageVerticalLineLengthPixelQuantity")),
+  InContainer(Text(8,   "SLC",  "biom:ImageScaleUnitsCode")),
+  InContainer(Text(9,   "THPS", "biom:ImageHorizontalPixelDensityValue")),
+  InContainer(Text(10,  "TVPS", "biom:ImageVerticalPixelDensityValue")),
+  InContainer(Text(11,  "CGA",  "biom:ImageCompressionAlgorithmText")),
+  InContainer(Text(12,  "BPX",  "biom:ImageBitsPerPixelQuantity")),
+  InContainer(Text(13,  "FGP",  "biom:PlantarPositionCode")),
+  XML_IN_JOIN_FIRST(18, "AMP_FRAP", MISSING "biom:PlantarPositionCode"),
+  XML_IN_JOIN_MORE(18,  "AMP_ABC",  MISSING "biom:PlantarMissingAreaReasonCode"),
+  XML_IN_JOIN_FIRST(19, "FSP_FRSP", POLYGON "/biom:PlantarPositionCode"),
+  XML_IN_JOIN_MORE(19,  "FSP_NOP",  POLYGON "/biom:PositionPolygonVertexQuantity"),
+  InContainer(Custom(WalkPolygonVertices<kPolygonVertices>)),
+  InContainer(Text(20,  "COM",  "biom:ImageCommentText")),
+  XML_IN_JOIN_FIRST(24, "FQM_FRMP", QUALITY "biom:PlantarPositionCode"),
+  XML_IN_JOIN_MORE(24,  "FQM_QVU",  QUALITY "biom:QualityValue"),
+  XML_IN_JOIN_MORE(24,  "FQM_QAV",  QUALITY "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID"),
+  XML_IN_JOIN_MORE(24,  "FQM_QAP",  QUALITY "biom:QualityAlgorithmProductIdentification/nc:IdentificationID"),
+
+  InContainer(Text(4,   "SRC",  CD "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")),
+  InContainer(Text(47,  "CON",  CD "biom:CaptureOrganization/nc:OrganizationUnitName")),
+  InContainer(Text(993, "SAN",  CD "biom:CaptureOrganization/nc:OrganizationName")),
+  InContainer(Text(5,   "PCD",  CD "biom:CaptureDate/nc:Date")),
+  InContainer(Text(16,  "SHPS", CD "biom:CaptureHorizontalPixelDensityValue")),
+  InContainer(Text(17,  "SVPS", CD "biom:CaptureVerticalPixelDensityValue")),
+  InContainer(Text(30,  "DMM",  CD "biom:CaptureDeviceMonitoringModeCode")),
+  InContainer(Text(903, "DUI",  CD "biom:CaptureDeviceIdentification/nc:IdentificationID")),
+  NIST_XML_MMS_TEXTS(InContainer, CD),
+  When("biom:ImageCaptureDetail", InContainer(Join(904, "", kMmsParts))),
+  NIST_XML_GEO_TEXTS(InContainer, CD),
+  InContainer(Text(31,  "TAP",  "biom:FingerprintImageAcquisitionProfileCode")),
+  InContainer(Join(998, "", kGeoParts)),
+};
+#undef POLYGON
+#undef SQUARE
+#undef MISSING
+#undef QUALITY
+#undef CD
+// clang-format on
+
+}  // namespace
+
+const XmlRecordSpec& Type19XmlSpec() {
+  static const XmlRecordSpec spec =
+      MakeTaggedXmlSpec<19>("biom:PlantarImage", kType19Steps, &SlotInNames<kType19Texts>);
+  return spec;
+}
+
+}  // namespace nist

@@ -1,0 +1,50 @@
+#include "support/xml_builder.h"
+
+#include <pugixml.hpp>
+
+#include "record_layer/store.h"
+#include "record_layer/xml_reader.h"
+
+namespace fixture {
+
+std::string Xml(std::string_view path, std::string_view inner) {
+  if (path.empty()) return std::string(inner);
+  const size_t slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  std::string out = "<" + std::string(head) + ">";
+  out += rest.empty() ? std::string(inner) : Xml(rest, inner);
+  out += "</" + std::string(head) + ">";
+  return out;
+}
+
+std::string XmlPackage(std::string_view records) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<itl:NISTBiometricInformationExchangePackage>" +
+         std::string(records) + "</itl:NISTBiometricInformationExchangePackage>";
+}
+
+std::string XmlRecord(std::string_view element_name, std::string_view children) {
+  return Xml(element_name, children);
+}
+
+bool LoadXml(std::string_view text) {
+  auto document = nist::LoadXmlDocument(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  if (!document) return false;
+  nist::TransactionStore& s = nist::Store();
+  s.xml_document = std::move(document);
+  s.current_encoding = 1;
+  if (s.buffer_length <= 0) nist::SetTransactionBytes(std::vector<uint8_t>(1, 0));
+  return true;
+}
+
+bool OpenXml(std::string_view text) {
+  if (!LoadXml(text)) return false;
+  nist::SetAllRecordTypeFlags(1);
+  nist::ParseXmlTransaction();
+  return true;
+}
+
+void RereadXml() { nist::ParseXmlTransaction(); }
+
+}  // namespace fixture

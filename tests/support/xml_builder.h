@@ -1,0 +1,25 @@
+// Small XML transaction documents written in code, and loading them into the
+// store the way an open does.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fixture {
+
+// "<a><b>text</b></a>" for the path "a/b"; an empty path gives the text.
+std::string Xml(std::string_view path, std::string_view inner = {});
+// The package root around record elements.
+std::string XmlPackage(std::string_view records);
+// A record element of a type with its children.
+std::string XmlRecord(std::string_view element_name, std::string_view children);
+
+// Loads the text as the store's document (XML encoding, a transaction
+// loaded). False when it is not well-formed.
+bool LoadXml(std::string_view text);
+// Loads and reads it as a fresh open does: every create flag 1 first.
+bool OpenXml(std::string_view text);
+// Re-reads the current document as after a field edit (create flags as they are).
+void RereadXml();
+
+}  // namespace fixture
