@@ -1,0 +1,77 @@
+// Decoding every record image of a transaction: 14 Type-4 WSQ fingerprints
+// of 800 x 750, and 10 Type-14 JPEG 2000 images, beside the bare codecs.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "display/record_decoding.h"
+#include "image_codecs/image_api.h"
+#include "image_codecs/jpeg2000.h"
+#include "record_layer/record_slots.h"
+#include "record_layer/store.h"
+
+namespace {
+
+std::vector<uint8_t> Ridges(int w, int h) {
+  std::vector<uint8_t> p(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double r = std::hypot(x - w / 2.0, y - h / 2.0);
+      p[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(128 + 100 * std::sin(r / 3.0));
+    }
+  return p;
+}
+
+struct Fixture {
+  nist::TransactionStore store;
+  nist::StoreScope scope{store};
+  Fixture(int type, int count, const std::vector<uint8_t>& data, const char* code) {
+    for (int i = 0; i < count; ++i) {
+      auto r = std::make_unique<nist::NistRecord>(type);
+      r->IDC = std::to_string(i + 1);
+      r->own_data = data;
+      r->image_data = r->own_data.data();
+      r->image_length = static_cast<int64_t>(data.size());
+      r->Slot(type == 4 ? nist::slot::t3to6::kGCA : nist::kSlotCGA) = code;
+      r->has_bitmap = true;
+      store.List(type).push_back(std::move(r));
+    }
+  }
+};
+
+void BM_DecodeType4Wsq(benchmark::State& state) {
+  std::vector<uint8_t> wsq;
+  codec::wsq_encode_buffer(Ridges(800, 750), 800, 750, 0.75, 500, "", wsq);
+  Fixture f(4, 14, wsq, "1");
+  for (auto _ : state) display::DecodeTypeImages(4);
+  state.counters["Mpixel/s"] = benchmark::Counter(14.0 * 800 * 750 / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecodeType4Wsq)->Unit(benchmark::kMillisecond);
+
+void BM_BareWsqDecode14(benchmark::State& state) {
+  std::vector<uint8_t> wsq;
+  codec::wsq_encode_buffer(Ridges(800, 750), 800, 750, 0.75, 500, "", wsq);
+  for (auto _ : state)
+    for (int i = 0; i < 14; ++i) {
+      std::vector<uint8_t> px;
+      int w, h, ppi;
+      std::optional<std::string> c;
+      codec::wsq_decode_buffer(wsq, px, w, h, ppi, c);
+      benchmark::DoNotOptimize(px.data());
+    }
+}
+BENCHMARK(BM_BareWsqDecode14)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeType14Jpeg2000(benchmark::State& state) {
+  const std::vector<uint8_t> grey = Ridges(800, 750);
+  std::vector<uint8_t> planar, jp2;
+  for (int k = 0; k < 3; ++k) planar.insert(planar.end(), grey.begin(), grey.end());
+  codec::jp2_encode_buffer(planar, 800, 750, jp2, "jp2");
+  Fixture f(14, 10, jp2, "JP2");
+  for (auto _ : state) display::DecodeTypeImages(14);
+}
+BENCHMARK(BM_DecodeType14Jpeg2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,89 @@
+#include "display/hands_view.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "record_layer/code_tables.h"
+#include "record_layer/record_slots.h"
+#include "record_layer/store.h"
+
+namespace display {
+
+namespace {
+
+// clang-format off
+constexpr FingerSlotPlace kSlots[kFingerSlots + 1] = {
+  {0,   0,   ""},
+  {384, 160, "Right thumb"},
+  {408, 24,  "Right index finger"},
+  {512, 0,   "Right middle finger"},
+  {616, 32,  "Right ring finger"},
+  {664, 136, "Right little finger"},
+  {280, 160, "Left thumb"},
+  {256, 24,  "Left index finger"},
+  {152, 0,   "Left middle finger"},
+  {48,  32,  "Left ring finger"},
+  {0,   136, "Left little finger"},
+  {384, 264, "Plain right thumb"},
+  {280, 264, "Plain left thumb"},
+  {528, 232, "Plain right four fingers"},
+  {136, 232, "Plain left four fingers"},
+};
+// clang-format on
+
+const char* ListName(int record_type) {
+  switch (record_type) {
+    case 3: return "list_type3_low_resolution_grayscale_fingerprint_image";
+    case 4: return "list_type4_high_resolution_grayscale_fingerprint_image";
+    case 5: return "list_type5_low_resolution_binary_fingerprint_image";
+    default: return "list_type6_high_resolution_binary_fingerprint_image";
+  }
+}
+
+// A header text as a number; a text that is no number reads as 0 (the page
+// must not fail on one damaged record).
+double Number(std::string_view text) {
+  double v = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(v)) return 0;
+  return v;
+}
+
+int Nearest(double v) { return static_cast<int>(std::nearbyint(std::clamp(v, -1.0e6, 1.0e6))); }
+
+}  // namespace
+
+const FingerSlotPlace& FingerSlot(int slot) { return kSlots[(slot >= 1 && slot <= kFingerSlots) ? slot : 0]; }
+
+ThumbSize FingerThumbSize(std::string_view hll, std::string_view vll) {
+  const double v = Number(vll);
+  const double r = v != 0 ? Number(hll) / v : 1.0;
+  if (r <= 1) return {Nearest(100 * r), 100};
+  return {100, Nearest(100 / r)};
+}
+
+HandsLayout LayoutHandsPage(int record_type) {
+  HandsLayout layout;
+  layout.finger_slot_record.fill(-1);
+  for (int k = 1; k <= kFingerSlots; ++k) layout.slots[k].caption = kSlots[k].caption;
+  const auto& list = nist::Store().List(record_type);
+  if (list.size() > kFingerSlots)
+    nist::ReportError(std::string("Error: ") + ListName(record_type) + ".Count = " + std::to_string(list.size()));
+  namespace slot = nist::slot::t3to6;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const nist::NistRecord& r = *list[i];
+    const int k = static_cast<int>(nist::IntegerOr(r.Slot(slot::kFGP1), 0));
+    if (k < 1 || k > kFingerSlots) continue;
+    const ThumbSize size = FingerThumbSize(r.Slot(slot::kHLL), r.Slot(slot::kVLL));
+    FingerSlotContent& c = layout.slots[k];
+    c.record = static_cast<int>(i);
+    c.width = size.width;
+    c.height = size.height;
+    c.caption = nist::FingerPositionName(r.Slot(slot::kFGP1)) + "\n" + nist::ImpressionTypeName(r.Slot(slot::kIMP)) +
+                "\n" + std::string(r.Slot(slot::kHLL)) + "x" + std::string(r.Slot(slot::kVLL));
+    layout.finger_slot_record[k] = static_cast<int>(i);
+  }
+  return layout;
+}
+
+}  // namespace display

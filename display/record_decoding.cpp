@@ -1,0 +1,272 @@
+// Decoders of every record type's images into the records' bitmaps, by the
+// compression code or label each type accepts.
+#include "display/record_decoding.h"
+
+#include <array>
+#include <exception>
+#include <optional>
+#include <string_view>
+
+#include "display/image_readers.h"
+#include "display/minutiae_overlay.h"
+#include "image_codecs/binary_image.h"
+#include "image_codecs/byte_reader.h"
+#include "image_codecs/image_api.h"
+#include "image_codecs/jpeg2000.h"
+#include "record_layer/record_slots.h"
+
+namespace display {
+
+using nist::NistRecord;
+using nist::RecordImage;
+namespace slot = nist::slot;
+
+namespace {
+
+// Where a fixed-layout or tagged record keeps its size and compression texts.
+struct HeaderSlots {
+  int hll, vll, compression;
+};
+
+HeaderSlots SlotsOf(int record_type) {
+  switch (record_type) {
+    case 3: case 4: return {slot::t3to6::kHLL, slot::t3to6::kVLL, slot::t3to6::kGCA};
+    case 5: case 6: return {slot::t3to6::kHLL, slot::t3to6::kVLL, slot::t3to6::kBCA};
+    case 7: return {slot::t7::kHLL, slot::t7::kVLL, slot::t7::kGCA};
+    case 8: return {slot::t8::kHLL, slot::t8::kVLL, slot::t8::kSRT};
+    default: return {nist::kSlotHLL, nist::kSlotVLL, nist::kSlotCGA};
+  }
+}
+
+constexpr std::array<std::string_view, 7> kDigits = {"0", "1", "2", "3", "4", "5", "6"};
+constexpr std::array<std::string_view, 7> kLabels = {"NONE", "WSQ20", "JPEGB", "JPEGL", "JP2", "JP2L", "PNG"};
+
+// Which images a decoded type shows, and what a decode sets in the record.
+bool IsGreyCodedType(int t) { return t == 3 || t == 4 || t == 7; }
+bool IsBinaryType(int t) { return t == 5 || t == 6 || t == 8; }
+bool IsTaggedImageType(int t) { return t == 10 || (t >= 13 && t <= 17) || t == 19 || t == 20; }
+bool KeepsDecodeFields(int t) { return t != 10; }  // Type-10 records have no ppi, bits or comment
+
+int Number(std::string_view text) { return static_cast<int>(nist::IntegerOr(text, 0)); }
+
+// Empty when the size is not one the decode limits allow.
+bool SizeAllowed(int width, int height) {
+  return width > 0 && height > 0 && codec::default_decode_limits().allows(width, height);
+}
+
+}  // namespace
+
+int MatchCompressionCode(int record_type, std::string_view text) {
+  const bool digits = record_type == 3 || record_type == 4 || record_type == 7;
+  const bool labels = record_type == 7 || IsTaggedImageType(record_type);
+  for (int code = 0; code < 7; ++code) {
+    if (digits && text == kDigits[code]) return code;
+    if (labels && text == kLabels[code]) return code;
+  }
+  const bool takes_wsq = record_type == 15 || record_type == 16 || record_type == 17 || record_type == 19 ||
+                         record_type == 20;
+  if (takes_wsq && text == "WSQ") return 1;
+  return -1;
+}
+
+void FillBitmapFromGrey(RecordImage& out, std::span<const uint8_t> grey, int width, int height, int64_t row_length) {
+  out.clear();
+  if (!SizeAllowed(width, height) || row_length < width) return;
+  out.format = RecordImage::Format::Grey8;
+  out.width = width;
+  out.height = height;
+  out.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  // Only the bytes the data holds are copied; missing pixels stay black.
+  for (int y = 0; y < height; ++y) {
+    const uint64_t start = static_cast<uint64_t>(y) * static_cast<uint64_t>(row_length);
+    if (start >= grey.size()) break;
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(width, grey.size() - start));
+    std::copy_n(grey.data() + start, n, out.pixels.begin() + static_cast<ptrdiff_t>(y) * width);
+  }
+}
+
+void FillBitmapFromPlanarRgb(RecordImage& out, std::span<const uint8_t> planar, int width, int height) {
+  out.clear();
+  if (!SizeAllowed(width, height)) return;
+  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (planar.size() < 3 * n) return;
+  out.format = RecordImage::Format::Rgb24;
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(3 * n);
+  for (size_t i = 0; i < n; ++i) {
+    out.pixels[3 * i] = planar[i];
+    out.pixels[3 * i + 1] = planar[n + i];
+    out.pixels[3 * i + 2] = planar[2 * n + i];
+  }
+}
+
+void DecodeRecordImage(NistRecord& record, int record_type, int code) {
+  const HeaderSlots header = SlotsOf(record_type);
+  const std::span<const uint8_t> data = record.Data();
+  const bool sets_fields = KeepsDecodeFields(record_type);
+  switch (code) {
+    case 0: {
+      const int width = Number(record.Slot(header.hll));
+      const int height = Number(record.Slot(header.vll));
+      FillBitmapFromGrey(record.bitmap, data, width, height, width);
+      if (sets_fields) {
+        // An uncompressed image says nothing of its resolution.
+        record.image_ppi = -1;
+        record.image_bits = 8;
+        record.image_comment.clear();
+      }
+      return;
+    }
+    case 1: {
+      std::vector<uint8_t> grey;
+      int width = 0, height = 0, ppi = -1;
+      std::optional<std::string> comment;
+      if (codec::wsq_decode_buffer(data, grey, width, height, ppi, comment) < 0) {
+        width = height = 0;
+        ppi = -1;
+        comment.reset();
+      }
+      FillBitmapFromGrey(record.bitmap, grey, width, height, width);
+      if (sets_fields) {
+        record.image_ppi = ppi;
+        record.image_bits = 8;
+        record.image_comment = comment.value_or(std::string());  // never an earlier image's comment
+      }
+      return;
+    }
+    case 2:
+    case 3:
+    case 6: {
+      // Data the reader rejects leaves the earlier picture in place.
+      RecordImage decoded;
+      if (code == 6 ? DecodePngImage(data, decoded) : DecodeJpegImage(data, decoded)) record.bitmap = std::move(decoded);
+      return;
+    }
+    case 4:
+    case 5: {
+      std::vector<uint8_t> planar;
+      int width = 0, height = 0;
+      if (codec::jp2_decode_buffer(data, planar, width, height, "jp2") != 0) width = height = 0;
+      FillBitmapFromPlanarRgb(record.bitmap, planar, width, height);
+      return;
+    }
+    default:
+      if (IsGreyCodedType(record_type))
+        nist::ReportError("Error: Type-" + std::to_string(record_type) +
+                          " record grayscale compression algorithm is unknown");
+      record.bitmap.clear();
+      return;
+  }
+}
+
+namespace {
+
+void DecodeBinaryRecord(NistRecord& record, int record_type) {
+  const HeaderSlots header = SlotsOf(record_type);
+  const std::string type_name = "Type-" + std::to_string(record_type);
+  const std::string_view code = record.Slot(header.compression);
+  int width = Number(record.Slot(header.hll));
+  int height = Number(record.Slot(header.vll));
+  if (code == "2") {
+    nist::ReportError("Error: " + type_name + " record Vectorized image data is not supported");
+    record.bitmap.clear();
+    return;
+  }
+  if (code != "0" && code != "1") {
+    nist::ReportError("Error: " + type_name + " record Unknown image data compression algorithm");
+    record.bitmap.clear();
+    return;
+  }
+  const std::span<const uint8_t> data = record.Data();
+  const int64_t padded_width = width > 0 ? (int64_t{width} + 7) / 8 * 8 : 0;
+  const int64_t expected = height > 0 ? padded_width * height / 8 : 0;
+  const bool larger = static_cast<int64_t>(data.size()) > expected;
+  const uint8_t* grey = nullptr;
+  int64_t row_length = width;
+  if (record_type == 8) {
+    if (larger)
+      nist::ReportError("Error in record with IDC = " + record.IDC + "\nType-8 binary data size larger than expected.\n" +
+                        "Most probably image width or height should be bigger than currently set.");
+    if (code == "1") {
+      grey = codec::decode_type8_image(data, width, height);
+      if (!grey) nist::ReportError("Error: failed to decode Type-8 record ANSI/EIA-538-1988 facsimile compression");
+    } else if (static_cast<int64_t>(data.size()) >= expected) {
+      grey = codec::unpack_type8_image(data.first(static_cast<size_t>(expected)), width, height);
+    } else {
+      nist::ReportError("Error in record with IDC = " + record.IDC + "\nType-8 binary data size smaller than expected.\n" +
+                        "Most probably image width or height should be smaller than currently set.");
+      width = height = 0;
+    }
+  } else {
+    if (larger)
+      nist::ReportError("Error: " + type_name + " byte array size larger than expected.\n" +
+                        "Most probably image width or height should be bigger than currently set.");
+    if (code == "0") {
+      grey = codec::unpack_type6_image(data, width, height);
+      row_length = padded_width;
+    } else {
+      grey = codec::decode_type8_image(data, width, height);
+    }
+  }
+  if (grey)
+    FillBitmapFromGrey(record.bitmap,
+                       std::span<const uint8_t>(grey, static_cast<size_t>(row_length) * static_cast<size_t>(height)),
+                       width, height, row_length);
+  else
+    record.bitmap.clear();
+  record.image_ppi = -1;
+  record.image_bits = 1;
+  record.image_comment.clear();
+}
+
+void DecodeOneRecord(NistRecord& record, int record_type) {
+  if (IsBinaryType(record_type)) {
+    DecodeBinaryRecord(record, record_type);
+    return;
+  }
+  const int code = MatchCompressionCode(record_type, record.Slot(SlotsOf(record_type).compression));
+  if (code < 0 && !IsGreyCodedType(record_type)) {
+    record.bitmap.clear();  // tagged types drop an unknown label silently
+    return;
+  }
+  DecodeRecordImage(record, record_type, code);
+}
+
+bool HasDecoder(int t) { return (t >= 3 && t <= 8) || IsTaggedImageType(t); }
+
+}  // namespace
+
+void DecodeTypeImages(int record_type, const EventPump& pump) {
+  nist::TransactionStore& s = nist::Store();
+  const int slot = nist::TypeSlot(record_type);
+  if (slot < 0) return;
+  if (record_type == 9) {
+    DecodeType9Images(pump);
+    return;
+  }
+  if (!HasDecoder(record_type)) return;
+  auto& list = s.record_lists[slot];
+  const size_t count = list.size();
+  for (size_t i = 0; i < count && i < list.size(); ++i) {
+    if (pump) pump();
+    NistRecord& record = *list[i];
+    if (!record.image_data) continue;
+    try {
+      DecodeOneRecord(record, record_type);
+    } catch (const std::exception& e) {
+      // One damaged record must not stop the others.
+      nist::ReportError("Error: unable to decode the image of Type-" + std::to_string(record_type) +
+                        " record with IDC = " + record.IDC + "\n" + e.what());
+      record.bitmap.clear();
+    }
+  }
+  s.images_created[slot] = 1;
+}
+
+void EnsureTypeImagesDecoded(int record_type, const EventPump& pump) {
+  const int slot = nist::TypeSlot(record_type);
+  if (slot >= 0 && nist::Store().images_created[slot] != 1) DecodeTypeImages(record_type, pump);
+}
+
+}  // namespace display

@@ -1,0 +1,41 @@
+// Turning every record's image bytes into its bitmap, by compression code,
+// and drawing the Type-9 minutiae over the image they annotate.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "record_layer/store.h"
+
+namespace display {
+
+// Called once per record while a type decodes, so the windows can repaint.
+using EventPump = std::function<void()>;
+
+// Decodes every record image of one type into its record's bitmap and marks
+// the type's images_created. Types without images do nothing. Type-9 takes
+// the image of the record each minutiae record annotates (decoding that type
+// first when needed) and draws the minutiae over it.
+void DecodeTypeImages(int record_type, const EventPump& pump = {});
+
+// Decodes a type only when its images_created flag is not set.
+void EnsureTypeImagesDecoded(int record_type, const EventPump& pump = {});
+
+}  // namespace display
+
+namespace display {
+
+// The CompressionCode (0 .. 6) a record's compression text gives for a type,
+// or -1: Types 3 and 4 take the digits, Type-7 digits and labels, the tagged
+// image types the labels (Types 15 to 20 also "WSQ").
+int MatchCompressionCode(int record_type, std::string_view text);
+// Decodes one record image by code into its bitmap (-1: unknown code).
+void DecodeRecordImage(nist::NistRecord& record, int record_type, int code);
+// Grey rows of row_length bytes (only the bytes given are read; missing
+// pixels are black) and planar R, G, B planes into a bitmap.
+void FillBitmapFromGrey(nist::RecordImage& out, std::span<const uint8_t> grey, int width, int height,
+                        int64_t row_length);
+void FillBitmapFromPlanarRgb(nist::RecordImage& out, std::span<const uint8_t> planar, int width, int height);
+
+}  // namespace display

@@ -1,0 +1,69 @@
+// Every record image of the public sample transactions decodes to the size
+// its record states (skipped when the samples folder is absent).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "display/record_decoding.h"
+#include "record_layer/record_slots.h"
+#include "record_layer/traditional_reader.h"
+#include "record_layer/transaction_api.h"
+#include "support/store_fixture.h"
+
+using namespace nist;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SampleImages : public fixture::StoreTest {};
+
+struct Size {
+  int hll = 0, vll = 0;
+};
+
+Size StatedSize(const NistRecord& r) {
+  int h = kSlotHLL, v = kSlotVLL;
+  if (r.record_type >= 3 && r.record_type <= 6) h = slot::t3to6::kHLL, v = slot::t3to6::kVLL;
+  if (r.record_type == 7) h = slot::t7::kHLL, v = slot::t7::kVLL;
+  if (r.record_type == 8) h = slot::t8::kHLL, v = slot::t8::kVLL;
+  return {static_cast<int>(IntegerOr(r.Slot(h), 0)), static_cast<int>(IntegerOr(r.Slot(v), 0))};
+}
+
+TEST_F(SampleImages, EveryImageDecodesToItsStatedSize) {
+  const fs::path dir = PELLOMAR_SAMPLES_DIR;
+  if (!fs::is_directory(dir)) GTEST_SKIP() << "no samples folder";
+  Init();
+  SetShowErrorMessages(0);
+  int decoded = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() != ".an2") continue;
+    const std::string name = entry.path().filename().string();
+    ASSERT_EQ(ReadTransactionFile(entry.path().string()), 1) << name;
+    for (int type : {3, 4, 5, 6, 7, 8, 10, 13, 14, 15, 16, 17, 19, 20}) {
+      if (S().record_present[TypeSlot(type)] != 1) continue;
+      display::DecodeTypeImages(type);
+      for (const auto& r : S().List(type)) {
+        if (!r->image_data) continue;
+        const Size stated = StatedSize(*r);
+        // The sample's Type-7 record is user-defined: its header is no
+        // image header, and the code it gives is refused.
+        if (type == 7 && display::MatchCompressionCode(7, r->Slot(slot::t7::kGCA)) < 0) {
+          EXPECT_TRUE(r->bitmap.empty()) << name;
+          continue;
+        }
+        // This file wraps its group-4 data in a TIFF file: refused, not decoded.
+        if (name == "type-8-sig-fax.an2") {
+          EXPECT_TRUE(r->bitmap.empty() || r->bitmap.width == stated.hll) << name;
+          continue;
+        }
+        EXPECT_EQ(r->bitmap.width, stated.hll) << name << " Type-" << type << " IDC " << r->IDC;
+        EXPECT_EQ(r->bitmap.height, stated.vll) << name << " Type-" << type << " IDC " << r->IDC;
+        ++decoded;
+      }
+    }
+    display::DecodeTypeImages(9);
+  }
+  EXPECT_GT(decoded, 50);
+}
+
+}  // namespace
