@@ -1,18 +1,15 @@
+// Program start-up: the application object, the main window (created first,
+// so it is the main window), and the event loop until it closes.
 #include <QApplication>
-#include <QLabel>
 
-#include "record_layer/traditional_reader.h"
-#include "record_layer/transaction_api.h"
+#include "windows/Pellomar_main_form.h"
 
 int main(int argc, char** argv) {
+  QApplication::setApplicationName(QStringLiteral("Pellomar"));
+  QApplication::setApplicationVersion(QStringLiteral(PELLOMAR_VERSION));
   QApplication app(argc, argv);
-  nist::InitLibraryOnce();
-  QStringList args = app.arguments();
-  if (args.size() > 1)
-    nist::ReadTransactionFile(args[1].toStdString());
-  else
-    nist::NewTraditionalTransaction();
-  QLabel label(QString::fromStdString(nist::Store().last_error));
-  label.show();
-  return app.exec();
+  const QStringList args = QApplication::arguments();
+  TMainNISTForm main_form(args.size() > 1 ? args[1] : QString());
+  main_form.show();
+  return QApplication::exec();
 }

@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "platform/ini_file.h"
+#include "record_layer/record_query.h"
+#include "record_layer/store.h"
+#include "support/store_fixture.h"
+#include "support/transaction_builder.h"
+#include "window_test_support.h"
+#include "windows/Pellomar_main_form.h"
+#include "windows/field_table_model.h"
+#include "windows/main_form_texts.h"
+
+namespace {
+
+using windows::Answer;
+using windows::FileChoice;
+
+const QString kTitle = QStringLiteral("Halvory Pellomar (ANSI/NIST-ITL 1-2000)");
+
+class MainFormTest : public fixture::StoreTest {
+ protected:
+  void SetUp() override { Init(); }
+
+  std::string IniPath() const { return Home() + "/.config/Halvory/Pellomar/Pellomar.ini"; }
+
+  // A transaction with Type-2, two Type-10 records (IDC 3 and 5) and a Type-8.
+  std::string Sample() const {
+    return fixture::TransactionBuilder()
+        .Tagged(2, 1, {{18, "SMITH, JOHN"}, {600, "far"}})
+        .Tagged(10, 3, {{3, "FACE"}, {5, "20240101"}})
+        .Tagged(10, 5, {{3, "SMT"}, {5, "20240202"}})
+        .BuildString();
+  }
+  QString WriteSample(const std::string& name) {
+    const std::string path = dir_.File(name);
+    fixture::WriteFile(path, Sample());
+    return QString::fromStdString(path);
+  }
+
+  std::vector<int> VisibleTabs(const TMainNISTForm& form) const {
+    std::vector<int> out;
+    for (int i = 0; i < form.PageControl()->count(); ++i)
+      if (form.PageControl()->isTabVisible(i)) out.push_back(i < nist::kTypeCount ? nist::kRecordTypes[i] : 0);
+    return out;
+  }
+
+  wtest::FakeUiScope ui_;
+  fixture::TempDir dir_;
+};
+
+TEST_F(MainFormTest, StartsWithAnEmptyTraditionalTransaction) {
+  // Stored view modes are read but never take effect.
+  fixture::WriteFile(IniPath(), "[Type4]\nType4ScreenViewType=1\n[Type2]\nType2FieldNames=7\n");
+  TMainNISTForm form;
+  EXPECT_EQ(form.windowTitle(), kTitle);
+  EXPECT_EQ(VisibleTabs(form), std::vector<int>{1});
+  EXPECT_EQ(form.PageControl()->tabText(0), QStringLiteral("1 Transaction information record"));
+  EXPECT_EQ(form.PageControl()->tabText(23), QStringLiteral("99 CBEFF biometric data record"));
+  EXPECT_EQ(form.transaction_modified, 0);
+  EXPECT_EQ(form.pages.hands_view_mode, (std::array<int, 4>{2, 2, 2, 2}));
+  EXPECT_EQ(S().type2_field_names, 0);
+  EXPECT_EQ(form.ComboBox(2)->currentIndex(), 0);
+  EXPECT_EQ(form.ComboBox(4)->currentIndex(), 1);
+
+  const windows::FieldTableModel* type1 = form.GridModel(1);
+  ASSERT_EQ(type1->rowCount(), 18);  // 19 rows, the first one the header
+  EXPECT_EQ(type1->CellText(1, 2), QStringLiteral("0300"));
+  EXPECT_EQ(type1->CellText(1, 3), QStringLiteral("1\x1F" "0"));
+  EXPECT_EQ(type1->CellText(0, 3), QStringLiteral("CNT"));
+  EXPECT_EQ(type1->CellText(1, 11), QStringLiteral("19.69"));
+
+  for (const QImage& p : form.placeholder_bitmaps) {
+    EXPECT_EQ(p.size(), QSize(100, 100));
+    EXPECT_EQ(p.pixelColor(1, 1), QColor(0, 128, 0));
+  }
+  EXPECT_EQ(form.preview_bitmap.size(), QSize(100, 100));
+  EXPECT_EQ(form.pages.finger_slot_record[1], -1);
+  EXPECT_EQ(form.field_list_record_type, -1);
+  EXPECT_EQ(form.FingerprintEditValues[kFpIMP], 29);
+  EXPECT_EQ(form.FingerprintEditValues[kFpFGP2], 255);
+  EXPECT_EQ(form.FingerprintEditValues[kFpRecordType], 4);
+  EXPECT_FALSE(form.OpenTimer()->isActive());
+  EXPECT_TRUE(ui_->messages.empty());
+  EXPECT_FALSE(form.findChild<QAction*>("MenuInsertRecord")->isEnabled());
+}
+
+TEST_F(MainFormTest, OpensTheCommandLineFileAfterASecond) {
+  const QString path = WriteSample("first.an2");
+  TMainNISTForm form(path);
+  EXPECT_TRUE(form.OpenTimer()->isActive());
+  EXPECT_EQ(form.OpenTimer()->interval(), 1000);
+  EXPECT_TRUE(form.OpenTimer()->isSingleShot());
+  EXPECT_EQ(S().buffer_length, 0);  // nothing is created at start
+  EXPECT_EQ(VisibleTabs(form), std::vector<int>{1});
+
+  QElapsedTimer clock;
+  clock.start();
+  while (form.OpenTimer()->isActive() && clock.elapsed() < 5000) QTest::qWait(20);
+  EXPECT_GE(clock.elapsed(), 900);
+  EXPECT_EQ(form.windowTitle(), kTitle + QStringLiteral(" - first.an2"));
+  EXPECT_EQ(VisibleTabs(form), (std::vector<int>{1, 2, 10}));
+  EXPECT_EQ(form.ListBox(10)->count(), 2);
+  EXPECT_EQ(form.ListBox(10)->item(1)->text(), QStringLiteral("5"));
+  EXPECT_TRUE(form.current_file_name.isEmpty());
+  EXPECT_TRUE(form.PageControl()->isEnabled());
+}
+
+TEST_F(MainFormTest, FailedOpenLeavesAnEmptyTransaction) {
+  const QString missing = QString::fromStdString(dir_.File("missing.nist"));
+  TMainNISTForm form(missing);
+  form.DelayedOpenFileTimerTimer();
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_TRUE(ui_->messages[0].text.startsWith(QStringLiteral("Error: file not found. Unable to read file:\n")));
+  EXPECT_EQ(form.windowTitle(), kTitle + windows::kUntitledTraditional);
+  EXPECT_EQ(VisibleTabs(form), std::vector<int>{1});
+  EXPECT_GT(S().buffer_length, 0);
+
+  // An ".xml" name gets the warning before the read, also when the read fails.
+  ui_->messages.clear();
+  const std::string bad = dir_.File("SAMPLE.XML");
+  fixture::WriteFile(bad, "<not closed");
+  form.FileOpen1Accept(QString::fromStdString(bad));
+  ASSERT_EQ(ui_->messages.size(), 2u);
+  EXPECT_EQ(ui_->messages[0].text, windows::kXmlWarning);
+  EXPECT_EQ(ui_->messages[0].kind, windows::DialogKind::Information);
+  EXPECT_TRUE(ui_->messages[1].text.startsWith(QStringLiteral("Error")));
+  EXPECT_EQ(form.windowTitle(), kTitle + windows::kUntitledTraditional);
+  EXPECT_EQ(S().current_encoding, 0);
+}
+
+TEST_F(MainFormTest, NewCommandsSetCaptionAndEncoding) {
+  TMainNISTForm form;
+  form.MenuNewXMLencodingClick();
+  EXPECT_EQ(form.windowTitle(), kTitle + QStringLiteral(" - untitled.xml"));
+  EXPECT_EQ(S().current_encoding, 1);
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text,
+            QStringLiteral("Warning:\nThe support of NIEM-conformant XML files is only partial and incomplete.\n"
+                           "Subfields which have repeating sets of information items are not supported yet.\n"
+                           "Please download newer version of Pellomar.\n\nWe advise to use traditional format files."));
+  // Save after New asks for a name, with the XML filter.
+  form.MenuSaveNISTClick();
+  ASSERT_EQ(ui_->file_dialogs.size(), 1u);
+  EXPECT_EQ(ui_->file_dialogs[0].filter, windows::kSaveAsFilterXml);
+
+  form.MenuNewTraditionalEncodingClick();
+  EXPECT_EQ(form.windowTitle(), kTitle + windows::kUntitledTraditional);
+  EXPECT_EQ(S().current_encoding, 0);
+}
+
+TEST_F(MainFormTest, SaveAsThenSaveWritesTheBytesUnchanged) {
+  const QString source = WriteSample("in.an2");
+  TMainNISTForm form;
+  form.FileOpen1Accept(source);
+
+  // Save right after Open asks for a name; the second filter gives ".an2".
+  ui_->files.push_back(FileChoice{QString::fromStdString(dir_.File("out/case1.nist")), 2});
+  EXPECT_TRUE(form.MenuSaveNISTClick());
+  ASSERT_EQ(ui_->file_dialogs.size(), 1u);
+  EXPECT_EQ(ui_->file_dialogs[0].filter, windows::kSaveAsFilterTraditional);
+  const std::string written = dir_.File("out/case1.an2");
+  EXPECT_EQ(fixture::ReadFile(written), Sample());
+  EXPECT_EQ(form.current_file_name, QString::fromStdString(written));
+  EXPECT_EQ(form.windowTitle(), kTitle + QStringLiteral(" - case1.an2"));
+
+  // Now Save writes silently to the same file.
+  std::filesystem::remove(written);
+  fixture::WriteFile(written, "old");
+  form.transaction_modified = 1;
+  form.UpdateWindowCaption();
+  EXPECT_EQ(form.windowTitle(), kTitle + QStringLiteral(" - case1.an2*"));
+  EXPECT_TRUE(form.MenuSaveNISTClick());
+  EXPECT_EQ(ui_->file_dialogs.size(), 1u);
+  EXPECT_EQ(fixture::ReadFile(written), Sample());
+  EXPECT_EQ(form.windowTitle(), kTitle + QStringLiteral(" - case1.an2"));
+}
+
+TEST_F(MainFormTest, FailedSaveAsChangesNothing) {
+  TMainNISTForm form;
+  form.transaction_modified = 1;
+  form.UpdateWindowCaption();
+  EXPECT_FALSE(form.FileSaveAs1Accept(QStringLiteral("no-folder-name"), 1));
+  EXPECT_EQ(form.transaction_modified, 1);
+  EXPECT_TRUE(form.current_file_name.isEmpty());
+  EXPECT_EQ(form.windowTitle(), kTitle + QStringLiteral("*"));
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text, QStringLiteral("Error: invalid filename for file saving."));
+}
+
+struct CloseCase {
+  const char* name;
+  std::vector<Answer> answers;
+  bool dialog_confirms;
+  bool save_fails;
+  bool closes;
+  bool written;
+};
+
+TEST_F(MainFormTest, CloseWithUnsavedChangesFollowsTheAnswer) {
+  // clang-format off
+  const CloseCase cases[] = {
+    {"cancel",                {Answer::Cancel}, false, false, false, false},
+    {"no",                    {Answer::No},     false, false, true,  false},
+    {"yes, dialog cancelled", {Answer::Yes},    false, false, false, false},
+    {"yes, saved",            {Answer::Yes},    true,  false, true,  true},
+    {"yes, save fails",       {Answer::Yes},    true,  true,  false, false},
+  };
+  // clang-format on
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_.File("saved"));
+    std::filesystem::remove(IniPath());
+    ui_->messages.clear();
+    ui_->file_dialogs.clear();
+    TMainNISTForm form;
+    form.ActivatePage(1);
+    form.PageControl()->setTabVisible(9, true);
+    form.ActivatePage(10);  // a page to remember
+    form.transaction_modified = 1;
+    for (Answer a : c.answers) ui_->answers.push_back(a);
+    const std::string target = c.save_fails ? "relative-name" : dir_.File("saved/kept.eft");
+    if (c.dialog_confirms) ui_->files.push_back(FileChoice{QString::fromStdString(target), 1});
+
+    EXPECT_EQ(form.close(), c.closes);
+    ASSERT_GE(ui_->messages.size(), 1u);
+    EXPECT_EQ(ui_->messages[0].title, QStringLiteral("Tarnwick"));
+    EXPECT_EQ(ui_->messages[0].text,
+              QStringLiteral("File has been not saved.\nDo you want to save the changes to the file?"));
+    EXPECT_EQ(ui_->messages[0].buttons, windows::Buttons::YesNoCancel);
+    if (c.answers[0] == Answer::Yes) {
+      ASSERT_EQ(ui_->file_dialogs.size(), 1u);
+      EXPECT_EQ(ui_->file_dialogs[0].filter, windows::kCloseSaveFilterTraditional);
+    }
+    EXPECT_EQ(std::filesystem::exists(dir_.File("saved/kept.nist")), c.written);
+    // The settings are written whatever the answer.
+    EXPECT_EQ(platform::IniFile(IniPath()).ReadInteger("View", "active_page", 0), 10);
+    ui_->answers.clear();
+    ui_->files.clear();
+    form.transaction_modified = 0;  // let the destructor's window go
+  }
+}
+
+TEST_F(MainFormTest, CloseWithoutChangesAsksNothingAndKeepsForeignSettings) {
+  fixture::WriteFile(IniPath(), "[Directories]\nLastDir=/data\n[View]\nactive_page=98\n");
+  {
+    TMainNISTForm form;
+    EXPECT_EQ(form.pages.active_page_setting, 98);
+    form.PageControl()->setTabVisible(nist::kTypeCount, true);
+    form.PageControl()->setCurrentIndex(nist::kTypeCount);  // the About tab keeps the stored page
+    EXPECT_TRUE(form.close());
+  }
+  EXPECT_TRUE(ui_->messages.empty());
+  EXPECT_EQ(fixture::ReadFile(IniPath()), "[Directories]\nLastDir=/data\n[View]\nactive_page=98\n");
+}
+
+TEST_F(MainFormTest, NewAndOpenAskAboutUnsavedChanges) {
+  TMainNISTForm form;
+  form.transaction_modified = 1;
+  ui_->answers.push_back(Answer::Cancel);
+  form.FileOpen1Execute();
+  EXPECT_TRUE(ui_->file_dialogs.empty());  // Cancel keeps everything
+  EXPECT_EQ(form.transaction_modified, 1);
+
+  ui_->answers.push_back(Answer::No);
+  form.MenuNewTraditionalEncodingClick();
+  EXPECT_EQ(form.transaction_modified, 0);
+  EXPECT_EQ(ui_->messages.size(), 2u);
+}
+
+TEST_F(MainFormTest, RecordPageClicksHandTheSelectionToTheDialogs) {
+  TMainNISTForm form;
+  form.FileOpen1Accept(WriteSample("pages.an2"));
+  QSignalSpy dialog(&form, &TMainNISTForm::FieldDialogRequested);
+
+  // A list click shows the chosen record.
+  form.ActivatePage(10);
+  form.ListBox(10)->setCurrentRow(1);
+  EXPECT_EQ(nist::SearchState().selected_record_index, 1);
+  EXPECT_EQ(form.GridModel(10)->CellText(1, 3), QStringLiteral("SMT"));
+
+  form.StringGridClick(10, 3);
+  EXPECT_EQ(form.CurrentRecordType, 10);
+  EXPECT_EQ(form.CurrentRecordIDC, 5);
+  EXPECT_EQ(form.CurrentFieldNumber, 3);
+  EXPECT_EQ(form.CurrentFieldText, "SMT");
+  EXPECT_EQ(form.CurrentRecordIsBinary, 0);
+  EXPECT_EQ(form.TextFieldComboIndex, 2);
+  EXPECT_EQ(form.TextFieldComboItems.size(), nist::kTaggedRowCount - 1);
+  EXPECT_TRUE(form.TextFieldComboItems[2].startsWith(QStringLiteral("3, Code = ")));
+  EXPECT_EQ(dialog.size(), 1);
+  // The same type again keeps the list.
+  form.TextFieldComboItems[0] = QStringLiteral("kept");
+  form.StringGridClick(10, 5);
+  EXPECT_EQ(form.TextFieldComboItems[0], QStringLiteral("kept"));
+
+  form.StringGridClick(1, 3);
+  EXPECT_EQ(form.CurrentRecordIDC, -1);
+  EXPECT_EQ(form.CurrentRecordType, 1);
+  EXPECT_EQ(form.TextFieldComboItems.size(), 18);
+
+  // Type-2: the list holds rows up to 99 past the click, refilled when a
+  // later click lies beyond it.
+  form.StringGridClick(2, 5);
+  EXPECT_EQ(form.TextFieldComboItems.size(), 104);
+  form.StringGridClick(2, 600);
+  EXPECT_EQ(form.TextFieldComboItems.size(), 699);
+  EXPECT_EQ(form.TextFieldComboIndex, 599);
+  EXPECT_EQ(form.CurrentFieldText, "far");
+
+  // A typed key opens the dialog and changes no cell.
+  form.ActivatePage(10);
+  QTableView* grid = form.Grid(10);
+  grid->setCurrentIndex(form.GridModel(10)->index(windows::FieldTableModel::RowOfFieldNumber(3), 1));
+  const int before = dialog.size();
+  QTest::keyClick(grid, Qt::Key_A);
+  EXPECT_EQ(dialog.size(), before + 1);
+  EXPECT_EQ(form.GridModel(10)->CellText(1, 3), QStringLiteral("SMT"));
+}
+
+TEST_F(MainFormTest, Type2NameStyleRelabelsTheShownRecord) {
+  TMainNISTForm form;
+  form.FileOpen1Accept(WriteSample("names.an2"));
+  form.ActivatePage(2);
+  EXPECT_EQ(form.ComboBox(2)->currentIndex(), 1);  // every Type-2 read sets the INTERPOL names
+  form.ComboBox(2)->setCurrentIndex(0);  // Numbers
+  EXPECT_EQ(S().type2_field_names, 0);
+  EXPECT_EQ(form.GridModel(2)->CellText(0, 18), QStringLiteral("18"));
+  EXPECT_EQ(form.GridModel(2)->CellText(1, 18), QStringLiteral("SMITH, JOHN"));
+  form.ComboBox(2)->setCurrentIndex(1);  // INTERPOL names
+  EXPECT_EQ(form.GridModel(2)->CellText(0, 18), QString::fromUtf8(S().type2_template_grid.Code(18).data(),
+                                                                    S().type2_template_grid.Code(18).size()));
+  EXPECT_EQ(form.GridModel(2)->CellText(0, 2), QStringLiteral("IDC"));
+  EXPECT_EQ(form.GridModel(2)->rowCount(), nist::kType2RowCount - 1);
+}
+
+TEST_F(MainFormTest, OpensASampleAndSavesItByteForByte) {
+  const std::string sample = std::string(PELLOMAR_SAMPLES_DIR) + "/type-4-14-slaps.an2";
+  if (!std::filesystem::exists(sample)) GTEST_SKIP() << "samples not present";
+  TMainNISTForm form;
+  form.FileOpen1Accept(QString::fromStdString(sample));
+  EXPECT_EQ(form.windowTitle(), kTitle + QStringLiteral(" - type-4-14-slaps.an2"));
+  const auto tabs = VisibleTabs(form);
+  EXPECT_NE(std::find(tabs.begin(), tabs.end(), 14), tabs.end());
+  EXPECT_GT(form.ListBox(14)->count(), 0);
+  EXPECT_FALSE(form.PageImageLabel(14)->pixmap().isNull());
+
+  // A Type-4 field click hands the whole record to the fingerprint dialog.
+  QSignalSpy fingerprint(&form, &TMainNISTForm::FingerprintDialogRequested);
+  form.StringGridClick(4, 6);
+  EXPECT_EQ(fingerprint.size(), 1);
+  EXPECT_EQ(form.FingerprintEditValues[kFpRecordType], 4);
+  EXPECT_EQ(form.CurrentFieldNumber, 6);
+  EXPECT_EQ(form.CurrentRecordIsBinary, 0);
+  EXPECT_GT(form.FingerprintEditValues[kFpHLL], 1);
+  EXPECT_EQ(form.CurrentRecordIDC, form.ListBox(4)->item(0)->text().toInt());
+  EXPECT_TRUE(form.FileSaveAs1Accept(QString::fromStdString(dir_.File("copy")), 2));
+  EXPECT_EQ(fixture::ReadFile(dir_.File("copy.an2")), fixture::ReadFile(sample));
+}
+
+}  // namespace

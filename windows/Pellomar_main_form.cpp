@@ -1,0 +1,457 @@
+// The main window's construction, start-up, life cycle, settings and layout.
+#include "windows/Pellomar_main_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+#include "record_layer/store.h"
+#include "record_layer/transaction_api.h"
+#include "record_layer/type1_catalogue.h"
+#include "windows/field_table_model.h"
+#include "windows/main_form_texts.h"
+#include "windows/main_settings.h"
+#include "windows/pellomar_main_form_guard.h"
+#include "windows/ui_services.h"
+
+namespace {
+
+TMainNISTForm* g_instance = nullptr;
+
+constexpr const char* kTabCaptions[nist::kTypeCount] = {
+    "1 Transaction information record",
+    "2 User-defined descriptive text record",
+    "3 Fingerprint image data (low-resolution grayscale)",
+    "4 Fingerprint image data (high-resolution grayscale)",
+    "5 Fingerprint image data (low-resolution binary)",
+    "6 Fingerprint image data (high-resolution binary)",
+    "7 User-defined image record",
+    "8 Signature image record",
+    "9 Minutiae data record",
+    "10 Photographic body part imagery (including face and SMT) record",
+    "11 Forensic and investigatory voice record",
+    "12 Forensic dental and oral record",
+    "13 Friction-ridge latent image record",
+    "14 Fingerprint image record",
+    "15 Palm print image record",
+    "16 User-defined testing image record",
+    "17 Iris image record",
+    "18 DNA record",
+    "19 Plantar image record",
+    "20 Source representation record",
+    "21 Associated context record",
+    "22 Non-photographic imagery data record",
+    "98 Information assurance record",
+    "99 CBEFF biometric data record",
+};
+
+constexpr int kAboutIndex = nist::kTypeCount;
+constexpr int kListWidth = 375;
+
+QString TypeName(const char* prefix, int type, const char* suffix) {
+  return QString::fromLatin1(prefix) + QString::number(type) + QString::fromLatin1(suffix);
+}
+
+}  // namespace
+
+TMainNISTForm* TMainNISTForm::Instance() { return g_instance; }
+
+TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("MainNISTForm"));
+  g_instance = this;
+  windows::InstallErrorSink();
+
+  CreateMenus();
+  CreatePages();
+  resize(792, 686 + menuBar()->sizeHint().height());
+
+  GridRightMargin = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 5;
+  page_layout.image_box_width = 258;
+  page_layout.image_box_height = 258;
+
+  nist::InitLibraryState();
+  nist::Store().library_initialised = true;
+
+  ViewerTitle = windows::kViewerTitle;
+  BaseCaption = ViewerTitle;
+  setWindowTitle(ViewerTitle);
+  current_file_name.clear();
+  transaction_modified = 0;
+  field_list_record_type = -1;
+
+  preview_bitmap = QImage(100, 100, QImage::Format_RGB888);
+  preview_bitmap.fill(Qt::white);
+  pages.tab_aspect_ratio.fill(1.0);
+  for (int i = 0; i < 4; ++i) placeholder_bitmaps[i] = display::MakePlaceholderBitmap(3 + i);
+
+  ReadSettings();
+  pages.hands_view_mode.fill(2);  // the stored modes are read and checked but never take effect
+
+  ResetMainWindow();
+  page_control_->setTabVisible(0, true);
+  page_control_->setCurrentIndex(0);
+
+  open_timer_ = new QTimer(this);
+  open_timer_->setObjectName(QStringLiteral("DelayedOpenFileTimer"));
+  open_timer_->setSingleShot(true);
+  connect(open_timer_, &QTimer::timeout, this, [this] { Guarded([this] { DelayedOpenFileTimerTimer(); }); });
+
+  if (!command_line_file.isEmpty()) {
+    open_dialog_file_name_ = command_line_file;
+    open_timer_->start(1000);
+  } else {
+    nist::Store().current_encoding = 0;
+    nist::NewTraditionalTransaction();
+    nist::Store().record_present[nist::TypeSlot(1)] = 1;
+    ShowTransactionPages();
+  }
+  UpdateWindowCaption();
+}
+
+TMainNISTForm::~TMainNISTForm() {
+  nist::FreeLibraryState();
+  windows::RemoveErrorSink();
+  if (g_instance == this) g_instance = nullptr;
+}
+
+void TMainNISTForm::CreateMenus() {
+  auto add_menu = [this](const char* name, const QString& title) {
+    QMenu* menu = menuBar()->addMenu(title);
+    menu->setObjectName(QString::fromLatin1(name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+    return menu;
+  };
+  auto add_action = [this](QMenu* menu, const char* name, const QString& text) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+  };
+
+  QMenu* file = add_menu("MenuFileNIST", tr("&File"));
+  connect(add_action(file, "MenuNewTraditionalEncoding", QStringLiteral("New traditional format file")),
+          &QAction::triggered, this, [this] { Guarded([this] { MenuNewTraditionalEncodingClick(); }); });
+  connect(add_action(file, "MenuNewXMLencoding", QStringLiteral("New NIEM-conformant XML file")), &QAction::triggered,
+          this, [this] { Guarded([this] { MenuNewXMLencodingClick(); }); });
+  QAction* open = add_action(file, "FileOpen1", QStringLiteral("&Open ..."));
+  open->setShortcut(QKeySequence::Open);
+  open->setStatusTip(QStringLiteral("Opens an existing file"));
+  connect(open, &QAction::triggered, this, [this] { Guarded([this] { FileOpen1Execute(); }); });
+  save_action_ = add_action(file, "MenuSaveNIST", QStringLiteral("&Save"));
+  connect(save_action_, &QAction::triggered, this, [this] { Guarded([this] { MenuSaveNISTClick(); }); });
+  QAction* save_as = add_action(file, "FileSaveAs1", QStringLiteral("Save &As ..."));
+  save_as->setStatusTip(QStringLiteral("Saves the active file with a new name"));
+  connect(save_as, &QAction::triggered, this, [this] { Guarded([this] { FileSaveAs1Execute(); }); });
+  QAction* quit = add_action(file, "FileExit1", QStringLiteral("Quit"));
+  quit->setStatusTip(QStringLiteral("Quits the application"));
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+
+  // Commands of windows that are not part of this build stay disabled.
+  QMenu* insert = add_menu("MenuInsertNIST", tr("&Insert"));
+  add_action(insert, "MenuInsertRecord", QStringLiteral("Insert new &record"))->setEnabled(false);
+  QMenu* view = add_menu("NameViewNIST", QStringLiteral("View"));
+  add_action(view, "ShowZoomToolbar", QStringLiteral("Show zoom toolbar"));
+  view->menuAction()->setVisible(false);
+  QMenu* tools = add_menu("MenuToolsNIST", tr("&Tools"));
+  add_action(tools, "MenuFileConverterNIST", QStringLiteral("NIST file batch extractor"))->setEnabled(false);
+  QMenu* help = add_menu("MenuHelpNIST", tr("&Help"));
+  add_action(help, "MenuCheckForNISTUpdates", QStringLiteral("Check for updates"))->setEnabled(false);
+  add_action(help, "MenuAboutNIST", QStringLiteral("&About"))->setEnabled(false);
+  top_menus_ = {file, insert, view, tools, help};
+}
+
+void TMainNISTForm::CreatePages() {
+  page_control_ = new QTabWidget(this);
+  page_control_->setObjectName(QStringLiteral("PageControl1"));
+  setCentralWidget(page_control_);
+
+  for (int type : nist::kRecordTypes) {
+    Page& p = pages_[nist::TypeSlot(type)];
+    p.tab = new QWidget;
+    p.tab->setObjectName(TypeName("TabSheet", type, ""));
+    p.tab->installEventFilter(this);
+    page_control_->addTab(p.tab, QString::fromLatin1(kTabCaptions[nist::TypeSlot(type)]));
+
+    p.grid = new QTableView(p.tab);
+    p.grid->setObjectName(TypeName("Type", type, "StringGrid"));
+    p.model = new windows::FieldTableModel(p.grid);
+    p.grid->setModel(p.model);
+    p.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    p.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    p.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    p.grid->verticalHeader()->setVisible(false);
+    p.grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    p.grid->verticalHeader()->setDefaultSectionSize(p.grid->fontMetrics().height() + 6);
+    p.grid->horizontalHeader()->setStretchLastSection(false);
+    p.grid->setWordWrap(false);
+    p.grid->installEventFilter(this);
+    connect(p.grid, &QTableView::clicked, this, [this, type](const QModelIndex& index) {
+      Guarded([&] { StringGridClick(type, windows::FieldTableModel::FieldNumberOfRow(index.row())); });
+    });
+    connect(p.grid, &QTableView::doubleClicked, this, [this, type](const QModelIndex& index) {
+      Guarded([&] { StringGridClick(type, windows::FieldTableModel::FieldNumberOfRow(index.row())); });
+    });
+    p.grid->setGeometry(0, 0, windows::kGridWidth, 658);
+    p.grid->setColumnWidth(0, windows::kCodeColumnWidth);
+    p.grid->setColumnWidth(1, windows::kValueColumnWidth);
+    p.grid->setColumnWidth(2, windows::kDescriptionColumnWidth);
+    if (type == 1) continue;
+
+    p.idc_label = new QLabel(QStringLiteral("Image designation character"), p.tab);
+    p.idc_label->setObjectName(TypeName("Type", type, "IDCLabel"));
+    p.idc_label->setGeometry(windows::kDesignRightColumnLeft, 0, kListWidth, windows::kListTop);
+    p.list = new QListWidget(p.tab);
+    p.list->setObjectName(TypeName("Type", type, "ListBox"));
+    const int list_bottom = type <= 6 ? windows::kComboTop - 6 : windows::kImageTop - 8;
+    p.list->setGeometry(windows::kDesignRightColumnLeft, windows::kListTop, kListWidth, list_bottom - windows::kListTop);
+    connect(p.list, &QListWidget::currentRowChanged, this, [this, type](int) { Guarded([&] { ListBoxClick(type); }); });
+    if (type <= 6) {
+      p.combo = new QComboBox(p.tab);
+      p.combo->setObjectName(TypeName("Type", type, "ComboBox"));
+      p.combo->setGeometry(windows::kDesignRightColumnLeft, windows::kComboTop, kListWidth, 24);
+      if (type == 2) {
+        p.combo->addItems({QStringLiteral("Numbers"), QStringLiteral("Interpol version of Type-2 fields names"),
+                           QStringLiteral("FBI version of Type-2 fields names")});
+        p.combo->setCurrentIndex(0);
+        connect(p.combo, &QComboBox::currentIndexChanged, this,
+                [this](int index) { Guarded([&] { Type2ComboBoxChange(index); }); });
+      } else {
+        p.combo->addItems({QStringLiteral("Hands view"), QStringLiteral("Hands view with fingerprint information"),
+                           QStringLiteral("IDC (Image Designation Character) view")});
+        p.combo->setCurrentIndex(1);
+      }
+    }
+    if (type != 2) {
+      p.image = new QLabel(p.tab);
+      p.image->setObjectName(TypeName("Type", type, "Image"));
+      p.image->setScaledContents(true);  // the picture is stretched to the control
+      p.image->setGeometry(windows::kDesignRightColumnLeft, windows::kImageTop, 258, 258);
+    }
+  }
+
+  minutiae_grid_ = new QTableView(PageOf(9)->tab);
+  minutiae_grid_->setObjectName(QStringLiteral("Type9MinutiaStringGrid"));
+  minutiae_model_ = new windows::TextGridModel(minutiae_grid_);
+  minutiae_grid_->setModel(minutiae_model_);
+  minutiae_grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  minutiae_grid_->verticalHeader()->setVisible(false);
+  minutiae_grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  minutiae_grid_->verticalHeader()->setDefaultSectionSize(minutiae_grid_->fontMetrics().height() + 6);
+  minutiae_grid_->hide();
+
+  about_tab_ = new QWidget;
+  about_tab_->setObjectName(QStringLiteral("TabSheetNISTAbout"));
+  page_control_->addTab(about_tab_, QStringLiteral("About"));
+  connect(page_control_, &QTabWidget::currentChanged, this,
+          [this](int index) { Guarded([&] { PageControl1Change(index); }); });
+}
+
+template <class F>
+void TMainNISTForm::Guarded(F&& handler) {
+  windows::RunGuarded(this, std::forward<F>(handler));
+}
+
+const TMainNISTForm::Page* TMainNISTForm::PageOf(int record_type) const {
+  const int slot = nist::TypeSlot(record_type);
+  return slot < 0 ? nullptr : &pages_[slot];
+}
+TMainNISTForm::Page* TMainNISTForm::PageOf(int record_type) {
+  const int slot = nist::TypeSlot(record_type);
+  return slot < 0 ? nullptr : &pages_[slot];
+}
+QTableView* TMainNISTForm::Grid(int record_type) const {
+  const Page* p = PageOf(record_type);
+  return p ? p->grid : nullptr;
+}
+windows::FieldTableModel* TMainNISTForm::GridModel(int record_type) const {
+  const Page* p = PageOf(record_type);
+  return p ? p->model : nullptr;
+}
+QListWidget* TMainNISTForm::ListBox(int record_type) const {
+  const Page* p = PageOf(record_type);
+  return p ? p->list : nullptr;
+}
+QLabel* TMainNISTForm::PageImageLabel(int record_type) const {
+  const Page* p = PageOf(record_type);
+  return p ? p->image : nullptr;
+}
+QComboBox* TMainNISTForm::ComboBox(int record_type) const {
+  const Page* p = PageOf(record_type);
+  return p ? p->combo : nullptr;
+}
+
+int TMainNISTForm::ActivePageType() const {
+  const int index = page_control_->currentIndex();
+  if (index < 0 || index >= nist::kTypeCount) return 0;
+  return nist::kRecordTypes[index];
+}
+
+void TMainNISTForm::CentreOnScreen() {
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->geometry();
+  move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
+
+void TMainNISTForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!design_size_set_) {
+    // The pages are laid out for a tab client of 784 x 658; the frame around
+    // it differs between platforms, so the window is sized to give exactly that.
+    design_size_set_ = true;
+    const QSize page = page_control_->currentWidget()->size();
+    if (page.width() > 0 && page.height() > 0)
+      resize(size() + QSize(windows::kDesignWidth - page.width(), 658 - page.height()));
+  }
+  CentreOnScreen();
+}
+
+// --- Reset, caption, controls ------------------------------------------------
+
+void TMainNISTForm::ResetRecordViewFlags(int value) { pages.SetAllStale(value); }
+
+void TMainNISTForm::LoadType1GridFromTemplate() { pages_[0].model->SetTable(nist::Store().type1_grid); }
+
+void TMainNISTForm::ResetMainWindow() {
+  ResetRecordViewFlags(1);
+  nist::Store().type1_grid.ClearValues();
+  LoadType1GridFromTemplate();
+  pages.finger_slot_record.fill(-1);
+  for (int i = 1; i <= kAboutIndex; ++i) page_control_->setTabVisible(i, false);
+  Page* p14 = PageOf(14);
+  {
+    const QSignalBlocker block(p14->list);
+    p14->list->clear();
+  }
+  p14->image->clear();
+  p14->image->resize(0, 0);
+  update();
+}
+
+void TMainNISTForm::EnableMainControls(bool enabled) {
+  page_control_->setEnabled(enabled);
+  for (QMenu* menu : top_menus_) menu->menuAction()->setEnabled(enabled);
+}
+
+void TMainNISTForm::UpdateWindowCaption() {
+  setWindowTitle(windows::WindowCaption(BaseCaption, transaction_modified == 1));
+}
+
+void TMainNISTForm::ShowTransactionPages() { display::ShowTransactionPages(*this, pages); }
+
+// --- Settings ------------------------------------------------------------------
+
+void TMainNISTForm::ReadSettings() {
+  nist::TransactionStore& s = nist::Store();
+  const windows::MainSettings settings = windows::LoadMainSettings(s.window_ini_path);
+  nist::FillType2FieldTemplate(settings.type2_names_as_read);
+  s.type2_field_names = settings.type2_field_names;
+  {
+    const QSignalBlocker block(PageOf(2)->combo);
+    PageOf(2)->combo->setCurrentIndex(settings.type2_field_names);
+  }
+  pages.hands_view_mode = settings.view_modes;
+  pages.active_page_setting = settings.active_page;
+}
+
+void TMainNISTForm::WriteSettings() {
+  const nist::TransactionStore& s = nist::Store();
+  windows::CloseState state;
+  state.type2_present = s.record_present[nist::TypeSlot(2)] == 1;
+  for (int i = 0; i < 4; ++i) state.hands_present[i] = s.record_present[nist::TypeSlot(3 + i)] == 1;
+  state.type2_field_names = s.type2_field_names;
+  state.hands_view_mode = pages.hands_view_mode;
+  const int active = ActivePageType();
+  if (active != 0) pages.active_page_setting = active;  // the About tab keeps the stored page
+  state.active_page_setting = pages.active_page_setting;
+  windows::StoreMainSettings(s.window_ini_path, state);
+}
+
+// --- Close -----------------------------------------------------------------------
+
+void TMainNISTForm::closeEvent(QCloseEvent* event) {
+  bool close = true;
+  windows::RunGuarded(this, [&] {
+    if (transaction_modified == 1) close = MaybeSave();
+  });
+  windows::RunGuarded(this, [&] { WriteSettings(); });
+  if (close)
+    event->accept();
+  else
+    event->ignore();
+}
+
+// --- Layout ----------------------------------------------------------------------
+
+void TMainNISTForm::FormResize() {
+  const int type = ActivePageType();
+  if (type == 0) return;  // the About page has no layout of its own
+  Page& p = *PageOf(type);
+  const int width = p.tab->width();
+  const int height = p.tab->height();
+  const windows::PageGeometry g =
+      windows::LayoutPage(type, width, height, p.grid->columnWidth(0), GridRightMargin, page_layout);
+  const bool minutiae = type == 9 && !minutiae_grid_->isHidden();
+  const int grid_height = minutiae ? height / 2 : height;
+  p.grid->setGeometry(0, 0, type == 1 ? width : g.grid_width, grid_height);
+  p.grid->setColumnWidth(0, g.code_column);
+  p.grid->setColumnWidth(1, g.value_column);
+  p.grid->setColumnWidth(2, g.description_column);
+  if (minutiae) minutiae_grid_->setGeometry(0, grid_height, g.grid_width, height - grid_height);
+  if (type == 1) return;
+  const int column_width = std::max(0, std::min(kListWidth, width - g.right_column_left));
+  p.idc_label->move(g.right_column_left, 0);
+  p.idc_label->resize(column_width, windows::kListTop);
+  p.list->move(g.right_column_left, windows::kListTop);
+  p.list->resize(column_width, p.list->height());
+  if (p.combo) {
+    p.combo->move(g.right_column_left, windows::kComboTop);
+    p.combo->resize(column_width, p.combo->height());
+  }
+  if (!g.has_image || !p.image) return;
+  p.image->setGeometry(g.image_left, windows::kImageTop, g.image_width, g.image_height);
+  pages.tab_aspect_ratio[0] = pages.tab_aspect_ratio[display::AspectSlot(type)];
+  FitImageToBox(p.image);
+}
+
+void TMainNISTForm::FitImageToBox(QLabel* image) {
+  const windows::Size size =
+      windows::FitImageToBox(pages.tab_aspect_ratio[0], page_layout.image_box_width, page_layout.image_box_height);
+  image->resize(size.width, size.height);
+}
+
+void TMainNISTForm::PageControl1Change(int index) {
+  if (index == 0) pages_[0].model->RefreshValue(3, std::string(nist::Store().type1_grid.Value(3)));
+  FormResize();
+}
+
+bool TMainNISTForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && page_control_ && watched == page_control_->currentWidget()) {
+    Guarded([this] { FormResize(); });
+    return false;
+  }
+  if (event->type() == QEvent::KeyPress) {
+    // Every typed character opens the field's dialog; the grid never takes text.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
+      for (int type : nist::kRecordTypes) {
+        Page& p = *PageOf(type);
+        if (watched != p.grid) continue;
+        const QModelIndex current = p.grid->currentIndex();
+        if (current.isValid())
+          Guarded([&] { StringGridClick(type, windows::FieldTableModel::FieldNumberOfRow(current.row())); });
+        return true;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,90 @@
+#include "windows/field_table_model.h"
+
+#include "windows/main_form_texts.h"
+
+namespace windows {
+
+FieldTableModel::FieldTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void FieldTableModel::SetTable(const nist::FieldTable& table, const nist::FieldCatalogue* names) {
+  beginResetModel();
+  table_ = table;
+  names_ = names;
+  endResetModel();
+}
+
+void FieldTableModel::Clear() {
+  beginResetModel();
+  table_ = nist::FieldTable();
+  names_ = nullptr;
+  endResetModel();
+}
+
+void FieldTableModel::RefreshValue(int field_number, std::string value) {
+  if (!table_.SetValue(field_number, std::move(value)) || field_number < 1) return;
+  const QModelIndex cell = index(RowOfFieldNumber(field_number), nist::kValueColumn);
+  emit dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+QString FieldTableModel::CellText(int column, int table_row) const {
+  if (names_ && column != nist::kValueColumn && table_row > 0) {
+    return TextFromBytes(column == nist::kCodeColumn ? names_->Code(table_row) : names_->Description(table_row));
+  }
+  return TextFromBytes(table_.Cell(column, table_row));
+}
+
+int FieldTableModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return table_.RowCount() > 1 ? table_.RowCount() - 1 : 0;
+}
+
+int FieldTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+
+QVariant FieldTableModel::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  return CellText(index.column(), FieldNumberOfRow(index.row()));
+}
+
+QVariant FieldTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Vertical) return FieldNumberOfRow(section);
+  if (section < 0 || section > 2) return {};
+  return TextFromBytes(table_.Cell(section, 0));
+}
+
+TextGridModel::TextGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TextGridModel::SetGrid(const nist::TextGrid& grid) {
+  beginResetModel();
+  grid_ = grid;
+  endResetModel();
+}
+
+void TextGridModel::Clear() {
+  beginResetModel();
+  grid_ = nist::TextGrid();
+  endResetModel();
+}
+
+int TextGridModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid()) return 0;
+  return grid_.RowCount() > 1 ? grid_.RowCount() - 1 : 0;
+}
+
+int TextGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.ColumnCount(); }
+
+QVariant TextGridModel::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+  if (role != Qt::DisplayRole) return {};
+  return TextFromBytes(grid_.Cell(index.column(), index.row() + 1));
+}
+
+QVariant TextGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Vertical) return section + 1;
+  if (section < 0 || section >= grid_.ColumnCount()) return {};
+  return TextFromBytes(grid_.Cell(section, 0));
+}
+
+}  // namespace windows

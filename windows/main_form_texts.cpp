@@ -1,0 +1,59 @@
+#include "windows/main_form_texts.h"
+
+#include <QStringDecoder>
+
+namespace windows {
+
+namespace {
+qsizetype NameStart(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  return slash < 0 ? 0 : slash + 1;
+}
+// Position of the extension's dot in the name part, or -1.
+qsizetype DotOfName(const QString& path) {
+  const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+  return dot >= NameStart(path) ? dot : -1;
+}
+}  // namespace
+
+QString FileNameOnly(const QString& path) { return path.mid(NameStart(path)); }
+
+QString LowerExtension(const QString& path) {
+  const qsizetype dot = DotOfName(path);
+  return dot < 0 ? QString() : path.mid(dot).toLower();
+}
+
+bool IsXmlFileName(const QString& path) { return LowerExtension(path) == QStringLiteral(".xml"); }
+
+QString WithExtension(const QString& path, const QString& extension) {
+  const qsizetype dot = DotOfName(path);
+  return (dot < 0 ? path : path.left(dot)) + extension;
+}
+
+QString SaveExtension(int encoding, int filter_index) {
+  if (encoding == 1) return QStringLiteral(".xml");
+  switch (filter_index) {
+    case 2: return QStringLiteral(".an2");
+    case 3: return QStringLiteral(".eft");
+    default: return QStringLiteral(".nist");
+  }
+}
+
+QString FileCaption(const QString& path) { return kViewerTitle + QStringLiteral(" - ") + FileNameOnly(path); }
+
+QString WindowCaption(const QString& base_caption, bool modified) {
+  return modified ? base_caption + QLatin1Char('*') : base_caption;
+}
+
+QString ProcessingCaption(const QString& path) {
+  return QStringLiteral("Please wait... Processing file - ") + FileNameOnly(path);
+}
+
+QString TextFromBytes(std::string_view bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  if (!utf8.hasError()) return text;
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace windows
