@@ -1,6 +1,8 @@
 // WSQ encode and decode speed on synthetic ridge images, beside libjpeg-turbo (grey, quality
 // chosen for about the same compressed size) and OpenJPEG (irreversible 9/7 at the same rate)
-// on the same pixels; the WSQ decode also reports its peak heap use per pixel.
+// on the same pixels; the WSQ decode also reports its peak heap use per pixel ("peak B/px"
+// counts operator new; the decoder's zeroed coefficient array, 2 bytes a pixel from calloc and
+// released before the inverse transform, is added by hand).
 #include <benchmark/benchmark.h>
 
 #include <jpeglib.h>
@@ -256,7 +258,8 @@ void BM_WsqDecode(benchmark::State& st) {
     heap_peak.store(base);
     codec::wsq_image img;
     if (codec::wsq_decode_mem(img, s) != 0) std::abort();
-    peak_per_px = static_cast<double>(heap_peak.load() - base) / (c.w * static_cast<double>(c.h));
+    // The calloc'd coefficients (2 B/px) live beside the float image (4 B/px) during dequantising.
+    peak_per_px = std::max(static_cast<double>(heap_peak.load() - base) / (c.w * static_cast<double>(c.h)), 4.0 + 2.0);
     benchmark::DoNotOptimize(img.pixels.data());
   }
   report(st, c, s.size());

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 
@@ -158,19 +159,21 @@ int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream) {
     return -23;
   }
 
-  std::vector<float> image;
+  std::unique_ptr<float[]> image;
+  const size_t n = static_cast<size_t>(pixels);
   {
-    std::vector<int16_t> coeffs;
-    try {
-      coeffs.assign(static_cast<size_t>(pixels), 0);
-    } catch (const std::bad_alloc&) {
+    // calloc: zeroed pages without a separate fill pass (runs of zeros are never written).
+    std::unique_ptr<int16_t, void (*)(void*)> coeffs(static_cast<int16_t*>(std::calloc(n, sizeof(int16_t))), std::free);
+    if (!coeffs) {
       wsq_diag("%s", wsq_msg::qdata_alloc);
       return -20;
     }
-    if (int rc = huffman_decode_data_mem(coeffs, tables, q_tree, cursor)) return rc;
-    if (int rc = unquantize(image, tables.dqt, q_tree, coeffs, width, height)) return rc;
+    const std::span<int16_t> all(coeffs.get(), n);
+    if (int rc = huffman_decode_data_mem(all, tables, q_tree, cursor)) return rc;
+    if (int rc = unquantize(image, tables.dqt, q_tree, all, width, height)) return rc;
   }
-  if (int rc = wsq_reconstruct(image, width, height, w_tree, tables.dtt)) return rc;
+  const std::span<float> fimage(image.get(), n);
+  if (int rc = wsq_reconstruct(fimage, width, height, w_tree, tables.dtt)) return rc;
 
   std::vector<uint8_t> bytes;
   try {
@@ -179,7 +182,7 @@ int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream) {
     wsq_diag("%s", wsq_msg::cdata_alloc);
     return -21;
   }
-  float_image_to_bytes(bytes, image, tables.frame.m_shift, tables.frame.r_scale);
+  float_image_to_bytes(bytes, fimage, tables.frame.m_shift, tables.frame.r_scale);
 
   out.pixels = std::move(bytes);
   out.width = width;

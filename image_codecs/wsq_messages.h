@@ -51,7 +51,6 @@ inline constexpr const char* fip_alloc             = "ERROR : unquantize : callo
 inline constexpr const char* no_quant_table        = "ERROR: unquantize : quantization table parameters not defined!";
 inline constexpr const char* no_lopass             = "ERROR: wsq_reconstruct : Lopass filter coefficients not defined";
 inline constexpr const char* no_hipass             = "ERROR: wsq_reconstruct : Hipass filter coefficients not defined";
-inline constexpr const char* reconstruct_alloc     = "ERROR : wsq_reconstruct : malloc : fdata1";
 inline constexpr const char* filter_unsupported    = "ERROR : wsq_reconstruct : filter lengths %d and %d are not odd lengths of 1 to 31";
 inline constexpr const char* no_dtt_dqt            = "ERROR: Didn't find DTT and DQT before DHT";
 // Encoder
@@ -61,7 +60,6 @@ inline constexpr const char* wsq_data_alloc        = "ERROR : wsq_encode_1 : mal
 inline constexpr const char* encode_bad_args       = "ERROR : wsq_encode_1 : image of %d x %d pixels with %zu bytes cannot be encoded";
 inline constexpr const char* encode_degenerate     = "ERROR : wsq_encode_1 : image of %d x %d pixels is too small for the subband layout";
 inline constexpr const char* encode_bad_bitrate    = "ERROR : wsq_encode_1 : bit rate %f is not a positive number";
-inline constexpr const char* decompose_alloc       = "ERROR : wsq_decompose : malloc : fdata1";
 inline constexpr const char* sip_alloc             = "ERROR : quantize_wsq : calloc : sip";
 inline constexpr const char* code_too_long         = "ERROR : sort_huffbits : Code length of %d is greater than 16.";
 inline constexpr const char* all_ones_code         = "ERROR: This huffcode warning is an error for the encoder.";

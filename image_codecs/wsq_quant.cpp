@@ -157,31 +157,36 @@ void block_sizes_from_quant(int& size1, int& size2, int& size3, const wsq_quant_
   }
 }
 
-int unquantize(std::vector<float>& image, const wsq_quant_table& dqt, const quant_tree& q_tree,
+int unquantize(std::unique_ptr<float[]>& image, const wsq_quant_table& dqt, const quant_tree& q_tree,
                std::span<const int16_t> coeffs, int width, int height) {
-  try {
-    image.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0f);
-  } catch (const std::bad_alloc&) {
-    wsq_diag("%s", wsq_msg::fip_alloc);
-    return -91;
-  }
   if (!dqt.defined) {
     wsq_diag("%s", wsq_msg::no_quant_table);
     return -92;
   }
+  // The 64 subbands tile the image and each is written below, so no zero fill first.
+  image.reset(new (std::nothrow) float[static_cast<size_t>(width) * static_cast<size_t>(height)]);
+  if (!image) {
+    wsq_diag("%s", wsq_msg::fip_alloc);
+    return -91;
+  }
   const float centre = dqt.centre;
   size_t k = 0;
-  for (int s = 0; s < NUM_SUBBANDS; ++s) {
-    if (dqt.q[s] == 0.0f) continue;
+  for (int s = 0; s < MAX_SUBBANDS; ++s) {
     const quant_node& n = q_tree[s];
+    const bool coded = s < NUM_SUBBANDS && dqt.q[s] != 0.0f;
     const float bin = dqt.q[s];
     const double half_zero = dqt.z[s] / 2.0;
     for (int r = 0; r < n.ly; ++r) {
-      float* p = image.data() + static_cast<ptrdiff_t>(n.y + r) * width + n.x;
-      for (int c = 0; c < n.lx && k < coeffs.size(); ++c) {
-        const int v = coeffs[k++];
+      float* p = image.get() + static_cast<ptrdiff_t>(n.y + r) * width + n.x;
+      if (!coded) {
+        std::fill(p, p + n.lx, 0.0f);
+        continue;
+      }
+      for (int c = 0; c < n.lx; ++c) {
+        const int v = k < coeffs.size() ? coeffs[k++] : 0;
         if (v > 0) p[c] = static_cast<float>(static_cast<double>(bin * (static_cast<float>(v) - centre)) + half_zero);
         else if (v < 0) p[c] = static_cast<float>(static_cast<double>(bin * (static_cast<float>(v) + centre)) - half_zero);
+        else p[c] = 0.0f;
       }
     }
   }

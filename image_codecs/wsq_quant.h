@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -30,8 +31,9 @@ void block_sizes_from_quant(int& size1, int& size2, int& size3, const wsq_quant_
                             const wavelet_tree& w_tree, const quant_tree& q_tree);
 
 // ---- Decoder ----------------------------------------------------------------------------------
-// Places the dequantised coefficients into a new zeroed float image.
-int unquantize(std::vector<float>& image, const wsq_quant_table& dqt, const quant_tree& q_tree,
+// Places the dequantised coefficients into a new float image (width x height); every subband
+// is written, those without coefficients as zeros.
+int unquantize(std::unique_ptr<float[]>& image, const wsq_quant_table& dqt, const quant_tree& q_tree,
                std::span<const int16_t> coeffs, int width, int height);
 void float_image_to_bytes(std::span<uint8_t> pixels, std::span<const float> image, float m_shift, float r_scale);
 

@@ -2,6 +2,9 @@
 #include "image_codecs/wsq_transform.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "image_codecs/wsq_messages.h"
@@ -140,6 +143,37 @@ struct tap {
   float c;
 };
 
+// a[i] += c * x[i], four lanes at a time (the compiler does not vectorise this at -O2).
+typedef float v4sf __attribute__((vector_size(16)));
+inline void axpy(float* a, const float* x, float c, int n) {
+  const v4sf cv = {c, c, c, c};
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    v4sf a0, a1, x0, x1;
+    std::memcpy(&a0, a + i, 16);
+    std::memcpy(&a1, a + i + 4, 16);
+    std::memcpy(&x0, x + i, 16);
+    std::memcpy(&x1, x + i + 4, 16);
+    a0 += cv * x0;
+    a1 += cv * x1;
+    std::memcpy(a + i, &a0, 16);
+    std::memcpy(a + i + 4, &a1, 16);
+  }
+  for (; i < n; ++i) a[i] += c * x[i];
+}
+// a[i] = c * x[i]
+inline void scale(float* a, const float* x, float c, int n) {
+  const v4sf cv = {c, c, c, c};
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    v4sf x0;
+    std::memcpy(&x0, x + i, 16);
+    x0 *= cv;
+    std::memcpy(a + i, &x0, 16);
+  }
+  for (; i < n; ++i) a[i] = c * x[i];
+}
+
 // Whole-sample symmetric extension of index p for a line of n values; for n = 1 the odd
 // positions are outside the line (no high-pass value exists) and give -1.
 inline int reflect(int p, int n, bool odd_outside_single) {
@@ -182,67 +216,98 @@ int reach_of(const std::vector<tap>& a, const std::vector<tap>& b) {
   return m;
 }
 
+// Columns of `lines` values side by side; item k of every column is row k (rows `stride` apart).
+template <typename InPos, typename OutPos>
+void column_kernel(float* dst, ptrdiff_t dst_stride, const float* src, ptrdiff_t src_stride, int lines, int len,
+                   const std::vector<tap>& even, const std::vector<tap>& odd, InPos inpos, OutPos outpos) {
+  const int m = reach_of(even, odd);
+  const int padded = len + 2 * m;
+  std::vector<float> zero(static_cast<size_t>(lines), 0.0f);
+  std::vector<const float*> rows(static_cast<size_t>(padded));
+  for (int p = 0; p < padded; ++p) {
+    const int k = inpos(p - m);
+    rows[static_cast<size_t>(p)] = k < 0 ? zero.data() : src + k * src_stride;
+  }
+  const float* const* r = rows.data() + m;
+  for (int j = 0; j < len; ++j) {
+    const auto& taps = (j & 1) ? odd : even;
+    float* o = dst + outpos(j) * dst_stride;
+    if (taps.empty()) {
+      std::fill(o, o + lines, 0.0f);
+      continue;
+    }
+    scale(o, r[j + taps[0].d], taps[0].c, lines);
+    for (size_t t = 1; t < taps.size(); ++t) axpy(o, r[j + taps[t].d], taps[t].c, lines);
+  }
+}
+
 // The common kernel: out[outpos(j)] = sum over taps of parity(j) of c * in[inpos(j + d)].
 // inpos gives the item index of the input (or -1 for a zero), outpos the output item index.
 template <typename InPos, typename OutPos>
 void filter_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step,
                   const std::vector<tap>& even, const std::vector<tap>& odd, InPos inpos, OutPos outpos) {
   const int m = reach_of(even, odd);
-  const int padded = len + 2 * m;
   if (item_step == 1) {
-    // Rows: one padded copy of each line, then plain dot products.
-    std::vector<float> buf(static_cast<size_t>(padded));
-    std::vector<int> map(static_cast<size_t>(padded));
-    for (int p = 0; p < padded; ++p) map[static_cast<size_t>(p)] = inpos(p - m);
+    // Rows, polyphase: split the padded line into its even and odd positions; every tap then
+    // adds a shifted copy of one of those contiguous arrays to the even or odd outputs.
+    struct phase_tap {
+      int odd_source;  // 0: even positions, 1: odd positions
+      int offset;      // index shift within that array
+      float c;
+    };
+    std::vector<phase_tap> phase[2];
+    for (int parity = 0; parity < 2; ++parity)
+      for (const auto& t : parity ? odd : even) {
+        const int pos = parity + t.d;  // relative to output pair 2i
+        const int odd_pos = pos & 1;
+        phase[parity].push_back({odd_pos, (pos - odd_pos) / 2, t.c});
+      }
+    const int half_pad = m / 2 + 1;
+    const int half_len = (len + 1) / 2 + 2 * half_pad;
+    std::vector<float> split(2 * static_cast<size_t>(half_len));
+    float* part[2] = {split.data() + half_pad, split.data() + half_len + half_pad};
+    std::vector<int> map(2 * static_cast<size_t>(half_len));
+    for (int q = -half_pad; q < half_len - half_pad; ++q) {
+      map[static_cast<size_t>(q + half_pad)] = inpos(2 * q);
+      map[static_cast<size_t>(half_len + q + half_pad)] = inpos(2 * q + 1);
+    }
+    const int count[2] = {(len + 1) / 2, len / 2};
+    std::vector<float> acc(2 * static_cast<size_t>(half_len));
+    float* out[2] = {acc.data(), acc.data() + half_len};
     for (int l = 0; l < lines; ++l) {
       const float* s = src + static_cast<ptrdiff_t>(l) * line_step;
       float* o = dst + static_cast<ptrdiff_t>(l) * line_step;
-      for (int p = 0; p < padded; ++p) {
-        const int k = map[static_cast<size_t>(p)];
-        buf[static_cast<size_t>(p)] = k < 0 ? 0.0f : s[k];
+      for (size_t k = 0; k < map.size(); ++k) split[k] = map[k] < 0 ? 0.0f : s[map[k]];
+      for (int parity = 0; parity < 2; ++parity) {
+        float* a = out[parity];
+        const int n = count[parity];
+        const auto& taps = phase[parity];
+        if (taps.empty()) {
+          std::fill(a, a + n, 0.0f);
+          continue;
+        }
+        scale(a, part[taps[0].odd_source] + taps[0].offset, taps[0].c, n);
+        for (size_t t = 1; t < taps.size(); ++t) axpy(a, part[taps[t].odd_source] + taps[t].offset, taps[t].c, n);
       }
-      const float* b = buf.data() + m;
-      for (int j = 0; j < len; ++j) {
-        const auto& taps = (j & 1) ? odd : even;
-        float v = 0.0f;
-        for (const auto& t : taps) v += t.c * b[j + t.d];
-        o[outpos(j)] = v;
-      }
+      for (int i = 0; i < count[0]; ++i) o[outpos(2 * i)] = out[0][i];
+      for (int i = 0; i < count[1]; ++i) o[outpos(2 * i + 1)] = out[1][i];
     }
     return;
   }
-  // Columns: whole rows at a time, so the inner loop walks contiguous memory.
-  std::vector<float> zero(static_cast<size_t>(lines), 0.0f);
-  std::vector<const float*> rows(static_cast<size_t>(padded));
-  for (int p = 0; p < padded; ++p) {
-    const int k = inpos(p - m);
-    rows[static_cast<size_t>(p)] =
-        k < 0 ? zero.data() : src + static_cast<ptrdiff_t>(k) * item_step;
+  // Columns: whole rows at a time, so the inner loop walks contiguous memory. In place (the
+  // transform's usual case) the columns pass through a strip buffer a few dozen columns wide.
+  if (dst != src) {
+    column_kernel(dst, item_step, src, item_step, lines, len, even, odd, inpos, outpos);
+    return;
   }
-  const float* const* r = rows.data() + m;
-  for (int j = 0; j < len; ++j) {
-    const auto& taps = (j & 1) ? odd : even;
-    float* o = dst + static_cast<ptrdiff_t>(outpos(j)) * item_step;
-    if (taps.empty()) {
-      for (int l = 0; l < lines; ++l) o[static_cast<ptrdiff_t>(l) * line_step] = 0.0f;
-      continue;
-    }
-    if (line_step == 1) {
-      const float* s0 = r[j + taps[0].d];
-      const float c0 = taps[0].c;
-      for (int l = 0; l < lines; ++l) o[l] = c0 * s0[l];
-      for (size_t t = 1; t < taps.size(); ++t) {
-        const float* s = r[j + taps[t].d];
-        const float c = taps[t].c;
-        for (int l = 0; l < lines; ++l) o[l] += c * s[l];
-      }
-    } else {
-      for (int l = 0; l < lines; ++l) {
-        float v = 0.0f;
-        for (const auto& t : taps) v += t.c * r[j + t.d][static_cast<ptrdiff_t>(l) * line_step];
-        o[static_cast<ptrdiff_t>(l) * line_step] = v;
-      }
-    }
+  constexpr int strip = 64;
+  std::vector<float> buf(static_cast<size_t>(len) * strip);
+  for (int l0 = 0; l0 < lines; l0 += strip) {
+    const int n = std::min(strip, lines - l0);
+    for (int k = 0; k < len; ++k)
+      std::memcpy(buf.data() + static_cast<size_t>(k) * strip, src + static_cast<ptrdiff_t>(k) * item_step + l0,
+                  sizeof(float) * static_cast<size_t>(n));
+    column_kernel(dst + l0, item_step, buf.data(), strip, n, len, even, odd, inpos, outpos);
   }
 }
 
@@ -280,28 +345,21 @@ void synthesise_lines(float* dst, const float* src, int lines, int len, int line
       [](int j) { return j; });
 }
 
-int wsq_decompose(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
+int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
                   const float* hifilt, int hisize, const float* lofilt, int losize) {
-  std::vector<float> work;
-  try {
-    work.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  } catch (const std::bad_alloc&) {
-    wsq_diag("%s", wsq_msg::decompose_alloc);
-    return -94;
-  }
   float* img = image.data();
   for (int n = 0; n < W_TREELEN; ++n) {
     const wavelet_node& node = w_tree[n];
     const ptrdiff_t base = static_cast<ptrdiff_t>(node.y) * width + node.x;
-    analyse_lines(work.data() + base, img + base, node.dy, node.dx, width, 1, hifilt, hisize, lofilt,
-                  losize, node.ir != 0);
-    analyse_lines(img + base, work.data() + base, node.dx, node.dy, 1, width, hifilt, hisize, lofilt,
-                  losize, node.ic != 0);
+    analyse_lines(img + base, img + base, node.dy, node.dx, width, 1, hifilt, hisize, lofilt, losize,
+                  node.ir != 0);
+    analyse_lines(img + base, img + base, node.dx, node.dy, 1, width, hifilt, hisize, lofilt, losize,
+                  node.ic != 0);
   }
   return 0;
 }
 
-int wsq_reconstruct(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
+int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
                     const wsq_transform_table& dtt) {
   if (!dtt.lo_defined) {
     wsq_diag("%s", wsq_msg::no_lopass);
@@ -317,21 +375,14 @@ int wsq_reconstruct(std::span<float> image, int width, int height, const wavelet
     wsq_diag(wsq_msg::filter_unsupported, dtt.losize, dtt.hisize);
     return -98;
   }
-  std::vector<float> work;
-  try {
-    work.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  } catch (const std::bad_alloc&) {
-    wsq_diag("%s", wsq_msg::reconstruct_alloc);
-    return -97;
-  }
   float* img = image.data();
   for (int n = W_TREELEN - 1; n >= 0; --n) {
     const wavelet_node& node = w_tree[n];
     const ptrdiff_t base = static_cast<ptrdiff_t>(node.y) * width + node.x;
-    synthesise_lines(work.data() + base, img + base, node.dx, node.dy, 1, width, dtt.hifilt.data(),
-                     dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ic != 0);
-    synthesise_lines(img + base, work.data() + base, node.dy, node.dx, width, 1, dtt.hifilt.data(),
-                     dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ir != 0);
+    synthesise_lines(img + base, img + base, node.dx, node.dy, 1, width, dtt.hifilt.data(), dtt.hisize,
+                     dtt.lofilt.data(), dtt.losize, node.ic != 0);
+    synthesise_lines(img + base, img + base, node.dy, node.dx, width, 1, dtt.hifilt.data(), dtt.hisize,
+                     dtt.lofilt.data(), dtt.losize, node.ir != 0);
   }
   return 0;
 }

@@ -24,7 +24,7 @@ void build_quant_tree(quant_tree& q_tree, const wavelet_tree& w_tree);
 bool wsq_trees_usable(const wavelet_tree& w_tree, const quant_tree& q_tree);
 
 // ---- Passes -------------------------------------------------------------------------------
-// Forward transform of the image in place (rows then columns of nodes 0 to 19).
+// Forward transform of the image in place (rows then columns of nodes 0 to 19); no work area.
 int wsq_decompose(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
                   const float* hifilt, int hisize, const float* lofilt, int losize);
 // Inverse transform in place (columns then rows of nodes 19 down to 0) with the stream's filters.
