@@ -62,6 +62,13 @@ const FieldCatalogue* TaggedFieldCatalogue(int record_type);
 // not name keep their number as code and an empty description.
 FieldCatalogue BuildFieldCatalogue(const TaggedCatalogueSpec& spec, int row_count);
 
+// The spec of record_type among specs, nullptr when none is.
+inline const TaggedCatalogueSpec* FindCatalogueSpec(std::span<const TaggedCatalogueSpec> specs, int record_type) {
+  for (const TaggedCatalogueSpec& spec : specs)
+    if (spec.record_type == record_type) return &spec;
+  return nullptr;
+}
+
 // The specs by file (each defined beside its tables).
 const TaggedCatalogueSpec* CatalogueSpec10To13(int record_type);
 const TaggedCatalogueSpec* CatalogueSpec14To18(int record_type);

@@ -231,11 +231,7 @@ int TaggedSlot(int record_type) {
 
 }  // namespace
 
-const TaggedCatalogueSpec* CatalogueSpec10To13(int record_type) {
-  for (const auto& spec : kSpecs)
-    if (spec.record_type == record_type) return &spec;
-  return nullptr;
-}
+const TaggedCatalogueSpec* CatalogueSpec10To13(int record_type) { return FindCatalogueSpec(kSpecs, record_type); }
 
 const TaggedCatalogueSpec* TaggedCatalogueSpecOf(int record_type) {
   if (const auto* spec = CatalogueSpec10To13(record_type)) return spec;

@@ -257,10 +257,6 @@ constexpr TaggedCatalogueSpec kSpecs[] = {
 
 }  // namespace
 
-const TaggedCatalogueSpec* CatalogueSpec14To18(int record_type) {
-  for (const auto& spec : kSpecs)
-    if (spec.record_type == record_type) return &spec;
-  return nullptr;
-}
+const TaggedCatalogueSpec* CatalogueSpec14To18(int record_type) { return FindCatalogueSpec(kSpecs, record_type); }
 
 }  // namespace nist

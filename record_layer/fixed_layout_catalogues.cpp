@@ -10,28 +10,20 @@ namespace nist {
 namespace {
 
 // clang-format off
-constexpr CatalogueRow kType3Rows[] = {
-    {1, "LEN", "Logical record length"},
-    {2, "IDC", "Image designation character"},
-    {3, "IMP", "Impression type"},
-    {4, "FGP", "Finger position"},
-    {5, "ISR", "Image scanning resolution"},
-    {6, "HLL", "Horizontal line length"},
-    {7, "VLL", "Vertical line length"},
-    {8, "GCA", "Grayscale compression algorithm"},
-};
-
-// Types 5 and 6 are binary images: row 8 names the binary compression.
-constexpr CatalogueRow kType5Rows[] = {
-    {1, "LEN", "Logical record length"},
-    {2, "IDC", "Image designation character"},
-    {3, "IMP", "Impression type"},
-    {4, "FGP", "Finger position"},
-    {5, "ISR", "Image scanning resolution"},
-    {6, "HLL", "Horizontal line length"},
-    {7, "VLL", "Vertical line length"},
-    {8, "BCA", "Binary compression algorithm"},
-};
+// Types 3 to 6 share one layout; row 8 names the compression.
+#define ROWS_3_TO_6(code8, description8)         \
+    {1, "LEN", "Logical record length"},         \
+    {2, "IDC", "Image designation character"},   \
+    {3, "IMP", "Impression type"},               \
+    {4, "FGP", "Finger position"},               \
+    {5, "ISR", "Image scanning resolution"},     \
+    {6, "HLL", "Horizontal line length"},        \
+    {7, "VLL", "Vertical line length"},          \
+    {8, code8, description8}
+constexpr CatalogueRow kType3Rows[] = {ROWS_3_TO_6("GCA", "Grayscale compression algorithm")};
+// Types 5 and 6 are binary images.
+constexpr CatalogueRow kType5Rows[] = {ROWS_3_TO_6("BCA", "Binary compression algorithm")};
+#undef ROWS_3_TO_6
 
 // "Gray-scale" is spelled so here only.
 constexpr CatalogueRow kType7Rows[] = {

@@ -5,6 +5,25 @@
 
 namespace nist {
 
+namespace {
+
+// The record of the IDC; nullptr, reported, when there is none.
+const NistRecord* RecordOfIdc(int32_t record_type, int32_t idc) {
+  const NistRecord* record = FindRecordByIdc(record_type, idc);
+  if (!record) ReportError(IdcMissingMessage(record_type, idc));
+  return record;
+}
+
+// The image record a Type-9 record links to, the search selection kept.
+const NistRecord* LinkedImageKeepingSelection(const NistRecord& minutiae_record, int32_t idc) {
+  const int32_t selected = SearchState().selected_record_index;
+  const NistRecord* linked = LinkedImageRecord(minutiae_record, idc);
+  SearchState().selected_record_index = selected;
+  return linked;
+}
+
+}  // namespace
+
 bool RecordQueryHead(int32_t record_type) {
   if (!RequireTransaction()) return false;
   if (IsRecordTypePresent(record_type) == 0) {
@@ -48,17 +67,9 @@ const char* GetRecordText(int32_t record_type, int32_t idc) {
     cache.text = FieldTableText(Store().type1_grid);
     return cache.text.c_str();
   }
-  const NistRecord* record = FindRecordByIdc(record_type, idc);
-  if (!record) {
-    ReportError(IdcMissingMessage(record_type, idc));
-    return nullptr;
-  }
-  if (record_type == 9) {
-    const int32_t selected = SearchState().selected_record_index;
-    const bool linked = LinkedImageRecord(*record, idc) != nullptr;
-    SearchState().selected_record_index = selected;
-    if (!linked) return nullptr;
-  }
+  const NistRecord* record = RecordOfIdc(record_type, idc);
+  if (!record) return nullptr;
+  if (record_type == 9 && !LinkedImageKeepingSelection(*record, idc)) return nullptr;
   cache.text = FieldTableText(record->field_table);
   return cache.text.c_str();
 }
@@ -76,17 +87,9 @@ const uint8_t* GetRecordBinaryData(int32_t record_type, int32_t idc) {
   // The key is kept before the lookup: a repeated failing query stays quiet.
   cache = BinaryDataCache{nullptr, 0, record_type, idc};
   if (record_type == 1 || record_type == 2) return nullptr;
-  const NistRecord* record = FindRecordByIdc(record_type, idc);
-  if (!record) {
-    ReportError(IdcMissingMessage(record_type, idc));
-    return nullptr;
-  }
-  if (record_type == 9) {
-    const int32_t selected = SearchState().selected_record_index;
-    record = LinkedImageRecord(*record, idc);
-    SearchState().selected_record_index = selected;
-    if (!record) return nullptr;
-  }
+  const NistRecord* record = RecordOfIdc(record_type, idc);
+  if (record && record_type == 9) record = LinkedImageKeepingSelection(*record, idc);
+  if (!record) return nullptr;
   cache.data = record->image_data;
   cache.count = record->image_length;
   return cache.data;

@@ -3,6 +3,7 @@
 // reading and display, and the error reporter every record-layer call uses.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -259,8 +260,10 @@ struct TransactionStore {
   std::array<int32_t, kXmlContentEntries> xml_content_idc{};
   std::array<std::string, kType1ValueTexts> type1_subfield_values;
 
-  RecordList& List(int record_type) { return record_lists[TypeSlot(record_type)]; }
-  const RecordList& List(int record_type) const { return record_lists[TypeSlot(record_type)]; }
+  // A number that is no record type answers an empty list (Type-1's slot,
+  // which never holds objects), never memory outside the array.
+  RecordList& List(int record_type) { return record_lists[std::max(TypeSlot(record_type), 0)]; }
+  const RecordList& List(int record_type) const { return record_lists[std::max(TypeSlot(record_type), 0)]; }
   const uint8_t* Bytes() const { return transaction_buffer.data(); }
 };
 

@@ -8,6 +8,8 @@ namespace nist {
 // The Type-1 codes and descriptions (row 1 "LEN" .. row 18 "GNS"); rows
 // beyond answer their number.
 const FieldCatalogue& Type1Catalogue();
+// Rows 1 .. kType1NamedRows carry a mnemonic.
+inline constexpr int kType1NamedRows = 18;
 
 // Fills Store().type2_template_grid with the Type-2 names of a profile:
 // 0 field numbers only, 1 INTERPOL INT-I names, 2 FBI EBTS names.

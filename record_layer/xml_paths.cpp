@@ -238,16 +238,22 @@ pugi::xml_node FindContainer(const XmlRecordSpec& spec, pugi::xml_node record_el
   return found;
 }
 
-// Create mode only: the Base64 text of the image element into the record's
-// own buffer (count + 1 bytes, the last 0). A failure leaves no image.
+// Create mode only: the image element of the spec into the record's own
+// buffer; no element leaves no image.
 void DecodeRecordImage(const XmlRecordSpec& spec, pugi::xml_node record_element, pugi::xml_node container,
                        NistRecord& record) {
+  pugi::xml_node holder = spec.image_without_container ? record_element : container;
+  pugi::xml_node element;
+  if (holder && !spec.image_element.empty()) element = dom::FirstChild(holder, spec.image_element);
+  DecodeImageElement(record, element);
+}
+
+}  // namespace
+
+void DecodeImageElement(NistRecord& record, pugi::xml_node element) {
   record.own_data.clear();
   record.image_data = nullptr;
   record.image_length = 0;
-  pugi::xml_node holder = spec.image_without_container ? record_element : container;
-  if (!holder || spec.image_element.empty()) return;
-  pugi::xml_node element = dom::FirstChild(holder, spec.image_element);
   if (!element) return;
   try {
     std::string scratch;
@@ -263,8 +269,6 @@ void DecodeRecordImage(const XmlRecordSpec& spec, pugi::xml_node record_element,
     record.image_length = 0;
   }
 }
-
-}  // namespace
 
 std::string& XmlReadContext::TextAt(int slot) {
   if (slot >= 0 && slot < static_cast<int>(texts.size())) return texts[static_cast<size_t>(slot)];

@@ -270,6 +270,11 @@ struct XmlReadContext {
 // Answers the object.
 NistRecord* ReadXmlRecord(const XmlRecordSpec& spec, pugi::xml_node record_element);
 
+// The Base64 text of `element` (lenient) into the record's own buffer
+// (count + 1 bytes, the last 0) as its image. An empty handle or a failure
+// leaves the record without image bytes.
+void DecodeImageElement(NistRecord& record, pugi::xml_node element);
+
 // Runs the steps of a spec against a table and a set of texts that are not a
 // record object (Type-1: the store's table and texts). `texts` are indexed by
 // the resolver's slots.

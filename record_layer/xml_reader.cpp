@@ -9,6 +9,7 @@
 #include <string>
 
 #include "record_layer/store.h"
+#include "record_layer/type1_catalogue.h"
 #include "record_layer/xml_dom.h"
 #include "record_layer/xml_paths.h"
 #include "record_layer/xml_reader_specs.h"
@@ -91,26 +92,12 @@ constexpr std::string_view kType1Texts[] = {
   "APS_APO", "APS_APN", "APS_APV", "ANM_DAN", "ANM_OAN", "GNS",
 };
 
-// Rows 1, 3 and 15 differ from the traditional catalogue.
-constexpr XmlRowCaption kType1Captions[] = {
+// Rows 1, 3 and 15 differ from the traditional catalogue; the other named
+// rows read as it has them.
+constexpr XmlRowCaption kType1OwnCaptions[] = {
   {1,  "RCC", "Record header"},
-  {2,  "VER", "Version number"},
   {3,  "CNT", "Transaction content"},
-  {4,  "TOT", "Type of transaction"},
-  {5,  "DAT", "Date"},
-  {6,  "PRY", "Priority"},
-  {7,  "DAI", "Destination agency identifier"},
-  {8,  "ORI", "Originating agency identifier"},
-  {9,  "TCN", "Transaction control number"},
-  {10, "TCR", "Transaction control reference"},
-  {11, "NSR", "Native scanning resolution"},
-  {12, "NTR", "Nominal transmitting resolution"},
-  {13, "DOM", "Domain name"},
-  {14, "GMT", "Greenwich mean time"},
   {15, "DCS", "Character encoding"},
-  {16, "APS", "Application profile specifications"},
-  {17, "ANM", "Agency names"},
-  {18, "GNS", "Geographic name set"},
 };
 // clang-format on
 
@@ -163,7 +150,12 @@ void WriteContentRow(XmlReadContext& context) {
 }
 
 void WriteType1Captions(XmlReadContext& context) {
-  for (const XmlRowCaption& caption : kType1Captions) {
+  const FieldCatalogue& catalogue = Type1Catalogue();
+  for (int row = 1; row <= kType1NamedRows; ++row) {
+    context.table.SetCell(kCodeColumn, row, std::string(catalogue.Code(row)));
+    context.table.SetCell(kDescriptionColumn, row, std::string(catalogue.Description(row)));
+  }
+  for (const XmlRowCaption& caption : kType1OwnCaptions) {
     context.table.SetCell(kCodeColumn, caption.row, std::string(caption.code));
     context.table.SetCell(kDescriptionColumn, caption.row, std::string(caption.description));
   }

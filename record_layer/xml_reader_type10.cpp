@@ -159,7 +159,6 @@ void ReadLipPrint(XmlReadContext& context) {
 }
 
 #define C ::nist::InContainer
-#define D "biom:ImageCaptureDetail/"
 #define FIP "biom:FaceImageBoundingSquare/"
 #define FPFI "biom:FaceImageBoundary/"
 #define DIST "biom:ImageDistortion/"
@@ -249,16 +248,9 @@ constexpr XmlStep kType10Steps[] = {
   C(Text(0, "RSP_RSM", RSP "biom:RulerScaleMakeText")),
   C(Text(0, "RSP_RSO", RSP "biom:RulerScaleModelText")),
   C(Join(51, "", "RSP_RSU RSP_RSM RSP_RSO")),
-  C(Text(903, "DUI", D "biom:CaptureDeviceIdentification/nc:IdentificationID")),
-  NIST_XML_MMS_TEXTS(C, D),
-  C(When("biom:ImageCaptureDetail", Join(904, "", kMmsParts))),
-  C(Text(4,   "SRC",  D "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")),
-  C(Text(47,  "CON",  D "biom:CaptureOrganization/nc:OrganizationUnitName")),
-  C(Text(993, "SAN",  D "biom:CaptureOrganization/nc:OrganizationName")),
-  C(Text(5,   "PHD",  D "biom:CaptureDate/nc:Date")),
-  C(Text(16,  "SHPS", D "biom:CaptureHorizontalPixelDensityValue")),
-  C(Text(17,  "SVPS", D "biom:CaptureVerticalPixelDensityValue")),
-  NIST_XML_GEO_TEXTS(C, D),
+  NIST_XML_CAPTURE_DEVICE_TEXTS(C),
+  NIST_XML_CAPTURE_ORG_TEXTS(C, "PHD"),
+  NIST_XML_GEO_TEXTS(C, NIST_XML_CAPTURE_),
   C(Join(998, "", kGeoParts)),
 
   // Below the record element.
@@ -291,7 +283,6 @@ constexpr XmlStep kType10Steps[] = {
 };
 // clang-format on
 #undef C
-#undef D
 #undef FIP
 #undef FPFI
 #undef DIST
@@ -307,17 +298,8 @@ constexpr XmlStep kType10Steps[] = {
 }  // namespace
 
 const XmlRecordSpec& Type10XmlSpec() {
-  static const XmlRecordSpec spec = [] {
-    XmlRecordSpec s;
-    s.record_type = 10;
-    s.row_count = kTaggedRowCount;
-    s.catalogue = &TaggedCatalogueOf<10>;
-    s.captions = kRecordHeaderCaption;
-    s.image_container = "biom:FaceImage|biom:PhysicalFeatureImage";
-    s.steps = kType10Steps;
-    s.resolve = &SlotInNames<kType10Texts>;
-    return s;
-  }();
+  static const XmlRecordSpec spec =
+      MakeTaggedXmlSpec<10>("biom:FaceImage|biom:PhysicalFeatureImage", kType10Steps, &SlotInNames<kType10Texts>);
   return spec;
 }
 

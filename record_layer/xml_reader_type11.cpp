@@ -297,17 +297,8 @@ constexpr XmlStep kType11Steps[] = {
 }  // namespace
 
 const XmlRecordSpec& Type11XmlSpec() {
-  static const XmlRecordSpec spec = [] {
-    XmlRecordSpec s;
-    s.record_type = 11;
-    s.row_count = kTaggedRowCount;
-    s.catalogue = &TaggedCatalogueOf<11>;
-    s.captions = kRecordHeaderCaption;
-    s.image_container = "biom:SourceRepresentation";
-    s.steps = kType11Steps;
-    s.resolve = &SlotInNames<kType11Texts>;
-    return s;
-  }();
+  static const XmlRecordSpec spec =
+      MakeTaggedXmlSpec<11>("biom:SourceRepresentation", kType11Steps, &SlotInNames<kType11Texts>);
   return spec;
 }
 

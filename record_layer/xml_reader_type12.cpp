@@ -62,11 +62,7 @@ void DecodeDentalData(XmlReadContext& context) {
 #define CD DD "biom:DentalCaptureDetail/"
 // clang-format off
 constexpr XmlStep kType12Steps[] = {
-  Text(1, "RCC", "biom:RecordCategoryCode"),
-  Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
-  Custom(UserDefinedRowsFrom200),
-  NIST_XML_ANN_TEXTS(AtRecord),
-  Join(902, "", kAnnParts),
+  NIST_XML_RECORD_OPENING,
   Custom(ReadCrossReferences),
   Copy(990, "T10C"),
   Copy(991, "T22C"),
@@ -159,17 +155,8 @@ constexpr XmlStep kType12Steps[] = {
 }  // namespace
 
 const XmlRecordSpec& Type12XmlSpec() {
-  static const XmlRecordSpec spec = [] {
-    XmlRecordSpec s;
-    s.record_type = 12;
-    s.row_count = kTaggedRowCount;
-    s.catalogue = &TaggedCatalogueOf<12>;
-    s.captions = kRecordHeaderCaption;
-    // No container: the data is decoded by DecodeDentalData.
-    s.steps = kType12Steps;
-    s.resolve = &SlotInNames<kType12Texts>;
-    return s;
-  }();
+  // No container: the data is decoded by DecodeDentalData.
+  static const XmlRecordSpec spec = MakeTaggedXmlSpec<12>("", kType12Steps, &SlotInNames<kType12Texts>);
   return spec;
 }
 

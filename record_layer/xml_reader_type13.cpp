@@ -67,47 +67,21 @@ void ReadLatentQuality(XmlReadContext& context) {
 }
 
 #define C ::nist::InContainer
-#define D "biom:ImageCaptureDetail/"
 #define M "biom:FingerprintImageMajorCasePrint/"
 #define PPC M "biom:MajorCasePrintSegmentOffset/"
 #define REM "biom:ResolutionMethodInformation/"
 // clang-format off
 constexpr XmlStep kType13Steps[] = {
-  Default("HLL", "0"),
-  Default("VLL", "0"),
-  Text(1, "RCC", "biom:RecordCategoryCode"),
-  Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
-  Custom(UserDefinedRowsFrom200),
-  NIST_XML_ANN_TEXTS(AtRecord),
-  Join(902, "", kAnnParts),
-  Text(994, "EFR", "biom:SourceExternalFileReferenceText"),
-  NIST_XML_ASC_TEXTS(AtRecord),
-  Join(995, "", kAscParts),
-  Text(996, "HAS", "biom:ImageHashValue"),
-  NIST_XML_SOR_TEXTS(AtRecord),
-  Join(997, "", kSorParts),
+  NIST_XML_IMAGE_RECORD_OPENING,
 
   // Below the image container.
   C(Text(901, "FCT",  "biom:FrictionRidgeCaptureTechnology")),
-  C(Text(4,   "SRC",  D "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")),
-  C(Text(47,  "CON",  D "biom:CaptureOrganization/nc:OrganizationUnitName")),
-  C(Text(993, "SAN",  D "biom:CaptureOrganization/nc:OrganizationName")),
-  C(Text(5,   "LCD",  D "biom:CaptureDate/nc:Date")),
-  C(Text(16,  "SHPS", D "biom:CaptureHorizontalPixelDensityValue")),
-  C(Text(17,  "SVPS", D "biom:CaptureVerticalPixelDensityValue")),
-  C(Text(903, "DUI",  D "biom:CaptureDeviceIdentification/nc:IdentificationID")),
-  NIST_XML_MMS_TEXTS(C, D),
-  C(When("biom:ImageCaptureDetail", Join(904, "", kMmsParts))),
-  NIST_XML_GEO_TEXTS(C, D),
+  NIST_XML_CAPTURE_ORG_TEXTS(C, "LCD"),
+  NIST_XML_CAPTURE_DEVICE_TEXTS(C),
+  NIST_XML_GEO_TEXTS(C, NIST_XML_CAPTURE_),
   C(Join(998, "", kGeoParts)),
   C(Text(3,  "IMP",  "biom:FingerprintImageImpressionCaptureCategoryCode")),
-  C(Text(6,  "HLL",  "biom:ImageHorizontalLineLengthPixelQuantity")),
-  C(Text(7,  "VLL",  "biom:ImageVerticalLineLengthPixelQuantity")),
-  C(Text(8,  "SLC",  "biom:ImageScaleUnitsCode")),
-  C(Text(9,  "THPS", "biom:ImageHorizontalPixelDensityValue")),
-  C(Text(10, "TVPS", "biom:ImageVerticalPixelDensityValue")),
-  C(Text(11, "CGA",  "biom:ImageCompressionAlgorithmText")),
-  C(Text(12, "BPX",  "biom:ImageBitsPerPixelQuantity")),
+  NIST_XML_IMAGE_HEADER_TEXTS(C),
   C(Text(13, "FGP",  "biom:PalmPositionCode|biom:PlantarPositionCode|biom:FingerPositionCode|biom:FrictionRidgePositionCode")),
   C(Text(20, "COM",  "biom:ImageCommentText")),
   NIST_XML_APPEND_FIRST(C, "SPD_PDF", "SPD", M "biom:FingerPositionCode"),
@@ -138,7 +112,6 @@ constexpr XmlStep kType13Steps[] = {
 };
 // clang-format on
 #undef C
-#undef D
 #undef M
 #undef PPC
 #undef REM
@@ -146,17 +119,9 @@ constexpr XmlStep kType13Steps[] = {
 }  // namespace
 
 const XmlRecordSpec& Type13XmlSpec() {
-  static const XmlRecordSpec spec = [] {
-    XmlRecordSpec s;
-    s.record_type = 13;
-    s.row_count = kTaggedRowCount;
-    s.catalogue = &TaggedCatalogueOf<13>;
-    s.captions = kRecordHeaderCaption;
-    s.image_container = "biom:FingerImpressionImage|biom:PalmprintImage|biom:PlantarImage|biom:FrictionRidgeImage";
-    s.steps = kType13Steps;
-    s.resolve = &SlotInNames<kType13Texts>;
-    return s;
-  }();
+  static const XmlRecordSpec spec = MakeTaggedXmlSpec<13>(
+      "biom:FingerImpressionImage|biom:PalmprintImage|biom:PlantarImage|biom:FrictionRidgeImage",
+      kType13Steps, &SlotInNames<kType13Texts>);
   return spec;
 }
 

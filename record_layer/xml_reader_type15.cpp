@@ -24,47 +24,21 @@ constexpr std::string_view kType15Texts[] = {
 };
 
 #define C ::nist::InContainer
-#define D "biom:ImageCaptureDetail/"
 #define AMP "biom:PalmprintImageMissingArea/"
 #define PQM "biom:PalmprintImageQuality/"
 #define SEG "biom:FrictionRidgeImageSegmentPositionSquare/"
 constexpr XmlStep kType15Steps[] = {
-  Default("HLL", "0"),
-  Default("VLL", "0"),
-  Text(1, "RCC", "biom:RecordCategoryCode"),
-  Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
-  Custom(UserDefinedRowsFrom200),
-  NIST_XML_ANN_TEXTS(AtRecord),
-  Join(902, "", kAnnParts),
-  Text(994, "EFR", "biom:SourceExternalFileReferenceText"),
-  NIST_XML_ASC_TEXTS(AtRecord),
-  Join(995, "", kAscParts),
-  Text(996, "HAS", "biom:ImageHashValue"),
-  NIST_XML_SOR_TEXTS(AtRecord),
-  Join(997, "", kSorParts),
+  NIST_XML_IMAGE_RECORD_OPENING,
 
   // Below the image container.
   C(Text(901, "FCT",  "biom:FrictionRidgeCaptureTechnology")),
-  C(Text(4,   "SRC",  D "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")),
-  C(Text(47,  "CON",  D "biom:CaptureOrganization/nc:OrganizationUnitName")),
-  C(Text(993, "SAN",  D "biom:CaptureOrganization/nc:OrganizationName")),
-  C(Text(5,   "PCD",  D "biom:CaptureDate/nc:Date")),
-  C(Text(16,  "SHPS", D "biom:CaptureHorizontalPixelDensityValue")),
-  C(Text(17,  "SVPS", D "biom:CaptureVerticalPixelDensityValue")),
-  C(Text(30,  "DMM",  D "biom:CaptureDeviceMonitoringModeCode")),
-  C(Text(903, "DUI",  D "biom:CaptureDeviceIdentification/nc:IdentificationID")),
-  NIST_XML_MMS_TEXTS(C, D),
-  C(When("biom:ImageCaptureDetail", Join(904, "", kMmsParts))),
-  NIST_XML_GEO_TEXTS(C, D),
+  NIST_XML_CAPTURE_ORG_TEXTS(C, "PCD"),
+  C(Text(30,  "DMM",  NIST_XML_CAPTURE_ "biom:CaptureDeviceMonitoringModeCode")),
+  NIST_XML_CAPTURE_DEVICE_TEXTS(C),
+  NIST_XML_GEO_TEXTS(C, NIST_XML_CAPTURE_),
   C(Join(998, "", kGeoParts)),
   C(Text(3,  "IMP",  "biom:FingerprintImageImpressionCaptureCategoryCode")),
-  C(Text(6,  "HLL",  "biom:ImageHorizontalLineLengthPixelQuantity")),
-  C(Text(7,  "VLL",  "biom:ImageVerticalLineLengthPixelQuantity")),
-  C(Text(8,  "SLC",  "biom:ImageScaleUnitsCode")),
-  C(Text(9,  "THPS", "biom:ImageHorizontalPixelDensityValue")),
-  C(Text(10, "TVPS", "biom:ImageVerticalPixelDensityValue")),
-  C(Text(11, "CGA",  "biom:ImageCompressionAlgorithmText")),
-  C(Text(12, "BPX",  "biom:ImageBitsPerPixelQuantity")),
+  NIST_XML_IMAGE_HEADER_TEXTS(C),
   C(Text(13, "PLP",  "biom:PalmPositionCode")),
   C(Text(20, "COM",  "biom:ImageCommentText")),
   NIST_XML_APPEND_FIRST(C, "AMP_FRAP", "AMP", AMP "biom:PalmPositionCode"),
@@ -90,7 +64,6 @@ constexpr XmlStep kType15Steps[] = {
   Copy(24, "PQM"),
 };
 #undef C
-#undef D
 #undef AMP
 #undef PQM
 #undef SEG
@@ -99,17 +72,8 @@ constexpr XmlStep kType15Steps[] = {
 }  // namespace
 
 const XmlRecordSpec& Type15XmlSpec() {
-  static const XmlRecordSpec spec = [] {
-    XmlRecordSpec s;
-    s.record_type = 15;
-    s.row_count = kTaggedRowCount;
-    s.catalogue = &TaggedCatalogueOf<15>;
-    s.captions = kRecordHeaderCaption;
-    s.image_container = "biom:PalmprintImage";
-    s.steps = kType15Steps;
-    s.resolve = &SlotInNames<kType15Texts>;
-    return s;
-  }();
+  static const XmlRecordSpec spec =
+      MakeTaggedXmlSpec<15>("biom:PalmprintImage", kType15Steps, &SlotInNames<kType15Texts>);
   return spec;
 }
 

@@ -16,39 +16,14 @@ constexpr std::string_view kType16Texts[] = {
   NIST_XML_ANN_NAMES, NIST_XML_ASC_NAMES, NIST_XML_SOR_NAMES, NIST_XML_GEO_NAMES,
 };
 
-// The record-level rows shared by Types 16, 17 and 99: annotation, external
-// file reference, associated context, hash and source representation, each
-// fixed join written for every record.
-#define RECORD_LEVEL_ROWS(efr_step)                 \
-  NIST_XML_ANN_TEXTS(AtRecord),                     \
-  Join(902, "", kAnnParts),                         \
-  efr_step                                          \
-  NIST_XML_ASC_TEXTS(AtRecord),                     \
-  Join(995, "", kAscParts),                         \
-  Text(996, "HAS", "biom:ImageHashValue"),          \
-  NIST_XML_SOR_TEXTS(AtRecord),                     \
-  Join(997, "", kSorParts)
-
-#define EFR_994 Text(994, "EFR", "biom:SourceExternalFileReferenceText"),
-#define CD "biom:ImageCaptureDetail/"
+#define CD NIST_XML_CAPTURE_
 #define QUALITY "biom:ImageQuality/"
 
 // Paths of InContainer steps start at biom:TestImage.
 constexpr XmlStep kType16Steps[] = {
-  Default("HLL", "0"),
-  Default("VLL", "0"),
-  Text(1, "RCC", "biom:RecordCategoryCode"),
-  Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
-  Custom(UserDefinedRowsFrom200),
-  RECORD_LEVEL_ROWS(EFR_994),
+  NIST_XML_IMAGE_RECORD_OPENING,
   InContainer(Text(3,  "UDI",  "nc:BinaryDescriptionText")),
-  InContainer(Text(6,  "HLL",  "biom:ImageHorizontalLineLengthPixelQuantity")),
-  InContainer(Text(7,  "VLL",  "biom:ImageVerticalLineLengthPixelQuantity")),
-  InContainer(Text(8,  "SLC",  "biom:ImageScaleUnitsCode")),
-  InContainer(Text(9,  "THPS", "biom:ImageHorizontalPixelDensityValue")),
-  InContainer(Text(10, "TVPS", "biom:ImageVerticalPixelDensityValue")),
-  InContainer(Text(11, "CGA",  "biom:ImageCompressionAlgorithmText")),
-  InContainer(Text(12, "BPX",  "biom:ImageBitsPerPixelQuantity")),
+  NIST_XML_IMAGE_HEADER_TEXTS(InContainer),
   InContainer(Text(13, "CSP",  "biom:ImageColorSpaceCode")),
   InContainer(Text(20, "COM",  "biom:ImageCommentText")),
   XML_IN_JOIN_FIRST(24, "UQS_QVU", QUALITY "biom:QualityValue"),
@@ -60,9 +35,7 @@ constexpr XmlStep kType16Steps[] = {
   InContainer(Text(16,  "SHPS", CD "biom:CaptureHorizontalPixelDensityValue")),
   InContainer(Text(17,  "SVPS", CD "biom:CaptureVerticalPixelDensityValue")),
   InContainer(Text(30,  "DMM",  CD "biom:CaptureDeviceMonitoringModeCode")),
-  InContainer(Text(903, "DUI",  CD "biom:CaptureDeviceIdentification/nc:IdentificationID")),
-  NIST_XML_MMS_TEXTS(InContainer, CD),
-  When("biom:ImageCaptureDetail", InContainer(Join(904, "", kMmsParts))),
+  NIST_XML_CAPTURE_DEVICE_TEXTS(InContainer),
   NIST_XML_GEO_TEXTS(InContainer, CD),
   InContainer(Join(998, "", kGeoParts)),
 };
@@ -103,20 +76,9 @@ constexpr XmlJoinTail kOcclusionTail = {37, "NEO_HPO NEO_VPO"};
 
 // Paths of InContainer steps start at biom:IrisImage.
 constexpr XmlStep kType17Steps[] = {
-  Default("HLL", "0"),
-  Default("VLL", "0"),
-  Text(1, "RCC", "biom:RecordCategoryCode"),
-  Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
-  Custom(UserDefinedRowsFrom200),
-  RECORD_LEVEL_ROWS(EFR_994),
+  NIST_XML_IMAGE_RECORD_OPENING,
   InContainer(Text(3,  "ELR",  "biom:IrisEyePositionCode")),
-  InContainer(Text(6,  "HLL",  "biom:ImageHorizontalLineLengthPixelQuantity")),
-  InContainer(Text(7,  "VLL",  "biom:ImageVerticalLineLengthPixelQuantity")),
-  InContainer(Text(8,  "SLC",  "biom:ImageScaleUnitsCode")),
-  InContainer(Text(9,  "THPS", "biom:ImageHorizontalPixelDensityValue")),
-  InContainer(Text(10, "TVPS", "biom:ImageVerticalPixelDensityValue")),
-  InContainer(Text(11, "CGA",  "biom:ImageCompressionAlgorithmText")),
-  InContainer(Text(12, "BPX",  "biom:ImageBitsPerPixelQuantity")),
+  NIST_XML_IMAGE_HEADER_TEXTS(InContainer),
   InContainer(Text(13, "CSP",  "biom:ImageColorSpaceCode")),
   InContainer(Text(14, "RAE",  "biom:IrisEyeRotationAngleText")),
   InContainer(Text(15, "RAU",  "biom:IrisEyeRotationUncertaintyValueText")),
@@ -168,8 +130,6 @@ constexpr XmlStep kType17Steps[] = {
 #undef OCCLUSION
 #undef QUALITY
 #undef CD
-#undef EFR_994
-#undef RECORD_LEVEL_ROWS
 // clang-format on
 
 }  // namespace

@@ -67,11 +67,7 @@ void ReadAccreditation(XmlReadContext& context) {
 // objects are shown as their Base64 text; only the sample's own object
 // becomes binary data.
 constexpr XmlStep kType18Steps[] = {
-  Text(1, "RCC", "biom:RecordCategoryCode"),
-  Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
-  Custom(UserDefinedRowsFrom200),
-  NIST_XML_ANN_TEXTS(AtRecord),
-  Join(902, "", kAnnParts),
+  NIST_XML_RECORD_OPENING,
   Text(992, "T2C", "biom:Type2CrossReferenceIdentification/nc:IdentificationID"),
   NIST_XML_ASC_TEXTS(AtRecord),
   Join(995, "", kAscParts),

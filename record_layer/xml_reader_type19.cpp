@@ -25,23 +25,10 @@ constexpr XmlVertexWalk kPolygonVertices = {19, POLYGON, "FSP_HPO", "FSP_VPO"};
 #define SQUARE "biom:FrictionRidgeImageSegmentPositionSquare/"
 #define MISSING "biom:PlantarImageMissingArea/"
 #define QUALITY "biom:PlantarImageQuality/"
-#define CD "biom:ImageCaptureDetail/"
 
 // Paths of InContainer steps start at biom:PlantarImage.
 constexpr XmlStep kType19Steps[] = {
-  Default("HLL", "0"),
-  Default("VLL", "0"),
-  Text(1, "RCC", "biom:RecordCategoryCode"),
-  Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
-  Custom(UserDefinedRowsFrom200),
-  NIST_XML_ANN_TEXTS(AtRecord),
-  Join(902, "", kAnnParts),
-  Text(994, "EFR", "biom:SourceExternalFileReferenceText"),
-  NIST_XML_ASC_TEXTS(AtRecord),
-  Join(995, "", kAscParts),
-  Text(996, "HAS", "biom:ImageHashValue"),
-  NIST_XML_SOR_TEXTS(AtRecord),
-  Join(997, "", kSorParts),
+  NIST_XML_IMAGE_RECORD_OPENING,
   XML_JOIN_FIRST(21, "SEG_FRSP", SQUARE "biom:PlantarPositionCode"),
   XML_JOIN_MORE(21,  "SEG_LHC",  SQUARE "biom:SegmentLeftHorizontalCoordinateValue"),
   XML_JOIN_MORE(21,  "SEG_RHC",  SQUARE "biom:SegmentRightHorizontalCoordinateValue"),
@@ -52,13 +39,7 @@ constexpr XmlStep kType19Steps[] = {
 
   InContainer(Text(901, "FCT",  "biom:FrictionRidgeCaptureTechnology")),
   InContainer(Text(3,   "IMP",  "biom:FrictionRidgeImageImpressionCaptureCategoryCode")),
-  InContainer(Text(6,   "HLL",  "biom:ImageHorizontalLineLengthPixelQuantity")),
-  InContainer(Text(7,   "VLL",  "biom:ImageVerticalLineLengthPixelQuantity")),
-  InContainer(Text(8,   "SLC",  "biom:ImageScaleUnitsCode")),
-  InContainer(Text(9,   "THPS", "biom:ImageHorizontalPixelDensityValue")),
-  InContainer(Text(10,  "TVPS", "biom:ImageVerticalPixelDensityValue")),
-  InContainer(Text(11,  "CGA",  "biom:ImageCompressionAlgorithmText")),
-  InContainer(Text(12,  "BPX",  "biom:ImageBitsPerPixelQuantity")),
+  NIST_XML_IMAGE_HEADER_TEXTS(InContainer),
   InContainer(Text(13,  "FGP",  "biom:PlantarPositionCode")),
   XML_IN_JOIN_FIRST(18, "AMP_FRAP", MISSING "biom:PlantarPositionCode"),
   XML_IN_JOIN_MORE(18,  "AMP_ABC",  MISSING "biom:PlantarMissingAreaReasonCode"),
@@ -71,17 +52,10 @@ constexpr XmlStep kType19Steps[] = {
   XML_IN_JOIN_MORE(24,  "FQM_QAV",  QUALITY "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID"),
   XML_IN_JOIN_MORE(24,  "FQM_QAP",  QUALITY "biom:QualityAlgorithmProductIdentification/nc:IdentificationID"),
 
-  InContainer(Text(4,   "SRC",  CD "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")),
-  InContainer(Text(47,  "CON",  CD "biom:CaptureOrganization/nc:OrganizationUnitName")),
-  InContainer(Text(993, "SAN",  CD "biom:CaptureOrganization/nc:OrganizationName")),
-  InContainer(Text(5,   "PCD",  CD "biom:CaptureDate/nc:Date")),
-  InContainer(Text(16,  "SHPS", CD "biom:CaptureHorizontalPixelDensityValue")),
-  InContainer(Text(17,  "SVPS", CD "biom:CaptureVerticalPixelDensityValue")),
-  InContainer(Text(30,  "DMM",  CD "biom:CaptureDeviceMonitoringModeCode")),
-  InContainer(Text(903, "DUI",  CD "biom:CaptureDeviceIdentification/nc:IdentificationID")),
-  NIST_XML_MMS_TEXTS(InContainer, CD),
-  When("biom:ImageCaptureDetail", InContainer(Join(904, "", kMmsParts))),
-  NIST_XML_GEO_TEXTS(InContainer, CD),
+  NIST_XML_CAPTURE_ORG_TEXTS(InContainer, "PCD"),
+  InContainer(Text(30,  "DMM",  NIST_XML_CAPTURE_ "biom:CaptureDeviceMonitoringModeCode")),
+  NIST_XML_CAPTURE_DEVICE_TEXTS(InContainer),
+  NIST_XML_GEO_TEXTS(InContainer, NIST_XML_CAPTURE_),
   InContainer(Text(31,  "TAP",  "biom:FingerprintImageAcquisitionProfileCode")),
   InContainer(Join(998, "", kGeoParts)),
 };
@@ -89,7 +63,6 @@ constexpr XmlStep kType19Steps[] = {
 #undef SQUARE
 #undef MISSING
 #undef QUALITY
-#undef CD
 // clang-format on
 
 }  // namespace

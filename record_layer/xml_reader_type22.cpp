@@ -19,11 +19,7 @@ constexpr std::string_view kType22Texts[] = {
 
 // Paths of InContainer steps start at biom:NonPhotographicImageryDetail.
 constexpr XmlStep kType22Steps[] = {
-  Text(1, "RCC", "biom:RecordCategoryCode"),
-  Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
-  Custom(UserDefinedRowsFrom200),
-  NIST_XML_ANN_TEXTS(AtRecord),
-  Join(902, "", kAnnParts),
+  NIST_XML_RECORD_OPENING,
   Text(992, "T2C", "biom:Type2CrossReferenceIdentification/nc:IdentificationID"),
   NIST_XML_ASC_TEXTS(AtRecord),
   Join(995, "", kAscParts),

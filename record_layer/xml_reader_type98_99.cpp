@@ -45,11 +45,7 @@ constexpr std::string_view kType99Texts[] = {
 
 // Paths of InContainer steps start at biom:CBEFFImage.
 constexpr XmlStep kType99Steps[] = {
-  Text(1, "RCC", "biom:RecordCategoryCode"),
-  Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
-  Custom(UserDefinedRowsFrom200),
-  NIST_XML_ANN_TEXTS(AtRecord),
-  Join(902, "", kAnnParts),
+  NIST_XML_RECORD_OPENING,
   NIST_XML_ASC_TEXTS(AtRecord),
   Join(995, "", kAscParts),
   Text(996, "HAS", "biom:ImageHashValue"),
@@ -65,9 +61,7 @@ constexpr XmlStep kType99Steps[] = {
   InContainer(Text(104, "BFT", "biom:CBEFFFormatCategoryIdentification/nc:IdentificationID")),
 
   InContainer(Text(5,   "BCD", CD "biom:CaptureDate/nc:Date")),
-  InContainer(Text(903, "DUI", CD "biom:CaptureDeviceIdentification/nc:IdentificationID")),
-  NIST_XML_MMS_TEXTS(InContainer, CD),
-  When("biom:ImageCaptureDetail", InContainer(Join(904, "", kMmsParts))),
+  NIST_XML_CAPTURE_DEVICE_TEXTS(InContainer),
   InContainer(Text(4,   "SRC", CD "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")),
   InContainer(Text(993, "SAN", CD "biom:CaptureOrganization/nc:OrganizationName")),
   NIST_XML_GEO_TEXTS(InContainer, CD),

@@ -16,22 +16,6 @@ namespace nist {
 // The table of a type 16 .. 22, 98 or 99; nullptr for other numbers.
 const XmlRecordSpec* TaggedXmlSpec16To99(int record_type);
 
-// The spec of one of these types: 999 rows, the type's catalogue with
-// row 1 "RCC" / "Record header", the image container ("" none).
-template <int kType>
-XmlRecordSpec MakeTaggedXmlSpec(std::string_view image_container, std::span<const XmlStep> steps,
-                                XmlSlotResolver resolve) {
-  XmlRecordSpec spec;
-  spec.record_type = kType;
-  spec.row_count = kTaggedCatalogueRows;
-  spec.catalogue = &TaggedCatalogueOf<kType>;
-  spec.captions = kRecordHeaderCaption;
-  spec.image_container = image_container;
-  spec.steps = steps;
-  spec.resolve = resolve;
-  return spec;
-}
-
 // The tables, one per type.
 const XmlRecordSpec& Type16XmlSpec();
 const XmlRecordSpec& Type17XmlSpec();

@@ -1,58 +1,66 @@
 // The fixed-layout image records of the XML encoding: Types 3 to 6 (one
 // reader, four captions of row 8), Type-7 and Type-8. Their header texts are
 // what the image decoders and the hands view read.
+#include <span>
+#include <utility>
+#include <vector>
+
 #include "record_layer/fixed_layout_catalogues.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/xml_paths.h"
 #include "record_layer/xml_reader.h"
 #include "record_layer/xml_reader_specs.h"
+#include "record_layer/xml_shared_pieces.h"
 
 namespace nist {
 
 namespace {
 
+using NamedSlot = std::pair<std::string_view, int>;
+
+template <size_t kCount>
+int SlotIn(const NamedSlot (&slots)[kCount], std::string_view name) {
+  for (const auto& [text, slot] : slots)
+    if (text == name) return slot;
+  return kTextUnknown;
+}
+
 // Value slots by name (record_slots.h); BCA is the slot of GCA.
 int Types3To6Slot(std::string_view name) {
   using namespace slot::t3to6;
-  static constexpr std::pair<std::string_view, int> kSlots[] = {
+  static constexpr NamedSlot kSlots[] = {
       {"IMP", kIMP},   {"FGP", kFGP},   {"FGP1", kFGP1}, {"FGP2", kFGP2}, {"FGP3", kFGP3},
       {"FGP4", kFGP4}, {"FGP5", kFGP5}, {"FGP6", kFGP6}, {"ISR", kISR},   {"HLL", kHLL},
       {"VLL", kVLL},   {"GCA", kGCA},   {"BCA", kBCA}};
-  for (const auto& [text, slot] : kSlots)
-    if (text == name) return slot;
-  return kTextUnknown;
+  return SlotIn(kSlots, name);
 }
 int Type7Slot(std::string_view name) {
   using namespace slot::t7;
-  static constexpr std::pair<std::string_view, int> kSlots[] = {
+  static constexpr NamedSlot kSlots[] = {
       {"IMT", kIMT}, {"IMD", kIMD}, {"PCN", kPCN}, {"IMR", kIMR}, {"HLL", kHLL}, {"VLL", kVLL}, {"GCA", kGCA}};
-  for (const auto& [text, slot] : kSlots)
-    if (text == name) return slot;
-  return kTextUnknown;
+  return SlotIn(kSlots, name);
 }
 int Type8Slot(std::string_view name) {
   using namespace slot::t8;
-  static constexpr std::pair<std::string_view, int> kSlots[] = {
+  static constexpr NamedSlot kSlots[] = {
       {"SIG", kSIG}, {"SRT", kSRT}, {"ISR", kISR}, {"HLL", kHLL}, {"VLL", kVLL}};
-  for (const auto& [text, slot] : kSlots)
-    if (text == name) return slot;
-  return kTextUnknown;
+  return SlotIn(kSlots, name);
+}
+
+// The captions of a type's XML field table: its catalogue rows, with row 1
+// reading "RCC" / "Record header".
+template <int kType>
+std::span<const XmlRowCaption> CaptionsOf() {
+  static const std::vector<XmlRowCaption> captions = [] {
+    std::vector<XmlRowCaption> list;
+    for (const CatalogueRow& row : FixedLayoutRows(kType)) list.push_back({row.field, row.code, row.description});
+    list.front() = kRecordHeaderCaption[0];
+    return list;
+  }();
+  return captions;
 }
 
 // clang-format off
-#define CAPTIONS_3_TO_6(code8, description8)           \
-  {1, "RCC", "Record header"},                         \
-  {2, "IDC", "Image designation character"},           \
-  {3, "IMP", "Impression type"},                       \
-  {4, "FGP", "Finger position"},                       \
-  {5, "ISR", "Image scanning resolution"},             \
-  {6, "HLL", "Horizontal line length"},                \
-  {7, "VLL", "Vertical line length"},                  \
-  {8, code8, description8}
-constexpr XmlRowCaption kGrayscaleCaptions[] = {CAPTIONS_3_TO_6("GCA", "Grayscale compression algorithm")};
-constexpr XmlRowCaption kBinaryCaptions[] = {CAPTIONS_3_TO_6("BCA", "Binary compression algorithm")};
-#undef CAPTIONS_3_TO_6
-
 #define FI "biom:FingerprintImage/"
 constexpr XmlStep kTypes3To6Steps[] = {
   Default("HLL",  "0"),
@@ -83,18 +91,6 @@ constexpr XmlStep kTypes3To6Steps[] = {
 };
 #undef FI
 
-constexpr XmlRowCaption kType7Captions[] = {
-  {1, "RCC", "Record header"},
-  {2, "IDC", "Image designation character"},
-  {3, "IMT", "Image type"},
-  {4, "IMD", "Image description"},
-  {5, "PCN", "Pattern classification"},
-  {6, "IMR", "Image capture resolution"},
-  {7, "HLL", "Horizontal line length"},
-  {8, "VLL", "Vertical line length"},
-  {9, "GCA", "Gray-scale compression algorithm"},
-};
-
 // IMD, PCN and IMR have no element: their rows stay empty.
 #define BI "biom:BiometricImage/"
 constexpr XmlStep kType7Steps[] = {
@@ -117,16 +113,6 @@ constexpr XmlStep kType7Steps[] = {
   Copy(9, "GCA"),
 };
 #undef BI
-
-constexpr XmlRowCaption kType8Captions[] = {
-  {1, "RCC", "Record header"},
-  {2, "IDC", "Image designation character"},
-  {3, "SIG", "Signature type"},
-  {4, "SRT", "Signature representation type"},
-  {5, "ISR", "Image scanning resolution"},
-  {6, "HLL", "Horizontal line length"},
-  {7, "VLL", "Vertical line length"},
-};
 
 #define SI "biom:SignatureImage/"
 constexpr XmlStep kType8Steps[] = {
@@ -176,12 +162,12 @@ XmlRecordSpec MakeSpec(int type, const FieldCatalogue* (*catalogue)(), std::span
 
 const XmlRecordSpec* FixedLayoutXmlSpec(int record_type) {
   static const XmlRecordSpec kSpecs[] = {
-      MakeSpec(3, CatalogueOf<3>, kGrayscaleCaptions, kTypes3To6Steps, "biom:FingerprintImage", Types3To6Slot),
-      MakeSpec(4, CatalogueOf<4>, kGrayscaleCaptions, kTypes3To6Steps, "biom:FingerprintImage", Types3To6Slot),
-      MakeSpec(5, CatalogueOf<5>, kBinaryCaptions, kTypes3To6Steps, "biom:FingerprintImage", Types3To6Slot),
-      MakeSpec(6, CatalogueOf<6>, kBinaryCaptions, kTypes3To6Steps, "biom:FingerprintImage", Types3To6Slot),
-      MakeSpec(7, CatalogueOf<7>, kType7Captions, kType7Steps, "biom:BiometricImage", Type7Slot),
-      MakeSpec(8, CatalogueOf<8>, kType8Captions, kType8Steps, "biom:SignatureImage", Type8Slot),
+      MakeSpec(3, CatalogueOf<3>, CaptionsOf<3>(), kTypes3To6Steps, "biom:FingerprintImage", Types3To6Slot),
+      MakeSpec(4, CatalogueOf<4>, CaptionsOf<4>(), kTypes3To6Steps, "biom:FingerprintImage", Types3To6Slot),
+      MakeSpec(5, CatalogueOf<5>, CaptionsOf<5>(), kTypes3To6Steps, "biom:FingerprintImage", Types3To6Slot),
+      MakeSpec(6, CatalogueOf<6>, CaptionsOf<6>(), kTypes3To6Steps, "biom:FingerprintImage", Types3To6Slot),
+      MakeSpec(7, CatalogueOf<7>, CaptionsOf<7>(), kType7Steps, "biom:BiometricImage", Type7Slot),
+      MakeSpec(8, CatalogueOf<8>, CaptionsOf<8>(), kType8Steps, "biom:SignatureImage", Type8Slot),
   };
   if (record_type < 3 || record_type > 8) return nullptr;
   return &kSpecs[record_type - 3];

@@ -2,10 +2,7 @@
 #include "record_layer/xml_shared_pieces.h"
 
 #include <algorithm>
-#include <exception>
 
-#include "record_layer/base64.h"
-#include "record_layer/store.h"
 #include "record_layer/xml_dom.h"
 
 namespace nist {
@@ -31,22 +28,7 @@ void UserDefinedRowsFrom100(XmlReadContext& context) { WriteUserDefinedRows(cont
 
 void DecodeRecordImageElement(XmlReadContext& context, pugi::xml_node element) {
   if (!context.create_mode || !context.record || !element) return;
-  NistRecord& record = *context.record;
-  record.own_data.clear();
-  record.image_data = nullptr;
-  record.image_length = 0;
-  try {
-    std::string scratch;
-    Base64DecodeToStream(record.own_data, dom::TextContentView(element, scratch), false);
-    const int64_t count = static_cast<int64_t>(record.own_data.size());
-    record.own_data.push_back(0);
-    record.image_data = record.own_data.data();
-    record.image_length = count;
-  } catch (const std::exception&) {
-    record.own_data.clear();
-    record.image_data = nullptr;
-    record.image_length = 0;
-  }
+  DecodeImageElement(*context.record, element);
 }
 
 bool AppendRunWithChild(XmlReadContext& context, pugi::xml_node parent, std::string_view item,

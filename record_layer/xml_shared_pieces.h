@@ -22,6 +22,11 @@
 //   NIST_XML_GEO_TEXTS(::nist::InContainer, "biom:ImageCaptureDetail/"),
 //   InContainer(Join(998, "", kGeoParts)),                     // with the container
 //
+// The image records share more: NIST_XML_IMAGE_RECORD_OPENING starts their
+// tables, and the capture detail and image header groups
+// (NIST_XML_CAPTURE_ORG_TEXTS, NIST_XML_CAPTURE_DEVICE_TEXTS,
+// NIST_XML_IMAGE_HEADER_TEXTS) write their rows as well as their texts.
+//
 // Append joins whose items are also subfield texts: NIST_XML_APPEND_FIRST and
 // NIST_XML_APPEND_MORE into an accumulating text, then Copy(row, that text).
 //
@@ -31,6 +36,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,6 +58,22 @@ inline constexpr XmlRowCaption kRecordHeaderCaption[] = {{1, "RCC", "Record head
 template <int kType>
 const FieldCatalogue* TaggedCatalogueOf() {
   return TaggedFieldCatalogue(kType);
+}
+
+// The spec of a tagged type: 999 rows, the type's catalogue with row 1
+// "RCC" / "Record header", the image container ("" none).
+template <int kType>
+XmlRecordSpec MakeTaggedXmlSpec(std::string_view image_container, std::span<const XmlStep> steps,
+                                XmlSlotResolver resolve) {
+  XmlRecordSpec spec;
+  spec.record_type = kType;
+  spec.row_count = kTaggedCatalogueRows;
+  spec.catalogue = &TaggedCatalogueOf<kType>;
+  spec.captions = kRecordHeaderCaption;
+  spec.image_container = image_container;
+  spec.steps = steps;
+  spec.resolve = resolve;
+  return spec;
 }
 
 // First row of the fixed fields after the user-defined range (901 .. 998).
@@ -131,6 +153,60 @@ inline constexpr std::string_view kSubParts = "SUB_SSC SUB_SBSC SUB_SBCC";
   WRAP(::nist::Text(0, "SUB_SSC",  "biom:SubjectExistentialDetails/biom:SubjectExistentialStatusCode")), \
   WRAP(::nist::Text(0, "SUB_SBSC", "biom:SubjectExistentialDetails/biom:SubjectBodyStatusCode")),        \
   WRAP(::nist::Text(0, "SUB_SBCC", "biom:SubjectExistentialDetails/biom:SubjectBodyClassCode"))
+
+// The capture detail of most image records, below "biom:ImageCaptureDetail/".
+#define NIST_XML_CAPTURE_ "biom:ImageCaptureDetail/"
+
+// Capture organization, date and sampling densities (fields 4, 47, 993, 5,
+// 16, 17); DATE is the type's own code of field 5.
+#define NIST_XML_CAPTURE_ORG_TEXTS(WRAP, DATE)                                                                \
+  WRAP(::nist::Text(4,   "SRC",  NIST_XML_CAPTURE_ "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")), \
+  WRAP(::nist::Text(47,  "CON",  NIST_XML_CAPTURE_ "biom:CaptureOrganization/nc:OrganizationUnitName")),       \
+  WRAP(::nist::Text(993, "SAN",  NIST_XML_CAPTURE_ "biom:CaptureOrganization/nc:OrganizationName")),           \
+  WRAP(::nist::Text(5,   DATE,   NIST_XML_CAPTURE_ "biom:CaptureDate/nc:Date")),                               \
+  WRAP(::nist::Text(16,  "SHPS", NIST_XML_CAPTURE_ "biom:CaptureHorizontalPixelDensityValue")),                \
+  WRAP(::nist::Text(17,  "SVPS", NIST_XML_CAPTURE_ "biom:CaptureVerticalPixelDensityValue"))
+
+// Capture device identification (field 903) and make, model and serial
+// number (field 904, written when the capture detail exists).
+#define NIST_XML_CAPTURE_DEVICE_TEXTS(WRAP)                                                                   \
+  WRAP(::nist::Text(903, "DUI", NIST_XML_CAPTURE_ "biom:CaptureDeviceIdentification/nc:IdentificationID")),   \
+  NIST_XML_MMS_TEXTS(WRAP, NIST_XML_CAPTURE_),                                                                \
+  WRAP(::nist::When("biom:ImageCaptureDetail", ::nist::Join(904, "", ::nist::kMmsParts)))
+
+// Image size, scale, densities, compression and depth (fields 6 to 12), in
+// the header slots the image decoders read.
+#define NIST_XML_IMAGE_HEADER_TEXTS(WRAP)                                     \
+  WRAP(::nist::Text(6,  "HLL",  "biom:ImageHorizontalLineLengthPixelQuantity")), \
+  WRAP(::nist::Text(7,  "VLL",  "biom:ImageVerticalLineLengthPixelQuantity")),   \
+  WRAP(::nist::Text(8,  "SLC",  "biom:ImageScaleUnitsCode")),                    \
+  WRAP(::nist::Text(9,  "THPS", "biom:ImageHorizontalPixelDensityValue")),       \
+  WRAP(::nist::Text(10, "TVPS", "biom:ImageVerticalPixelDensityValue")),         \
+  WRAP(::nist::Text(11, "CGA",  "biom:ImageCompressionAlgorithmText")),          \
+  WRAP(::nist::Text(12, "BPX",  "biom:ImageBitsPerPixelQuantity"))
+
+// The opening of most tagged record tables: record category and IDC,
+// user-defined rows from 200 and the annotation row 902 (always written).
+#define NIST_XML_RECORD_OPENING                                                    \
+  ::nist::Text(1, "RCC", "biom:RecordCategoryCode"),                               \
+  ::nist::Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"), \
+  ::nist::Custom(::nist::UserDefinedRowsFrom200),                                  \
+  NIST_XML_ANN_TEXTS(::nist::AtRecord),                                            \
+  ::nist::Join(902, "", ::nist::kAnnParts)
+
+// The opening of the image records of Types 13 to 17 and 19: header
+// defaults, the record opening, and the record-level fixed rows 994 to 997,
+// each written at every read.
+#define NIST_XML_IMAGE_RECORD_OPENING                                              \
+  ::nist::Default("HLL", "0"),                                                     \
+  ::nist::Default("VLL", "0"),                                                     \
+  NIST_XML_RECORD_OPENING,                                                         \
+  ::nist::Text(994, "EFR", "biom:SourceExternalFileReferenceText"),                \
+  NIST_XML_ASC_TEXTS(::nist::AtRecord),                                            \
+  ::nist::Join(995, "", ::nist::kAscParts),                                        \
+  ::nist::Text(996, "HAS", "biom:ImageHashValue"),                                 \
+  NIST_XML_SOR_TEXTS(::nist::AtRecord),                                            \
+  ::nist::Join(997, "", ::nist::kSorParts)
 
 // One item of an append join that is also kept as its own subfield text: the
 // element's value goes to TEXT and starts (FIRST) or extends (MORE) the

@@ -8,7 +8,7 @@
 #include "record_layer/record_slots.h"
 #include "record_layer/traditional_reader.h"
 #include "record_layer/transaction_api.h"
-#include "support/store_fixture.h"
+#include "support/record_helpers.h"
 #include "support/transaction_builder.h"
 
 using namespace nist;
@@ -22,12 +22,8 @@ using fixture::kUS;
 
 namespace {
 
-class FixedLayoutTest : public fixture::StoreTest {
+class FixedLayoutTest : public fixture::TraditionalReadTest {
  protected:
-  void SetUp() override { Init(); }
-  int Read(const std::string& bytes) {
-    return ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-  }
   const NistRecord& Record(int type, size_t index = 0) { return *S().List(type).at(index); }
   static std::string Values(const NistRecord& r) {
     std::string out;
@@ -262,21 +258,12 @@ TEST_F(FixedLayoutTest, MutatedTransactionsReadCleanly) {
           .BuildString();
   std::mt19937 rng(4321);
   for (int i = 0; i < 3000; ++i) {
-    std::string m = base;
-    switch (i % 3) {
-      case 0:
-        m.resize(rng() % (m.size() + 1));
-        break;
-      case 1:
-        for (int k = 0; k < 3; ++k) m[rng() % m.size()] = static_cast<char>(rng() & 0xFF);
-        break;
-      default: {
-        // A random LEN byte or value: fixed-layout bytes after the Type-2 record, or a tagged LEN.
-        const size_t at = rng() % m.size();
-        m[at] = static_cast<char>(rng() % 2 ? 0x00 : 0xFF);
-        if (rng() % 2) m.insert(rng() % m.size(), 1, static_cast<char>(FS));
-      }
-    }
+    const std::string m = fixture::Damaged(base, i, rng, [&](std::string& bytes) {
+      // A random LEN byte or value: fixed-layout bytes after the Type-2 record, or a tagged LEN.
+      const size_t at = rng() % bytes.size();
+      bytes[at] = static_cast<char>(rng() % 2 ? 0x00 : 0xFF);
+      if (rng() % 2) bytes.insert(rng() % bytes.size(), 1, static_cast<char>(FS));
+    });
     Read(m);
     if (i % 5 == 0) ParseTraditionalTransaction();  // the re-parse after an edit refills
     if (S().current_encoding != 0 || S().buffer_length <= 0) continue;

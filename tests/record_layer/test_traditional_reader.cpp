@@ -6,7 +6,7 @@
 
 #include "record_layer/traditional_reader.h"
 #include "record_layer/transaction_api.h"
-#include "support/store_fixture.h"
+#include "support/record_helpers.h"
 #include "support/transaction_builder.h"
 
 using namespace nist;
@@ -17,18 +17,7 @@ using fixture::kUS;
 
 namespace {
 
-class ReaderTest : public fixture::StoreTest {
- protected:
-  void SetUp() override { Init(); }
-  int Read(const std::string& bytes) {
-    return ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-  }
-  // Loads bytes as the transaction without walking it.
-  void Load(const std::string& bytes) {
-    SetTransactionBytes(fixture::Bytes(bytes));
-    S().position_in_buffer = 0;
-  }
-};
+class ReaderTest : public fixture::TraditionalReadTest {};
 
 TEST_F(ReaderTest, EncodingChoiceByLeadingBytes) {
   struct Case {
@@ -305,21 +294,12 @@ TEST_F(ReaderTest, MutatedTransactionsReadCleanly) {
                                .BuildString();
   std::mt19937 rng(1234);
   for (int i = 0; i < 3000; ++i) {
-    std::string m = base;
-    switch (i % 3) {
-      case 0:
-        m.resize(rng() % (m.size() + 1));
-        break;
-      case 1:
-        for (int k = 0; k < 3; ++k) m[rng() % m.size()] = static_cast<char>(rng() & 0xFF);
-        break;
-      default: {
-        size_t at = m.find(".001:", rng() % m.size());
-        if (at == std::string::npos) at = m.find(".001:");
-        const size_t end = m.find_first_of(kGS + kFS, at);
-        m.replace(at + 5, end - at - 5, std::to_string(static_cast<int>(rng() % 400) - 100));
-      }
-    }
+    const std::string m = fixture::Damaged(base, i, rng, [&](std::string& bytes) {
+      size_t at = bytes.find(".001:", rng() % bytes.size());
+      if (at == std::string::npos) at = bytes.find(".001:");
+      const size_t end = bytes.find_first_of(kGS + kFS, at);
+      bytes.replace(at + 5, end - at - 5, std::to_string(static_cast<int>(rng() % 400) - 100));
+    });
     Read(m);
     if (S().current_encoding == 0 && S().buffer_length > 0) {
       for (int t : kRecordTypes)

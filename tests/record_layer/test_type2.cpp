@@ -3,7 +3,7 @@
 
 #include "record_layer/traditional_reader.h"
 #include "record_layer/type1_catalogue.h"
-#include "support/store_fixture.h"
+#include "support/record_helpers.h"
 #include "support/transaction_builder.h"
 
 using namespace nist;
@@ -12,19 +12,10 @@ using fixture::kGS;
 
 namespace {
 
-class Type2Test : public fixture::StoreTest {
+class Type2Test : public fixture::TraditionalReadTest {
  protected:
-  void SetUp() override { Init(); }
-  int Read(const std::string& bytes) {
-    return ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-  }
   // Loads bytes as the transaction and parses one Type-2 record at the start.
-  int ParseAlone(const std::string& bytes) {
-    ClearTransactionState();
-    SetTransactionBytes(fixture::Bytes(bytes));
-    S().position_in_buffer = 0;
-    return ParseType2Record();
-  }
+  int ParseAlone(const std::string& bytes) { return ParseAloneWith(bytes, ParseType2Record); }
   std::string Row(int row) {
     const FieldCatalogue& t = S().type2_template_grid;
     return std::string(t.Code(row)) + " / " + std::string(t.Description(row));

@@ -5,7 +5,7 @@
 #include "record_layer/fixed_layout_catalogues.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/traditional_reader.h"
-#include "support/store_fixture.h"
+#include "support/record_helpers.h"
 #include "support/transaction_builder.h"
 
 using namespace nist;
@@ -31,18 +31,9 @@ std::string Join(const std::vector<std::string>& minutiae) {
   return out;
 }
 
-class Type9Test : public fixture::StoreTest {
+class Type9Test : public fixture::TraditionalReadTest {
  protected:
-  void SetUp() override { Init(); }
-  int Read(const std::string& bytes) {
-    return ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-  }
-  int ParseAlone(const std::string& bytes) {
-    ClearTransactionState();
-    SetTransactionBytes(fixture::Bytes(bytes));
-    S().position_in_buffer = 0;
-    return ParseType9Record();
-  }
+  int ParseAlone(const std::string& bytes) { return ParseAloneWith(bytes, ParseType9Record); }
   const NistRecord& Last() { return *S().List(9).back(); }
   static std::string Row(const TextGrid& g, int row) {
     std::string out;

@@ -4,7 +4,6 @@
 
 #include <pugixml.hpp>
 
-#include "record_layer/base64.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/store.h"
 #include "record_layer/xml_dom.h"
@@ -14,6 +13,7 @@
 #include "support/xml_builder.h"
 
 using namespace nist;
+using fixture::Base64Of;
 using fixture::Xml;
 using fixture::XmlPackage;
 
@@ -28,10 +28,6 @@ constexpr std::string_view kType8 = "itl:PackageSignatureImageRecord";
 constexpr std::string_view kType9 = "itl:PackageMinutiaeRecord";
 
 std::string Idc(std::string_view idc) { return Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc); }
-
-std::string Base64Of(std::string_view bytes) {
-  return EncodeBytesBase64(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-}
 
 // A Type-4 record with an IDC, a line length and image bytes.
 std::string Type4(std::string_view idc, std::string_view hll = "8", std::string_view image = "IMAGE") {

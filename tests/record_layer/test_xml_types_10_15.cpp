@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "record_layer/base64.h"
 #include "record_layer/store.h"
 #include "record_layer/xml_dom.h"
 #include "record_layer/xml_reader.h"
@@ -16,29 +15,17 @@
 #include "support/xml_builder.h"
 
 using namespace nist;
+using fixture::Base64Of;
 using fixture::Xml;
 using fixture::XmlPackage;
+using fixture::XmlRecordHeader;
+using fixture::XmlVertex;
 
 namespace {
 
 std::string_view ElementOf(int type) { return XmlRecordElementName(type); }
 
-std::string Header(std::string_view rcc, std::string_view idc) {
-  return Xml("biom:RecordCategoryCode", rcc) + Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc);
-}
-
-std::string Base64Of(std::string_view bytes) {
-  return EncodeBytesBase64(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-}
-
 std::string Record(int type, std::string_view children) { return Xml(ElementOf(type), children); }
-
-std::string Vertex(std::string_view x, std::string_view y) {
-  std::string inner;
-  if (!x.empty()) inner += Xml("biom:PositionHorizontalCoordinateValue", x);
-  if (!y.empty()) inner += Xml("biom:PositionVerticalCoordinateValue", y);
-  return Xml("biom:PositionPolygonVertex", inner);
-}
 
 std::string Repeat(std::string_view path, std::vector<std::string_view> values) {
   std::string out;
@@ -111,7 +98,7 @@ TEST_F(XmlTypes10To15Test, ImageHeaderTextsSitWhereTheDecodersReadThem) {
   for (const Case& c : {Case{10, "biom:FaceImage"}, Case{13, "biom:FingerImpressionImage"},
                         Case{14, "biom:FingerImpressionImage"}, Case{15, "biom:PalmprintImage"}}) {
     SCOPED_TRACE(c.type);
-    ASSERT_TRUE(Open(Record(c.type, Header("x", "5") +
+    ASSERT_TRUE(Open(Record(c.type, XmlRecordHeader("x", "5") +
                                         Xml(c.container, Xml("biom:ImageHorizontalLineLengthPixelQuantity", "640") +
                                                              Xml("biom:ImageVerticalLineLengthPixelQuantity", "480") +
                                                              Xml("biom:ImageScaleUnitsCode", "1") +
@@ -148,7 +135,7 @@ constexpr UserDefinedCase kUserDefinedCases[] = {{10, 200}, {11, 100}, {12, 200}
 TEST_F(XmlTypes10To15Test, UserDefinedRowsCountEverySibling) {
   for (const UserDefinedCase& c : kUserDefinedCases) {
     SCOPED_TRACE(c.type);
-    ASSERT_TRUE(Open(Record(c.type, Header("x", "1") + Xml("itl:UserDefinedFields", "a") +
+    ASSERT_TRUE(Open(Record(c.type, XmlRecordHeader("x", "1") + Xml("itl:UserDefinedFields", "a") +
                                         Xml("itl:UserDefinedFields", "b") + "<!-- note -->" +
                                         Xml("itl:UserDefinedFields", "c") + Xml("biom:Other", "z") +
                                         Xml("itl:UserDefinedFields", Xml("x:Deep", "d")))));
@@ -166,7 +153,7 @@ TEST_F(XmlTypes10To15Test, EightHundredUserDefinedSiblingsStayOutOfTheFixedRows)
   for (int i = 0; i < 800; ++i) many += Xml("itl:UserDefinedFields", "U" + std::to_string(i));
   for (const UserDefinedCase& c : kUserDefinedCases) {
     SCOPED_TRACE(c.type);
-    ASSERT_TRUE(Open(Record(c.type, Header("x", "1") + many)));
+    ASSERT_TRUE(Open(Record(c.type, XmlRecordHeader("x", "1") + many)));
     NistRecord& r = Rec(c.type);
     // Position 799 is the last sibling; from base 200 the run stops at row 900.
     const int last_row = std::min(900, c.first_row + 799);
@@ -181,10 +168,10 @@ TEST_F(XmlTypes10To15Test, EightHundredUserDefinedSiblingsStayOutOfTheFixedRows)
 // ---------------------------------------------------------------------------
 // Type-10
 
-std::string Face(std::string_view children) { return Record(10, Header("10", "3") + Xml("biom:FaceImage", children)); }
+std::string Face(std::string_view children) { return Record(10, XmlRecordHeader("10", "3") + Xml("biom:FaceImage", children)); }
 
 TEST_F(XmlTypes10To15Test, Type10WithoutContainerWritesOnlyTextRowsAndJoins) {
-  ASSERT_TRUE(Open(Record(10, Header("10", "3") + Xml("itl:UserDefinedFields", "u"))));
+  ASSERT_TRUE(Open(Record(10, XmlRecordHeader("10", "3") + Xml("itl:UserDefinedFields", "u"))));
   struct RowCase {
     int row;
     std::string_view value;
@@ -200,8 +187,8 @@ TEST_F(XmlTypes10To15Test, Type10WithoutContainerWritesOnlyTextRowsAndJoins) {
 TEST_F(XmlTypes10To15Test, Type10VertexListJoinsAllCoordinatesOnEveryRead) {
   ASSERT_TRUE(Open(Face(Xml("biom:FaceImageBoundary", Xml("biom:FaceImageBoundaryShapeCode", "2") +
                                                          Xml("biom:PositionPolygonVertexQuantity", "3") +
-                                                         Vertex("10", "20") + "<!-- c -->" + Vertex("30", "40") +
-                                                         Vertex("50", "60")))));
+                                                         XmlVertex("10", "20") + "<!-- c -->" + XmlVertex("30", "40") +
+                                                         XmlVertex("50", "60")))));
   EXPECT_EQ(Row(10, 15), "2, 3, 10, 20, 30, 40, 50, 60");
   EXPECT_EQ(Text(10, "FPFI_HPO"), "50");
   EXPECT_EQ(Text(10, "FPFI_VPO"), "60");
@@ -275,10 +262,10 @@ TEST_F(XmlTypes10To15Test, Type10RunsAndAppendJoins) {
 }
 
 TEST_F(XmlTypes10To15Test, Type10ContainerChoiceAndCaptureRows) {
-  ASSERT_TRUE(Open(Record(10, Header("10", "3") + Xml("biom:PhysicalFeatureImage", Xml("biom:ImageCategoryCode", "SMT")) +
+  ASSERT_TRUE(Open(Record(10, XmlRecordHeader("10", "3") + Xml("biom:PhysicalFeatureImage", Xml("biom:ImageCategoryCode", "SMT")) +
                                   Xml("biom:FaceImage", Xml("biom:ImageCategoryCode", "FACE")))));
   EXPECT_EQ(Row(10, 3), "FACE");
-  ASSERT_TRUE(Open(Record(10, Header("10", "3") + Xml("biom:PhysicalFeatureImage", Xml("biom:ImageCategoryCode", "SMT")))));
+  ASSERT_TRUE(Open(Record(10, XmlRecordHeader("10", "3") + Xml("biom:PhysicalFeatureImage", Xml("biom:ImageCategoryCode", "SMT")))));
   EXPECT_EQ(Row(10, 3), "SMT");
 
   // Without a capture detail none of its rows is written.
@@ -300,11 +287,11 @@ TEST_F(XmlTypes10To15Test, Type10ContainerChoiceAndCaptureRows) {
 // Type-11
 
 std::string Voice(std::string_view detail, std::string_view more = {}) {
-  return Record(11, Header("11", "3") + std::string(more) + Xml("biom:ForensicInvestigatoryVoiceDetail", detail));
+  return Record(11, XmlRecordHeader("11", "3") + std::string(more) + Xml("biom:ForensicInvestigatoryVoiceDetail", detail));
 }
 
 TEST_F(XmlTypes10To15Test, Type11HeaderOnlyGivesSeparatorRows) {
-  ASSERT_TRUE(Open(Record(11, Header("11", "3"))));
+  ASSERT_TRUE(Open(Record(11, XmlRecordHeader("11", "3"))));
   struct RowCase {
     int row;
     std::string value;
@@ -371,7 +358,7 @@ TEST_F(XmlTypes10To15Test, Type11LastPresentWinsAndRuns) {
 }
 
 TEST_F(XmlTypes10To15Test, Type11SourceDescriptorWithoutDetailAndCollisionList) {
-  ASSERT_TRUE(Open(Record(11, Header("11", "3") + Xml("biom:SourceRepresentation/biom:AudioObjectDescriptorCode", "SRC"))));
+  ASSERT_TRUE(Open(Record(11, XmlRecordHeader("11", "3") + Xml("biom:SourceRepresentation/biom:AudioObjectDescriptorCode", "SRC"))));
   EXPECT_EQ(Row(11, 3), "SRC");
   ASSERT_TRUE(Open(Voice(Xml("biom:VocalCollisionIdentifierList", Repeat("biom:SegmentIdentifier", {"1", "2"})))));
   EXPECT_EQ(Row(11, 34), "1, 2");
@@ -382,7 +369,7 @@ TEST_F(XmlTypes10To15Test, Type11SourceDescriptorWithoutDetailAndCollisionList) 
 // ---------------------------------------------------------------------------
 // Type-12
 
-std::string Dental(std::string_view children) { return Record(12, Header("12", "4") + std::string(children)); }
+std::string Dental(std::string_view children) { return Record(12, XmlRecordHeader("12", "4") + std::string(children)); }
 
 TEST_F(XmlTypes10To15Test, Type12SeparatorCounts) {
   ASSERT_TRUE(Open(Dental("")));
@@ -509,7 +496,7 @@ TEST_F(XmlTypes10To15Test, Type13ContainerOrderAndPositionCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(Open(Record(13, Header("13", "2") + c.children)));
+    ASSERT_TRUE(Open(Record(13, XmlRecordHeader("13", "2") + c.children)));
     EXPECT_EQ(Row(13, c.row), c.expected);
     fixture::RereadXml();
     EXPECT_EQ(Row(13, c.row), c.expected) << "after a refill";
@@ -518,7 +505,7 @@ TEST_F(XmlTypes10To15Test, Type13ContainerOrderAndPositionCodes) {
 }
 
 TEST_F(XmlTypes10To15Test, Type13WithoutContainer) {
-  ASSERT_TRUE(Open(Record(13, Header("13", "2") + Xml("biom:ImageHashValue", "H"))));
+  ASSERT_TRUE(Open(Record(13, XmlRecordHeader("13", "2") + Xml("biom:ImageHashValue", "H"))));
   EXPECT_EQ(Row(13, 902), ", , , ");
   EXPECT_EQ(Row(13, 995), ", ");
   EXPECT_EQ(Row(13, 997), ", ");
@@ -533,7 +520,7 @@ TEST_F(XmlTypes10To15Test, Type13WithoutContainer) {
 // Type-14
 
 std::string Fingerprint(std::string_view container_children, std::string_view more = {}) {
-  return Record(14, Header("14", "6") + Xml("biom:FingerImpressionImage", container_children) + std::string(more));
+  return Record(14, XmlRecordHeader("14", "6") + Xml("biom:FingerImpressionImage", container_children) + std::string(more));
 }
 std::string Polygon(std::string_view vertices, bool with_head = true) {
   std::string head = with_head ? Xml("biom:FingerPositionCode", "2") + Xml("biom:PositionPolygonVertexQuantity", "3") : "";
@@ -549,12 +536,12 @@ TEST_F(XmlTypes10To15Test, Type14PolygonRow) {
     std::string_view vertical;
   };
   const Case cases[] = {
-      {"three vertices", Polygon(Vertex("10", "20") + Vertex("30", "40") + Vertex("50", "60")),
+      {"three vertices", Polygon(XmlVertex("10", "20") + XmlVertex("30", "40") + XmlVertex("50", "60")),
        "2, 3, 10, 30, 50, 20, 40, 60", "10, 30, 50", "20, 40, 60"},
       {"no vertex", Polygon(""), "2, 3, , ", "", ""},
-      {"first vertex without horizontal", Polygon(Vertex("", "20") + Vertex("30", "40") + Vertex("50", "60")),
+      {"first vertex without horizontal", Polygon(XmlVertex("", "20") + XmlVertex("30", "40") + XmlVertex("50", "60")),
        "2, 3, , 30, 50, 20, 40, 60", ", 30, 50", "20, 40, 60"},
-      {"no code or count", Polygon(Vertex("1", "2"), false), ", 1, 2", "1", "2"},
+      {"no code or count", Polygon(XmlVertex("1", "2"), false), ", 1, 2", "1", "2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -591,7 +578,7 @@ TEST_F(XmlTypes10To15Test, Type14FirstOccurrencesAndAppendJoins) {
   fixture::RereadXml();
   EXPECT_EQ(Row(14, 14), ", 3");
 
-  ASSERT_TRUE(Open(Record(14, Header("14", "6") + Xml("biom:ImageHashValue", "H"))));
+  ASSERT_TRUE(Open(Record(14, XmlRecordHeader("14", "6") + Xml("biom:ImageHashValue", "H"))));
   for (int row : {6, 7, 14, 21, 25, 998}) EXPECT_EQ(Row(14, row), "") << row;
   EXPECT_EQ(Row(14, 46), ", , ");
   EXPECT_EQ(Row(14, 996), "H");
@@ -634,7 +621,7 @@ TEST_F(XmlTypes10To15Test, Type15SegmentPositionBelowTheRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(Open(Record(15, Header("15", "8") + c.children)));
+    ASSERT_TRUE(Open(Record(15, XmlRecordHeader("15", "8") + c.children)));
     EXPECT_EQ(Row(15, 21), c.row21);
     EXPECT_EQ(Row(15, 46), ", , ");
   }
@@ -645,7 +632,7 @@ TEST_F(XmlTypes10To15Test, Type15ContainerRows) {
   auto quality = [](std::string_view value) {
     return Xml("biom:PalmprintImageQuality", Xml("biom:PalmPositionCode", "21") + Xml("biom:QualityValue", value));
   };
-  ASSERT_TRUE(Open(Record(15, Header("15", "8") +
+  ASSERT_TRUE(Open(Record(15, XmlRecordHeader("15", "8") +
                                   Xml("biom:PalmprintImage",
                                       Xml("biom:PalmprintImageMissingArea/biom:PalmMissingAreaReasonCode", "XX") +
                                           quality("50") + quality("60") + Xml("biom:PalmPositionCode", "21") +
@@ -661,7 +648,7 @@ TEST_F(XmlTypes10To15Test, Type15ContainerRows) {
   fixture::RereadXml();
   EXPECT_EQ(Row(15, 18), ", XX");
 
-  ASSERT_TRUE(Open(Record(15, Header("15", "8"))));
+  ASSERT_TRUE(Open(Record(15, XmlRecordHeader("15", "8"))));
   for (int row : {6, 7, 18, 24, 998}) EXPECT_EQ(Row(15, row), "") << row;
   EXPECT_EQ(Row(15, 902), ", , , ");
   EXPECT_EQ(Row(15, 995), ", ");
@@ -702,7 +689,7 @@ TEST_F(XmlTypes10To15Test, SharedPiecesFillTheirRows) {
       Xml("biom:SubjectExistentialDetails", Xml("biom:SubjectExistentialStatusCode", "X") +
                                                 Xml("biom:SubjectBodyStatusCode", "Y") +
                                                 Xml("biom:SubjectBodyClassCode", "Z"));
-  ASSERT_TRUE(Open(Record(14, Header("14", "6") + record_parts +
+  ASSERT_TRUE(Open(Record(14, XmlRecordHeader("14", "6") + record_parts +
                                   Xml("biom:FingerImpressionImage",
                                       Xml("biom:ImageCaptureDetail",
                                           FullLocation() + Xml("biom:CaptureDeviceMakeText", "MK") +
@@ -716,13 +703,13 @@ TEST_F(XmlTypes10To15Test, SharedPiecesFillTheirRows) {
   EXPECT_EQ(Row(14, 904), "MK, MD, SN");
   EXPECT_EQ(Text(14, "GEO_GCE"), "11");
 
-  ASSERT_TRUE(Open(Record(12, Header("12", "4") + Xml("biom:ForensicDentalOralDetail/biom:DentalCaptureDetail",
+  ASSERT_TRUE(Open(Record(12, XmlRecordHeader("12", "4") + Xml("biom:ForensicDentalOralDetail/biom:DentalCaptureDetail",
                                                        FullLocation()))));
   EXPECT_EQ(Row(12, 998), kLocation);
 }
 
 TEST_F(XmlTypes10To15Test, BadBase64LeavesNoImageAndReadsAllFields) {
-  ASSERT_TRUE(Open(Record(15, Header("15", "8") + Xml("biom:PalmprintImage", Xml("nc:BinaryBase64Object", "!!!!") +
+  ASSERT_TRUE(Open(Record(15, XmlRecordHeader("15", "8") + Xml("biom:PalmprintImage", Xml("nc:BinaryBase64Object", "!!!!") +
                                                                                Xml("biom:ImageCommentText", "ok")))));
   EXPECT_EQ(Rec(15).image_length, 0);
   EXPECT_EQ(Row(15, 20), "ok");

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "record_layer/base64.h"
 #include "record_layer/store.h"
 #include "record_layer/xml_reader.h"
 #include "record_layer/xml_reader_types16_99.h"
@@ -16,25 +15,16 @@
 #include "support/xml_builder.h"
 
 using namespace nist;
+using fixture::Base64Of;
 using fixture::Xml;
 using fixture::XmlPackage;
+using fixture::XmlRecordHeader;
+using fixture::XmlVertex;
 
 namespace {
 
 std::string Element(int type) { return std::string(XmlRecordElementName(type)); }
-std::string Header(std::string_view rcc, std::string_view idc) {
-  return Xml("biom:RecordCategoryCode", rcc) + Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc);
-}
-std::string B64(std::string_view bytes) {
-  return EncodeBytesBase64(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-}
-std::string Data(std::string_view bytes) { return Xml("nc:BinaryBase64Object", B64(bytes)); }
-std::string Vertex(std::string_view h, std::string_view v, std::string_view name = "biom:PositionPolygonVertex") {
-  std::string inner;
-  if (!h.empty()) inner += Xml("biom:PositionHorizontalCoordinateValue", h);
-  if (!v.empty()) inner += Xml("biom:PositionVerticalCoordinateValue", v);
-  return Xml(name, inner);
-}
+std::string Data(std::string_view bytes) { return Xml("nc:BinaryBase64Object", Base64Of(bytes)); }
 
 const std::string kNoAnnotation = ", , , ";
 const std::string kTwoEmpty = ", ";
@@ -58,7 +48,7 @@ std::vector<TypeCase> TypeCases() {
   std::vector<TypeCase> cases;
 
   cases.push_back({"Type16", 16,
-    Header("16", "3") + ud +
+    XmlRecordHeader("16", "3") + ud +
     Xml("biom:ProcessAnnotation/biom:ProcessName", "alg") +
     Xml("biom:SourceExternalFileReferenceText", "ref") + Xml("biom:ImageHashValue", "h") +
     Xml("biom:SourceRepresentation/biom:SourceIdentification/nc:IdentificationID", "5") +
@@ -95,7 +85,7 @@ std::vector<TypeCase> TypeCases() {
     "PIXELS"});
 
   cases.push_back({"Type17", 17,
-    Header("17", "1") +
+    XmlRecordHeader("17", "1") +
     Xml("biom:IrisImage",
         Data("IRIS") + Xml("biom:IrisEyePositionCode", "1") +
         Xml("biom:ImageHorizontalLineLengthPixelQuantity", "640") +
@@ -109,12 +99,12 @@ std::vector<TypeCase> TypeCases() {
             Xml("biom:AcquisitionLightingSpectrumUpperMeasure", "900")) +
         Xml("biom:IrisImageIrisPupilBoundary",
             Xml("biom:IrisBoundaryShapeCode", "1") + Xml("biom:ImageFeatureVertexQuantity", "2") +
-            Vertex("10", "20", "biom:ImageFeatureVertex") + "<!--x--><biom:Other>9</biom:Other>" +
-            Vertex("30", "40", "biom:ImageFeatureVertex")) +
+            XmlVertex("10", "20", "biom:ImageFeatureVertex") + "<!--x--><biom:Other>9</biom:Other>" +
+            XmlVertex("30", "40", "biom:ImageFeatureVertex")) +
         Xml("biom:IrisImageIrisPupilBoundary", Xml("biom:IrisBoundaryShapeCode", "7")) +
         Xml("biom:IrisImageIrisScleraBoundary") +
         Xml("biom:IrisImageIrisUpperEyelidBoundary",
-            Vertex("", "20", "biom:ImageFeatureVertex") + Vertex("30", "40", "biom:ImageFeatureVertex")) +
+            XmlVertex("", "20", "biom:ImageFeatureVertex") + XmlVertex("30", "40", "biom:ImageFeatureVertex")) +
         Xml("biom:IrisImageOcclusion",
             Xml("biom:IrisImageOcclusionOpacityCode", "O") + Xml("biom:IrisImageOcclusionCategoryCode", "C")) +
         Xml("biom:ImageCaptureDetail/biom:CaptureDeviceModelText", "mod")) +
@@ -128,7 +118,7 @@ std::vector<TypeCase> TypeCases() {
     "IRIS"});
 
   cases.push_back({"Type18", 18,
-    Header("18", "2") + Xml("biom:Type2CrossReferenceIdentification/nc:IdentificationID", "5") +
+    XmlRecordHeader("18", "2") + Xml("biom:Type2CrossReferenceIdentification/nc:IdentificationID", "5") +
     Xml("biom:DNASample",
         Data("DNA") +
         Xml("biom:DNALaboratory",
@@ -152,7 +142,7 @@ std::vector<TypeCase> TypeCases() {
     "DNA"});
 
   cases.push_back({"Type19", 19,
-    Header("19", "4") +
+    XmlRecordHeader("19", "4") +
     Xml("biom:FrictionRidgeImageSegmentPositionSquare",
         Xml("biom:SegmentLeftHorizontalCoordinateValue", "1") + Xml("biom:SegmentRightHorizontalCoordinateValue", "2") +
         Xml("biom:SegmentTopVerticalCoordinateValue", "3") + Xml("biom:SegmentBottomVerticalCoordinateValue", "4")) +
@@ -163,7 +153,7 @@ std::vector<TypeCase> TypeCases() {
         Xml("biom:ImageHorizontalLineLengthPixelQuantity", "100") + Xml("biom:PlantarPositionCode", "60") +
         Xml("biom:PlantarImageSegmentPositionPolygon",
             Xml("biom:PlantarPositionCode", "71") + Xml("biom:PositionPolygonVertexQuantity", "3") +
-            Vertex("10", "20") + "<!--x-->" + Vertex("30", "40") + Xml("biom:Other", "9") + Vertex("50", "60")) +
+            XmlVertex("10", "20") + "<!--x-->" + XmlVertex("30", "40") + Xml("biom:Other", "9") + XmlVertex("50", "60")) +
         Xml("biom:PlantarImageQuality", Xml("biom:PlantarPositionCode", "60") + Xml("biom:QualityValue", "80")) +
         Xml("biom:PlantarImageQuality", Xml("biom:QualityValue", "10")) +
         Xml("biom:FingerprintImageAcquisitionProfileCode", "20")),
@@ -174,7 +164,7 @@ std::vector<TypeCase> TypeCases() {
     "SOLE"});
 
   cases.push_back({"Type20", 20,
-    Header("20", "5") + Xml("biom:SourceRecordCardinalityCode", "D") +
+    XmlRecordHeader("20", "5") + Xml("biom:SourceRecordCardinalityCode", "D") +
     Xml("biom:SourceAcquisition/biom:AcquisitionFormatDescriptionText", "X") +
     Xml("biom:SourceFileFormat",
         Xml("biom:SourceFileCategoryText", "mp4") + Xml("biom:SourceFileDecodingInstructionsText", "codec")) +
@@ -188,8 +178,8 @@ std::vector<TypeCase> TypeCases() {
         Xml("biom:ImageSegment",
             Xml("biom:ImageSegmentIdentification/nc:IdentificationID", "1") +
             Xml("biom:ImageSegmentInternalIdentification/nc:IdentificationID", "7") +
-            Xml("biom:PositionPolygonVertexQuantity", "3") + Vertex("10", "20") + Vertex("11", "21") +
-            Vertex("12", "22")) +
+            Xml("biom:PositionPolygonVertexQuantity", "3") + XmlVertex("10", "20") + XmlVertex("11", "21") +
+            XmlVertex("12", "22")) +
         Xml("biom:TimeSegment/biom:TimeSegmentEndTimeValue", "e") +
         Xml("biom:ImageCaptureDetail/biom:CaptureOrganization/nc:OrganizationName", "ImgOrg") +
         Xml("biom:BiometricCaptureDetail",
@@ -204,7 +194,7 @@ std::vector<TypeCase> TypeCases() {
     "SRCIMG"});
 
   cases.push_back({"Type21", 21,
-    Header("21", "6") + Xml("biom:MedicalDeviceInformation/nc:CommentText", "C") +
+    XmlRecordHeader("21", "6") + Xml("biom:MedicalDeviceInformation/nc:CommentText", "C") +
     Xml("biom:ContextIdentification", Xml("nc:IdentificationID", "7") + Xml("nc:Other", "x")) +
     Xml("biom:ContextExternalFileReferenceText", "f") +
     Xml("biom:ContextVideo", Data("VID")) +
@@ -218,7 +208,7 @@ std::vector<TypeCase> TypeCases() {
     "AUD"});
 
   cases.push_back({"Type22", 22,
-    Header("22", "7") + Xml("biom:SubjectExistentialDetails/biom:SubjectExistentialStatusCode", "outside") +
+    XmlRecordHeader("22", "7") + Xml("biom:SubjectExistentialDetails/biom:SubjectExistentialStatusCode", "outside") +
     Xml("biom:SourceExternalDigitalImageReferenceText", "dig") +
     Xml("biom:SourceExternalAnalogFileReferenceText", "ana") +
     Xml("biom:NonPhotographicImageryDetail",
@@ -237,7 +227,7 @@ std::vector<TypeCase> TypeCases() {
     "XRAY"});
 
   cases.push_back({"Type98", 98,
-    Header("98", "8") + Xml("biom:AssuranceFormatOwnerIdentification/nc:IdentificationID", "o") +
+    XmlRecordHeader("98", "8") + Xml("biom:AssuranceFormatOwnerIdentification/nc:IdentificationID", "o") +
     Xml("biom:AssuranceOrganization/nc:OrganizationName", "n") + Xml("biom:AssuranceDateTime/nc:DateTime", "t") +
     Xml("itl:UserDefinedFields", "u") +
     Xml("biom:AssuranceLogEntry", Xml("biom:AssuranceLogEventCode", "E") + Xml("biom:AssuranceLogAgentText", "A")) +
@@ -248,7 +238,7 @@ std::vector<TypeCase> TypeCases() {
     ""});
 
   cases.push_back({"Type99", 99,
-    Header("99", "9") +
+    XmlRecordHeader("99", "9") +
     Xml("biom:CBEFFImage",
         Xml("nc:BinaryBase64Object", "Q0JF\nRkYt\r\nREFU QQ") + Xml("biom:CBEFFCategoryCode", "b") +
         Xml("biom:ImageQuality/biom:QualityAlgorithmVendorIdentification/nc:IdentificationID", "V")),
@@ -273,7 +263,7 @@ std::vector<TypeCase> TypeCases() {
     Rows all = rows;
     all[1] = std::to_string(type);
     all[2] = "1";
-    cases.push_back({"HeaderOnly", type, Header(std::to_string(type), "1"), all, {}, ""});
+    cases.push_back({"HeaderOnly", type, XmlRecordHeader(std::to_string(type), "1"), all, {}, ""});
   }
   return cases;
 }
@@ -353,18 +343,18 @@ TEST_F(XmlTypes16To99Test, EachTypeFillsItsRowsAndRefillGivesTheSame) {
 
 TEST_F(XmlTypes16To99Test, HeaderSlotsStartAtZeroWhileTheirRowsStayEmpty) {
   for (int type : {16, 17, 19, 20}) {
-    ASSERT_TRUE(Open(type, Header("x", "1")));
+    ASSERT_TRUE(Open(type, XmlRecordHeader("x", "1")));
     EXPECT_EQ(Text(type, "HLL"), "0");
     EXPECT_EQ(Text(type, "VLL"), "0");
     EXPECT_EQ(Rec(type).field_table.Value(6), "");
   }
-  ASSERT_TRUE(Open(21, Header("21", "1")));
+  ASSERT_TRUE(Open(21, XmlRecordHeader("21", "1")));
   EXPECT_EQ(XmlTextSlot(21, "HLL"), -1);
 }
 
 TEST_F(XmlTypes16To99Test, SourceImageAndBiometricCaptureDetailComeFirstInType20) {
   const std::string detail = Xml("biom:CaptureOrganization/nc:OrganizationName", "image detail");
-  ASSERT_TRUE(Open(20, Header("20", "1") + Xml("biom:SourceVideo", Data("V") + Xml("biom:ImageCaptureDetail", detail)) +
+  ASSERT_TRUE(Open(20, XmlRecordHeader("20", "1") + Xml("biom:SourceVideo", Data("V") + Xml("biom:ImageCaptureDetail", detail)) +
                            Xml("biom:SourceAudio", Data("A")) +
                            Xml("biom:SourceImage", Data("I") + Xml("biom:ImageCaptureDetail", detail) +
                                                        Xml("biom:BiometricCaptureDetail"))));
@@ -372,7 +362,7 @@ TEST_F(XmlTypes16To99Test, SourceImageAndBiometricCaptureDetailComeFirstInType20
   EXPECT_EQ(Rec(20).field_table.Value(993), "");  // the empty biometric detail wins
   EXPECT_EQ(Rec(20).field_table.Value(904), ", , ");
 
-  ASSERT_TRUE(Open(20, Header("20", "1") + Xml("biom:SourceVideo", Data("V")) +
+  ASSERT_TRUE(Open(20, XmlRecordHeader("20", "1") + Xml("biom:SourceVideo", Data("V")) +
                            Xml("biom:SourceAudio", Data("A") + Xml("biom:ImageCaptureDetail", detail))));
   EXPECT_EQ(DataOf(20), "A");
   EXPECT_EQ(Rec(20).field_table.Value(993), "image detail");
@@ -381,17 +371,17 @@ TEST_F(XmlTypes16To99Test, SourceImageAndBiometricCaptureDetailComeFirstInType20
 TEST_F(XmlTypes16To99Test, ContextImageAndBiometricCaptureDetailComeFirstInType21) {
   const std::string by_image = Xml("biom:ImageCaptureDetail/biom:CaptureDate/nc:Date", "image");
   const std::string by_biometric = Xml("biom:BiometricCaptureDetail/biom:CaptureDate/nc:Date", "biometric");
-  ASSERT_TRUE(Open(21, Header("21", "1") + Xml("biom:ContextAudio", Data("A")) +
+  ASSERT_TRUE(Open(21, XmlRecordHeader("21", "1") + Xml("biom:ContextAudio", Data("A")) +
                            Xml("biom:ContextImage", Data("I") + by_image + by_biometric)));
   EXPECT_EQ(DataOf(21), "I");
   EXPECT_EQ(Rec(21).field_table.Value(5), "biometric");
 
-  ASSERT_TRUE(Open(21, Header("21", "1") + Xml("biom:ContextVideo", Data("V") + by_image)));
+  ASSERT_TRUE(Open(21, XmlRecordHeader("21", "1") + Xml("biom:ContextVideo", Data("V") + by_image)));
   EXPECT_EQ(DataOf(21), "V");
   EXPECT_EQ(Rec(21).field_table.Value(5), "image");
 
   // Without a media container nothing below one is read.
-  ASSERT_TRUE(Open(21, Header("21", "1") + by_biometric));
+  ASSERT_TRUE(Open(21, XmlRecordHeader("21", "1") + by_biometric));
   EXPECT_EQ(Rec(21).field_table.Value(5), "");
   EXPECT_EQ(Rec(21).field_table.Value(998), "");
   EXPECT_EQ(Rec(21).image_length, 0);
@@ -411,7 +401,7 @@ TEST_F(XmlTypes16To99Test, Type22FileReferenceNeedsTheContainerAndPrefersAnalog)
       {detail, ""},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(Open(22, Header("22", "1") + c.children));
+    ASSERT_TRUE(Open(22, XmlRecordHeader("22", "1") + c.children));
     EXPECT_EQ(Rec(22).field_table.Value(994), c.expected);
     EXPECT_EQ(Text(22, "EFR"), c.expected);
   }
@@ -421,10 +411,10 @@ TEST_F(XmlTypes16To99Test, ElementsUnderAnotherPrefixAreNotRead) {
   // "bio:" is bound to the same namespace as "biom:", but names are compared as written.
   const std::string doc =
       "<itl:NISTBiometricInformationExchangePackage xmlns:itl=\"i\" xmlns:biom=\"b\" xmlns:bio=\"b\" xmlns:nc=\"n\">" +
-      Xml(Element(17), Xml("bio:RecordCategoryCode", "17") + Header("17", "1") +
+      Xml(Element(17), Xml("bio:RecordCategoryCode", "17") + XmlRecordHeader("17", "1") +
                            Xml("bio:IrisImage", Data("X") + Xml("biom:IrisEyePositionCode", "1")) +
                            Xml("biom:IrisImage", Xml("bio:IrisEyePositionCode", "2"))) +
-      Xml("itl:PackageirisImageRecord", Header("17", "2")) + Xml("ITL:PackageCBEFFBiometricDataRecord", Header("99", "3")) +
+      Xml("itl:PackageirisImageRecord", XmlRecordHeader("17", "2")) + Xml("ITL:PackageCBEFFBiometricDataRecord", XmlRecordHeader("99", "3")) +
       "</itl:NISTBiometricInformationExchangePackage>";
   ASSERT_TRUE(fixture::OpenXml(doc));
   ASSERT_EQ(S().List(17).size(), 1u);
@@ -445,7 +435,7 @@ TEST_F(XmlTypes16To99Test, Base64ThatDoesNotDecodeGivesNoBytesAndNoMessage) {
   for (const char* text : {"%%%%", "=QUJD", "A=BC", ""}) {
     for (const auto& h : holders) {
       SCOPED_TRACE(std::to_string(h.type) + " " + text);
-      ASSERT_TRUE(Open(h.type, Header("x", "4") + Xml(h.container, Xml("nc:BinaryBase64Object", text))));
+      ASSERT_TRUE(Open(h.type, XmlRecordHeader("x", "4") + Xml(h.container, Xml("nc:BinaryBase64Object", text))));
       EXPECT_EQ(Rec(h.type).image_length, 0);
       EXPECT_EQ(Rec(h.type).IDC, "4");
       EXPECT_EQ(Rec(h.type).field_table.Value(2), "4");
@@ -457,7 +447,7 @@ TEST_F(XmlTypes16To99Test, Base64ThatDoesNotDecodeGivesNoBytesAndNoMessage) {
 
 TEST_F(XmlTypes16To99Test, RefillWithMoreElementsThanObjectsMakesTheMissingOnes) {
   auto cbeff = [](std::string_view idc, std::string_view data) {
-    return Xml(Element(99), Header("99", idc) + Xml("biom:CBEFFImage", Data(data)));
+    return Xml(Element(99), XmlRecordHeader("99", idc) + Xml("biom:CBEFFImage", Data(data)));
   };
   ASSERT_TRUE(fixture::OpenXml(XmlPackage(cbeff("1", "first"))));
   NistRecord* first = &Rec(99);
@@ -475,9 +465,9 @@ TEST_F(XmlTypes16To99Test, RefillWithMoreElementsThanObjectsMakesTheMissingOnes)
 TEST_F(XmlTypes16To99Test, UserDefinedRowsBeyondTheTableAreIgnored) {
   std::string many;
   for (int i = 0; i < 850; ++i) many += Xml("itl:UserDefinedFields", std::to_string(i));
-  ASSERT_TRUE(fixture::OpenXml(XmlPackage(Xml(Element(16), Header("16", "1") + many) +
-                                          Xml(Element(20), Header("20", "2") + many) +
-                                          Xml(Element(99), Header("99", "3")))));
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(Xml(Element(16), XmlRecordHeader("16", "1") + many) +
+                                          Xml(Element(20), XmlRecordHeader("20", "2") + many) +
+                                          Xml(Element(99), XmlRecordHeader("99", "3")))));
   EXPECT_EQ(Rec(16).field_table.Value(200), "0");
   EXPECT_EQ(Rec(16).field_table.Value(900), "700");
   EXPECT_EQ(Rec(16).field_table.Value(901), "");
@@ -506,7 +496,7 @@ TEST_F(XmlTypes16To99Test, Type18AccreditationIsOneItemOfTheLaboratoryRow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row3);
-    ASSERT_TRUE(Open(18, Header("18", "1") + Xml("biom:DNASample/biom:DNALaboratory", c.laboratory)));
+    ASSERT_TRUE(Open(18, XmlRecordHeader("18", "1") + Xml("biom:DNASample/biom:DNALaboratory", c.laboratory)));
     for (int pass = 0; pass < 2; ++pass) {
       EXPECT_EQ(Rec(18).field_table.Value(3), c.row3);
       EXPECT_EQ(Text(18, "DLS_ACC"), c.accreditation);
@@ -516,11 +506,11 @@ TEST_F(XmlTypes16To99Test, Type18AccreditationIsOneItemOfTheLaboratoryRow) {
 }
 
 TEST_F(XmlTypes16To99Test, AbsentElementsKeepWhatTheEarlierReadLeft) {
-  ASSERT_TRUE(Open(98, Header("98", "1") + Xml("biom:AssuranceLogEntry/biom:AssuranceLogEventReasonText", "R") +
+  ASSERT_TRUE(Open(98, XmlRecordHeader("98", "1") + Xml("biom:AssuranceLogEntry/biom:AssuranceLogEventReasonText", "R") +
                            Xml("biom:AssuranceDateTime/nc:DateTime", "t")));
   EXPECT_EQ(Rec(98).field_table.Value(900), ", R");
   // The document loses elements; a refill keeps their rows and texts.
-  ASSERT_TRUE(fixture::LoadXml(XmlPackage(Xml(Element(98), Header("98", "1")))));
+  ASSERT_TRUE(fixture::LoadXml(XmlPackage(Xml(Element(98), XmlRecordHeader("98", "1")))));
   fixture::RereadXml();
   EXPECT_EQ(Rec(98).field_table.Value(900), ", R");
   EXPECT_EQ(Rec(98).field_table.Value(6), "t");

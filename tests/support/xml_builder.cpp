@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "record_layer/base64.h"
 #include "record_layer/store.h"
 #include "record_layer/xml_reader.h"
 
@@ -25,6 +26,21 @@ std::string XmlPackage(std::string_view records) {
 
 std::string XmlRecord(std::string_view element_name, std::string_view children) {
   return Xml(element_name, children);
+}
+
+std::string XmlRecordHeader(std::string_view rcc, std::string_view idc) {
+  return Xml("biom:RecordCategoryCode", rcc) + Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc);
+}
+
+std::string XmlVertex(std::string_view h, std::string_view v, std::string_view name) {
+  std::string inner;
+  if (!h.empty()) inner += Xml("biom:PositionHorizontalCoordinateValue", h);
+  if (!v.empty()) inner += Xml("biom:PositionVerticalCoordinateValue", v);
+  return Xml(name, inner);
+}
+
+std::string Base64Of(std::string_view bytes) {
+  return nist::EncodeBytesBase64(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 bool LoadXml(std::string_view text) {

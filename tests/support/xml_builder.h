@@ -13,6 +13,12 @@ std::string Xml(std::string_view path, std::string_view inner = {});
 std::string XmlPackage(std::string_view records);
 // A record element of a type with its children.
 std::string XmlRecord(std::string_view element_name, std::string_view children);
+// The record category and IDC elements that open a record element.
+std::string XmlRecordHeader(std::string_view rcc, std::string_view idc);
+// A polygon vertex element with the coordinates that are not empty.
+std::string XmlVertex(std::string_view h, std::string_view v, std::string_view name = "biom:PositionPolygonVertex");
+// Bytes as the Base64 text of an nc:BinaryBase64Object.
+std::string Base64Of(std::string_view bytes);
 
 // Loads the text as the store's document (XML encoding, a transaction
 // loaded). False when it is not well-formed.

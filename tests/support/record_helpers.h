@@ -1,0 +1,31 @@
+// A store test for the traditional readers: transactions given as byte
+// strings, read whole or one record at a time.
+#pragma once
+
+#include <functional>
+#include <random>
+#include <string>
+
+#include "support/store_fixture.h"
+
+namespace fixture {
+
+class TraditionalReadTest : public StoreTest {
+ protected:
+  void SetUp() override { Init(); }
+
+  // Reads the bytes as a whole transaction; ReadTransactionBuffer's answer.
+  int Read(const std::string& bytes);
+  // Loads the bytes as the transaction without walking it.
+  void Load(const std::string& bytes);
+  // Clears the transaction, loads the bytes and parses one record at the
+  // start with `parse` (ParseType2Record, ...); its answer.
+  int ParseAloneWith(const std::string& bytes, int (*parse)());
+};
+
+// Round i of a damage loop over `base`: a random truncation (i % 3 == 0),
+// three random byte flips (1), or what `other` does to a copy (2).
+std::string Damaged(const std::string& base, int i, std::mt19937& rng,
+                    const std::function<void(std::string&)>& other);
+
+}  // namespace fixture
