@@ -65,7 +65,7 @@ ThumbSize FingerThumbSize(std::string_view hll, std::string_view vll) {
 HandsLayout LayoutHandsPage(int record_type) {
   HandsLayout layout;
   layout.finger_slot_record.fill(-1);
-  for (int k = 1; k <= kFingerSlots; ++k) layout.slots[k].caption = kSlots[k].caption;
+  for (int k = 1; k <= kFingerSlots; ++k) layout.fingers[k].caption = kSlots[k].caption;
   const auto& list = nist::Store().List(record_type);
   if (list.size() > kFingerSlots)
     nist::ReportError(std::string("Error: ") + ListName(record_type) + ".Count = " + std::to_string(list.size()));
@@ -75,7 +75,7 @@ HandsLayout LayoutHandsPage(int record_type) {
     const int k = static_cast<int>(nist::IntegerOr(r.Slot(slot::kFGP1), 0));
     if (k < 1 || k > kFingerSlots) continue;
     const ThumbSize size = FingerThumbSize(r.Slot(slot::kHLL), r.Slot(slot::kVLL));
-    FingerSlotContent& c = layout.slots[k];
+    FingerSlotContent& c = layout.fingers[k];
     c.record = static_cast<int>(i);
     c.width = size.width;
     c.height = size.height;

@@ -27,10 +27,10 @@ struct FingerSlotContent {
   std::string caption;
 };
 
-// The layout of one page: slot 0 is unused; finger_slot_record[K] is the
+// The layout of one page: fingers[0] is unused; finger_slot_record[K] is the
 // record slot K shows (-1 empty). Each page keeps its own.
 struct HandsLayout {
-  std::array<FingerSlotContent, kFingerSlots + 1> slots;
+  std::array<FingerSlotContent, kFingerSlots + 1> fingers;
   std::array<int, kFingerSlots + 1> finger_slot_record;
 };
 

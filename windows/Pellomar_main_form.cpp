@@ -81,6 +81,9 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
 
   nist::InitLibraryState();
   nist::Store().library_initialised = true;
+  ProductVersion = QStringLiteral(PELLOMAR_VERSION);
+  version_fetcher = windows::NetworkVersionFetcher();
+  FillAboutMemo();
 
   ViewerTitle = windows::kViewerTitle;
   BaseCaption = ViewerTitle;
@@ -164,8 +167,10 @@ void TMainNISTForm::CreateMenus() {
   QMenu* tools = add_menu("MenuToolsNIST", tr("&Tools"));
   add_action(tools, "MenuFileConverterNIST", QStringLiteral("NIST file batch extractor"))->setEnabled(false);
   QMenu* help = add_menu("MenuHelpNIST", tr("&Help"));
-  add_action(help, "MenuCheckForNISTUpdates", QStringLiteral("Check for updates"))->setEnabled(false);
-  add_action(help, "MenuAboutNIST", QStringLiteral("&About"))->setEnabled(false);
+  connect(add_action(help, "MenuCheckForNISTUpdates", QStringLiteral("Check for updates")), &QAction::triggered, this,
+          [this] { Guarded([this] { MenuCheckForNISTUpdatesClick(); }); });
+  connect(add_action(help, "MenuAboutNIST", QStringLiteral("&About")), &QAction::triggered, this,
+          [this] { Guarded([this] { MenuAboutNISTClick(); }); });
   top_menus_ = {file, insert, view, tools, help};
 }
 
@@ -236,6 +241,7 @@ void TMainNISTForm::CreatePages() {
       p.image->setScaledContents(true);  // the picture is stretched to the control
       p.image->setGeometry(windows::kDesignRightColumnLeft, windows::kImageTop, 258, 258);
     }
+    if (type >= 3 && type <= 6) CreateHandsPage(type);
   }
 
   minutiae_grid_ = new QTableView(PageOf(9)->tab);
@@ -251,6 +257,8 @@ void TMainNISTForm::CreatePages() {
   about_tab_ = new QWidget;
   about_tab_->setObjectName(QStringLiteral("TabSheetNISTAbout"));
   page_control_->addTab(about_tab_, QStringLiteral("About"));
+  CreateAboutPage();
+  CreateFingerPopup();
   connect(page_control_, &QTabWidget::currentChanged, this,
           [this](int index) { Guarded([&] { PageControl1Change(index); }); });
 }
@@ -326,6 +334,7 @@ void TMainNISTForm::ResetMainWindow() {
   nist::Store().type1_grid.ClearValues();
   LoadType1GridFromTemplate();
   pages.finger_slot_record.fill(-1);
+  ResetHandsPages();
   for (int i = 1; i <= kAboutIndex; ++i) page_control_->setTabVisible(i, false);
   Page* p14 = PageOf(14);
   {

@@ -11,12 +11,14 @@
 
 #include "display/record_pages.h"
 #include "windows/page_layout.h"
+#include "windows/update_check.h"
 
 class QAction;
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QPlainTextEdit;
 class QTabWidget;
 class QTableView;
 class QTimer;
@@ -71,6 +73,24 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
   QImage preview_bitmap;
   std::array<QImage, 4> placeholder_bitmaps;  // Types 3, 4, 5, 6
   int selected_finger_record = -1;
+  // Per hands page (Types 3 .. 6): the record each finger slot 1 .. 14
+  // shows (-1 empty), and the slot last pressed. Each page keeps its own map,
+  // so a press on one page never reaches another type's records.
+  std::array<std::array<int, 15>, 4> finger_slot_records = [] {
+    std::array<std::array<int, 15>, 4> a{};
+    for (auto& page : a) page.fill(-1);
+    return a;
+  }();
+  std::array<int, 4> last_finger_slot{};
+  // The comment of the record the fingerprint dialog edits (its preview is
+  // preview_bitmap).
+  std::string FingerprintPreviewComment;
+
+  // --- Help menu sources, replaceable by tests.
+  QString ProductVersion;
+  windows::VersionFetcher version_fetcher;
+  std::string os_release_path = "/etc/os-release";
+  std::string meminfo_path = "/proc/meminfo";
 
   // --- Operations of the window.
   void ResetMainWindow();
@@ -103,6 +123,21 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
   void StringGridClick(int record_type, int field_number);
   void Type2ComboBoxChange(int index);
 
+  // --- Hands pages (record_type 3 .. 6, slot 1 .. 14).
+  void HandsComboBoxChange(int record_type, int index);
+  void FingerImageMouseDown(int record_type, int slot);
+  void FingerImageClick(int record_type, int slot);
+  void PopupMenu4FingerprintPopup();
+  void MenuEditType4Click();
+  void MenuCopyType4Click();
+  void MenuSaveAsWSQType4Click();
+  void MenuSaveAsBMPType4Click();
+
+  // --- Help menu.
+  void MenuCheckForNISTUpdatesClick();
+  void MenuAboutNISTClick();
+  void NISTAboutOkButtonClick();
+
   // --- Page widgets, for the dialogs and tests.
   QTabWidget* PageControl() const { return page_control_; }
   QTableView* Grid(int record_type) const;
@@ -114,6 +149,10 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
   QString OpenDialogFileName() const { return open_dialog_file_name_; }
   // The record type of the active tab, 0 for the About tab.
   int ActivePageType() const;
+  QLabel* FingerImage(int record_type, int slot) const;
+  QLabel* FingerLabel(int record_type, int slot) const;
+  QMenu* FingerPopup() const { return finger_popup_; }
+  QWidget* AboutTab() const { return about_tab_; }
 
   // --- display::RecordPagesView
   void LoadType1Grid() override;
@@ -153,11 +192,21 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
     QLabel* idc_label = nullptr;
     QLabel* image = nullptr;
     QComboBox* combo = nullptr;
+    // Hands view of Types 3 to 6; index 0 unused.
+    QLabel* left_hand = nullptr;
+    QLabel* right_hand = nullptr;
+    std::array<QLabel*, 15> finger_images{};
+    std::array<QLabel*, 15> finger_labels{};
   };
   class WaitState;
 
   void CreateMenus();
   void CreatePages();
+  void CreateHandsPage(int record_type);
+  void CreateFingerPopup();
+  void ResetHandsPages();
+  void CreateAboutPage();
+  void FillAboutMemo();
   void ReadSettings();
   void WriteSettings();
   void CentreOnScreen();
@@ -175,6 +224,10 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
   std::array<Page, nist::kTypeCount> pages_{};
   QTabWidget* page_control_ = nullptr;
   QWidget* about_tab_ = nullptr;
+  QLabel* about_label_ = nullptr;
+  QPlainTextEdit* about_memo_ = nullptr;
+  QPlainTextEdit* sys_info_memo_ = nullptr;
+  QMenu* finger_popup_ = nullptr;
   QTableView* minutiae_grid_ = nullptr;
   windows::TextGridModel* minutiae_model_ = nullptr;
   QTimer* open_timer_ = nullptr;

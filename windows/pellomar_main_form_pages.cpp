@@ -37,12 +37,8 @@ int IntegerOfField(int type, int idc, int field, const char* mnemonic) {
 
 void TMainNISTForm::LoadType1Grid() { LoadType1GridFromTemplate(); }
 
-void TMainNISTForm::SyncHandsViewMode(int record_type, int mode) {
-  QComboBox* combo = ComboBox(record_type);
-  if (!combo || combo->currentIndex() == mode) return;
-  const QSignalBlocker block(combo);
-  combo->setCurrentIndex(mode);
-}
+// SyncHandsViewMode and LayoutHandsPage are the hands pages' own
+// (pellomar_main_form_hands.cpp).
 
 void TMainNISTForm::SetRecordList(int record_type, const QStringList& idcs) {
   QListWidget* list = ListBox(record_type);
@@ -80,10 +76,6 @@ void TMainNISTForm::SetPageImage(int record_type, const QImage& image) {
     label->clear();
   else
     label->setPixmap(QPixmap::fromImage(image));
-}
-
-void TMainNISTForm::LayoutHandsPage(int /*record_type*/) {
-  // The hands view of Types 3 to 6 is laid out by its own page code.
 }
 
 void TMainNISTForm::SelectListItem(int record_type, int index) {

@@ -42,15 +42,15 @@ TEST_F(HandsTest, FourteenFingersFillEverySlotAndTheLastRecordWins) {
   EXPECT_EQ(messages[0], "Error: list_type4_high_resolution_grayscale_fingerprint_image.Count = 16");
   for (int k = 1; k <= 14; ++k) EXPECT_EQ(layout.finger_slot_record[k], k == 3 ? 14 : k - 1);
   EXPECT_EQ(layout.finger_slot_record[0], -1);
-  EXPECT_EQ(layout.slots[2].caption, "Right index finger\nLive-scan rolled\n800x750");
-  EXPECT_EQ(layout.slots[3].width, 100);
-  EXPECT_EQ(layout.slots[2].height, 94);
+  EXPECT_EQ(layout.fingers[2].caption, "Right index finger\nLive-scan rolled\n800x750");
+  EXPECT_EQ(layout.fingers[3].width, 100);
+  EXPECT_EQ(layout.fingers[2].height, 94);
 }
 
 TEST_F(HandsTest, EmptyPageKeepsTheFingerNames) {
   const display::HandsLayout layout = display::LayoutHandsPage(3);
-  EXPECT_EQ(layout.slots[14].caption, "Plain left four fingers");
-  EXPECT_EQ(layout.slots[14].record, -1);
+  EXPECT_EQ(layout.fingers[14].caption, "Plain left four fingers");
+  EXPECT_EQ(layout.fingers[14].record, -1);
   EXPECT_EQ(display::FingerSlot(13).left, 528);
   EXPECT_TRUE(messages.empty());
 }

@@ -1,0 +1,272 @@
+// The hands view of the fingerprint pages: view modes, the finger slots of
+// each page, presses on the fingers, and the finger popup's commands.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <filesystem>
+
+#include "display/qt_image.h"
+#include "image_codecs/image_api.h"
+#include "record_layer/store.h"
+#include "support/store_fixture.h"
+#include "support/transaction_builder.h"
+#include "window_test_support.h"
+#include "windows/Pellomar_main_form.h"
+
+namespace {
+
+using fixture::FingerprintHeader;
+using fixture::FixedRecord;
+
+std::string Grey(int width, int height) {
+  std::string pixels;
+  for (int i = 0; i < width * height; ++i) pixels.push_back(static_cast<char>(40 + 13 * i));
+  return pixels;
+}
+
+std::string WsqStream() {
+  std::vector<uint8_t> pixels(64 * 64);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i * 7) % 251);
+  std::vector<uint8_t> out;
+  EXPECT_EQ(codec::wsq_encode_buffer(pixels, 64, 64, 0.75, 500, "", out), 1);
+  return std::string(out.begin(), out.end());
+}
+
+class HandsViewTest : public fixture::StoreTest {
+ protected:
+  void SetUp() override {
+    Init();
+    wsq_ = WsqStream();
+    // Type-3 finger 7; Type-4 fingers 7 (uncompressed) and 2 (WSQ); Type-5 finger 1.
+    const std::string bytes =
+        fixture::TransactionBuilder()
+            .Raw(3, 4, FixedRecord(FingerprintHeader(4, 3, {7}, 0, 2, 2, 0), Grey(2, 2)))
+            .Raw(4, 2, FixedRecord(FingerprintHeader(2, 1, {7}, 1, 4, 2, 0), Grey(4, 2)))
+            .Raw(4, 3, FixedRecord(FingerprintHeader(3, 0, {2, 3}, 1, 64, 64, 1), wsq_))
+            .Raw(5, 5, FixedRecord(FingerprintHeader(5, 1, {1}, 0, 8, 2, 0), std::string("\xF0\x0F", 2)))
+            .BuildString();
+    const std::string path = dir_.File("hands.an2");
+    fixture::WriteFile(path, bytes);
+    form_ = std::make_unique<TMainNISTForm>();
+    form_->FileOpen1Accept(QString::fromStdString(path));
+    ui_->messages.clear();
+  }
+
+  TMainNISTForm& F() { return *form_; }
+  const nist::NistRecord& Record(int type, size_t index) { return *S().List(type)[index]; }
+  QAction* Item(const char* name) { return F().FingerPopup()->findChild<QAction*>(name); }
+  // Shows the hands view of the page, makes it active and presses finger `slot`.
+  void Press(int type, int slot, Qt::MouseButton button = Qt::RightButton) {
+    F().ComboBox(type)->setCurrentIndex(0);
+    F().ActivatePage(type);
+    QTest::mousePress(F().FingerImage(type, slot), button, {}, QPoint(5, 5));
+    QTest::mouseRelease(F().FingerImage(type, slot), button, {}, QPoint(5, 5));
+  }
+
+  wtest::FakeUiScope ui_;
+  fixture::TempDir dir_;
+  std::string wsq_;
+  std::unique_ptr<TMainNISTForm> form_;
+};
+
+TEST_F(HandsViewTest, ViewModesShowAndHideThePageParts) {
+  // Opening applies the start mode 2: the IDC view.
+  EXPECT_EQ(F().ComboBox(5)->currentIndex(), 2);
+  EXPECT_FALSE(F().ListBox(5)->isHidden());
+  EXPECT_TRUE(F().FingerImage(5, 1)->isHidden());
+
+  struct Row {
+    int mode;
+    bool idc_parts, hands, fingers, captions;
+  };
+  const Row rows[] = {{0, false, true, true, false}, {1, false, true, true, true}, {2, true, false, false, false}};
+  for (int type : {3, 4, 5, 6}) {
+    for (const Row& r : rows) {
+      F().ComboBox(type)->setCurrentIndex(r.mode);
+      SCOPED_TRACE(testing::Message() << "Type-" << type << " mode " << r.mode);
+      EXPECT_EQ(F().pages.hands_view_mode[static_cast<size_t>(type - 3)], r.mode);
+      const QString prefix = QStringLiteral("Type%1").arg(type);
+      for (const char* part : {"IDCLabel", "Image", "ListBox", "StringGrid"})
+        EXPECT_EQ(!F().findChild<QWidget*>(prefix + QLatin1String(part))->isHidden(), r.idc_parts) << part;
+      for (const char* part : {"LeftHandImage", "RightHandImage"}) {
+        QLabel* hand = F().findChild<QLabel*>(prefix + QLatin1String(part));
+        EXPECT_EQ(!hand->isHidden(), r.hands) << part;
+        EXPECT_EQ(hand->pixmap().size(), QSize(305, 385));
+      }
+      for (int k = 1; k <= 14; ++k) {
+        EXPECT_EQ(!F().FingerImage(type, k)->isHidden(), r.fingers) << k;
+        EXPECT_EQ(!F().FingerLabel(type, k)->isHidden(), r.captions) << k;
+      }
+    }
+  }
+}
+
+TEST_F(HandsViewTest, EachPageLaysOutItsOwnRecords) {
+  EXPECT_EQ(F().finger_slot_records[0][7], 0);  // Type-3
+  EXPECT_EQ(F().finger_slot_records[1][7], 0);  // Type-4, first record
+  EXPECT_EQ(F().finger_slot_records[1][2], 1);
+  EXPECT_EQ(F().finger_slot_records[0][2], -1);
+  EXPECT_EQ(F().finger_slot_records[2][1], 0);  // Type-5
+  EXPECT_EQ(F().finger_slot_records[3][1], -1);
+
+  ASSERT_FALSE(Record(4, 0).bitmap.empty());
+  ASSERT_FALSE(Record(4, 1).bitmap.empty());  // the WSQ finger decoded too
+  QLabel* seven = F().FingerImage(4, 7);
+  EXPECT_EQ(seven->geometry(), QRect(256, 24, 100, 50));  // 4 x 2 pixels: the long side 100
+  EXPECT_EQ(seven->pixmap().toImage(), display::ToQImageCopy(Record(4, 0).bitmap).convertToFormat(
+                                           seven->pixmap().toImage().format()));
+  EXPECT_EQ(F().FingerLabel(4, 7)->text(), QStringLiteral("Left index finger\nLive-scan rolled\n4x2"));
+  EXPECT_EQ(F().FingerLabel(4, 7)->pos(), QPoint(266, 34));
+  EXPECT_EQ(F().FingerLabel(4, 1)->text(), QStringLiteral("Right thumb"));
+  EXPECT_EQ(F().FingerImage(4, 1)->pixmap().toImage().pixelColor(1, 1), QColor(0, 128, 0));
+
+  // A press reads the map of its own page only.
+  Press(3, 7);
+  EXPECT_EQ(F().selected_finger_record, 0);
+  EXPECT_EQ(F().last_finger_slot[0], 7);
+  Press(4, 2);
+  EXPECT_EQ(F().selected_finger_record, 1);
+  Press(3, 2);
+  EXPECT_EQ(F().selected_finger_record, -1);
+  EXPECT_EQ(F().last_finger_slot[0], 2);
+  Press(4, 2, Qt::LeftButton);  // a click selects too (the viewer is not part of this build)
+  EXPECT_EQ(F().selected_finger_record, 1);
+  Press(4, 1, Qt::LeftButton);
+  EXPECT_EQ(F().selected_finger_record, -1);
+
+  // A new transaction empties every map and puts the Type-4 placeholders back at 100 x 100.
+  F().MenuNewTraditionalEncodingClick();
+  for (const auto& map : F().finger_slot_records)
+    for (int k = 1; k <= 14; ++k) EXPECT_EQ(map[static_cast<size_t>(k)], -1);
+  EXPECT_EQ(F().FingerImage(4, 7)->size(), QSize(100, 100));
+  EXPECT_EQ(F().FingerImage(4, 7)->pixmap().toImage().pixelColor(1, 1), QColor(0, 128, 0));
+}
+
+TEST_F(HandsViewTest, PopupOffersWhatTheSlotAllows) {
+  EXPECT_FALSE(Item("MenuDeleteType4")->isVisible());
+  struct Row {
+    int type, slot;
+    const char* edit;
+    bool record_items;
+  };
+  const Row rows[] = {{4, 1, "Insert", false}, {4, 7, "Edit", true}, {3, 7, "Edit", true}, {3, 2, "Insert", false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "Type-" << r.type << " slot " << r.slot);
+    Press(r.type, r.slot);
+    F().FingerPopup()->popup(QPoint(0, 0));  // about to show: the popup handler runs
+    EXPECT_EQ(Item("MenuEditType4")->text(), QString::fromLatin1(r.edit));
+    for (const char* name : {"MenuCopyType4", "MenuSaveAsWSQType4", "MenuSaveAsBMPType4"})
+      EXPECT_EQ(Item(name)->isVisible(), r.record_items) << name;
+    EXPECT_FALSE(Item("MenuDeleteType4")->isVisible());
+    F().FingerPopup()->hide();
+  }
+  // Only the Type-3 and Type-4 fingers carry the popup.
+  EXPECT_EQ(F().FingerImage(4, 1)->contextMenuPolicy(), Qt::CustomContextMenu);
+  EXPECT_NE(F().FingerImage(5, 1)->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+TEST_F(HandsViewTest, InsertAndEditHandTheFingerToTheFingerprintDialog) {
+  QSignalSpy requested(&F(), &TMainNISTForm::FingerprintDialogRequested);
+  Press(4, 1);
+  Item("MenuEditType4")->trigger();
+  ASSERT_EQ(requested.count(), 1);
+  EXPECT_EQ(F().CurrentRecordType, 4);
+  EXPECT_EQ(F().CurrentRecordIDC, -1);
+  EXPECT_EQ(F().CurrentRecordIsBinary, 0);
+  const auto& v = F().FingerprintEditValues;
+  EXPECT_EQ(v[kFpRecordType], 4);
+  EXPECT_EQ(v[kFpIMP], 0);
+  EXPECT_EQ(v[kFpFGP1], 1);
+  for (int i = kFpFGP2; i <= kFpFGP6; ++i) EXPECT_EQ(v[i], 255);
+  EXPECT_EQ(v[kFpISR], 1);
+  EXPECT_EQ(v[kFpGCA], 1);
+  EXPECT_EQ(F().preview_bitmap, F().placeholder_bitmaps[1]);
+
+  Press(3, 7);
+  Item("MenuEditType4")->trigger();
+  ASSERT_EQ(requested.count(), 2);
+  EXPECT_EQ(F().CurrentRecordType, 3);
+  EXPECT_EQ(v[kFpRecordType], 3);
+  EXPECT_EQ(F().CurrentRecordIDC, 4);
+  EXPECT_EQ(v[kFpIMP], 3);
+  EXPECT_EQ(v[kFpFGP1], 7);
+  EXPECT_EQ(v[kFpFGP2], 255);
+  EXPECT_EQ(v[kFpISR], 0);
+  EXPECT_EQ(v[kFpHLL], 2);
+  EXPECT_EQ(v[kFpVLL], 2);
+  EXPECT_EQ(v[kFpGCA], 0);
+  EXPECT_EQ(F().preview_bitmap, display::ToQImageCopy(Record(3, 0).bitmap));
+  EXPECT_TRUE(F().isEnabled());
+}
+
+TEST_F(HandsViewTest, CopyPutsTheRecordImageOnTheClipboard) {
+  QGuiApplication::clipboard()->clear();
+  Press(3, 2);  // empty: nothing to copy
+  F().MenuCopyType4Click();
+  EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+
+  Press(3, 7);
+  Item("MenuCopyType4")->trigger();
+  const QImage expected = display::ToQImageCopy(Record(3, 0).bitmap);
+  const QImage copied = QGuiApplication::clipboard()->image();
+  ASSERT_FALSE(copied.isNull());
+  EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(HandsViewTest, SaveAsWsqWritesTheRecordBytesOrRefuses) {
+  const std::string old_file = dir_.File("seven.wsq");
+  fixture::WriteFile(old_file, "old");
+  Press(4, 7);  // uncompressed
+  ui_->files.push_back({QString::fromStdString(dir_.File("seven.wsq")), 1});
+  Item("MenuSaveAsWSQType4")->trigger();
+  ASSERT_EQ(ui_->Texts(), std::vector<QString>{"Cannot save as WSQ file. Original image is not in WSQ format."});
+  EXPECT_EQ(fixture::ReadFile(old_file), "old");
+  EXPECT_EQ(ui_->file_dialogs.back().filter, QStringLiteral("FBI Wavelet Scalar Quantization (*.wsq) or *.wsq"));
+  EXPECT_TRUE(ui_->file_dialogs.back().save);
+
+  ui_->messages.clear();
+  Press(4, 2);  // WSQ
+  ui_->files.push_back({QString::fromStdString(dir_.File("two.png")), 1});
+  Item("MenuSaveAsWSQType4")->trigger();
+  EXPECT_TRUE(ui_->messages.empty());
+  EXPECT_EQ(fixture::ReadFile(dir_.File("two.wsq")), wsq_);
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("two.png")));
+
+  // Cancel writes nothing; a folder that cannot take the file is reported.
+  Item("MenuSaveAsWSQType4")->trigger();
+  EXPECT_TRUE(ui_->messages.empty());
+  ui_->files.push_back({QString::fromStdString(dir_.File("missing/x.wsq")), 1});
+  Item("MenuSaveAsWSQType4")->trigger();
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_TRUE(ui_->messages[0].text.startsWith(QStringLiteral("String could not be written. Details: ")));
+}
+
+TEST_F(HandsViewTest, SaveAsBmpReplacesTheExtension) {
+  Press(4, 7);
+  ui_->files.push_back({QString::fromStdString(dir_.File("finger.png")), 1});
+  Item("MenuSaveAsBMPType4")->trigger();
+  EXPECT_TRUE(ui_->messages.empty());
+  EXPECT_EQ(ui_->file_dialogs.back().filter, QStringLiteral("Windows bitmaps (*.bmp)|*.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("finger.png")));
+  QImage written(QString::fromStdString(dir_.File("finger.bmp")), "BMP");
+  ASSERT_FALSE(written.isNull());
+  EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32),
+            display::ToQImageCopy(Record(4, 0).bitmap).convertToFormat(QImage::Format_RGB32));
+
+  // An empty slot offers no save.
+  Press(4, 1);
+  F().MenuSaveAsBMPType4Click();
+  EXPECT_EQ(ui_->file_dialogs.size(), 1u);
+}
+
+}  // namespace

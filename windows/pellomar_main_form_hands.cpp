@@ -1,0 +1,382 @@
+// The hands view of the fingerprint pages (Types 3 to 6): the fourteen finger
+// slots around two hand outlines, the view-mode combo, presses and clicks on
+// the fingers, and the finger popup of the Type-3 and Type-4 pages.
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "display/hands_view.h"
+#include "display/qt_image.h"
+#include "record_layer/record_query.h"
+#include "record_layer/record_slots.h"
+#include "record_layer/store.h"
+#include "windows/Pellomar_main_form.h"
+#include "windows/main_form_texts.h"
+#include "windows/pellomar_main_form_guard.h"
+#include "windows/ui_services.h"
+
+namespace {
+
+constexpr int kHandWidth = 305;
+constexpr int kHandHeight = 385;
+constexpr int kHandTop = 64;
+constexpr int kLeftHandLeft = 56;
+constexpr int kRightHandLeft = 408;
+
+const QString kBmpFilter = QStringLiteral("Windows bitmaps (*.bmp)|*.bmp");
+// One entry without a pattern part: the dialog lists every file.
+const QString kWsqFilter = QStringLiteral("FBI Wavelet Scalar Quantization (*.wsq) or *.wsq");
+constexpr const char* kNotWsq = "Cannot save as WSQ file. Original image is not in WSQ format.";
+
+bool IsHandsType(int record_type) { return record_type >= 3 && record_type <= 6; }
+bool IsSlot(int slot) { return slot >= 1 && slot <= display::kFingerSlots; }
+
+// The outline of a right hand seen from the print side (thumb on the left);
+// the left hand is its mirror image.
+QPixmap HandOutline(bool right) {
+  QPainterPath hand;
+  hand.addRoundedRect(QRectF(70, 170, 190, 195), 45, 45);
+  struct Finger {
+    double left, top, width;
+  };
+  constexpr Finger kFingers[] = {{76, 58, 44}, {124, 24, 46}, {174, 42, 44}, {222, 100, 38}};
+  for (const Finger& f : kFingers) {
+    QPainterPath finger;
+    finger.addRoundedRect(QRectF(f.left, f.top, f.width, 200 - f.top + 20), f.width / 2, f.width / 2);
+    hand = hand.united(finger);
+  }
+  QPainterPath thumb;
+  thumb.addRoundedRect(QRectF(-23, -125, 46, 150), 23, 23);
+  hand = hand.united(QTransform().translate(100, 300).rotate(-42).map(thumb));
+
+  QImage image(kHandWidth, kHandHeight, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (!right) painter.setTransform(QTransform(-1, 0, 0, 1, kHandWidth, 0));
+  painter.setPen(QPen(QColor(120, 90, 70), 2));
+  painter.setBrush(QColor(250, 232, 214));
+  painter.drawPath(hand.simplified());
+  painter.end();
+  return QPixmap::fromImage(image);
+}
+
+// Presses and clicks on the finger images reach the window's handlers; a
+// click is a left press and release on the same image.
+class FingerSlotEvents : public QObject {
+ public:
+  explicit FingerSlotEvents(TMainNISTForm* form) : QObject(form), form_(form) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* image = qobject_cast<QLabel*>(watched);
+    if (!image) return false;
+    const int type = image->property("record_type").toInt();
+    const int slot = image->property("finger_slot").toInt();
+    if (event->type() == QEvent::MouseButtonPress) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      pressed_ = mouse->button() == Qt::LeftButton ? image : nullptr;
+      windows::RunGuarded(form_, [&] { form_->FingerImageMouseDown(type, slot); });
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const bool click = mouse->button() == Qt::LeftButton && pressed_ == image &&
+                         image->rect().contains(mouse->position().toPoint());
+      pressed_ = nullptr;
+      if (click) windows::RunGuarded(form_, [&] { form_->FingerImageClick(type, slot); });
+    }
+    return false;
+  }
+
+ private:
+  TMainNISTForm* form_;
+  QLabel* pressed_ = nullptr;
+};
+
+int IntegerOfField(int type, int idc, int field, const char* mnemonic) {
+  const char* text = nist::GetFieldValue(type, idc, field, mnemonic);
+  return text ? static_cast<int>(nist::IntegerOr(text, 1)) : 1;
+}
+
+}  // namespace
+
+// --- Construction and reset -------------------------------------------------------
+
+void TMainNISTForm::CreateHandsPage(int record_type) {
+  Page& p = *PageOf(record_type);
+  const QString prefix = QStringLiteral("Type") + QString::number(record_type);
+  auto* events = new FingerSlotEvents(this);
+
+  p.left_hand = new QLabel(p.tab);
+  p.left_hand->setObjectName(prefix + QStringLiteral("LeftHandImage"));
+  p.left_hand->setGeometry(kLeftHandLeft, kHandTop, kHandWidth, kHandHeight);
+  p.right_hand = new QLabel(p.tab);
+  p.right_hand->setObjectName(prefix + QStringLiteral("RightHandImage"));
+  p.right_hand->setGeometry(kRightHandLeft, kHandTop, kHandWidth, kHandHeight);
+  static const QPixmap left = HandOutline(false);
+  static const QPixmap right = HandOutline(true);
+  p.left_hand->setPixmap(left);
+  p.right_hand->setPixmap(right);
+
+  for (int k = 1; k <= display::kFingerSlots; ++k) {
+    const display::FingerSlotPlace& place = display::FingerSlot(k);
+    QLabel* image = new QLabel(p.tab);
+    image->setObjectName(prefix + QStringLiteral("Image") + QString::number(k));
+    image->setScaledContents(true);  // the picture is stretched to the slot
+    image->setGeometry(place.left, place.top, 100, 100);
+    image->setProperty("record_type", record_type);
+    image->setProperty("finger_slot", k);
+    image->installEventFilter(events);
+    if (record_type == 3 || record_type == 4) {
+      image->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(image, &QWidget::customContextMenuRequested, this, [this, image](const QPoint& pos) {
+        if (finger_popup_) finger_popup_->popup(image->mapToGlobal(pos));
+      });
+    }
+    p.finger_images[static_cast<size_t>(k)] = image;
+  }
+  // Captions lie over the images, so they are made after all of them.
+  for (int k = 1; k <= display::kFingerSlots; ++k) {
+    const display::FingerSlotPlace& place = display::FingerSlot(k);
+    QLabel* label = new QLabel(QString::fromLatin1(place.caption), p.tab);
+    label->setObjectName(prefix + QStringLiteral("Label") + QString::number(k));
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);  // a press goes to the finger below
+    label->move(place.left + 10, place.top + 10);
+    label->adjustSize();
+    p.finger_labels[static_cast<size_t>(k)] = label;
+  }
+  // The combo overlaps the right thumb's slot; it must stay reachable.
+  p.combo->raise();
+  connect(p.combo, &QComboBox::currentIndexChanged, this, [this, record_type](int index) {
+    windows::RunGuarded(this, [&] { HandsComboBoxChange(record_type, index); });
+  });
+
+  // The page starts as "Hands view with fingerprint information".
+  p.idc_label->hide();
+  p.image->hide();
+  p.list->hide();
+  p.grid->hide();
+}
+
+void TMainNISTForm::CreateFingerPopup() {
+  finger_popup_ = new QMenu(this);
+  finger_popup_->setObjectName(QStringLiteral("PopupMenu4Fingerprint"));
+  auto add = [this](const char* name, const QString& text, void (TMainNISTForm::*handler)()) {
+    QAction* action = finger_popup_->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!handler) return action;
+    connect(action, &QAction::triggered, this,
+            [this, handler] { windows::RunGuarded(this, [&] { (this->*handler)(); }); });
+    return action;
+  };
+  add("MenuEditType4", QStringLiteral("Insert"), &TMainNISTForm::MenuEditType4Click);
+  // Delete has no action; it stays hidden rather than offer a command that does nothing.
+  add("MenuDeleteType4", QStringLiteral("Delete"), nullptr)->setVisible(false);
+  add("MenuCopyType4", QStringLiteral("Copy to Clipboard"), &TMainNISTForm::MenuCopyType4Click);
+  add("MenuSaveAsWSQType4", QStringLiteral("Save as WSQ..."), &TMainNISTForm::MenuSaveAsWSQType4Click);
+  add("MenuSaveAsBMPType4", QStringLiteral("Save as BMP..."), &TMainNISTForm::MenuSaveAsBMPType4Click);
+  connect(finger_popup_, &QMenu::aboutToShow, this,
+          [this] { windows::RunGuarded(this, [this] { PopupMenu4FingerprintPopup(); }); });
+}
+
+void TMainNISTForm::ResetHandsPages() {
+  for (auto& map : finger_slot_records) map.fill(-1);
+  const QPixmap placeholder = QPixmap::fromImage(placeholder_bitmaps[1]);
+  for (int k = 1; k <= display::kFingerSlots; ++k) {
+    QLabel* image = FingerImage(4, k);
+    image->setPixmap(placeholder);
+    image->resize(100, 100);
+  }
+}
+
+QLabel* TMainNISTForm::FingerImage(int record_type, int slot) const {
+  const Page* p = IsHandsType(record_type) && IsSlot(slot) ? PageOf(record_type) : nullptr;
+  return p ? p->finger_images[static_cast<size_t>(slot)] : nullptr;
+}
+
+QLabel* TMainNISTForm::FingerLabel(int record_type, int slot) const {
+  const Page* p = IsHandsType(record_type) && IsSlot(slot) ? PageOf(record_type) : nullptr;
+  return p ? p->finger_labels[static_cast<size_t>(slot)] : nullptr;
+}
+
+// --- Page filling ----------------------------------------------------------------------
+
+void TMainNISTForm::SyncHandsViewMode(int record_type, int mode) {
+  QComboBox* combo = ComboBox(record_type);
+  if (!combo || combo->currentIndex() == mode) return;
+  {
+    const QSignalBlocker block(combo);
+    combo->setCurrentIndex(mode);
+  }
+  HandsComboBoxChange(record_type, mode);
+}
+
+void TMainNISTForm::LayoutHandsPage(int record_type) {
+  if (!IsHandsType(record_type)) return;
+  Page& p = *PageOf(record_type);
+  const display::HandsLayout layout = display::LayoutHandsPage(record_type);
+  const nist::RecordList& records = nist::Store().List(record_type);
+  const QPixmap placeholder = QPixmap::fromImage(placeholder_bitmaps[static_cast<size_t>(record_type - 3)]);
+  const bool captions_shown = p.combo->currentIndex() == 1;
+  for (int k = 1; k <= display::kFingerSlots; ++k) {
+    const display::FingerSlotPlace& place = display::FingerSlot(k);
+    const display::FingerSlotContent& content = layout.fingers[static_cast<size_t>(k)];
+    QLabel* image = p.finger_images[static_cast<size_t>(k)];
+    QLabel* label = p.finger_labels[static_cast<size_t>(k)];
+    image->setPixmap(placeholder);
+    image->move(place.left, place.top);
+    label->move(place.left + 10, place.top + 10);
+    label->setText(windows::TextFromBytes(content.caption));
+    // An empty slot keeps the size it had; only filled slots are sized.
+    if (content.record >= 0 && content.record < static_cast<int>(records.size())) {
+      image->resize(content.width, content.height);
+      image->setPixmap(QPixmap::fromImage(display::ToQImageCopy(records[static_cast<size_t>(content.record)]->bitmap)));
+      if (captions_shown) label->setVisible(true);
+    }
+    label->adjustSize();
+  }
+  finger_slot_records[static_cast<size_t>(record_type - 3)] = layout.finger_slot_record;
+  pages.finger_slot_record = layout.finger_slot_record;  // the page laid out last
+}
+
+// --- Handlers ------------------------------------------------------------------------------
+
+void TMainNISTForm::HandsComboBoxChange(int record_type, int index) {
+  if (!IsHandsType(record_type)) return;
+  Page& p = *PageOf(record_type);
+  pages.hands_view_mode[static_cast<size_t>(record_type - 3)] = index;
+  if (index < 0 || index > 2) return;
+  const bool idc_view = index == 2;
+  for (QWidget* w : {static_cast<QWidget*>(p.idc_label), static_cast<QWidget*>(p.image),
+                     static_cast<QWidget*>(p.list), static_cast<QWidget*>(p.grid)})
+    w->setVisible(idc_view);
+  p.left_hand->setVisible(!idc_view);
+  p.right_hand->setVisible(!idc_view);
+  for (int k = 1; k <= display::kFingerSlots; ++k) {
+    p.finger_images[static_cast<size_t>(k)]->setVisible(!idc_view);
+    p.finger_labels[static_cast<size_t>(k)]->setVisible(index == 1);
+  }
+}
+
+void TMainNISTForm::FingerImageMouseDown(int record_type, int slot) {
+  if (!IsHandsType(record_type) || !IsSlot(slot)) return;
+  last_finger_slot[static_cast<size_t>(record_type - 3)] = slot;
+  selected_finger_record = finger_slot_records[static_cast<size_t>(record_type - 3)][static_cast<size_t>(slot)];
+}
+
+void TMainNISTForm::FingerImageClick(int record_type, int slot) {
+  if (!IsHandsType(record_type) || !IsSlot(slot)) return;
+  selected_finger_record = finger_slot_records[static_cast<size_t>(record_type - 3)][static_cast<size_t>(slot)];
+  // The single-image viewer takes the record's picture from here once it exists.
+}
+
+namespace {
+
+// Record selected_finger_record of the active hands page's type, or nullptr
+// (no hands page, an empty slot, or a list that no longer holds it).
+const nist::NistRecord* FingerRecord(int record_type, int index) {
+  if (!IsHandsType(record_type) || index < 0) return nullptr;
+  const nist::RecordList& records = nist::Store().List(record_type);
+  return index < static_cast<int>(records.size()) ? records[static_cast<size_t>(index)].get() : nullptr;
+}
+
+}  // namespace
+
+void TMainNISTForm::PopupMenu4FingerprintPopup() {
+  const bool filled = selected_finger_record != -1;
+  finger_popup_->findChild<QAction*>(QStringLiteral("MenuEditType4"))
+      ->setText(filled ? QStringLiteral("Edit") : QStringLiteral("Insert"));
+  for (const char* name : {"MenuCopyType4", "MenuSaveAsWSQType4", "MenuSaveAsBMPType4"})
+    finger_popup_->findChild<QAction*>(QString::fromLatin1(name))->setVisible(filled);
+}
+
+void TMainNISTForm::MenuEditType4Click() {
+  const int type = ActivePageType();
+  if (!IsHandsType(type)) return;
+  const nist::NistRecord* record = FingerRecord(type, selected_finger_record);
+  if (selected_finger_record != -1 && !record) return;
+  CurrentRecordType = type;
+  FingerprintEditValues[kFpRecordType] = type;
+  CurrentRecordIsBinary = 0;
+  if (record) {
+    CurrentRecordIDC = static_cast<int>(nist::IntegerOr(record->IDC, 1));
+    const int idc = CurrentRecordIDC;
+    FingerprintEditValues[kFpIMP] = IntegerOfField(type, idc, 3, "");
+    static constexpr const char* kFgp[6] = {"FGP1", "FGP2", "FGP3", "FGP4", "FGP5", "FGP6"};
+    for (int i = 0; i < 6; ++i) FingerprintEditValues[kFpFGP1 + i] = IntegerOfField(type, idc, -1, kFgp[i]);
+    FingerprintEditValues[kFpISR] = IntegerOfField(type, idc, 5, "");
+    FingerprintEditValues[kFpHLL] = IntegerOfField(type, idc, 6, "");
+    FingerprintEditValues[kFpVLL] = IntegerOfField(type, idc, 7, "");
+    FingerprintEditValues[kFpGCA] = IntegerOfField(type, idc, 8, "");
+    preview_bitmap = display::ToQImageCopy(record->bitmap);
+    FingerprintPreviewComment = record->image_comment;
+  } else {
+    // A new record for the finger of the slot that was pressed.
+    CurrentRecordIDC = -1;
+    FingerprintEditValues[kFpIMP] = 0;
+    FingerprintEditValues[kFpFGP1] = last_finger_slot[static_cast<size_t>(type - 3)];
+    for (int i = kFpFGP2; i <= kFpFGP6; ++i) FingerprintEditValues[i] = 255;
+    FingerprintEditValues[kFpISR] = 1;
+    FingerprintEditValues[kFpGCA] = 1;
+    preview_bitmap = placeholder_bitmaps[1];
+    FingerprintPreviewComment.clear();
+  }
+  emit FingerprintDialogRequested();
+}
+
+void TMainNISTForm::MenuCopyType4Click() {
+  const nist::NistRecord* record = FingerRecord(ActivePageType(), selected_finger_record);
+  if (!record) return;
+  QGuiApplication::clipboard()->setImage(display::ToQImageCopy(record->bitmap));
+}
+
+void TMainNISTForm::MenuSaveAsBMPType4Click() {
+  if (selected_finger_record == -1) return;
+  const auto choice = windows::Ui().ChooseSaveFile(this, QStringLiteral("Save as BMP"), kBmpFilter, 1, QString());
+  if (!choice) return;
+  windows::WaitCursor wait;
+  const int type = ActivePageType();
+  if (type != 3 && type != 4) return;
+  const nist::NistRecord* record = FingerRecord(type, selected_finger_record);
+  if (!record) return;
+  const QString name = windows::WithExtension(choice->path, QStringLiteral(".bmp"));
+  const QImage image = display::ToQImageCopy(record->bitmap);
+  if (image.isNull() || !image.save(name, "BMP"))
+    nist::ReportError("Error: unable to write " + QFile::encodeName(name).toStdString());
+}
+
+void TMainNISTForm::MenuSaveAsWSQType4Click() {
+  if (selected_finger_record == -1) return;
+  const auto choice = windows::Ui().ChooseSaveFile(this, QStringLiteral("Save as WSQ"), kWsqFilter, 1, QString());
+  if (!choice) return;
+  windows::WaitCursor wait;
+  const QString name = windows::WithExtension(choice->path, QStringLiteral(".wsq"));
+  const nist::NistRecord* record = FingerRecord(ActivePageType(), selected_finger_record);
+  if (!record) return;
+  if (record->Slot(nist::slot::t3to6::kGCA) != "1") {
+    nist::ReportError(kNotWsq);
+    return;
+  }
+  // Written aside and renamed over the old file, so a failed write leaves it whole.
+  QSaveFile file(name);
+  const std::span<const uint8_t> data = record->Data();
+  const bool written =
+      file.open(QIODevice::WriteOnly) &&
+      file.write(reinterpret_cast<const char*>(data.data()), static_cast<qint64>(data.size())) ==
+          static_cast<qint64>(data.size()) &&
+      file.commit();
+  if (!written)
+    nist::ReportError("String could not be written. Details: QSaveFile: " + file.errorString().toStdString());
+}
