@@ -3,6 +3,7 @@
 #include "image_codecs/fax_g4.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <tiffio.h>
 
 #include <cstdio>
@@ -196,7 +197,10 @@ TEST(Grp4RoundTrip, CheckerboardAndSolid) {
 
 // ---- libtiff as the independent codec
 
-std::string temp_tiff(const char* name) { return ::testing::TempDir() + "g4_" + name + ".tif"; }
+// One name per process: ctest runs the tests of this program side by side.
+std::string temp_tiff(const char* name) {
+  return ::testing::TempDir() + "g4_" + name + "_" + std::to_string(::getpid()) + ".tif";
+}
 
 TIFF* open_g4(const std::string& path, int w, int h) {
   TIFF* t = TIFFOpen(path.c_str(), "w");
