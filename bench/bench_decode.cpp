@@ -9,18 +9,9 @@
 #include "image_codecs/jpeg2000.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/store.h"
+#include "support/synthetic_images.h"
 
 namespace {
-
-std::vector<uint8_t> Ridges(int w, int h) {
-  std::vector<uint8_t> p(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const double r = std::hypot(x - w / 2.0, y - h / 2.0);
-      p[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(128 + 100 * std::sin(r / 3.0));
-    }
-  return p;
-}
 
 struct Fixture {
   nist::TransactionStore store;
@@ -41,7 +32,7 @@ struct Fixture {
 
 void BM_DecodeType4Wsq(benchmark::State& state) {
   std::vector<uint8_t> wsq;
-  codec::wsq_encode_buffer(Ridges(800, 750), 800, 750, 0.75, 500, "", wsq);
+  codec::wsq_encode_buffer(fixture::RidgeImage(800, 750), 800, 750, 0.75, 500, "", wsq);
   Fixture f(4, 14, wsq, "1");
   for (auto _ : state) display::DecodeTypeImages(4);
   state.counters["Mpixel/s"] = benchmark::Counter(14.0 * 800 * 750 / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
@@ -50,7 +41,7 @@ BENCHMARK(BM_DecodeType4Wsq)->Unit(benchmark::kMillisecond);
 
 void BM_BareWsqDecode14(benchmark::State& state) {
   std::vector<uint8_t> wsq;
-  codec::wsq_encode_buffer(Ridges(800, 750), 800, 750, 0.75, 500, "", wsq);
+  codec::wsq_encode_buffer(fixture::RidgeImage(800, 750), 800, 750, 0.75, 500, "", wsq);
   for (auto _ : state)
     for (int i = 0; i < 14; ++i) {
       std::vector<uint8_t> px;
@@ -63,7 +54,7 @@ void BM_BareWsqDecode14(benchmark::State& state) {
 BENCHMARK(BM_BareWsqDecode14)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeType14Jpeg2000(benchmark::State& state) {
-  const std::vector<uint8_t> grey = Ridges(800, 750);
+  const std::vector<uint8_t> grey = fixture::RidgeImage(800, 750);
   std::vector<uint8_t> planar, jp2;
   for (int k = 0; k < 3; ++k) planar.insert(planar.end(), grey.begin(), grey.end());
   codec::jp2_encode_buffer(planar, 800, 750, jp2, "jp2");

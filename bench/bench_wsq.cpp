@@ -1,8 +1,8 @@
 // WSQ encode and decode speed on synthetic ridge images, beside libjpeg-turbo (grey, quality
 // chosen for about the same compressed size) and OpenJPEG (irreversible 9/7 at the same rate)
 // on the same pixels; the WSQ decode also reports its peak heap use per pixel ("peak B/px"
-// counts operator new; the decoder's zeroed coefficient array, 2 bytes a pixel from calloc and
-// released before the inverse transform, is added by hand).
+// counts operator new; the decoder's float image, 4 bytes a pixel from posix_memalign and alive
+// for the whole decode, is added by hand).
 #include <benchmark/benchmark.h>
 
 #include <jpeglib.h>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "image_codecs/wsq.h"
+#include "support/synthetic_images.h"
 
 // ---- Heap accounting: every operator new of the process is counted -----------------------------
 namespace {
@@ -56,25 +57,11 @@ void operator delete[](void* p, size_t) noexcept { counted_free(p); }
 namespace {
 using Bytes = std::vector<uint8_t>;
 
-// Concentric sinusoid ridges (about 9 pixels apart, as at 500 ppi) with light noise.
-Bytes ridge_image(int width, int height) {
-  Bytes px(static_cast<size_t>(width) * height);
-  std::mt19937 rng(7);
-  std::normal_distribution<double> noise(0.0, 6.0);
-  const double cx = width * 0.45, cy = height * 0.55;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const double r = std::hypot(x - cx, (y - cy) * 1.2);
-      const double v = 128.0 + 90.0 * std::sin(2.0 * M_PI * r / 9.0) + noise(rng);
-      px[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
-    }
-  return px;
-}
 
 const Bytes& image_of(int w, int h) {
   static std::map<std::pair<int, int>, Bytes> cache;
   auto& img = cache[{w, h}];
-  if (img.empty()) img = ridge_image(w, h);
+  if (img.empty()) img = fixture::RidgeImage(w, h);
   return img;
 }
 
@@ -258,8 +245,8 @@ void BM_WsqDecode(benchmark::State& st) {
     heap_peak.store(base);
     codec::wsq_image img;
     if (codec::wsq_decode_mem(img, s) != 0) std::abort();
-    // The calloc'd coefficients (2 B/px) live beside the float image (4 B/px) during dequantising.
-    peak_per_px = std::max(static_cast<double>(heap_peak.load() - base) / (c.w * static_cast<double>(c.h)), 4.0 + 2.0);
+    // The float image (4 B/px) lives beside everything operator new hands out.
+    peak_per_px = static_cast<double>(heap_peak.load() - base) / (c.w * static_cast<double>(c.h)) + 4.0;
     benchmark::DoNotOptimize(img.pixels.data());
   }
   report(st, c, s.size());

@@ -47,12 +47,47 @@ int getc_ppi_wsq(int& ppi, std::span<const uint8_t> stream) {
   return 0;
 }
 
-int huffman_decode_data_mem(std::span<int16_t> coeffs, wsq_tables& tables, const quant_tree& q_tree,
-                            ByteReader& cursor) {
+namespace {
+
+// Returned by the direct decode when the quantisation table is missing at the first block or
+// changes between blocks: the coefficients then have to be kept until the last block.
+constexpr int kKeepCoefficients = 1;
+
+// Where decoded coefficients go: a zeroed array of 16-bit values (runs of zeros are skipped) ...
+struct coefficient_sink {
+  std::span<int16_t> coeffs;
+  int64_t at = 0;
+  bool begin_block(const wsq_tables&) { return true; }
+  void put(int v) { coeffs[static_cast<size_t>(at++)] = static_cast<int16_t>(v); }
+  void zeros(int64_t n) { at += n; }
+};
+
+// ... or, dequantised, their places in the float image.
+struct image_sink {
+  std::span<float> image;
+  int width;
+  const quant_tree& q_tree;
+  std::optional<subband_writer> out;
+  bool begin_block(const wsq_tables& tables) {
+    if (!out) {
+      if (!tables.dqt.defined) return false;
+      out.emplace(image, width, tables.dqt, q_tree);
+      return true;
+    }
+    const wsq_quant_table& t = out->table();
+    return tables.dqt.centre == t.centre && tables.dqt.q == t.q && tables.dqt.z == t.z;
+  }
+  void put(int v) { out->put(v); }
+  void zeros(int64_t n) { out->zeros(n); }
+};
+
+// Entropy-decodes the blocks from just after the frame header up to EOI into sink.
+template <typename Sink>
+int decode_blocks(Sink& sink, int64_t capacity, wsq_tables& tables, const quant_tree& q_tree, ByteReader& cursor) {
   uint16_t marker = 0;
   if (int rc = getc_marker_wsq(marker, marker_set_tables_sob, cursor)) return rc;
   int blocks_seen = 0;
-  int64_t expected = static_cast<int64_t>(coeffs.size());
+  int64_t expected = capacity;
   int64_t stored = 0;
   bool adjusted = false;
   wsq_decode_tables dt;
@@ -73,6 +108,7 @@ int huffman_decode_data_mem(std::span<int16_t> coeffs, wsq_tables& tables, const
         if (int rc = getc_table_wsq(marker, tables, cursor)) return rc;
         if (int rc = getc_marker_wsq(marker, marker_set_tables_sob, cursor)) return rc;
       }
+      if (!sink.begin_block(tables)) return kKeepCoefficients;
       if (!adjusted && tables.dqt.defined) {
         // Subbands without a bin width carry no coefficients.
         for (int s = 0; s < MAX_SUBBANDS; ++s)
@@ -105,22 +141,26 @@ int huffman_decode_data_mem(std::span<int16_t> coeffs, wsq_tables& tables, const
 
     uint32_t raw = 0;
     uint16_t unused = 0;
-    if (symbol >= 1 && symbol <= 100) {
-      if (!room_for(symbol, wsq_msg::past_image_2)) return -51;
-      stored += symbol;
-    } else if (symbol >= 107 && symbol <= 254) {
+    if (symbol >= 107 && symbol <= 254) {  // the common case first
       if (!room_for(1, wsq_msg::past_image_1)) return -51;
-      coeffs[static_cast<size_t>(stored++)] = static_cast<int16_t>(symbol - 180);
+      sink.put(symbol - 180);
+      ++stored;
+    } else if (symbol >= 1 && symbol <= 100) {
+      if (!room_for(symbol, wsq_msg::past_image_2)) return -51;
+      sink.zeros(symbol);
+      stored += symbol;
     } else if (symbol >= 101 && symbol <= 104) {
       if (int rc = bits->nextbits(raw, unused, symbol <= 102 ? 8 : 16)) return rc;
       if (!room_for(1, wsq_msg::past_image_1)) return -51;
       // 16-bit magnitudes above the coefficient store are clamped, never wrapped.
       const bool negative = (symbol == 102 || symbol == 104);
       const int32_t magnitude = static_cast<int32_t>(std::min<uint32_t>(raw, negative ? 32768 : 32767));
-      coeffs[static_cast<size_t>(stored++)] = static_cast<int16_t>(negative ? -magnitude : magnitude);
+      sink.put(negative ? -magnitude : magnitude);
+      ++stored;
     } else if (symbol == 105 || symbol == 106) {
       if (int rc = bits->nextbits(raw, unused, symbol == 105 ? 8 : 16)) return rc;
       if (!room_for(raw, symbol == 105 ? wsq_msg::past_image_3 : wsq_msg::past_image_4)) return -51;
+      sink.zeros(raw);
       stored += raw;
     } else {
       wsq_diag(wsq_msg::invalid_code, symbol, symbol);
@@ -128,6 +168,30 @@ int huffman_decode_data_mem(std::span<int16_t> coeffs, wsq_tables& tables, const
     }
   }
   return 0;
+}
+
+// The slower way for streams whose quantisation table is not settled at the first block: all
+// coefficients first, then dequantised with the last table read.
+int decode_keeping_coefficients(std::span<float> image, wsq_tables& tables, const quant_tree& q_tree,
+                                ByteReader& cursor, int width) {
+  // calloc: zeroed pages without a separate fill pass (runs of zeros are never written).
+  std::unique_ptr<int16_t, void (*)(void*)> coeffs(static_cast<int16_t*>(std::calloc(image.size(), sizeof(int16_t))),
+                                                   std::free);
+  if (!coeffs) {
+    wsq_diag("%s", wsq_msg::qdata_alloc);
+    return -20;
+  }
+  const std::span<int16_t> all(coeffs.get(), image.size());
+  if (int rc = huffman_decode_data_mem(all, tables, q_tree, cursor)) return rc;
+  return unquantize(image, tables.dqt, q_tree, all, width);
+}
+
+}  // namespace
+
+int huffman_decode_data_mem(std::span<int16_t> coeffs, wsq_tables& tables, const quant_tree& q_tree,
+                            ByteReader& cursor) {
+  coefficient_sink sink{coeffs};
+  return decode_blocks(sink, static_cast<int64_t>(coeffs.size()), tables, q_tree, cursor);
 }
 
 int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream) {
@@ -159,30 +223,41 @@ int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream) {
     return -23;
   }
 
-  std::unique_ptr<float[]> image;
+  // One float image, written once by the entropy decoder and transformed in place.
   const size_t n = static_cast<size_t>(pixels);
-  {
-    // calloc: zeroed pages without a separate fill pass (runs of zeros are never written).
-    std::unique_ptr<int16_t, void (*)(void*)> coeffs(static_cast<int16_t*>(std::calloc(n, sizeof(int16_t))), std::free);
-    if (!coeffs) {
-      wsq_diag("%s", wsq_msg::qdata_alloc);
-      return -20;
-    }
-    const std::span<int16_t> all(coeffs.get(), n);
-    if (int rc = huffman_decode_data_mem(all, tables, q_tree, cursor)) return rc;
-    if (int rc = unquantize(image, tables.dqt, q_tree, all, width, height)) return rc;
+  float_image image = alloc_float_image(n);
+  if (!image) {
+    wsq_diag("%s", wsq_msg::fip_alloc);
+    return -91;
   }
   const std::span<float> fimage(image.get(), n);
-  if (int rc = wsq_reconstruct(fimage, width, height, w_tree, tables.dtt)) return rc;
-
+  {
+    const ByteReader start = cursor;
+    const wsq_tables before = tables;
+    image_sink sink{fimage, width, q_tree, std::nullopt};
+    int rc = decode_blocks(sink, static_cast<int64_t>(n), tables, q_tree, cursor);
+    if (rc == 0 && !sink.out) rc = kKeepCoefficients;  // no block read: leave it to the slow way
+    if (rc == kKeepCoefficients) {
+      cursor = start;
+      tables = before;
+      rc = decode_keeping_coefficients(fimage, tables, q_tree, cursor, width);
+    } else if (rc == 0) {
+      sink.out->finish();
+    }
+    if (rc) return rc;
+  }
   std::vector<uint8_t> bytes;
   try {
-    bytes.resize(static_cast<size_t>(pixels));
+    bytes.reserve(n);
+    advise_huge_pages(bytes.data(), n);
+    bytes.resize(n);
   } catch (const std::bad_alloc&) {
     wsq_diag("%s", wsq_msg::cdata_alloc);
     return -21;
   }
-  float_image_to_bytes(bytes, fimage, tables.frame.m_shift, tables.frame.r_scale);
+  if (int rc = wsq_reconstruct_to_bytes(bytes, fimage, width, height, w_tree, tables.dtt, tables.frame.m_shift,
+                                        tables.frame.r_scale))
+    return rc;
 
   out.pixels = std::move(bytes);
   out.width = width;

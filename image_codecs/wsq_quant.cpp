@@ -157,49 +157,70 @@ void block_sizes_from_quant(int& size1, int& size2, int& size3, const wsq_quant_
   }
 }
 
-int unquantize(std::unique_ptr<float[]>& image, const wsq_quant_table& dqt, const quant_tree& q_tree,
-               std::span<const int16_t> coeffs, int width, int height) {
+int unquantize(std::span<float> image, const wsq_quant_table& dqt, const quant_tree& q_tree,
+               std::span<const int16_t> coeffs, int width) {
   if (!dqt.defined) {
     wsq_diag("%s", wsq_msg::no_quant_table);
     return -92;
   }
-  // The 64 subbands tile the image and each is written below, so no zero fill first.
-  image.reset(new (std::nothrow) float[static_cast<size_t>(width) * static_cast<size_t>(height)]);
-  if (!image) {
-    wsq_diag("%s", wsq_msg::fip_alloc);
-    return -91;
-  }
-  const float centre = dqt.centre;
-  size_t k = 0;
-  for (int s = 0; s < MAX_SUBBANDS; ++s) {
-    const quant_node& n = q_tree[s];
-    const bool coded = s < NUM_SUBBANDS && dqt.q[s] != 0.0f;
-    const float bin = dqt.q[s];
-    const double half_zero = dqt.z[s] / 2.0;
-    for (int r = 0; r < n.ly; ++r) {
-      float* p = image.get() + static_cast<ptrdiff_t>(n.y + r) * width + n.x;
-      if (!coded) {
-        std::fill(p, p + n.lx, 0.0f);
-        continue;
-      }
-      for (int c = 0; c < n.lx; ++c) {
-        const int v = k < coeffs.size() ? coeffs[k++] : 0;
-        if (v > 0) p[c] = static_cast<float>(static_cast<double>(bin * (static_cast<float>(v) - centre)) + half_zero);
-        else if (v < 0) p[c] = static_cast<float>(static_cast<double>(bin * (static_cast<float>(v) + centre)) - half_zero);
-        else p[c] = 0.0f;
-      }
+  subband_writer out(image, width, dqt, q_tree);
+  for (const int16_t v : coeffs) out.put(v);
+  out.finish();
+  return 0;
+}
+
+subband_writer::subband_writer(std::span<float> image, int width, const wsq_quant_table& dqt,
+                               const quant_tree& q_tree)
+    : image_(image), width_(width), dqt_(dqt), q_tree_(q_tree) {}
+
+bool subband_writer::next_row() {
+  while (s_ < NUM_SUBBANDS) {
+    if (s_ >= 0 && ++row_ < q_tree_[static_cast<size_t>(s_)].ly) {
+      p_ = row_start(s_, row_);
+      left_ = q_tree_[static_cast<size_t>(s_)].lx;
+      return true;
+    }
+    do ++s_;
+    while (s_ < NUM_SUBBANDS && !coded(s_));
+    if (s_ < NUM_SUBBANDS) {
+      bin_ = dqt_.q[static_cast<size_t>(s_)];
+      half_zero_ = dqt_.z[static_cast<size_t>(s_)] / 2.0;
+      row_ = -1;
     }
   }
-  return 0;
+  left_ = 0;
+  return false;
+}
+
+void subband_writer::zeros(int64_t n) {
+  while (n > 0) {
+    if (left_ == 0 && !next_row()) return;
+    const int k = static_cast<int>(std::min<int64_t>(n, left_));
+    std::fill(p_, p_ + k, 0.0f);
+    p_ += k;
+    left_ -= k;
+    n -= k;
+  }
+}
+
+void subband_writer::finish() {
+  if (left_ > 0) std::fill(p_, p_ + left_, 0.0f);
+  left_ = 0;
+  for (int s = 0; s < MAX_SUBBANDS; ++s) {
+    int first = 0;
+    if (coded(s)) {
+      if (s < s_) continue;  // filled by coefficients
+      if (s == s_) first = row_ + 1;
+    }
+    const quant_node& n = q_tree_[static_cast<size_t>(s)];
+    for (int r = first; r < n.ly; ++r) std::fill(row_start(s, r), row_start(s, r) + n.lx, 0.0f);
+  }
+  s_ = NUM_SUBBANDS;
 }
 
 void float_image_to_bytes(std::span<uint8_t> pixels, std::span<const float> image, float m_shift, float r_scale) {
   const size_t n = std::min(pixels.size(), image.size());
-  for (size_t i = 0; i < n; ++i) {
-    float t = image[i] * r_scale + m_shift;
-    t = static_cast<float>(static_cast<double>(t) + 0.5);
-    pixels[i] = !(t >= 0.0f) ? 0 : (t > 255.0f ? 255 : static_cast<uint8_t>(t));  // NaN gives 0
-  }
+  for (size_t i = 0; i < n; ++i) pixels[i] = float_to_byte(image[i], m_shift, r_scale);
 }
 
 }  // namespace codec

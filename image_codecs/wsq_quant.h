@@ -31,10 +31,61 @@ void block_sizes_from_quant(int& size1, int& size2, int& size3, const wsq_quant_
                             const wavelet_tree& w_tree, const quant_tree& q_tree);
 
 // ---- Decoder ----------------------------------------------------------------------------------
-// Places the dequantised coefficients into a new float image (width x height); every subband
-// is written, those without coefficients as zeros.
-int unquantize(std::unique_ptr<float[]>& image, const wsq_quant_table& dqt, const quant_tree& q_tree,
-               std::span<const int16_t> coeffs, int width, int height);
+// Places the dequantised coefficients into the float image (width x height); every subband is
+// written, those without coefficients as zeros.
+int unquantize(std::span<float> image, const wsq_quant_table& dqt, const quant_tree& q_tree,
+               std::span<const int16_t> coeffs, int width);
+
+// Dequantises coefficients as the entropy decoder produces them, straight into their places in
+// the float image (coded subbands in order, row by row), so no coefficient array is kept. The
+// result equals unquantize over the same coefficients and table.
+class subband_writer {
+ public:
+  subband_writer(std::span<float> image, int width, const wsq_quant_table& dqt, const quant_tree& q_tree);
+  const wsq_quant_table& table() const { return dqt_; }
+  void put(int v) {
+    if (left_ == 0 && !next_row()) return;  // past the coded subbands: dropped, as unquantize does
+    *p_++ = dequantise(v);
+    --left_;
+  }
+  void zeros(int64_t n);
+  // Zeros what no coefficient reached: the rest of the coded subbands and the uncoded ones.
+  void finish();
+
+ private:
+  bool coded(int s) const { return s < NUM_SUBBANDS && dqt_.q[static_cast<size_t>(s)] != 0.0f; }
+  bool next_row();
+  // bin * (v - C) + Z/2 above zero, bin * (v + C) - Z/2 below, 0 for 0: written with the sign
+  // as a factor (the same bits), since a branch on the sign of noisy values mostly mispredicts.
+  float dequantise(int v) const {
+    const int sign = (v > 0) - (v < 0);
+    return static_cast<float>(
+        static_cast<double>(bin_ * (static_cast<float>(v) - static_cast<float>(sign) * dqt_.centre)) +
+        sign * half_zero_);
+  }
+  float* row_start(int s, int r) const {
+    const quant_node& n = q_tree_[static_cast<size_t>(s)];
+    return image_.data() + static_cast<ptrdiff_t>(n.y + r) * width_ + n.x;
+  }
+
+  std::span<float> image_;
+  int width_;
+  wsq_quant_table dqt_;
+  const quant_tree& q_tree_;
+  int s_ = -1;  // current subband, NUM_SUBBANDS once all are full
+  int row_ = 0;
+  float* p_ = nullptr;
+  int left_ = 0;  // values left in the current row
+  float bin_ = 0.0f;
+  double half_zero_ = 0.0;
+};
+
 void float_image_to_bytes(std::span<uint8_t> pixels, std::span<const float> image, float m_shift, float r_scale);
+// One pixel of the reconstructed image as a byte: scaled back, rounded, clamped (NaN gives 0).
+inline uint8_t float_to_byte(float v, float m_shift, float r_scale) {
+  float t = v * r_scale + m_shift;
+  t = static_cast<float>(static_cast<double>(t) + 0.5);
+  return !(t >= 0.0f) ? 0 : (t > 255.0f ? 255 : static_cast<uint8_t>(t));
+}
 
 }  // namespace codec

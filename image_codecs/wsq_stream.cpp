@@ -564,6 +564,19 @@ void wsq_bit_reader::fill() {
   size_t pos = in_.position();
   const size_t size = in_.size();
   while (nbits_ <= 56 && !marker_ahead_ && !end_ahead_) {
+    // Eight bytes without 0xFF (no stuffing, no marker) go in as a whole, as many as fit.
+    if (size - pos >= 8) {
+      uint64_t w = 0;
+      for (int i = 0; i < 8; ++i) w = (w << 8) | data[pos + static_cast<size_t>(i)];
+      constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+      if ((((~w) - ones) & w & highs) == 0) {  // no byte of ~w is zero
+        const int k = (64 - nbits_) / 8;
+        acc_ = k == 8 ? w : (acc_ << (8 * k)) | (w >> (64 - 8 * k));
+        nbits_ += 8 * k;
+        pos += static_cast<size_t>(k);
+        continue;
+      }
+    }
     if (pos >= size) {
       end_ahead_ = true;
       break;
@@ -620,9 +633,10 @@ int wsq_bit_reader::nextbits(uint32_t& value, uint16_t& marker, int nbits) {
   return 0;
 }
 
-int wsq_bit_reader::decode_symbol(int& symbol, uint16_t& marker, const wsq_decode_tables& t) {
+// Longer codes, and the last few bits before a marker or the end: bit by bit from the table's
+// first look-up on.
+int wsq_bit_reader::decode_long_symbol(int& symbol, uint16_t& marker, const wsq_decode_tables& t) {
   constexpr int lb = wsq_decode_tables::lookup_bits;
-  if (nbits_ < 16) fill();
   int code = 0;
   int len = 0;
   if (nbits_ >= lb) {

@@ -67,7 +67,7 @@ int putc_comment(uint16_t marker, std::string_view text, std::vector<uint8_t>& o
 // ---- Bit reader of entropy-coded data --------------------------------------------------------
 // Huffman decoding tables of one block (T.81 F.2.2.3), with a lookup of the first bits.
 struct wsq_decode_tables {
-  static constexpr int lookup_bits = 9;
+  static constexpr int lookup_bits = 11;
   int maxcode[17]{};
   int mincode[17]{};
   int valptr[17]{};
@@ -84,11 +84,25 @@ class wsq_bit_reader {
   explicit wsq_bit_reader(ByteReader& cursor) : in_(cursor) {}
   // getc_nextbits_wsq: nbits (1 to 16) into value, or marker when one ends the data.
   int nextbits(uint32_t& value, uint16_t& marker, int nbits);
-  // decode_symbol_wsq: the symbol, or -1 with marker set when a marker ended the data.
-  int decode_symbol(int& symbol, uint16_t& marker, const wsq_decode_tables& t);
+  // decode_symbol_wsq: the symbol, or -1 with marker set when a marker ended the data. Codes of
+  // up to lookup_bits bits (nearly all) take one table look-up here, inline.
+  int decode_symbol(int& symbol, uint16_t& marker, const wsq_decode_tables& t) {
+    constexpr int lb = wsq_decode_tables::lookup_bits;
+    if (nbits_ < 16) fill();
+    if (nbits_ >= lb) {
+      const uint16_t e = t.lookup[static_cast<uint32_t>(acc_ >> (nbits_ - lb)) & ((1u << lb) - 1u)];
+      if (e) {
+        nbits_ -= e >> 8;
+        symbol = e & 0xFF;
+        return 0;
+      }
+    }
+    return decode_long_symbol(symbol, marker, t);
+  }
 
  private:
   void fill();
+  int decode_long_symbol(int& symbol, uint16_t& marker, const wsq_decode_tables& t);
   int take_marker(uint16_t& marker);
   int at_end_error(int nbits);
   ByteReader& in_;

@@ -2,10 +2,16 @@
 #include "image_codecs/wsq_transform.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "image_codecs/wsq_messages.h"
 
@@ -19,6 +25,49 @@ const float wsq_analysis_hifilt[WSQ_HIFILT_LEN] = {
   0.064538882628938f, -0.040689417609558f, -0.418092273222212f, 0.788485616405664f,
   -0.418092273222212f, -0.040689417609558f, 0.064538882628938f};
 // clang-format on
+
+// ---- Float image storage ----------------------------------------------------------------------
+
+namespace {
+constexpr size_t kHugePage = size_t{2} << 20;
+// Below this a few hundred small faults are cheaper than zeroing a whole 2 MiB page.
+constexpr size_t kHugeFrom = size_t{1} << 20;
+}  // namespace
+
+void float_image_free::operator()(float* p) const noexcept { std::free(p); }
+
+float_image alloc_float_image(size_t count) {
+  if (count > SIZE_MAX / sizeof(float)) return nullptr;
+  const size_t bytes = count * sizeof(float);
+#if defined(__linux__)
+  if (bytes >= kHugeFrom && bytes <= SIZE_MAX - kHugePage) {
+    // Whole 2 MiB pages, so the last one is huge too; under the address sanitizer the exact
+    // size keeps reads past the end visible.
+#if defined(__SANITIZE_ADDRESS__)
+    const size_t size = bytes;
+#else
+    const size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+#endif
+    void* p = nullptr;
+    if (posix_memalign(&p, kHugePage, size) != 0) return nullptr;
+    advise_huge_pages(p, size);
+    return float_image(static_cast<float*>(p));
+  }
+#endif
+  return float_image(static_cast<float*>(std::malloc(std::max<size_t>(bytes, 1))));
+}
+
+void advise_huge_pages(void* p, size_t bytes) {
+#if defined(__linux__)
+  if (bytes < kHugeFrom) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(uintptr_t{kHugePage} - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // advice only
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
 
 // ---- Subband trees --------------------------------------------------------------------------
 
@@ -142,36 +191,60 @@ struct tap {
   int d;
   float c;
 };
+using tap_list = std::vector<tap>;
+constexpr int kMaxTaps = 2 * WSQ_MAX_FILTER_LEN;
 
-// a[i] += c * x[i], four lanes at a time (the compiler does not vectorise this at -O2).
-typedef float v4sf __attribute__((vector_size(16)));
-inline void axpy(float* a, const float* x, float c, int n) {
-  const v4sf cv = {c, c, c, c};
+// Eight floats at any float address (as the compiler's own unaligned vector type, which may
+// alias float).
+typedef float v8sf __attribute__((vector_size(32), aligned(4), may_alias));
+#define WSQ_V8(p) (*reinterpret_cast<const v8sf*>(p))
+#define WSQ_V8_STORE(p, v) (*reinterpret_cast<v8sf*>(p) = (v))
+
+// The hot loops are built twice on x86-64 Linux, the 256-bit build picked at load time where
+// the processor has it. No fused multiply-add: both builds give the same bits.
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
+#define WSQ_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define WSQ_VECTOR_CLONES
+#endif
+
+// o[i] = c[0] * x[0][i] + c[1] * x[1][i] + ... for i < n. The sum runs in tap order, as a scalar
+// loop would, but sixteen outputs at a time stay in registers over all taps, so every output is
+// stored once.
+WSQ_VECTOR_CLONES void fir(float* o, const float* const* x, const float* c, int taps, int n) {
   int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const float* x0 = x[0] + i;
+    v8sf a0 = c[0] * WSQ_V8(x0), a1 = c[0] * WSQ_V8(x0 + 8);
+    for (int t = 1; t < taps; ++t) {
+      const float* xt = x[t] + i;
+      a0 += c[t] * WSQ_V8(xt);
+      a1 += c[t] * WSQ_V8(xt + 8);
+    }
+    WSQ_V8_STORE(o + i, a0);
+    WSQ_V8_STORE(o + i + 8, a1);
+  }
   for (; i + 8 <= n; i += 8) {
-    v4sf a0, a1, x0, x1;
-    std::memcpy(&a0, a + i, 16);
-    std::memcpy(&a1, a + i + 4, 16);
-    std::memcpy(&x0, x + i, 16);
-    std::memcpy(&x1, x + i + 4, 16);
-    a0 += cv * x0;
-    a1 += cv * x1;
-    std::memcpy(a + i, &a0, 16);
-    std::memcpy(a + i + 4, &a1, 16);
+    v8sf a0 = c[0] * WSQ_V8(x[0] + i);
+    for (int t = 1; t < taps; ++t) a0 += c[t] * WSQ_V8(x[t] + i);
+    WSQ_V8_STORE(o + i, a0);
   }
-  for (; i < n; ++i) a[i] += c * x[i];
+  for (; i < n; ++i) {
+    float a = c[0] * x[0][i];
+    for (int t = 1; t < taps; ++t) a += c[t] * x[t][i];
+    o[i] = a;
+  }
 }
-// a[i] = c * x[i]
-inline void scale(float* a, const float* x, float c, int n) {
-  const v4sf cv = {c, c, c, c};
-  int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    v4sf x0;
-    std::memcpy(&x0, x + i, 16);
-    x0 *= cv;
-    std::memcpy(a + i, &x0, 16);
+
+// Pixels as bytes, as float_to_byte gives them, in a form the compiler vectorises.
+WSQ_VECTOR_CLONES void floats_to_bytes(uint8_t* o, const float* v, int n, float m_shift, float r_scale) {
+  for (int i = 0; i < n; ++i) {
+    float t = v[i] * r_scale + m_shift;
+    t = static_cast<float>(static_cast<double>(t) + 0.5);
+    t = t >= 0.0f ? t : 0.0f;  // NaN too
+    t = t > 255.0f ? 255.0f : t;
+    o[i] = static_cast<uint8_t>(static_cast<int>(t));
   }
-  for (; i < n; ++i) a[i] = c * x[i];
 }
 
 // Whole-sample symmetric extension of index p for a line of n values; for n = 1 the odd
@@ -186,16 +259,15 @@ inline int reflect(int p, int n, bool odd_outside_single) {
 
 // Taps of a centred symmetric filter f of odd length, or of two filters picked by the parity of
 // the offset (synthesis), without zero taps.
-std::vector<tap> taps_of(const float* f, int size) {
-  std::vector<tap> t;
+tap_list taps_of(const float* f, int size) {
+  tap_list t;
   const int c = size / 2;
   for (int i = 0; i < size; ++i)
     if (f[i] != 0.0f) t.push_back({i - c, f[i]});
   return t;
 }
-std::vector<tap> taps_by_parity(const float* same, int same_size, const float* other, int other_size,
-                                int parity) {
-  std::vector<tap> t;
+tap_list taps_by_parity(const float* same, int same_size, const float* other, int other_size, int parity) {
+  tap_list t;
   const int cs = same_size / 2, co = other_size / 2;
   const int m = std::max(cs, co);
   for (int d = -m; d <= m; ++d) {
@@ -209,158 +281,193 @@ std::vector<tap> taps_by_parity(const float* same, int same_size, const float* o
   return t;
 }
 
-int reach_of(const std::vector<tap>& a, const std::vector<tap>& b) {
-  int m = 0;
-  for (const auto& t : a) m = std::max(m, std::abs(t.d));
-  for (const auto& t : b) m = std::max(m, std::abs(t.d));
-  return m;
-}
+// One direction of one transform over lines of len values: the taps of even and odd outputs
+// (output j sums c * in[inpos(j + d)], inpos -1 meaning zero), where the even and odd input
+// positions sit in a line, and where outputs go.
+struct line_plan {
+  int len = 0;
+  tap_list taps[2];
+  int reach = 0;
+  std::vector<int> inpos;  // for p = -reach .. len + reach - 1
+  // Input positions 2q + k for q in 0 .. count[k) are item first[k] + q * step[k] of the line.
+  int first[2] = {0, 0}, step[2] = {1, 1}, count[2] = {0, 0};
+  // Outputs: even j to out_first[0] + j / 2, odd to out_first[1] + j / 2; or item j in place.
+  bool interleaved_out = false;
+  int out_first[2] = {0, 0};
 
-// Columns of `lines` values side by side; item k of every column is row k (rows `stride` apart).
-template <typename InPos, typename OutPos>
-void column_kernel(float* dst, ptrdiff_t dst_stride, const float* src, ptrdiff_t src_stride, int lines, int len,
-                   const std::vector<tap>& even, const std::vector<tap>& odd, InPos inpos, OutPos outpos) {
-  const int m = reach_of(even, odd);
-  const int padded = len + 2 * m;
-  std::vector<float> zero(static_cast<size_t>(lines), 0.0f);
-  std::vector<const float*> rows(static_cast<size_t>(padded));
-  for (int p = 0; p < padded; ++p) {
-    const int k = inpos(p - m);
-    rows[static_cast<size_t>(p)] = k < 0 ? zero.data() : src + k * src_stride;
-  }
-  const float* const* r = rows.data() + m;
-  for (int j = 0; j < len; ++j) {
-    const auto& taps = (j & 1) ? odd : even;
-    float* o = dst + outpos(j) * dst_stride;
-    if (taps.empty()) {
-      std::fill(o, o + lines, 0.0f);
-      continue;
-    }
-    scale(o, r[j + taps[0].d], taps[0].c, lines);
-    for (size_t t = 1; t < taps.size(); ++t) axpy(o, r[j + taps[t].d], taps[t].c, lines);
-  }
-}
+  int in(int p) const { return inpos[static_cast<size_t>(p + reach)]; }
+  int out(int j) const { return interleaved_out ? j : out_first[j & 1] + j / 2; }
+};
 
-// The common kernel: out[outpos(j)] = sum over taps of parity(j) of c * in[inpos(j + d)].
-// inpos gives the item index of the input (or -1 for a zero), outpos the output item index.
-template <typename InPos, typename OutPos>
-void filter_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step,
-                  const std::vector<tap>& even, const std::vector<tap>& odd, InPos inpos, OutPos outpos) {
-  const int m = reach_of(even, odd);
-  if (item_step == 1) {
-    // Rows, polyphase: split the padded line into its even and odd positions; every tap then
-    // adds a shifted copy of one of those contiguous arrays to the even or odd outputs.
-    struct phase_tap {
-      int odd_source;  // 0: even positions, 1: odd positions
-      int offset;      // index shift within that array
-      float c;
-    };
-    std::vector<phase_tap> phase[2];
-    for (int parity = 0; parity < 2; ++parity)
-      for (const auto& t : parity ? odd : even) {
-        const int pos = parity + t.d;  // relative to output pair 2i
-        const int odd_pos = pos & 1;
-        phase[parity].push_back({odd_pos, (pos - odd_pos) / 2, t.c});
-      }
-    const int half_pad = m / 2 + 1;
-    const int half_len = (len + 1) / 2 + 2 * half_pad;
-    std::vector<float> split(2 * static_cast<size_t>(half_len));
-    float* part[2] = {split.data() + half_pad, split.data() + half_len + half_pad};
-    std::vector<int> map(2 * static_cast<size_t>(half_len));
-    for (int q = -half_pad; q < half_len - half_pad; ++q) {
-      map[static_cast<size_t>(q + half_pad)] = inpos(2 * q);
-      map[static_cast<size_t>(half_len + q + half_pad)] = inpos(2 * q + 1);
-    }
-    const int count[2] = {(len + 1) / 2, len / 2};
-    std::vector<float> acc(2 * static_cast<size_t>(half_len));
-    float* out[2] = {acc.data(), acc.data() + half_len};
-    for (int l = 0; l < lines; ++l) {
-      const float* s = src + static_cast<ptrdiff_t>(l) * line_step;
-      float* o = dst + static_cast<ptrdiff_t>(l) * line_step;
-      for (size_t k = 0; k < map.size(); ++k) split[k] = map[k] < 0 ? 0.0f : s[map[k]];
-      for (int parity = 0; parity < 2; ++parity) {
-        float* a = out[parity];
-        const int n = count[parity];
-        const auto& taps = phase[parity];
-        if (taps.empty()) {
-          std::fill(a, a + n, 0.0f);
-          continue;
-        }
-        scale(a, part[taps[0].odd_source] + taps[0].offset, taps[0].c, n);
-        for (size_t t = 1; t < taps.size(); ++t) axpy(a, part[taps[t].odd_source] + taps[t].offset, taps[t].c, n);
-      }
-      for (int i = 0; i < count[0]; ++i) o[outpos(2 * i)] = out[0][i];
-      for (int i = 0; i < count[1]; ++i) o[outpos(2 * i + 1)] = out[1][i];
-    }
-    return;
-  }
-  // Columns: whole rows at a time, so the inner loop walks contiguous memory. In place (the
-  // transform's usual case) the columns pass through a strip buffer a few dozen columns wide.
-  if (dst != src) {
-    column_kernel(dst, item_step, src, item_step, lines, len, even, odd, inpos, outpos);
-    return;
-  }
-  constexpr int strip = 64;
-  std::vector<float> buf(static_cast<size_t>(len) * strip);
-  for (int l0 = 0; l0 < lines; l0 += strip) {
-    const int n = std::min(strip, lines - l0);
-    for (int k = 0; k < len; ++k)
-      std::memcpy(buf.data() + static_cast<size_t>(k) * strip, src + static_cast<ptrdiff_t>(k) * item_step + l0,
-                  sizeof(float) * static_cast<size_t>(n));
-    column_kernel(dst + l0, item_step, buf.data(), strip, n, len, even, odd, inpos, outpos);
-  }
-}
-
-}  // namespace
-
-void analyse_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step,
-                   const float* hifilt, int hisize, const float* lofilt, int losize, bool inverted) {
-  if (lines <= 0 || len <= 0) return;
-  const auto even = taps_of(lofilt, losize);  // low-pass values sit at even positions
-  const auto odd = taps_of(hifilt, hisize);   // high-pass values at odd positions
+line_plan analysis_plan(int len, const float* hifilt, int hisize, const float* lofilt, int losize, bool inverted) {
+  line_plan p;
+  p.len = len;
+  p.taps[0] = taps_of(lofilt, losize);  // low-pass values from even positions
+  p.taps[1] = taps_of(hifilt, hisize);  // high-pass values from odd positions
   const int nl = (len + 1) / 2, nh = len / 2;
-  const int low0 = inverted ? nh : 0, high0 = inverted ? 0 : nl;
-  filter_lines(
-      dst, src, lines, len, line_step, item_step, even, odd, [len](int p) { return reflect(p, len, false); },
-      [=](int j) { return (j & 1) ? high0 + j / 2 : low0 + j / 2; });
+  p.first[1] = 1;
+  p.step[0] = p.step[1] = 2;
+  p.count[0] = nl;
+  p.count[1] = nh;
+  p.out_first[0] = inverted ? nh : 0;
+  p.out_first[1] = inverted ? 0 : nl;
+  for (const auto& t : p.taps) for (const auto& k : t) p.reach = std::max(p.reach, std::abs(k.d));
+  for (int q = -p.reach; q < len + p.reach; ++q) p.inpos.push_back(reflect(q, len, false));
+  return p;
 }
 
-void synthesise_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step,
-                      const float* hifilt, int hisize, const float* lofilt, int losize, bool inverted) {
-  if (lines <= 0 || len <= 0) return;
+line_plan synthesis_plan(int len, const float* hifilt, int hisize, const float* lofilt, int losize, bool inverted) {
+  line_plan p;
+  p.len = len;
   // Output j sums the upsampled low-pass values (even positions) filtered by lofilt and the
   // high-pass values (odd positions) filtered by hifilt: the tap at offset d reads position
   // j + d, so its filter follows the parity of j + d.
-  const auto even = taps_by_parity(lofilt, losize, hifilt, hisize, 0);
-  const auto odd = taps_by_parity(lofilt, losize, hifilt, hisize, 1);
+  p.taps[0] = taps_by_parity(lofilt, losize, hifilt, hisize, 0);
+  p.taps[1] = taps_by_parity(lofilt, losize, hifilt, hisize, 1);
   const int nl = (len + 1) / 2, nh = len / 2;
   const int low0 = inverted ? nh : 0, high0 = inverted ? 0 : nl;
-  filter_lines(
-      dst, src, lines, len, line_step, item_step, even, odd,
-      [=](int p) {
-        const int q = reflect(p, len, true);
-        if (q < 0) return -1;
-        return (q & 1) ? high0 + q / 2 : low0 + q / 2;
-      },
-      [](int j) { return j; });
-}
-
-int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
-                  const float* hifilt, int hisize, const float* lofilt, int losize) {
-  float* img = image.data();
-  for (int n = 0; n < W_TREELEN; ++n) {
-    const wavelet_node& node = w_tree[n];
-    const ptrdiff_t base = static_cast<ptrdiff_t>(node.y) * width + node.x;
-    analyse_lines(img + base, img + base, node.dy, node.dx, width, 1, hifilt, hisize, lofilt, losize,
-                  node.ir != 0);
-    analyse_lines(img + base, img + base, node.dx, node.dy, 1, width, hifilt, hisize, lofilt, losize,
-                  node.ic != 0);
+  p.first[0] = low0;
+  p.first[1] = high0;
+  p.count[0] = nl;
+  p.count[1] = nh;
+  p.interleaved_out = true;
+  for (const auto& t : p.taps) for (const auto& k : t) p.reach = std::max(p.reach, std::abs(k.d));
+  for (int q = -p.reach; q < len + p.reach; ++q) {
+    const int r = reflect(q, len, true);
+    p.inpos.push_back(r < 0 ? -1 : ((r & 1) ? high0 + r / 2 : low0 + r / 2));
   }
-  return 0;
+  return p;
 }
 
-int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
-                    const wsq_transform_table& dtt) {
+// Rows, polyphase: the padded line is split into its even and odd positions; every tap then
+// reads a shifted copy of one of those contiguous arrays, for the even or the odd outputs.
+class row_filter {
+ public:
+  explicit row_filter(const line_plan& p) : p_(p) {
+    const int m = p.reach;
+    pad_ = m / 2 + 1;
+    span_ = (p.len + 1) / 2 + 2 * pad_;
+    split_.assign(2 * static_cast<size_t>(span_), 0.0f);
+    acc_.assign(2 * static_cast<size_t>(span_), 0.0f);
+    for (int k = 0; k < 2; ++k) {
+      part_[k] = split_.data() + static_cast<size_t>(k) * span_ + pad_;
+      out_[k] = acc_.data() + static_cast<size_t>(k) * span_;
+      // Beyond the line the positions come from the symmetric extension (or are zero).
+      for (int q = -pad_; q < span_ - pad_; ++q) {
+        if (q >= 0 && q < p.count[k]) continue;
+        const int pos = 2 * q + k;
+        border_[k].push_back({q, pos >= -m && pos < p.len + m ? p.in(pos) : -1});
+      }
+      for (const auto& t : p.taps[k]) {
+        const int pos = k + t.d;  // relative to the output pair 2i
+        const int odd = pos & 1;
+        src_[k][taps_[k]] = odd;
+        off_[k][taps_[k]] = (pos - odd) / 2;
+        c_[k][taps_[k]] = t.c;
+        ++taps_[k];
+      }
+    }
+  }
+  // Filters the line at s; its even outputs are left in out(0), the odd ones in out(1).
+  void run(const float* s) {
+    for (int k = 0; k < 2; ++k) {
+      float* part = part_[k];
+      const float* from = s + p_.first[k];
+      if (p_.step[k] == 1) {
+        std::memcpy(part, from, sizeof(float) * static_cast<size_t>(p_.count[k]));
+      } else {
+        for (int q = 0; q < p_.count[k]; ++q) part[q] = from[2 * q];
+      }
+      for (const auto& b : border_[k]) part[b.q] = b.item < 0 ? 0.0f : s[b.item];
+    }
+    for (int k = 0; k < 2; ++k) {
+      const int n = p_.count[k];
+      if (taps_[k] == 0) {
+        std::fill(out_[k], out_[k] + n, 0.0f);
+        continue;
+      }
+      const float* x[kMaxTaps];
+      for (int t = 0; t < taps_[k]; ++t) x[t] = part_[src_[k][t]] + off_[k][t];
+      fir(out_[k], x, c_[k], taps_[k], n);
+    }
+  }
+  const float* out(int k) const { return out_[k]; }
+
+ private:
+  struct border_item {
+    int q;
+    int item;
+  };
+  const line_plan& p_;
+  int pad_ = 0, span_ = 0;
+  std::vector<float> split_, acc_;
+  float* part_[2] = {nullptr, nullptr};
+  float* out_[2] = {nullptr, nullptr};
+  std::vector<border_item> border_[2];
+  int taps_[2] = {0, 0};
+  int src_[2][kMaxTaps] = {};
+  int off_[2][kMaxTaps] = {};
+  float c_[2][kMaxTaps] = {};
+};
+
+// Columns: output item j of every column at once, as one row of n values, from the input rows
+// row(k) (k an item index; item -1 gives zeros).
+template <typename Row>
+void column_output(float* o, const line_plan& p, int j, int n, Row row) {
+  const tap_list& taps = p.taps[j & 1];
+  if (taps.empty()) {
+    std::fill(o, o + n, 0.0f);
+    return;
+  }
+  const float* x[kMaxTaps];
+  float c[kMaxTaps];
+  int k = 0;
+  for (const auto& t : taps) {
+    x[k] = row(p.in(j + t.d));
+    c[k++] = t.c;
+  }
+  fir(o, x, c, k, n);
+}
+
+// Rows of `lines` lines, line l at image + l * line_step, in place.
+void rows_in_place(float* image, int lines, ptrdiff_t line_step, const line_plan& p) {
+  row_filter f(p);
+  const int n0 = p.count[0], n1 = p.count[1];
+  for (int l = 0; l < lines; ++l) {
+    float* o = image + l * line_step;
+    f.run(o);
+    const float *e = f.out(0), *d = f.out(1);
+    if (p.interleaved_out) {
+      for (int i = 0; i < n1; ++i) {
+        o[2 * i] = e[i];
+        o[2 * i + 1] = d[i];
+      }
+      if (n0 > n1) o[2 * n1] = e[n1];
+    } else {
+      std::memcpy(o + p.out_first[0], e, sizeof(float) * static_cast<size_t>(n0));
+      std::memcpy(o + p.out_first[1], d, sizeof(float) * static_cast<size_t>(n1));
+    }
+  }
+}
+
+// Columns of `lines` columns side by side (rows item_step apart), in place: the columns pass
+// through a strip buffer a few dozen columns wide so that the inner loop walks whole rows.
+void columns_in_place(float* image, int lines, ptrdiff_t item_step, const line_plan& p) {
+  constexpr int strip = 64;
+  const int len = p.len;
+  std::vector<float> buf(static_cast<size_t>(len) * strip);
+  const std::vector<float> zero(strip, 0.0f);
+  for (int l0 = 0; l0 < lines; l0 += strip) {
+    const int n = std::min(strip, lines - l0);
+    for (int k = 0; k < len; ++k)
+      std::memcpy(buf.data() + static_cast<size_t>(k) * strip, image + k * item_step + l0,
+                  sizeof(float) * static_cast<size_t>(n));
+    const auto row = [&](int k) { return k < 0 ? zero.data() : buf.data() + static_cast<size_t>(k) * strip; };
+    for (int j = 0; j < len; ++j) column_output(image + p.out(j) * item_step + l0, p, j, n, row);
+  }
+}
+
+int check_filters(const wsq_transform_table& dtt) {
   if (!dtt.lo_defined) {
     wsq_diag("%s", wsq_msg::no_lopass);
     return -95;
@@ -370,19 +477,108 @@ int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wav
     return -96;
   }
   const auto usable = [](int size) { return size % 2 == 1 && size <= WSQ_MAX_FILTER_LEN; };
-  if (!usable(dtt.losize) || !usable(dtt.hisize) ||
-      dtt.lofilt.size() != dtt.losize || dtt.hifilt.size() != dtt.hisize) {
+  if (!usable(dtt.losize) || !usable(dtt.hisize) || dtt.lofilt.size() != dtt.losize ||
+      dtt.hifilt.size() != dtt.hisize) {
     wsq_diag(wsq_msg::filter_unsupported, dtt.losize, dtt.hisize);
     return -98;
   }
-  float* img = image.data();
-  for (int n = W_TREELEN - 1; n >= 0; --n) {
+  return 0;
+}
+
+// Inverse transform of nodes 19 down to `last`, in place.
+void synthesise_nodes(float* img, int width, const wavelet_tree& w_tree, const wsq_transform_table& dtt, int last) {
+  for (int n = W_TREELEN - 1; n >= last; --n) {
     const wavelet_node& node = w_tree[n];
-    const ptrdiff_t base = static_cast<ptrdiff_t>(node.y) * width + node.x;
-    synthesise_lines(img + base, img + base, node.dx, node.dy, 1, width, dtt.hifilt.data(), dtt.hisize,
-                     dtt.lofilt.data(), dtt.losize, node.ic != 0);
-    synthesise_lines(img + base, img + base, node.dy, node.dx, width, 1, dtt.hifilt.data(), dtt.hisize,
-                     dtt.lofilt.data(), dtt.losize, node.ir != 0);
+    float* base = img + static_cast<ptrdiff_t>(node.y) * width + node.x;
+    columns_in_place(base, node.dx, width,
+                     synthesis_plan(node.dy, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ic != 0));
+    rows_in_place(base, node.dy, width,
+                  synthesis_plan(node.dx, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ir != 0));
+  }
+}
+
+}  // namespace
+
+void analyse_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step,
+                   const float* hifilt, int hisize, const float* lofilt, int losize, bool inverted) {
+  if (lines <= 0 || len <= 0) return;
+  const line_plan p = analysis_plan(len, hifilt, hisize, lofilt, losize, inverted);
+  if (dst != src) {
+    // Out of place: copy, then filter in place (the passes keep their own copies of what they read).
+    for (int l = 0; l < lines; ++l)
+      for (int k = 0; k < len; ++k) {
+        const ptrdiff_t at = static_cast<ptrdiff_t>(l) * line_step + static_cast<ptrdiff_t>(k) * item_step;
+        dst[at] = src[at];
+      }
+  }
+  if (item_step == 1) rows_in_place(dst, lines, line_step, p);
+  else columns_in_place(dst, lines, item_step, p);
+}
+
+void synthesise_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step,
+                      const float* hifilt, int hisize, const float* lofilt, int losize, bool inverted) {
+  if (lines <= 0 || len <= 0) return;
+  const line_plan p = synthesis_plan(len, hifilt, hisize, lofilt, losize, inverted);
+  if (dst != src) {
+    for (int l = 0; l < lines; ++l)
+      for (int k = 0; k < len; ++k) {
+        const ptrdiff_t at = static_cast<ptrdiff_t>(l) * line_step + static_cast<ptrdiff_t>(k) * item_step;
+        dst[at] = src[at];
+      }
+  }
+  if (item_step == 1) rows_in_place(dst, lines, line_step, p);
+  else columns_in_place(dst, lines, item_step, p);
+}
+
+int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
+                  const float* hifilt, int hisize, const float* lofilt, int losize) {
+  float* img = image.data();
+  for (int n = 0; n < W_TREELEN; ++n) {
+    const wavelet_node& node = w_tree[n];
+    float* base = img + static_cast<ptrdiff_t>(node.y) * width + node.x;
+    rows_in_place(base, node.dy, width, analysis_plan(node.dx, hifilt, hisize, lofilt, losize, node.ir != 0));
+    columns_in_place(base, node.dx, width, analysis_plan(node.dy, hifilt, hisize, lofilt, losize, node.ic != 0));
+  }
+  return 0;
+}
+
+int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
+                    const wsq_transform_table& dtt) {
+  if (int rc = check_filters(dtt)) return rc;
+  synthesise_nodes(image.data(), width, w_tree, dtt, 0);
+  return 0;
+}
+
+int wsq_reconstruct_to_bytes(std::span<uint8_t> pixels, std::span<float> image, int width, int height,
+                             const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
+                             float r_scale) {
+  if (int rc = check_filters(dtt)) return rc;
+  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+  if (width <= 0 || height <= 0 || image.size() < n || pixels.size() < n) return -23;
+  float* img = image.data();
+  synthesise_nodes(img, width, w_tree, dtt, 1);
+  // The whole image (node 0) in one sweep down the rows: each output row of the column pass is
+  // filtered along the row at once and stored as bytes, so the image is read once and the
+  // floats are never written back.
+  const line_plan cols = synthesis_plan(height, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize,
+                                        w_tree[0].ic != 0);
+  const line_plan rows = synthesis_plan(width, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize,
+                                        w_tree[0].ir != 0);
+  row_filter f(rows);
+  std::vector<float> line(static_cast<size_t>(width));
+  const std::vector<float> zero(static_cast<size_t>(width), 0.0f);
+  const auto row = [&](int k) { return k < 0 ? zero.data() : img + static_cast<ptrdiff_t>(k) * width; };
+  const int n0 = rows.count[0], n1 = rows.count[1];
+  for (int j = 0; j < height; ++j) {
+    column_output(line.data(), cols, j, width, row);
+    f.run(line.data());
+    const float *e = f.out(0), *d = f.out(1);
+    for (int i = 0; i < n1; ++i) {
+      line[static_cast<size_t>(2 * i)] = e[i];
+      line[static_cast<size_t>(2 * i + 1)] = d[i];
+    }
+    if (n0 > n1) line[static_cast<size_t>(2 * n1)] = e[n1];
+    floats_to_bytes(pixels.data() + static_cast<ptrdiff_t>(j) * width, line.data(), width, m_shift, r_scale);
   }
   return 0;
 }

@@ -1,6 +1,9 @@
 // WSQ wavelet transform: the subband trees and the analysis and synthesis passes over a float image.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <span>
 
 #include "image_codecs/wsq.h"
@@ -16,6 +19,18 @@ extern const float wsq_analysis_hifilt[WSQ_HIFILT_LEN];
 // Longest filter the passes accept (odd lengths only).
 inline constexpr int WSQ_MAX_FILTER_LEN = 31;
 
+// ---- Float image storage ----------------------------------------------------------------------
+// Large images sit on 2 MiB pages where the system offers them: every fresh 4 KiB page costs a
+// fault on first touch, and for a big image those faults cost more than the whole transform.
+struct float_image_free {
+  void operator()(float* p) const noexcept;
+};
+using float_image = std::unique_ptr<float[], float_image_free>;
+// Uninitialised storage for count floats; null when memory is short.
+float_image alloc_float_image(size_t count);
+// Asks for 2 MiB pages over the whole 2 MiB extents inside [p, p + bytes) not yet touched.
+void advise_huge_pages(void* p, size_t bytes);
+
 // ---- Subband trees --------------------------------------------------------------------------
 void build_wsq_trees(wavelet_tree& w_tree, quant_tree& q_tree, int width, int height);
 void build_wavelet_tree(wavelet_tree& w_tree, int width, int height);
@@ -30,6 +45,11 @@ int wsq_decompose(std::span<float> image, int width, int height, const wavelet_t
 // Inverse transform in place (columns then rows of nodes 19 down to 0) with the stream's filters.
 int wsq_reconstruct(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
                     const wsq_transform_table& dtt);
+// The same, with the last pass storing pixels as bytes (as float_image_to_bytes would) instead
+// of floats; image is left part-way transformed.
+int wsq_reconstruct_to_bytes(std::span<uint8_t> pixels, std::span<float> image, int width, int height,
+                             const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
+                             float r_scale);
 
 // One analysis pass over `lines` lines of `len` values: line l starts at src + l * line_step and
 // its values are item_step apart; low-pass values come first unless inverted.

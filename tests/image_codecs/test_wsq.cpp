@@ -15,33 +15,14 @@
 #include "image_codecs/wsq.h"
 #include "image_codecs/wsq_huffman.h"
 #include "image_codecs/wsq_stream.h"
+#include "support/synthetic_images.h"
 
 using namespace codec;
 
 namespace {
 using Bytes = std::vector<uint8_t>;
 
-template <typename F>
-std::string stderr_of(F&& f) {
-  testing::internal::CaptureStderr();
-  f();
-  return testing::internal::GetCapturedStderr();
-}
 
-// Concentric sinusoid ridges (about 9 pixels apart, as at 500 ppi) with light noise.
-Bytes ridge_image(int width, int height, uint32_t seed = 7) {
-  Bytes px(static_cast<size_t>(width) * height);
-  std::mt19937 rng(seed);
-  std::normal_distribution<double> noise(0.0, 6.0);
-  const double cx = width * 0.45, cy = height * 0.55;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const double r = std::hypot(x - cx, (y - cy) * 1.2);
-      const double v = 128.0 + 90.0 * std::sin(2.0 * M_PI * r / 9.0) + noise(rng);
-      px[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
-    }
-  return px;
-}
 
 double psnr(const Bytes& a, const Bytes& b) {
   double se = 0.0;
@@ -106,7 +87,7 @@ TEST(WsqRoundTrip, RidgeImagesKeepSizeResolutionAndQuality) {
   };
   // clang-format on
   for (const auto& r : rows) {
-    const Bytes px = ridge_image(r.w, r.h);
+    const Bytes px = fixture::RidgeImage(r.w, r.h);
     const Bytes s = encode(px, r.w, r.h, r.rate, 500);
     wsq_image img;
     ASSERT_EQ(wsq_decode_mem(img, s), 0) << r.w << "x" << r.h;
@@ -122,7 +103,7 @@ TEST(WsqRoundTrip, RidgeImagesKeepSizeResolutionAndQuality) {
 }
 
 TEST(WsqRoundTrip, StreamSizeFollowsTheBitRate) {
-  const Bytes px = ridge_image(600, 480);
+  const Bytes px = fixture::RidgeImage(600, 480);
   for (float rate : {0.75f, 2.25f}) {
     const double target = rate * 600 * 480 / 8.0;
     const double size = static_cast<double>(encode(px, 600, 480, rate).size());
@@ -148,7 +129,7 @@ TEST(WsqRoundTrip, UniformImageDecodesToItsValue) {
 // ---- Comments ------------------------------------------------------------------------------
 
 TEST(WsqComments, NistcomAndPlainComments) {
-  const Bytes px = ridge_image(80, 80);
+  const Bytes px = fixture::RidgeImage(80, 80);
   {  // a plain comment gets a second COM segment with exactly its text
     const auto c = comments_of(encode(px, 80, 80, 2.25f, 1000, "scanned by desk 4"));
     ASSERT_EQ(c.size(), 2u);
@@ -167,13 +148,13 @@ TEST(WsqComments, NistcomAndPlainComments) {
   {  // a comment too long for one segment is refused
     Bytes s;
     const std::string huge(70000, 'x');
-    stderr_of([&] { EXPECT_EQ(wsq_encode_1(s, 0.75f, px, 80, 80, 8, 500, huge), -34); });
+    fixture::StderrOf([&] { EXPECT_EQ(wsq_encode_1(s, 0.75f, px, 80, 80, 8, 500, huge), -34); });
     EXPECT_TRUE(s.empty());
   }
 }
 
 TEST(WsqComments, ResolutionFromNistcom) {
-  const Bytes px = ridge_image(80, 80);
+  const Bytes px = fixture::RidgeImage(80, 80);
   Bytes bare;
   ASSERT_EQ(delete_comments_wsq(bare, encode(px, 80, 80)), 0);
   EXPECT_TRUE(comments_of(bare).empty());
@@ -264,7 +245,7 @@ TEST(WsqBlockCoder, SymbolCasesDecodeBack) {
 // ---- Decoder errors ------------------------------------------------------------------------
 
 TEST(WsqDecodeErrors, MissingTablesBadFramesAndTruncation) {
-  const Bytes good = encode(ridge_image(96, 80), 96, 80);
+  const Bytes good = encode(fixture::RidgeImage(96, 80), 96, 80);
   auto with_frame = [&](int w, int h) {
     Bytes s = good;
     const size_t sof = find_segment(s, SOF_WSQ);
@@ -303,7 +284,7 @@ TEST(WsqDecodeErrors, MissingTablesBadFramesAndTruncation) {
   for (const auto& r : rows) {
     wsq_image img;
     int rc = 0;
-    const std::string err = stderr_of([&] { rc = wsq_decode_mem(img, r.stream); });
+    const std::string err = fixture::StderrOf([&] { rc = wsq_decode_mem(img, r.stream); });
     EXPECT_EQ(rc, r.rc) << r.what;
     EXPECT_NE(err.find(r.message), std::string::npos) << r.what << ": " << err;
     EXPECT_TRUE(img.pixels.empty()) << r.what;
@@ -311,13 +292,13 @@ TEST(WsqDecodeErrors, MissingTablesBadFramesAndTruncation) {
   // A stream with tables decoded earlier leaves nothing behind for the next one.
   wsq_image img;
   ASSERT_EQ(wsq_decode_mem(img, good), 0);
-  stderr_of([&] { EXPECT_EQ(wsq_decode_mem(img, without_segment(good, DTT_WSQ)), -95); });
+  fixture::StderrOf([&] { EXPECT_EQ(wsq_decode_mem(img, without_segment(good, DTT_WSQ)), -95); });
 }
 
 // ---- In-memory interface and settings ----------------------------------------------------------
 
 TEST(WsqInterface, DecodeBufferHandsOutPixelsAndComments) {
-  const Bytes px = ridge_image(96, 80);
+  const Bytes px = fixture::RidgeImage(96, 80);
   Bytes s;
   ASSERT_EQ(wsq_encode_buffer(px, 96, 80, 0.75, 600, "user words", s), 1);
   Bytes pixels;
@@ -346,7 +327,7 @@ TEST(WsqInterface, DecodeBufferHandsOutPixelsAndComments) {
 
   // A failed decode: no pixels, 0 x 0, ppi -1, software 0.
   const Bytes broken(s.begin(), s.begin() + 300);
-  stderr_of([&] { EXPECT_LT(wsq_decode_buffer(broken, pixels, w, h, ppi, comment), 0); });
+  fixture::StderrOf([&] { EXPECT_LT(wsq_decode_buffer(broken, pixels, w, h, ppi, comment), 0); });
   EXPECT_TRUE(pixels.empty());
   EXPECT_EQ(w, 0);
   EXPECT_EQ(h, 0);
@@ -355,12 +336,12 @@ TEST(WsqInterface, DecodeBufferHandsOutPixelsAndComments) {
 
   // The encoder's failure comes back unchanged and hands nothing over.
   Bytes untouched = {1, 2, 3};
-  stderr_of([&] { EXPECT_EQ(wsq_encode_buffer(px, 8, 8, 0.75, 500, "", untouched), -16); });
+  fixture::StderrOf([&] { EXPECT_EQ(wsq_encode_buffer(px, 8, 8, 0.75, 500, "", untouched), -16); });
   EXPECT_EQ(untouched, (Bytes{1, 2, 3}));
 }
 
 TEST(WsqInterface, ReadHeaderAndFrameInfo) {
-  const Bytes s = encode(ridge_image(96, 80), 96, 80, 0.75f, 500, "hello");
+  const Bytes s = encode(fixture::RidgeImage(96, 80), 96, 80, 0.75f, 500, "hello");
   int w = 0, h = 0, ppi = 0;
   std::optional<std::string> comment = "stale";
   EXPECT_EQ(wsq_read_header(s, w, h, ppi, comment), 0);
@@ -369,7 +350,7 @@ TEST(WsqInterface, ReadHeaderAndFrameInfo) {
   EXPECT_EQ(ppi, -1);
   EXPECT_EQ(comment, "hello");
   const Bytes before_sof(s.begin(), s.begin() + static_cast<ptrdiff_t>(find_segment(s, SOF_WSQ)));
-  stderr_of([&] { EXPECT_LT(wsq_read_header(before_sof, w, h, ppi, comment), 0); });
+  fixture::StderrOf([&] { EXPECT_LT(wsq_read_header(before_sof, w, h, ppi, comment), 0); });
 
   double r_scale = 0, m_shift = 0;
   ASSERT_EQ(read_wsq_frame_info(s, w, h, r_scale, m_shift), 0);
@@ -410,7 +391,7 @@ TEST(WsqInterface, ProcessWideSettings) {
 }
 
 TEST(WsqInterface, EncoderRefusesWhatItCannotCode) {
-  const Bytes px = ridge_image(96, 80);
+  const Bytes px = fixture::RidgeImage(96, 80);
   Bytes s;
   struct Row {
     int w, h;
@@ -429,7 +410,7 @@ TEST(WsqInterface, EncoderRefusesWhatItCannotCode) {
   // clang-format on
   for (const auto& r : rows) {
     int rc = 0;
-    stderr_of([&] { rc = wsq_encode_1(s, r.rate, std::span(px).first(r.bytes), r.w, r.h, 8, 500, ""); });
+    fixture::StderrOf([&] { rc = wsq_encode_1(s, r.rate, std::span(px).first(r.bytes), r.w, r.h, 8, 500, ""); });
     EXPECT_EQ(rc, r.rc) << r.w << "x" << r.h;
   }
 }

@@ -10,19 +10,13 @@
 #include "image_codecs/wsq_huffman.h"
 #include "image_codecs/wsq_stream.h"
 #include "image_codecs/wsq_transform.h"
+#include "support/synthetic_images.h"
 
 using namespace codec;
 
 namespace {
 using Bytes = std::vector<uint8_t>;
 
-// Runs f with the standard error stream captured; returns what was printed.
-template <typename F>
-std::string stderr_of(F&& f) {
-  testing::internal::CaptureStderr();
-  f();
-  return testing::internal::GetCapturedStderr();
-}
 
 // A DHT segment body (after the marker) from id, counts and values, with the given length field.
 Bytes dht_segment(int length, int id, const std::vector<int>& counts, int nvalues) {
@@ -85,7 +79,7 @@ TEST(WsqMarkers, SetsAcceptAndRefuse) {
     ByteReader cur(r.bytes);
     uint16_t m = 0;
     int rc = 0;
-    stderr_of([&] { rc = getc_marker_wsq(m, r.set, cur); });
+    fixture::StderrOf([&] { rc = getc_marker_wsq(m, r.set, cur); });
     EXPECT_EQ(rc, r.rc);
     // A marker read that fails on its value still consumes its two bytes.
     if (r.bytes.size() == 2) {
@@ -95,7 +89,7 @@ TEST(WsqMarkers, SetsAcceptAndRefuse) {
   // 0xFFA7 passes the marker read but has no segment reader.
   wsq_tables t;
   ByteReader cur(Bytes{0x00, 0x02});
-  std::string err = stderr_of([&] { EXPECT_EQ(getc_table_wsq(0xFFA7, t, cur), -93); });
+  std::string err = fixture::StderrOf([&] { EXPECT_EQ(getc_table_wsq(0xFFA7, t, cur), -93); });
   EXPECT_NE(err.find("Invalid table defined -> {65447}"), std::string::npos);
 }
 
@@ -150,14 +144,14 @@ TEST(WsqBitReader, StuffedBytesMarkersAndEnd) {
     ByteReader cur(d);
     wsq_bit_reader br(cur);
     ASSERT_EQ(br.nextbits(v, m, 4), 0);
-    std::string err = stderr_of([&] { EXPECT_EQ(br.nextbits(v, m, 8), -41); });
+    std::string err = fixture::StderrOf([&] { EXPECT_EQ(br.nextbits(v, m, 8), -41); });
     EXPECT_NE(err.find("No stuffed zeros"), std::string::npos);
   }
   {  // the end of the data
     Bytes d = {0xA5};
     ByteReader cur(d);
     wsq_bit_reader br(cur);
-    stderr_of([&] { EXPECT_EQ(br.nextbits(v, m, 16), -39); });
+    fixture::StderrOf([&] { EXPECT_EQ(br.nextbits(v, m, 16), -39); });
   }
 }
 
@@ -181,7 +175,7 @@ TEST(WsqSegments, CommentAndSkipLimits) {
     ByteReader cur(r.bytes);
     std::string text;
     int rc = 0;
-    stderr_of([&] { rc = getc_comment(text, cur); });
+    fixture::StderrOf([&] { rc = getc_comment(text, cur); });
     EXPECT_EQ(rc, r.rc);
     if (rc == 0) {
       EXPECT_EQ(text, r.text);
@@ -201,7 +195,7 @@ TEST(WsqSegments, CommentAndSkipLimits) {
   for (const auto& s : skips) {
     ByteReader cur(s.bytes);
     int rc = 0;
-    stderr_of([&] { rc = getc_skip_marker_segment(COM_WSQ, cur); });
+    fixture::StderrOf([&] { rc = getc_skip_marker_segment(COM_WSQ, cur); });
     EXPECT_EQ(rc, s.rc);
   }
 }
@@ -237,7 +231,7 @@ TEST(WsqSegments, HuffmanTableErrors) {
     std::array<wsq_huffman_slot, MAX_DHT_TABLES> slots{};
     ByteReader cur(r.bytes);
     int rc = 0;
-    const std::string err = stderr_of([&] { rc = getc_dht_tables(slots, cur); });
+    const std::string err = fixture::StderrOf([&] { rc = getc_dht_tables(slots, cur); });
     EXPECT_EQ(rc, r.rc) << r.what;
     if (std::string(r.what) == "same id twice") {
       EXPECT_EQ(err, "");
@@ -266,7 +260,7 @@ TEST(WsqHuffman, CodeThatNeverResolvesIsAnError) {
   wsq_bit_reader br(cur);
   int sym = 0;
   uint16_t m = 0;
-  stderr_of([&] { EXPECT_EQ(br.decode_symbol(sym, m, t), -53); });
+  fixture::StderrOf([&] { EXPECT_EQ(br.decode_symbol(sym, m, t), -53); });
 
   Bytes zero = {0x7F};  // "0" then padding
   ByteReader cur2(zero);
