@@ -2,6 +2,8 @@
 // tagged records, the CNT walk, and damaged input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <random>
 
 #include "record_layer/traditional_reader.h"
@@ -256,6 +258,17 @@ TEST_F(ReaderTest, XmlThatDoesNotParseKeepsTheOpenTransaction) {
   EXPECT_EQ(S().current_encoding, 0);
   EXPECT_EQ(S().transaction_buffer, before);
   EXPECT_EQ(S().List(10).size(), 1u);
+}
+
+TEST_F(ReaderTest, FilesOf2GiBAreRefusedUnread) {
+  fixture::TempDir dir;
+  const std::string path = dir.File("huge.an2");
+  fixture::WriteFile(path, "1.001:");
+  std::filesystem::resize_file(path, uint64_t{1} << 31);  // sparse: costs no disk
+  ASSERT_EQ(ReadTransactionBuffer(fixture::TransactionBuilder().Tagged(10, 1, {}).Build()), 1);
+  EXPECT_EQ(ReadTransactionFile(path), 0);
+  EXPECT_EQ(messages.back(), "Error: file not accessible. Unable to read file:\n" + path);
+  EXPECT_EQ(GetRecordCount(10), 1);  // the open transaction stays
 }
 
 TEST_F(ReaderTest, FileMessages) {
