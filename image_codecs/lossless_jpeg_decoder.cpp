@@ -24,82 +24,84 @@ constexpr int kMissingComponents = -29;
 
 void report(const char* what) { std::fprintf(stderr, "ERROR : jpegl_decode_mem : %s\n", what); }
 
-// Decode tables of one Huffman table: a lookup of the first 9 bits, then the
-// code-length walk of T.81 F.2.2.3 for longer codes.
+// Decode tables of one Huffman table. The first kLookupBits bits of the
+// stream index `lookup`; when the code and its extra bits both fit there the
+// entry holds the finished difference, so most samples cost one lookup.
+// Longer codes take the code-length walk of T.81 F.2.2.3.
+constexpr int32_t kEntryLengthMask = 0x1F;  // bits to consume
+constexpr int32_t kEntryKindMask = 0x60;
+constexpr int32_t kEntryLongCode = 0x00;    // code longer than the lookup: walk
+constexpr int32_t kEntrySymbol = 0x20;      // payload: the category, extra bits still to read
+constexpr int32_t kEntryDifference = 0x40;  // payload: the signed difference
+
 struct DecodeTable {
-  static constexpr int kLookupBits = 9;
-  std::array<uint16_t, 1 << kLookupBits> lookup{};  // (length << 8) | symbol; 0 for longer codes
+  static constexpr int kLookupBits = 11;
+  std::array<int32_t, 1 << kLookupBits> lookup{};  // payload * 256 | kind | length
   std::array<int, 17> maxcode{};
   std::array<int, 17> mincode{};
   std::array<int, 17> valptr{};
   std::vector<uint8_t> values;
 };
 
-DecodeTable make_decode_table(const jpegl_huffman_table& t) {
-  DecodeTable d;
+// The difference coded by `category` extra bits of value `bits` (categories 1 .. 15).
+int extend(int bits, int category) { return bits < (1 << (category - 1)) ? bits - (1 << category) + 1 : bits; }
+
+int32_t make_entry(int32_t payload, int32_t kind, int length) { return payload * 256 | kind | length; }
+
+void make_decode_table(DecodeTable& d, const jpegl_huffman_table& t) {
+  constexpr int lb = DecodeTable::kLookupBits;
   d.maxcode = t.maxcode;
   d.mincode = t.mincode;
   d.valptr = t.valptr;
   d.values = t.values;
-  int k = 0;
-  for (int len = 1; len <= 16; ++len) {
-    for (int i = 0; i < t.bits[static_cast<size_t>(len - 1)]; ++i, ++k) {
-      if (len > DecodeTable::kLookupBits) continue;
+  d.lookup.fill(make_entry(0, kEntryLongCode, 0));
+  size_t k = 0;
+  for (int len = 1; len <= lb; ++len) {
+    for (int i = 0; i < t.bits[static_cast<size_t>(len - 1)] && k < t.values.size(); ++i, ++k) {
       const int code = t.mincode[static_cast<size_t>(len)] + i;
-      const int shift = DecodeTable::kLookupBits - len;
+      const int shift = lb - len;
+      if (code < 0 || code >= (1 << len)) continue;  // the table reader refuses these; stay in bounds anyway
+      const int category = t.values[k];
       for (int j = 0; j < (1 << shift); ++j) {
-        d.lookup[static_cast<size_t>((code << shift) | j)] = static_cast<uint16_t>((len << 8) | t.values[static_cast<size_t>(k)]);
+        int32_t entry;
+        if (category == 0) {
+          entry = make_entry(0, kEntryDifference, len);
+        } else if (category == 16) {
+          entry = make_entry(32768, kEntryDifference, len);
+        } else if (category < 16 && len + category <= lb) {
+          const int extra = j >> (shift - category);
+          entry = make_entry(extend(extra, category), kEntryDifference, len + category);
+        } else {
+          entry = make_entry(category, kEntrySymbol, len);
+        }
+        d.lookup[static_cast<size_t>((code << shift) | j)] = entry;
       }
     }
   }
-  return d;
 }
 
 // Entropy-coded bytes: stuffed zero bytes dropped, a marker ends the data.
-// Past the end it feeds 0 bits and counts them, so reading one of them is an error.
+// Past the end it feeds 0 bits and counts them, so reading one of them is an
+// error: failed() tells, checked once per line.
 class EntropyReader {
  public:
   EntropyReader(std::span<const uint8_t> data, size_t start) : data_(data), pos_(start) {}
 
-  bool failed() const { return failed_; }
+  // Once a padding bit is consumed this stays true until the next restart:
+  // every later refill is padding too.
+  bool failed() const { return failed_ || bits_ < padding_; }
+  bool bad_category() const { return bad_category_; }
 
-  uint32_t peek(int n) {
-    if (bits_ < n) fill();
-    return static_cast<uint32_t>((acc_ >> (bits_ - n)) & ((1ull << n) - 1));
-  }
-  void consume(int n) {
-    bits_ -= n;
-    if (bits_ < padding_) failed_ = true;
-  }
-  uint32_t get(int n) {
-    const uint32_t v = peek(n);
-    consume(n);
-    return v;
-  }
-
-  int decode(const DecodeTable& t) {
-    const uint32_t first = peek(DecodeTable::kLookupBits);
-    const uint16_t entry = t.lookup[first];
-    if (entry != 0) {
-      consume(entry >> 8);
-      return entry & 0xFF;
+  // The next difference of a sample: at most 16 code bits and 15 extra bits,
+  // so one refill to 32 bits or more covers it.
+  int difference(const DecodeTable& t) {
+    if (bits_ < 32) fill();
+    const int32_t entry = t.lookup[peek(DecodeTable::kLookupBits)];
+    if ((entry & kEntryKindMask) == kEntryDifference) {
+      bits_ -= entry & kEntryLengthMask;
+      return entry >> 8;
     }
-    int code = static_cast<int>(get(1));
-    int len = 1;
-    while (len <= 16 && code > t.maxcode[static_cast<size_t>(len)]) {
-      code = (code << 1) | static_cast<int>(get(1));
-      ++len;
-    }
-    if (len > 16) {
-      failed_ = true;
-      return 0;
-    }
-    const int index = t.valptr[static_cast<size_t>(len)] + code - t.mincode[static_cast<size_t>(len)];
-    if (index < 0 || index >= static_cast<int>(t.values.size())) {
-      failed_ = true;
-      return 0;
-    }
-    return t.values[static_cast<size_t>(index)];
+    return slow_difference(t, entry);
   }
 
   // At a restart: the rest of the byte is padding; the marker must follow.
@@ -121,15 +123,69 @@ class EntropyReader {
     return true;
   }
 
-  // Where the segment after the scan starts.
-  size_t next_marker_position() {
-    size_t p = marker_seen_ ? marker_pos_ : pos_;
-    while (p + 1 < data_.size() && !(data_[p] == 0xFF && data_[p + 1] != 0 && data_[p + 1] != 0xFF)) ++p;
-    return std::min(p, data_.size());
+  // Where the segment after the scan starts; the end of the data when no
+  // marker follows (however far ahead the bit buffer had read).
+  size_t next_marker_position() const {
+    for (size_t p = marker_seen_ ? marker_pos_ : pos_; p + 1 < data_.size(); ++p) {
+      if (data_[p] == 0xFF && data_[p + 1] != 0 && data_[p + 1] != 0xFF) return p;
+    }
+    return data_.size();
   }
 
  private:
+  // Needs bits_ >= n (n <= 16).
+  uint32_t peek(int n) const { return static_cast<uint32_t>((acc_ >> (bits_ - n)) & ((1ull << n) - 1)); }
+
+  int slow_difference(const DecodeTable& t, int32_t entry) {
+    int category;
+    if ((entry & kEntryKindMask) == kEntrySymbol) {
+      bits_ -= entry & kEntryLengthMask;
+      category = entry >> 8;
+    } else {
+      const int code16 = static_cast<int>(peek(16));
+      int len = 1;
+      while (len <= 16 && (code16 >> (16 - len)) > t.maxcode[static_cast<size_t>(len)]) ++len;
+      if (len > 16) {
+        failed_ = true;
+        return 0;
+      }
+      const int code = code16 >> (16 - len);
+      const int index = t.valptr[static_cast<size_t>(len)] + code - t.mincode[static_cast<size_t>(len)];
+      if (index < 0 || index >= static_cast<int>(t.values.size())) {
+        failed_ = true;
+        return 0;
+      }
+      bits_ -= len;
+      category = t.values[static_cast<size_t>(index)];
+    }
+    if (category > 16) {
+      bad_category_ = true;
+      failed_ = true;
+      return 0;
+    }
+    if (category == 16) return 32768;
+    if (category == 0) return 0;
+    const int bits = static_cast<int>(peek(category));
+    bits_ -= category;
+    return extend(bits, category);
+  }
+
   void fill() {
+    // Fast path: eight real bytes ahead and no 0xFF among them, so no
+    // stuffing or marker to look at; take as many whole bytes as fit.
+    if (!marker_seen_ && data_.size() - pos_ >= 8) {
+      uint64_t word = 0;
+      for (int i = 0; i < 8; ++i) word = (word << 8) | data_[pos_ + static_cast<size_t>(i)];
+      const uint64_t inverted = ~word;  // a 0xFF byte becomes a zero byte
+      constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+      if (((inverted - kOnes) & ~inverted & kHighs) == 0) {
+        const int bytes = (63 - bits_) >> 3;  // 4 .. 7 since bits_ < 32
+        acc_ = (acc_ << (8 * bytes)) | (word >> (64 - 8 * bytes));
+        bits_ += 8 * bytes;
+        pos_ += static_cast<size_t>(bytes);
+        return;
+      }
+    }
     while (bits_ <= 56) {
       uint8_t byte = 0;
       if (marker_seen_ || pos_ >= data_.size()) {
@@ -157,22 +213,75 @@ class EntropyReader {
   std::span<const uint8_t> data_;
   size_t pos_;
   uint64_t acc_ = 0;
-  int bits_ = 0;
+  int bits_ = 0;     // unread bits at the bottom of acc_
   int padding_ = 0;  // 0 bits fed after the data ended, at the bottom of acc_
   bool marker_seen_ = false;
   size_t marker_pos_ = 0;
   bool failed_ = false;
+  bool bad_category_ = false;
 };
 
-int predict(int predictor, int ra, int rb, int rc) {
+// One line of a scan: where each component's samples go and come from.
+struct ScanLine {
+  int components = 0;
+  std::array<uint16_t*, kJpeglMaxComponents> row{};
+  std::array<const uint16_t*, kJpeglMaxComponents> above{};  // unused on a first line
+  std::array<const DecodeTable*, kJpeglMaxComponents> table{};
+};
+
+template <int P>
+int predict(int ra, int rb, int rc) {
+  if constexpr (P == 1) return ra;
+  if constexpr (P == 2) return rb;
+  if constexpr (P == 3) return rc;
+  if constexpr (P == 4) return ra + rb - rc;
+  if constexpr (P == 5) return ra + ((rb - rc) >> 1);
+  if constexpr (P == 6) return rb + ((ra - rc) >> 1);
+  if constexpr (P == 7) return (ra + rb) >> 1;
+}
+
+// Samples 1 .. width - 1 of a line with predictor P (1 on a first line).
+// Components is 1 when known, 0 for any number.
+template <int P, int Components>
+void decode_line(EntropyReader& in, const ScanLine& line, int width, int mask) {
+  if constexpr (Components == 1) {
+    uint16_t* row = line.row[0];
+    const uint16_t* above = line.above[0];
+    const DecodeTable& table = *line.table[0];
+    int ra = row[0];
+    for (int x = 1; x < width; ++x) {
+      const int prediction = P == 1 ? ra : predict<P>(ra, above[x], above[x - 1]);
+      ra = (prediction + in.difference(table)) & mask;
+      row[x] = static_cast<uint16_t>(ra);
+    }
+  } else {
+    for (int x = 1; x < width; ++x) {
+      for (int i = 0; i < line.components; ++i) {
+        uint16_t* row = line.row[static_cast<size_t>(i)];
+        const uint16_t* above = line.above[static_cast<size_t>(i)];
+        const int prediction = P == 1 ? row[x - 1] : predict<P>(row[x - 1], above[x], above[x - 1]);
+        row[x] = static_cast<uint16_t>((prediction + in.difference(*line.table[static_cast<size_t>(i)])) & mask);
+      }
+    }
+  }
+}
+
+using LineDecoder = void (*)(EntropyReader&, const ScanLine&, int, int);
+
+template <int P>
+LineDecoder line_decoder_for(int components) {
+  return components == 1 ? decode_line<P, 1> : decode_line<P, 0>;
+}
+
+LineDecoder line_decoder(int predictor, int components) {
   switch (predictor) {
-    case 1: return ra;
-    case 2: return rb;
-    case 3: return rc;
-    case 4: return ra + rb - rc;
-    case 5: return ra + ((rb - rc) >> 1);
-    case 6: return rb + ((ra - rc) >> 1);
-    default: return (ra + rb) >> 1;
+    case 1: return line_decoder_for<1>(components);
+    case 2: return line_decoder_for<2>(components);
+    case 3: return line_decoder_for<3>(components);
+    case 4: return line_decoder_for<4>(components);
+    case 5: return line_decoder_for<5>(components);
+    case 6: return line_decoder_for<6>(components);
+    default: return line_decoder_for<7>(components);
   }
 }
 
@@ -217,7 +326,9 @@ int start_frame(DecoderState& st, ByteReader& cursor) {
     report("image too large");
     return kTooLarge;
   }
-  st.planes.assign(f.Nf, std::vector<uint16_t>(static_cast<size_t>(f.X) * f.Y, 0));
+  // Each plane allocated once (assign(n, prototype) would build and copy a prototype plane).
+  st.planes.resize(f.Nf);
+  for (std::vector<uint16_t>& plane : st.planes) plane.assign(static_cast<size_t>(f.X) * f.Y, 0);
   st.have_frame = true;
   return 0;
 }
@@ -257,7 +368,7 @@ int decode_scan(DecoderState& st, std::span<const uint8_t> data, ByteReader& cur
       std::fprintf(stderr, "ERROR : jpegl_decode_mem : huffman table {%d} undefined.\n", slot);
       return kUndefinedTable;
     }
-    dtables[i] = make_decode_table(*st.tables[slot]);
+    make_decode_table(dtables[i], *st.tables[slot]);
   }
   const int width = f.X, height = f.Y;
   const int restart_rows = st.restart_interval / width;
@@ -268,9 +379,13 @@ int decode_scan(DecoderState& st, std::span<const uint8_t> data, ByteReader& cur
   const int pt = scan.Ahl;
   const int initial = 1 << (precision - pt - 1);
   const int mask = (1 << (precision - pt)) - 1;
-  const int predictor = scan.Ss;
+  const LineDecoder first_line_decoder = line_decoder(1, scan.Ns);
+  const LineDecoder other_line_decoder = line_decoder(scan.Ss, scan.Ns);
 
   EntropyReader in(data, cursor.position());
+  ScanLine line;
+  line.components = scan.Ns;
+  for (int i = 0; i < scan.Ns; ++i) line.table[static_cast<size_t>(i)] = &dtables[static_cast<size_t>(i)];
   int restart_count = 0;
   for (int y = 0; y < height; ++y) {
     bool first_line = y == 0;
@@ -281,37 +396,22 @@ int decode_scan(DecoderState& st, std::span<const uint8_t> data, ByteReader& cur
       }
       first_line = true;
     }
-    for (int x = 0; x < width; ++x) {
-      for (int i = 0; i < scan.Ns; ++i) {
-        uint16_t* plane = st.planes[static_cast<size_t>(comp[i])].data();
-        uint16_t* row = plane + static_cast<size_t>(y) * width;
-        int prediction;
-        if (first_line) {
-          prediction = x == 0 ? initial : row[x - 1];
-        } else if (x == 0) {
-          prediction = row[x - static_cast<ptrdiff_t>(width)];
-        } else {
-          const uint16_t* above = row - width;
-          prediction = predict(predictor, row[x - 1], above[x], above[x - 1]);
-        }
-        const int category = in.decode(dtables[i]);
-        if (category > 16) {
-          report("difference category above 16");
-          return kDataEnded;
-        }
-        int difference = 0;
-        if (category == 16) {
-          difference = 32768;
-        } else if (category > 0) {
-          const int bits = static_cast<int>(in.get(category));
-          difference = bits < (1 << (category - 1)) ? bits - (1 << category) + 1 : bits;
-        }
-        row[x] = static_cast<uint16_t>((prediction + difference) & 0xFFFF & mask);
-      }
-      if (in.failed()) {
-        report("data ends early");
-        return kDataEnded;
-      }
+    for (int i = 0; i < scan.Ns; ++i) {
+      uint16_t* row = st.planes[static_cast<size_t>(comp[i])].data() + static_cast<size_t>(y) * width;
+      line.row[static_cast<size_t>(i)] = row;
+      line.above[static_cast<size_t>(i)] = first_line ? nullptr : row - width;
+      // The first sample of a line is predicted from above (or the initial value).
+      const int prediction = first_line ? initial : row[-static_cast<ptrdiff_t>(width)];
+      row[0] = static_cast<uint16_t>((prediction + in.difference(dtables[static_cast<size_t>(i)])) & mask);
+    }
+    (first_line ? first_line_decoder : other_line_decoder)(in, line, width, mask);
+    if (in.bad_category()) {
+      report("difference category above 16");
+      return kDataEnded;
+    }
+    if (in.failed()) {
+      report("data ends early");
+      return kDataEnded;
     }
   }
   // Samples were coded without the point transform's low bits.
@@ -422,24 +522,26 @@ int jpegl_decode_mem(std::span<const uint8_t> data, std::vector<uint8_t>& pixels
   const size_t n = samples.planes.size();
   const size_t count = static_cast<size_t>(samples.width) * samples.height;
   const int p = samples.precision;
-  std::vector<uint8_t> result(count * n);
-  for (size_t c = 0; c < n; ++c) {
-    const uint16_t* src = samples.planes[c].data();
-    for (size_t i = 0; i < count; ++i) {
-      const uint32_t v = src[i];
-      uint8_t b;
-      if (p > 8) {
-        b = static_cast<uint8_t>(v >> (p - 8));
-      } else if (p < 8) {
-        const uint32_t top = (1u << p) - 1;
-        b = static_cast<uint8_t>((std::min(v, top) * 255 + top / 2) / top);
-      } else {
-        b = static_cast<uint8_t>(v);
-      }
-      result[i * n + c] = b;
+  // Written in place, so a caller decoding image after image keeps reusing one buffer.
+  pixels.resize(count * n);
+  // One pass per component with the scaling chosen once.
+  const auto convert = [&](auto to_byte) {
+    for (size_t c = 0; c < n; ++c) {
+      const uint16_t* src = samples.planes[c].data();
+      uint8_t* dst = pixels.data() + c;
+      for (size_t i = 0; i < count; ++i) dst[i * n] = to_byte(src[i]);
     }
+  };
+  if (p > 8) {
+    convert([p](uint32_t v) { return static_cast<uint8_t>(v >> (p - 8)); });
+  } else if (p < 8) {
+    const uint32_t top = (1u << p) - 1;
+    convert([top](uint32_t v) { return static_cast<uint8_t>((std::min(v, top) * 255 + top / 2) / top); });
+  } else if (n == 1) {
+    std::copy(samples.planes[0].begin(), samples.planes[0].end(), pixels.begin());  // 8 bits, each below 256
+  } else {
+    convert([](uint32_t v) { return static_cast<uint8_t>(v); });
   }
-  pixels = std::move(result);
   width = samples.width;
   height = samples.height;
   depth = static_cast<int>(8 * n);
