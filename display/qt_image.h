@@ -11,6 +11,10 @@ namespace display {
 // record image); use ToQImageCopy when it must.
 QImage ToQImage(const nist::RecordImage& image);
 QImage ToQImageCopy(const nist::RecordImage& image);
+// A small copy of the image, each pixel the average of a few evenly spread samples
+// of the source area it covers (a thumbnail without a full-size
+// intermediate); null for an empty image or size.
+QImage Thumbnail(const nist::RecordImage& image, int width, int height);
 // A QImage as a record image (grey when every pixel is grey, else RGB).
 nist::RecordImage FromQImage(const QImage& image);
 

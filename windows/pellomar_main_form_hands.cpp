@@ -242,7 +242,12 @@ void TMainNISTForm::LayoutHandsPage(int record_type) {
     // An empty slot keeps the size it had; only filled slots are sized.
     if (content.record >= 0 && content.record < static_cast<int>(records.size())) {
       image->resize(content.width, content.height);
-      image->setPixmap(QPixmap::fromImage(display::ToQImageCopy(records[static_cast<size_t>(content.record)]->bitmap)));
+      // A thumbnail of the slot's size: the slot stretches its picture anyway,
+      // and fourteen full-size fingerprints would cost more than the decode.
+      const nist::RecordImage& bitmap = records[static_cast<size_t>(content.record)]->bitmap;
+      const bool larger = bitmap.width > content.width || bitmap.height > content.height;
+      image->setPixmap(QPixmap::fromImage(larger ? display::Thumbnail(bitmap, content.width, content.height)
+                                                 : display::ToQImageCopy(bitmap)));
       if (captions_shown) label->setVisible(true);
     }
     label->adjustSize();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "display/hands_view.h"
+#include "display/qt_image.h"
 #include "record_layer/record_slots.h"
 #include "support/store_fixture.h"
 
@@ -56,3 +57,17 @@ TEST_F(HandsTest, EmptyPageKeepsTheFingerNames) {
 }
 
 }  // namespace
+
+TEST(HandsView, ThumbnailsAverageTheAreaTheyCover) {
+  nist::RecordImage grey;
+  grey.format = nist::RecordImage::Format::Grey8;
+  grey.width = 4;
+  grey.height = 2;
+  grey.pixels = {0, 10, 100, 200, 20, 30, 0, 100};
+  const QImage t = display::Thumbnail(grey, 2, 1);
+  ASSERT_EQ(t.size(), QSize(2, 1));
+  EXPECT_EQ(qGray(t.pixel(0, 0)), 15);   // (0 + 10 + 20 + 30) / 4
+  EXPECT_EQ(qGray(t.pixel(1, 0)), 100);  // (100 + 200 + 0 + 100) / 4
+  EXPECT_TRUE(display::Thumbnail(grey, 0, 5).isNull());
+  EXPECT_TRUE(display::Thumbnail(nist::RecordImage{}, 2, 2).isNull());
+}
