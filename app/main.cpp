@@ -3,11 +3,13 @@
 #include <QApplication>
 
 #include "windows/Pellomar_main_form.h"
+#include "windows/named_resources.h"
 
 int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Pellomar"));
   QApplication::setApplicationVersion(QStringLiteral(PELLOMAR_VERSION));
   QApplication app(argc, argv);
+  windows::RegisterNamedResources();  // before any window exists
   const QStringList args = QApplication::arguments();
   TMainNISTForm main_form(args.size() > 1 ? args[1] : QString());
   main_form.show();

@@ -1,4 +1,5 @@
 // The main window's construction, start-up, life cycle, settings and layout.
+#include "windows/named_resources.h"
 #include "windows/Pellomar_main_form.h"
 
 #include <QApplication>
@@ -76,6 +77,10 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
   resize(792, 686 + menuBar()->sizeHint().height());
 
   GridRightMargin = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 5;
+  windows::RegisterNamedResources();
+  const char* const cursor_names[] = {"HAND_GRABBER", "HAND_GRABBER_FIST", "ZOOM_IN", "ZOOM_OUT"};
+  for (size_t i = 0; i < screen_cursors.size(); ++i)
+    screen_cursors[i] = windows::NamedCursor(QString::fromLatin1(cursor_names[i]));
   page_layout.image_box_width = 258;
   page_layout.image_box_height = 258;
 

@@ -2,6 +2,7 @@
 // selection it hands to the dialogs.
 #pragma once
 
+#include <QCursor>
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
@@ -73,6 +74,8 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
   QImage preview_bitmap;
   std::array<QImage, 4> placeholder_bitmaps;  // Types 3, 4, 5, 6
   int selected_finger_record = -1;
+  // Screen cursors 1 to 4: the hand, the fist and the two zoom cursors.
+  std::array<QCursor, 4> screen_cursors;
   // Per hands page (Types 3 .. 6): the record each finger slot 1 .. 14
   // shows (-1 empty), and the slot last pressed. Each page keeps its own map,
   // so a press on one page never reaches another type's records.
