@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 file_arg=()
-[ $# -gt 0 ] && file_arg=("$(realpath "$1")")
+[ $# -gt 0 ] && file_arg=("$(realpath -m -- "$1")")
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DPELLOMAR_TESTS=OFF -DPELLOMAR_BENCH=OFF
