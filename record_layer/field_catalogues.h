@@ -62,7 +62,7 @@ const FieldCatalogue* TaggedFieldCatalogue(int record_type);
 // not name keep their number as code and an empty description.
 FieldCatalogue BuildFieldCatalogue(const TaggedCatalogueSpec& spec, int row_count);
 
-// The spec of record_type among specs, nullptr when none is.
+// The catalogue spec of record_type among specs, nullptr when none is.
 inline const TaggedCatalogueSpec* FindCatalogueSpec(std::span<const TaggedCatalogueSpec> specs, int record_type) {
   for (const TaggedCatalogueSpec& spec : specs)
     if (spec.record_type == record_type) return &spec;

@@ -238,7 +238,7 @@ pugi::xml_node FindContainer(const XmlRecordSpec& spec, pugi::xml_node record_el
   return found;
 }
 
-// Create mode only: the image element of the spec into the record's own
+// Create mode only: the image element of the record table into the record's own
 // buffer; no element leaves no image.
 void DecodeRecordImage(const XmlRecordSpec& spec, pugi::xml_node record_element, pugi::xml_node container,
                        NistRecord& record) {

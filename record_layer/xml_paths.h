@@ -19,7 +19,7 @@
 //   exactly that qualified name. "a|b" tries a, then b (a date element that
 //   holds nc:DateTime or nc:Date). A value is the element's whole text content.
 // - Texts are named by the mnemonics of the field editing dialog ("OFR_001")
-//   or by the field code ("FGP", "HLL"); the spec's resolver turns a name into
+//   or by the field code ("FGP", "HLL"); the record table's resolver turns a name into
 //   the record object's value slot. "IDC" and "RCC" are the object's own IDC
 //   and record-category texts. "$0" .. "$3" are scratch texts of one read
 //   (start empty) for values kept nowhere, such as a vertex list.
@@ -282,7 +282,7 @@ void RunXmlSteps(const XmlRecordSpec& spec, pugi::xml_node record_element, Field
                  std::span<std::string> texts);
 
 // Table problems (unknown text names, rows outside the table, runs without an
-// item), one line each; empty when the spec is sound. For tests.
+// item), one line each; empty when the record table is sound. For tests.
 std::string CheckXmlRecordSpec(const XmlRecordSpec& spec);
 
 // Reads an IDC or count the way the XML readers do: 0 when not a whole number.

@@ -60,7 +60,7 @@ const FieldCatalogue* TaggedCatalogueOf() {
   return TaggedFieldCatalogue(kType);
 }
 
-// The spec of a tagged type: 999 rows, the type's catalogue with row 1
+// The record table of a tagged type: 999 rows, the type's catalogue with row 1
 // "RCC" / "Record header", the image container ("" none).
 template <int kType>
 XmlRecordSpec MakeTaggedXmlSpec(std::string_view image_container, std::span<const XmlStep> steps,
