@@ -1,6 +1,5 @@
 #include "display/hands_view.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "record_layer/code_tables.h"
@@ -40,26 +39,16 @@ const char* ListName(int record_type) {
   }
 }
 
-// A header text as a number; a text that is no number reads as 0 (the page
-// must not fail on one damaged record).
-double Number(std::string_view text) {
-  double v = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(v)) return 0;
-  return v;
-}
-
-int Nearest(double v) { return static_cast<int>(std::nearbyint(std::clamp(v, -1.0e6, 1.0e6))); }
-
 }  // namespace
 
 const FingerSlotPlace& FingerSlot(int slot) { return kSlots[(slot >= 1 && slot <= kFingerSlots) ? slot : 0]; }
 
 ThumbSize FingerThumbSize(std::string_view hll, std::string_view vll) {
-  const double v = Number(vll);
-  const double r = v != 0 ? Number(hll) / v : 1.0;
-  if (r <= 1) return {Nearest(100 * r), 100};
-  return {100, Nearest(100 / r)};
+  // A text that is no number reads as 0: one damaged record must not stop the page.
+  const double v = nist::FloatOr(vll, 0);
+  const double r = v != 0 ? nist::FloatOr(hll, 0) / v : 1.0;
+  if (r <= 1) return {nist::RoundHalfEven(100 * r), 100};
+  return {100, nist::RoundHalfEven(100 / r)};
 }
 
 HandsLayout LayoutHandsPage(int record_type) {

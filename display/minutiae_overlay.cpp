@@ -1,7 +1,6 @@
 #include "display/minutiae_overlay.h"
 
 #include <QPainter>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -11,19 +10,6 @@
 namespace display {
 
 namespace {
-
-double FloatOr0(std::string_view text) {
-  double v = 0;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(v)) return 0;
-  return v;
-}
-
-int Nearest(double v) {
-  // Ties go to the even integer; far-off values are held inside int.
-  v = std::clamp(v, -1.0e9, 1.0e9);
-  return static_cast<int>(std::nearbyint(v));
-}
 
 std::string_view Part(std::string_view text, size_t start, size_t count) {
   if (start >= text.size()) return {};
@@ -37,8 +23,8 @@ std::string_view Part(std::string_view text, size_t start, size_t count) {
 int Type4Density(const nist::NistRecord& r) {
   if (r.image_ppi > 0) return r.image_ppi;
   if (r.Slot(nist::slot::t3to6::kISR) == "1") {
-    const double nsr = FloatOr0(nist::Store().type1_grid.Value(11));
-    if (nsr > 0) return Nearest(nsr * 25.4);
+    const double nsr = nist::FloatOr(nist::Store().type1_grid.Value(11), 0);
+    if (nsr > 0) return nist::RoundHalfEven(nsr * 25.4);
   }
   return 500;
 }
@@ -55,12 +41,13 @@ double AxisFactor(int unit_code, int density) {
 
 OverlayPoint MapOverlayPoint(std::string_view x_text, std::string_view y_text, double x_factor, double y_factor,
                              int height) {
-  return {Nearest(FloatOr0(x_text) * x_factor), height - Nearest(FloatOr0(y_text) * y_factor)};
+  return {nist::RoundHalfEven(nist::FloatOr(x_text, 0) * x_factor),
+          height - nist::RoundHalfEven(nist::FloatOr(y_text, 0) * y_factor)};
 }
 
 OverlayPoint MinutiaStroke(std::string_view theta_text) {
-  const double angle = std::numbers::pi - FloatOr0(theta_text) * std::numbers::pi / 180.0;
-  return {Nearest(12 * std::cos(angle)), Nearest(12 * std::sin(angle))};
+  const double angle = std::numbers::pi - nist::FloatOr(theta_text, 0) * std::numbers::pi / 180.0;
+  return {nist::RoundHalfEven(12 * std::cos(angle)), nist::RoundHalfEven(12 * std::sin(angle))};
 }
 
 std::vector<std::pair<std::string, std::string>> PositionItems(std::string_view text) {

@@ -1,6 +1,8 @@
 #include "record_layer/store.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <pugixml.hpp>
 
 #include "platform/ini_file.h"
@@ -138,6 +140,20 @@ void ReleaseRecordObjects(int record_type) {
   s.images_created[slot] = 0;
 }
 
+void DropObjectsBeyondRecordIndex() {
+  TransactionStore& s = Store();
+  for (int type : kRecordTypes) {
+    if (type == 1) continue;
+    const int slot = TypeSlot(type);
+    RecordList& list = s.record_lists[slot];
+    const size_t used = static_cast<size_t>(std::max(s.record_index[slot], 0));
+    if (list.size() <= used) continue;
+    for (size_t i = used; i < list.size(); ++i)
+      if (list[i].get() == s.current_record_object[slot]) s.current_record_object[slot] = nullptr;
+    list.resize(used);
+  }
+}
+
 void ClearTransactionState() {
   TransactionStore& s = Store();
   s.last_idc.clear();
@@ -239,6 +255,24 @@ std::optional<int64_t> ParseInteger(std::string_view text) {
   if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
   if (value > INT32_MAX) return std::nullopt;  // the record layer's integers are 32-bit
   return negative ? -value : value;
+}
+
+double FloatOr(std::string_view text, double fallback) {
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) return fallback;
+  return value;
+}
+
+int RoundHalfEven(double value) {
+  if (!std::isfinite(value)) return 0;
+  const double clamped =
+      std::clamp(value, double{std::numeric_limits<int>::min()}, double{std::numeric_limits<int>::max()});
+  const double lower = std::floor(clamped);
+  const double fraction = clamped - lower;
+  double result = lower;
+  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(lower, 2.0) != 0.0)) result = lower + 1.0;
+  return static_cast<int>(std::min(result, double{std::numeric_limits<int>::max()}));
 }
 
 int64_t IntegerOr(std::string_view text, int64_t fallback) {

@@ -294,6 +294,9 @@ void SetTransactionBytes(std::vector<uint8_t> bytes);
 void CopyTransactionBytes(std::span<const uint8_t> bytes);
 // Releases the objects of one type and forgets every pointer to them.
 void ReleaseRecordObjects(int record_type);
+// After a parse pass: objects beyond the records the pass read (record_index)
+// belong to records the transaction no longer holds, and are released.
+void DropObjectsBeyondRecordIndex();
 
 // Errors: records last_error and, when show_error_messages is 1, hands the
 // text to the installed sink (the windows show a message box).
@@ -314,5 +317,10 @@ std::chrono::system_clock::time_point Now();
 std::optional<int64_t> ParseInteger(std::string_view text);
 // Integer value or a default.
 int64_t IntegerOr(std::string_view text, int64_t fallback);
+// Finite decimal number of a whole text, or a default.
+double FloatOr(std::string_view text, double fallback);
+// The nearest integer, halves to the even neighbour; held inside int, 0 for
+// a value that is not finite.
+int RoundHalfEven(double value);
 
 }  // namespace nist

@@ -109,21 +109,6 @@ bool ProcessCntEntry(const std::string& type_text, const std::string& idc_text) 
   return true;
 }
 
-// Objects that this walk did not reach point into a buffer that is gone.
-void DropUnreachedObjects() {
-  TransactionStore& s = Store();
-  for (int type : kRecordTypes) {
-    if (type == 1) continue;
-    const int slot = TypeSlot(type);
-    auto& list = s.record_lists[slot];
-    const size_t reached = static_cast<size_t>(std::max(s.record_index[slot], 0));
-    if (list.size() > reached) {
-      list.resize(reached);
-      s.current_record_object[slot] = nullptr;
-    }
-  }
-}
-
 }  // namespace
 
 uint8_t ByteAt(int64_t position) {
@@ -185,14 +170,14 @@ void ParseTraditionalTransaction() {
   ClearTransactionState();
   if (ParseType1Record() != 0) {
     SetAllRecordTypeFlags(0);
-    DropUnreachedObjects();
+    DropObjectsBeyondRecordIndex();
     return;
   }
   s.record_present[TypeSlot(1)] = 1;
   const std::string cnt = s.type1_cnt;
   if (cnt.empty()) {
     SetAllRecordTypeFlags(0);
-    DropUnreachedObjects();
+    DropObjectsBeyondRecordIndex();
     return;
   }
   std::string type_text, idc_text, accumulator;
@@ -215,12 +200,12 @@ void ParseTraditionalTransaction() {
       }
     }
     if (complete && !ProcessCntEntry(type_text, idc_text)) {
-      DropUnreachedObjects();
+      DropObjectsBeyondRecordIndex();
       return;
     }
   }
   SetAllRecordTypeFlags(0);
-  DropUnreachedObjects();
+  DropObjectsBeyondRecordIndex();
 }
 
 void nextWord(std::string& value, std::string_view delimiter, int64_t max_count) {

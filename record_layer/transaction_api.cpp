@@ -3,12 +3,12 @@
 #include <ctime>
 #include <filesystem>
 #include <pugixml.hpp>
-#include <sstream>
 
 #include "platform/settings_folder.h"
 #include "record_layer/query_messages.h"
 #include "record_layer/store.h"
 #include "record_layer/traditional_reader.h"
+#include "record_layer/xml_dom.h"
 #include "record_layer/xml_reader.h"
 
 namespace nist {
@@ -60,10 +60,19 @@ void AppendText(pugi::xml_node parent, const char* name, const std::string& text
   parent.append_child(name).text().set(text.c_str());
 }
 
-std::string SerializeXml(const pugi::xml_document& document) {
-  std::ostringstream out;
-  document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  return out.str();
+// Both encodings' last step: the folder made when missing, then a write
+// through a temporary file, so a failure leaves an existing file whole.
+int WriteTransactionFile(const std::string& file_name, const void* data, size_t size) {
+  const size_t slash = file_name.rfind('/');
+  if (slash == std::string::npos || !platform::EnsureFolder(file_name.substr(0, slash + 1))) {
+    ReportError("Error: invalid filename for file saving.");
+    return 0;
+  }
+  if (!platform::WriteFileAtomically(file_name, data, size)) {
+    ReportError("Error: unable to write file:\n" + file_name);
+    return 0;
+  }
+  return 1;
 }
 
 }  // namespace
@@ -137,16 +146,7 @@ int SaveTransactionToFile(const std::string& file_name) {
   TransactionStore& s = Store();
   if (s.current_encoding == 1) return SaveXmlTransactionToFile(file_name);
   if (!RequireTransaction()) return 0;
-  const size_t slash = file_name.rfind('/');
-  if (slash == std::string::npos || !platform::EnsureFolder(file_name.substr(0, slash + 1))) {
-    ReportError("Error: invalid filename for file saving.");
-    return 0;
-  }
-  if (!platform::WriteFileAtomically(file_name, s.transaction_buffer.data(), static_cast<size_t>(s.buffer_length))) {
-    ReportError("Error: unable to write file:\n" + file_name);
-    return 0;
-  }
-  return 1;
+  return WriteTransactionFile(file_name, s.transaction_buffer.data(), static_cast<size_t>(s.buffer_length));
 }
 
 int SaveXmlTransactionToFile(const std::string& file_name) {
@@ -155,17 +155,8 @@ int SaveXmlTransactionToFile(const std::string& file_name) {
     ReportError(std::string(kNotLoadedMessage));
     return 0;
   }
-  const size_t slash = file_name.rfind('/');
-  if (slash == std::string::npos || !platform::EnsureFolder(file_name.substr(0, slash + 1))) {
-    ReportError("Error: invalid filename for file saving.");
-    return 0;
-  }
-  const std::string text = SerializeXml(*s.xml_document);
-  if (!platform::WriteFileAtomically(file_name, text.data(), text.size())) {
-    ReportError("Error: unable to write file:\n" + file_name);
-    return 0;
-  }
-  return 1;
+  const std::string text = dom::SaveDocument(*s.xml_document);
+  return WriteTransactionFile(file_name, text.data(), text.size());
 }
 
 int IsRecordTypePresent(int record_type) {
@@ -213,7 +204,7 @@ std::span<const uint8_t> GetTransactionBuffer() {
       return {};
     }
     if (!s.xml_text_valid) {
-      s.xml_text = SerializeXml(*s.xml_document);
+      s.xml_text = dom::SaveDocument(*s.xml_document);
       s.xml_text_valid = true;
     }
     return {reinterpret_cast<const uint8_t*>(s.xml_text.data()), s.xml_text.size()};

@@ -63,23 +63,6 @@ const RecordElement* FindRecordElement(pugi::xml_node node) {
   return nullptr;
 }
 
-// Objects left over behind the last record element of a refilled type
-// belong to records the document no longer holds.
-void DropSurplusObjects() {
-  TransactionStore& s = Store();
-  for (int type : kRecordTypes) {
-    if (type == 1) continue;
-    const int slot = TypeSlot(type);
-    RecordList& list = s.record_lists[slot];
-    const size_t used = static_cast<size_t>(std::max(s.record_index[slot], 0));
-    if (list.size() <= used) continue;
-    NistRecord* current = s.current_record_object[slot];
-    for (size_t i = used; i < list.size(); ++i)
-      if (list[i].get() == current) s.current_record_object[slot] = nullptr;
-    list.resize(used);
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Type-1
 
@@ -289,7 +272,7 @@ void ParseXmlTransaction() {
     if (const NistRecord* record = s.current_record_object[slot]; record && !record->IDC.empty())
       if (auto idc = ParseInteger(record->IDC)) highest_record_idc = std::max(highest_record_idc, static_cast<int>(*idc));
   }
-  DropSurplusObjects();
+  DropObjectsBeyondRecordIndex();
   s.highest_idc = std::max(s.highest_idc, highest_record_idc);
   SetAllRecordTypeFlags(0);
 }

@@ -6,16 +6,6 @@
 
 namespace windows {
 
-int RoundHalfEven(double value) {
-  if (!std::isfinite(value)) return 0;
-  const double clamped = std::clamp(value, double{std::numeric_limits<int>::min()}, double{std::numeric_limits<int>::max()});
-  const double lower = std::floor(clamped);
-  const double fraction = clamped - lower;
-  double result = lower;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(lower, 2.0) != 0.0)) result = lower + 1.0;
-  return static_cast<int>(std::min(result, double{std::numeric_limits<int>::max()}));
-}
-
 namespace {
 int NonNegative(int v) { return v < 0 ? 0 : v; }
 }  // namespace

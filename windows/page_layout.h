@@ -3,6 +3,8 @@
 // record image is fitted into the space below the record list. No widgets here.
 #pragma once
 
+#include "record_layer/store.h"
+
 namespace windows {
 
 // Design of a record page (tab client size 784 x 658).
@@ -58,7 +60,7 @@ struct Size {
 // 1.0; sizes never go below 0.
 Size FitImageToBox(double ratio, int box_width, int box_height);
 
-// Halves to the even neighbour.
-int RoundHalfEven(double value);
+// Halves to the even neighbour (the record layer's rounding).
+using nist::RoundHalfEven;
 
 }  // namespace windows
