@@ -23,21 +23,6 @@ namespace slot = nist::slot;
 
 namespace {
 
-// Where a fixed-layout or tagged record keeps its size and compression texts.
-struct HeaderSlots {
-  int hll, vll, compression;
-};
-
-HeaderSlots SlotsOf(int record_type) {
-  switch (record_type) {
-    case 3: case 4: return {slot::t3to6::kHLL, slot::t3to6::kVLL, slot::t3to6::kGCA};
-    case 5: case 6: return {slot::t3to6::kHLL, slot::t3to6::kVLL, slot::t3to6::kBCA};
-    case 7: return {slot::t7::kHLL, slot::t7::kVLL, slot::t7::kGCA};
-    case 8: return {slot::t8::kHLL, slot::t8::kVLL, slot::t8::kSRT};
-    default: return {nist::kSlotHLL, nist::kSlotVLL, nist::kSlotCGA};
-  }
-}
-
 constexpr std::array<std::string_view, 7> kDigits = {"0", "1", "2", "3", "4", "5", "6"};
 constexpr std::array<std::string_view, 7> kLabels = {"NONE", "WSQ20", "JPEGB", "JPEGL", "JP2", "JP2L", "PNG"};
 
@@ -102,7 +87,7 @@ void FillBitmapFromPlanarRgb(RecordImage& out, std::span<const uint8_t> planar, 
 }
 
 void DecodeRecordImage(NistRecord& record, int record_type, int code) {
-  const HeaderSlots header = SlotsOf(record_type);
+  const slot::ImageHeaderSlots header = slot::ImageHeaderSlotsOf(record_type);
   const std::span<const uint8_t> data = record.Data();
   const bool sets_fields = KeepsDecodeFields(record_type);
   switch (code) {
@@ -163,7 +148,7 @@ void DecodeRecordImage(NistRecord& record, int record_type, int code) {
 namespace {
 
 void DecodeBinaryRecord(NistRecord& record, int record_type) {
-  const HeaderSlots header = SlotsOf(record_type);
+  const slot::ImageHeaderSlots header = slot::ImageHeaderSlotsOf(record_type);
   const std::string type_name = "Type-" + std::to_string(record_type);
   const std::string_view code = record.Slot(header.compression);
   int width = Number(record.Slot(header.hll));
@@ -225,7 +210,7 @@ void DecodeOneRecord(NistRecord& record, int record_type) {
     DecodeBinaryRecord(record, record_type);
     return;
   }
-  const int code = MatchCompressionCode(record_type, record.Slot(SlotsOf(record_type).compression));
+  const int code = MatchCompressionCode(record_type, record.Slot(slot::ImageHeaderSlotsOf(record_type).compression));
   if (code < 0 && !IsGreyCodedType(record_type)) {
     record.bitmap.clear();  // tagged types drop an unknown label silently
     return;

@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "record_layer/store.h"
+
 // Named "slot", not "slots": Qt defines "slots" as a macro.
 namespace nist::slot {
 
@@ -59,5 +61,20 @@ inline constexpr int kMRC = 20;
 // Slot of field n (3 .. 12); 0 for fields without one (1, 2: LEN, IDC).
 inline constexpr std::array<int, 13> kSlotOfField = {0, 0, 0, kIMP, kFMT, kOFR, kFGP, kFPC, kCRP, kDLT, kMIN, kRDG, kMRC};
 }  // namespace t9
+
+// Where an image record keeps its line lengths and compression text: the
+// fixed-layout slots for Types 3 to 8, the tagged header slots otherwise.
+struct ImageHeaderSlots {
+  int hll, vll, compression;
+};
+constexpr ImageHeaderSlots ImageHeaderSlotsOf(int record_type) {
+  switch (record_type) {
+    case 3: case 4: return {t3to6::kHLL, t3to6::kVLL, t3to6::kGCA};
+    case 5: case 6: return {t3to6::kHLL, t3to6::kVLL, t3to6::kBCA};
+    case 7: return {t7::kHLL, t7::kVLL, t7::kGCA};
+    case 8: return {t8::kHLL, t8::kVLL, t8::kSRT};
+    default: return {kSlotHLL, kSlotVLL, kSlotCGA};
+  }
+}
 
 }  // namespace nist::slot

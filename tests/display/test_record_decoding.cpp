@@ -35,13 +35,10 @@ class DecodeTest : public fixture::StoreTest {
   NistRecord& Add(int type, int idc, int hll, int vll, std::string code, std::vector<uint8_t> data) {
     auto r = std::make_unique<NistRecord>(type);
     r->IDC = std::to_string(idc);
-    int h = kSlotHLL, v = kSlotVLL, c = kSlotCGA;
-    if (type >= 3 && type <= 6) h = slot::t3to6::kHLL, v = slot::t3to6::kVLL, c = slot::t3to6::kGCA;
-    if (type == 7) h = slot::t7::kHLL, v = slot::t7::kVLL, c = slot::t7::kGCA;
-    if (type == 8) h = slot::t8::kHLL, v = slot::t8::kVLL, c = slot::t8::kSRT;
-    r->Slot(h) = std::to_string(hll);
-    r->Slot(v) = std::to_string(vll);
-    r->Slot(c) = std::move(code);
+    const slot::ImageHeaderSlots header = slot::ImageHeaderSlotsOf(type);
+    r->Slot(header.hll) = std::to_string(hll);
+    r->Slot(header.vll) = std::to_string(vll);
+    r->Slot(header.compression) = std::move(code);
     r->own_data = std::move(data);
     r->image_data = r->own_data.empty() ? nullptr : r->own_data.data();
     r->image_length = static_cast<int64_t>(r->own_data.size());

@@ -22,11 +22,8 @@ struct Size {
 };
 
 Size StatedSize(const NistRecord& r) {
-  int h = kSlotHLL, v = kSlotVLL;
-  if (r.record_type >= 3 && r.record_type <= 6) h = slot::t3to6::kHLL, v = slot::t3to6::kVLL;
-  if (r.record_type == 7) h = slot::t7::kHLL, v = slot::t7::kVLL;
-  if (r.record_type == 8) h = slot::t8::kHLL, v = slot::t8::kVLL;
-  return {static_cast<int>(IntegerOr(r.Slot(h), 0)), static_cast<int>(IntegerOr(r.Slot(v), 0))};
+  const slot::ImageHeaderSlots header = slot::ImageHeaderSlotsOf(r.record_type);
+  return {static_cast<int>(IntegerOr(r.Slot(header.hll), 0)), static_cast<int>(IntegerOr(r.Slot(header.vll), 0))};
 }
 
 TEST_F(SampleImages, EveryImageDecodesToItsStatedSize) {
