@@ -174,7 +174,11 @@ void DecodeBinaryRecord(NistRecord& record, int record_type) {
       nist::ReportError("Error in record with IDC = " + record.IDC + "\nType-8 binary data size larger than expected.\n" +
                         "Most probably image width or height should be bigger than currently set.");
     if (code == "1") {
-      grey = codec::decode_type8_image(data, width, height);
+      // The converter draws whatever rows a damaged stream reaches, so the
+      // decoder is asked first: a stream it refuses shows no picture at all.
+      std::vector<uint8_t> rows;
+      if (codec::grp4_decode_image(data, width, height, rows) == codec::kGrp4Ok)
+        grey = codec::decode_type8_image(data, width, height);
       if (!grey) nist::ReportError("Error: failed to decode Type-8 record ANSI/EIA-538-1988 facsimile compression");
     } else if (static_cast<int64_t>(data.size()) >= expected) {
       grey = codec::unpack_type8_image(data.first(static_cast<size_t>(expected)), width, height);

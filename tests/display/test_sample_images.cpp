@@ -50,7 +50,7 @@ TEST_F(SampleImages, EveryImageDecodesToItsStatedSize) {
         }
         // This file wraps its group-4 data in a TIFF file: refused, not decoded.
         if (name == "type-8-sig-fax.an2") {
-          EXPECT_TRUE(r->bitmap.empty() || r->bitmap.width == stated.hll) << name;
+          EXPECT_TRUE(r->bitmap.empty()) << name;
           continue;
         }
         EXPECT_EQ(r->bitmap.width, stated.hll) << name << " Type-" << type << " IDC " << r->IDC;
@@ -61,6 +61,24 @@ TEST_F(SampleImages, EveryImageDecodesToItsStatedSize) {
     display::DecodeTypeImages(9);
   }
   EXPECT_GT(decoded, 50);
+}
+
+TEST_F(SampleImages, GroupFourDataTheDecoderRefusesIsReported) {
+  const fs::path file = fs::path(PELLOMAR_SAMPLES_DIR) / "type-8-sig-fax.an2";
+  if (!fs::exists(file)) GTEST_SKIP() << "no samples folder";
+  Init();
+  ASSERT_EQ(ReadTransactionFile(file.string()), 1);
+  ASSERT_EQ(S().List(8).size(), 1u);
+  ASSERT_EQ(S().List(8)[0]->Slot(slot::t8::kSRT), "1");
+  messages.clear();
+  display::DecodeTypeImages(8);
+  EXPECT_EQ(messages,
+            std::vector<std::string>{"Error: failed to decode Type-8 record ANSI/EIA-538-1988 facsimile compression"});
+  const NistRecord& r = *S().List(8)[0];
+  EXPECT_TRUE(r.bitmap.empty());
+  EXPECT_EQ(r.image_ppi, -1);
+  EXPECT_EQ(r.image_bits, 1);
+  EXPECT_EQ(S().images_created[TypeSlot(8)], 1);
 }
 
 }  // namespace
