@@ -3,6 +3,7 @@
 #include "windows/Pellomar_main_form.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
@@ -12,9 +13,11 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
@@ -106,7 +109,7 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
   pages.hands_view_mode.fill(2);  // the stored modes are read and checked but never take effect
 
   ResetMainWindow();
-  page_control_->setTabVisible(0, true);
+  SetPageTabVisible(0, true);
   page_control_->setCurrentIndex(0);
 
   open_timer_ = new QTimer(this);
@@ -180,9 +183,27 @@ void TMainNISTForm::CreateMenus() {
 }
 
 void TMainNISTForm::CreatePages() {
-  page_control_ = new QTabWidget(this);
+  // The page control's own tab bar scrolls wrongly and lets the wheel select
+  // hidden pages once most of its tabs are hidden; the user sees a tab bar
+  // that holds the shown pages only.
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  page_tabs_ = new QTabBar(central);
+  page_tabs_->setObjectName(QStringLiteral("PageTabs"));
+  page_tabs_->setUsesScrollButtons(true);
+  page_tabs_->setExpanding(false);
+  page_tabs_->setElideMode(Qt::ElideNone);
+  page_control_ = new QTabWidget(central);
   page_control_->setObjectName(QStringLiteral("PageControl1"));
-  setCentralWidget(page_control_);
+  page_control_->tabBar()->hide();
+  column->addWidget(page_tabs_);
+  column->addWidget(page_control_);
+  setCentralWidget(central);
+  connect(page_tabs_, &QTabBar::currentChanged, this, [this](int tab) {
+    if (tab >= 0) page_control_->setCurrentIndex(page_tabs_->tabData(tab).toInt());
+  });
 
   for (int type : nist::kRecordTypes) {
     Page& p = pages_[nist::TypeSlot(type)];
@@ -257,6 +278,7 @@ void TMainNISTForm::CreatePages() {
   minutiae_grid_->verticalHeader()->setVisible(false);
   minutiae_grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   minutiae_grid_->verticalHeader()->setDefaultSectionSize(minutiae_grid_->fontMetrics().height() + 6);
+  minutiae_grid_->installEventFilter(this);
   minutiae_grid_->hide();
 
   about_tab_ = new QWidget;
@@ -264,8 +286,35 @@ void TMainNISTForm::CreatePages() {
   page_control_->addTab(about_tab_, QStringLiteral("About"));
   CreateAboutPage();
   CreateFingerPopup();
-  connect(page_control_, &QTabWidget::currentChanged, this,
-          [this](int index) { Guarded([&] { PageControl1Change(index); }); });
+  connect(page_control_, &QTabWidget::currentChanged, this, [this](int index) {
+    SelectPageTab();
+    Guarded([&] { PageControl1Change(index); });
+  });
+}
+
+void TMainNISTForm::SetPageTabVisible(int index, bool visible) {
+  if (page_control_->isTabVisible(index) == visible) return;
+  page_control_->setTabVisible(index, visible);
+  RefillPageTabs();
+}
+
+void TMainNISTForm::RefillPageTabs() {
+  const QSignalBlocker block(page_tabs_);
+  while (page_tabs_->count() > 0) page_tabs_->removeTab(page_tabs_->count() - 1);
+  for (int i = 0; i < page_control_->count(); ++i) {
+    if (!page_control_->isTabVisible(i)) continue;
+    page_tabs_->setTabData(page_tabs_->addTab(page_control_->tabText(i)), i);
+  }
+  SelectPageTab();
+}
+
+void TMainNISTForm::SelectPageTab() {
+  const QSignalBlocker block(page_tabs_);
+  for (int tab = 0; tab < page_tabs_->count(); ++tab) {
+    if (page_tabs_->tabData(tab).toInt() != page_control_->currentIndex()) continue;
+    page_tabs_->setCurrentIndex(tab);
+    return;
+  }
 }
 
 template <class F>
@@ -340,7 +389,7 @@ void TMainNISTForm::ResetMainWindow() {
   LoadType1GridFromTemplate();
   pages.finger_slot_record.fill(-1);
   ResetHandsPages();
-  for (int i = 1; i <= kAboutIndex; ++i) page_control_->setTabVisible(i, false);
+  for (int i = 1; i <= kAboutIndex; ++i) SetPageTabVisible(i, false);
   Page* p14 = PageOf(14);
   {
     const QSignalBlocker block(p14->list);
@@ -430,6 +479,7 @@ void TMainNISTForm::FormResize() {
   if (p.combo) {
     p.combo->move(g.right_column_left, windows::kComboTop);
     p.combo->resize(column_width, p.combo->height());
+    PlaceHandsCombo(type);
   }
   if (!g.has_image || !p.image) return;
   p.image->setGeometry(g.image_left, windows::kImageTop, g.image_width, g.image_height);
@@ -454,8 +504,16 @@ bool TMainNISTForm::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (event->type() == QEvent::KeyPress) {
-    // Every typed character opens the field's dialog; the grid never takes text.
     auto* key = static_cast<QKeyEvent*>(event);
+    // A copied cell is the stored text, not the marks the grid shows for separators.
+    if (key->matches(QKeySequence::Copy)) {
+      if (auto* grid = qobject_cast<QTableView*>(watched)) {
+        const QModelIndex current = grid->currentIndex();
+        if (current.isValid()) QGuiApplication::clipboard()->setText(current.data(Qt::EditRole).toString());
+        return true;
+      }
+    }
+    // Every typed character opens the field's dialog; the grid never takes text.
     if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
       for (int type : nist::kRecordTypes) {
         Page& p = *PageOf(type);

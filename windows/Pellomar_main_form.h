@@ -20,6 +20,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QTabBar;
 class QTabWidget;
 class QTableView;
 class QTimer;
@@ -143,6 +144,10 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
 
   // --- Page widgets, for the dialogs and tests.
   QTabWidget* PageControl() const { return page_control_; }
+  // The tabs the user sees: one per shown page of PageControl(), in its order.
+  QTabBar* PageTabs() const { return page_tabs_; }
+  // Shows or hides one page's tab.
+  void SetPageTabVisible(int index, bool visible);
   QTableView* Grid(int record_type) const;
   windows::FieldTableModel* GridModel(int record_type) const;
   QListWidget* ListBox(int record_type) const;
@@ -208,6 +213,11 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
   void CreateHandsPage(int record_type);
   void CreateFingerPopup();
   void ResetHandsPages();
+  void RefillPageTabs();
+  // The view-mode combo sits under the record list in the IDC view and
+  // below the hands in the hands views.
+  void PlaceHandsCombo(int record_type);
+  void SelectPageTab();
   void CreateAboutPage();
   void FillAboutMemo();
   void ReadSettings();
@@ -226,6 +236,7 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
 
   std::array<Page, nist::kTypeCount> pages_{};
   QTabWidget* page_control_ = nullptr;
+  QTabBar* page_tabs_ = nullptr;
   QWidget* about_tab_ = nullptr;
   QLabel* about_label_ = nullptr;
   QPlainTextEdit* about_memo_ = nullptr;

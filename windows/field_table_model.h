@@ -30,7 +30,8 @@ class FieldTableModel : public QAbstractTableModel {
   // The table row (field number) of a model row and back.
   static int FieldNumberOfRow(int model_row) { return model_row + 1; }
   static int RowOfFieldNumber(int field_number) { return field_number - 1; }
-  // A cell by table row, as the grid shows it.
+  // The text of a cell by table row, as the record holds it (the grid's
+  // display shows the separators as visible marks).
   QString CellText(int column, int table_row) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;

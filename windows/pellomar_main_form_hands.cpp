@@ -2,6 +2,7 @@
 // slots around two hand outlines, the view-mode combo, presses and clicks on
 // the fingers, and the finger popup of the Type-3 and Type-4 pages.
 #include <QAction>
+#include <QFont>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
 
 #include "display/hands_view.h"
 #include "display/qt_image.h"
@@ -40,7 +42,34 @@ const QString kBmpFilter = QStringLiteral("Windows bitmaps (*.bmp)|*.bmp");
 const QString kWsqFilter = QStringLiteral("FBI Wavelet Scalar Quantization (*.wsq) or *.wsq");
 constexpr const char* kNotWsq = "Cannot save as WSQ file. Original image is not in WSQ format.";
 
+// Below the hand pictures: in the hands views the combo covers no finger.
+constexpr int kHandsComboTop = kHandTop + kHandHeight + 8;
+
 bool IsHandsType(int record_type) { return record_type >= 3 && record_type <= 6; }
+
+// Mode 1 puts each caption at the top of its slot and the thumbnail, fitted
+// with its ratio, in the rest of the slot, so neither covers the other;
+// the other modes show the thumbnail at its full size.
+void PlaceFingerSlot(QLabel* image, QLabel* label, const display::FingerSlotPlace& place, bool captions) {
+  const QSize full = image->property("thumb_size").toSize();
+  if (!captions) {
+    image->setGeometry(place.left, place.top, full.width(), full.height());
+    label->setMinimumWidth(0);
+    label->setMaximumWidth(QWIDGETSIZE_MAX);
+    label->setWordWrap(false);
+    label->move(place.left + 10, place.top + 10);
+    label->adjustSize();
+    return;
+  }
+  label->setWordWrap(true);
+  label->setFixedWidth(100);
+  label->adjustSize();
+  label->move(place.left, place.top);
+  const int room = std::max(1, 100 - label->height());
+  QSize fitted = full.scaled(QSize(100, room), Qt::KeepAspectRatio);
+  if (full.isEmpty()) fitted = QSize(full.width() * room / 100, room);
+  image->setGeometry(place.left, place.top + label->height(), fitted.width(), fitted.height());
+}
 bool IsSlot(int slot) { return slot >= 1 && slot <= display::kFingerSlots; }
 
 // The outline of a right hand seen from the print side (thumb on the left);
@@ -135,6 +164,7 @@ void TMainNISTForm::CreateHandsPage(int record_type) {
     image->setObjectName(prefix + QStringLiteral("Image") + QString::number(k));
     image->setScaledContents(true);  // the picture is stretched to the slot
     image->setGeometry(place.left, place.top, 100, 100);
+    image->setProperty("thumb_size", QSize(100, 100));
     image->setProperty("record_type", record_type);
     image->setProperty("finger_slot", k);
     image->installEventFilter(events);
@@ -152,18 +182,23 @@ void TMainNISTForm::CreateHandsPage(int record_type) {
     QLabel* label = new QLabel(QString::fromLatin1(place.caption), p.tab);
     label->setObjectName(prefix + QStringLiteral("Label") + QString::number(k));
     label->setTextFormat(Qt::PlainText);
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    label->setFont(small);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);  // a press goes to the finger below
     label->move(place.left + 10, place.top + 10);
     label->adjustSize();
     p.finger_labels[static_cast<size_t>(k)] = label;
   }
-  // The combo overlaps the right thumb's slot; it must stay reachable.
-  p.combo->raise();
   connect(p.combo, &QComboBox::currentIndexChanged, this, [this, record_type](int index) {
     windows::RunGuarded(this, [&] { HandsComboBoxChange(record_type, index); });
   });
 
   // The page starts as "Hands view with fingerprint information".
+  for (int k = 1; k <= display::kFingerSlots; ++k)
+    PlaceFingerSlot(p.finger_images[static_cast<size_t>(k)], p.finger_labels[static_cast<size_t>(k)],
+                    display::FingerSlot(k), true);
+  PlaceHandsCombo(record_type);
   p.idc_label->hide();
   p.image->hide();
   p.list->hide();
@@ -197,7 +232,8 @@ void TMainNISTForm::ResetHandsPages() {
   for (int k = 1; k <= display::kFingerSlots; ++k) {
     QLabel* image = FingerImage(4, k);
     image->setPixmap(placeholder);
-    image->resize(100, 100);
+    image->setProperty("thumb_size", QSize(100, 100));
+    PlaceFingerSlot(image, FingerLabel(4, k), display::FingerSlot(k), ComboBox(4)->currentIndex() == 1);
   }
 }
 
@@ -236,12 +272,10 @@ void TMainNISTForm::LayoutHandsPage(int record_type) {
     QLabel* image = p.finger_images[static_cast<size_t>(k)];
     QLabel* label = p.finger_labels[static_cast<size_t>(k)];
     image->setPixmap(placeholder);
-    image->move(place.left, place.top);
-    label->move(place.left + 10, place.top + 10);
     label->setText(windows::TextFromBytes(content.caption));
     // An empty slot keeps the size it had; only filled slots are sized.
     if (content.record >= 0 && content.record < static_cast<int>(records.size())) {
-      image->resize(content.width, content.height);
+      image->setProperty("thumb_size", QSize(content.width, content.height));
       // A thumbnail of the slot's size: the slot stretches its picture anyway,
       // and fourteen full-size fingerprints would cost more than the decode.
       const nist::RecordImage& bitmap = records[static_cast<size_t>(content.record)]->bitmap;
@@ -250,7 +284,7 @@ void TMainNISTForm::LayoutHandsPage(int record_type) {
                                                  : display::ToQImageCopy(bitmap)));
       if (captions_shown) label->setVisible(true);
     }
-    label->adjustSize();
+    PlaceFingerSlot(image, label, place, captions_shown);
   }
   finger_slot_records[static_cast<size_t>(record_type - 3)] = layout.finger_slot_record;
   pages.finger_slot_record = layout.finger_slot_record;  // the page laid out last
@@ -272,7 +306,16 @@ void TMainNISTForm::HandsComboBoxChange(int record_type, int index) {
   for (int k = 1; k <= display::kFingerSlots; ++k) {
     p.finger_images[static_cast<size_t>(k)]->setVisible(!idc_view);
     p.finger_labels[static_cast<size_t>(k)]->setVisible(index == 1);
+    PlaceFingerSlot(p.finger_images[static_cast<size_t>(k)], p.finger_labels[static_cast<size_t>(k)],
+                    display::FingerSlot(k), index == 1);
   }
+  PlaceHandsCombo(record_type);
+}
+
+void TMainNISTForm::PlaceHandsCombo(int record_type) {
+  if (!IsHandsType(record_type)) return;
+  QComboBox* combo = ComboBox(record_type);
+  combo->move(combo->x(), combo->currentIndex() == 2 ? windows::kComboTop : kHandsComboTop);
 }
 
 void TMainNISTForm::FingerImageMouseDown(int record_type, int slot) {

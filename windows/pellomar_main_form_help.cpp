@@ -158,10 +158,10 @@ void TMainNISTForm::MenuAboutNISTClick() {
   }.join(QLatin1Char('\n')));
 
   const int index = page_control_->indexOf(about_tab_);
-  page_control_->setTabVisible(index, true);
+  SetPageTabVisible(index, true);
   page_control_->setCurrentIndex(index);
 }
 
 void TMainNISTForm::NISTAboutOkButtonClick() {
-  page_control_->setTabVisible(page_control_->indexOf(about_tab_), false);
+  SetPageTabVisible(page_control_->indexOf(about_tab_), false);
 }

@@ -63,6 +63,10 @@ void TMainNISTForm::ShowRecordFields(int record_type, int index) {
   if (record_type != 9) return;
   if (record.minutiae_table) {
     minutiae_model_->SetGrid(*record.minutiae_table);
+    // Wide enough for the headings and a whole ridge-count list.
+    static constexpr int kMinutiaeColumnWidths[] = {80, 80, 80, 80, 80, 120, 600};
+    for (int column = 0; column < minutiae_model_->columnCount() && column < 7; ++column)
+      minutiae_grid_->setColumnWidth(column, kMinutiaeColumnWidths[column]);
     minutiae_grid_->show();
   } else {
     minutiae_grid_->hide();  // a record without a table must not show another's
@@ -87,7 +91,7 @@ void TMainNISTForm::SelectListItem(int record_type, int index) {
 
 void TMainNISTForm::ShowTab(int record_type) {
   const int slot = nist::TypeSlot(record_type);
-  page_control_->setTabVisible(slot, true);
+  SetPageTabVisible(slot, true);
   page_control_->setCurrentIndex(slot);
 }
 
@@ -199,5 +203,13 @@ void TMainNISTForm::FingerprintGridClick(int record_type, int field_number) {
   FingerprintEditValues[kFpHLL] = IntegerOfField(record_type, idc, 6, "");
   FingerprintEditValues[kFpVLL] = IntegerOfField(record_type, idc, 7, "");
   FingerprintEditValues[kFpGCA] = IntegerOfField(record_type, idc, 8, "");
+  // The dialog previews the record shown on the page, with its comment.
+  const nist::RecordList& records = nist::Store().List(record_type);
+  const int index = ListBox(record_type) ? ListBox(record_type)->currentRow() : -1;
+  if (index >= 0 && index < static_cast<int>(records.size())) {
+    const nist::NistRecord& record = *records[static_cast<size_t>(index)];
+    preview_bitmap = display::ToQImageCopy(record.bitmap);
+    FingerprintPreviewComment = record.image_comment;
+  }
   emit FingerprintDialogRequested();
 }

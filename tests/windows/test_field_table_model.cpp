@@ -57,7 +57,8 @@ TEST(FieldTableModelTest, RefreshesOneValueAndKeepsItsOwnCopy) {
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   model.SetTable(*table);
   table.reset();  // the record goes away; the grid still shows its copy
-  EXPECT_EQ(model.data(model.index(FieldTableModel::RowOfFieldNumber(3), 1)).toString(), QStringLiteral("1\x1F" "0"));
+  EXPECT_EQ(model.data(model.index(FieldTableModel::RowOfFieldNumber(3), 1), Qt::EditRole).toString(),
+            QStringLiteral("1\x1F" "0"));
 
   QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
   model.RefreshValue(3, "1\x1F" "1");
@@ -66,6 +67,30 @@ TEST(FieldTableModelTest, RefreshesOneValueAndKeepsItsOwnCopy) {
   EXPECT_EQ(model.Table().Value(3), "1\x1F" "1");
   model.RefreshValue(40, "x");  // outside the table: refused, nothing signalled
   EXPECT_EQ(changed.size(), 1);
+}
+
+TEST(FieldTableModelTest, SeparatorsShowAsControlPicturesOnly) {
+  nist::FieldCatalogue names(19);
+  nist::FieldTable table(&names, 19);
+  const std::string stored = std::string("a\x1C" "b\x1D" "c\x1E" "d\x1F" "e\x1B");
+  table.SetValue(5, stored);
+  FieldTableModel model;
+  model.SetTable(table);
+  const QModelIndex cell = model.index(FieldTableModel::RowOfFieldNumber(5), 1);
+  // FS, GS, RS, US become U+241C .. U+241F; other control characters stay.
+  EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QString::fromUtf8("a\u241Cb\u241Dc\u241Ed\u241Fe\x1B"));
+  EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), cell.data(Qt::DisplayRole).toString());
+  EXPECT_EQ(cell.data(Qt::EditRole).toString(), QString::fromStdString(stored));
+  EXPECT_EQ(model.CellText(1, 5), QString::fromStdString(stored));
+  EXPECT_EQ(model.Table().Value(5), stored);
+
+  nist::TextGrid grid(2, 2);
+  grid.SetCell(0, 0, "X");
+  grid.SetCell(1, 1, "1\x1F" "2");
+  windows::TextGridModel minutiae;
+  minutiae.SetGrid(grid);
+  EXPECT_EQ(minutiae.index(0, 1).data(Qt::DisplayRole).toString(), QString::fromUtf8("1\u241F2"));
+  EXPECT_EQ(minutiae.index(0, 1).data(Qt::EditRole).toString(), QStringLiteral("1\x1F" "2"));
 }
 
 TEST(FieldTableModelTest, MinutiaeGridHeaderIsItsFirstRow) {
