@@ -250,4 +250,172 @@ TEST_F(DecodeTest, ImageQueryPlanesAfterOneLeadingByte) {
   EXPECT_EQ(display::GetRecordImageRGB(19, 1, w, h, buffer), 0);
 }
 
+
+// A Type-9 record in the standard format, with the minutiae given as X, Y
+// texts (theta 0) and an optional core position text.
+NistRecord& AddMinutiae(TransactionStore& s, const std::string& idc, const std::string& fmt,
+                        const std::vector<std::pair<std::string, std::string>>& minutiae, const std::string& crp = "",
+                        bool with_table = true) {
+  auto t9 = std::make_unique<NistRecord>(9);
+  t9->IDC = idc;
+  t9->Slot(slot::t9::kFMT) = fmt;
+  t9->Slot(slot::t9::kCRP) = crp;
+  if (with_table) {
+    t9->minutiae_table = std::make_unique<TextGrid>(static_cast<int>(minutiae.size()) + 1, 7);
+    for (size_t k = 0; k < minutiae.size(); ++k) {
+      t9->minutiae_table->SetCell(1, static_cast<int>(k) + 1, minutiae[k].first);
+      t9->minutiae_table->SetCell(2, static_cast<int>(k) + 1, minutiae[k].second);
+      t9->minutiae_table->SetCell(3, static_cast<int>(k) + 1, "0");
+    }
+  }
+  s.record_present[TypeSlot(9)] = 1;
+  s.List(9).push_back(std::move(t9));
+  return *s.List(9).back();
+}
+
+TEST_F(DecodeTest, Type9TakesTheLastMatchByTypeOrderThenListOrder) {
+  // Sizes and grey levels tell the candidates apart.
+  auto grey = [](int side, uint8_t level) { return std::vector<uint8_t>(static_cast<size_t>(side) * side, level); };
+  Add(15, 1, 20, 20, "NONE", grey(20, 50)).IDC = "y";  // not a number: counts as IDC 1
+  Add(4, 1, 10, 10, "0", grey(10, 10));
+  Add(13, 1, 18, 18, "NONE", grey(18, 20));
+  Add(14, 1, 14, 14, "NONE", grey(14, 30));
+  Add(14, 2, 16, 16, "NONE", grey(16, 40));
+  Add(14, 2, 8, 8, "NONE", grey(8, 60));  // later in the list than the other IDC 2
+  Add(4, 3, 6, 6, "0", grey(6, 70));
+  Add(14, 3, 12, 12, "NONE", grey(12, 80));  // Type-14 comes after Type-4
+  for (int type : {4, 13, 14, 15}) display::DecodeTypeImages(type);
+  S().List(14)[2]->image_comment = "second IDC 2";
+  S().List(14)[2]->image_ppi = 1000;
+
+  NistRecord& one = AddMinutiae(S(), "01", "s", {{"1", "1"}});  // lower case: a plain copy
+  NistRecord& two = AddMinutiae(S(), "2", "S", {}, "", false);  // no table: a plain copy
+  NistRecord& three = AddMinutiae(S(), "3", "XML true", {});
+  NistRecord& none = AddMinutiae(S(), "x", "S", {});  // not a number: IDC 0, matches nothing
+  none.image_ppi = 77;
+  none.image_bits = 3;
+  none.image_comment = "kept";
+  display::DecodeTypeImages(9);
+
+  struct Row {
+    const NistRecord* record;
+    int side;
+    uint8_t level;
+  };
+  for (const Row& r : {Row{&one, 20, 50}, Row{&two, 8, 60}, Row{&three, 12, 80}}) {
+    SCOPED_TRACE(r.record->IDC);
+    EXPECT_EQ(r.record->bitmap.width, r.side);
+    EXPECT_EQ(r.record->bitmap.height, r.side);
+    EXPECT_EQ(r.record->bitmap.pixels, std::vector<uint8_t>(static_cast<size_t>(r.side) * r.side, r.level));
+  }
+  EXPECT_EQ(two.image_comment, "second IDC 2");
+  EXPECT_EQ(two.image_ppi, 1000);
+  EXPECT_EQ(two.image_bits, 8);
+  EXPECT_TRUE(none.bitmap.empty());
+  EXPECT_EQ(none.image_ppi, 77);
+  EXPECT_EQ(none.image_bits, 3);
+  EXPECT_EQ(none.image_comment, "kept");
+  EXPECT_EQ(S().images_created[TypeSlot(9)], 1);
+}
+
+TEST_F(DecodeTest, OverlayScaleFollowsTheImageRecordsDensity) {
+  S().type1_grid.SetValue(11, "39.37");  // native scanning resolution, pixels per millimetre
+  struct Case {
+    int type;
+    const char *slc, *thps, *tvps, *isr;
+    const char *x, *y;
+    int px, py_from_bottom;
+  };
+  const Case cases[] = {
+      {14, "1", "500", "500", "", "1000", "2000", 195, 390},  // pixels per inch: density x 0.00039
+      {14, "2", "197", "197", "", "1000", "500", 197, 98},    // pixels per cm: 98.5 rounds to even
+      {14, "0", "1", "1", "", "50", "60", 50, 60},            // no unit: the density itself
+      {15, "1", "1000", "500", "", "200", "400", 78, 78},     // each axis its own density
+      {4, "", "", "", "0", "1000", "1000", 195, 195},         // Type-4 scanned at the minimum: 500 ppi
+      {4, "", "", "", "1", "1000", "500", 390, 195},          // at the native 39.37 per mm: 1000 ppi
+  };
+  constexpr int kSide = 420;
+  std::vector<NistRecord*> minutiae;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const int idc = static_cast<int>(i) + 1;
+    NistRecord& image = Add(c.type, idc, kSide, kSide, c.type == 4 ? "0" : "NONE",
+                            std::vector<uint8_t>(kSide * kSide, 255));
+    if (c.type == 4) {
+      image.Slot(slot::t3to6::kISR) = c.isr;
+    } else {
+      image.Slot(kSlotSLC) = c.slc;
+      image.Slot(kSlotTHPS) = c.thps;
+      image.Slot(kSlotTVPS) = c.tvps;
+    }
+    minutiae.push_back(&AddMinutiae(S(), std::to_string(idc), "S", {{c.x, c.y}}));
+  }
+  display::DecodeTypeImages(9);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    const QImage img = display::ToQImage(minutiae[i]->bitmap);
+    ASSERT_EQ(img.height(), kSide);
+    const int y = kSide - c.py_from_bottom;
+    // Just above the centre lies inside the yellow circle, clear of the stroke.
+    EXPECT_EQ(img.pixelColor(c.px + 1, y - 2), QColor(255, 255, 0));
+    EXPECT_EQ(img.pixelColor(c.px + 12, y - 12), QColor(255, 255, 255));
+  }
+}
+
+TEST_F(DecodeTest, CoresAreFilledOnlyAfterAMinutiaWasDrawn) {
+  for (int idc : {1, 2}) {
+    NistRecord& image = Add(14, idc, 200, 200, "NONE", std::vector<uint8_t>(200 * 200, 255));
+    image.Slot(kSlotSLC) = "0";
+    image.Slot(kSlotTHPS) = "1";
+    image.Slot(kSlotTVPS) = "1";
+  }
+  NistRecord& bare = AddMinutiae(S(), "1", "S", {}, "01000100");
+  NistRecord& with_minutia = AddMinutiae(S(), "2", "S", {{"20", "20"}}, "01000100");
+  display::DecodeTypeImages(9);
+  const QImage outline = display::ToQImage(bare.bitmap);
+  const QImage filled = display::ToQImage(with_minutia.bitmap);
+  EXPECT_EQ(outline.pixelColor(100, 100), QColor(255, 255, 255));
+  EXPECT_EQ(outline.pixelColor(104, 100).red(), 255);  // the red square's edge
+  EXPECT_EQ(outline.pixelColor(104, 100).green(), 0);
+  EXPECT_EQ(filled.pixelColor(100, 100), QColor(255, 255, 0));
+}
+
+TEST_F(DecodeTest, BitmapHandleDecodesOnceAndIsTheRecordsOwnBitmap) {
+  Add(2, 1, 0, 0, "", {});
+  NistRecord& r = Add(4, 3, 3, 2, "0", {0, 1, 2, 3, 4, 5});
+  ASSERT_EQ(S().images_created[TypeSlot(4)], 0);
+  const RecordImage* handle = display::GetRecordBitmapHandle(4, 3);
+  ASSERT_EQ(handle, &r.bitmap);
+  EXPECT_EQ(handle->width, 3);
+  EXPECT_EQ(handle->height, 2);
+  EXPECT_EQ(handle->pixels, (std::vector<uint8_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(S().images_created[TypeSlot(4)], 1);
+  // Decoded once: new bytes do not reach the bitmap until the type decodes again.
+  r.own_data = {9, 9, 9, 9, 9, 9};
+  r.image_data = r.own_data.data();
+  EXPECT_EQ(display::GetRecordBitmapHandle(4, 3)->pixels[0], 0);
+  EXPECT_TRUE(messages.empty());
+
+  // A Type-9 handle is the linked picture.
+  AddMinutiae(S(), "03", "s", {});
+  const RecordImage* linked = display::GetRecordBitmapHandle(9, 3);
+  ASSERT_NE(linked, nullptr);
+  EXPECT_EQ(linked->pixels, r.bitmap.pixels);
+  EXPECT_EQ(S().images_created[TypeSlot(9)], 1);
+
+  // Failures: a missing IDC and a missing type are reported; a type without
+  // images answers nothing and reports nothing.
+  EXPECT_EQ(display::GetRecordBitmapHandle(2, 1), nullptr);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(display::GetRecordBitmapHandle(4, 9), nullptr);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0],
+            "Error: Type-4 record with supplied IDC (Image Designation Character) = 9 was not found in NIST "
+            "file.\nUnable to Read Type-4 Record");
+  EXPECT_EQ(display::GetRecordBitmapHandle(13, 1), nullptr);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], "Error: Record Type-13 was not found in NIST file.\nUnable to Read Record");
+}
+
 }  // namespace
