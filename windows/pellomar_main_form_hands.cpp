@@ -2,10 +2,10 @@
 // slots around two hand outlines, the view-mode combo, presses and clicks on
 // the fingers, and the finger popup of the Type-3 and Type-4 pages.
 #include <QAction>
-#include <QFont>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -46,6 +46,7 @@ constexpr const char* kNotWsq = "Cannot save as WSQ file. Original image is not 
 constexpr int kHandsComboTop = kHandTop + kHandHeight + 8;
 
 bool IsHandsType(int record_type) { return record_type >= 3 && record_type <= 6; }
+bool IsSlot(int slot) { return slot >= 1 && slot <= display::kFingerSlots; }
 
 // Mode 1 puts each caption at the top of its slot and the thumbnail, fitted
 // with its ratio, in the rest of the slot, so neither covers the other;
@@ -70,7 +71,6 @@ void PlaceFingerSlot(QLabel* image, QLabel* label, const display::FingerSlotPlac
   if (full.isEmpty()) fitted = QSize(full.width() * room / 100, room);
   image->setGeometry(place.left, place.top + label->height(), fitted.width(), fitted.height());
 }
-bool IsSlot(int slot) { return slot >= 1 && slot <= display::kFingerSlots; }
 
 // The outline of a right hand seen from the print side (thumb on the left);
 // the left hand is its mirror image.
