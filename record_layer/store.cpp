@@ -55,14 +55,17 @@ int ClampType1Rows(int rows) { return rows < 2 ? 2 : (rows > 1025 ? 1025 : rows)
 
 int SubfieldSlotCount(int record_type) { return SlotCountOf(record_type); }
 
-NistRecord::NistRecord(int type) : record_type(type), subfield_values(SlotCountOf(type) + 1) {}
+// The value texts grow to the highest slot written: the traditional readers
+// write a few of a type's slots, so a record costs what it holds.
+NistRecord::NistRecord(int type) : record_type(type) {}
 
 std::string& NistRecord::Slot(int slot) {
-  if (slot < 0 || slot >= static_cast<int>(subfield_values.size())) {
+  if (slot < 0 || slot > SlotCountOf(record_type)) {
     static thread_local std::string sink;
     sink.clear();
     return sink;  // out-of-range slots are never stored
   }
+  if (slot >= static_cast<int>(subfield_values.size())) subfield_values.resize(static_cast<size_t>(slot) + 1);
   return subfield_values[slot];
 }
 

@@ -76,7 +76,8 @@ struct NistRecord {
   int32_t LEN = 0;
   std::string RCC;
   std::string IDC;
-  std::vector<std::string> subfield_values;  // index = slot, 1-based
+  // Index = slot, 1-based; grows to the highest slot written (read through Slot).
+  std::vector<std::string> subfield_values;
 
   // Record data (field 999 or the fixed-layout image): a view into
   // transaction_buffer for traditional reads, or into own_data for XML reads.
