@@ -373,7 +373,7 @@ TEST_F(ReaderTest, DeeplyNestedXmlIsRefused) {
     std::string open, close;
     for (int i = 0; i < depth; ++i) {
       open += "<e>";
-      close = "</e>" + close;
+      close += "</e>";
     }
     return "<?xml version=\"1.0\"?>" + open + close;
   };
