@@ -1,7 +1,9 @@
 // Parse cost of the traditional reader: Type-2 records of growing field
 // counts (the cost per record follows its fields, not its 16384-row table),
-// and a 50 MB transaction read fresh, re-parsed in refill mode and copied.
+// a file of many minimal records (the cost per record object), and a 50 MB
+// transaction read fresh, re-parsed in refill mode and copied.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +103,34 @@ void BM_Type2Records(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_Type2Records)->Arg(2)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// 20,000 minimal Type-10 records (LEN and IDC only, about 26 bytes each): what
+// a record object costs beside its bytes. heap_MB is the heap the open
+// transaction holds after the read.
+void BM_MinimalRecords(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = [] {
+    std::vector<Entry> entries;
+    for (int i = 0; i < 20000; ++i) entries.push_back({10, TaggedRecord(10, {{2, std::to_string(i % 100)}})});
+    return Transaction(entries);
+  }();
+  double held = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const size_t before = mallinfo2().uordblks;
+    state.ResumeTiming();
+    {
+      BenchStore store;
+      benchmark::DoNotOptimize(nist::ReadTransactionBuffer(bytes));
+      state.PauseTiming();
+      held = static_cast<double>(mallinfo2().uordblks - before) / (1 << 20);
+      state.ResumeTiming();
+    }
+  }
+  state.counters["heap_MB"] = held;
+  state.counters["file_KB"] = static_cast<double>(bytes.size()) / 1024;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_MinimalRecords)->Unit(benchmark::kMillisecond);
 
 // Type-1, a Type-2, 14 Type-14 records of 3 MB and 10 Type-10 records: 50 MB.
 const std::vector<uint8_t>& LargeTransaction() {

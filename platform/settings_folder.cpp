@@ -59,6 +59,24 @@ ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
       status = ReadStatus::NotAccessible;
     }
   }
+  if (status == ReadStatus::Ok && size == 0) {
+    // Files the system reports as empty (/proc and the like) may still hold
+    // text: read them to their end, under the same limit.
+    char chunk[16384];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+      if (out.size() + n >= (size_t{1} << 31)) {
+        out.clear();
+        status = ReadStatus::TooLarge;
+        break;
+      }
+      out.insert(out.end(), chunk, chunk + n);
+    }
+    if (status == ReadStatus::Ok && std::ferror(f)) {
+      out.clear();
+      status = ReadStatus::NotAccessible;
+    }
+  }
   std::fclose(f);
   return status;
 }

@@ -144,10 +144,12 @@ int ParseFixedLayoutRecord(int N) {
   record->LEN = static_cast<int32_t>(IntegerOr(len_text, 0));
   record->field_table.SetValue(1, len_text);
 
-  // A header cut off by the end of the buffer, or a LEN that cannot move the
-  // cursor on, is read as a header-size error that ends the walk cleanly.
+  // A header cut off by the end of the buffer is read as a header-size error;
+  // LEN still moves the cursor on, so short records near the end of a file do
+  // not hide the ones after them. Only a LEN that is cut off itself or cannot
+  // move the cursor forward ends the walk at the end of the buffer.
   const bool header_complete = available >= header_size;
-  const bool to_end = !len_complete || !header_complete || record->LEN <= 0;
+  const bool to_end = !len_complete || record->LEN <= 0;
   if (record->LEN > header_size && header_complete) {
     for (const HeaderField& field : HeaderOf(N)) SetHeaderValue(*record, field, FieldText(field, bytes));
     if (N <= 6) SetFingerPositions(*record, bytes);

@@ -55,14 +55,17 @@ int ClampType1Rows(int rows) { return rows < 2 ? 2 : (rows > 1025 ? 1025 : rows)
 
 int SubfieldSlotCount(int record_type) { return SlotCountOf(record_type); }
 
-NistRecord::NistRecord(int type) : record_type(type), subfield_values(SlotCountOf(type) + 1) {}
+// The value texts grow to the highest slot written: the traditional readers
+// write a few of a type's slots, so a record costs what it holds.
+NistRecord::NistRecord(int type) : record_type(type) {}
 
 std::string& NistRecord::Slot(int slot) {
-  if (slot < 0 || slot >= static_cast<int>(subfield_values.size())) {
+  if (slot < 0 || slot > SlotCountOf(record_type)) {
     static thread_local std::string sink;
     sink.clear();
     return sink;  // out-of-range slots are never stored
   }
+  if (slot >= static_cast<int>(subfield_values.size())) subfield_values.resize(static_cast<size_t>(slot) + 1);
   return subfield_values[slot];
 }
 
@@ -98,12 +101,17 @@ void InitLibraryState() {
   s.type1_record_number_of_fields = 19;
   s.type1_record_1_01 = 0;
   s.type1_record_1_01_IDC_double_digit = 0;
+  s.xml_max_nesting_depth = kDefaultXmlNestingDepth;
   if (!s.library_ini_path.empty()) {
     platform::IniFile ini(s.library_ini_path);
     s.type1_record_number_of_fields =
         ClampType1Rows(ini.ReadInteger("Quendral", "type1_record_number_of_fields", 19));
     s.type1_record_1_01 = ini.ReadInteger("Quendral", "type1_record_1_01", 0);
     s.type1_record_1_01_IDC_double_digit = ini.ReadInteger("Quendral", "type1_record_1_01_IDC_double_digit", 0);
+    // A depth of 0 or less cannot be meant; a huge one would bring back the
+    // cost the limit is there to avoid.
+    const int depth = ini.ReadInteger("Quendral", "xml_max_nesting_depth", kDefaultXmlNestingDepth);
+    s.xml_max_nesting_depth = depth < 1 ? kDefaultXmlNestingDepth : std::min(depth, kMaxXmlNestingDepth);
   }
 
   s.show_error_messages = 1;
@@ -228,9 +236,14 @@ void ReportError(const std::string& message) {
   s.last_error = message;
 }
 
+bool TransactionLoaded() {
+  const TransactionStore& s = Store();
+  return s.current_encoding == 1 ? s.xml_document != nullptr : s.buffer_length > 0;
+}
+
 bool RequireTransaction() {
   TransactionStore& s = Store();
-  if (s.buffer_length <= 0) {
+  if (!TransactionLoaded()) {
     ReportError(std::string(kNotLoadedMessage));
     return false;
   }

@@ -76,7 +76,8 @@ struct NistRecord {
   int32_t LEN = 0;
   std::string RCC;
   std::string IDC;
-  std::vector<std::string> subfield_values;  // index = slot, 1-based
+  // Index = slot, 1-based; grows to the highest slot written (read through Slot).
+  std::vector<std::string> subfield_values;
 
   // Record data (field 999 or the fixed-layout image): a view into
   // transaction_buffer for traditional reads, or into own_data for XML reads.
@@ -97,8 +98,9 @@ struct NistRecord {
   FieldTable field_table;
 
   int64_t record_start = 0, record_end = 0;
-  // Tagged types only, indexed by field number; an absent field has the end
-  // of the field before it as its start and end. Type-2 leaves them empty and
+  // Tagged types only, indexed by field number up to the highest field the
+  // record holds (a record costs what its fields cost); an absent field has
+  // the end of the field before it as its start and end. Type-2 leaves them empty and
   // keeps only the fields it holds in type2_positions (a record may name any
   // of 16383 fields but holds few): read positions through FieldStart /
   // FieldEnd, which answer for every type.
@@ -180,6 +182,8 @@ struct BinaryDataCache {
 };
 
 inline constexpr int kXmlContentEntries = 1001;
+inline constexpr int kDefaultXmlNestingDepth = 256;
+inline constexpr int kMaxXmlNestingDepth = 4096;
 inline constexpr int kType1ValueTexts = 30;
 
 struct TransactionStore {
@@ -224,6 +228,9 @@ struct TransactionStore {
   int type1_record_number_of_fields = 19;
   int type1_record_1_01 = 0;
   int type1_record_1_01_IDC_double_digit = 0;
+  // XML documents nested deeper than this many elements are refused at load
+  // (the standard's documents are a few dozen levels deep).
+  int xml_max_nesting_depth = kDefaultXmlNestingDepth;
   std::string settings_folder;
   std::string library_ini_path;
   std::string window_ini_path;
@@ -303,6 +310,10 @@ void DropObjectsBeyondRecordIndex();
 using ErrorSink = std::function<void(const std::string&)>;
 void SetErrorSink(ErrorSink sink);
 void ReportError(const std::string& message);
+// Whether a transaction is loaded in the current encoding: the XML document
+// in XML mode, the traditional bytes otherwise. Every "is anything open?"
+// test asks this, never a buffer length.
+bool TransactionLoaded();
 // The common head of queries and edits: reports and answers false when no
 // transaction is loaded, else sets last_error to "OK. No error".
 bool RequireTransaction();

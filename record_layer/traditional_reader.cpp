@@ -8,6 +8,7 @@
 #include "record_layer/field_catalogues.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/type1_catalogue.h"
+#include "record_layer/xml_dom.h"
 #include "record_layer/xml_reader.h"
 
 namespace nist {
@@ -35,7 +36,21 @@ int ReadXmlText(std::span<const uint8_t> bytes) {
     ReportError(std::string(kNotNistData));
     return 0;
   }
-  if (s.buffer_length < 1 && NewTraditionalTransaction() != 1) return 0;
+  if (dom::NestedDeeperThan(*document, s.xml_max_nesting_depth)) {
+    ReportError("Error: XML document nested deeper than " + std::to_string(s.xml_max_nesting_depth) +
+                " elements. Unable to read it.");
+    return 0;
+  }
+  // A default traditional transaction stands beside the document when there
+  // is none yet, whatever the mode before: made in the traditional mode, as
+  // in XML mode a new transaction would be an XML one.
+  if (s.buffer_length < 1) {
+    const int mode = s.current_encoding;
+    s.current_encoding = 0;
+    const int made = NewTraditionalTransaction();
+    s.current_encoding = mode;
+    if (made != 1) return 0;
+  }
   s.current_encoding = 1;
   s.xml_document = std::move(document);
   SetAllRecordTypeFlags(1);
@@ -102,6 +117,9 @@ bool ProcessCntEntry(const std::string& type_text, const std::string& idc_text) 
                 "does not match IDC specified in" + "\n" +
                 "Type-1 record File content (CNT) field where IDC = " + idc_text);
   }
+  // A Type-2 field number outside the table has been reported and skipped,
+  // and the record was read to its end: the walk goes on.
+  if (type == 2 && result == 4) result = 0;
   if (result != 0) {
     ReportError("Error: unable to decode Record Type = " + type_text + ", IDC = " + idc_text + "\n" + "Exiting...");
     return false;
@@ -130,12 +148,14 @@ int ReadTransactionFile(const std::string& path) {
     return 0;
   }
   if (LowerExtension(path) == ".xml") return ReadXmlText(bytes);
-  Store().current_encoding = 0;
+  // Nothing of the open transaction changes, its encoding included, until
+  // the new bytes are known to be a transaction.
   if (bytes.size() < 3 || !(bytes[0] == '1' && bytes[1] == '.' && bytes[2] == '0')) {
     // The same test as for a memory block: no Type-1 tag, no transaction.
     return ReadTransactionBuffer(bytes);
   }
   // The file's bytes become the transaction as they are: no second copy.
+  Store().current_encoding = 0;
   SetAllRecordTypeFlags(1);
   SetTransactionBytes(std::move(bytes));
   ParseTraditionalTransaction();
@@ -322,6 +342,26 @@ int ParseType1Record() {
   return status;
 }
 
+void SetFieldPosition(NistRecord& record, int field, int64_t start, int64_t end) {
+  if (field < 0 || field >= kFieldPositionCount) return;
+  const auto index = static_cast<size_t>(field);
+  if (record.field_start.size() <= index) {
+    record.field_start.resize(index + 1, 0);
+    record.field_end.resize(index + 1, 0);
+  }
+  record.field_start[index] = start;
+  record.field_end[index] = end;
+}
+
+void FillAbsentFieldPositions(NistRecord& record) {
+  for (size_t f = 1; f < record.field_start.size(); ++f) {
+    if (record.field_start[f] == 0) {
+      record.field_start[f] = record.field_end[f - 1];
+      record.field_end[f] = record.field_end[f - 1];
+    }
+  }
+}
+
 NistRecord* BeginRecordObject(int record_type, bool& is_new) {
   TransactionStore& s = Store();
   const int slot = TypeSlot(record_type);
@@ -413,14 +453,13 @@ int ParseTaggedRecord(int N) {
       }
       s.current_record_object[slot] = record;
       record->record_start = record_start;
-      record->field_start.assign(kFieldPositionCount, 0);
-      record->field_end.assign(kFieldPositionCount, 0);
+      record->field_start.clear();
+      record->field_end.clear();
       record->LEN = static_cast<int32_t>(IntegerOr(value, 0));
       s.max_field_length = record->LEN;
       record->len_value_start = s.word_start;
       record->len_value_end = s.position_in_buffer;
-      record->field_start[1] = s.word_start;
-      record->field_end[1] = s.position_in_buffer;
+      SetFieldPosition(*record, 1, s.word_start, s.position_in_buffer);
       record->field_table.SetValue(1, value);
       if (last_field) complete(false);
       continue;
@@ -436,8 +475,7 @@ int ParseTaggedRecord(int N) {
     }
     if (n > 1 && n < 999) {
       record->field_table.SetValue(n, value);
-      record->field_start[n] = s.word_start;
-      record->field_end[n] = s.position_in_buffer;
+      SetFieldPosition(*record, n, s.word_start, s.position_in_buffer);
     } else {
       status = 4;
       ReportError("Error: " + type_name + " record invalid tag_tf = " + std::to_string(n));
@@ -460,12 +498,7 @@ int ParseTaggedRecord(int N) {
     record->Slot(kSlotTVPS) = record->field_table.Value(10);
     record->Slot(kSlotCGA) = record->field_table.Value(11);
   }
-  for (int f = 1; f <= 998; ++f) {
-    if (record->field_start[f] == 0) {
-      record->field_start[f] = record->field_end[f - 1];
-      record->field_end[f] = record->field_end[f - 1];
-    }
-  }
+  FillAbsentFieldPositions(*record);
   // A record that ended at a foreign tag before completion is not kept.
   if (fresh && !completed) s.current_record_object[slot] = nullptr;
   return status;

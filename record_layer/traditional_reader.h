@@ -61,6 +61,12 @@ NistRecord* BeginRecordObject(int record_type, bool& is_new);
 // Appends a new object (create mode) and counts the record as read.
 void CompleteRecordObject(int record_type, std::unique_ptr<NistRecord>& fresh);
 
+// Field positions of a tagged record (Types 9 to 99): the arrays grow to the
+// highest field read, so a record costs what its fields cost. After the read
+// an absent field takes the end of the field before it as start and end.
+void SetFieldPosition(NistRecord& record, int field, int64_t start, int64_t end);
+void FillAbsentFieldPositions(NistRecord& record);
+
 // Byte at a position, 0 outside the buffer (the spare byte is 0 too).
 uint8_t ByteAt(int64_t position);
 

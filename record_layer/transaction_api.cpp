@@ -62,9 +62,11 @@ void AppendText(pugi::xml_node parent, const char* name, const std::string& text
 
 // Both encodings' last step: the folder made when missing, then a write
 // through a temporary file, so a failure leaves an existing file whole.
-int WriteTransactionFile(const std::string& file_name, const void* data, size_t size) {
+int WriteTransactionFile(const std::string& file_name, const void* data, size_t size, bool bare_name_allowed) {
   const size_t slash = file_name.rfind('/');
-  if (slash == std::string::npos || !platform::EnsureFolder(file_name.substr(0, slash + 1))) {
+  const bool bare = slash == std::string::npos;
+  if (file_name.empty() || (bare && !bare_name_allowed) ||
+      (!bare && !platform::EnsureFolder(file_name.substr(0, slash + 1)))) {
     ReportError("Error: invalid filename for file saving.");
     return 0;
   }
@@ -146,7 +148,7 @@ int SaveTransactionToFile(const std::string& file_name) {
   TransactionStore& s = Store();
   if (s.current_encoding == 1) return SaveXmlTransactionToFile(file_name);
   if (!RequireTransaction()) return 0;
-  return WriteTransactionFile(file_name, s.transaction_buffer.data(), static_cast<size_t>(s.buffer_length));
+  return WriteTransactionFile(file_name, s.transaction_buffer.data(), static_cast<size_t>(s.buffer_length), false);
 }
 
 int SaveXmlTransactionToFile(const std::string& file_name) {
@@ -156,7 +158,8 @@ int SaveXmlTransactionToFile(const std::string& file_name) {
     return 0;
   }
   const std::string text = dom::SaveDocument(*s.xml_document);
-  return WriteTransactionFile(file_name, text.data(), text.size());
+  // An XML transaction saved under a bare name goes to the current folder.
+  return WriteTransactionFile(file_name, text.data(), text.size(), true);
 }
 
 int IsRecordTypePresent(int record_type) {
@@ -199,10 +202,7 @@ void InitLibraryOnce() { InitLibraryOnceIfNeeded(); }
 std::span<const uint8_t> GetTransactionBuffer() {
   TransactionStore& s = Store();
   if (s.current_encoding == 1) {
-    if (!s.xml_document) {
-      ReportError(std::string(kNotLoadedMessage));
-      return {};
-    }
+    if (!RequireTransaction()) return {};
     if (!s.xml_text_valid) {
       s.xml_text = dom::SaveDocument(*s.xml_document);
       s.xml_text_valid = true;

@@ -1,7 +1,11 @@
 // The Type-2 field names. Type-2 content is set by the receiving agency, so
 // its names follow a chosen profile: 0 field numbers only, 1 the INTERPOL
-// INT-I names, 2 the FBI EBTS names. One shared template answers for every
-// Type-2 record's table; a fill rewrites only the rows that change.
+// INT-I names, 2 the FBI EBTS names. The template holds the current profile
+// (what the record pages show); a fill rewrites only the rows that change.
+// Each record's table keeps the constant catalogue of the profile it was read
+// with, so a later profile switch does not rename its fields.
+#include <array>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -236,7 +240,45 @@ std::span<const CatalogueRow> ProfileRows(int profile) {
 
 void SetDefaultPair(FieldCatalogue& t, int row) { t.Set(row, std::to_string(row), std::string(kUserDefinedField)); }
 
+// The rows a profile names, over rows that already hold the default pair.
+void WriteProfileRows(FieldCatalogue& t, int style, int encoding) {
+  const std::string row1_description = encoding == 1 ? "Record header" : std::string(kLenDescription);
+  switch (style) {
+    case 0:
+      t.Set(1, "1", row1_description);
+      t.Set(2, "2", "Image designation character");
+      break;
+    case 1:
+    case 2:
+      for (const CatalogueRow& row : ProfileRows(style))
+        t.Set(row.field, std::string(row.code), std::string(row.description));
+      t.Set(1, encoding == 1 ? (style == 1 ? "RCC" : "") : std::string(kLenCode), row1_description);
+      break;
+    default:
+      break;  // every row holds its number and "User-defined field"
+  }
+}
+
 }  // namespace
+
+const FieldCatalogue& Type2ProfileCatalogue(int style, int encoding) {
+  // Styles other than 0 to 2 all name every row by its number, in either encoding.
+  const bool known = style >= 0 && style <= 2;
+  const size_t index = known ? static_cast<size_t>(style * 2 + (encoding == 1 ? 1 : 0)) : 6;
+  static std::array<std::unique_ptr<const FieldCatalogue>, 7> catalogues;
+  if (!catalogues[index]) {
+    auto t = std::make_unique<FieldCatalogue>(kType2RowCount);
+    for (int row = 1; row < t->RowCount(); ++row) SetDefaultPair(*t, row);
+    WriteProfileRows(*t, known ? style : -1, encoding);
+    catalogues[index] = std::move(t);
+  }
+  return *catalogues[index];
+}
+
+const FieldCatalogue& CurrentType2Catalogue() {
+  const TransactionStore& s = Store();
+  return Type2ProfileCatalogue(s.type2_template_profile, s.type2_template_encoding);
+}
 
 void FillType2FieldTemplate(int style) {
   TransactionStore& s = Store();
@@ -254,21 +296,7 @@ void FillType2FieldTemplate(int style) {
     for (const CatalogueRow& row : ProfileRows(s.type2_template_profile)) SetDefaultPair(t, row.field);
   }
 
-  const std::string row1_description = encoding == 1 ? "Record header" : std::string(kLenDescription);
-  switch (style) {
-    case 0:
-      t.Set(1, "1", row1_description);
-      t.Set(2, "2", "Image designation character");
-      break;
-    case 1:
-    case 2:
-      for (const CatalogueRow& row : ProfileRows(style))
-        t.Set(row.field, std::string(row.code), std::string(row.description));
-      t.Set(1, encoding == 1 ? (style == 1 ? "RCC" : "") : std::string(kLenCode), row1_description);
-      break;
-    default:
-      break;  // every row holds its number and "User-defined field"
-  }
+  WriteProfileRows(t, style, encoding);
   s.type2_template_profile = style;
   s.type2_template_encoding = encoding;
 }

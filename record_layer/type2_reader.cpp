@@ -1,6 +1,7 @@
 // The Type-2 record: user-defined descriptive text, fields 1 to 16383. Its
-// table answers every row through the shared name template; the record holds
-// only the values it has, so a read costs what its fields cost.
+// table answers every row through the constant catalogue of the profile it
+// was read with; the record holds only the values it has, so a read costs
+// what its fields cost.
 #include <algorithm>
 
 #include "record_layer/traditional_reader.h"
@@ -26,7 +27,8 @@ int ParseType2Record() {
   NistRecord* record = BeginRecordObject(2, is_new);
   if (is_new) {
     fresh = std::make_unique<NistRecord>(2);
-    fresh->field_table = FieldTable(&s.type2_template_grid, kType2RowCount);
+    // The record keeps the names of the profile it is read with.
+    fresh->field_table = FieldTable(&CurrentType2Catalogue(), kType2RowCount);
     record = fresh.get();
   }
   s.current_record_object[slot] = record;

@@ -38,50 +38,56 @@ void StoreItem(MinutiaRow& row, int item, const std::string& text) {
 }
 
 // The minutiae of field 12: one subfield per minutia (RS between them), its
-// items separated by US. A trailing RS opens no further minutia.
-std::vector<MinutiaRow> SplitMinutiae(std::string_view value) {
-  std::vector<MinutiaRow> rows;
-  if (value.empty()) return rows;
-  MinutiaRow row;
-  std::string item_text;
-  int item = 1;
-  for (size_t i = 0; i < value.size(); ++i) {
-    const auto c = static_cast<uint8_t>(value[i]);
-    if (c == US) {
-      StoreItem(row, item, item_text);
-      item_text.clear();
-      ++item;
-    } else if (c == RS) {
-      StoreItem(row, item, item_text);
-      rows.push_back(std::move(row));
-      row = MinutiaRow();
-      item_text.clear();
-      item = 1;
-    } else {
-      item_text.push_back(static_cast<char>(c));
-    }
+// items separated by US. A subfield that holds nothing but separators is no
+// minutia and gets no row, so a field of separators builds no table.
+template <typename OnMinutia>
+void ForEachMinutia(std::string_view value, OnMinutia&& on_minutia) {
+  size_t begin = 0;
+  while (begin < value.size()) {
+    size_t end = value.find(static_cast<char>(RS), begin);
+    if (end == std::string_view::npos) end = value.size();
+    const std::string_view subfield = value.substr(begin, end - begin);
+    if (subfield.find_first_not_of(static_cast<char>(US)) != std::string_view::npos) on_minutia(subfield);
+    begin = end + 1;
   }
-  if (static_cast<uint8_t>(value.back()) != RS) {
-    StoreItem(row, item, item_text);
-    rows.push_back(std::move(row));
-  }
-  return rows;
 }
 
-// The table has a row for every minutia the field holds (whatever MIN
-// announces) and is rebuilt at every read, so a refill cannot leave rows of
-// an earlier version or write past its end.
+// One minutia's items into its row: items 1 to 4 have columns of their own,
+// the rest is the ridge count data.
+void FillMinutiaRow(TextGrid& table, int row, std::string_view subfield) {
+  MinutiaRow cells;
+  int item = 1;
+  size_t begin = 0;
+  for (;;) {
+    size_t end = subfield.find(static_cast<char>(US), begin);
+    const bool last = end == std::string_view::npos;
+    if (last) end = subfield.size();
+    StoreItem(cells, item, std::string(subfield.substr(begin, end - begin)));
+    if (last) break;
+    ++item;
+    begin = end + 1;
+  }
+  for (int c = 0; c < kMinutiaeColumns; ++c) table.SetCell(c, row, std::move(cells[static_cast<size_t>(c)]));
+}
+
+// The table is rebuilt at every read, so a refill cannot leave rows of an
+// earlier version or write past its end. Only the standard format "S" has
+// minutiae the table can show: any other format gets the heading row's place
+// and nothing else. Rows follow the minutiae the field holds (whatever MIN
+// announces); the field is walked twice, so the cost follows its size.
 void FillMinutiaeTable(NistRecord& record, std::string_view value) {
-  const std::vector<MinutiaRow> minutiae = SplitMinutiae(value);
-  const int rows = static_cast<int>(minutiae.size()) + 1;  // a value is shorter than 2^31 bytes
   if (!record.minutiae_table) record.minutiae_table = std::make_unique<TextGrid>();
   TextGrid& table = *record.minutiae_table;
-  table = TextGrid(rows, kMinutiaeColumns);
-  if (record.Slot(slot::t9::kFMT) != "S") return;
+  if (record.Slot(slot::t9::kFMT) != "S") {
+    table = TextGrid(1, kMinutiaeColumns);
+    return;
+  }
+  int count = 0;
+  ForEachMinutia(value, [&](std::string_view) { ++count; });
+  table = TextGrid(count + 1, kMinutiaeColumns);  // a value is shorter than 2^31 bytes
   for (int c = 0; c < kMinutiaeColumns; ++c) table.SetCell(c, 0, std::string(kMinutiaeHeadings[static_cast<size_t>(c)]));
-  for (int r = 1; r < rows; ++r)
-    for (int c = 0; c < kMinutiaeColumns; ++c)
-      table.SetCell(c, r, minutiae[static_cast<size_t>(r - 1)][static_cast<size_t>(c)]);
+  int row = 0;
+  ForEachMinutia(value, [&](std::string_view subfield) { FillMinutiaRow(table, ++row, subfield); });
 }
 
 }  // namespace
@@ -101,10 +107,15 @@ int ParseType9Record() {
   std::unique_ptr<NistRecord> fresh;
   NistRecord* record = nullptr;
   std::string value;
+  std::string idc_without_record;  // field 2 of a record that has no field 1
   while (!ended) {
     status = 0;
+    const int64_t tag_start = s.position_in_buffer;
     getTagInfo(s.tag_info);
-    if (s.tag_info.record_type != 9) break;  // the next record: no message
+    if (s.tag_info.record_type != 9) {
+      s.position_in_buffer = tag_start;  // the next record: no message
+      break;
+    }
     nextWord(value, kFieldDelimiters, s.max_field_length - 1);
     ended = s.position_in_buffer < s.buffer_length && ByteAt(s.position_in_buffer) == FS;
     ++s.position_in_buffer;
@@ -127,8 +138,9 @@ int ParseType9Record() {
       }
       s.current_record_object[slot] = record;
       record->record_start = record_start;
-      record->field_start.assign(kFieldPositionCount, 0);
-      record->field_end.assign(kFieldPositionCount, 0);
+      // Position arrays grow to the highest field the record holds.
+      record->field_start.clear();
+      record->field_end.clear();
       record->LEN = static_cast<int32_t>(*len);
       s.max_field_length = record->LEN;
     }
@@ -150,11 +162,11 @@ int ParseType9Record() {
         s.minutiae_table_present = 1;
       }
     }
+    if (!record && n == 2) idc_without_record = value;
     if (n > 0 && n < 999) {
       if (record) {
         record->field_table.SetValue(n, value);
-        record->field_start[static_cast<size_t>(n)] = s.word_start;
-        record->field_end[static_cast<size_t>(n)] = s.position_in_buffer;
+        SetFieldPosition(*record, n, s.word_start, s.position_in_buffer);
       }
     } else {
       status = 4;
@@ -164,19 +176,17 @@ int ParseType9Record() {
   }
 
   if (!record) {
-    // No field 1: there is no length to move on by, so the walk cannot go on.
-    s.last_idc.clear();
-    return 1;
+    // No field 1: no object can hold the record, but its fields have been
+    // read to their end (or to the next record's tag), so the walk goes on
+    // from there.
+    ReportError("Error: Type-9 record without field 1 (LEN) skipped");
+    s.last_idc = idc_without_record;
+    return 0;
   }
   const int64_t end = std::clamp<int64_t>(record_start + int64_t{record->LEN}, record_start, s.buffer_length);
   record->record_end = end;
   s.position_in_buffer = end;
-  for (int f = 1; f < kFieldPositionCount - 1; ++f) {
-    if (record->field_start[static_cast<size_t>(f)] == 0) {
-      record->field_start[static_cast<size_t>(f)] = record->field_end[static_cast<size_t>(f - 1)];
-      record->field_end[static_cast<size_t>(f)] = record->field_end[static_cast<size_t>(f - 1)];
-    }
-  }
+  FillAbsentFieldPositions(*record);
   CompleteRecordObject(9, fresh);
   return status;
 }

@@ -120,6 +120,27 @@ std::unique_ptr<pugi::xml_document> LoadDocument(std::span<const uint8_t> bytes)
   return document;
 }
 
+bool NestedDeeperThan(const pugi::xml_document& document, int limit) {
+  int depth = 0;
+  pugi::xml_node node = document.first_child();
+  while (node) {
+    if (node.type() == pugi::node_element && node.first_child()) {
+      if (++depth > limit) return true;
+      node = node.first_child();
+      continue;
+    }
+    if (node.type() == pugi::node_element && depth + 1 > limit) return true;
+    // Next sibling, or the next sibling of the nearest ancestor that has one.
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      if (node && node.type() == pugi::node_element) --depth;
+      if (node == document) return false;
+    }
+    if (node) node = node.next_sibling();
+  }
+  return false;
+}
+
 std::string SaveDocument(const pugi::xml_document& document) {
   std::ostringstream out;
   document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);

@@ -47,6 +47,10 @@ pugi::xml_node AppendElement(pugi::xml_node parent, std::string_view name);
 // dropping whitespace-only text. nullptr when it is not well-formed or has no
 // root element.
 std::unique_ptr<pugi::xml_document> LoadDocument(std::span<const uint8_t> bytes);
+// True when some element lies more than `limit` elements deep (the root
+// element is at depth 1). Walks without recursion and stops at the first
+// element past the limit.
+bool NestedDeeperThan(const pugi::xml_document& document, int limit);
 
 // The document as UTF-8 text, indented by two blanks, comments and
 // declaration kept.

@@ -328,6 +328,7 @@ NistRecord* ReadXmlRecord(const XmlRecordSpec& spec, pugi::xml_node record_eleme
   context.container = FindContainer(spec, record_element);
   context.record = record;
   context.create_mode = fresh != nullptr;
+  record->subfield_values.resize(static_cast<size_t>(SubfieldSlotCount(record->record_type) + 1));  // every slot the steps may name
   context.texts = std::span<std::string>(record->subfield_values);
   context.idc = &record->IDC;
   context.rcc = &record->RCC;

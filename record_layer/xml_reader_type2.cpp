@@ -153,7 +153,8 @@ constexpr XmlStep kType2Steps[] = {
 #undef ADDRESS
 #undef MISC_ID
 
-const FieldCatalogue* Type2Template() { return &Store().type2_template_grid; }
+// A new record keeps the names of the profile the template holds at its read.
+const FieldCatalogue* Type2Template() { return &CurrentType2Catalogue(); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // that mix them with Type-2 and Type-9 records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "record_layer/fixed_layout_catalogues.h"
@@ -143,6 +144,36 @@ TEST_F(FixedLayoutTest, LenPastTheEndCutsTheImage) {
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0], "Error reading Type-6 record: position_in_buffer >= buffer_length");
   EXPECT_EQ(messages[2], "Error: unable to decode Record Type = 6, IDC = 2\nExiting...");
+}
+
+// Short records near the end of a file, fewer bytes left than a header
+// holds: each one's LEN still moves the cursor on, so the records after it
+// are read.
+TEST_F(FixedLayoutTest, ShortRecordsNearTheEndMoveOnByLen) {
+  const std::string tiny = BigEndian(5, 4) + '\x01';
+  const std::string t = fixture::TransactionBuilder()
+                            .Raw(4, 1, Type4Fixture())
+                            .Raw(3, 2, tiny)
+                            .Raw(5, 3, tiny)
+                            .Raw(6, 4, tiny)
+                            .BuildString();
+  ASSERT_EQ(Read(t), 1);
+  for (int type : {4, 3, 5, 6}) ASSERT_EQ(S().List(type).size(), 1u) << type;
+  const int64_t first_tiny = static_cast<int64_t>(t.size()) - 15;
+  for (int k = 0; k < 3; ++k) {
+    const NistRecord& r = Record(3 + (k == 0 ? 0 : k + 1));
+    EXPECT_EQ(r.record_start, first_tiny + 5 * k);
+    EXPECT_EQ(r.record_end, first_tiny + 5 * (k + 1));
+    EXPECT_EQ(r.field_table.Value(1), "5");
+    EXPECT_EQ(r.IDC, "-1");
+    EXPECT_EQ(r.image_data, nullptr);
+  }
+  EXPECT_EQ(S().position_in_buffer, static_cast<int64_t>(t.size()));
+  for (const std::string& m : messages) {
+    EXPECT_EQ(m.find("position_in_buffer >= buffer_length"), std::string::npos) << m;
+    EXPECT_EQ(m.find("Exiting"), std::string::npos) << m;
+  }
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "Error: Type-5 record header size <= 18 bytes"), 1);
 }
 
 // Headers the buffer cuts off and lengths that cannot move the cursor on end

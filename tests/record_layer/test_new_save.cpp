@@ -104,6 +104,26 @@ TEST_F(NewSaveTest, XmlSaveAndReopen) {
   EXPECT_NE(fixture::ReadFile(dir.File("t.xml")).find("biom:ContentRecordQuantity"), std::string::npos);
 }
 
+// An XML transaction saved under a bare file name goes to the current
+// folder; a traditional one is refused as before.
+TEST_F(NewSaveTest, XmlSaveUnderABareNameWritesInTheCurrentFolder) {
+  fixture::TempDir dir;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  const int xml_result = SaveTransactionToFile("bare.xml");
+  ASSERT_EQ(NewTraditionalTransaction(), 1);  // XML mode: an XML one
+  SetStandardVersion(2011, 0);
+  ASSERT_EQ(NewTraditionalTransaction(), 1);
+  const int traditional_result = SaveTransactionToFile("bare.an2");
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(xml_result, 1);
+  EXPECT_NE(fixture::ReadFile(dir.File("bare.xml")).find("biom:ContentRecordQuantity"), std::string::npos);
+  EXPECT_EQ(traditional_result, 0);
+  EXPECT_EQ(messages.back(), "Error: invalid filename for file saving.");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("bare.an2")));
+}
+
 TEST_F(NewSaveTest, QueriesWithoutTransaction) {
   const std::string not_loaded =
       "Error: NIST file is not yet created or read.\nPlease create or read NIST file at first.";

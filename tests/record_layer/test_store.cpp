@@ -51,6 +51,26 @@ TEST_F(StoreLifeTest, QuendralSettingsAndTheirBounds) {
   }
 }
 
+// Rows past the 18 named Type-1 fields (a larger row count in the settings)
+// show no code and no description, before and after a read, and a field
+// read into such a row keeps its value.
+TEST_F(StoreLifeTest, Type1RowsPastTheNamedOnesHaveNoCode) {
+  fixture::WriteFile(Folder() + "Quendral.ini", "[Quendral]\ntype1_record_number_of_fields=25\n");
+  Init();
+  const auto t = fixture::TransactionBuilder().Type1Fields({{2, "0502"}, {18, "GNS"}, {21, "extra"}}).Build();
+  for (bool read : {false, true}) {
+    if (read) {
+      ASSERT_EQ(ReadTransactionBuffer(t), 1);
+    }
+    EXPECT_EQ(S().type1_grid.Code(18), "GNS") << read;
+    for (int row = 19; row < 25; ++row) {
+      EXPECT_EQ(S().type1_grid.Code(row), "") << row;
+      EXPECT_EQ(S().type1_grid.Description(row), "") << row;
+    }
+  }
+  EXPECT_EQ(S().type1_grid.Value(21), "extra");
+}
+
 TEST_F(StoreLifeTest, FolderThatCannotBeMadeGivesDefaultsSilently) {
   fixture::WriteFile(Home() + "/.config", "a file where the folder should be");
   Init();

@@ -220,7 +220,7 @@ TEST_F(ReaderTest, RefillKeepsObjectIdentity) {
   EXPECT_EQ(S().List(10)[0].get(), first);
   EXPECT_EQ(S().List(10)[1].get(), second);
   EXPECT_EQ(first->field_table.Value(5), "old");  // a lost field keeps its old value
-  EXPECT_EQ(first->field_start[5], first->field_end[4]);
+  EXPECT_EQ(first->FieldStart(5), first->FieldEnd(4));
   EXPECT_EQ(S().List(14)[0]->image_data, S().transaction_buffer.data() + t2.size() - 4);
 }
 
@@ -294,6 +294,119 @@ TEST_F(ReaderTest, ErrorsAreRecordedWithoutDialogWhenSwitchedOff) {
   EXPECT_EQ(Read("xx"), 0);
   EXPECT_TRUE(messages.empty());
   EXPECT_STREQ(GetLastErrorText(), "Error: file does not contain valid NIST data.");
+}
+
+// A Type-2 field number far beyond the table (as a conformance file holds)
+// is reported once and skipped; the rest of the record and the records after
+// it are read.
+TEST_F(ReaderTest, Type2FieldBeyondTheTableIsSkipped) {
+  const std::string r2 = fixture::TaggedRecord(2, {{2, "1"}, {999999999, "x"}, {3, "kept"}});
+  const std::string t = fixture::TransactionBuilder().Raw(2, 1, r2).Tagged(10, 2, {{3, "FACE"}}).BuildString();
+  ASSERT_EQ(Read(t), 1);
+  ASSERT_EQ(messages.size(), 1u) << messages.back();
+  EXPECT_EQ(messages[0], "Error: Type-2 record invalid tag_tf = 999999999");
+  ASSERT_EQ(S().List(2).size(), 1u);
+  EXPECT_EQ(S().List(2)[0]->field_table.Value(3), "kept");
+  ASSERT_EQ(S().List(10).size(), 1u);
+  EXPECT_EQ(S().List(10)[0]->field_table.Value(3), "FACE");
+  EXPECT_EQ(S().create_record_objects[TypeSlot(10)], 0);  // the walk reached the end of CNT
+}
+
+// Tagged records keep positions up to their highest field only; every field
+// number still answers, an absent one with the end of the field before it.
+TEST_F(ReaderTest, TaggedPositionsFollowTheFieldsPresent) {
+  const std::string t = fixture::TransactionBuilder().Tagged(14, 1, {{3, "A"}, {6, "B"}}, "DATA").BuildString();
+  ASSERT_EQ(Read(t), 1);
+  const NistRecord& r = *S().List(14)[0];
+  EXPECT_EQ(r.field_start.size(), 7u);
+  EXPECT_EQ(t.substr(static_cast<size_t>(r.FieldStart(6)), 1), "B");
+  EXPECT_EQ(r.FieldStart(4), r.FieldEnd(3));
+  for (int f : {7, 998, 1024}) EXPECT_EQ(r.FieldStart(f), r.FieldEnd(6)) << f;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.image_data), static_cast<size_t>(r.image_length)), "DATA");
+}
+
+// A file that is no transaction, opened while an XML transaction is open,
+// changes nothing: not the document and not the mode.
+TEST_F(ReaderTest, FailedOpenKeepsTheXmlTransactionAndItsMode) {
+  fixture::TempDir dir;
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  const auto* document = S().xml_document.get();
+  for (const std::string bytes : {"no transaction", "1.", ""}) {
+    fixture::WriteFile(dir.File("bad.an2"), bytes);
+    EXPECT_EQ(ReadTransactionFile(dir.File("bad.an2")), 0) << bytes;
+    EXPECT_EQ(messages.back(), "Error: file does not contain valid NIST data.");
+    EXPECT_EQ(S().current_encoding, 1) << bytes;
+    EXPECT_EQ(S().xml_document.get(), document);
+    EXPECT_EQ(IsRecordTypePresent(1), 1);
+  }
+}
+
+// An XML open while the mode is already XML (a command-line open) and while
+// it is traditional leave the same state: a document every query answers
+// for, and a default traditional transaction beside it.
+TEST_F(ReaderTest, XmlOpenAnswersQueriesWhateverTheModeBefore) {
+  fixture::TempDir dir;
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  ASSERT_EQ(SaveTransactionToFile(dir.File("t.xml")), 1);
+  for (int mode : {1, 0}) {
+    TransactionStore fresh;
+    StoreScope scope(fresh);
+    InitLibraryState();
+    SetShowErrorMessages(0);
+    SetStandardVersion(2011, mode);
+    ASSERT_EQ(ReadTransactionFile(dir.File("t.xml")), 1) << mode;
+    EXPECT_EQ(fresh.current_encoding, 1) << mode;
+    EXPECT_GT(fresh.buffer_length, 0) << mode;
+    EXPECT_EQ(IsRecordTypePresent(1), 1) << mode;
+    EXPECT_STREQ(GetLastErrorText(), "OK. No error");
+    EXPECT_EQ(GetRecordCount(1), 1) << mode;
+    EXPECT_FALSE(GetTransactionBuffer().empty());
+  }
+}
+
+// Documents nested deeper than the setting are refused at load with a clear
+// message, and the open transaction stays as it was.
+TEST_F(ReaderTest, DeeplyNestedXmlIsRefused) {
+  ASSERT_EQ(Read(fixture::TransactionBuilder().Tagged(10, 1, {}).BuildString()), 1);
+  const auto before = S().transaction_buffer;
+  auto nested = [](int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+      open += "<e>";
+      close += "</e>";
+    }
+    return "<?xml version=\"1.0\"?>" + open + close;
+  };
+  ASSERT_EQ(S().xml_max_nesting_depth, kDefaultXmlNestingDepth);
+  EXPECT_EQ(Read(nested(20000)), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Error: XML document nested deeper than 256 elements. Unable to read it.");
+  EXPECT_EQ(S().current_encoding, 0);
+  EXPECT_EQ(S().transaction_buffer, before);
+  EXPECT_EQ(S().List(10).size(), 1u);
+  EXPECT_FALSE(S().xml_document);
+  // At the limit the document is read (it holds no records).
+  EXPECT_EQ(Read(nested(256)), 1);
+  EXPECT_EQ(S().current_encoding, 1);
+  // A sibling deeper down than the first branch counts too.
+  S().current_encoding = 0;
+  S().xml_max_nesting_depth = 3;
+  EXPECT_EQ(Read("<a><b/><c><d><e/></d></c></a>"), 0);
+  EXPECT_EQ(Read("<a><b/><c><d/>text</c><f/></a>"), 1);
+}
+
+// The nesting limit is a setting of the library's settings file, bounded.
+TEST_F(ReaderTest, NestingLimitComesFromTheSettings) {
+  struct Case {
+    const char* value;
+    int depth;
+  };
+  for (const Case& c : {Case{"40", 40}, Case{"0", kDefaultXmlNestingDepth}, Case{"-5", kDefaultXmlNestingDepth},
+                        Case{"999999", kMaxXmlNestingDepth}, Case{"deep", kDefaultXmlNestingDepth}}) {
+    fixture::WriteFile(S().library_ini_path, std::string("[Quendral]\nxml_max_nesting_depth=") + c.value + "\n");
+    InitLibraryState();
+    EXPECT_EQ(S().xml_max_nesting_depth, c.depth) << c.value;
+  }
 }
 
 // Truncations, byte flips and random LEN values over a valid transaction:

@@ -1,6 +1,7 @@
 // The Type-2 record and its field-name profiles.
 #include <gtest/gtest.h>
 
+#include "record_layer/record_query.h"
 #include "record_layer/traditional_reader.h"
 #include "record_layer/type1_catalogue.h"
 #include "support/record_helpers.h"
@@ -153,10 +154,36 @@ TEST_F(Type2Test, ReadingSetsProfileOne) {
   EXPECT_EQ(S().type2_field_names, 1);
   const NistRecord& r = *S().List(2)[0];
   EXPECT_EQ(r.field_table.Code(3), "SYS");
-  // The record's names are the shared template's: a profile change shows at once.
+  // The record keeps the names it was read with; a profile switch renames
+  // the template (what a new record would get), not the record.
   FillType2FieldTemplate(2);
-  EXPECT_EQ(r.field_table.Code(3), "FFN");
+  EXPECT_EQ(r.field_table.Code(3), "SYS");
+  EXPECT_EQ(S().type2_template_grid.Code(3), "FFN");
   EXPECT_EQ(r.field_table.Value(3), "x");
+}
+
+// A mnemonic lookup after a profile switch answers with the record's own
+// field numbers: "NAM" is field 30 in the INTERPOL names the record was read
+// with, not field 18 of the FBI names now shown.
+TEST_F(Type2Test, LookupsFollowTheRecordsProfile) {
+  ASSERT_EQ(Read(fixture::TransactionBuilder().Tagged(2, 1, {{18, "eighteen"}, {30, "LEE, ANN"}}).BuildString()), 1);
+  for (int style : {2, 0, 1}) {
+    S().type2_field_names = style;
+    FillType2FieldTemplate(style);
+    EXPECT_STREQ(GetFieldValue(2, 1, -1, "NAM"), "LEE, ANN") << style;
+    EXPECT_STREQ(GetFieldCode(2, 1, 18), "FIB") << style;
+    EXPECT_STREQ(GetFieldDescription(2, 1, 30, nullptr), "Name") << style;
+  }
+  // A record read after the switch takes the profile its read sets (1), in
+  // the encoding of the read, and shares its catalogue with the first.
+  FillType2FieldTemplate(2);
+  ASSERT_EQ(Read(fixture::TransactionBuilder().Tagged(2, 1, {{30, "B"}}).BuildString()), 1);
+  EXPECT_EQ(S().List(2)[0]->field_table.Catalogue(), &Type2ProfileCatalogue(1, 0));
+  EXPECT_EQ(S().List(2)[0]->field_table.Code(1), "LEN");
+  EXPECT_EQ(Type2ProfileCatalogue(1, 1).Code(1), "RCC");
+  EXPECT_EQ(Type2ProfileCatalogue(2, 1).Code(1), "");
+  EXPECT_EQ(Type2ProfileCatalogue(7, 0).Code(1), "1");
+  EXPECT_EQ(Type2ProfileCatalogue(7, 0).Description(1), "User-defined field");
 }
 
 TEST_F(Type2Test, RefillDropsFieldsTheRecordLost) {

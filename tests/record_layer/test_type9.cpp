@@ -77,13 +77,15 @@ TEST_F(Type9Test, StandardFormatFillsTheMinutiaeTable) {
   EXPECT_EQ(r.record_end, static_cast<int64_t>(t.size()));
 }
 
+// Only the standard format's minutiae have a table to show: any other format
+// gets the heading row's place and no row per subfield.
 TEST_F(Type9Test, UserFormatGetsAnEmptyTable) {
   const std::string t =
       fixture::TransactionBuilder().Tagged(9, 1, Legacy("U", "2", Join({Minutia("1", "0", "0", "A"), Minutia("2", "0", "0", "A")})))
           .BuildString();
   ASSERT_EQ(Read(t), 1);
   ASSERT_TRUE(Last().minutiae_table);
-  EXPECT_EQ(Last().minutiae_table->RowCount(), 3);
+  EXPECT_EQ(Last().minutiae_table->RowCount(), 1);
   EXPECT_EQ(Row(*Last().minutiae_table, 0), "|||||||");
   EXPECT_EQ(S().minutiae_table_present, 1);
 }
@@ -110,6 +112,9 @@ TEST_F(Type9Test, MinutiaeTableEdgeCases) {
       {"short position item", "1", "1" + kUS + "00010", {"1|0001|0|||||"}},
       {"ends in item 1", "1", "7", {"7|||||||"}},
       {"trailing RS", "1", Minutia("1", "00010002003", "9", "A", {"2,1"}) + kRS, {"1|0001|0002|003|9|A|2,1|"}},
+      {"subfields of separators only", "2",
+       kRS + Minutia("1", "00010002003", "9", "A") + kRS + kRS + kUS + kUS + kRS + Minutia("2", "00040005006", "8", "B"),
+       {"1|0001|0002|003|9|A||", "2|0004|0005|006|8|B||"}},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Read(fixture::TransactionBuilder().Tagged(9, 1, Legacy("S", c.min, c.mrc)).BuildString()), 1);
@@ -238,6 +243,62 @@ TEST_F(Type9Test, Catalogue) {
   EXPECT_EQ(c.RowCount(), 999);
   EXPECT_EQ(c.FindCode("MIN"), 10);  // the legacy row before the EFS one
   for (int row = 1; row < c.RowCount(); ++row) EXPECT_FALSE(c.Description(row).empty()) << row;
+}
+
+// A field 12 of a megabyte of separators: no row per separator, whatever
+// the format (the table follows the minutiae the field really holds).
+TEST_F(Type9Test, FieldOfSeparatorsBuildsNoRows) {
+  std::string separators(1 << 20, '\x1E');
+  for (size_t i = 0; i < separators.size(); i += 3) separators[i] = '\x1F';
+  for (const char* format : {"U", "S"}) {
+    ASSERT_EQ(Read(fixture::TransactionBuilder().Tagged(9, 1, Legacy(format, "9", separators)).BuildString()), 1);
+    ASSERT_TRUE(Last().minutiae_table) << format;
+    EXPECT_EQ(Last().minutiae_table->RowCount(), 1) << format;
+    EXPECT_EQ(Last().Slot(slot::t9::kMRC).size(), separators.size());
+  }
+  // One real minutia among the separators is the one row.
+  const std::string one = separators + kRS + Minutia("1", "00010002003", "9", "A") + kRS + separators;
+  ASSERT_EQ(Read(fixture::TransactionBuilder().Tagged(9, 1, Legacy("S", "1", one)).BuildString()), 1);
+  ASSERT_EQ(Last().minutiae_table->RowCount(), 2);
+  EXPECT_EQ(Row(*Last().minutiae_table, 1), "1|0001|0002|003|9|A||");
+}
+
+// A Type-9 record without field 1 has no length to be kept by: it is
+// reported and skipped, and the records after it are read.
+TEST_F(Type9Test, RecordWithoutLenIsSkipped) {
+  const std::string no_len = "9.002:3" + kGS + "9.003:0" + kGS + "9.004:S" + kFS;
+  const std::string t = fixture::TransactionBuilder()
+                            .Tagged(9, 1, Legacy("S", "0", ""))
+                            .Raw(9, 3, no_len)
+                            .Tagged(9, 4, Legacy("U", "0", ""))
+                            .Tagged(10, 5, {{3, "FACE"}})
+                            .BuildString();
+  ASSERT_EQ(Read(t), 1);
+  ASSERT_EQ(messages.size(), 1u) << messages.back();
+  EXPECT_EQ(messages[0], "Error: Type-9 record without field 1 (LEN) skipped");
+  ASSERT_EQ(S().List(9).size(), 2u);
+  EXPECT_EQ(S().List(9)[0]->IDC, "1");
+  EXPECT_EQ(S().List(9)[1]->IDC, "4");
+  ASSERT_EQ(S().List(10).size(), 1u);
+  EXPECT_EQ(S().List(10)[0]->field_table.Value(3), "FACE");
+  EXPECT_EQ(S().create_record_objects[TypeSlot(9)], 0);  // the walk reached the end of CNT
+}
+
+// Position arrays follow the highest field a record holds, and every field
+// number still answers: an absent one with the end of the field before it.
+TEST_F(Type9Test, PositionsFollowTheFieldsPresent) {
+  const std::string t = fixture::TransactionBuilder().Tagged(9, 1, {{3, "0"}, {4, "U"}, {7, "x"}}).BuildString();
+  ASSERT_EQ(Read(t), 1);
+  const NistRecord& r = Last();
+  EXPECT_EQ(r.field_start.size(), 8u);
+  EXPECT_EQ(r.FieldStart(5), r.FieldEnd(4));
+  EXPECT_EQ(r.FieldEnd(5), r.FieldEnd(4));
+  for (int f : {8, 500, 998, 1024}) {
+    EXPECT_EQ(r.FieldStart(f), r.FieldEnd(7)) << f;
+    EXPECT_EQ(r.FieldEnd(f), r.FieldEnd(7)) << f;
+  }
+  EXPECT_EQ(r.FieldEnd(7), r.record_end);
+  EXPECT_EQ(t.substr(static_cast<size_t>(r.FieldStart(7)), 1), "x");
 }
 
 }  // namespace
