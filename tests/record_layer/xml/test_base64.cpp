@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "record_layer/base64.h"
+#include "record_layer/xml/base64.h"
 
 using namespace nist;
 

@@ -1,5 +1,5 @@
 // Table-driven Base64: one lookup per character, three bytes per clean group.
-#include "record_layer/base64.h"
+#include "record_layer/xml/base64.h"
 
 #include <array>
 #include <cstring>

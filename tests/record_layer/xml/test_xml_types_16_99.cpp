@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "record_layer/store.h"
-#include "record_layer/xml_reader.h"
-#include "record_layer/xml_reader_types16_99.h"
+#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/reader_types16_99.h"
 #include "support/store_fixture.h"
 #include "support/xml_builder.h"
 

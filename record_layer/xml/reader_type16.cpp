@@ -1,7 +1,7 @@
 // Type-16 (user-defined testing image) and Type-17 (iris image) records of the
 // XML encoding. Both keep their line lengths, scale and compression in the
 // header slots that the image decoders read.
-#include "record_layer/xml_reader_types16_99.h"
+#include "record_layer/xml/reader_types16_99.h"
 
 namespace nist {
 

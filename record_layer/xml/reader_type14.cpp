@@ -2,9 +2,9 @@
 // print positions, amputations, segments and quality metrics below
 // biom:FingerImpressionImage.
 #include "record_layer/store.h"
-#include "record_layer/xml_dom.h"
-#include "record_layer/xml_reader.h"
-#include "record_layer/xml_shared_pieces.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/shared_pieces.h"
 
 namespace nist {
 

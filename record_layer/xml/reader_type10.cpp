@@ -2,9 +2,9 @@
 // container is biom:FaceImage or else biom:PhysicalFeatureImage; most rows
 // come from it, many of them as sibling runs or joins.
 #include "record_layer/store.h"
-#include "record_layer/xml_dom.h"
-#include "record_layer/xml_reader.h"
-#include "record_layer/xml_shared_pieces.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/shared_pieces.h"
 
 namespace nist {
 

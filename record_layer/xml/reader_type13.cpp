@@ -1,9 +1,9 @@
 // The Type-13 latent friction-ridge image record of the XML encoding. The
 // image container is the first of four kinds of friction-ridge image.
 #include "record_layer/store.h"
-#include "record_layer/xml_dom.h"
-#include "record_layer/xml_reader.h"
-#include "record_layer/xml_shared_pieces.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/shared_pieces.h"
 
 namespace nist {
 

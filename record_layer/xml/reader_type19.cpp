@@ -1,7 +1,7 @@
 // Type-19 (plantar image) records of the XML encoding. The segment square and
 // the subject condition stand directly under the record element; the rest
 // of the image fields below biom:PlantarImage.
-#include "record_layer/xml_reader_types16_99.h"
+#include "record_layer/xml/reader_types16_99.h"
 
 namespace nist {
 

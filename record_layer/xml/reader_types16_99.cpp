@@ -1,9 +1,9 @@
 // The readers of Types 16 to 22, 98 and 99 (each one table for the
 // interpreter) and the table pieces only these types use.
-#include "record_layer/xml_reader_types16_99.h"
+#include "record_layer/xml/reader_types16_99.h"
 
-#include "record_layer/xml_dom.h"
-#include "record_layer/xml_reader.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_reader.h"
 
 namespace nist {
 

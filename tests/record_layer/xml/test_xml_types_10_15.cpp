@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "record_layer/store.h"
-#include "record_layer/xml_dom.h"
-#include "record_layer/xml_reader.h"
-#include "record_layer/xml_shared_pieces.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/shared_pieces.h"
 #include "support/store_fixture.h"
 #include "support/xml_builder.h"
 

@@ -2,9 +2,9 @@
 // domain-defined descriptive detail, one text per element, rows as fixed joins.
 #include "record_layer/store.h"
 #include "record_layer/type1_catalogue.h"
-#include "record_layer/xml_paths.h"
-#include "record_layer/xml_reader.h"
-#include "record_layer/xml_reader_specs.h"
+#include "record_layer/xml/step_interpreter.h"
+#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/reader_specs.h"
 
 namespace nist {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "record_layer/xml_paths.h"
-#include "record_layer/xml_shared_pieces.h"
+#include "record_layer/xml/step_interpreter.h"
+#include "record_layer/xml/shared_pieces.h"
 
 namespace nist {
 

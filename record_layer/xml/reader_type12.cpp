@@ -2,9 +2,9 @@
 // everything but the record's own fields sits below
 // biom:ForensicDentalOralDetail; the data has no image container.
 #include "record_layer/store.h"
-#include "record_layer/xml_dom.h"
-#include "record_layer/xml_reader.h"
-#include "record_layer/xml_shared_pieces.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/shared_pieces.h"
 
 namespace nist {
 

@@ -1,8 +1,8 @@
 // Type-18 (DNA) records of the XML encoding: every DNA field lies below
 // biom:DNASample, most of them append joins of one group element each; the
 // sample's own Base64 object is the record's binary data.
-#include "record_layer/xml_dom.h"
-#include "record_layer/xml_reader_types16_99.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/reader_types16_99.h"
 
 namespace nist {
 

@@ -3,7 +3,7 @@
 // device and subject condition, the user-defined rows, and images found in
 // places the interpreter's container rule does not cover.
 //
-// How to use them in a record table (xml_paths.h)
+// How to use them in a record table (step_interpreter.h)
 // -----------------------------------------------
 // Value slots: put the name macros into the type's name list, e.g.
 //
@@ -43,7 +43,7 @@
 #include <pugixml.hpp>
 
 #include "record_layer/field_catalogues.h"
-#include "record_layer/xml_paths.h"
+#include "record_layer/xml/step_interpreter.h"
 
 namespace nist {
 

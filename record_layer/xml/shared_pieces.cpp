@@ -1,9 +1,9 @@
 // The custom steps that many XML record tables share.
-#include "record_layer/xml_shared_pieces.h"
+#include "record_layer/xml/shared_pieces.h"
 
 #include <algorithm>
 
-#include "record_layer/xml_dom.h"
+#include "record_layer/xml/xml_dom.h"
 
 namespace nist {
 

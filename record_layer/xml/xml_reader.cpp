@@ -1,18 +1,18 @@
 // The walk over the record elements of an XML transaction, the record
 // element names, and the Type-1 reader (the store's Type-1 table and texts,
 // the content summary and the CNT row).
-#include "record_layer/xml_reader.h"
-#include "record_layer/xml_reader_types16_99.h"
-#include "record_layer/xml_shared_pieces.h"
+#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/reader_types16_99.h"
+#include "record_layer/xml/shared_pieces.h"
 
 #include <algorithm>
 #include <string>
 
 #include "record_layer/store.h"
 #include "record_layer/type1_catalogue.h"
-#include "record_layer/xml_dom.h"
-#include "record_layer/xml_paths.h"
-#include "record_layer/xml_reader_specs.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/step_interpreter.h"
+#include "record_layer/xml/reader_specs.h"
 
 namespace nist {
 

@@ -1,7 +1,7 @@
 // Type-22 (non-photographic imagery) records of the XML encoding. The subject
 // condition and the capture detail lie inside biom:NonPhotographicImageryDetail,
 // and the external file reference counts only for records that have it.
-#include "record_layer/xml_reader_types16_99.h"
+#include "record_layer/xml/reader_types16_99.h"
 
 namespace nist {
 

@@ -2,7 +2,7 @@
 // the XML encoding. Both take their media from the first of three container
 // names that exists and their capture detail from the first of two, so a
 // later alternative is read only when no earlier one exists at all.
-#include "record_layer/xml_reader_types16_99.h"
+#include "record_layer/xml/reader_types16_99.h"
 
 namespace nist {
 

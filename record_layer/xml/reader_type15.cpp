@@ -2,8 +2,8 @@
 // missing areas and quality below biom:PalmprintImage, the segment position
 // and subject condition below the record element.
 #include "record_layer/store.h"
-#include "record_layer/xml_reader.h"
-#include "record_layer/xml_shared_pieces.h"
+#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/shared_pieces.h"
 
 namespace nist {
 

@@ -7,10 +7,10 @@
 
 #include "record_layer/fixed_layout_catalogues.h"
 #include "record_layer/record_slots.h"
-#include "record_layer/xml_paths.h"
-#include "record_layer/xml_reader.h"
-#include "record_layer/xml_reader_specs.h"
-#include "record_layer/xml_shared_pieces.h"
+#include "record_layer/xml/step_interpreter.h"
+#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/shared_pieces.h"
 
 namespace nist {
 

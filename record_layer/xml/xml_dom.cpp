@@ -1,5 +1,5 @@
 // pugixml behind the readers' and editors' document operations.
-#include "record_layer/xml_dom.h"
+#include "record_layer/xml/xml_dom.h"
 
 #include <cctype>
 #include <cstring>

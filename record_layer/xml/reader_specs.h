@@ -2,7 +2,7 @@
 // XmlTextSlot resolves names through them).
 #pragma once
 
-#include "record_layer/xml_paths.h"
+#include "record_layer/xml/step_interpreter.h"
 
 namespace nist {
 

@@ -1,7 +1,7 @@
 // Type-98 (information assurance) and Type-99 (CBEFF biometric data) records
 // of the XML encoding. Type-98 carries no data; the Type-99 data block is
 // decoded like an image and kept uninterpreted.
-#include "record_layer/xml_reader_types16_99.h"
+#include "record_layer/xml/reader_types16_99.h"
 
 namespace nist {
 

@@ -2,8 +2,8 @@
 // the audio data below biom:SourceRepresentation, almost every field below
 // biom:ForensicInvestigatoryVoiceDetail as subfield texts joined into rows.
 #include "record_layer/store.h"
-#include "record_layer/xml_reader.h"
-#include "record_layer/xml_shared_pieces.h"
+#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/shared_pieces.h"
 
 namespace nist {
 

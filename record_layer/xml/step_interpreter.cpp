@@ -1,14 +1,14 @@
 // The interpreter of the XML record tables: element look-ups, the three ways
 // of joining values, the record object's life in create and refill mode, and
 // the record image.
-#include "record_layer/xml_paths.h"
+#include "record_layer/xml/step_interpreter.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "record_layer/base64.h"
+#include "record_layer/xml/base64.h"
 #include "record_layer/store.h"
-#include "record_layer/xml_dom.h"
+#include "record_layer/xml/xml_dom.h"
 
 namespace nist {
 

@@ -1,6 +1,6 @@
 // Reading a NIEM XML transaction document into the store: the walk over the
 // record elements in document order and one reader per record type, each a
-// table for the interpreter of xml_paths.h.
+// table for the interpreter of step_interpreter.h.
 #pragma once
 
 #include <cstdint>
