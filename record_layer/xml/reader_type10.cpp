@@ -3,6 +3,7 @@
 // come from it, many of them as sibling runs or joins.
 #include "record_layer/store.h"
 #include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/xml_reader.h"
 #include "record_layer/xml/shared_pieces.h"
 
@@ -35,10 +36,10 @@ constexpr std::string_view kType10Texts[] = {
   "CID_LPCT_2", "CID_LPAT",
   "VID_VIVC", "VID_VIDT", "VID_VICD",
   "OCC_OCY", "OCC_OCT", "OCC_NOP", "OCC_HPO", "OCC_VPO",
-  NIST_XML_SUB_NAMES,
+  kSubParts,
   "PID_PARC", "PID_PADT",
   "RSP_RSU", "RSP_RSM", "RSP_RSO",
-  NIST_XML_ANN_NAMES, NIST_XML_MMS_NAMES, NIST_XML_ASC_NAMES, NIST_XML_SOR_NAMES, NIST_XML_GEO_NAMES,
+  kAnnParts, kMmsParts, kAscParts, kSorParts, kGeoParts,
 };
 // clang-format on
 
@@ -158,18 +159,17 @@ void ReadLipPrint(XmlReadContext& context) {
   context.table.SetValue(49, std::move(row));
 }
 
-#define C ::nist::InContainer
-#define FIP "biom:FaceImageBoundingSquare/"
-#define FPFI "biom:FaceImageBoundary/"
-#define DIST "biom:ImageDistortion/"
-#define PAS "biom:FaceImageAcquisitionSource/"
-#define SQS "biom:ImageQuality/"
-#define SPA "biom:FaceImage3DPoseAngle/"
-#define SMS "biom:PhysicalFeatureSize/"
-#define SMD "biom:PhysicalFeatureDescriptionDetail/"
-#define VID "biom:DentalVisualImageDataInformation/"
-#define PID "biom:PatternedInjuryDetail/"
-#define RSP "biom:RulerScalePresenceInformation/"
+// The groups below the image container.
+constexpr XmlPlace kBoundingSquare{XmlBase::kContainer, "biom:FaceImageBoundingSquare"};
+constexpr XmlPlace kFaceBoundary{XmlBase::kContainer, "biom:FaceImageBoundary"};
+constexpr XmlPlace kDistortion{XmlBase::kContainer, "biom:ImageDistortion"};
+constexpr XmlPlace kAcquisitionSource{XmlBase::kContainer, "biom:FaceImageAcquisitionSource"};
+constexpr XmlPlace kPoseAngle{XmlBase::kContainer, "biom:FaceImage3DPoseAngle"};
+constexpr XmlPlace kFeatureSize{XmlBase::kContainer, "biom:PhysicalFeatureSize"};
+constexpr XmlPlace kFeatureDescription{XmlBase::kContainer, "biom:PhysicalFeatureDescriptionDetail"};
+constexpr XmlPlace kDentalVisualImage{XmlBase::kContainer, "biom:DentalVisualImageDataInformation"};
+constexpr XmlPlace kPatternedInjury{XmlBase::kContainer, "biom:PatternedInjuryDetail"};
+constexpr XmlPlace kRulerScale{XmlBase::kContainer, "biom:RulerScalePresenceInformation"};
 // clang-format off
 constexpr XmlStep kType10Steps[] = {
   Default("HLL", "0"),
@@ -178,91 +178,90 @@ constexpr XmlStep kType10Steps[] = {
   Text(0, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
 
   // Below the image container.
-  C(Text(0, "IMT",  "biom:ImageCategoryCode")),
-  C(Text(0, "HLL",  "biom:ImageHorizontalLineLengthPixelQuantity")),
-  C(Text(0, "VLL",  "biom:ImageVerticalLineLengthPixelQuantity")),
-  C(Text(0, "SLC",  "biom:ImageScaleUnitsCode")),
-  C(Text(0, "THPS", "biom:ImageHorizontalPixelDensityValue")),
-  C(Text(0, "TVPS", "biom:ImageVerticalPixelDensityValue")),
-  C(Text(0, "CGA",  "biom:ImageCompressionAlgorithmText")),
-  C(Text(0, "CSP",  "biom:ImageColorSpaceCode")),
-  C(Text(0, "SAP",  "biom:FaceImageAcquisitionProfileCode")),
-  C(Text(0, "FIP_LHC", FIP "biom:SegmentLeftHorizontalCoordinateValue")),
-  C(Text(0, "FIP_RHC", FIP "biom:SegmentRightHorizontalCoordinateValue")),
-  C(Text(0, "FIP_TVC", FIP "biom:SegmentTopVerticalCoordinateValue")),
-  C(Text(0, "FIP_BVC", FIP "biom:SegmentBottomVerticalCoordinateValue")),
-  C(Text(0, "FIP_BBC", FIP "biom:FaceImageBoundingCategoryCode")),
-  C(Text(0, "FPFI_BYC", FPFI "biom:FaceImageBoundaryShapeCode")),
-  C(Text(0, "FPFI_NOP", FPFI "biom:PositionPolygonVertexQuantity")),
+  At(kInContainer, Text(0, "IMT",  "biom:ImageCategoryCode")),
+  At(kInContainer, Text(0, "HLL",  "biom:ImageHorizontalLineLengthPixelQuantity")),
+  At(kInContainer, Text(0, "VLL",  "biom:ImageVerticalLineLengthPixelQuantity")),
+  At(kInContainer, Text(0, "SLC",  "biom:ImageScaleUnitsCode")),
+  At(kInContainer, Text(0, "THPS", "biom:ImageHorizontalPixelDensityValue")),
+  At(kInContainer, Text(0, "TVPS", "biom:ImageVerticalPixelDensityValue")),
+  At(kInContainer, Text(0, "CGA",  "biom:ImageCompressionAlgorithmText")),
+  At(kInContainer, Text(0, "CSP",  "biom:ImageColorSpaceCode")),
+  At(kInContainer, Text(0, "SAP",  "biom:FaceImageAcquisitionProfileCode")),
+  At(kBoundingSquare, Text(0, "FIP_LHC", "biom:SegmentLeftHorizontalCoordinateValue")),
+  At(kBoundingSquare, Text(0, "FIP_RHC", "biom:SegmentRightHorizontalCoordinateValue")),
+  At(kBoundingSquare, Text(0, "FIP_TVC", "biom:SegmentTopVerticalCoordinateValue")),
+  At(kBoundingSquare, Text(0, "FIP_BVC", "biom:SegmentBottomVerticalCoordinateValue")),
+  At(kBoundingSquare, Text(0, "FIP_BBC", "biom:FaceImageBoundingCategoryCode")),
+  At(kFaceBoundary, Text(0, "FPFI_BYC", "biom:FaceImageBoundaryShapeCode")),
+  At(kFaceBoundary, Text(0, "FPFI_NOP", "biom:PositionPolygonVertexQuantity")),
   Custom(ReadFaceBoundaryVertices),
-  C(Text(0, "DIST_IDK", DIST "biom:ImageDistortionCategoryCode")),
-  C(Text(0, "DIST_IDM", DIST "biom:ImageDistortionMeasurementCode")),
-  C(Text(0, "DIST_DSC", DIST "biom:ImageDistortionSeverityCode")),
+  At(kDistortion, Text(0, "DIST_IDK", "biom:ImageDistortionCategoryCode")),
+  At(kDistortion, Text(0, "DIST_IDM", "biom:ImageDistortionMeasurementCode")),
+  At(kDistortion, Text(0, "DIST_DSC", "biom:ImageDistortionSeverityCode")),
   Custom(ReadContainerRuns),
-  C(Text(20, "POS", "biom:FaceImageSubjectPoseCode")),
-  C(Text(21, "POA", "biom:FaceImagePoseOffsetAngleMeasure")),
-  C(Text(22, "PXS", "biom:ImageReferenceIdentification/nc:IdentificationID")),
-  C(Text(0, "PAS_PAC", PAS "biom:CaptureSourceCode")),
-  C(Text(0, "PAS_VSD", PAS "biom:CaptureSourceDescriptionText")),
-  C(Join(23, "", "PAS_PAC PAS_VSD")),
-  C(Text(0, "SQS_QVU", SQS "biom:QualityValue")),
-  C(Text(0, "SQS_QAV", SQS "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
-  C(Text(0, "SQS_QAP", SQS "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
-  C(Join(24, "", "SQS_QVU SQS_QAV SQS_QAP")),
-  C(Text(0, "SPA_YAW",  SPA "biom:PoseYawAngleMeasure")),
-  C(Text(0, "SPA_PIT",  SPA "biom:PosePitchAngleMeasure")),
-  C(Text(0, "SPA_ROL",  SPA "biom:PoseRollAngleMeasure")),
-  C(Text(0, "SPA_YAWU", SPA "biom:PoseYawUncertaintyValue")),
-  C(Text(0, "SPA_PITU", SPA "biom:PosePitchUncertaintyValue")),
-  C(Text(0, "SPA_ROLU", SPA "biom:PoseRollUncertaintyValue")),
-  C(Join(25, "", "SPA_YAW SPA_PIT SPA_ROL SPA_YAWU SPA_PITU SPA_ROLU")),
-  C(Text(27, "SEC", "biom:FaceImageEyeColorAttributeCode")),
-  C(Text(30, "DMM", "biom:CaptureDeviceMonitoringModeCode")),
-  C(Text(31, "TMC", "biom:FaceImageFeaturePointTierCode")),
-  C(Text(34, "ICDR", "biom:ImageCaptureDateEstimateRange")),
-  C(Text(38, "COM", "biom:ImageCommentText")),
-  C(Text(39, "T10", "biom:PhysicalFeatureReferenceIdentification")),
-  C(Text(0, "SMS_HGT", SMS "biom:PhysicalFeatureHeightMeasure")),
-  C(Text(0, "SMS_WID", SMS "biom:PhysicalFeatureWidthMeasure")),
-  C(Join(41, "", "SMS_HGT SMS_WID")),
-  C(Text(0, "SMD_SMI", SMD "biom:PhysicalFeatureCategoryCode")),
-  C(Text(0, "SMD_TAC", SMD "biom:PhysicalFeatureClassCode")),
-  C(Text(0, "SMD_TSC", SMD "biom:PhysicalFeatureSubClassCode")),
-  C(Text(0, "SMD_TDS", SMD "biom:PhysicalFeatureDescriptionText")),
-  C(When("biom:PhysicalFeatureDescriptionDetail", Join(42, "", "SMD_SMI SMD_TAC SMD_TSC SMD_TDS"))),
+  At(kInContainer, Text(20, "POS", "biom:FaceImageSubjectPoseCode")),
+  At(kInContainer, Text(21, "POA", "biom:FaceImagePoseOffsetAngleMeasure")),
+  At(kInContainer, Text(22, "PXS", "biom:ImageReferenceIdentification/nc:IdentificationID")),
+  At(kAcquisitionSource, Text(0, "PAS_PAC", "biom:CaptureSourceCode")),
+  At(kAcquisitionSource, Text(0, "PAS_VSD", "biom:CaptureSourceDescriptionText")),
+  At(kInContainer, Join(23, "", "PAS_PAC PAS_VSD")),
+  At(kImageQuality, Text(0, "SQS_QVU", "biom:QualityValue")),
+  At(kImageQuality, Text(0, "SQS_QAV", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
+  At(kImageQuality, Text(0, "SQS_QAP", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
+  At(kInContainer, Join(24, "", "SQS_QVU SQS_QAV SQS_QAP")),
+  At(kPoseAngle, Text(0, "SPA_YAW",  "biom:PoseYawAngleMeasure")),
+  At(kPoseAngle, Text(0, "SPA_PIT",  "biom:PosePitchAngleMeasure")),
+  At(kPoseAngle, Text(0, "SPA_ROL",  "biom:PoseRollAngleMeasure")),
+  At(kPoseAngle, Text(0, "SPA_YAWU", "biom:PoseYawUncertaintyValue")),
+  At(kPoseAngle, Text(0, "SPA_PITU", "biom:PosePitchUncertaintyValue")),
+  At(kPoseAngle, Text(0, "SPA_ROLU", "biom:PoseRollUncertaintyValue")),
+  At(kInContainer, Join(25, "", "SPA_YAW SPA_PIT SPA_ROL SPA_YAWU SPA_PITU SPA_ROLU")),
+  At(kInContainer, Text(27, "SEC", "biom:FaceImageEyeColorAttributeCode")),
+  At(kInContainer, Text(30, "DMM", "biom:CaptureDeviceMonitoringModeCode")),
+  At(kInContainer, Text(31, "TMC", "biom:FaceImageFeaturePointTierCode")),
+  At(kInContainer, Text(34, "ICDR", "biom:ImageCaptureDateEstimateRange")),
+  At(kInContainer, Text(38, "COM", "biom:ImageCommentText")),
+  At(kInContainer, Text(39, "T10", "biom:PhysicalFeatureReferenceIdentification")),
+  At(kFeatureSize, Text(0, "SMS_HGT", "biom:PhysicalFeatureHeightMeasure")),
+  At(kFeatureSize, Text(0, "SMS_WID", "biom:PhysicalFeatureWidthMeasure")),
+  At(kInContainer, Join(41, "", "SMS_HGT SMS_WID")),
+  At(kFeatureDescription, Text(0, "SMD_SMI", "biom:PhysicalFeatureCategoryCode")),
+  At(kFeatureDescription, Text(0, "SMD_TAC", "biom:PhysicalFeatureClassCode")),
+  At(kFeatureDescription, Text(0, "SMD_TSC", "biom:PhysicalFeatureSubClassCode")),
+  At(kFeatureDescription, Text(0, "SMD_TDS", "biom:PhysicalFeatureDescriptionText")),
+  At(kFeatureDescription, Join(42, "", "SMD_SMI SMD_TAC SMD_TSC SMD_TDS")),
   // Colours: an append join of the primary and every secondary colour.
-  C(AppendFirst(43, "COL", SMD "biom:PhysicalFeatureColorDetail/biom:PhysicalFeaturePrimaryColorCode")),
-  C(RunAppend(43, "COL", SMD "biom:PhysicalFeatureColorDetail", "biom:PhysicalFeatureSecondaryColorCode", kAppendAll)),
+  At(kFeatureDescription, JoinFirst(43, "", "COL", "biom:PhysicalFeatureColorDetail/biom:PhysicalFeaturePrimaryColorCode")),
+  At(kFeatureDescription, RunAppend(43, "COL", "biom:PhysicalFeatureColorDetail", "biom:PhysicalFeatureSecondaryColorCode", kAppendAll)),
   Custom(ReadLipPrint),
-  C(Text(0, "VID_VIVC", VID "biom:DentalVisualImageCode")),
-  C(Text(0, "VID_VIDT", VID "biom:DentalVisualImageDescriptiveText")),
-  C(Text(0, "VID_VICD", VID "biom:DentalVisualImageComparisonDescriptiveText")),
-  C(Join(50, "", "VID_VIVC VID_VIDT VID_VICD")),
-  NIST_XML_SUB_TEXTS(C),
-  C(Join(46, "", kSubParts)),
-  C(Text(0, "PID_PARC", PID "biom:PatternedInjuryADAReferenceCodeList/biom:PatternedInjuryADAReferenceCodeText")),
-  C(AppendFirst(48, kInjuryRow, PID "biom:PatternedInjuryADAReferenceCodeList/biom:PatternedInjuryADAReferenceCodeText")),
-  C(Text(0, "PID_PADT", PID "biom:PatternedInjuryDescriptiveText")),
-  C(Append(48, kInjuryRow, PID "biom:PatternedInjuryDescriptiveText")),
-  C(Text(0, "RSP_RSU", RSP "biom:RulerScaleUnitCode")),
-  C(Text(0, "RSP_RSM", RSP "biom:RulerScaleMakeText")),
-  C(Text(0, "RSP_RSO", RSP "biom:RulerScaleModelText")),
-  C(Join(51, "", "RSP_RSU RSP_RSM RSP_RSO")),
-  NIST_XML_CAPTURE_DEVICE_TEXTS(C),
-  NIST_XML_CAPTURE_ORG_TEXTS(C, "PHD"),
-  NIST_XML_GEO_TEXTS(C, NIST_XML_CAPTURE_),
-  C(Join(998, "", kGeoParts)),
+  At(kDentalVisualImage, Text(0, "VID_VIVC", "biom:DentalVisualImageCode")),
+  At(kDentalVisualImage, Text(0, "VID_VIDT", "biom:DentalVisualImageDescriptiveText")),
+  At(kDentalVisualImage, Text(0, "VID_VICD", "biom:DentalVisualImageComparisonDescriptiveText")),
+  At(kInContainer, Join(50, "", "VID_VIVC VID_VIDT VID_VICD")),
+  At(kInContainer, Fields(kSubFields)),
+  At(kInContainer, Join(46, "", kSubParts)),
+  At(kPatternedInjury, JoinFirst(48, "PID_PARC", kInjuryRow, "biom:PatternedInjuryADAReferenceCodeList/biom:PatternedInjuryADAReferenceCodeText")),
+  At(kPatternedInjury, JoinNext(48,  "PID_PADT", kInjuryRow, "biom:PatternedInjuryDescriptiveText")),
+  At(kRulerScale, Text(0, "RSP_RSU", "biom:RulerScaleUnitCode")),
+  At(kRulerScale, Text(0, "RSP_RSM", "biom:RulerScaleMakeText")),
+  At(kRulerScale, Text(0, "RSP_RSO", "biom:RulerScaleModelText")),
+  At(kInContainer, Join(51, "", "RSP_RSU RSP_RSM RSP_RSO")),
+  Steps(kCaptureDeviceSteps),
+  At(kImageCaptureDetail, Fields(kCaptureOrganizationFields)),
+  At(kImageCaptureDetail, Text(5, "PHD", "biom:CaptureDate/nc:Date")),
+  At(kImageCaptureDetail, Fields(kGeoFields)),
+  At(kInContainer, Join(998, "", kGeoParts)),
 
   // Below the record element.
   Custom(UserDefinedRowsFrom200),
-  NIST_XML_ANN_TEXTS(AtRecord),
+  Fields(kAnnFields),
   Join(902, "", kAnnParts),
   Text(992, "T2C", "biom:Type2CrossReferenceIdentification"),
   Text(994, "",    "biom:SourceExternalFileReferenceText"),
-  NIST_XML_ASC_TEXTS(AtRecord),
+  Fields(kAscFields),
   Join(995, "", kAscParts),
   Text(996, "HAS", "biom:ImageHashValue"),
-  NIST_XML_SOR_TEXTS(AtRecord),
+  Fields(kSorFields),
   Join(997, "", kSorParts),
 
   // Rows written from their texts at every read, with or without the container.
@@ -282,18 +281,6 @@ constexpr XmlStep kType10Steps[] = {
   Join(18, "", "DIST_IDK DIST_IDM DIST_DSC"),
 };
 // clang-format on
-#undef C
-#undef FIP
-#undef FPFI
-#undef DIST
-#undef PAS
-#undef SQS
-#undef SPA
-#undef SMS
-#undef SMD
-#undef VID
-#undef PID
-#undef RSP
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // the audio data below biom:SourceRepresentation, almost every field below
 // biom:ForensicInvestigatoryVoiceDetail as subfield texts joined into rows.
 #include "record_layer/store.h"
+#include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/xml_reader.h"
 #include "record_layer/xml/shared_pieces.h"
 
@@ -39,44 +40,38 @@ constexpr std::string_view kType11Texts[] = {
   "SCC_SIL", "SCC_SPL", "SCC_T2C", "SCC_IMP", "SCC_DSL", "SCC_LPS", "SCC_STY", "SCC_INT",
   "SCC_FDC", "SCC_HCM", "SCC_EMC", "SCC_VES", "SCC_VSC", "SCC_RAI", "SCC_SCR", "SCC_COM",
   "SCH_SIL", "SCH_ACD", "SCH_MTC", "SCH_ENV", "SCH_DST", "SCH_AQC", "SCH_VMT", "SCH_COM",
-  NIST_XML_ANN_NAMES, NIST_XML_ASC_NAMES, "SOR_SRN",
+  kAnnParts, kAscParts, "SOR_SRN",
 };
 
 // A diary group (redaction, discontinuity, vocal or other content): its
 // segment, track run, times and comment.
-#define DIARY(KEY, G)                                                      \
-  Text(0, KEY "_SID", G "biom:SegmentIdentifier"),                        \
-  RunAppend(0, KEY "_TRK", G "biom:TrackChannelList", "biom:TrackID"),     \
-  Text(0, KEY "_RST", G "biom:RelativeStartTime"),                        \
-  Text(0, KEY "_RET", G "biom:RelativeEndTime"),                          \
-  Text(0, KEY "_COM", G "biom:DiaryCommentText")
+// The groups below the voice detail.
+constexpr XmlPlace kVoiceDetail{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail"};
+constexpr XmlPlace kRecordingSource{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:RecordingSettingDetail"};
+constexpr XmlPlace kRecordingContent{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:RecordingContentDescriptor"};
+constexpr XmlPlace kAudioRecorder{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:AudioSourceRecorder"};
+constexpr XmlPlace kSourceAcquisition{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:SourceAcquisition"};
+constexpr XmlPlace kRecordingDuration{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:RecordingDuration"};
+constexpr XmlPlace kPhysicalMedia{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:PhysicalMediaObject"};
+constexpr XmlPlace kMediaContainer{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:DigitalMediaContainer"};
+constexpr XmlPlace kCodec{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:CodecDetails"};
+constexpr XmlPlace kRedaction{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:RedactionInformation"};
+constexpr XmlPlace kRedactionDiary{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:RedactionDiaryInformation"};
+constexpr XmlPlace kDiscontinuity{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:DiscontinuityInformation"};
+constexpr XmlPlace kDiscontinuityDiary{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:DiscontinuityDiaryInformation"};
+constexpr XmlPlace kVocalContent{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:VocalContentInformation"};
+constexpr XmlPlace kVocalContentDiary{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:VocalContentDiaryInformation"};
+constexpr XmlPlace kOtherContent{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:OtherContentInformation"};
+constexpr XmlPlace kOtherContentDiary{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:OtherContentDiaryInformation"};
+constexpr XmlPlace kSegmentLocation{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:SegmentGeographicalLocation"};
+constexpr XmlPlace kSegmentCoordinate{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:SegmentGeographicalLocation/biom:LocationTwoDimensionalGeographicCoordinate"};
+constexpr XmlPlace kSegmentQuality{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:VocalSegmentQualityValue"};
+constexpr XmlPlace kSegmentPriority{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:SegmentProcessingPriorityInformation"};
+constexpr XmlPlace kSegmentContent{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:SegmentContentInformation"};
+constexpr XmlPlace kSpeakerCharacteristics{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:SegmentSpeakerCharacteristicsInformation"};
+constexpr XmlPlace kSegmentChannel{XmlBase::kRecord, "biom:ForensicInvestigatoryVoiceDetail/biom:SegmentChannelInformation"};
 // clang-format on
 
-#define V "biom:ForensicInvestigatoryVoiceDetail/"
-#define VRSO V "biom:RecordingSettingDetail/"
-#define VRC V "biom:RecordingContentDescriptor/"
-#define AREC V "biom:AudioSourceRecorder/"
-#define AQS V "biom:SourceAcquisition/"
-#define TRD V "biom:RecordingDuration/"
-#define PMO V "biom:PhysicalMediaObject/"
-#define CONT V "biom:DigitalMediaContainer/"
-#define CDC V "biom:CodecDetails/"
-#define RED V "biom:RedactionInformation/"
-#define RDD V "biom:RedactionDiaryInformation/"
-#define DIS V "biom:DiscontinuityInformation/"
-#define DCD V "biom:DiscontinuityDiaryInformation/"
-#define VOC V "biom:VocalContentInformation/"
-#define VCD V "biom:VocalContentDiaryInformation/"
-#define OCON V "biom:OtherContentInformation/"
-#define OCD V "biom:OtherContentDiaryInformation/"
-#define SGEO V "biom:SegmentGeographicalLocation/"
-#define SGEO_G SGEO "biom:LocationTwoDimensionalGeographicCoordinate/"
-#define SQV V "biom:VocalSegmentQualityValue/"
-#define PPY V "biom:SegmentProcessingPriorityInformation/"
-#define VSCD V "biom:SegmentContentInformation/"
-#define SCC V "biom:SegmentSpeakerCharacteristicsInformation/"
-#define SCH V "biom:SegmentChannelInformation/"
-#define SEGMENTS "biom:SegmentIdentifierList", "biom:SegmentIdentifier"
 // clang-format off
 constexpr XmlStep kType11Steps[] = {
   Text(1, "RCC", "biom:RecordCategoryCode"),
@@ -84,152 +79,168 @@ constexpr XmlStep kType11Steps[] = {
   Text(3, "AOD", "biom:SourceRepresentation/biom:AudioObjectDescriptorCode"),
 
   // The voice detail: single-valued fields, written at once.
-  Text(3,   "AOD", V "biom:AudioObjectDescriptorCode"),
-  Text(4,   "SRC", V "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID"),
-  Text(993, "SAN", V "biom:CaptureOrganization/nc:OrganizationName"),
-  Text(9,   "RCD", V "biom:RecordCreationDate"),
-  Text(10,  "VRD", V "biom:CaptureDate"),
-  RunAppend(0, "VCI", V "biom:VocalCollisionIdentifierList", "biom:SegmentIdentifier"),
-  When(V "biom:VocalCollisionIdentifierList", Copy(34, "VCI")),
-  Text(51,  "COM", V "biom:AudioCommentText"),
+  At(kVoiceDetail, Text(3,   "AOD", "biom:AudioObjectDescriptorCode")),
+  At(kVoiceDetail, Text(4,   "SRC", "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")),
+  At(kVoiceDetail, Text(993, "SAN", "biom:CaptureOrganization/nc:OrganizationName")),
+  At(kVoiceDetail, Text(9,   "RCD", "biom:RecordCreationDate")),
+  At(kVoiceDetail, Text(10,  "VRD", "biom:CaptureDate")),
+  At(kVoiceDetail, RunAppend(0, "VCI", "biom:VocalCollisionIdentifierList", "biom:SegmentIdentifier")),
+  At(kVoiceDetail, When("biom:VocalCollisionIdentifierList", Copy(34, "VCI"))),
+  At(kVoiceDetail, Text(51,  "COM", "biom:AudioCommentText")),
 
   // The subfields of the joined rows.
-  Text(0, "VRSO_STC", VRSO "biom:RecordingSourceCategoryCode"),
-  Text(0, "VRSO_SON", VRSO "biom:SourceOrganizationName"),
-  Text(0, "VRSO_POC", VRSO "nc:OrganizationPrimaryContactInformation/nc:ContactInformationDescriptionText"),
+  At(kRecordingSource, Text(0, "VRSO_STC", "biom:RecordingSourceCategoryCode")),
+  At(kRecordingSource, Text(0, "VRSO_SON", "biom:SourceOrganizationName")),
+  At(kRecordingSource, Text(0, "VRSO_POC", "nc:OrganizationPrimaryContactInformation/nc:ContactInformationDescriptionText")),
   // Each country code present replaces the text: the last one wins.
-  Text(0, "VRSO_CSC", VRSO "biom:RecordingSourceCountryISO3166Alpha2Code"),
-  Text(0, "VRSO_CSC", VRSO "biom:RecordingSourceCountryISO3166Alpha3Code"),
-  Text(0, "VRSO_CSC", VRSO "biom:RecordingSourceCountryISO3166NumericCode"),
-  Text(0, "VRSO_CSC", VRSO "biom:RecordingSourceCountryGENCAlpha2Code"),
-  Text(0, "VRSO_CSC", VRSO "biom:RecordingSourceCountryGENCAlpha3Code"),
-  Text(0, "VRSO_CSC", VRSO "biom:RecordingSourceCountryGENCNumericCode"),
-  Text(0, "VRC_AVI", VRC "biom:RecordingAssignedVoiceCategoryCode"),
-  Text(0, "VRC_SPC", VRC "biom:SpeakerPluralityCode"),
-  Text(0, "VRC_COM", VRC "biom:RecordingContentComment"),
-  Text(0, "AREC_RDD", AREC "biom:CaptureDeviceDescriptionText"),
-  Text(0, "AREC_MAK", AREC "biom:CaptureDeviceMakeText"),
-  Text(0, "AREC_MOD", AREC "biom:CaptureDeviceModelText"),
-  Text(0, "AREC_SER", AREC "biom:CaptureDeviceSerialNumberText"),
-  Text(0, "AQS_AQC",  AQS "biom:AcquisitionSourceCode"),
-  Text(0, "AQS_A2D",  AQS "biom:AcquisitionDigitalConversionDescriptionText"),
-  Text(0, "AQS_FDN",  AQS "biom:AcquisitionRadioTransmissionFormatDescriptionText"),
-  Text(0, "AQS_AQSC", AQS "biom:AcquisitionSpecialCharacteristicsText"),
-  Text(0, "TRD_TIM", TRD "biom:RecordingDurationTime"),
-  Text(0, "TRD_CBY", TRD "biom:RecordingCompressedBytesQuantity"),
-  Text(0, "TRD_TSM", TRD "biom:RecordingSampleQuantity"),
-  Text(0, "PMO_MTD", PMO "biom:MediaCategoryText"),
-  Text(0, "PMO_RSP", PMO "biom:RecordingSpeedRate"),
-  Text(0, "PMO_RSU", PMO "biom:RecordingSpeedUnitText"),
-  Text(0, "PMO_EQD", PMO "biom:AudioEqualizationText"),
-  Text(0, "PMO_TRC", PMO "biom:AudioTrackQuantity"),
-  RunAppend(0, "PMO_STK", PMO "biom:SpeakerTrackList", "biom:TrackID"),
-  Text(0, "PMO_COM", PMO "biom:MediaCommentText"),
-  Text(0, "CONT_CONC", CONT "biom:DigitalMediaContainerFormatCode"),
-  Text(0, "CONT_ECON", CONT "biom:DigitalMediaContainerExternalReferenceCodeText"),
-  Text(0, "CONT_COM",  CONT "biom:AudioCommentText"),
-  Text(0, "CDC_CODC", CDC "biom:CodecCategoryCode"),
-  Text(0, "CDC_SRTN", CDC "biom:SamplingRate"),
-  Text(0, "CDC_BITD", CDC "biom:RecordingBitDepthValue"),
-  Text(0, "CDC_ENDC", CDC "biom:RecordingEndianCode"),
-  Text(0, "CDC_NFMT", CDC "biom:NumericFormatText"),
-  Text(0, "CDC_CHC",  CDC "biom:RecordingChannelsQuantity"),
-  Text(0, "CDC_ECOD", CDC "biom:CodecExternalReferenceCodeText"),
-  Text(0, "CDC_COM",  CDC "biom:CodecCommentText"),
-  Text(0, "RED_RDI", RED "biom:ProcessingIndicatorCode"),
-  Text(0, "RED_RDA", RED "biom:ProcessingAuthorityText"),
-  Text(0, "RED_COM", RED "biom:ProcessingCommentText"),
-  DIARY("RDD", RDD),
-  Text(0, "DIS_DCI", DIS "biom:ProcessingIndicatorCode"),
-  Text(0, "DIS_CTA", DIS "biom:ProcessingAuthorityText"),
-  Text(0, "DIS_COM", DIS "biom:ProcessingCommentText"),
-  DIARY("DCD", DCD),
-  Text(0, "VOC_DII", VOC "biom:DiarizationIndicatorCode"),
-  Text(0, "VOC_DAU", VOC "biom:ProcessingAuthorityText"),
-  Text(0, "VOC_COM", VOC "biom:ProcessingCommentText"),
-  DIARY("VCD", VCD),
-  Text(0, "VCD_TDT",  VCD "biom:DiaryTaggedDate"),
-  Text(0, "VCD_TST",  VCD "biom:TagStartDateTime/nc:DateTime"),
-  Text(0, "VCD_TET",  VCD "biom:TagEndDateTime/nc:DateTime"),
-  Text(0, "VCD_ORD",  VCD "biom:OriginalRecordingDate"),
-  Text(0, "VCD_SRT",  VCD "biom:SegmentRecordingStartDateTime"),
-  Text(0, "VCD_END",  VCD "biom:SegmentRecordingEndDateTime"),
-  Text(0, "VCD_TMD",  VCD "biom:TimeSourceDescriptionText"),
-  Text(0, "VCD_TCOM", VCD "biom:TimeCommentText"),
-  Text(0, "OCON_DII", OCON "biom:DiarizationIndicatorCode"),
-  Text(0, "OCON_DAU", OCON "biom:ProcessingAuthorityText"),
-  Text(0, "OCON_COM", OCON "biom:ProcessingCommentText"),
-  DIARY("OCD", OCD),
-  Text(0, "OCD_TDT",  OCD "biom:DiaryTaggedDate"),
+  At(kRecordingSource, Text(0, "VRSO_CSC", "biom:RecordingSourceCountryISO3166Alpha2Code")),
+  At(kRecordingSource, Text(0, "VRSO_CSC", "biom:RecordingSourceCountryISO3166Alpha3Code")),
+  At(kRecordingSource, Text(0, "VRSO_CSC", "biom:RecordingSourceCountryISO3166NumericCode")),
+  At(kRecordingSource, Text(0, "VRSO_CSC", "biom:RecordingSourceCountryGENCAlpha2Code")),
+  At(kRecordingSource, Text(0, "VRSO_CSC", "biom:RecordingSourceCountryGENCAlpha3Code")),
+  At(kRecordingSource, Text(0, "VRSO_CSC", "biom:RecordingSourceCountryGENCNumericCode")),
+  At(kRecordingContent, Text(0, "VRC_AVI", "biom:RecordingAssignedVoiceCategoryCode")),
+  At(kRecordingContent, Text(0, "VRC_SPC", "biom:SpeakerPluralityCode")),
+  At(kRecordingContent, Text(0, "VRC_COM", "biom:RecordingContentComment")),
+  At(kAudioRecorder, Text(0, "AREC_RDD", "biom:CaptureDeviceDescriptionText")),
+  At(kAudioRecorder, Text(0, "AREC_MAK", "biom:CaptureDeviceMakeText")),
+  At(kAudioRecorder, Text(0, "AREC_MOD", "biom:CaptureDeviceModelText")),
+  At(kAudioRecorder, Text(0, "AREC_SER", "biom:CaptureDeviceSerialNumberText")),
+  At(kSourceAcquisition, Text(0, "AQS_AQC",  "biom:AcquisitionSourceCode")),
+  At(kSourceAcquisition, Text(0, "AQS_A2D",  "biom:AcquisitionDigitalConversionDescriptionText")),
+  At(kSourceAcquisition, Text(0, "AQS_FDN",  "biom:AcquisitionRadioTransmissionFormatDescriptionText")),
+  At(kSourceAcquisition, Text(0, "AQS_AQSC", "biom:AcquisitionSpecialCharacteristicsText")),
+  At(kRecordingDuration, Text(0, "TRD_TIM", "biom:RecordingDurationTime")),
+  At(kRecordingDuration, Text(0, "TRD_CBY", "biom:RecordingCompressedBytesQuantity")),
+  At(kRecordingDuration, Text(0, "TRD_TSM", "biom:RecordingSampleQuantity")),
+  At(kPhysicalMedia, Text(0, "PMO_MTD", "biom:MediaCategoryText")),
+  At(kPhysicalMedia, Text(0, "PMO_RSP", "biom:RecordingSpeedRate")),
+  At(kPhysicalMedia, Text(0, "PMO_RSU", "biom:RecordingSpeedUnitText")),
+  At(kPhysicalMedia, Text(0, "PMO_EQD", "biom:AudioEqualizationText")),
+  At(kPhysicalMedia, Text(0, "PMO_TRC", "biom:AudioTrackQuantity")),
+  At(kPhysicalMedia, RunAppend(0, "PMO_STK", "biom:SpeakerTrackList", "biom:TrackID")),
+  At(kPhysicalMedia, Text(0, "PMO_COM", "biom:MediaCommentText")),
+  At(kMediaContainer, Text(0, "CONT_CONC", "biom:DigitalMediaContainerFormatCode")),
+  At(kMediaContainer, Text(0, "CONT_ECON", "biom:DigitalMediaContainerExternalReferenceCodeText")),
+  At(kMediaContainer, Text(0, "CONT_COM",  "biom:AudioCommentText")),
+  At(kCodec, Text(0, "CDC_CODC", "biom:CodecCategoryCode")),
+  At(kCodec, Text(0, "CDC_SRTN", "biom:SamplingRate")),
+  At(kCodec, Text(0, "CDC_BITD", "biom:RecordingBitDepthValue")),
+  At(kCodec, Text(0, "CDC_ENDC", "biom:RecordingEndianCode")),
+  At(kCodec, Text(0, "CDC_NFMT", "biom:NumericFormatText")),
+  At(kCodec, Text(0, "CDC_CHC",  "biom:RecordingChannelsQuantity")),
+  At(kCodec, Text(0, "CDC_ECOD", "biom:CodecExternalReferenceCodeText")),
+  At(kCodec, Text(0, "CDC_COM",  "biom:CodecCommentText")),
+  At(kRedaction, Text(0, "RED_RDI", "biom:ProcessingIndicatorCode")),
+  At(kRedaction, Text(0, "RED_RDA", "biom:ProcessingAuthorityText")),
+  At(kRedaction, Text(0, "RED_COM", "biom:ProcessingCommentText")),
+  At(kRedactionDiary, Text(0, "RDD_SID", "biom:SegmentIdentifier")),
+  At(kRedactionDiary, RunAppend(0, "RDD_TRK", "biom:TrackChannelList", "biom:TrackID")),
+  At(kRedactionDiary, Text(0, "RDD_RST", "biom:RelativeStartTime")),
+  At(kRedactionDiary, Text(0, "RDD_RET", "biom:RelativeEndTime")),
+  At(kRedactionDiary, Text(0, "RDD_COM", "biom:DiaryCommentText")),
+  At(kDiscontinuity, Text(0, "DIS_DCI", "biom:ProcessingIndicatorCode")),
+  At(kDiscontinuity, Text(0, "DIS_CTA", "biom:ProcessingAuthorityText")),
+  At(kDiscontinuity, Text(0, "DIS_COM", "biom:ProcessingCommentText")),
+  At(kDiscontinuityDiary, Text(0, "DCD_SID", "biom:SegmentIdentifier")),
+  At(kDiscontinuityDiary, RunAppend(0, "DCD_TRK", "biom:TrackChannelList", "biom:TrackID")),
+  At(kDiscontinuityDiary, Text(0, "DCD_RST", "biom:RelativeStartTime")),
+  At(kDiscontinuityDiary, Text(0, "DCD_RET", "biom:RelativeEndTime")),
+  At(kDiscontinuityDiary, Text(0, "DCD_COM", "biom:DiaryCommentText")),
+  At(kVocalContent, Text(0, "VOC_DII", "biom:DiarizationIndicatorCode")),
+  At(kVocalContent, Text(0, "VOC_DAU", "biom:ProcessingAuthorityText")),
+  At(kVocalContent, Text(0, "VOC_COM", "biom:ProcessingCommentText")),
+  At(kVocalContentDiary, Text(0, "VCD_SID", "biom:SegmentIdentifier")),
+  At(kVocalContentDiary, RunAppend(0, "VCD_TRK", "biom:TrackChannelList", "biom:TrackID")),
+  At(kVocalContentDiary, Text(0, "VCD_RST", "biom:RelativeStartTime")),
+  At(kVocalContentDiary, Text(0, "VCD_RET", "biom:RelativeEndTime")),
+  At(kVocalContentDiary, Text(0, "VCD_COM", "biom:DiaryCommentText")),
+  At(kVocalContentDiary, Text(0, "VCD_TDT",  "biom:DiaryTaggedDate")),
+  At(kVocalContentDiary, Text(0, "VCD_TST",  "biom:TagStartDateTime/nc:DateTime")),
+  At(kVocalContentDiary, Text(0, "VCD_TET",  "biom:TagEndDateTime/nc:DateTime")),
+  At(kVocalContentDiary, Text(0, "VCD_ORD",  "biom:OriginalRecordingDate")),
+  At(kVocalContentDiary, Text(0, "VCD_SRT",  "biom:SegmentRecordingStartDateTime")),
+  At(kVocalContentDiary, Text(0, "VCD_END",  "biom:SegmentRecordingEndDateTime")),
+  At(kVocalContentDiary, Text(0, "VCD_TMD",  "biom:TimeSourceDescriptionText")),
+  At(kVocalContentDiary, Text(0, "VCD_TCOM", "biom:TimeCommentText")),
+  At(kOtherContent, Text(0, "OCON_DII", "biom:DiarizationIndicatorCode")),
+  At(kOtherContent, Text(0, "OCON_DAU", "biom:ProcessingAuthorityText")),
+  At(kOtherContent, Text(0, "OCON_COM", "biom:ProcessingCommentText")),
+  At(kOtherContentDiary, Text(0, "OCD_SID", "biom:SegmentIdentifier")),
+  At(kOtherContentDiary, RunAppend(0, "OCD_TRK", "biom:TrackChannelList", "biom:TrackID")),
+  At(kOtherContentDiary, Text(0, "OCD_RST", "biom:RelativeStartTime")),
+  At(kOtherContentDiary, Text(0, "OCD_RET", "biom:RelativeEndTime")),
+  At(kOtherContentDiary, Text(0, "OCD_COM", "biom:DiaryCommentText")),
+  At(kOtherContentDiary, Text(0, "OCD_TDT",  "biom:DiaryTaggedDate")),
   // The tag times of other content are the whole elements, date-time included.
-  Text(0, "OCD_TST",  OCD "biom:TagStartDateTime"),
-  Text(0, "OCD_TET",  OCD "biom:TagEndDateTime"),
-  Text(0, "OCD_ORD",  OCD "biom:OriginalRecordingDate"),
-  Text(0, "OCD_SRT",  OCD "biom:SegmentRecordingStartDateTime"),
-  Text(0, "OCD_END",  OCD "biom:SegmentRecordingEndDateTime"),
-  Text(0, "OCD_TMD",  OCD "biom:TimeSourceDescriptionText"),
-  Text(0, "OCD_TCOM", OCD "biom:TimeCommentText"),
+  At(kOtherContentDiary, Text(0, "OCD_TST",  "biom:TagStartDateTime")),
+  At(kOtherContentDiary, Text(0, "OCD_TET",  "biom:TagEndDateTime")),
+  At(kOtherContentDiary, Text(0, "OCD_ORD",  "biom:OriginalRecordingDate")),
+  At(kOtherContentDiary, Text(0, "OCD_SRT",  "biom:SegmentRecordingStartDateTime")),
+  At(kOtherContentDiary, Text(0, "OCD_END",  "biom:SegmentRecordingEndDateTime")),
+  At(kOtherContentDiary, Text(0, "OCD_TMD",  "biom:TimeSourceDescriptionText")),
+  At(kOtherContentDiary, Text(0, "OCD_TCOM", "biom:TimeCommentText")),
   // Only the first segment identifier of the location is read.
-  Text(0, "SGEO_SIL", SGEO "biom:SegmentIdentifierList/biom:SegmentIdentifier"),
-  Text(0, "SGEO_SCT", SGEO "biom:CellPhoneTowerCodeText"),
-  Text(0, "SGEO_LTD", SGEO_G "nc:GeographicCoordinateLatitude/nc:LatitudeDegreeValue"),
-  Text(0, "SGEO_LTM", SGEO_G "nc:GeographicCoordinateLatitude/nc:LatitudeMinuteValue"),
-  Text(0, "SGEO_LTS", SGEO_G "nc:GeographicCoordinateLatitude/nc:LatitudeSecondValue"),
-  Text(0, "SGEO_LGD", SGEO_G "nc:GeographicCoordinateLongitude/nc:LongitudeDegreeValue"),
-  Text(0, "SGEO_LGM", SGEO_G "nc:GeographicCoordinateLongitude/nc:LongitudeMinuteValue"),
-  Text(0, "SGEO_LGS", SGEO_G "nc:GeographicCoordinateLongitude/nc:LongitudeSecondValue"),
-  Text(0, "SGEO_ELE", SGEO "nc:LocationGeographicElevation/nc:MeasurePointValue"),
+  At(kSegmentLocation, Text(0, "SGEO_SIL", "biom:SegmentIdentifierList/biom:SegmentIdentifier")),
+  At(kSegmentLocation, Text(0, "SGEO_SCT", "biom:CellPhoneTowerCodeText")),
+  At(kSegmentCoordinate, Text(0, "SGEO_LTD", "nc:GeographicCoordinateLatitude/nc:LatitudeDegreeValue")),
+  At(kSegmentCoordinate, Text(0, "SGEO_LTM", "nc:GeographicCoordinateLatitude/nc:LatitudeMinuteValue")),
+  At(kSegmentCoordinate, Text(0, "SGEO_LTS", "nc:GeographicCoordinateLatitude/nc:LatitudeSecondValue")),
+  At(kSegmentCoordinate, Text(0, "SGEO_LGD", "nc:GeographicCoordinateLongitude/nc:LongitudeDegreeValue")),
+  At(kSegmentCoordinate, Text(0, "SGEO_LGM", "nc:GeographicCoordinateLongitude/nc:LongitudeMinuteValue")),
+  At(kSegmentCoordinate, Text(0, "SGEO_LGS", "nc:GeographicCoordinateLongitude/nc:LongitudeSecondValue")),
+  At(kSegmentLocation, Text(0, "SGEO_ELE", "nc:LocationGeographicElevation/nc:MeasurePointValue")),
   // Code, then name: the name wins when both are present.
-  Text(0, "SGEO_GDC", SGEO_G "biom:GeodeticDatumCoordinateSystemCode"),
-  Text(0, "SGEO_GDC", SGEO_G "biom:GeodeticDatumCoordinateSystemName"),
-  Text(0, "SGEO_GCM", SGEO "nc:LocationUTMCoordinate/nc:UTMGridZoneID"),
-  Text(0, "SGEO_GCE", SGEO "nc:LocationUTMCoordinate/nc:UTMEastingValue"),
-  Text(0, "SGEO_GCN", SGEO "nc:LocationUTMCoordinate/nc:UTMNorthingValue"),
-  Text(0, "SGEO_GRT", SGEO "nc:LocationDescriptionText"),
-  Text(0, "SGEO_OSI", SGEO "biom:LocationAlternateGeographicSystemValue/biom:GeographicLocationSystemName"),
-  Text(0, "SGEO_OCV", SGEO "biom:LocationAlternateGeographicSystemValue/biom:GeographicLocationText"),
-  RunAppend(0, "SQV_SIL", SQV SEGMENTS),
-  Text(0, "SQV_QVU", SQV "biom:QualityValue"),
-  Text(0, "SQV_QAV", SQV "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID"),
-  Text(0, "SQV_QAP", SQV "biom:QualityAlgorithmProductIdentification/nc:IdentificationID"),
-  Text(0, "SQV_COM", SQV "biom:VocalSegmentQualityCommentText"),
-  RunAppend(0, "PPY_SIL", PPY SEGMENTS),
-  Text(0, "PPY_PTY", PPY "biom:ProcessingPriorityValue"),
-  RunAppend(0, "VSCD_SIL", VSCD SEGMENTS),
-  Text(0, "VSCD_TRN", VSCD "biom:SegmentTranscriptText"),
-  Text(0, "VSCD_LNG", VSCD "biom:SegmentTranscriptLanguageCode"),
-  Text(0, "VSCD_PTT", VSCD "biom:SegmentPhoneticTranscriptText"),
-  Text(0, "VSCD_PTC", VSCD "biom:PhoneticTranscriptConvention"),
-  Text(0, "VSCD_TLT", VSCD "biom:SegmentTranslationText"),
-  Text(0, "VSCD_TLG", VSCD "biom:SegmentTranslationLanguageCode"),
-  Text(0, "VSCD_COM", VSCD "biom:SegmentContentCommentText"),
-  Text(0, "VSCD_TAC", VSCD "biom:TranscriptAuthorityCommentText"),
-  RunAppend(0, "SCC_SIL", SCC SEGMENTS),
-  RunAppend(0, "SCC_SPL", SCC "biom:SpeakerList", "biom:SpeakerIdentifier"),
+  At(kSegmentCoordinate, Text(0, "SGEO_GDC", "biom:GeodeticDatumCoordinateSystemCode")),
+  At(kSegmentCoordinate, Text(0, "SGEO_GDC", "biom:GeodeticDatumCoordinateSystemName")),
+  At(kSegmentLocation, Text(0, "SGEO_GCM", "nc:LocationUTMCoordinate/nc:UTMGridZoneID")),
+  At(kSegmentLocation, Text(0, "SGEO_GCE", "nc:LocationUTMCoordinate/nc:UTMEastingValue")),
+  At(kSegmentLocation, Text(0, "SGEO_GCN", "nc:LocationUTMCoordinate/nc:UTMNorthingValue")),
+  At(kSegmentLocation, Text(0, "SGEO_GRT", "nc:LocationDescriptionText")),
+  At(kSegmentLocation, Text(0, "SGEO_OSI", "biom:LocationAlternateGeographicSystemValue/biom:GeographicLocationSystemName")),
+  At(kSegmentLocation, Text(0, "SGEO_OCV", "biom:LocationAlternateGeographicSystemValue/biom:GeographicLocationText")),
+  At(kSegmentQuality, RunAppend(0, "SQV_SIL", "biom:SegmentIdentifierList", "biom:SegmentIdentifier")),
+  At(kSegmentQuality, Text(0, "SQV_QVU", "biom:QualityValue")),
+  At(kSegmentQuality, Text(0, "SQV_QAV", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
+  At(kSegmentQuality, Text(0, "SQV_QAP", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
+  At(kSegmentQuality, Text(0, "SQV_COM", "biom:VocalSegmentQualityCommentText")),
+  At(kSegmentPriority, RunAppend(0, "PPY_SIL", "biom:SegmentIdentifierList", "biom:SegmentIdentifier")),
+  At(kSegmentPriority, Text(0, "PPY_PTY", "biom:ProcessingPriorityValue")),
+  At(kSegmentContent, RunAppend(0, "VSCD_SIL", "biom:SegmentIdentifierList", "biom:SegmentIdentifier")),
+  At(kSegmentContent, Text(0, "VSCD_TRN", "biom:SegmentTranscriptText")),
+  At(kSegmentContent, Text(0, "VSCD_LNG", "biom:SegmentTranscriptLanguageCode")),
+  At(kSegmentContent, Text(0, "VSCD_PTT", "biom:SegmentPhoneticTranscriptText")),
+  At(kSegmentContent, Text(0, "VSCD_PTC", "biom:PhoneticTranscriptConvention")),
+  At(kSegmentContent, Text(0, "VSCD_TLT", "biom:SegmentTranslationText")),
+  At(kSegmentContent, Text(0, "VSCD_TLG", "biom:SegmentTranslationLanguageCode")),
+  At(kSegmentContent, Text(0, "VSCD_COM", "biom:SegmentContentCommentText")),
+  At(kSegmentContent, Text(0, "VSCD_TAC", "biom:TranscriptAuthorityCommentText")),
+  At(kSpeakerCharacteristics, RunAppend(0, "SCC_SIL", "biom:SegmentIdentifierList", "biom:SegmentIdentifier")),
+  At(kSpeakerCharacteristics, RunAppend(0, "SCC_SPL", "biom:SpeakerList", "biom:SpeakerIdentifier")),
   // An item without its identification adds nothing but still takes its place.
-  RunAppend(0, "SCC_T2C", SCC "biom:Type2CrossReferenceIdentificationList",
-            "biom:Type2CrossReferenceIdentification", 0, "nc:IdentificationID"),
-  Text(0, "SCC_IMP", SCC "biom:ImpairmentValue"),
-  Text(0, "SCC_DSL", SCC "biom:DominantSpokenLanguageCode"),
-  Text(0, "SCC_LPS", SCC "biom:LanguageProficiencyValue"),
-  Text(0, "SCC_STY", SCC "biom:SpeechStyleCode"),
-  Text(0, "SCC_INT", SCC "biom:IntelligibilityValue"),
-  Text(0, "SCC_FDC", SCC "biom:FamiliarityValue"),
-  Text(0, "SCC_HCM", SCC "biom:HealthCommentText"),
-  Text(0, "SCC_EMC", SCC "biom:EmotionalStateCode"),
-  Text(0, "SCC_VES", SCC "biom:VocalEffortValue"),
-  Text(0, "SCC_VSC", SCC "biom:VocalStyleCode"),
-  Text(0, "SCC_RAI", SCC "biom:RecordingAwarenessCode"),
-  Text(0, "SCC_SCR", SCC "biom:ScriptText"),
-  Text(0, "SCC_COM", SCC "biom:SpeechCharacteristicsCommentText"),
-  RunAppend(0, "SCH_SIL", SCH SEGMENTS),
-  Text(0, "SCH_ACD", SCH "biom:AudioCaptureDeviceCode"),
-  Text(0, "SCH_MTC", SCH "biom:TransducerPrincipleCode"),
-  Text(0, "SCH_ENV", SCH "biom:AudioCaptureEnvironmentText"),
-  Text(0, "SCH_DST", SCH "biom:TransducerDistanceValue"),
-  Text(0, "SCH_AQC", SCH "biom:AcquisitionSourceCode"),
-  Text(0, "SCH_VMT", SCH "biom:TransductionAlterationDescriptionText"),
-  Text(0, "SCH_COM", SCH "biom:ChannelCommentText"),
+  At(kSpeakerCharacteristics, RunAppend(0, "SCC_T2C", "biom:Type2CrossReferenceIdentificationList",
+                                        "biom:Type2CrossReferenceIdentification", 0, "nc:IdentificationID")),
+  At(kSpeakerCharacteristics, Text(0, "SCC_IMP", "biom:ImpairmentValue")),
+  At(kSpeakerCharacteristics, Text(0, "SCC_DSL", "biom:DominantSpokenLanguageCode")),
+  At(kSpeakerCharacteristics, Text(0, "SCC_LPS", "biom:LanguageProficiencyValue")),
+  At(kSpeakerCharacteristics, Text(0, "SCC_STY", "biom:SpeechStyleCode")),
+  At(kSpeakerCharacteristics, Text(0, "SCC_INT", "biom:IntelligibilityValue")),
+  At(kSpeakerCharacteristics, Text(0, "SCC_FDC", "biom:FamiliarityValue")),
+  At(kSpeakerCharacteristics, Text(0, "SCC_HCM", "biom:HealthCommentText")),
+  At(kSpeakerCharacteristics, Text(0, "SCC_EMC", "biom:EmotionalStateCode")),
+  At(kSpeakerCharacteristics, Text(0, "SCC_VES", "biom:VocalEffortValue")),
+  At(kSpeakerCharacteristics, Text(0, "SCC_VSC", "biom:VocalStyleCode")),
+  At(kSpeakerCharacteristics, Text(0, "SCC_RAI", "biom:RecordingAwarenessCode")),
+  At(kSpeakerCharacteristics, Text(0, "SCC_SCR", "biom:ScriptText")),
+  At(kSpeakerCharacteristics, Text(0, "SCC_COM", "biom:SpeechCharacteristicsCommentText")),
+  At(kSegmentChannel, RunAppend(0, "SCH_SIL", "biom:SegmentIdentifierList", "biom:SegmentIdentifier")),
+  At(kSegmentChannel, Text(0, "SCH_ACD", "biom:AudioCaptureDeviceCode")),
+  At(kSegmentChannel, Text(0, "SCH_MTC", "biom:TransducerPrincipleCode")),
+  At(kSegmentChannel, Text(0, "SCH_ENV", "biom:AudioCaptureEnvironmentText")),
+  At(kSegmentChannel, Text(0, "SCH_DST", "biom:TransducerDistanceValue")),
+  At(kSegmentChannel, Text(0, "SCH_AQC", "biom:AcquisitionSourceCode")),
+  At(kSegmentChannel, Text(0, "SCH_VMT", "biom:TransductionAlterationDescriptionText")),
+  At(kSegmentChannel, Text(0, "SCH_COM", "biom:ChannelCommentText")),
 
   // The joined rows, with or without the voice detail.
   Join(5,  "", "VRSO_STC VRSO_SON VRSO_POC VRSO_CSC"),
@@ -257,42 +268,16 @@ constexpr XmlStep kType11Steps[] = {
 
   // User-defined rows start at 100 in this type.
   Custom(UserDefinedRowsFrom100),
-  NIST_XML_ANN_TEXTS(AtRecord),
+  Fields(kAnnFields),
   Join(902, "", kAnnParts),
   Text(994, "", "biom:SourceExternalFileReferenceText"),
-  NIST_XML_ASC_TEXTS(AtRecord),
+  Fields(kAscFields),
   Join(995, "", kAscParts),
   Text(996, "HAS", "biom:DigitalAudioRecordHashValue"),
   Text(0, "SOR_SRN", "biom:SourceRepresentation/biom:SourceIdentification/nc:IdentificationID"),
   Copy(997, "SOR_SRN"),
 };
 // clang-format on
-#undef DIARY
-#undef V
-#undef VRSO
-#undef VRC
-#undef AREC
-#undef AQS
-#undef TRD
-#undef PMO
-#undef CONT
-#undef CDC
-#undef RED
-#undef RDD
-#undef DIS
-#undef DCD
-#undef VOC
-#undef VCD
-#undef OCON
-#undef OCD
-#undef SGEO
-#undef SGEO_G
-#undef SQV
-#undef PPY
-#undef VSCD
-#undef SCC
-#undef SCH
-#undef SEGMENTS
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // biom:ForensicDentalOralDetail; the data has no image container.
 #include "record_layer/store.h"
 #include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/xml_reader.h"
 #include "record_layer/xml/shared_pieces.h"
 
@@ -22,7 +23,7 @@ constexpr std::string_view kType12Texts[] = {
   "TDD_TDR", "TDD_TDRR", "TDD_TID", "TDD_TOET", "TDD_TARC", "TDD_TTET", "TDD_TICC", "TDD_TADT",
   "MDD_MDR", "MDD_MDRR", "MDD_MARC", "MDD_MADT",
   "DSTI_SDR", "DSTI_SDRR", "DSTI_SRC", "DSTI_SADT",
-  NIST_XML_ANN_NAMES, NIST_XML_ASC_NAMES, NIST_XML_GEO_NAMES,
+  kAnnParts, kAscParts, kGeoParts,
 };
 // clang-format on
 
@@ -50,85 +51,86 @@ void DecodeDentalData(XmlReadContext& context) {
   DecodeRecordImageElement(context, element);
 }
 
-#define DD "biom:ForensicDentalOralDetail/"
-#define S DD "biom:ForensicDentalSetting/"
-#define DSI DD "biom:DentalSubjectInformation/"
-#define ODES DD "biom:OriginalDentalEncodingSystemInformation/"
-#define TDES DD "biom:TransmittalDentalEncodingSystemInformation/"
-#define HDD DD "biom:DentalHistoryDataDetail/"
-#define TDD DD "biom:ToothDataDetail/"
-#define MDD DD "biom:MouthDataDetail/"
-#define DSTI DD "biom:DentalStudyToothImprintDetail/"
-#define CD DD "biom:DentalCaptureDetail/"
+// The groups below the forensic dental and oral detail.
+constexpr XmlPlace kDentalDetail{XmlBase::kRecord, "biom:ForensicDentalOralDetail"};
+constexpr XmlPlace kDentalSetting{XmlBase::kRecord, "biom:ForensicDentalOralDetail/biom:ForensicDentalSetting"};
+constexpr XmlPlace kDentalSubject{XmlBase::kRecord, "biom:ForensicDentalOralDetail/biom:DentalSubjectInformation"};
+constexpr XmlPlace kOriginalEncoding{XmlBase::kRecord, "biom:ForensicDentalOralDetail/biom:OriginalDentalEncodingSystemInformation"};
+constexpr XmlPlace kTransmittalEncoding{XmlBase::kRecord, "biom:ForensicDentalOralDetail/biom:TransmittalDentalEncodingSystemInformation"};
+constexpr XmlPlace kDentalHistory{XmlBase::kRecord, "biom:ForensicDentalOralDetail/biom:DentalHistoryDataDetail"};
+constexpr XmlPlace kToothData{XmlBase::kRecord, "biom:ForensicDentalOralDetail/biom:ToothDataDetail"};
+constexpr XmlPlace kMouthData{XmlBase::kRecord, "biom:ForensicDentalOralDetail/biom:MouthDataDetail"};
+constexpr XmlPlace kStudyImprint{XmlBase::kRecord, "biom:ForensicDentalOralDetail/biom:DentalStudyToothImprintDetail"};
+constexpr XmlPlace kDentalCapture{XmlBase::kRecord, "biom:ForensicDentalOralDetail/biom:DentalCaptureDetail"};
 // clang-format off
 constexpr XmlStep kType12Steps[] = {
-  NIST_XML_RECORD_OPENING,
+  Steps(kRecordOpeningSteps),
   Custom(ReadCrossReferences),
   Copy(990, "T10C"),
   Copy(991, "T22C"),
   Text(992, "T2C", "biom:Type2CrossReferenceIdentification/nc:IdentificationID"),
-  NIST_XML_ASC_TEXTS(AtRecord),
+  Fields(kAscFields),
   Join(995, "", kAscParts),
   Text(996, "HAS", "biom:ImageHashValue"),
   Custom(DecodeDentalData),
 
   // Below biom:ForensicDentalOralDetail.
-  Text(0, "FDS_FACC", S "biom:ForensicAnalystCategoryCode"),
-  Text(0, "FDS_FOPC", S "nc:OrganizationPrimaryContactInformation/nc:ContactInformationDescriptionText"),
+  At(kDentalSetting, Text(0, "FDS_FACC", "biom:ForensicAnalystCategoryCode")),
+  At(kDentalSetting, Text(0, "FDS_FOPC", "nc:OrganizationPrimaryContactInformation/nc:ContactInformationDescriptionText")),
   // Each country code present replaces the text: the last one wins.
-  Text(0, "FDS_FSCC", S "biom:ForensicSourceCountryISO3166Alpha2Code"),
-  Text(0, "FDS_FSCC", S "biom:ForensicSourceCountryISO3166Alpha3Code"),
-  Text(0, "FDS_FSCC", S "biom:ForensicSourceCountryISO3166NumericCode"),
-  Text(0, "FDS_FSCC", S "biom:ForensicSourceCountryGENCAlpha2Code"),
-  Text(0, "FDS_FSCC", S "biom:ForensicSourceCountryGENCAlpha3Code"),
-  Text(0, "FDS_FSCC", S "biom:ForensicSourceCountryGENCNumericCode"),
-  Text(0, "DSI_DSC",  DSI "biom:SubjectStatusCode"),
-  Text(0, "DSI_DLCD", DSI "biom:SubjectLastContactDate/nc:Date"),
-  Text(0, "DSI_DRLC", DSI "biom:SubjectLastContactDateEstimateRange"),
-  Text(0, "DSI_DPBD", DSI "nc:PersonBirthDate/nc:Date"),
-  Text(0, "DSI_DRBD", DSI "biom:SubjectBirthDateEstimateRange"),
-  Text(0, "DSI_DPET", DSI "nc:PersonEthnicityText"),
-  Text(0, "DSI_DRAC", DSI "biom:SubjectDNARecordsAvailableCode"),
-  Text(0, "DSI_DCLD", DSI "biom:SubjectCollectionLocationDescriptionText"),
-  Text(0, "DSI_DEDD", DSI "biom:SubjectEstimatedDeathDate"),
-  Text(0, "DSI_DRDE", DSI "biom:SubjectDeathDateRange"),
-  Text(0, "DSI_DTER", DSI "biom:SubjectDeathTimeEstimateRationaleText"),
-  Text(0, "DSI_DEAT", DSI "biom:SubjectDeathAgeEstimateText"),
-  Text(0, "ODES_OSNC", ODES "biom:SystemNameCode"),
-  Text(0, "ODES_OSVT", ODES "biom:SystemVersionText"),
-  Text(0, "ODES_OTPC", ODES "biom:ToothPermanenceCategoryCode"),
-  Text(0, "ODES_ORDG", ODES "biom:RestorationDataGranularityCode"),
-  Text(0, "ODES_OMPN", ODES "biom:MorphologyPositionalNumberingCode"),
-  Text(0, "TDES_TSNC", TDES "biom:SystemNameCode"),
-  Text(0, "TDES_TSVT", TDES "biom:SystemVersionText"),
-  Text(0, "TDES_TTPC", TDES "biom:ToothPermanenceCategoryCode"),
-  Text(0, "TDES_TRDG", TDES "biom:RestorationDataGranularityCode"),
-  Text(0, "TDES_TMPN", TDES "biom:MorphologyPositionalNumberingCode"),
-  Text(0, "HDD_HARC", HDD "biom:DentalHistoryADAReferenceCode"),
-  Text(0, "HDD_HADT", HDD "biom:DentalHistoryAdditionalDescriptiveText"),
-  Text(0, "TDD_TDR",  TDD "biom:ToothDataRecordingDate/nc:Date"),
-  Text(0, "TDD_TDRR", TDD "biom:ToothDataRecordingDateEstimateRange"),
-  Text(0, "TDD_TID",  TDD "biom:ToothID"),
-  Text(0, "TDD_TOET", TDD "biom:OriginalSystemEncodingText"),
-  Text(0, "TDD_TARC", TDD "biom:ToothDataADAReferenceCodeList/biom:ADAReferenceCodeText"),
-  Text(0, "TDD_TTET", TDD "biom:TransmittedToothEncodingText"),
-  Text(0, "TDD_TICC", TDD "biom:ToothIDCertaintyCode"),
-  Text(0, "TDD_TADT", TDD "biom:ToothDataAdditionalDescriptiveText"),
-  Text(0, "MDD_MDR",  MDD "biom:MouthDataRecordingDate/nc:Date"),
-  Text(0, "MDD_MDRR", MDD "biom:MouthDataRecordingDateEstimateRange"),
-  Text(0, "MDD_MARC", MDD "biom:MouthDataADAReferenceCodeList/biom:ADAReferenceCodeText"),
-  Text(0, "MDD_MADT", MDD "biom:MouthDataAdditionalDescriptiveText"),
-  Text(0, "DSTI_SDR",  DSTI "biom:DentalStudyRecordingDate/nc:Date"),
-  Text(0, "DSTI_SDRR", DSTI "biom:DentalStudyRecordingDateEstimateRange"),
-  Text(0, "DSTI_SRC",  DSTI "biom:DentalStudyReferenceCode"),
-  Text(0, "DSTI_SADT", DSTI "biom:DentalStudyAdditionalDescriptiveText"),
-  Text(20,  "COM", DD "biom:ForensicDentalCommentText"),
-  Text(994, "",    DD "biom:SourceExternalDigitalImageReferenceText"),
-  Text(4,   "SRC", CD "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID"),
-  Text(47,  "CON", CD "biom:CaptureOrganization/nc:OrganizationUnitName"),
-  Text(993, "SAN", CD "biom:CaptureOrganization/nc:OrganizationName"),
-  NIST_XML_GEO_TEXTS(AtRecord, CD),
-  When("biom:ForensicDentalOralDetail", Join(998, "", kGeoParts)),
+  At(kDentalSetting, Text(0, "FDS_FSCC", "biom:ForensicSourceCountryISO3166Alpha2Code")),
+  At(kDentalSetting, Text(0, "FDS_FSCC", "biom:ForensicSourceCountryISO3166Alpha3Code")),
+  At(kDentalSetting, Text(0, "FDS_FSCC", "biom:ForensicSourceCountryISO3166NumericCode")),
+  At(kDentalSetting, Text(0, "FDS_FSCC", "biom:ForensicSourceCountryGENCAlpha2Code")),
+  At(kDentalSetting, Text(0, "FDS_FSCC", "biom:ForensicSourceCountryGENCAlpha3Code")),
+  At(kDentalSetting, Text(0, "FDS_FSCC", "biom:ForensicSourceCountryGENCNumericCode")),
+  At(kDentalSubject, Text(0, "DSI_DSC",  "biom:SubjectStatusCode")),
+  At(kDentalSubject, Text(0, "DSI_DLCD", "biom:SubjectLastContactDate/nc:Date")),
+  At(kDentalSubject, Text(0, "DSI_DRLC", "biom:SubjectLastContactDateEstimateRange")),
+  At(kDentalSubject, Text(0, "DSI_DPBD", "nc:PersonBirthDate/nc:Date")),
+  At(kDentalSubject, Text(0, "DSI_DRBD", "biom:SubjectBirthDateEstimateRange")),
+  At(kDentalSubject, Text(0, "DSI_DPET", "nc:PersonEthnicityText")),
+  At(kDentalSubject, Text(0, "DSI_DRAC", "biom:SubjectDNARecordsAvailableCode")),
+  At(kDentalSubject, Text(0, "DSI_DCLD", "biom:SubjectCollectionLocationDescriptionText")),
+  At(kDentalSubject, Text(0, "DSI_DEDD", "biom:SubjectEstimatedDeathDate")),
+  At(kDentalSubject, Text(0, "DSI_DRDE", "biom:SubjectDeathDateRange")),
+  At(kDentalSubject, Text(0, "DSI_DTER", "biom:SubjectDeathTimeEstimateRationaleText")),
+  At(kDentalSubject, Text(0, "DSI_DEAT", "biom:SubjectDeathAgeEstimateText")),
+  At(kOriginalEncoding, Text(0, "ODES_OSNC", "biom:SystemNameCode")),
+  At(kOriginalEncoding, Text(0, "ODES_OSVT", "biom:SystemVersionText")),
+  At(kOriginalEncoding, Text(0, "ODES_OTPC", "biom:ToothPermanenceCategoryCode")),
+  At(kOriginalEncoding, Text(0, "ODES_ORDG", "biom:RestorationDataGranularityCode")),
+  At(kOriginalEncoding, Text(0, "ODES_OMPN", "biom:MorphologyPositionalNumberingCode")),
+  At(kTransmittalEncoding, Text(0, "TDES_TSNC", "biom:SystemNameCode")),
+  At(kTransmittalEncoding, Text(0, "TDES_TSVT", "biom:SystemVersionText")),
+  At(kTransmittalEncoding, Text(0, "TDES_TTPC", "biom:ToothPermanenceCategoryCode")),
+  At(kTransmittalEncoding, Text(0, "TDES_TRDG", "biom:RestorationDataGranularityCode")),
+  At(kTransmittalEncoding, Text(0, "TDES_TMPN", "biom:MorphologyPositionalNumberingCode")),
+  At(kDentalHistory, Text(0, "HDD_HARC", "biom:DentalHistoryADAReferenceCode")),
+  At(kDentalHistory, Text(0, "HDD_HADT", "biom:DentalHistoryAdditionalDescriptiveText")),
+  At(kToothData, Text(0, "TDD_TDR",  "biom:ToothDataRecordingDate/nc:Date")),
+  At(kToothData, Text(0, "TDD_TDRR", "biom:ToothDataRecordingDateEstimateRange")),
+  At(kToothData, Text(0, "TDD_TID",  "biom:ToothID")),
+  At(kToothData, Text(0, "TDD_TOET", "biom:OriginalSystemEncodingText")),
+  At(kToothData, Text(0, "TDD_TARC", "biom:ToothDataADAReferenceCodeList/biom:ADAReferenceCodeText")),
+  At(kToothData, Text(0, "TDD_TTET", "biom:TransmittedToothEncodingText")),
+  At(kToothData, Text(0, "TDD_TICC", "biom:ToothIDCertaintyCode")),
+  At(kToothData, Text(0, "TDD_TADT", "biom:ToothDataAdditionalDescriptiveText")),
+  At(kMouthData, Text(0, "MDD_MDR",  "biom:MouthDataRecordingDate/nc:Date")),
+  At(kMouthData, Text(0, "MDD_MDRR", "biom:MouthDataRecordingDateEstimateRange")),
+  At(kMouthData, Text(0, "MDD_MARC", "biom:MouthDataADAReferenceCodeList/biom:ADAReferenceCodeText")),
+  At(kMouthData, Text(0, "MDD_MADT", "biom:MouthDataAdditionalDescriptiveText")),
+  At(kStudyImprint, Text(0, "DSTI_SDR",  "biom:DentalStudyRecordingDate/nc:Date")),
+  At(kStudyImprint, Text(0, "DSTI_SDRR", "biom:DentalStudyRecordingDateEstimateRange")),
+  At(kStudyImprint, Text(0, "DSTI_SRC",  "biom:DentalStudyReferenceCode")),
+  At(kStudyImprint, Text(0, "DSTI_SADT", "biom:DentalStudyAdditionalDescriptiveText")),
+  At(kDentalDetail, Text(20,  "COM", "biom:ForensicDentalCommentText")),
+  At(kDentalDetail, Text(994, "",    "biom:SourceExternalDigitalImageReferenceText")),
+  At(kDentalCapture, Text(4,   "SRC", "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")),
+  At(kDentalCapture, Text(47,  "CON", "biom:CaptureOrganization/nc:OrganizationUnitName")),
+  At(kDentalCapture, Text(993, "SAN", "biom:CaptureOrganization/nc:OrganizationName")),
+  At(kDentalCapture, Fields(kGeoFields)),
+  At(kDentalDetail, Join(998, "", kGeoParts)),
 
   // The fixed joins, with or without the detail element.
   Join(3,  "", "FDS_FACC FDS_FOPC FDS_FSCC"),
@@ -141,16 +143,6 @@ constexpr XmlStep kType12Steps[] = {
   Join(12, "", "DSTI_SDR DSTI_SDRR DSTI_SRC DSTI_SADT"),
 };
 // clang-format on
-#undef DD
-#undef S
-#undef DSI
-#undef ODES
-#undef TDES
-#undef HDD
-#undef TDD
-#undef MDD
-#undef DSTI
-#undef CD
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // image container is the first of four kinds of friction-ridge image.
 #include "record_layer/store.h"
 #include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/xml_reader.h"
 #include "record_layer/xml/shared_pieces.h"
 
@@ -19,8 +20,8 @@ constexpr std::string_view kType13Texts[] = {
   "RSP_RSF", "RSP_RSU", "RSP_RSM", "RSP_RSO",
   "REM_MDR", "REM_KSL", "REM_KSU", "REM_SXA", "REM_SYA", "REM_SXB", "REM_SYB", "REM_COM",
   "LQM_FRMP", "LQM_QVU", "LQM_QAV", "LQM_QAP",
-  NIST_XML_SUB_NAMES, NIST_XML_ANN_NAMES, NIST_XML_MMS_NAMES, NIST_XML_ASC_NAMES, NIST_XML_SOR_NAMES,
-  NIST_XML_GEO_NAMES,
+  kSubParts, kAnnParts, kMmsParts, kAscParts, kSorParts,
+  kGeoParts,
   // Values of the append-join rows while they are built.
   "SPD", "PPC", "REM", "LQM",
 };
@@ -66,44 +67,32 @@ void ReadLatentQuality(XmlReadContext& context) {
   }
 }
 
-#define C ::nist::InContainer
-#define M "biom:FingerprintImageMajorCasePrint/"
-#define PPC M "biom:MajorCasePrintSegmentOffset/"
-#define REM "biom:ResolutionMethodInformation/"
+// The groups below the image container.
+constexpr XmlPlace kResolutionMethod{XmlBase::kContainer, "biom:ResolutionMethodInformation"};
 // clang-format off
 constexpr XmlStep kType13Steps[] = {
-  NIST_XML_IMAGE_RECORD_OPENING,
+  Steps(kImageRecordOpeningSteps),
 
   // Below the image container.
-  C(Text(901, "FCT",  "biom:FrictionRidgeCaptureTechnology")),
-  NIST_XML_CAPTURE_ORG_TEXTS(C, "LCD"),
-  NIST_XML_CAPTURE_DEVICE_TEXTS(C),
-  NIST_XML_GEO_TEXTS(C, NIST_XML_CAPTURE_),
-  C(Join(998, "", kGeoParts)),
-  C(Text(3,  "IMP",  "biom:FingerprintImageImpressionCaptureCategoryCode")),
-  NIST_XML_IMAGE_HEADER_TEXTS(C),
-  C(Text(13, "FGP",  "biom:PalmPositionCode|biom:PlantarPositionCode|biom:FingerPositionCode|biom:FrictionRidgePositionCode")),
-  C(Text(20, "COM",  "biom:ImageCommentText")),
-  NIST_XML_APPEND_FIRST(C, "SPD_PDF", "SPD", M "biom:FingerPositionCode"),
-  NIST_XML_APPEND_MORE(C,  "SPD_FIC", "SPD", M "biom:MajorCasePrintCode"),
-  NIST_XML_APPEND_FIRST(C, "PPC_FVC", "PPC", PPC "biom:SegmentFingerViewCode"),
-  NIST_XML_APPEND_MORE(C,  "PPC_LOS", "PPC", PPC "biom:SegmentLocationCode"),
-  NIST_XML_APPEND_MORE(C,  "PPC_LHC", "PPC", PPC "biom:SegmentLeftHorizontalCoordinateValue"),
-  NIST_XML_APPEND_MORE(C,  "PPC_RHC", "PPC", PPC "biom:SegmentRightHorizontalCoordinateValue"),
-  NIST_XML_APPEND_MORE(C,  "PPC_TVC", "PPC", PPC "biom:SegmentTopVerticalCoordinateValue"),
-  NIST_XML_APPEND_MORE(C,  "PPC_BVC", "PPC", PPC "biom:SegmentBottomVerticalCoordinateValue"),
-  C(Text(18, "RSP_RSF", "biom:StandardFingerprintFormNumberText")),
-  NIST_XML_APPEND_FIRST(C, "REM_MDR", "REM", REM "biom:ResolutionMeansCode"),
-  NIST_XML_APPEND_MORE(C,  "REM_KSL", "REM", REM "biom:ResolutionScaleLength"),
-  NIST_XML_APPEND_MORE(C,  "REM_KSU", "REM", REM "biom:ResolutionScaleUnitCode"),
-  NIST_XML_APPEND_MORE(C,  "REM_SXA", "REM", REM "biom:ResolutionScaleXCoordinateA"),
-  NIST_XML_APPEND_MORE(C,  "REM_SYA", "REM", REM "biom:ResolutionScaleYCoordinateA"),
-  NIST_XML_APPEND_MORE(C,  "REM_SXB", "REM", REM "biom:ResolutionScaleXCoordinateB"),
-  NIST_XML_APPEND_MORE(C,  "REM_SYB", "REM", REM "biom:ResolutionScaleYCoordinateB"),
-  NIST_XML_APPEND_MORE(C,  "REM_COM", "REM", REM "biom:ResolutionCommentText"),
+  Steps(kFrictionRidgeCaptureSteps),
+  At(kImageCaptureDetail, Text(5, "LCD", "biom:CaptureDate/nc:Date")),
+  At(kInContainer, Text(13, "FGP",  "biom:PalmPositionCode|biom:PlantarPositionCode|biom:FingerPositionCode|biom:FrictionRidgePositionCode")),
+  At(kInContainer, Text(20, "COM",  "biom:ImageCommentText")),
+  At(kMajorCasePrint, JoinFirst(0, "SPD_PDF", "SPD", "biom:FingerPositionCode")),
+  At(kMajorCasePrint, JoinNext(0, "SPD_FIC", "SPD", "biom:MajorCasePrintCode")),
+  Steps(kMajorCaseSegmentSteps),
+  At(kInContainer, Text(18, "RSP_RSF", "biom:StandardFingerprintFormNumberText")),
+  At(kResolutionMethod, JoinFirst(0, "REM_MDR", "REM", "biom:ResolutionMeansCode")),
+  At(kResolutionMethod, JoinNext(0, "REM_KSL", "REM", "biom:ResolutionScaleLength")),
+  At(kResolutionMethod, JoinNext(0, "REM_KSU", "REM", "biom:ResolutionScaleUnitCode")),
+  At(kResolutionMethod, JoinNext(0, "REM_SXA", "REM", "biom:ResolutionScaleXCoordinateA")),
+  At(kResolutionMethod, JoinNext(0, "REM_SYA", "REM", "biom:ResolutionScaleYCoordinateA")),
+  At(kResolutionMethod, JoinNext(0, "REM_SXB", "REM", "biom:ResolutionScaleXCoordinateB")),
+  At(kResolutionMethod, JoinNext(0, "REM_SYB", "REM", "biom:ResolutionScaleYCoordinateB")),
+  At(kResolutionMethod, JoinNext(0, "REM_COM", "REM", "biom:ResolutionCommentText")),
   Custom(ReadLatentQuality),
-  NIST_XML_SUB_TEXTS(C),
-  C(Join(46, "", kSubParts)),
+  At(kInContainer, Fields(kSubFields)),
+  At(kInContainer, Join(46, "", kSubParts)),
   // The append-join rows start empty at every read.
   Copy(14, "SPD"),
   Copy(15, "PPC"),
@@ -111,10 +100,6 @@ constexpr XmlStep kType13Steps[] = {
   Copy(24, "LQM"),
 };
 // clang-format on
-#undef C
-#undef M
-#undef PPC
-#undef REM
 
 }  // namespace
 

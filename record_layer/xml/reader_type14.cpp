@@ -3,6 +3,7 @@
 // biom:FingerImpressionImage.
 #include "record_layer/store.h"
 #include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/xml_reader.h"
 #include "record_layer/xml/shared_pieces.h"
 
@@ -23,8 +24,8 @@ constexpr std::string_view kType14Texts[] = {
   "SQM_FRQP", "SQM_QVU", "SQM_QAV", "SQM_QAP",
   "FQM_FRMP", "FQM_QVU", "FQM_QAV", "FQM_QAP",
   "ASEG_FRAS", "ASEG_NOP", "ASEG_HPO", "ASEG_VPO",
-  NIST_XML_SUB_NAMES, NIST_XML_ANN_NAMES, NIST_XML_MMS_NAMES, NIST_XML_ASC_NAMES, NIST_XML_SOR_NAMES,
-  NIST_XML_GEO_NAMES,
+  kSubParts, kAnnParts, kMmsParts, kAscParts, kSorParts,
+  kGeoParts,
   // Values of the append-join rows while they are built.
   "PPD", "PPC", "AMP", "SEG", "NQM", "SQM", "FQM", "ASEG",
 };
@@ -62,63 +63,49 @@ void ReadPolygonVertices(XmlReadContext& context) {
   row += vertical;
 }
 
-#define C ::nist::InContainer
-#define M "biom:FingerprintImageMajorCasePrint/"
-#define PPC M "biom:MajorCasePrintSegmentOffset/"
-#define AMP "biom:FingerprintImageFingerMissing/"
-#define SEG "biom:FingerprintImageSegmentPositionSquare/"
-#define NQM "biom:FingerprintImageNISTQuality/"
-#define SQM "biom:FingerprintImageSegmentationQuality/"
-#define FQM "biom:FingerprintImageQuality/"
-#define ASEG "biom:FingerprintImageSegmentPositionPolygon/"
-#define VENDOR "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID"
-#define PRODUCT "biom:QualityAlgorithmProductIdentification/nc:IdentificationID"
+// The groups below the image container.
+constexpr XmlPlace kFingerMissing{XmlBase::kContainer, "biom:FingerprintImageFingerMissing"};
+constexpr XmlPlace kSegmentSquare{XmlBase::kContainer, "biom:FingerprintImageSegmentPositionSquare"};
+constexpr XmlPlace kNistQuality{XmlBase::kContainer, "biom:FingerprintImageNISTQuality"};
+constexpr XmlPlace kSegmentationQuality{XmlBase::kContainer, "biom:FingerprintImageSegmentationQuality"};
+constexpr XmlPlace kFingerQuality{XmlBase::kContainer, "biom:FingerprintImageQuality"};
+constexpr XmlPlace kSegmentPolygon{XmlBase::kContainer, "biom:FingerprintImageSegmentPositionPolygon"};
 // clang-format off
 constexpr XmlStep kType14Steps[] = {
-  NIST_XML_IMAGE_RECORD_OPENING,
+  Steps(kImageRecordOpeningSteps),
 
   // Below the image container.
-  C(Text(901, "FCT",  "biom:FrictionRidgeCaptureTechnology")),
-  NIST_XML_CAPTURE_ORG_TEXTS(C, "TCD"),
-  C(Text(26,  "SCF",  NIST_XML_CAPTURE_ "biom:CaptureIdentification/nc:IdentificationID")),
-  C(Text(30,  "DMM",  NIST_XML_CAPTURE_ "biom:CaptureDeviceMonitoringModeCode")),
-  NIST_XML_CAPTURE_DEVICE_TEXTS(C),
-  NIST_XML_GEO_TEXTS(C, NIST_XML_CAPTURE_),
-  C(Join(998, "", kGeoParts)),
-  C(Text(3,  "IMP",  "biom:FingerprintImageImpressionCaptureCategoryCode")),
-  NIST_XML_IMAGE_HEADER_TEXTS(C),
-  C(Text(13, "FGP",  "biom:FingerPositionCode")),
-  C(Text(20, "COM",  "biom:ImageCommentText")),
-  NIST_XML_APPEND_FIRST(C, "PPD_DFP", "PPD", M "biom:FingerPositionCode"),
-  NIST_XML_APPEND_MORE(C,  "PPD_FIC", "PPD", M "biom:MajorCasePrintCode"),
-  NIST_XML_APPEND_FIRST(C, "PPC_FVC", "PPC", PPC "biom:SegmentFingerViewCode"),
-  NIST_XML_APPEND_MORE(C,  "PPC_LOS", "PPC", PPC "biom:SegmentLocationCode"),
-  NIST_XML_APPEND_MORE(C,  "PPC_LHC", "PPC", PPC "biom:SegmentLeftHorizontalCoordinateValue"),
-  NIST_XML_APPEND_MORE(C,  "PPC_RHC", "PPC", PPC "biom:SegmentRightHorizontalCoordinateValue"),
-  NIST_XML_APPEND_MORE(C,  "PPC_TVC", "PPC", PPC "biom:SegmentTopVerticalCoordinateValue"),
-  NIST_XML_APPEND_MORE(C,  "PPC_BVC", "PPC", PPC "biom:SegmentBottomVerticalCoordinateValue"),
-  NIST_XML_APPEND_FIRST(C, "AMP_FRAP", "AMP", AMP "biom:FingerPositionCode"),
-  NIST_XML_APPEND_MORE(C,  "AMP_ABC",  "AMP", AMP "biom:FingerMissingCode"),
-  NIST_XML_APPEND_FIRST(C, "SEG_FRSP", "SEG", SEG "biom:FingerPositionCode"),
-  NIST_XML_APPEND_MORE(C,  "SEG_LHC",  "SEG", SEG "biom:SegmentLeftHorizontalCoordinateValue"),
-  NIST_XML_APPEND_MORE(C,  "SEG_RHC",  "SEG", SEG "biom:SegmentRightHorizontalCoordinateValue"),
-  NIST_XML_APPEND_MORE(C,  "SEG_TVC",  "SEG", SEG "biom:SegmentTopVerticalCoordinateValue"),
-  NIST_XML_APPEND_MORE(C,  "SEG_BVC",  "SEG", SEG "biom:SegmentBottomVerticalCoordinateValue"),
-  NIST_XML_APPEND_FIRST(C, "NQM_FRNP", "NQM", NQM "biom:FingerPositionCode"),
-  NIST_XML_APPEND_MORE(C,  "NQM_IQS",  "NQM", NQM "biom:NISTQualityMeasure"),
-  NIST_XML_APPEND_FIRST(C, "SQM_FRQP", "SQM", SQM "biom:FingerPositionCode"),
-  NIST_XML_APPEND_MORE(C,  "SQM_QVU",  "SQM", SQM "biom:QualityValue"),
-  NIST_XML_APPEND_MORE(C,  "SQM_QAV",  "SQM", SQM VENDOR),
-  NIST_XML_APPEND_MORE(C,  "SQM_QAP",  "SQM", SQM PRODUCT),
-  NIST_XML_APPEND_FIRST(C, "FQM_FRMP", "FQM", FQM "biom:FingerPositionCode"),
-  NIST_XML_APPEND_MORE(C,  "FQM_QVU",  "FQM", FQM "biom:QualityValue"),
-  NIST_XML_APPEND_MORE(C,  "FQM_QAV",  "FQM", FQM VENDOR),
-  NIST_XML_APPEND_MORE(C,  "FQM_QAP",  "FQM", FQM PRODUCT),
-  NIST_XML_APPEND_FIRST(C, "ASEG_FRAS", "ASEG", ASEG "biom:FingerPositionCode"),
-  NIST_XML_APPEND_MORE(C,  "ASEG_NOP",  "ASEG", ASEG "biom:PositionPolygonVertexQuantity"),
+  Steps(kFrictionRidgeCaptureSteps),
+  At(kImageCaptureDetail, Text(5, "TCD", "biom:CaptureDate/nc:Date")),
+  At(kImageCaptureDetail, Text(26,  "SCF",  "biom:CaptureIdentification/nc:IdentificationID")),
+  At(kImageCaptureDetail, Text(30,  "DMM",  "biom:CaptureDeviceMonitoringModeCode")),
+  At(kInContainer, Text(13, "FGP",  "biom:FingerPositionCode")),
+  At(kInContainer, Text(20, "COM",  "biom:ImageCommentText")),
+  At(kMajorCasePrint, JoinFirst(0, "PPD_DFP", "PPD", "biom:FingerPositionCode")),
+  At(kMajorCasePrint, JoinNext(0, "PPD_FIC", "PPD", "biom:MajorCasePrintCode")),
+  Steps(kMajorCaseSegmentSteps),
+  At(kFingerMissing, JoinFirst(0, "AMP_FRAP", "AMP", "biom:FingerPositionCode")),
+  At(kFingerMissing, JoinNext(0, "AMP_ABC", "AMP", "biom:FingerMissingCode")),
+  At(kSegmentSquare, JoinFirst(0, "SEG_FRSP", "SEG", "biom:FingerPositionCode")),
+  At(kSegmentSquare, JoinNext(0, "SEG_LHC", "SEG", "biom:SegmentLeftHorizontalCoordinateValue")),
+  At(kSegmentSquare, JoinNext(0, "SEG_RHC", "SEG", "biom:SegmentRightHorizontalCoordinateValue")),
+  At(kSegmentSquare, JoinNext(0, "SEG_TVC", "SEG", "biom:SegmentTopVerticalCoordinateValue")),
+  At(kSegmentSquare, JoinNext(0, "SEG_BVC", "SEG", "biom:SegmentBottomVerticalCoordinateValue")),
+  At(kNistQuality, JoinFirst(0, "NQM_FRNP", "NQM", "biom:FingerPositionCode")),
+  At(kNistQuality, JoinNext(0, "NQM_IQS", "NQM", "biom:NISTQualityMeasure")),
+  At(kSegmentationQuality, JoinFirst(0, "SQM_FRQP", "SQM", "biom:FingerPositionCode")),
+  At(kSegmentationQuality, JoinNext(0, "SQM_QVU", "SQM", "biom:QualityValue")),
+  At(kSegmentationQuality, JoinNext(0, "SQM_QAV", "SQM", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
+  At(kSegmentationQuality, JoinNext(0, "SQM_QAP", "SQM", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
+  At(kFingerQuality, JoinFirst(0, "FQM_FRMP", "FQM", "biom:FingerPositionCode")),
+  At(kFingerQuality, JoinNext(0, "FQM_QVU", "FQM", "biom:QualityValue")),
+  At(kFingerQuality, JoinNext(0, "FQM_QAV", "FQM", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
+  At(kFingerQuality, JoinNext(0, "FQM_QAP", "FQM", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
+  At(kSegmentPolygon, JoinFirst(0, "ASEG_FRAS", "ASEG", "biom:FingerPositionCode")),
+  At(kSegmentPolygon, JoinNext(0, "ASEG_NOP", "ASEG", "biom:PositionPolygonVertexQuantity")),
   Custom(ReadPolygonVertices),
-  C(Text(27, "SIF", "biom:FingerprintImageStitchedIndicator")),
-  C(Text(31, "FAP", "biom:FingerprintImageAcquisitionProfileCode")),
+  At(kInContainer, Text(27, "SIF", "biom:FingerprintImageStitchedIndicator")),
+  At(kInContainer, Text(31, "FAP", "biom:FingerprintImageAcquisitionProfileCode")),
   // The append-join rows start empty at every read.
   Copy(14, "PPD"),
   Copy(15, "PPC"),
@@ -130,21 +117,10 @@ constexpr XmlStep kType14Steps[] = {
   Copy(25, "ASEG"),
 
   // Below the record element again.
-  NIST_XML_SUB_TEXTS(AtRecord),
+  Fields(kSubFields),
   Join(46, "", kSubParts),
 };
 // clang-format on
-#undef C
-#undef M
-#undef PPC
-#undef AMP
-#undef SEG
-#undef NQM
-#undef SQM
-#undef FQM
-#undef ASEG
-#undef VENDOR
-#undef PRODUCT
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // missing areas and quality below biom:PalmprintImage, the segment position
 // and subject condition below the record element.
 #include "record_layer/store.h"
+#include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/xml_reader.h"
 #include "record_layer/xml/shared_pieces.h"
 
@@ -17,56 +18,47 @@ constexpr std::string_view kType15Texts[] = {
   "AMP_FRAP", "AMP_ABC",
   "SEG_FRSP", "SEG_LHC", "SEG_RHC", "SEG_TVC", "SEG_BVC",
   "PQM_FRMP", "PQM_QVU", "PQM_QAV", "PQM_QAP",
-  NIST_XML_SUB_NAMES, NIST_XML_ANN_NAMES, NIST_XML_MMS_NAMES, NIST_XML_ASC_NAMES, NIST_XML_SOR_NAMES,
-  NIST_XML_GEO_NAMES,
+  kSubParts, kAnnParts, kMmsParts, kAscParts, kSorParts,
+  kGeoParts,
   // Values of the append-join rows while they are built.
   "AMP", "SEG", "PQM",
 };
 
-#define C ::nist::InContainer
-#define AMP "biom:PalmprintImageMissingArea/"
-#define PQM "biom:PalmprintImageQuality/"
-#define SEG "biom:FrictionRidgeImageSegmentPositionSquare/"
+// The groups below the image container, and the segment position below the record element.
+constexpr XmlPlace kSegmentSquare{XmlBase::kRecord, "biom:FrictionRidgeImageSegmentPositionSquare"};
+constexpr XmlPlace kMissingArea{XmlBase::kContainer, "biom:PalmprintImageMissingArea"};
+constexpr XmlPlace kPalmQuality{XmlBase::kContainer, "biom:PalmprintImageQuality"};
 constexpr XmlStep kType15Steps[] = {
-  NIST_XML_IMAGE_RECORD_OPENING,
+  Steps(kImageRecordOpeningSteps),
 
   // Below the image container.
-  C(Text(901, "FCT",  "biom:FrictionRidgeCaptureTechnology")),
-  NIST_XML_CAPTURE_ORG_TEXTS(C, "PCD"),
-  C(Text(30,  "DMM",  NIST_XML_CAPTURE_ "biom:CaptureDeviceMonitoringModeCode")),
-  NIST_XML_CAPTURE_DEVICE_TEXTS(C),
-  NIST_XML_GEO_TEXTS(C, NIST_XML_CAPTURE_),
-  C(Join(998, "", kGeoParts)),
-  C(Text(3,  "IMP",  "biom:FingerprintImageImpressionCaptureCategoryCode")),
-  NIST_XML_IMAGE_HEADER_TEXTS(C),
-  C(Text(13, "PLP",  "biom:PalmPositionCode")),
-  C(Text(20, "COM",  "biom:ImageCommentText")),
-  NIST_XML_APPEND_FIRST(C, "AMP_FRAP", "AMP", AMP "biom:PalmPositionCode"),
-  NIST_XML_APPEND_MORE(C,  "AMP_ABC",  "AMP", AMP "biom:PalmMissingAreaReasonCode"),
-  NIST_XML_APPEND_FIRST(C, "PQM_FRMP", "PQM", PQM "biom:PalmPositionCode"),
-  NIST_XML_APPEND_MORE(C,  "PQM_QVU",  "PQM", PQM "biom:QualityValue"),
-  NIST_XML_APPEND_MORE(C,  "PQM_QAV",  "PQM", PQM "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID"),
-  NIST_XML_APPEND_MORE(C,  "PQM_QAP",  "PQM", PQM "biom:QualityAlgorithmProductIdentification/nc:IdentificationID"),
-  C(Text(31, "PAP", "biom:FingerprintImageAcquisitionProfileCode")),
+  Steps(kFrictionRidgeCaptureSteps),
+  At(kImageCaptureDetail, Text(5, "PCD", "biom:CaptureDate/nc:Date")),
+  At(kImageCaptureDetail, Text(30,  "DMM",  "biom:CaptureDeviceMonitoringModeCode")),
+  At(kInContainer, Text(13, "PLP",  "biom:PalmPositionCode")),
+  At(kInContainer, Text(20, "COM",  "biom:ImageCommentText")),
+  At(kMissingArea, JoinFirst(0, "AMP_FRAP", "AMP", "biom:PalmPositionCode")),
+  At(kMissingArea, JoinNext(0, "AMP_ABC", "AMP", "biom:PalmMissingAreaReasonCode")),
+  At(kPalmQuality, JoinFirst(0, "PQM_FRMP", "PQM", "biom:PalmPositionCode")),
+  At(kPalmQuality, JoinNext(0, "PQM_QVU", "PQM", "biom:QualityValue")),
+  At(kPalmQuality, JoinNext(0, "PQM_QAV", "PQM", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
+  At(kPalmQuality, JoinNext(0, "PQM_QAP", "PQM", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
+  At(kInContainer, Text(31, "PAP", "biom:FingerprintImageAcquisitionProfileCode")),
 
   // Below the record element, with or without the container. The segment
   // position is a child of the record element, not of the palm print image.
-  NIST_XML_APPEND_FIRST(AtRecord, "SEG_FRSP", "SEG", SEG "biom:PalmPositionCode"),
-  NIST_XML_APPEND_MORE(AtRecord,  "SEG_LHC",  "SEG", SEG "biom:SegmentLeftHorizontalCoordinateValue"),
-  NIST_XML_APPEND_MORE(AtRecord,  "SEG_RHC",  "SEG", SEG "biom:SegmentRightHorizontalCoordinateValue"),
-  NIST_XML_APPEND_MORE(AtRecord,  "SEG_TVC",  "SEG", SEG "biom:SegmentTopVerticalCoordinateValue"),
-  NIST_XML_APPEND_MORE(AtRecord,  "SEG_BVC",  "SEG", SEG "biom:SegmentBottomVerticalCoordinateValue"),
-  NIST_XML_SUB_TEXTS(AtRecord),
+  At(kSegmentSquare, JoinFirst(0, "SEG_FRSP", "SEG", "biom:PalmPositionCode")),
+  At(kSegmentSquare, JoinNext(0, "SEG_LHC", "SEG", "biom:SegmentLeftHorizontalCoordinateValue")),
+  At(kSegmentSquare, JoinNext(0, "SEG_RHC", "SEG", "biom:SegmentRightHorizontalCoordinateValue")),
+  At(kSegmentSquare, JoinNext(0, "SEG_TVC", "SEG", "biom:SegmentTopVerticalCoordinateValue")),
+  At(kSegmentSquare, JoinNext(0, "SEG_BVC", "SEG", "biom:SegmentBottomVerticalCoordinateValue")),
+  Fields(kSubFields),
   Join(46, "", kSubParts),
   // The append-join rows start empty at every read.
   Copy(18, "AMP"),
   Copy(21, "SEG"),
   Copy(24, "PQM"),
 };
-#undef C
-#undef AMP
-#undef PQM
-#undef SEG
 // clang-format on
 
 }  // namespace

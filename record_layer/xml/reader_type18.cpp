@@ -1,8 +1,10 @@
 // Type-18 (DNA) records of the XML encoding: every DNA field lies below
 // biom:DNASample, most of them append joins of one group element each; the
 // sample's own Base64 object is the record's binary data.
+#include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/shared_pieces.h"
 #include "record_layer/xml/xml_dom.h"
-#include "record_layer/xml/reader_types16_99.h"
+#include "record_layer/xml/xml_reader.h"
 
 namespace nist {
 
@@ -22,7 +24,7 @@ constexpr std::string_view kType18Texts[] = {
   "EPD_EIR", "EPD_EST", "EPD_IDD", "EPD_ELPD", "EPD_EPS",
   "GAP_GLR", "GAP_ALP", "GAP_GNW",
   "EPL_LIR", "EPL_LST", "EPL_LDD", "EPL_LEPD", "EPL_LES",
-  NIST_XML_ANN_NAMES, NIST_XML_ASC_NAMES, NIST_XML_GEO_NAMES,
+  kAnnParts, kAscParts, kGeoParts,
 };
 // clang-format on
 
@@ -44,137 +46,127 @@ void ReadAccreditation(XmlReadContext& context) {
     composed += context.separator;
     dom::AppendTextContent(scope, composed);
   }
-  std::string& row_text = context.TextOf("$0");
+  std::string& row_text = context.TextOf(kJoinScratch);
   row_text += context.separator;
   row_text += composed;
   context.table.SetValue(3, row_text);
 }
 
 // clang-format off
-#define LAB "biom:DNALaboratory/"
-#define BCD "biom:BiometricCaptureDetail/"
-#define DONOR "biom:DNADonor/"
-#define PEDIGREE "biom:DNAPedigree/"
-#define PROFILE "biom:DNAProfile/"
-#define STR "biom:DNASTRProfile/"
-#define MITO "biom:DNAMitochondrialData/"
-#define EPG "biom:DNAElectropherogram/"
-#define LADDER "biom:DNAElectropherogramLadder/"
-#define ALLELES "biom:DNAGenotypeAllelePair/"
-#define ID "/nc:IdentificationID"
+// The groups below the image container (biom:DNASample).
+constexpr XmlPlace kLaboratory{XmlBase::kContainer, "biom:DNALaboratory"};
+constexpr XmlPlace kBiometricCapture{XmlBase::kContainer, "biom:BiometricCaptureDetail"};
+constexpr XmlPlace kDonor{XmlBase::kContainer, "biom:DNADonor"};
+constexpr XmlPlace kPedigree{XmlBase::kContainer, "biom:DNAPedigree"};
+constexpr XmlPlace kProfile{XmlBase::kContainer, "biom:DNAProfile"};
+constexpr XmlPlace kStrProfile{XmlBase::kContainer, "biom:DNASTRProfile"};
+constexpr XmlPlace kMitochondrialData{XmlBase::kContainer, "biom:DNAMitochondrialData"};
+constexpr XmlPlace kElectropherogram{XmlBase::kContainer, "biom:DNAElectropherogram"};
+constexpr XmlPlace kLadder{XmlBase::kContainer, "biom:DNAElectropherogramLadder"};
+constexpr XmlPlace kAllelePair{XmlBase::kContainer, "biom:DNAGenotypeAllelePair"};
+constexpr XmlPlace kSampleOrigin{XmlBase::kContainer, "biom:DNASampleOrigin"};
 
-// Paths of InContainer steps start at biom:DNASample. The electropherogram
+// The image container is biom:DNASample. The electropherogram
 // objects are shown as their Base64 text; only the sample's own object
 // becomes binary data.
 constexpr XmlStep kType18Steps[] = {
-  NIST_XML_RECORD_OPENING,
+  Steps(kRecordOpeningSteps),
   Text(992, "T2C", "biom:Type2CrossReferenceIdentification/nc:IdentificationID"),
-  NIST_XML_ASC_TEXTS(AtRecord),
+  Fields(kAscFields),
   Join(995, "", kAscParts),
 
-  XML_IN_JOIN_FIRST(3, "DLS_UTY", LAB "biom:DNALaboratoryUnitCategoryCode"),
-  XML_IN_JOIN_MORE(3,  "DLS_LTY", LAB "biom:DNALaboratoryCategoryCode"),
-  InContainer(Custom(ReadAccreditation)),
-  XML_IN_JOIN_MORE(3,  "DLS_NOO", LAB "nc:OrganizationName"),
-  XML_IN_JOIN_MORE(3,  "DLS_POC", LAB "nc:OrganizationPrimaryContactInformation/nc:ContactInformationDescriptionText"),
-  XML_IN_JOIN_MORE(3,  "DLS_CSC", LAB "biom:DNALaboratoryProcessingCountryISO3166Alpha2Code"),
-  XML_IN_JOIN_MORE(3,  "DLS_CSC", LAB "biom:DNALaboratoryProcessingCountryISO3166Alpha3Code"),
-  XML_IN_JOIN_MORE(3,  "DLS_CSC", LAB "biom:DNALaboratoryProcessingCountryISO3166NumericCode"),
-  XML_IN_JOIN_MORE(3,  "DLS_CSC", LAB "biom:DNALaboratoryProcessingCountryGENCAlpha2Code"),
-  XML_IN_JOIN_MORE(3,  "DLS_CSC", LAB "biom:DNALaboratoryProcessingCountryGENCAlpha3Code"),
-  XML_IN_JOIN_MORE(3,  "DLS_CSC", LAB "biom:DNALaboratoryProcessingCountryGENCNumeric"),
-  XML_IN_JOIN_MORE(3,  "DLS_ION", LAB "biom:DNALaboratoryInternationalOrganizationName"),
+  At(kLaboratory, JoinFirst(3, "DLS_UTY", kJoinScratch, "biom:DNALaboratoryUnitCategoryCode")),
+  At(kLaboratory, JoinNext(3, "DLS_LTY", kJoinScratch, "biom:DNALaboratoryCategoryCode")),
+  At(kInContainer, Custom(ReadAccreditation)),
+  At(kLaboratory, JoinNext(3, "DLS_NOO", kJoinScratch, "nc:OrganizationName")),
+  At(kLaboratory, JoinNext(3, "DLS_POC", kJoinScratch, "nc:OrganizationPrimaryContactInformation/nc:ContactInformationDescriptionText")),
+  At(kLaboratory, JoinNext(3, "DLS_CSC", kJoinScratch, "biom:DNALaboratoryProcessingCountryISO3166Alpha2Code")),
+  At(kLaboratory, JoinNext(3, "DLS_CSC", kJoinScratch, "biom:DNALaboratoryProcessingCountryISO3166Alpha3Code")),
+  At(kLaboratory, JoinNext(3, "DLS_CSC", kJoinScratch, "biom:DNALaboratoryProcessingCountryISO3166NumericCode")),
+  At(kLaboratory, JoinNext(3, "DLS_CSC", kJoinScratch, "biom:DNALaboratoryProcessingCountryGENCAlpha2Code")),
+  At(kLaboratory, JoinNext(3, "DLS_CSC", kJoinScratch, "biom:DNALaboratoryProcessingCountryGENCAlpha3Code")),
+  At(kLaboratory, JoinNext(3, "DLS_CSC", kJoinScratch, "biom:DNALaboratoryProcessingCountryGENCNumeric")),
+  At(kLaboratory, JoinNext(3, "DLS_ION", kJoinScratch, "biom:DNALaboratoryInternationalOrganizationName")),
 
-  InContainer(Text(4,   "SRC", BCD "biom:CaptureOrganization/nc:OrganizationIdentification" ID)),
-  InContainer(Text(993, "SAN", BCD "biom:CaptureOrganization/nc:OrganizationName")),
-  InContainer(Text(13,  "SCD", BCD "biom:CaptureDate/nc:Date")),
-  NIST_XML_GEO_TEXTS(InContainer, BCD),
-  InContainer(Join(998, "", kGeoParts)),
+  At(kBiometricCapture, Text(4,   "SRC", "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")),
+  At(kBiometricCapture, Text(993, "SAN", "biom:CaptureOrganization/nc:OrganizationName")),
+  At(kBiometricCapture, Text(13,  "SCD", "biom:CaptureDate/nc:Date")),
+  At(kBiometricCapture, Fields(kGeoFields)),
+  At(kInContainer, Join(998, "", kGeoParts)),
 
-  InContainer(Text(5, "NAL", "biom:DNAAnalysisQuantityCode")),
-  XML_IN_JOIN_FIRST(6, "SDI_DSD", DONOR "biom:DNADonorCategoryCode"),
-  XML_IN_JOIN_MORE(6,  "SDI_GID", DONOR "nc:PersonSexCode"),
-  XML_IN_JOIN_MORE(6,  "SDI_DLC", DONOR "biom:DNADonorLastContactDate/nc:Date"),
-  XML_IN_JOIN_MORE(6,  "SDI_DOB", DONOR "nc:PersonBirthDate/nc:Date"),
-  XML_IN_JOIN_MORE(6,  "SDI_EGP", DONOR "nc:PersonEthnicityText"),
-  XML_IN_JOIN_MORE(6,  "SDI_DRA", DONOR "biom:DNADonorDentalRecordsAvailableCode"),
-  XML_IN_JOIN_MORE(6,  "SDI_LLC", DONOR "biom:DNADonorCollectionLocationDescriptionText"),
-  XML_IN_JOIN_MORE(6,  "SDI_SDS", DONOR "biom:DNADonorStatusCode"),
-  InContainer(Text(7, "COPR", "biom:DNAClaimedRelationshipCode")),
-  InContainer(Text(8, "VRS",  "biom:DNAValidatedRelationshipCode")),
+  At(kInContainer, Text(5, "NAL", "biom:DNAAnalysisQuantityCode")),
+  At(kDonor, JoinFirst(6, "SDI_DSD", kJoinScratch, "biom:DNADonorCategoryCode")),
+  At(kDonor, JoinNext(6, "SDI_GID", kJoinScratch, "nc:PersonSexCode")),
+  At(kDonor, JoinNext(6, "SDI_DLC", kJoinScratch, "biom:DNADonorLastContactDate/nc:Date")),
+  At(kDonor, JoinNext(6, "SDI_DOB", kJoinScratch, "nc:PersonBirthDate/nc:Date")),
+  At(kDonor, JoinNext(6, "SDI_EGP", kJoinScratch, "nc:PersonEthnicityText")),
+  At(kDonor, JoinNext(6, "SDI_DRA", kJoinScratch, "biom:DNADonorDentalRecordsAvailableCode")),
+  At(kDonor, JoinNext(6, "SDI_LLC", kJoinScratch, "biom:DNADonorCollectionLocationDescriptionText")),
+  At(kDonor, JoinNext(6, "SDI_SDS", kJoinScratch, "biom:DNADonorStatusCode")),
+  At(kInContainer, Text(7, "COPR", "biom:DNAClaimedRelationshipCode")),
+  At(kInContainer, Text(8, "VRS",  "biom:DNAValidatedRelationshipCode")),
 
-  XML_IN_JOIN_FIRST(9, "PED_PID", PEDIGREE "biom:DNAPedigreeIdentification" ID),
-  XML_IN_JOIN_MORE(9,  "PED_PMI", PEDIGREE "biom:DNAPedigreeMemberIdentification" ID),
-  XML_IN_JOIN_MORE(9,  "PED_PMS", PEDIGREE "biom:DNAPedigreeMemberStatusCode"),
-  XML_IN_JOIN_MORE(9,  "PED_SID", PEDIGREE "biom:DNAPedigreeSampleIdentification" ID),
-  XML_IN_JOIN_MORE(9,  "PED_FID", PEDIGREE "biom:DNAPedigreeFatherIdentification" ID),
-  XML_IN_JOIN_MORE(9,  "PED_MID", PEDIGREE "biom:DNAPedigreeMotherIdentification" ID),
-  XML_IN_JOIN_MORE(9,  "PED_PCM", PEDIGREE "biom:DNAPedigreeCommentText"),
-  XML_IN_JOIN_FIRST(10, "STY_SCT", "biom:DNASampleOrigin/biom:DNACellularCategoryCode"),
-  XML_IN_JOIN_MORE(10,  "STY_SMO", "biom:DNASampleOrigin/biom:DNASampleOriginCode"),
-  InContainer(Text(11, "STI", "biom:DNATypingTechnologyCategoryCode")),
-  InContainer(Text(12, "SCM", "biom:DNASampleCollectionMethodText")),
-  InContainer(Text(14, "PSD", "biom:DNAProfileStorageDate/nc:Date")),
+  At(kPedigree, JoinFirst(9, "PED_PID", kJoinScratch, "biom:DNAPedigreeIdentification/nc:IdentificationID")),
+  At(kPedigree, JoinNext(9, "PED_PMI", kJoinScratch, "biom:DNAPedigreeMemberIdentification/nc:IdentificationID")),
+  At(kPedigree, JoinNext(9, "PED_PMS", kJoinScratch, "biom:DNAPedigreeMemberStatusCode")),
+  At(kPedigree, JoinNext(9, "PED_SID", kJoinScratch, "biom:DNAPedigreeSampleIdentification/nc:IdentificationID")),
+  At(kPedigree, JoinNext(9, "PED_FID", kJoinScratch, "biom:DNAPedigreeFatherIdentification/nc:IdentificationID")),
+  At(kPedigree, JoinNext(9, "PED_MID", kJoinScratch, "biom:DNAPedigreeMotherIdentification/nc:IdentificationID")),
+  At(kPedigree, JoinNext(9, "PED_PCM", kJoinScratch, "biom:DNAPedigreeCommentText")),
+  At(kSampleOrigin, JoinFirst(10, "STY_SCT", kJoinScratch, "biom:DNACellularCategoryCode")),
+  At(kSampleOrigin, JoinNext(10, "STY_SMO", kJoinScratch, "biom:DNASampleOriginCode")),
+  At(kInContainer, Text(11, "STI", "biom:DNATypingTechnologyCategoryCode")),
+  At(kInContainer, Text(12, "SCM", "biom:DNASampleCollectionMethodText")),
+  At(kInContainer, Text(14, "PSD", "biom:DNAProfileStorageDate/nc:Date")),
 
-  XML_IN_JOIN_FIRST(15, "DPD_PTP", PROFILE "biom:DNAProfileCategoryCode"),
-  XML_IN_JOIN_MORE(15,  "DPD_RES", PROFILE "biom:DNAProfileResultCode"),
-  XML_IN_JOIN_MORE(15,  "DPD_PRF", PROFILE "biom:DNAProfileIdentification" ID),
-  XML_IN_JOIN_MORE(15,  "DPD_SUP", PROFILE "biom:DNAProfileSupplementalText"),
-  XML_IN_JOIN_MORE(15,  "DPD_DPC", PROFILE "biom:DNAProfileCommentText"),
-  XML_IN_JOIN_FIRST(16, "STR_DST", STR "biom:DNASTRProfileCategoryCode"),
-  XML_IN_JOIN_MORE(16,  "STR_DLR", STR "biom:DNALocusIdentification" ID),
-  XML_IN_JOIN_MORE(16,  "STR_ALL", STR "biom:DNAAlleleIndicator"),
-  XML_IN_JOIN_MORE(16,  "STR_LAI", STR "biom:DNALocusAnalysisIndicator"),
-  XML_IN_JOIN_MORE(16,  "STR_PCDT", STR "biom:DNAPreciseCallIndicator"),
-  XML_IN_JOIN_MORE(16,  "STR_AL1", STR "biom:DNAAlleleCall1Text"),
-  XML_IN_JOIN_MORE(16,  "STR_AL2", STR "biom:DNAAlleleCall2Text"),
-  XML_IN_JOIN_MORE(16,  "STR_AL3", STR "biom:DNAAlleleCall3Text"),
-  XML_IN_JOIN_MORE(16,  "STR_BID", STR "biom:DNABatchIdentification" ID),
-  XML_IN_JOIN_MORE(16,  "STR_ECR", STR "biom:DNAElectropherogramIdentification" ID),
-  XML_IN_JOIN_MORE(16,  "STR_LCR", STR "biom:DNAElectropherogramLadderIdentification" ID),
-  XML_IN_JOIN_MORE(16,  "STR_KID", STR "biom:DNAKit/biom:DNAKitIdentification" ID),
-  XML_IN_JOIN_MORE(16,  "STR_KNM", STR "biom:DNAKit/biom:DNAKitName"),
-  XML_IN_JOIN_MORE(16,  "STR_KMF", STR "biom:DNAKit/biom:DNAKitManufacturerName"),
-  XML_IN_JOIN_MORE(16,  "STR_KDS", STR "biom:DNAKit/biom:DNAKitDescriptionText"),
+  At(kProfile, JoinFirst(15, "DPD_PTP", kJoinScratch, "biom:DNAProfileCategoryCode")),
+  At(kProfile, JoinNext(15, "DPD_RES", kJoinScratch, "biom:DNAProfileResultCode")),
+  At(kProfile, JoinNext(15, "DPD_PRF", kJoinScratch, "biom:DNAProfileIdentification/nc:IdentificationID")),
+  At(kProfile, JoinNext(15, "DPD_SUP", kJoinScratch, "biom:DNAProfileSupplementalText")),
+  At(kProfile, JoinNext(15, "DPD_DPC", kJoinScratch, "biom:DNAProfileCommentText")),
+  At(kStrProfile, JoinFirst(16, "STR_DST", kJoinScratch, "biom:DNASTRProfileCategoryCode")),
+  At(kStrProfile, JoinNext(16, "STR_DLR", kJoinScratch, "biom:DNALocusIdentification/nc:IdentificationID")),
+  At(kStrProfile, JoinNext(16, "STR_ALL", kJoinScratch, "biom:DNAAlleleIndicator")),
+  At(kStrProfile, JoinNext(16, "STR_LAI", kJoinScratch, "biom:DNALocusAnalysisIndicator")),
+  At(kStrProfile, JoinNext(16, "STR_PCDT", kJoinScratch, "biom:DNAPreciseCallIndicator")),
+  At(kStrProfile, JoinNext(16, "STR_AL1", kJoinScratch, "biom:DNAAlleleCall1Text")),
+  At(kStrProfile, JoinNext(16, "STR_AL2", kJoinScratch, "biom:DNAAlleleCall2Text")),
+  At(kStrProfile, JoinNext(16, "STR_AL3", kJoinScratch, "biom:DNAAlleleCall3Text")),
+  At(kStrProfile, JoinNext(16, "STR_BID", kJoinScratch, "biom:DNABatchIdentification/nc:IdentificationID")),
+  At(kStrProfile, JoinNext(16, "STR_ECR", kJoinScratch, "biom:DNAElectropherogramIdentification/nc:IdentificationID")),
+  At(kStrProfile, JoinNext(16, "STR_LCR", kJoinScratch, "biom:DNAElectropherogramLadderIdentification/nc:IdentificationID")),
+  At(kStrProfile, JoinNext(16, "STR_KID", kJoinScratch, "biom:DNAKit/biom:DNAKitIdentification/nc:IdentificationID")),
+  At(kStrProfile, JoinNext(16, "STR_KNM", kJoinScratch, "biom:DNAKit/biom:DNAKitName")),
+  At(kStrProfile, JoinNext(16, "STR_KMF", kJoinScratch, "biom:DNAKit/biom:DNAKitManufacturerName")),
+  At(kStrProfile, JoinNext(16, "STR_KDS", kJoinScratch, "biom:DNAKit/biom:DNAKitDescriptionText")),
 
-  XML_IN_JOIN_FIRST(17, "DMD_MT1", MITO "biom:DNAMitoControlRegion1Text"),
-  XML_IN_JOIN_MORE(17,  "DMD_MT2", MITO "biom:DNAMitoControlRegion2Text"),
-  XML_IN_JOIN_MORE(17,  "DMD_BSP", MITO "biom:DNAMitoBaseStartNumeric"),
-  XML_IN_JOIN_MORE(17,  "DMD_BEP", MITO "biom:DNAMitoBaseEndNumeric"),
-  XML_IN_JOIN_MORE(17,  "DMD_BCA", MITO "biom:DNAMitoBaseAdenineQuantity"),
-  XML_IN_JOIN_MORE(17,  "DMD_BCG", MITO "biom:DNAMitoBaseGuanineQuantity"),
-  XML_IN_JOIN_MORE(17,  "DMD_BCC", MITO "biom:DNAMitoBaseCytosineQuantity"),
-  XML_IN_JOIN_MORE(17,  "DMD_BCT", MITO "biom:DNAMitoBaseThymineQuantity"),
-  InContainer(Text(18, "UDP", "biom:DNAUserDefinedProfile")),
+  At(kMitochondrialData, JoinFirst(17, "DMD_MT1", kJoinScratch, "biom:DNAMitoControlRegion1Text")),
+  At(kMitochondrialData, JoinNext(17, "DMD_MT2", kJoinScratch, "biom:DNAMitoControlRegion2Text")),
+  At(kMitochondrialData, JoinNext(17, "DMD_BSP", kJoinScratch, "biom:DNAMitoBaseStartNumeric")),
+  At(kMitochondrialData, JoinNext(17, "DMD_BEP", kJoinScratch, "biom:DNAMitoBaseEndNumeric")),
+  At(kMitochondrialData, JoinNext(17, "DMD_BCA", kJoinScratch, "biom:DNAMitoBaseAdenineQuantity")),
+  At(kMitochondrialData, JoinNext(17, "DMD_BCG", kJoinScratch, "biom:DNAMitoBaseGuanineQuantity")),
+  At(kMitochondrialData, JoinNext(17, "DMD_BCC", kJoinScratch, "biom:DNAMitoBaseCytosineQuantity")),
+  At(kMitochondrialData, JoinNext(17, "DMD_BCT", kJoinScratch, "biom:DNAMitoBaseThymineQuantity")),
+  At(kInContainer, Text(18, "UDP", "biom:DNAUserDefinedProfile")),
 
-  XML_IN_JOIN_FIRST(19, "EPD_EIR", EPG "biom:DNAElectropherogramIdentification" ID),
-  XML_IN_JOIN_MORE(19,  "EPD_EST", EPG "biom:DNAElectropherogramFileStorageText"),
-  XML_IN_JOIN_MORE(19,  "EPD_IDD", EPG "biom:DNAElectropherogramDataDescriptionText"),
-  XML_IN_JOIN_MORE(19,  "EPD_ELPD", EPG "biom:DNAElectropherogramBinaryObject"),
-  XML_IN_JOIN_MORE(19,  "EPD_EPS", EPG "biom:DNAElectropherogramScreenshotImage/nc:BinaryBase64Object"),
-  InContainer(Text(20, "DGD", "biom:DNAGenotypeDistributionCode")),
-  XML_IN_JOIN_FIRST(21, "GAP_GLR", ALLELES "biom:DNALocusIdentification" ID),
-  XML_IN_JOIN_MORE(21,  "GAP_ALP", ALLELES "biom:DNAGenotypeAllelePairText"),
-  XML_IN_JOIN_MORE(21,  "GAP_GNW", ALLELES "biom:DNAGenotypeWeightNumeric"),
-  InContainer(Text(22, "COM", "biom:DNACommentText")),
+  At(kElectropherogram, JoinFirst(19, "EPD_EIR", kJoinScratch, "biom:DNAElectropherogramIdentification/nc:IdentificationID")),
+  At(kElectropherogram, JoinNext(19, "EPD_EST", kJoinScratch, "biom:DNAElectropherogramFileStorageText")),
+  At(kElectropherogram, JoinNext(19, "EPD_IDD", kJoinScratch, "biom:DNAElectropherogramDataDescriptionText")),
+  At(kElectropherogram, JoinNext(19, "EPD_ELPD", kJoinScratch, "biom:DNAElectropherogramBinaryObject")),
+  At(kElectropherogram, JoinNext(19, "EPD_EPS", kJoinScratch, "biom:DNAElectropherogramScreenshotImage/nc:BinaryBase64Object")),
+  At(kInContainer, Text(20, "DGD", "biom:DNAGenotypeDistributionCode")),
+  At(kAllelePair, JoinFirst(21, "GAP_GLR", kJoinScratch, "biom:DNALocusIdentification/nc:IdentificationID")),
+  At(kAllelePair, JoinNext(21, "GAP_ALP", kJoinScratch, "biom:DNAGenotypeAllelePairText")),
+  At(kAllelePair, JoinNext(21, "GAP_GNW", kJoinScratch, "biom:DNAGenotypeWeightNumeric")),
+  At(kInContainer, Text(22, "COM", "biom:DNACommentText")),
 
-  XML_IN_JOIN_FIRST(23, "EPL_LIR", LADDER "biom:DNAElectropherogramIdentification" ID),
-  XML_IN_JOIN_MORE(23,  "EPL_LST", LADDER "biom:DNAElectropherogramFileStorageText"),
-  XML_IN_JOIN_MORE(23,  "EPL_LDD", LADDER "biom:DNAElectropherogramDataDescriptionText"),
-  XML_IN_JOIN_MORE(23,  "EPL_LEPD", LADDER "biom:DNAElectropherogramBinaryObject"),
-  XML_IN_JOIN_MORE(23,  "EPL_LES", LADDER "biom:DNAElectropherogramScreenshotImage/nc:BinaryBase64Object"),
+  At(kLadder, JoinFirst(23, "EPL_LIR", kJoinScratch, "biom:DNAElectropherogramIdentification/nc:IdentificationID")),
+  At(kLadder, JoinNext(23, "EPL_LST", kJoinScratch, "biom:DNAElectropherogramFileStorageText")),
+  At(kLadder, JoinNext(23, "EPL_LDD", kJoinScratch, "biom:DNAElectropherogramDataDescriptionText")),
+  At(kLadder, JoinNext(23, "EPL_LEPD", kJoinScratch, "biom:DNAElectropherogramBinaryObject")),
+  At(kLadder, JoinNext(23, "EPL_LES", kJoinScratch, "biom:DNAElectropherogramScreenshotImage/nc:BinaryBase64Object")),
 };
-#undef LAB
-#undef BCD
-#undef DONOR
-#undef PEDIGREE
-#undef PROFILE
-#undef STR
-#undef MITO
-#undef EPG
-#undef LADDER
-#undef ALLELES
-#undef ID
 // clang-format on
 
 }  // namespace
@@ -183,6 +175,11 @@ const XmlRecordSpec& Type18XmlSpec() {
   static const XmlRecordSpec spec =
       MakeTaggedXmlSpec<18>("biom:DNASample", kType18Steps, &SlotInNames<kType18Texts>);
   return spec;
+}
+
+// An absent element reads nothing and makes no record.
+void ParseXmlType18Record(pugi::xml_node element) {
+  if (element) ReadXmlRecord(Type18XmlSpec(), element);
 }
 
 }  // namespace nist

@@ -1,7 +1,9 @@
 // Type-19 (plantar image) records of the XML encoding. The segment square and
 // the subject condition stand directly under the record element; the rest
 // of the image fields below biom:PlantarImage.
-#include "record_layer/xml/reader_types16_99.h"
+#include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/shared_pieces.h"
+#include "record_layer/xml/xml_reader.h"
 
 namespace nist {
 
@@ -14,55 +16,54 @@ constexpr std::string_view kType19Texts[] = {
   "BPX", "FGP", "SHPS", "SVPS", "AMP_FRAP", "AMP_ABC",
   "FSP_FRSP", "FSP_NOP", "FSP_HPO", "FSP_VPO", "COM",
   "SEG_FRSP", "SEG_LHC", "SEG_RHC", "SEG_TVC", "SEG_BVC",
-  "FQM_FRMP", "FQM_QVU", "FQM_QAV", "FQM_QAP", "DMM", "TAP", NIST_XML_SUB_NAMES, "CON", "FCT",
-  "DUI", NIST_XML_MMS_NAMES, "SAN", "EFR", "HAS",
-  NIST_XML_ANN_NAMES, NIST_XML_ASC_NAMES, NIST_XML_SOR_NAMES, NIST_XML_GEO_NAMES,
+  "FQM_FRMP", "FQM_QVU", "FQM_QAV", "FQM_QAP", "DMM", "TAP", kSubParts, "CON", "FCT",
+  "DUI", kMmsParts, "SAN", "EFR", "HAS",
+  kAnnParts, kAscParts, kSorParts, kGeoParts,
 };
 
-#define POLYGON "biom:PlantarImageSegmentPositionPolygon"
-constexpr XmlVertexWalk kPolygonVertices = {19, POLYGON, "FSP_HPO", "FSP_VPO"};
+// The segment square below the record element; the other groups below the
+// image container (biom:PlantarImage).
+constexpr XmlPlace kSegmentSquare{XmlBase::kRecord, "biom:FrictionRidgeImageSegmentPositionSquare"};
+constexpr XmlPlace kMissingArea{XmlBase::kContainer, "biom:PlantarImageMissingArea"};
+constexpr XmlPlace kSegmentPolygon{XmlBase::kContainer, "biom:PlantarImageSegmentPositionPolygon"};
+constexpr XmlPlace kPlantarQuality{XmlBase::kContainer, "biom:PlantarImageQuality"};
+constexpr XmlVertexWalk kPolygonVertices = {19, "biom:PlantarImageSegmentPositionPolygon", "FSP_HPO", "FSP_VPO"};
 
-#define SQUARE "biom:FrictionRidgeImageSegmentPositionSquare/"
-#define MISSING "biom:PlantarImageMissingArea/"
-#define QUALITY "biom:PlantarImageQuality/"
-
-// Paths of InContainer steps start at biom:PlantarImage.
+// The image container is biom:PlantarImage.
 constexpr XmlStep kType19Steps[] = {
-  NIST_XML_IMAGE_RECORD_OPENING,
-  XML_JOIN_FIRST(21, "SEG_FRSP", SQUARE "biom:PlantarPositionCode"),
-  XML_JOIN_MORE(21,  "SEG_LHC",  SQUARE "biom:SegmentLeftHorizontalCoordinateValue"),
-  XML_JOIN_MORE(21,  "SEG_RHC",  SQUARE "biom:SegmentRightHorizontalCoordinateValue"),
-  XML_JOIN_MORE(21,  "SEG_TVC",  SQUARE "biom:SegmentTopVerticalCoordinateValue"),
-  XML_JOIN_MORE(21,  "SEG_BVC",  SQUARE "biom:SegmentBottomVerticalCoordinateValue"),
-  NIST_XML_SUB_TEXTS(AtRecord),
+  Steps(kImageRecordOpeningSteps),
+  At(kSegmentSquare, JoinFirst(21, "SEG_FRSP", kJoinScratch, "biom:PlantarPositionCode")),
+  At(kSegmentSquare, JoinNext(21, "SEG_LHC", kJoinScratch, "biom:SegmentLeftHorizontalCoordinateValue")),
+  At(kSegmentSquare, JoinNext(21, "SEG_RHC", kJoinScratch, "biom:SegmentRightHorizontalCoordinateValue")),
+  At(kSegmentSquare, JoinNext(21, "SEG_TVC", kJoinScratch, "biom:SegmentTopVerticalCoordinateValue")),
+  At(kSegmentSquare, JoinNext(21, "SEG_BVC", kJoinScratch, "biom:SegmentBottomVerticalCoordinateValue")),
+  Fields(kSubFields),
   Join(46, "", kSubParts),
 
-  InContainer(Text(901, "FCT",  "biom:FrictionRidgeCaptureTechnology")),
-  InContainer(Text(3,   "IMP",  "biom:FrictionRidgeImageImpressionCaptureCategoryCode")),
-  NIST_XML_IMAGE_HEADER_TEXTS(InContainer),
-  InContainer(Text(13,  "FGP",  "biom:PlantarPositionCode")),
-  XML_IN_JOIN_FIRST(18, "AMP_FRAP", MISSING "biom:PlantarPositionCode"),
-  XML_IN_JOIN_MORE(18,  "AMP_ABC",  MISSING "biom:PlantarMissingAreaReasonCode"),
-  XML_IN_JOIN_FIRST(19, "FSP_FRSP", POLYGON "/biom:PlantarPositionCode"),
-  XML_IN_JOIN_MORE(19,  "FSP_NOP",  POLYGON "/biom:PositionPolygonVertexQuantity"),
-  InContainer(Custom(WalkPolygonVertices<kPolygonVertices>)),
-  InContainer(Text(20,  "COM",  "biom:ImageCommentText")),
-  XML_IN_JOIN_FIRST(24, "FQM_FRMP", QUALITY "biom:PlantarPositionCode"),
-  XML_IN_JOIN_MORE(24,  "FQM_QVU",  QUALITY "biom:QualityValue"),
-  XML_IN_JOIN_MORE(24,  "FQM_QAV",  QUALITY "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID"),
-  XML_IN_JOIN_MORE(24,  "FQM_QAP",  QUALITY "biom:QualityAlgorithmProductIdentification/nc:IdentificationID"),
+  At(kInContainer, Text(901, "FCT",  "biom:FrictionRidgeCaptureTechnology")),
+  At(kInContainer, Text(3,   "IMP",  "biom:FrictionRidgeImageImpressionCaptureCategoryCode")),
+  At(kInContainer, Fields(kImageHeaderFields)),
+  At(kInContainer, Text(13,  "FGP",  "biom:PlantarPositionCode")),
+  At(kMissingArea, JoinFirst(18, "AMP_FRAP", kJoinScratch, "biom:PlantarPositionCode")),
+  At(kMissingArea, JoinNext(18, "AMP_ABC", kJoinScratch, "biom:PlantarMissingAreaReasonCode")),
+  At(kSegmentPolygon, JoinFirst(19, "FSP_FRSP", kJoinScratch, "biom:PlantarPositionCode")),
+  At(kSegmentPolygon, JoinNext(19, "FSP_NOP", kJoinScratch, "biom:PositionPolygonVertexQuantity")),
+  At(kInContainer, Custom(WalkPolygonVertices<kPolygonVertices>)),
+  At(kInContainer, Text(20,  "COM",  "biom:ImageCommentText")),
+  At(kPlantarQuality, JoinFirst(24, "FQM_FRMP", kJoinScratch, "biom:PlantarPositionCode")),
+  At(kPlantarQuality, JoinNext(24, "FQM_QVU", kJoinScratch, "biom:QualityValue")),
+  At(kPlantarQuality, JoinNext(24, "FQM_QAV", kJoinScratch, "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
+  At(kPlantarQuality, JoinNext(24, "FQM_QAP", kJoinScratch, "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
 
-  NIST_XML_CAPTURE_ORG_TEXTS(InContainer, "PCD"),
-  InContainer(Text(30,  "DMM",  NIST_XML_CAPTURE_ "biom:CaptureDeviceMonitoringModeCode")),
-  NIST_XML_CAPTURE_DEVICE_TEXTS(InContainer),
-  NIST_XML_GEO_TEXTS(InContainer, NIST_XML_CAPTURE_),
-  InContainer(Text(31,  "TAP",  "biom:FingerprintImageAcquisitionProfileCode")),
-  InContainer(Join(998, "", kGeoParts)),
+  At(kImageCaptureDetail, Fields(kCaptureOrganizationFields)),
+
+  At(kImageCaptureDetail, Text(5, "PCD", "biom:CaptureDate/nc:Date")),
+  At(kImageCaptureDetail, Text(30,  "DMM",  "biom:CaptureDeviceMonitoringModeCode")),
+  Steps(kCaptureDeviceSteps),
+  At(kImageCaptureDetail, Fields(kGeoFields)),
+  At(kInContainer, Text(31,  "TAP",  "biom:FingerprintImageAcquisitionProfileCode")),
+  At(kInContainer, Join(998, "", kGeoParts)),
 };
-#undef POLYGON
-#undef SQUARE
-#undef MISSING
-#undef QUALITY
 // clang-format on
 
 }  // namespace
@@ -71,6 +72,11 @@ const XmlRecordSpec& Type19XmlSpec() {
   static const XmlRecordSpec spec =
       MakeTaggedXmlSpec<19>("biom:PlantarImage", kType19Steps, &SlotInNames<kType19Texts>);
   return spec;
+}
+
+// An absent element reads nothing and makes no record.
+void ParseXmlType19Record(pugi::xml_node element) {
+  if (element) ReadXmlRecord(Type19XmlSpec(), element);
 }
 
 }  // namespace nist

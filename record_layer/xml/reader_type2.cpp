@@ -46,112 +46,110 @@ constexpr XmlRowCaption kType2Captions[] = {
   {1, "RCC", "Record header"},
 };
 
-#define D "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/"
-#define MD D "int-i:RecordMetadata/"
-#define MISC MD "int-i:MiscellaneousIdentification/"
-#define SUBJ D "int-i:RecordSubject/"
-#define OFF D "int-i:RecordOffence/"
-#define ORG D "int-i:RecordActivity/int-i:CaptureOrganization/"
-#define RESP D "int-i:TransactionResponseData/"
-// An element holding nc:DateTime or, failing that, nc:Date.
-#define DATE_OR_TIME(p) p "/nc:DateTime|" p "/nc:Date"
-// The seven parts of a structured address, below nc:StructuredAddress.
-#define ADDRESS(row, n1, n2, n3, n4, n5, n6, n7, a)                     \
-  Part(row, n1, a "nc:LocationStreet/nc:StreetNumberText"),             \
-  Part(row, n2, a "nc:LocationStreet/nc:StreetName"),                   \
-  Part(row, n3, a "nc:LocationCityName"),                               \
-  Part(row, n4, a "nc:LocationCountyName"),                             \
-  Part(row, n5, a "nc:LocationStateName"),                              \
-  Part(row, n6, a "nc:LocationCountryISO3166Alpha3Code"),               \
-  Part(row, n7, a "nc:LocationPostalCode")
-#define MISC_ID(row, type_text, value_text, n)                          \
-  Part(row, type_text,  MISC "int-i:MiscellaneousIdentificationID" n "/int-i:MiscIDType"), \
-  Part(row, value_text, MISC "int-i:MiscellaneousIdentificationID" n "/nc:IdentificationID")
+// The INT-I groups below the domain-defined descriptive detail. Dates are
+// held in nc:DateTime or, failing that, in nc:Date.
+constexpr XmlPlace kDescriptiveDetail{XmlBase::kRecord, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail"};
+constexpr XmlPlace kRecordMetadata{XmlBase::kRecord, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:RecordMetadata"};
+constexpr XmlPlace kMiscellaneousIds{XmlBase::kRecord, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:RecordMetadata/int-i:MiscellaneousIdentification"};
+constexpr XmlPlace kSubject{XmlBase::kRecord, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:RecordSubject"};
+constexpr XmlPlace kOffence{XmlBase::kRecord, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:RecordOffence"};
+constexpr XmlPlace kCaptureOrganization{XmlBase::kRecord, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:RecordActivity/int-i:CaptureOrganization"};
+constexpr XmlPlace kResponse{XmlBase::kRecord, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:TransactionResponseData"};
 
 constexpr XmlStep kType2Steps[] = {
   Default("", "", 1),
   Part(1,  "RCC",      "biom:RecordCategoryCode"),
   Part(2,  "IDC",      "biom:ImageReferenceIdentification/nc:IdentificationID"),
-  Part(4,  "DAR",      DATE_OR_TIME(MD "int-i:RecordCreationDate")),
-  Part(5,  "DLU",      DATE_OR_TIME(MD "int-i:RecordLastUpdateDate")),
-  Part(7,  "CNO_CN1",  MISC "int-i:NationalCaseIdentifier/int-i:LocationCountryISO3166Alpha3Code"),
-  Part(7,  "CNO_CN2",  MISC "int-i:NationalCaseIdentifier/nc:IdentificationID"),
-  Part(8,  "SQN",      MD "int-i:LatentCaseEvidenceIdentifier"),
-  Part(9,  "MID",      MD "int-i:LatentIdentifier"),
-  Part(10, "CRN_CR1",  MISC "int-i:NationalPersonIdentifier/int-i:LocationCountryISO3166Alpha3Code"),
-  Part(10, "CRN_CR2",  MISC "int-i:NationalPersonIdentifier/nc:IdentificationID"),
-  Part(11, "ORN_OR1",  MISC "int-i:NationalBusinessReference/int-i:LocationCountryISO3166Alpha3Code"),
-  Part(11, "ORN_OR2",  MISC "int-i:NationalBusinessReference/nc:IdentificationID"),
-  MISC_ID(12, "MN1_MN1T", "MN1_MN1V", "1"),
-  MISC_ID(13, "MN2_MN2T", "MN2_MN2V", "2"),
-  MISC_ID(14, "MN3_MN3T", "MN3_MN3V", "3"),
-  MISC_ID(15, "MN4_MN4T", "MN4_MN4V", "4"),
-  MISC_ID(16, "MN5_MN5T", "MN5_MN5V", "5"),
-  Part(19, "DPR",      DATE_OR_TIME(D "int-i:RecordActivity/biom:RecordCreationDate")),
-  Part(21, "RFP",      OFF "int-i:OffenceDescriptionCode"),
-  Part(22, "POA_X1",   OFF "int-i:ArrestLocation/nc:LocationAddress/nc:AddressFullText"),
-  ADDRESS(22, "POA_PA1", "POA_PA2", "POA_PA3", "POA_PA4", "POA_PA5", "POA_PA6", "POA_PA7",
-          OFF "int-i:ArrestLocation/nc:LocationAddress/nc:StructuredAddress/"),
-  Part(23, "OBU_OB1",  ORG "nc:OrganizationIdentification/nc:IdentificationID"),
-  Part(23, "OBU_OB2",  ORG "nc:OrganizationName"),
-  Part(23, "OBU_OB3",  ORG "nc:LocationAddress/nc:AddressFullText"),
-  ADDRESS(23, "OBU_OB5", "OBU_OB6", "OBU_OB7", "OBU_OB8", "OBU_OB9", "OBU_OB10", "OBU_OB11",
-          ORG "nc:LocationAddress/nc:StructuredAddress/"),
-  Part(30, "NAM_NM1",  SUBJ "int-i:PersonName/nc:PersonNamePrefixText"),
-  Part(30, "NAM_NM2",  SUBJ "int-i:PersonName/nc:PersonGivenName"),
-  Part(30, "NAM_NM3",  SUBJ "int-i:PersonName/nc:PersonMiddleName"),
-  Part(30, "NAM_NM4",  SUBJ "int-i:PersonName/nc:PersonSurName"),
-  Part(30, "NAM_NM5",  SUBJ "int-i:PersonName/nc:PersonNameSuffixText"),
-  Part(30, "NAM_NM6",  SUBJ "int-i:PersonName/nc:PersonMaidenName"),
-  Part(30, "NAM_NM7",  SUBJ "int-i:PersonName/int-i:PersonExtendedName"),
-  Part(34, "AKA",      SUBJ "int-i:PersonAliases"),
-  Part(35, "DOB",      SUBJ "nc:PersonBirthDate/nc:Date"),
-  Part(36, "DBR_SDA",  SUBJ "int-i:PersonBirthDateRange/nc:StartDate"),
-  Part(36, "DBR_EDA",  SUBJ "int-i:PersonBirthDateRange/nc:EndDate"),
-  Part(37, "POB_X1",   SUBJ "nc:PersonBirthLocation/nc:LocationAddress/nc:AddressFullText"),
-  ADDRESS(37, "POB_PB1", "POB_PB2", "POB_PB3", "POB_PB4", "POB_PB5", "POB_PB6", "POB_PB7",
-          SUBJ "nc:PersonBirthLocation/nc:LocationAddress/nc:StructuredAddress/"),
-  Part(38, "NAT",      SUBJ "nc:PersonCitizenshipISO3166Alpha3Code"),
-  Part(39, "SEX",      SUBJ "int-i:PersonSexCode"),
-  Part(54, "OTY",      OFF "int-i:OffenceDescriptionText"),
-  Part(55, "DOO",      DATE_OR_TIME(OFF "int-i:OffenceDateTime")),
-  Part(56, "DOR_SDA",  DATE_OR_TIME(OFF "int-i:OffenceDateTimeRange/nc:StartDate")),
-  Part(56, "DOR_EDA",  DATE_OR_TIME(OFF "int-i:OffenceDateTimeRange/nc:EndDate")),
-  Part(63, "INF_TEL",  MD "int-i:ContactInformation/nc:ContactTelephoneNumber/nc:FullTelephoneNumber/nc:TelephoneNumberFullID"),
-  Part(63, "INF_ONM",  MD "int-i:ContactInformation/nc:OrganizationName"),
-  Part(63, "INF_PFN",  MD "int-i:ContactInformation/nc:PersonFullName"),
-  Part(63, "INF_ACI",  MD "int-i:ContactInformation/int-i:AdditionalContactInformationText"),
-  Part(64, "RLS_CSI",  RESP "int-i:RespondentsList/int-i:TransactionCandidate/int-i:CandidateSequenceID/nc:IdentificationID"),
-  Part(64, "RLS_MVI",  RESP "int-i:RespondentsList/int-i:TransactionCandidate/int-i:TransactionCandidateManualVerificationIndicator"),
-  Part(64, "RLS_CTQ",  RESP "int-i:RespondentsList/int-i:TransactionCandidatesTotalQuantity"),
-  Part(64, "RLS_CAC",  RESP "int-i:RespondentsList/int-i:TransactionCategoryCode"),
-  Part(64, "RLS_SRC",  RESP "int-i:RespondentsList/int-i:TransactionSearchResultsCode"),
-  Part(74, "ERM_ECO",  RESP "int-i:ErrorMessage/int-i:ErrorCode"),
-  Part(74, "ERM_EFM",  RESP "int-i:ErrorMessage/int-i:ErrorFieldMnemonicCode"),
-  Part(74, "ERM_EMT",  RESP "int-i:ErrorMessage/int-i:ErrorMessageText"),
-  Part(75, "FFN",      SUBJ "int-i:PersonFather"),
-  Part(76, "MMN",      SUBJ "int-i:PersonMother"),
-  Part(77, "LMP_LMS",  RESP "int-i:LatentMatchingPosition/int-i:LatentMatchingPositionSearch"),
-  Part(77, "LMP_LMC",  RESP "int-i:LatentMatchingPosition/int-i:LatentMatchingPositionCandidate"),
-  Part(90, "IRN",      MISC "int-i:InterpolReferenceNumber"),
-  Part(91, "NPI",      MISC "int-i:NationalPersonInquiryIdentifier"),
-  Part(92, "EXP",      MD "nc:ExpirationDate/nc:Date"),
-  Part(93, "LID",      MD "int-i:LatentUniqueIdentifier"),
-  Part(94, "RDM",      D "int-i:TransactionMetadata/int-i:ResultDeterminationMode"),
-  Part(95, "CRF",      D "int-i:RecordCivil/int-i:CivilDescriptionCode"),
-  Part(96, "COT",      D "int-i:RecordCivil/int-i:CivilDescriptionText"),
+  At(kRecordMetadata, Part(4,  "DAR",      "int-i:RecordCreationDate/nc:DateTime|int-i:RecordCreationDate/nc:Date")),
+  At(kRecordMetadata, Part(5,  "DLU",      "int-i:RecordLastUpdateDate/nc:DateTime|int-i:RecordLastUpdateDate/nc:Date")),
+  At(kMiscellaneousIds, Part(7,  "CNO_CN1",  "int-i:NationalCaseIdentifier/int-i:LocationCountryISO3166Alpha3Code")),
+  At(kMiscellaneousIds, Part(7,  "CNO_CN2",  "int-i:NationalCaseIdentifier/nc:IdentificationID")),
+  At(kRecordMetadata, Part(8,  "SQN",      "int-i:LatentCaseEvidenceIdentifier")),
+  At(kRecordMetadata, Part(9,  "MID",      "int-i:LatentIdentifier")),
+  At(kMiscellaneousIds, Part(10, "CRN_CR1",  "int-i:NationalPersonIdentifier/int-i:LocationCountryISO3166Alpha3Code")),
+  At(kMiscellaneousIds, Part(10, "CRN_CR2",  "int-i:NationalPersonIdentifier/nc:IdentificationID")),
+  At(kMiscellaneousIds, Part(11, "ORN_OR1",  "int-i:NationalBusinessReference/int-i:LocationCountryISO3166Alpha3Code")),
+  At(kMiscellaneousIds, Part(11, "ORN_OR2",  "int-i:NationalBusinessReference/nc:IdentificationID")),
+  At(kMiscellaneousIds, Part(12, "MN1_MN1T", "int-i:MiscellaneousIdentificationID1/int-i:MiscIDType")),
+  At(kMiscellaneousIds, Part(12, "MN1_MN1V", "int-i:MiscellaneousIdentificationID1/nc:IdentificationID")),
+  At(kMiscellaneousIds, Part(13, "MN2_MN2T", "int-i:MiscellaneousIdentificationID2/int-i:MiscIDType")),
+  At(kMiscellaneousIds, Part(13, "MN2_MN2V", "int-i:MiscellaneousIdentificationID2/nc:IdentificationID")),
+  At(kMiscellaneousIds, Part(14, "MN3_MN3T", "int-i:MiscellaneousIdentificationID3/int-i:MiscIDType")),
+  At(kMiscellaneousIds, Part(14, "MN3_MN3V", "int-i:MiscellaneousIdentificationID3/nc:IdentificationID")),
+  At(kMiscellaneousIds, Part(15, "MN4_MN4T", "int-i:MiscellaneousIdentificationID4/int-i:MiscIDType")),
+  At(kMiscellaneousIds, Part(15, "MN4_MN4V", "int-i:MiscellaneousIdentificationID4/nc:IdentificationID")),
+  At(kMiscellaneousIds, Part(16, "MN5_MN5T", "int-i:MiscellaneousIdentificationID5/int-i:MiscIDType")),
+  At(kMiscellaneousIds, Part(16, "MN5_MN5V", "int-i:MiscellaneousIdentificationID5/nc:IdentificationID")),
+  At(kDescriptiveDetail, Part(19, "DPR",      "int-i:RecordActivity/biom:RecordCreationDate/nc:DateTime|int-i:RecordActivity/biom:RecordCreationDate/nc:Date")),
+  At(kOffence, Part(21, "RFP",      "int-i:OffenceDescriptionCode")),
+  At(kOffence, Part(22, "POA_X1",   "int-i:ArrestLocation/nc:LocationAddress/nc:AddressFullText")),
+  At(kOffence, Part(22, "POA_PA1", "int-i:ArrestLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationStreet/nc:StreetNumberText")),
+  At(kOffence, Part(22, "POA_PA2", "int-i:ArrestLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationStreet/nc:StreetName")),
+  At(kOffence, Part(22, "POA_PA3", "int-i:ArrestLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationCityName")),
+  At(kOffence, Part(22, "POA_PA4", "int-i:ArrestLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationCountyName")),
+  At(kOffence, Part(22, "POA_PA5", "int-i:ArrestLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationStateName")),
+  At(kOffence, Part(22, "POA_PA6", "int-i:ArrestLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationCountryISO3166Alpha3Code")),
+  At(kOffence, Part(22, "POA_PA7", "int-i:ArrestLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationPostalCode")),
+  At(kCaptureOrganization, Part(23, "OBU_OB1",  "nc:OrganizationIdentification/nc:IdentificationID")),
+  At(kCaptureOrganization, Part(23, "OBU_OB2",  "nc:OrganizationName")),
+  At(kCaptureOrganization, Part(23, "OBU_OB3",  "nc:LocationAddress/nc:AddressFullText")),
+  At(kCaptureOrganization, Part(23, "OBU_OB5", "nc:LocationAddress/nc:StructuredAddress/nc:LocationStreet/nc:StreetNumberText")),
+  At(kCaptureOrganization, Part(23, "OBU_OB6", "nc:LocationAddress/nc:StructuredAddress/nc:LocationStreet/nc:StreetName")),
+  At(kCaptureOrganization, Part(23, "OBU_OB7", "nc:LocationAddress/nc:StructuredAddress/nc:LocationCityName")),
+  At(kCaptureOrganization, Part(23, "OBU_OB8", "nc:LocationAddress/nc:StructuredAddress/nc:LocationCountyName")),
+  At(kCaptureOrganization, Part(23, "OBU_OB9", "nc:LocationAddress/nc:StructuredAddress/nc:LocationStateName")),
+  At(kCaptureOrganization, Part(23, "OBU_OB10", "nc:LocationAddress/nc:StructuredAddress/nc:LocationCountryISO3166Alpha3Code")),
+  At(kCaptureOrganization, Part(23, "OBU_OB11", "nc:LocationAddress/nc:StructuredAddress/nc:LocationPostalCode")),
+  At(kSubject, Part(30, "NAM_NM1",  "int-i:PersonName/nc:PersonNamePrefixText")),
+  At(kSubject, Part(30, "NAM_NM2",  "int-i:PersonName/nc:PersonGivenName")),
+  At(kSubject, Part(30, "NAM_NM3",  "int-i:PersonName/nc:PersonMiddleName")),
+  At(kSubject, Part(30, "NAM_NM4",  "int-i:PersonName/nc:PersonSurName")),
+  At(kSubject, Part(30, "NAM_NM5",  "int-i:PersonName/nc:PersonNameSuffixText")),
+  At(kSubject, Part(30, "NAM_NM6",  "int-i:PersonName/nc:PersonMaidenName")),
+  At(kSubject, Part(30, "NAM_NM7",  "int-i:PersonName/int-i:PersonExtendedName")),
+  At(kSubject, Part(34, "AKA",      "int-i:PersonAliases")),
+  At(kSubject, Part(35, "DOB",      "nc:PersonBirthDate/nc:Date")),
+  At(kSubject, Part(36, "DBR_SDA",  "int-i:PersonBirthDateRange/nc:StartDate")),
+  At(kSubject, Part(36, "DBR_EDA",  "int-i:PersonBirthDateRange/nc:EndDate")),
+  At(kSubject, Part(37, "POB_X1",   "nc:PersonBirthLocation/nc:LocationAddress/nc:AddressFullText")),
+  At(kSubject, Part(37, "POB_PB1", "nc:PersonBirthLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationStreet/nc:StreetNumberText")),
+  At(kSubject, Part(37, "POB_PB2", "nc:PersonBirthLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationStreet/nc:StreetName")),
+  At(kSubject, Part(37, "POB_PB3", "nc:PersonBirthLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationCityName")),
+  At(kSubject, Part(37, "POB_PB4", "nc:PersonBirthLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationCountyName")),
+  At(kSubject, Part(37, "POB_PB5", "nc:PersonBirthLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationStateName")),
+  At(kSubject, Part(37, "POB_PB6", "nc:PersonBirthLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationCountryISO3166Alpha3Code")),
+  At(kSubject, Part(37, "POB_PB7", "nc:PersonBirthLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationPostalCode")),
+  At(kSubject, Part(38, "NAT",      "nc:PersonCitizenshipISO3166Alpha3Code")),
+  At(kSubject, Part(39, "SEX",      "int-i:PersonSexCode")),
+  At(kOffence, Part(54, "OTY",      "int-i:OffenceDescriptionText")),
+  At(kOffence, Part(55, "DOO",      "int-i:OffenceDateTime/nc:DateTime|int-i:OffenceDateTime/nc:Date")),
+  At(kOffence, Part(56, "DOR_SDA",  "int-i:OffenceDateTimeRange/nc:StartDate/nc:DateTime|int-i:OffenceDateTimeRange/nc:StartDate/nc:Date")),
+  At(kOffence, Part(56, "DOR_EDA",  "int-i:OffenceDateTimeRange/nc:EndDate/nc:DateTime|int-i:OffenceDateTimeRange/nc:EndDate/nc:Date")),
+  At(kRecordMetadata, Part(63, "INF_TEL",  "int-i:ContactInformation/nc:ContactTelephoneNumber/nc:FullTelephoneNumber/nc:TelephoneNumberFullID")),
+  At(kRecordMetadata, Part(63, "INF_ONM",  "int-i:ContactInformation/nc:OrganizationName")),
+  At(kRecordMetadata, Part(63, "INF_PFN",  "int-i:ContactInformation/nc:PersonFullName")),
+  At(kRecordMetadata, Part(63, "INF_ACI",  "int-i:ContactInformation/int-i:AdditionalContactInformationText")),
+  At(kResponse, Part(64, "RLS_CSI",  "int-i:RespondentsList/int-i:TransactionCandidate/int-i:CandidateSequenceID/nc:IdentificationID")),
+  At(kResponse, Part(64, "RLS_MVI",  "int-i:RespondentsList/int-i:TransactionCandidate/int-i:TransactionCandidateManualVerificationIndicator")),
+  At(kResponse, Part(64, "RLS_CTQ",  "int-i:RespondentsList/int-i:TransactionCandidatesTotalQuantity")),
+  At(kResponse, Part(64, "RLS_CAC",  "int-i:RespondentsList/int-i:TransactionCategoryCode")),
+  At(kResponse, Part(64, "RLS_SRC",  "int-i:RespondentsList/int-i:TransactionSearchResultsCode")),
+  At(kResponse, Part(74, "ERM_ECO",  "int-i:ErrorMessage/int-i:ErrorCode")),
+  At(kResponse, Part(74, "ERM_EFM",  "int-i:ErrorMessage/int-i:ErrorFieldMnemonicCode")),
+  At(kResponse, Part(74, "ERM_EMT",  "int-i:ErrorMessage/int-i:ErrorMessageText")),
+  At(kSubject, Part(75, "FFN",      "int-i:PersonFather")),
+  At(kSubject, Part(76, "MMN",      "int-i:PersonMother")),
+  At(kResponse, Part(77, "LMP_LMS",  "int-i:LatentMatchingPosition/int-i:LatentMatchingPositionSearch")),
+  At(kResponse, Part(77, "LMP_LMC",  "int-i:LatentMatchingPosition/int-i:LatentMatchingPositionCandidate")),
+  At(kMiscellaneousIds, Part(90, "IRN",      "int-i:InterpolReferenceNumber")),
+  At(kMiscellaneousIds, Part(91, "NPI",      "int-i:NationalPersonInquiryIdentifier")),
+  At(kRecordMetadata, Part(92, "EXP",      "nc:ExpirationDate/nc:Date")),
+  At(kRecordMetadata, Part(93, "LID",      "int-i:LatentUniqueIdentifier")),
+  At(kDescriptiveDetail, Part(94, "RDM",      "int-i:TransactionMetadata/int-i:ResultDeterminationMode")),
+  At(kDescriptiveDetail, Part(95, "CRF",      "int-i:RecordCivil/int-i:CivilDescriptionCode")),
+  At(kDescriptiveDetail, Part(96, "COT",      "int-i:RecordCivil/int-i:CivilDescriptionText")),
 };
 // clang-format on
-#undef D
-#undef MD
-#undef MISC
-#undef SUBJ
-#undef OFF
-#undef ORG
-#undef RESP
-#undef DATE_OR_TIME
-#undef ADDRESS
-#undef MISC_ID
 
 const FieldCatalogue* Type2Template() { return &Store().type2_template_grid; }
 

@@ -1,8 +1,9 @@
-// Type-20 (source representation) and Type-21 (associated context) records of
-// the XML encoding. Both take their media from the first of three container
-// names that exists and their capture detail from the first of two, so a
-// later alternative is read only when no earlier one exists at all.
-#include "record_layer/xml/reader_types16_99.h"
+// Type-20 (source representation) records of the XML encoding. The media
+// come from the first of three container names that exists and the capture
+// detail from the first of two.
+#include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/shared_pieces.h"
+#include "record_layer/xml/xml_reader.h"
 
 namespace nist {
 
@@ -14,119 +15,62 @@ constexpr std::string_view kType20Texts[] = {
   "CAR", "SRC", "SRD", "HLL", "VLL", "SLC", "THPS", "TVPS", "CGA", "BPX", "CSP",
   "AQS_AQT", "AQS_A2D", "AQS_FDN", "AQS_AQSC", "SFT_FTY", "SFT_DEI",
   "SEG_RSP", "SEG_IPT", "SEG_NOP", "SEG_HPO", "SEG_VPO", "TIX_TIS", "TIX_TIE",
-  "COM", "SRN", "ICDR", "DUI", NIST_XML_MMS_NAMES, "SAN", "EFR", "HAS",
-  NIST_XML_ANN_NAMES, NIST_XML_ASC_NAMES, NIST_XML_GEO_NAMES,
+  "COM", "SRN", "ICDR", "DUI", kMmsParts, "SAN", "EFR", "HAS",
+  kAnnParts, kAscParts, kGeoParts,
 };
 
-constexpr std::string_view kType21Texts[] = {
-  "SRC", "ACD", "MDI_TYP", "MDI_MFG", "MDI_MAK", "MDI_MOD", "MDI_SER", "MDI_COM",
-  "AFT_FTY", "AFT_DEI", "SEG_ASP", "SEG_IPT", "SEG_NOP", "SEG_HPO", "SEG_VPO", "TIX_TIS", "TIX_TIE",
-  "COM", "ACN", "ICDR", NIST_XML_SUB_NAMES, "CON", "SAN", "EFR", "HAS",
-  NIST_XML_ANN_NAMES, NIST_XML_GEO_NAMES,
-};
-
-constexpr std::string_view kCaptureDetail = "biom:BiometricCaptureDetail|biom:ImageCaptureDetail";
-#define ORG "biom:CaptureOrganization/"
-#define SEGMENT "biom:ImageSegment/"
-#define TIME "biom:TimeSegment/"
-
-// Below the capture detail.
-constexpr XmlStep kType20CaptureSteps[] = {
-  Text(4,   "SRC",  ORG "nc:OrganizationIdentification/nc:IdentificationID"),
-  Text(993, "SAN",  ORG "nc:OrganizationName"),
-  Text(5,   "SRD",  "biom:CaptureDate/nc:Date"),
-  Text(17,  "",     "biom:CaptureHorizontalPixelDensityValue"),
-  Text(18,  "",     "biom:CaptureVerticalPixelDensityValue"),
-  Text(22,  "ICDR", "biom:ImageCaptureDateEstimateRange"),
-  Text(903, "DUI",  "biom:CaptureDeviceIdentification/nc:IdentificationID"),
-  NIST_XML_MMS_TEXTS(AtRecord, ""),
-  Join(904, "", kMmsParts),
-  NIST_XML_GEO_TEXTS(AtRecord, ""),
-};
-constexpr XmlBlock kType20Capture = {kCaptureDetail, XmlBase::kContainer, kType20CaptureSteps};
+// The capture detail: the first of two names that exists, so the second is
+// read only when the first is absent.
+constexpr XmlPlace kCaptureDetail{XmlBase::kContainer, "biom:BiometricCaptureDetail|biom:ImageCaptureDetail"};
+constexpr XmlPlace kImageSegment{XmlBase::kContainer, "biom:ImageSegment"};
+constexpr XmlPlace kTimeSegment{XmlBase::kContainer, "biom:TimeSegment"};
+constexpr XmlPlace kSourceAcquisition{XmlBase::kRecord, "biom:SourceAcquisition"};
+constexpr XmlPlace kSourceFileFormat{XmlBase::kRecord, "biom:SourceFileFormat"};
 constexpr XmlVertexWalk kType20Vertices = {16, "biom:ImageSegment", "SEG_HPO", "SEG_VPO"};
 
-// Paths of InContainer steps start at the media container.
+// The image container is the media element.
 constexpr XmlStep kType20Steps[] = {
   Default("HLL", "0"),
   Default("VLL", "0"),
   Text(1, "RCC", "biom:RecordCategoryCode"),
   Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
   Text(3, "CAR", "biom:SourceRecordCardinalityCode"),
-  XML_JOIN_FIRST(14, "AQS_AQT",  "biom:SourceAcquisition/biom:AcquisitionSourceCode"),
-  XML_JOIN_MORE(14,  "AQS_A2D",  "biom:SourceAcquisition/biom:AcquisitionDigitalConversionDescriptionText"),
-  XML_JOIN_MORE(14,  "AQS_FDN",  "biom:SourceAcquisition/biom:AcquisitionFormatDescriptionText"),
-  XML_JOIN_MORE(14,  "AQS_AQSC", "biom:SourceAcquisition/biom:AcquisitionSpecialCharacteristicsText"),
-  XML_JOIN_FIRST(15, "SFT_FTY",  "biom:SourceFileFormat/biom:SourceFileCategoryText"),
-  XML_JOIN_MORE(15,  "SFT_DEI",  "biom:SourceFileFormat/biom:SourceFileDecodingInstructionsText"),
+  At(kSourceAcquisition, JoinFirst(14, "AQS_AQT", kJoinScratch, "biom:AcquisitionSourceCode")),
+  At(kSourceAcquisition, JoinNext(14, "AQS_A2D", kJoinScratch, "biom:AcquisitionDigitalConversionDescriptionText")),
+  At(kSourceAcquisition, JoinNext(14, "AQS_FDN", kJoinScratch, "biom:AcquisitionFormatDescriptionText")),
+  At(kSourceAcquisition, JoinNext(14, "AQS_AQSC", kJoinScratch, "biom:AcquisitionSpecialCharacteristicsText")),
+  At(kSourceFileFormat, JoinFirst(15, "SFT_FTY", kJoinScratch, "biom:SourceFileCategoryText")),
+  At(kSourceFileFormat, JoinNext(15, "SFT_DEI", kJoinScratch, "biom:SourceFileDecodingInstructionsText")),
   Text(20, "COM", "biom:SourceCommentText"),
   Text(21, "SRN", "biom:SourceIdentification/nc:IdentificationID"),
   Custom(UserDefinedRowsFrom100),
-  NIST_XML_ANN_TEXTS(AtRecord),
+  Fields(kAnnFields),
   Join(902, "", kAnnParts),
-  NIST_XML_ASC_TEXTS(AtRecord),
+  Fields(kAscFields),
   Join(995, "", kAscParts),
   Text(994, "EFR", "biom:SourceExternalFileReferenceText"),
   Text(996, "HAS", "biom:ImageHashValue"),
 
-  NIST_XML_IMAGE_HEADER_TEXTS(InContainer),
-  InContainer(Text(13, "CSP",  "biom:ImageColorSpaceCode")),
-  XML_IN_JOIN_FIRST(16, "SEG_RSP", SEGMENT "biom:ImageSegmentIdentification/nc:IdentificationID"),
-  XML_IN_JOIN_MORE(16,  "SEG_IPT", SEGMENT "biom:ImageSegmentInternalIdentification/nc:IdentificationID"),
-  XML_IN_JOIN_MORE(16,  "SEG_NOP", SEGMENT "biom:PositionPolygonVertexQuantity"),
-  InContainer(Custom(WalkPolygonVertices<kType20Vertices>)),
-  XML_IN_JOIN_FIRST(19, "TIX_TIS", TIME "biom:TimeSegmentStartTimeValue"),
-  XML_IN_JOIN_MORE(19,  "TIX_TIE", TIME "biom:TimeSegmentEndTimeValue"),
-  InContainer(Custom(ReadXmlBlock<kType20Capture>)),
-  InContainer(Join(998, "", kGeoParts)),
+  At(kInContainer, Fields(kImageHeaderFields)),
+  At(kInContainer, Text(13, "CSP",  "biom:ImageColorSpaceCode")),
+  At(kImageSegment, JoinFirst(16, "SEG_RSP", kJoinScratch, "biom:ImageSegmentIdentification/nc:IdentificationID")),
+  At(kImageSegment, JoinNext(16, "SEG_IPT", kJoinScratch, "biom:ImageSegmentInternalIdentification/nc:IdentificationID")),
+  At(kImageSegment, JoinNext(16, "SEG_NOP", kJoinScratch, "biom:PositionPolygonVertexQuantity")),
+  At(kInContainer, Custom(WalkPolygonVertices<kType20Vertices>)),
+  At(kTimeSegment, JoinFirst(19, "TIX_TIS", kJoinScratch, "biom:TimeSegmentStartTimeValue")),
+  At(kTimeSegment, JoinNext(19, "TIX_TIE", kJoinScratch, "biom:TimeSegmentEndTimeValue")),
+  At(kCaptureDetail, Text(4,   "SRC",  "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")),
+  At(kCaptureDetail, Text(993, "SAN",  "biom:CaptureOrganization/nc:OrganizationName")),
+  At(kCaptureDetail, Text(5,   "SRD",  "biom:CaptureDate/nc:Date")),
+  At(kCaptureDetail, Text(17,  "",     "biom:CaptureHorizontalPixelDensityValue")),
+  At(kCaptureDetail, Text(18,  "",     "biom:CaptureVerticalPixelDensityValue")),
+  At(kCaptureDetail, Text(22,  "ICDR", "biom:ImageCaptureDateEstimateRange")),
+  At(kCaptureDetail, Text(903, "DUI",  "biom:CaptureDeviceIdentification/nc:IdentificationID")),
+  At(kCaptureDetail, Fields(kMmsFields)),
+  At(kCaptureDetail, Join(904, "", kMmsParts)),
+  At(kCaptureDetail, Fields(kGeoFields)),
+  At(kInContainer, Join(998, "", kGeoParts)),
 };
-
-constexpr XmlStep kType21CaptureSteps[] = {
-  Text(4,   "SRC",  ORG "nc:OrganizationIdentification/nc:IdentificationID"),
-  Text(47,  "CON",  ORG "nc:OrganizationUnitName"),
-  Text(993, "SAN",  ORG "nc:OrganizationName"),
-  Text(5,   "ACD",  "biom:CaptureDate/nc:Date"),
-  Text(22,  "ICDR", "biom:ImageCaptureDateEstimateRange"),
-  NIST_XML_GEO_TEXTS(AtRecord, ""),
-};
-constexpr XmlBlock kType21Capture = {kCaptureDetail, XmlBase::kContainer, kType21CaptureSteps};
-constexpr XmlVertexWalk kType21Vertices = {16, "biom:ImageSegment", "SEG_HPO", "SEG_VPO"};
-
-#define DEVICE "biom:MedicalDeviceInformation/"
-constexpr XmlStep kType21Steps[] = {
-  Text(1, "RCC", "biom:RecordCategoryCode"),
-  Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
-  XML_JOIN_FIRST(6, "MDI_TYP", DEVICE "biom:DeviceTypeText"),
-  XML_JOIN_MORE(6,  "MDI_MFG", DEVICE "biom:DeviceManufacturerText"),
-  XML_JOIN_MORE(6,  "MDI_MAK", DEVICE "biom:CaptureDeviceMakeText"),
-  XML_JOIN_MORE(6,  "MDI_MOD", DEVICE "biom:CaptureDeviceModelText"),
-  XML_JOIN_MORE(6,  "MDI_SER", DEVICE "biom:CaptureDeviceSerialNumberText"),
-  XML_JOIN_MORE(6,  "MDI_COM", DEVICE "nc:CommentText"),
-  XML_JOIN_FIRST(15, "AFT_FTY", "biom:ContextFileFormat/biom:ContextFileCategoryText"),
-  XML_JOIN_MORE(15,  "AFT_DEI", "biom:ContextFileFormat/biom:ContextFileDecodingInstructionsText"),
-  Text(20, "COM", "biom:ContextCommentText"),
-  Text(21, "ACN", "biom:ContextIdentification/nc:IdentificationID"),
-  Custom(UserDefinedRowsFrom100),
-  NIST_XML_SUB_TEXTS(AtRecord),
-  Join(46, "", kSubParts),
-  NIST_XML_ANN_TEXTS(AtRecord),
-  Join(902, "", kAnnParts),
-  Text(994, "EFR", "biom:ContextExternalFileReferenceText"),
-  Text(996, "HAS", "biom:ImageHashValue"),
-
-  XML_IN_JOIN_FIRST(16, "SEG_ASP", SEGMENT "biom:ImageSegmentIdentification/nc:IdentificationID"),
-  XML_IN_JOIN_MORE(16,  "SEG_IPT", SEGMENT "biom:ImageSegmentInternalIdentification/nc:IdentificationID"),
-  XML_IN_JOIN_MORE(16,  "SEG_NOP", SEGMENT "biom:PositionPolygonVertexQuantity"),
-  InContainer(Custom(WalkPolygonVertices<kType21Vertices>)),
-  XML_IN_JOIN_FIRST(19, "TIX_TIS", TIME "biom:TimeSegmentStartTimeValue"),
-  XML_IN_JOIN_MORE(19,  "TIX_TIE", TIME "biom:TimeSegmentEndTimeValue"),
-  InContainer(Custom(ReadXmlBlock<kType21Capture>)),
-  InContainer(Join(998, "", kGeoParts)),
-};
-#undef DEVICE
-#undef ORG
-#undef SEGMENT
-#undef TIME
 // clang-format on
 
 }  // namespace
@@ -137,10 +81,9 @@ const XmlRecordSpec& Type20XmlSpec() {
   return spec;
 }
 
-const XmlRecordSpec& Type21XmlSpec() {
-  static const XmlRecordSpec spec = MakeTaggedXmlSpec<21>("biom:ContextImage|biom:ContextAudio|biom:ContextVideo",
-                                                          kType21Steps, &SlotInNames<kType21Texts>);
-  return spec;
+// An absent element reads nothing and makes no record.
+void ParseXmlType20Record(pugi::xml_node element) {
+  if (element) ReadXmlRecord(Type20XmlSpec(), element);
 }
 
 }  // namespace nist

@@ -1,7 +1,9 @@
 // Type-22 (non-photographic imagery) records of the XML encoding. The subject
 // condition and the capture detail lie inside biom:NonPhotographicImageryDetail,
 // and the external file reference counts only for records that have it.
-#include "record_layer/xml/reader_types16_99.h"
+#include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/shared_pieces.h"
+#include "record_layer/xml/xml_reader.h"
 
 namespace nist {
 
@@ -9,51 +11,50 @@ namespace {
 
 // clang-format off
 constexpr std::string_view kType22Texts[] = {
-  "ICD", "SRC", "ICDR", "BIC", "COM", NIST_XML_SUB_NAMES, "CON", "ITYP", "IFMT",
-  "DRID_RGS", "DRID_RIS", "DRID_RIIS", "DRID_RIIT", "DUI", NIST_XML_MMS_NAMES, "T2C", "SAN", "EFR", "HAS",
-  NIST_XML_ANN_NAMES, NIST_XML_ASC_NAMES, NIST_XML_SOR_NAMES, NIST_XML_GEO_NAMES,
+  "ICD", "SRC", "ICDR", "BIC", "COM", kSubParts, "CON", "ITYP", "IFMT",
+  "DRID_RGS", "DRID_RIS", "DRID_RIIS", "DRID_RIIT", "DUI", kMmsParts, "T2C", "SAN", "EFR", "HAS",
+  kAnnParts, kAscParts, kSorParts, kGeoParts,
 };
 
-#define RADIOGRAPH "biom:DentalRadiographImageInformation/"
-#define BCD "biom:BiometricCaptureDetail/"
+// The groups below the image container.
+constexpr XmlPlace kBiometricCapture{XmlBase::kContainer, "biom:BiometricCaptureDetail"};
+constexpr XmlPlace kRadiograph{XmlBase::kContainer, "biom:DentalRadiographImageInformation"};
 
-// Paths of InContainer steps start at biom:NonPhotographicImageryDetail.
+// The image container is biom:NonPhotographicImageryDetail.
 constexpr XmlStep kType22Steps[] = {
-  NIST_XML_RECORD_OPENING,
+  Steps(kRecordOpeningSteps),
   Text(992, "T2C", "biom:Type2CrossReferenceIdentification/nc:IdentificationID"),
-  NIST_XML_ASC_TEXTS(AtRecord),
+  Fields(kAscFields),
   Join(995, "", kAscParts),
   Text(996, "HAS", "biom:ImageHashValue"),
-  NIST_XML_SOR_TEXTS(AtRecord),
+  Fields(kSorFields),
   Join(997, "", kSorParts),
 
-  InContainer(Text(6,   "BIC",  "biom:ImageCategoryCode")),
-  InContainer(Text(20,  "COM",  "biom:NonPhotographicImageryCommentText")),
-  NIST_XML_SUB_TEXTS(InContainer),
-  InContainer(Join(46, "", kSubParts)),
-  InContainer(Text(101, "ITYP", "biom:NonPhotographicImageTypeCode")),
-  InContainer(Text(102, "IFMT", "biom:NonPhotographicImageFormatCode")),
-  XML_IN_JOIN_FIRST(103, "DRID_RGS",  RADIOGRAPH "biom:RadiographSize"),
-  XML_IN_JOIN_MORE(103,  "DRID_RIS",  RADIOGRAPH "biom:RadiographImageSeries"),
-  XML_IN_JOIN_MORE(103,  "DRID_RIIS", RADIOGRAPH "biom:RadiographImageSeriesText"),
-  XML_IN_JOIN_MORE(103,  "DRID_RIIT", RADIOGRAPH "biom:RadiographImageInformationText"),
+  At(kInContainer, Text(6,   "BIC",  "biom:ImageCategoryCode")),
+  At(kInContainer, Text(20,  "COM",  "biom:NonPhotographicImageryCommentText")),
+  At(kInContainer, Fields(kSubFields)),
+  At(kInContainer, Join(46, "", kSubParts)),
+  At(kInContainer, Text(101, "ITYP", "biom:NonPhotographicImageTypeCode")),
+  At(kInContainer, Text(102, "IFMT", "biom:NonPhotographicImageFormatCode")),
+  At(kRadiograph, JoinFirst(103, "DRID_RGS", kJoinScratch, "biom:RadiographSize")),
+  At(kRadiograph, JoinNext(103, "DRID_RIS", kJoinScratch, "biom:RadiographImageSeries")),
+  At(kRadiograph, JoinNext(103, "DRID_RIIS", kJoinScratch, "biom:RadiographImageSeriesText")),
+  At(kRadiograph, JoinNext(103, "DRID_RIIT", kJoinScratch, "biom:RadiographImageInformationText")),
 
-  InContainer(Text(3,   "ICD",  BCD "biom:CaptureDate/nc:Date")),
-  InContainer(Text(5,   "ICDR", BCD "biom:ImageCaptureDateEstimateRange")),
-  InContainer(Text(903, "DUI",  BCD "biom:CaptureDeviceIdentification/nc:IdentificationID")),
-  NIST_XML_MMS_TEXTS(InContainer, BCD),
-  When("biom:BiometricCaptureDetail", InContainer(Join(904, "", kMmsParts))),
-  InContainer(Text(4,   "SRC",  BCD "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")),
-  InContainer(Text(47,  "CON",  BCD "biom:CaptureOrganization/nc:OrganizationUnitName")),
-  InContainer(Text(993, "SAN",  BCD "biom:CaptureOrganization/nc:OrganizationName")),
-  NIST_XML_GEO_TEXTS(InContainer, BCD),
-  InContainer(Join(998, "", kGeoParts)),
+  At(kBiometricCapture, Text(3,   "ICD",  "biom:CaptureDate/nc:Date")),
+  At(kBiometricCapture, Text(5,   "ICDR", "biom:ImageCaptureDateEstimateRange")),
+  At(kBiometricCapture, Text(903, "DUI",  "biom:CaptureDeviceIdentification/nc:IdentificationID")),
+  At(kBiometricCapture, Fields(kMmsFields)),
+  At(kBiometricCapture, Join(904, "", kMmsParts)),
+  At(kBiometricCapture, Text(4,   "SRC",  "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")),
+  At(kBiometricCapture, Text(47,  "CON",  "biom:CaptureOrganization/nc:OrganizationUnitName")),
+  At(kBiometricCapture, Text(993, "SAN",  "biom:CaptureOrganization/nc:OrganizationName")),
+  At(kBiometricCapture, Fields(kGeoFields)),
+  At(kInContainer, Join(998, "", kGeoParts)),
   // Under the record element, but only for a record with the container.
   When("biom:NonPhotographicImageryDetail",
        Text(994, "EFR", "biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalImageReferenceText")),
 };
-#undef RADIOGRAPH
-#undef BCD
 // clang-format on
 
 }  // namespace
@@ -62,6 +63,11 @@ const XmlRecordSpec& Type22XmlSpec() {
   static const XmlRecordSpec spec = MakeTaggedXmlSpec<22>("biom:NonPhotographicImageryDetail", kType22Steps,
                                                           &SlotInNames<kType22Texts>);
   return spec;
+}
+
+// An absent element reads nothing and makes no record.
+void ParseXmlType22Record(pugi::xml_node element) {
+  if (element) ReadXmlRecord(Type22XmlSpec(), element);
 }
 
 }  // namespace nist

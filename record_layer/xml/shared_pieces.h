@@ -1,34 +1,24 @@
-// Pieces that many XML record tables share: the geographic sample location,
-// process annotations, associated context, source representation, capture
-// device and subject condition, the user-defined rows, and images found in
-// places the interpreter's container rule does not cover.
+// Pieces that many XML record tables share: the subfield lists and element
+// paths of the geographic sample location, process annotation, associated
+// context, source representation, capture device and subject condition; the
+// capture detail and image header of the image records; the steps most tagged
+// records open with; the user-defined rows; and the custom steps for vertex
+// lists and images that the interpreter's own steps do not cover.
 //
 // How to use them in a record table (step_interpreter.h)
-// -----------------------------------------------
-// Value slots: put the name macros into the type's name list, e.g.
+// ------------------------------------------------------
+// Value slots: put the *Parts lists into the type's name list, e.g.
 //
 //   constexpr std::string_view kType14Texts[] = {
-//     "IMP", "SRC", ..., NIST_XML_ANN_NAMES, NIST_XML_GEO_NAMES};
+//     "IMP", "SRC", ..., kAnnParts, kGeoParts};
 //
-// Steps: the *_TEXTS macros expand to one Text(0, name, path) line per
-// subfield (no row written). WRAP is applied to every line: ::nist::AtRecord
-// for paths below the record element, ::nist::InContainer for paths below the
-// image container. D is a string literal prefix ending in "/" ("" for none),
-// e.g. the capture detail "biom:ImageCaptureDetail/". Then write the row with
-// a Join over the matching k*Parts list, with the type's own condition:
+// Steps: read a field list at its place, then write the row with a Join over
+// the matching *Parts list, with the type's own condition:
 //
-//   NIST_XML_ANN_TEXTS(::nist::AtRecord),
+//   Fields(kAnnFields),
 //   Join(902, "", kAnnParts),                                  // always
-//   NIST_XML_GEO_TEXTS(::nist::InContainer, "biom:ImageCaptureDetail/"),
-//   InContainer(Join(998, "", kGeoParts)),                     // with the container
-//
-// The image records share more: NIST_XML_IMAGE_RECORD_OPENING starts their
-// tables, and the capture detail and image header groups
-// (NIST_XML_CAPTURE_ORG_TEXTS, NIST_XML_CAPTURE_DEVICE_TEXTS,
-// NIST_XML_IMAGE_HEADER_TEXTS) write their rows as well as their texts.
-//
-// Append joins whose items are also subfield texts: NIST_XML_APPEND_FIRST and
-// NIST_XML_APPEND_MORE into an accumulating text, then Copy(row, that text).
+//   At(kImageCaptureDetail, Fields(kGeoFields)),
+//   At(kInContainer, Join(998, "", kGeoParts)),                // with the container
 //
 // User-defined rows: Custom(UserDefinedRowsFrom200) (or ...From100): the
 // sibling run of itl:UserDefinedFields with its position counted over every
@@ -39,6 +29,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <pugixml.hpp>
 
@@ -46,10 +37,6 @@
 #include "record_layer/xml/step_interpreter.h"
 
 namespace nist {
-
-// A step whose paths start at the record element (the identity; the
-// counterpart of InContainer for the macros' WRAP argument).
-constexpr XmlStep AtRecord(XmlStep step) { return step; }
 
 // Row 1 of every XML field table.
 inline constexpr XmlRowCaption kRecordHeaderCaption[] = {{1, "RCC", "Record header"}};
@@ -80,17 +67,7 @@ XmlRecordSpec MakeTaggedXmlSpec(std::string_view image_container, std::span<cons
 inline constexpr int kFirstFixedRow = 901;
 
 // ---------------------------------------------------------------------------
-// Subfield names (slot lists) and the parts of their fixed joins.
-
-// clang-format off
-#define NIST_XML_GEO_NAMES                                                      \
-  "GEO_UTE", "GEO_LTD", "GEO_LTM", "GEO_LTS", "GEO_LGD", "GEO_LGM", "GEO_LGS", \
-  "GEO_ELE", "GEO_GDC", "GEO_GCM", "GEO_GCE", "GEO_GCN", "GEO_GRT", "GEO_OSI", "GEO_OCV"
-#define NIST_XML_ANN_NAMES "ANN_GMT", "ANN_NAV", "ANN_OWN", "ANN_PRO"
-#define NIST_XML_ASC_NAMES "ASC_ACN", "ASC_ASP"
-#define NIST_XML_SOR_NAMES "SOR_SRN", "SOR_RSP"
-#define NIST_XML_MMS_NAMES "MMS_MAK", "MMS_MOD", "MMS_SER"
-#define NIST_XML_SUB_NAMES "SUB_SSC", "SUB_SBSC", "SUB_SBCC"
+// Subfield lists: the slots of a name list and the parts of a fixed join.
 
 inline constexpr std::string_view kGeoParts =
     "GEO_UTE GEO_LTD GEO_LTM GEO_LTS GEO_LGD GEO_LGM GEO_LGS GEO_ELE GEO_GDC GEO_GCM GEO_GCE GEO_GCN GEO_GRT GEO_OSI GEO_OCV";
@@ -101,121 +78,100 @@ inline constexpr std::string_view kMmsParts = "MMS_MAK MMS_MOD MMS_SER";
 inline constexpr std::string_view kSubParts = "SUB_SSC SUB_SBSC SUB_SBCC";
 
 // ---------------------------------------------------------------------------
-// Step lines.
+// Element paths.
 
-// Geographic sample acquisition location below the capture detail D: fifteen
-// texts; the datum is its code, or its name when the code is absent.
-#define NIST_XML_GEO_L_ "biom:CaptureLocation/"
-#define NIST_XML_GEO_G_ "biom:CaptureLocation/biom:LocationTwoDimensionalGeographicCoordinate/"
-#define NIST_XML_GEO_TEXTS(WRAP, D)                                                                            \
-  WRAP(::nist::Text(0, "GEO_UTE", D "biom:CaptureUTCDateTime/nc:DateTime")),                                   \
-  WRAP(::nist::Text(0, "GEO_LTD", D NIST_XML_GEO_G_ "nc:GeographicCoordinateLatitude/nc:LatitudeDegreeValue")), \
-  WRAP(::nist::Text(0, "GEO_LTM", D NIST_XML_GEO_G_ "nc:GeographicCoordinateLatitude/nc:LatitudeMinuteValue")), \
-  WRAP(::nist::Text(0, "GEO_LTS", D NIST_XML_GEO_G_ "nc:GeographicCoordinateLatitude/nc:LatitudeSecondValue")), \
-  WRAP(::nist::Text(0, "GEO_LGD", D NIST_XML_GEO_G_ "nc:GeographicCoordinateLongitude/nc:LongitudeDegreeValue")), \
-  WRAP(::nist::Text(0, "GEO_LGM", D NIST_XML_GEO_G_ "nc:GeographicCoordinateLongitude/nc:LongitudeMinuteValue")), \
-  WRAP(::nist::Text(0, "GEO_LGS", D NIST_XML_GEO_G_ "nc:GeographicCoordinateLongitude/nc:LongitudeSecondValue")), \
-  WRAP(::nist::Text(0, "GEO_ELE", D NIST_XML_GEO_L_ "nc:LocationGeographicElevation/nc:MeasurePointValue")),   \
-  WRAP(::nist::Text(0, "GEO_GDC", D NIST_XML_GEO_G_ "biom:GeodeticDatumCoordinateSystemCode|"                  \
-                                  D NIST_XML_GEO_G_ "biom:GeodeticDatumCoordinateSystemName")),                \
-  WRAP(::nist::Text(0, "GEO_GCM", D NIST_XML_GEO_L_ "nc:LocationUTMCoordinate/nc:UTMGridZoneID")),             \
-  WRAP(::nist::Text(0, "GEO_GCE", D NIST_XML_GEO_L_ "nc:LocationUTMCoordinate/nc:UTMEastingValue")),           \
-  WRAP(::nist::Text(0, "GEO_GCN", D NIST_XML_GEO_L_ "nc:LocationUTMCoordinate/nc:UTMNorthingValue")),          \
-  WRAP(::nist::Text(0, "GEO_GRT", D NIST_XML_GEO_L_ "nc:LocationDescriptionText")),                            \
-  WRAP(::nist::Text(0, "GEO_OSI", D NIST_XML_GEO_L_ "biom:LocationAlternateGeographicSystemValue/biom:GeographicLocationSystemName")), \
-  WRAP(::nist::Text(0, "GEO_OCV", D NIST_XML_GEO_L_ "biom:LocationAlternateGeographicSystemValue/biom:GeographicLocationText"))
+// The capture detail and the quality of many image records, below the image container.
+inline constexpr XmlPlace kImageCaptureDetail{XmlBase::kContainer, "biom:ImageCaptureDetail"};
+inline constexpr XmlPlace kImageQuality{XmlBase::kContainer, "biom:ImageQuality"};
 
-// Process annotation (field 902), first biom:ProcessAnnotation only.
-#define NIST_XML_ANN_TEXTS(WRAP)                                                         \
-  WRAP(::nist::Text(0, "ANN_GMT", "biom:ProcessAnnotation/biom:ProcessUTCDate/nc:DateTime")), \
-  WRAP(::nist::Text(0, "ANN_NAV", "biom:ProcessAnnotation/biom:ProcessName")),               \
-  WRAP(::nist::Text(0, "ANN_OWN", "biom:ProcessAnnotation/biom:ProcessOwnerText")),          \
-  WRAP(::nist::Text(0, "ANN_PRO", "biom:ProcessAnnotation/biom:ProcessDescriptionText"))
+// clang-format off
+// Geographic sample acquisition location (field 998), below a capture detail:
+// fifteen texts; the datum is its code, or its name when the code is absent.
+inline constexpr XmlField kGeoFields[] = {
+  {0, "GEO_UTE", "biom:CaptureUTCDateTime/nc:DateTime"},
+  {0, "GEO_LTD", "biom:CaptureLocation/biom:LocationTwoDimensionalGeographicCoordinate/nc:GeographicCoordinateLatitude/nc:LatitudeDegreeValue"},
+  {0, "GEO_LTM", "biom:CaptureLocation/biom:LocationTwoDimensionalGeographicCoordinate/nc:GeographicCoordinateLatitude/nc:LatitudeMinuteValue"},
+  {0, "GEO_LTS", "biom:CaptureLocation/biom:LocationTwoDimensionalGeographicCoordinate/nc:GeographicCoordinateLatitude/nc:LatitudeSecondValue"},
+  {0, "GEO_LGD", "biom:CaptureLocation/biom:LocationTwoDimensionalGeographicCoordinate/nc:GeographicCoordinateLongitude/nc:LongitudeDegreeValue"},
+  {0, "GEO_LGM", "biom:CaptureLocation/biom:LocationTwoDimensionalGeographicCoordinate/nc:GeographicCoordinateLongitude/nc:LongitudeMinuteValue"},
+  {0, "GEO_LGS", "biom:CaptureLocation/biom:LocationTwoDimensionalGeographicCoordinate/nc:GeographicCoordinateLongitude/nc:LongitudeSecondValue"},
+  {0, "GEO_ELE", "biom:CaptureLocation/nc:LocationGeographicElevation/nc:MeasurePointValue"},
+  {0, "GEO_GDC", "biom:CaptureLocation/biom:LocationTwoDimensionalGeographicCoordinate/biom:GeodeticDatumCoordinateSystemCode|"
+                 "biom:CaptureLocation/biom:LocationTwoDimensionalGeographicCoordinate/biom:GeodeticDatumCoordinateSystemName"},
+  {0, "GEO_GCM", "biom:CaptureLocation/nc:LocationUTMCoordinate/nc:UTMGridZoneID"},
+  {0, "GEO_GCE", "biom:CaptureLocation/nc:LocationUTMCoordinate/nc:UTMEastingValue"},
+  {0, "GEO_GCN", "biom:CaptureLocation/nc:LocationUTMCoordinate/nc:UTMNorthingValue"},
+  {0, "GEO_GRT", "biom:CaptureLocation/nc:LocationDescriptionText"},
+  {0, "GEO_OSI", "biom:CaptureLocation/biom:LocationAlternateGeographicSystemValue/biom:GeographicLocationSystemName"},
+  {0, "GEO_OCV", "biom:CaptureLocation/biom:LocationAlternateGeographicSystemValue/biom:GeographicLocationText"},
+};
 
-// Associated context (field 995).
-#define NIST_XML_ASC_TEXTS(WRAP)                                                                        \
-  WRAP(::nist::Text(0, "ASC_ACN", "biom:AssociatedContext/biom:ContextIdentification/nc:IdentificationID")), \
-  WRAP(::nist::Text(0, "ASC_ASP", "biom:AssociatedContext/biom:ImageSegmentIdentification/nc:IdentificationID"))
+// Process annotation (field 902) below the record element, first
+// biom:ProcessAnnotation only.
+inline constexpr XmlField kAnnFields[] = {
+  {0, "ANN_GMT", "biom:ProcessAnnotation/biom:ProcessUTCDate/nc:DateTime"},
+  {0, "ANN_NAV", "biom:ProcessAnnotation/biom:ProcessName"},
+  {0, "ANN_OWN", "biom:ProcessAnnotation/biom:ProcessOwnerText"},
+  {0, "ANN_PRO", "biom:ProcessAnnotation/biom:ProcessDescriptionText"},
+};
 
-// Source representation (field 997).
-#define NIST_XML_SOR_TEXTS(WRAP)                                                                            \
-  WRAP(::nist::Text(0, "SOR_SRN", "biom:SourceRepresentation/biom:SourceIdentification/nc:IdentificationID")), \
-  WRAP(::nist::Text(0, "SOR_RSP", "biom:SourceRepresentation/biom:ImageSegmentIdentification/nc:IdentificationID"))
+// Associated context (field 995) below the record element.
+inline constexpr XmlField kAscFields[] = {
+  {0, "ASC_ACN", "biom:AssociatedContext/biom:ContextIdentification/nc:IdentificationID"},
+  {0, "ASC_ASP", "biom:AssociatedContext/biom:ImageSegmentIdentification/nc:IdentificationID"},
+};
 
-// Capture device make, model and serial number (field 904) below D.
-#define NIST_XML_MMS_TEXTS(WRAP, D)                                  \
-  WRAP(::nist::Text(0, "MMS_MAK", D "biom:CaptureDeviceMakeText")),  \
-  WRAP(::nist::Text(0, "MMS_MOD", D "biom:CaptureDeviceModelText")), \
-  WRAP(::nist::Text(0, "MMS_SER", D "biom:CaptureDeviceSerialNumberText"))
+// Source representation (field 997) below the record element.
+inline constexpr XmlField kSorFields[] = {
+  {0, "SOR_SRN", "biom:SourceRepresentation/biom:SourceIdentification/nc:IdentificationID"},
+  {0, "SOR_RSP", "biom:SourceRepresentation/biom:ImageSegmentIdentification/nc:IdentificationID"},
+};
+
+// Capture device make, model and serial number (field 904) below a capture detail.
+inline constexpr XmlField kMmsFields[] = {
+  {0, "MMS_MAK", "biom:CaptureDeviceMakeText"},
+  {0, "MMS_MOD", "biom:CaptureDeviceModelText"},
+  {0, "MMS_SER", "biom:CaptureDeviceSerialNumberText"},
+};
 
 // Image subject condition (field 46).
-#define NIST_XML_SUB_TEXTS(WRAP)                                                              \
-  WRAP(::nist::Text(0, "SUB_SSC",  "biom:SubjectExistentialDetails/biom:SubjectExistentialStatusCode")), \
-  WRAP(::nist::Text(0, "SUB_SBSC", "biom:SubjectExistentialDetails/biom:SubjectBodyStatusCode")),        \
-  WRAP(::nist::Text(0, "SUB_SBCC", "biom:SubjectExistentialDetails/biom:SubjectBodyClassCode"))
+inline constexpr XmlField kSubFields[] = {
+  {0, "SUB_SSC",  "biom:SubjectExistentialDetails/biom:SubjectExistentialStatusCode"},
+  {0, "SUB_SBSC", "biom:SubjectExistentialDetails/biom:SubjectBodyStatusCode"},
+  {0, "SUB_SBCC", "biom:SubjectExistentialDetails/biom:SubjectBodyClassCode"},
+};
 
-// The capture detail of most image records, below "biom:ImageCaptureDetail/".
-#define NIST_XML_CAPTURE_ "biom:ImageCaptureDetail/"
-
-// Capture organization, date and sampling densities (fields 4, 47, 993, 5,
-// 16, 17); DATE is the type's own code of field 5.
-#define NIST_XML_CAPTURE_ORG_TEXTS(WRAP, DATE)                                                                \
-  WRAP(::nist::Text(4,   "SRC",  NIST_XML_CAPTURE_ "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")), \
-  WRAP(::nist::Text(47,  "CON",  NIST_XML_CAPTURE_ "biom:CaptureOrganization/nc:OrganizationUnitName")),       \
-  WRAP(::nist::Text(993, "SAN",  NIST_XML_CAPTURE_ "biom:CaptureOrganization/nc:OrganizationName")),           \
-  WRAP(::nist::Text(5,   DATE,   NIST_XML_CAPTURE_ "biom:CaptureDate/nc:Date")),                               \
-  WRAP(::nist::Text(16,  "SHPS", NIST_XML_CAPTURE_ "biom:CaptureHorizontalPixelDensityValue")),                \
-  WRAP(::nist::Text(17,  "SVPS", NIST_XML_CAPTURE_ "biom:CaptureVerticalPixelDensityValue"))
+// Capture organization and sampling densities (fields 4, 47, 993, 16, 17)
+// below the capture detail; the capture date (field 5) has each type's own
+// code and a step of its own.
+inline constexpr XmlField kCaptureOrganizationFields[] = {
+  {4,   "SRC",  "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID"},
+  {47,  "CON",  "biom:CaptureOrganization/nc:OrganizationUnitName"},
+  {993, "SAN",  "biom:CaptureOrganization/nc:OrganizationName"},
+  {16,  "SHPS", "biom:CaptureHorizontalPixelDensityValue"},
+  {17,  "SVPS", "biom:CaptureVerticalPixelDensityValue"},
+};
 
 // Capture device identification (field 903) and make, model and serial
-// number (field 904, written when the capture detail exists).
-#define NIST_XML_CAPTURE_DEVICE_TEXTS(WRAP)                                                                   \
-  WRAP(::nist::Text(903, "DUI", NIST_XML_CAPTURE_ "biom:CaptureDeviceIdentification/nc:IdentificationID")),   \
-  NIST_XML_MMS_TEXTS(WRAP, NIST_XML_CAPTURE_),                                                                \
-  WRAP(::nist::When("biom:ImageCaptureDetail", ::nist::Join(904, "", ::nist::kMmsParts)))
+// number (field 904) below the capture detail.
+inline constexpr XmlField kCaptureDeviceFields[] = {
+  {903, "DUI",     "biom:CaptureDeviceIdentification/nc:IdentificationID"},
+  {0,   "MMS_MAK", "biom:CaptureDeviceMakeText"},
+  {0,   "MMS_MOD", "biom:CaptureDeviceModelText"},
+  {0,   "MMS_SER", "biom:CaptureDeviceSerialNumberText"},
+};
 
-// Image size, scale, densities, compression and depth (fields 6 to 12), in
-// the header slots the image decoders read.
-#define NIST_XML_IMAGE_HEADER_TEXTS(WRAP)                                     \
-  WRAP(::nist::Text(6,  "HLL",  "biom:ImageHorizontalLineLengthPixelQuantity")), \
-  WRAP(::nist::Text(7,  "VLL",  "biom:ImageVerticalLineLengthPixelQuantity")),   \
-  WRAP(::nist::Text(8,  "SLC",  "biom:ImageScaleUnitsCode")),                    \
-  WRAP(::nist::Text(9,  "THPS", "biom:ImageHorizontalPixelDensityValue")),       \
-  WRAP(::nist::Text(10, "TVPS", "biom:ImageVerticalPixelDensityValue")),         \
-  WRAP(::nist::Text(11, "CGA",  "biom:ImageCompressionAlgorithmText")),          \
-  WRAP(::nist::Text(12, "BPX",  "biom:ImageBitsPerPixelQuantity"))
-
-// The opening of most tagged record tables: record category and IDC,
-// user-defined rows from 200 and the annotation row 902 (always written).
-#define NIST_XML_RECORD_OPENING                                                    \
-  ::nist::Text(1, "RCC", "biom:RecordCategoryCode"),                               \
-  ::nist::Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"), \
-  ::nist::Custom(::nist::UserDefinedRowsFrom200),                                  \
-  NIST_XML_ANN_TEXTS(::nist::AtRecord),                                            \
-  ::nist::Join(902, "", ::nist::kAnnParts)
-
-// The opening of the image records of Types 13 to 17 and 19: header
-// defaults, the record opening, and the record-level fixed rows 994 to 997,
-// each written at every read.
-#define NIST_XML_IMAGE_RECORD_OPENING                                              \
-  ::nist::Default("HLL", "0"),                                                     \
-  ::nist::Default("VLL", "0"),                                                     \
-  NIST_XML_RECORD_OPENING,                                                         \
-  ::nist::Text(994, "EFR", "biom:SourceExternalFileReferenceText"),                \
-  NIST_XML_ASC_TEXTS(::nist::AtRecord),                                            \
-  ::nist::Join(995, "", ::nist::kAscParts),                                        \
-  ::nist::Text(996, "HAS", "biom:ImageHashValue"),                                 \
-  NIST_XML_SOR_TEXTS(::nist::AtRecord),                                            \
-  ::nist::Join(997, "", ::nist::kSorParts)
-
-// One item of an append join that is also kept as its own subfield text: the
-// element's value goes to TEXT and starts (FIRST) or extends (MORE) the
-// accumulating text ACC. Write the row from ACC with Copy() after the last
-// item; ACC starts empty at every read because append steps build it.
-#define NIST_XML_APPEND_FIRST(WRAP, TEXT, ACC, PATH) \
-  WRAP(::nist::Text(0, TEXT, PATH)), WRAP(::nist::AppendFirst(0, ACC, PATH))
-#define NIST_XML_APPEND_MORE(WRAP, TEXT, ACC, PATH) \
-  WRAP(::nist::Text(0, TEXT, PATH)), WRAP(::nist::Append(0, ACC, PATH))
+// Image size, scale, densities, compression and depth (fields 6 to 12) below
+// the image container, in the header slots the image decoders read.
+inline constexpr XmlField kImageHeaderFields[] = {
+  {6,  "HLL",  "biom:ImageHorizontalLineLengthPixelQuantity"},
+  {7,  "VLL",  "biom:ImageVerticalLineLengthPixelQuantity"},
+  {8,  "SLC",  "biom:ImageScaleUnitsCode"},
+  {9,  "THPS", "biom:ImageHorizontalPixelDensityValue"},
+  {10, "TVPS", "biom:ImageVerticalPixelDensityValue"},
+  {11, "CGA",  "biom:ImageCompressionAlgorithmText"},
+  {12, "BPX",  "biom:ImageBitsPerPixelQuantity"},
+};
 // clang-format on
 
 // ---------------------------------------------------------------------------
@@ -229,6 +185,69 @@ inline constexpr std::string_view kSubParts = "SUB_SSC SUB_SBSC SUB_SBCC";
 void WriteUserDefinedRows(XmlReadContext& context, int first_row);
 void UserDefinedRowsFrom200(XmlReadContext& context);
 void UserDefinedRowsFrom100(XmlReadContext& context);
+
+// clang-format off
+// The capture device rows 903 and 904 below the capture detail; 904 is
+// written whenever the capture detail exists.
+inline constexpr XmlStep kCaptureDeviceSteps[] = {
+  At(kImageCaptureDetail, Fields(kCaptureDeviceFields)),
+  At(kImageCaptureDetail, Join(904, "", kMmsParts)),
+};
+
+// The opening of most tagged record tables: record category and IDC,
+// user-defined rows from 200 and the annotation row 902 (always written).
+inline constexpr XmlStep kRecordOpeningSteps[] = {
+  Text(1, "RCC", "biom:RecordCategoryCode"),
+  Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
+  Custom(UserDefinedRowsFrom200),
+  Fields(kAnnFields),
+  Join(902, "", kAnnParts),
+};
+
+// The opening of the image records of Types 13 to 17 and 19: header
+// defaults, the record opening, and the record-level fixed rows 994 to 997,
+// each written at every read.
+inline constexpr XmlStep kImageRecordOpeningSteps[] = {
+  Default("HLL", "0"),
+  Default("VLL", "0"),
+  Steps(kRecordOpeningSteps),
+  Text(994, "EFR", "biom:SourceExternalFileReferenceText"),
+  Fields(kAscFields),
+  Join(995, "", kAscParts),
+  Text(996, "HAS", "biom:ImageHashValue"),
+  Fields(kSorFields),
+  Join(997, "", kSorParts),
+};
+// clang-format on
+
+// clang-format off
+// The friction-ridge image records of Types 13 to 15: capture technology
+// (field 901), capture detail, impression type and image header below the
+// image container. The capture date (field 5) has each type's own code.
+inline constexpr XmlStep kFrictionRidgeCaptureSteps[] = {
+  At(kInContainer, Text(901, "FCT", "biom:FrictionRidgeCaptureTechnology")),
+  At(kImageCaptureDetail, Fields(kCaptureOrganizationFields)),
+  Steps(kCaptureDeviceSteps),
+  At(kImageCaptureDetail, Fields(kGeoFields)),
+  At(kInContainer, Join(998, "", kGeoParts)),
+  At(kInContainer, Text(3, "IMP", "biom:FingerprintImageImpressionCaptureCategoryCode")),
+  At(kInContainer, Fields(kImageHeaderFields)),
+};
+
+// The major case print segment offset (field 15 of Types 13 and 14), an
+// append join built in "PPC" and written by the type.
+inline constexpr XmlPlace kMajorCasePrint{XmlBase::kContainer, "biom:FingerprintImageMajorCasePrint"};
+inline constexpr XmlPlace kMajorCaseSegment{XmlBase::kContainer,
+                                            "biom:FingerprintImageMajorCasePrint/biom:MajorCasePrintSegmentOffset"};
+inline constexpr XmlStep kMajorCaseSegmentSteps[] = {
+  At(kMajorCaseSegment, JoinFirst(0, "PPC_FVC", "PPC", "biom:SegmentFingerViewCode")),
+  At(kMajorCaseSegment, JoinNext(0,  "PPC_LOS", "PPC", "biom:SegmentLocationCode")),
+  At(kMajorCaseSegment, JoinNext(0,  "PPC_LHC", "PPC", "biom:SegmentLeftHorizontalCoordinateValue")),
+  At(kMajorCaseSegment, JoinNext(0,  "PPC_RHC", "PPC", "biom:SegmentRightHorizontalCoordinateValue")),
+  At(kMajorCaseSegment, JoinNext(0,  "PPC_TVC", "PPC", "biom:SegmentTopVerticalCoordinateValue")),
+  At(kMajorCaseSegment, JoinNext(0,  "PPC_BVC", "PPC", "biom:SegmentBottomVerticalCoordinateValue")),
+};
+// clang-format on
 
 // Create mode only: decodes the Base64 text of `element` (lenient) into the
 // record's own image buffer (count + 1 bytes). Nothing happens for an empty
@@ -253,14 +272,48 @@ bool AppendRunWithChild(XmlReadContext& context, pugi::xml_node parent, std::str
 void AppendChildRun(XmlReadContext& context, pugi::xml_node parent, std::string_view item, int row,
                     std::string& text);
 
-// The record tables of the readers of Types 10 to 15; nullptr for other
-// numbers (XmlTextSlot resolves names through them).
-const XmlRecordSpec* TaggedXmlSpec10To15(int record_type);
-const XmlRecordSpec& Type10XmlSpec();
-const XmlRecordSpec& Type11XmlSpec();
-const XmlRecordSpec& Type12XmlSpec();
-const XmlRecordSpec& Type13XmlSpec();
-const XmlRecordSpec& Type14XmlSpec();
-const XmlRecordSpec& Type15XmlSpec();
+// ---------------------------------------------------------------------------
+// A polygon whose vertices are further items of the append join in "$0":
+// for each biom:PositionPolygonVertex below `parent` (other siblings passed
+// over) its horizontal and then its vertical coordinate, when present, go to
+// the row; the two texts end with the last vertex's coordinates.
+struct XmlVertexWalk {
+  int row;
+  std::string_view parent;           // below the container
+  std::string_view horizontal_text;
+  std::string_view vertical_text;
+};
+
+void RunVertexWalk(XmlReadContext& context, const XmlVertexWalk& walk);
+template <const XmlVertexWalk& kWalk>
+void WalkPolygonVertices(XmlReadContext& context) {
+  RunVertexWalk(context, kWalk);
+}
+
+// Adds the fixed join of `parts` to the append join in "$0" as one more
+// item, present or not, and writes the row.
+struct XmlJoinTail {
+  int row;
+  std::string_view parts;
+};
+
+void RunJoinTail(XmlReadContext& context, const XmlJoinTail& tail);
+template <const XmlJoinTail& kTail>
+void AppendJoinTail(XmlReadContext& context) {
+  RunJoinTail(context, kTail);
+}
+
+// The fingerprint image records of Types 3 to 6 share one table; what
+// differs is the type's catalogue and its captions (row 8 names GCA or BCA).
+XmlRecordSpec FingerprintImageXmlSpec(int record_type);
+
+// A fixed-layout record table (Types 3 to 8): the type's catalogue rows as
+// its captions, row 1 reading "RCC" / "Record header".
+XmlRecordSpec FixedLayoutXmlSpec(int record_type, std::span<const XmlStep> steps, std::string_view container,
+                                 XmlSlotResolver resolve);
+
+// The value slot of a name in a list of {name, slot} pairs; kTextUnknown for none.
+using NamedSlot = std::pair<std::string_view, int>;
+int SlotInPairs(std::span<const NamedSlot> slots, std::string_view name);
 
 }  // namespace nist

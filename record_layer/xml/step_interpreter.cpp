@@ -58,8 +58,19 @@ int ResolveName(const XmlRecordSpec& spec, std::string_view name) {
   return kTextUnknown;
 }
 
-bool BuildsByAppending(XmlOp op) {
-  return op == XmlOp::kAppendFirst || op == XmlOp::kAppend || op == XmlOp::kRunAppend;
+// Calls fn for every step of `steps`, and of the groups among them, in table order.
+template <typename Fn>
+void ForEachStep(std::span<const XmlStep> steps, Fn&& fn) {
+  for (const XmlStep& step : steps) {
+    fn(step);
+    ForEachStep(step.group, fn);
+  }
+}
+
+// The text an append step builds, "" for other steps.
+std::string_view AppendedText(const XmlStep& step) {
+  if (step.op == XmlOp::kJoinFirst || step.op == XmlOp::kJoinNext) return step.join;
+  return step.op == XmlOp::kRunAppend ? step.text : std::string_view();
 }
 
 // A sibling run: visits the first `item` child of `parent` and every later
@@ -87,8 +98,9 @@ class StepRunner {
   explicit StepRunner(XmlReadContext& context) : c_(context) {}
 
   void Run() {
-    for (const XmlStep& step : c_.spec.steps)
-      if (BuildsByAppending(step.op)) Text(step.text).clear();
+    ForEachStep(c_.spec.steps, [&](const XmlStep& step) {
+      if (!AppendedText(step).empty()) Text(AppendedText(step)).clear();
+    });
     for (const XmlStep& step : c_.spec.steps) RunStep(step);
     WriteParts();
   }
@@ -108,21 +120,38 @@ class StepRunner {
     return true;
   }
 
+  pugi::xml_node PlaceNode(const XmlPlace& place) {
+    const pugi::xml_node base = place.base == XmlBase::kContainer ? c_.container : c_.record_element;
+    return base && !place.under.empty() ? FindFirstOf(base, place.under) : base;
+  }
+
+  void ReadText(pugi::xml_node base, int row, std::string_view text, std::string_view path) {
+    std::string value;
+    if (!c_.Lookup(base, path, value)) return;
+    if (!text.empty()) Text(text) = value;
+    WriteRow(row, std::move(value));
+  }
+
   void RunStep(const XmlStep& step) {
-    pugi::xml_node base = c_.record_element;
-    if (step.base == XmlBase::kContainer) {
-      if (!c_.container) return;
-      base = c_.container;
-    }
+    // An append join starts from nothing, whether or not its first item's place exists.
+    if (step.op == XmlOp::kJoinFirst) Text(step.join).clear();
+    const pugi::xml_node base = PlaceNode(step.place);
+    if (!base) return;
     if (!step.when.empty() && !FindFirstOf(base, step.when)) return;
 
     std::string value;
     switch (step.op) {
       case XmlOp::kText:
+        ReadText(base, step.row, step.text, step.path);
+        return;
       case XmlOp::kPart:
-        if (!c_.Lookup(base, step.path, value)) return;
-        if (!step.text.empty()) Text(step.text) = value;
-        if (step.op == XmlOp::kText) WriteRow(step.row, std::move(value));
+        if (c_.Lookup(base, step.path, value) && !step.text.empty()) Text(step.text) = value;
+        return;
+      case XmlOp::kFields:
+        for (const XmlField& field : step.fields) ReadText(base, field.row, field.text, field.path);
+        return;
+      case XmlOp::kSteps:
+        for (const XmlStep& inner : step.group) RunStep(inner);
         return;
       case XmlOp::kDefault:
         if (!step.text.empty()) Text(step.text) = std::string(step.path);
@@ -145,17 +174,14 @@ class StepRunner {
         WriteRow(step.row, std::move(row_text));
         return;
       }
-      case XmlOp::kAppendFirst:
-      case XmlOp::kAppend: {
+      case XmlOp::kJoinFirst:
+      case XmlOp::kJoinNext: {
         if (!c_.Lookup(base, step.path, value)) return;
-        std::string& text = Text(step.text);
-        if (step.op == XmlOp::kAppendFirst) {
-          text = std::move(value);
-        } else {
-          text += c_.separator;
-          text += value;
-        }
-        WriteRow(step.row, text);
+        if (!step.text.empty()) Text(step.text) = value;
+        std::string& joined = Text(step.join);
+        if (step.op == XmlOp::kJoinNext) joined += c_.separator;
+        joined += value;
+        WriteRow(step.row, joined);
         return;
       }
       case XmlOp::kRun: {
@@ -210,8 +236,9 @@ class StepRunner {
   // row order, every read.
   void WriteParts() {
     std::vector<const XmlStep*> parts;
-    for (const XmlStep& step : c_.spec.steps)
+    ForEachStep(c_.spec.steps, [&](const XmlStep& step) {
       if (step.op == XmlOp::kPart && step.row > 0) parts.push_back(&step);
+    });
     if (parts.empty()) return;
     std::stable_sort(parts.begin(), parts.end(), [](const XmlStep* a, const XmlStep* b) { return a->row < b->row; });
     for (size_t i = 0; i < parts.size();) {
@@ -358,12 +385,22 @@ std::string CheckXmlRecordSpec(const XmlRecordSpec& spec) {
       problems += "Type-" + std::to_string(spec.record_type) + " row " + std::to_string(step.row) +
                   ": unknown text " + std::string(name) + "\n";
   };
-  for (const XmlStep& step : spec.steps) {
+  ForEachStep(spec.steps, [&](const XmlStep& step) {
     if (step.row < 0 || step.row >= spec.row_count)
       problems += "Type-" + std::to_string(spec.record_type) + ": row " + std::to_string(step.row) +
                   " outside the table\n";
     if (!step.text.empty()) check_name(step, step.text);
+    if (!step.join.empty()) check_name(step, step.join);
     ForEachPiece(step.parts, ' ', [&](std::string_view name) { check_name(step, name); });
+    for (const XmlField& field : step.fields) {
+      if (!field.text.empty()) check_name(step, field.text);
+      if (field.row < 0 || field.row >= spec.row_count)
+        problems += "Type-" + std::to_string(spec.record_type) + ": row " + std::to_string(field.row) +
+                    " outside the table\n";
+    }
+    if ((step.op == XmlOp::kJoinFirst || step.op == XmlOp::kJoinNext) && step.join.empty())
+      problems += "Type-" + std::to_string(spec.record_type) + " row " + std::to_string(step.row) +
+                  ": append join without its text\n";
     const bool run = step.op == XmlOp::kRun || step.op == XmlOp::kRunAppend || step.op == XmlOp::kRunRows ||
                      step.op == XmlOp::kCount;
     if (run && step.item.empty())
@@ -375,8 +412,48 @@ std::string CheckXmlRecordSpec(const XmlRecordSpec& spec) {
                   ": no parts\n";
     if (step.op == XmlOp::kCustom && !step.custom)
       problems += "Type-" + std::to_string(spec.record_type) + ": custom step without a function\n";
-  }
+  });
   return problems;
+}
+
+std::unordered_map<std::string_view, int> IndexSlotNames(std::span<const std::string_view> names, int first) {
+  std::unordered_map<std::string_view, int> index;
+  int slot = first;
+  for (std::string_view entry : names) {
+    if (entry.empty()) ++slot;
+    ForEachPiece(entry, ' ', [&](std::string_view name) { index.emplace(name, slot++); });
+  }
+  return index;
+}
+
+std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_view text) {
+  auto first_of = [](std::string_view alternatives) { return alternatives.substr(0, alternatives.find('|')); };
+  auto path_of = [&](const XmlPlace& place, std::string_view path) {
+    std::string full;
+    auto add = [&](std::string_view piece) {
+      if (piece.empty()) return;
+      if (!full.empty()) full += '/';
+      full += first_of(piece);
+    };
+    if (place.base == XmlBase::kContainer) add(spec.image_container);
+    add(place.under);
+    add(path);
+    return full;
+  };
+  // A step that names a text is found by it; a text-less one by its row.
+  auto reads = [&](int row, std::string_view step_text) {
+    return step_text.empty() ? row > 0 && row == field : step_text == text;
+  };
+  std::string found;
+  ForEachStep(spec.steps, [&](const XmlStep& step) {
+    if (!found.empty()) return;
+    const bool path_step = step.op == XmlOp::kText || step.op == XmlOp::kPart || step.op == XmlOp::kJoinFirst ||
+                           step.op == XmlOp::kJoinNext;
+    if (path_step && !step.path.empty() && reads(step.row, step.text)) found = path_of(step.place, step.path);
+    for (const XmlField& item : step.fields)
+      if (found.empty() && reads(item.row, item.text)) found = path_of(step.place, item.path);
+  });
+  return found;
 }
 
 int XmlInteger(std::string_view text) { return static_cast<int>(IntegerOr(text, 0)); }

@@ -10,14 +10,19 @@
 // one line made with the constexpr helpers below, for example
 //
 //   Text(2, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
-//   Run("FGP1 FGP2 FGP3 FGP4 FGP5 FGP6",
-//       "biom:FingerprintImage/biom:FingerprintImagePosition", "biom:FingerPositionCode"),
+//   At(kPositions, Run("FGP1 FGP2 FGP3 FGP4 FGP5 FGP6", "", "biom:FingerPositionCode")),
 //   Join(4, "FGP", "FGP1 FGP2 FGP3 FGP4 FGP5 FGP6"),
 //
-// - Paths are relative to the record element (or to the image container for
-//   steps marked InContainer); each "/" step takes the first direct child of
-//   exactly that qualified name. "a|b" tries a, then b (a date element that
-//   holds nc:DateTime or nc:Date). A value is the element's whole text content.
+// - A step's paths start at its place (XmlPlace): the record element, the
+//   image container, or a path below either, named once as a constant
+//   (constexpr XmlPlace kQuality{XmlBase::kContainer, "biom:ImageQuality"})
+//   and given to the step with At(place, step). A step whose place is absent
+//   does nothing. Each "/" step takes the first direct child of exactly that
+//   qualified name. "a|b" tries a, then b (a date element that holds
+//   nc:DateTime or nc:Date). A value is the element's whole text content.
+// - Element paths that several types share are constant lists of XmlField
+//   rows ({row, text, path}), read at a place by one Fields() step; a run of
+//   steps that many types open with is one constant list, run by Steps().
 // - Texts are named by the mnemonics of the field editing dialog ("OFR_001")
 //   or by the field code ("FGP", "HLL"); the record table's resolver turns a name into
 //   the record object's value slot. "IDC" and "RCC" are the object's own IDC
@@ -29,6 +34,8 @@
 // - Texts that append steps build are emptied at the start of every read, in
 //   both modes; every other text keeps its value when its element is absent,
 //   so a refill keeps what the previous read (or the field dialog) left.
+// - The element path of a text, as the setters write it, is found with
+//   XmlElementPath(): one path per field, the reader's own.
 // - Types with odd rules add Custom() steps: a function over XmlReadContext.
 //
 // The interpreter obtains the record object (create or refill mode), writes
@@ -61,12 +68,16 @@ enum class XmlOp : uint8_t {
   kCopy,       // row := text, every read (a header text written into its row)
   kJoin,       // text (when named) and row (when given) := fixed join of the texts in `parts`; always
   kJoinMore,   // row := row + separator + fixed join of the texts in `parts`; always
-  kAppendFirst,// append join, first item: element found: text := value, row := text
-  kAppend,     // append join, later item: element found: text += separator + value, row := text
+  kJoinFirst,  // append join, first item: `join` := "" (even where the place is absent); element
+               // found: value -> text (when named), `join` := value, row := `join`
+  kJoinNext,   // append join, later item: element found: value -> text (when named),
+               // `join` += separator + value, row := `join`
   kRun,        // sibling run: the n-th taken item's value -> n-th text of `parts` (the run stops there)
   kRunAppend,  // sibling run into one text: first ordinal sets, later ones append; row := text each time
   kRunRows,    // sibling run into rows: row + ordinal := item value
   kCount,      // sibling run: number of taken items in decimal -> text and row
+  kFields,     // each row of `fields` as a kText step at this step's place
+  kSteps,      // the steps of `group`, each at its own place (a run of steps many types open with)
   kCustom,     // calls `custom` with the read's context
 };
 
@@ -74,6 +85,22 @@ enum class XmlOp : uint8_t {
 enum class XmlBase : uint8_t {
   kRecord,     // the record element
   kContainer,  // the image container; the step is skipped when the record has none
+};
+
+// The element a step's paths start at: its base, then `under` below it ("a|b":
+// the first that exists). A step whose place is absent does nothing.
+struct XmlPlace {
+  XmlBase base = XmlBase::kRecord;
+  std::string_view under;  // "" the base itself
+};
+inline constexpr XmlPlace kInContainer{XmlBase::kContainer, {}};
+
+// The element path of one field or subfield below a place: the row it
+// writes (0 none) and the text it fills ("" none).
+struct XmlField {
+  int row;
+  std::string_view text;
+  std::string_view path;
 };
 
 // Flags of a step.
@@ -87,13 +114,17 @@ struct XmlStep {
   XmlOp op = XmlOp::kText;
   int row = 0;                        // field-table row written, 0 none
   std::string_view text;              // the text written (mnemonic, field code, "IDC", "RCC", "$n"), "" none
-  std::string_view path;              // element path (runs: the parent of the items); kDefault: the constant
+  std::string_view path;              // element path (runs: the parent of the items, "" the place itself);
+                                      // kDefault: the constant
   std::string_view item;              // runs: the item element name
   std::string_view parts;             // kJoin, kJoinMore, kRun: texts separated by blanks
+  std::string_view join;              // kJoinFirst, kJoinNext: the text the append join builds
   std::string_view leaf;              // runs: path inside an item whose value is taken ("" the item itself);
                                       // an item without it adds nothing
-  std::string_view when;              // the step runs only when this path exists ("" always)
-  XmlBase base = XmlBase::kRecord;    // where `path` and `when` start
+  std::string_view when;              // the step runs only when this path below its place exists ("" always)
+  XmlPlace place;                     // where `path` and `when` start
+  std::span<const XmlField> fields;   // kFields
+  std::span<const XmlStep> group;     // kSteps
   uint8_t flags = 0;                  // kCountVisited, kAppendAll
   int limit = 0;                      // runs: most items taken, 0 no limit
   XmlCustomStep custom = nullptr;     // kCustom
@@ -116,22 +147,19 @@ inline constexpr int kScratchTexts = 4;
 inline constexpr int kTextUnknown = -100;
 using XmlSlotResolver = int (*)(std::string_view name);
 
-// The usual resolver: the position of the name in a constant list, counted
-// from kFirst (value slots count from 1). Empty entries hold a slot that no
-// table names (a whole-field text the XML encoding leaves empty).
+// The slots of a list of names, counted from `first`: an entry of several
+// names separated by blanks (a shared subfield list such as kGeoParts) takes
+// one slot per name; an empty entry holds a slot that no table names (a
+// whole-field text the XML encoding leaves empty).
+std::unordered_map<std::string_view, int> IndexSlotNames(std::span<const std::string_view> names, int first);
+
+// The usual resolver: the slot of the name in a constant list, counted from
+// kFirst (value slots count from 1).
 //   inline constexpr std::string_view kType7Texts[] = {"IMT", "IMD", ...};
 //   spec.resolve = &SlotInNames<kType7Texts>;
 template <const auto& kNames, int kFirst = 1>
 int SlotInNames(std::string_view name) {
-  static const std::unordered_map<std::string_view, int> index = [] {
-    std::unordered_map<std::string_view, int> map;
-    int slot = kFirst;
-    for (std::string_view entry : kNames) {
-      if (!entry.empty()) map.emplace(entry, slot);
-      ++slot;
-    }
-    return map;
-  }();
+  static const std::unordered_map<std::string_view, int> index = IndexSlotNames(kNames, kFirst);
   const auto it = index.find(name);
   return it == index.end() ? kTextUnknown : it->second;
 }
@@ -179,12 +207,20 @@ constexpr XmlStep JoinMore(int row, std::string_view parts) {
   step.parts = parts;
   return step;
 }
-constexpr XmlStep AppendFirst(int row, std::string_view text, std::string_view path) {
-  return MakeStep(XmlOp::kAppendFirst, row, text, path);
+// The items of an append join built in `join`; each item's value also goes
+// to its own `text` (when named), which the field editing dialog shows.
+constexpr XmlStep JoinFirst(int row, std::string_view text, std::string_view join, std::string_view path) {
+  XmlStep step = MakeStep(XmlOp::kJoinFirst, row, text, path);
+  step.join = join;
+  return step;
 }
-constexpr XmlStep Append(int row, std::string_view text, std::string_view path) {
-  return MakeStep(XmlOp::kAppend, row, text, path);
+constexpr XmlStep JoinNext(int row, std::string_view text, std::string_view join, std::string_view path) {
+  XmlStep step = MakeStep(XmlOp::kJoinNext, row, text, path);
+  step.join = join;
+  return step;
 }
+// The scratch text that the append joins of Types 16 to 99 build their rows in.
+inline constexpr std::string_view kJoinScratch = "$0";
 constexpr XmlStep Run(std::string_view parts, std::string_view parent, std::string_view item, uint8_t flags = 0) {
   XmlStep step = MakeStep(XmlOp::kRun, 0, {}, parent);
   step.item = item;
@@ -212,6 +248,16 @@ constexpr XmlStep Count(int row, std::string_view text, std::string_view parent,
   step.item = item;
   return step;
 }
+constexpr XmlStep Fields(std::span<const XmlField> fields) {
+  XmlStep step = MakeStep(XmlOp::kFields, 0, {});
+  step.fields = fields;
+  return step;
+}
+constexpr XmlStep Steps(std::span<const XmlStep> group) {
+  XmlStep step = MakeStep(XmlOp::kSteps, 0, {});
+  step.group = group;
+  return step;
+}
 constexpr XmlStep Custom(XmlCustomStep fn) {
   XmlStep step = MakeStep(XmlOp::kCustom, 0, {});
   step.custom = fn;
@@ -222,10 +268,10 @@ constexpr XmlStep Limit(int most, XmlStep step) {
   step.limit = most;
   return step;
 }
-// Modifiers: a step whose paths start at the image container; a step that
-// runs only when `path` exists.
-constexpr XmlStep InContainer(XmlStep step) {
-  step.base = XmlBase::kContainer;
+// Modifiers: a step whose paths start at `place`; a step that runs only when
+// `path` exists below its place.
+constexpr XmlStep At(XmlPlace place, XmlStep step) {
+  step.place = place;
   return step;
 }
 constexpr XmlStep When(std::string_view path, XmlStep step) {
@@ -284,6 +330,12 @@ void RunXmlSteps(const XmlRecordSpec& spec, pugi::xml_node record_element, Field
 // Table problems (unknown text names, rows outside the table, runs without an
 // item), one line each; empty when the record table is sound. For tests.
 std::string CheckXmlRecordSpec(const XmlRecordSpec& spec);
+
+// The element path of a text (or, for a text-less step, of its row `field`)
+// below the record element, as the setters write it: the image container, the
+// step's place and path joined by "/", the first alternative of each "a|b".
+// "" when no path step of the spec reads it.
+std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_view text);
 
 // Reads an IDC or count the way the XML readers do: 0 when not a whole number.
 int XmlInteger(std::string_view text);

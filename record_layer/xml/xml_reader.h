@@ -1,11 +1,12 @@
 // Reading a NIEM XML transaction document into the store: the walk over the
 // record elements in document order and one reader per record type, each a
-// table for the interpreter of step_interpreter.h.
+// table for the interpreter of step_interpreter.h (reader_typeN.cpp).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include <pugixml.hpp>
@@ -59,6 +60,13 @@ void ParseXmlType99Record(pugi::xml_node record_element);
 // store's Type-1 texts); -1 when the type has no such text. The field
 // editing dialog and the XML editors reach the same texts through it.
 int XmlTextSlot(int record_type, std::string_view name);
+
+// The element path below the record element that the XML reader of a type
+// reads a field or subfield from, names joined by "/" (the first of two
+// alternatives); "" when the reader reads no element for it. A name found
+// among the reader's texts decides; a field the reader reads without a text
+// is found by its number. The XML setters write at the same path.
+std::string XmlElementPathOf(int record_type, int field, std::string_view name);
 
 // Indices of the store's Type-1 texts (type1_subfield_values).
 namespace type1_text {

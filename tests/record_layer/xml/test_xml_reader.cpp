@@ -489,7 +489,7 @@ TEST(XmlDom, TextContentSetTextAndNames) {
 TEST(XmlReaderTables, EveryTableIsSound) {
   EXPECT_EQ(CheckXmlRecordSpec(Type1XmlSpec()), "");
   EXPECT_EQ(CheckXmlRecordSpec(Type2XmlSpec()), "");
-  for (int type = 3; type <= 8; ++type) EXPECT_EQ(CheckXmlRecordSpec(*FixedLayoutXmlSpec(type)), "") << type;
+  for (int type = 3; type <= 8; ++type) EXPECT_EQ(CheckXmlRecordSpec(*XmlRecordSpecOf(type)), "") << type;
   EXPECT_EQ(CheckXmlRecordSpec(Type9XmlSpec()), "");
 }
 

@@ -10,6 +10,7 @@
 #include "record_layer/store.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/shared_pieces.h"
 #include "support/store_fixture.h"
 #include "support/xml_builder.h"
@@ -42,7 +43,7 @@ class XmlTypes10To15Test : public fixture::StoreTest {
   std::string Row(int type, int row, size_t i = 0) { return std::string(Rec(type, i).field_table.Value(row)); }
   // The record's text of a subfield mnemonic or field code.
   std::string Text(int type, std::string_view name, size_t i = 0) {
-    const XmlRecordSpec* spec = TaggedXmlSpec10To15(type);
+    const XmlRecordSpec* spec = XmlRecordSpecOf(type);
     const int slot = spec->resolve(name);
     EXPECT_GT(slot, 0) << name;
     return std::string(Rec(type, i).Slot(slot));
@@ -59,7 +60,7 @@ class XmlTypes10To15Test : public fixture::StoreTest {
 TEST_F(XmlTypes10To15Test, TablesAreSoundAndFitTheRecordSlots) {
   for (int type = 10; type <= 15; ++type) {
     SCOPED_TRACE(type);
-    const XmlRecordSpec* spec = TaggedXmlSpec10To15(type);
+    const XmlRecordSpec* spec = XmlRecordSpecOf(type);
     ASSERT_NE(spec, nullptr);
     EXPECT_EQ(CheckXmlRecordSpec(*spec), "");
     EXPECT_EQ(spec->row_count, kTaggedRowCount);
@@ -69,25 +70,31 @@ TEST_F(XmlTypes10To15Test, TablesAreSoundAndFitTheRecordSlots) {
       EXPECT_GE(slot, 1) << name;
       EXPECT_LE(slot, SubfieldSlotCount(type)) << name;
     };
-    for (const XmlStep& step : spec->steps) {
-      check(step.text);
-      std::string_view parts = step.parts;
-      while (!parts.empty()) {
-        const size_t cut = parts.find(' ');
-        check(parts.substr(0, cut));
-        if (cut == std::string_view::npos) break;
-        parts.remove_prefix(cut + 1);
+    auto check_steps = [&](auto& self, std::span<const XmlStep> steps) -> void {
+      for (const XmlStep& step : steps) {
+        check(step.text);
+        check(step.join);
+        for (const XmlField& field : step.fields) check(field.text);
+        std::string_view parts = step.parts;
+        while (!parts.empty()) {
+          const size_t cut = parts.find(' ');
+          check(parts.substr(0, cut));
+          if (cut == std::string_view::npos) break;
+          parts.remove_prefix(cut + 1);
+        }
+        self(self, step.group);
       }
-    }
+    };
+    check_steps(check_steps, spec->steps);
   }
   // The field editing dialog reaches the same texts.
   EXPECT_EQ(XmlTextSlot(10, "HLL"), kSlotHLL);
   EXPECT_EQ(XmlTextSlot(14, "CGA"), kSlotCGA);
-  EXPECT_EQ(XmlTextSlot(11, "SCC_T2C"), TaggedXmlSpec10To15(11)->resolve("SCC_T2C"));
-  EXPECT_EQ(XmlTextSlot(12, "GEO_OCV"), TaggedXmlSpec10To15(12)->resolve("GEO_OCV"));
+  EXPECT_EQ(XmlTextSlot(11, "SCC_T2C"), XmlRecordSpecOf(11)->resolve("SCC_T2C"));
+  EXPECT_EQ(XmlTextSlot(12, "GEO_OCV"), XmlRecordSpecOf(12)->resolve("GEO_OCV"));
   EXPECT_EQ(XmlTextSlot(13, "NOPE"), -1);
-  EXPECT_EQ(TaggedXmlSpec10To15(9), nullptr);
-  EXPECT_EQ(TaggedXmlSpec10To15(16), nullptr);
+  EXPECT_EQ(XmlRecordSpecOf(0), nullptr);
+  EXPECT_EQ(XmlRecordSpecOf(23), nullptr);
 }
 
 TEST_F(XmlTypes10To15Test, ImageHeaderTextsSitWhereTheDecodersReadThem) {

@@ -10,7 +10,8 @@
 
 #include "record_layer/store.h"
 #include "record_layer/xml/xml_reader.h"
-#include "record_layer/xml/reader_types16_99.h"
+#include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/shared_pieces.h"
 #include "support/store_fixture.h"
 #include "support/xml_builder.h"
 
@@ -288,27 +289,35 @@ class XmlTypes16To99Test : public fixture::StoreTest {
 TEST_F(XmlTypes16To99Test, TablesAreSoundAndFitTheRecordSlots) {
   for (int type : {16, 17, 18, 19, 20, 21, 22, 98, 99}) {
     SCOPED_TRACE(type);
-    const XmlRecordSpec* spec = TaggedXmlSpec16To99(type);
+    const XmlRecordSpec* spec = XmlRecordSpecOf(type);
     ASSERT_NE(spec, nullptr);
     EXPECT_EQ(CheckXmlRecordSpec(*spec), "");
     EXPECT_EQ(spec->row_count, 999);
-    for (const XmlStep& step : spec->steps) {
-      const int slot = step.text.empty() ? -1 : spec->resolve(step.text);
+    auto check = [&](std::string_view name) {
+      const int slot = name.empty() ? -1 : spec->resolve(name);
       if (slot > 0) {
-        EXPECT_LE(slot, SubfieldSlotCount(type)) << step.text;
+        EXPECT_LE(slot, SubfieldSlotCount(type)) << name;
       }
-    }
+    };
+    auto check_steps = [&](auto& self, std::span<const XmlStep> steps) -> void {
+      for (const XmlStep& step : steps) {
+        check(step.text);
+        for (const XmlField& field : step.fields) check(field.text);
+        self(self, step.group);
+      }
+    };
+    check_steps(check_steps, spec->steps);
   }
   // The image decoders read these header slots of Types 16, 17, 19 and 20.
   for (int type : {16, 17, 19, 20}) {
-    EXPECT_EQ(TaggedXmlSpec16To99(type)->resolve("HLL"), kSlotHLL);
-    EXPECT_EQ(TaggedXmlSpec16To99(type)->resolve("VLL"), kSlotVLL);
-    EXPECT_EQ(TaggedXmlSpec16To99(type)->resolve("SLC"), kSlotSLC);
-    EXPECT_EQ(TaggedXmlSpec16To99(type)->resolve("THPS"), kSlotTHPS);
-    EXPECT_EQ(TaggedXmlSpec16To99(type)->resolve("TVPS"), kSlotTVPS);
-    EXPECT_EQ(TaggedXmlSpec16To99(type)->resolve("CGA"), kSlotCGA);
+    EXPECT_EQ(XmlRecordSpecOf(type)->resolve("HLL"), kSlotHLL);
+    EXPECT_EQ(XmlRecordSpecOf(type)->resolve("VLL"), kSlotVLL);
+    EXPECT_EQ(XmlRecordSpecOf(type)->resolve("SLC"), kSlotSLC);
+    EXPECT_EQ(XmlRecordSpecOf(type)->resolve("THPS"), kSlotTHPS);
+    EXPECT_EQ(XmlRecordSpecOf(type)->resolve("TVPS"), kSlotTVPS);
+    EXPECT_EQ(XmlRecordSpecOf(type)->resolve("CGA"), kSlotCGA);
   }
-  EXPECT_EQ(TaggedXmlSpec16To99(15), nullptr);
+  EXPECT_EQ(XmlRecordSpecOf(23), nullptr);
 }
 
 TEST_F(XmlTypes16To99Test, EachTypeFillsItsRowsAndRefillGivesTheSame) {
