@@ -71,34 +71,6 @@ void ReadFaceBoundaryVertices(XmlReadContext& context) {
   }
 }
 
-// clang-format off
-// Sibling runs of the container's own children, each appended into one text
-// and its row; the description texts replace the codes when any exist.
-struct ContainerRun {
-  int row;
-  std::string_view text;
-  std::string_view item;
-};
-constexpr ContainerRun kContainerRuns[] = {
-  {19, "LAF", "biom:FaceImageLightingArtifactsCode"},
-  {26, "SXS", "biom:FaceImageDescriptionCode"},
-  {26, "SXS", "biom:FaceImageDescriptionText"},
-  {28, "SHC", "biom:FaceImageHairColorAttributeCode"},
-  {29, "FFP", "biom:FaceImageFeaturePoint"},
-  {32, "3DF", "biom:FaceImage3DFeaturePoint"},
-  {33, "FEC", "biom:FaceImageContour"},
-  {40, "SMT", "biom:PhysicalFeatureNCICCode"},
-  {44, "ITX", "biom:ImageTransformationCode"},
-  {45, "OCC", "biom:FaceImageOcclusion"},
-};
-// clang-format on
-
-void ReadContainerRuns(XmlReadContext& context) {
-  for (const ContainerRun& run : kContainerRuns) context.TextOf(run.text).clear();
-  if (!context.container) return;
-  for (const ContainerRun& run : kContainerRuns)
-    AppendChildRun(context, context.container, run.item, run.row, context.TextOf(run.text));
-}
 
 // clang-format off
 // Row 49 after its fixed join of four: the items present, in this order,
@@ -198,7 +170,18 @@ constexpr XmlStep kType10Steps[] = {
   At(kDistortion, Text(0, "DIST_IDK", "biom:ImageDistortionCategoryCode")),
   At(kDistortion, Text(0, "DIST_IDM", "biom:ImageDistortionMeasurementCode")),
   At(kDistortion, Text(0, "DIST_DSC", "biom:ImageDistortionSeverityCode")),
-  Custom(ReadContainerRuns),
+  // Sibling runs of the container's own children, each appended into one
+  // text and its row; the description texts replace the codes when any exist.
+  At(kInContainer, RunAppend(19, "LAF", "", "biom:FaceImageLightingArtifactsCode")),
+  At(kInContainer, RunAppend(26, "SXS", "", "biom:FaceImageDescriptionCode")),
+  At(kInContainer, RunAppend(26, "SXS", "", "biom:FaceImageDescriptionText")),
+  At(kInContainer, RunAppend(28, "SHC", "", "biom:FaceImageHairColorAttributeCode")),
+  At(kInContainer, RunAppend(29, "FFP", "", "biom:FaceImageFeaturePoint")),
+  At(kInContainer, RunAppend(32, "3DF", "", "biom:FaceImage3DFeaturePoint")),
+  At(kInContainer, RunAppend(33, "FEC", "", "biom:FaceImageContour")),
+  At(kInContainer, RunAppend(40, "SMT", "", "biom:PhysicalFeatureNCICCode")),
+  At(kInContainer, RunAppend(44, "ITX", "", "biom:ImageTransformationCode")),
+  At(kInContainer, RunAppend(45, "OCC", "", "biom:FaceImageOcclusion")),
   At(kInContainer, Text(20, "POS", "biom:FaceImageSubjectPoseCode")),
   At(kInContainer, Text(21, "POA", "biom:FaceImagePoseOffsetAngleMeasure")),
   At(kInContainer, Text(22, "PXS", "biom:ImageReferenceIdentification/nc:IdentificationID")),

@@ -1,7 +1,6 @@
 // The Type-13 latent friction-ridge image record of the XML encoding. The
 // image container is the first of four kinds of friction-ridge image.
 #include "record_layer/store.h"
-#include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/xml_reader.h"
 #include "record_layer/xml/shared_pieces.h"
@@ -28,48 +27,11 @@ constexpr std::string_view kType13Texts[] = {
 
 // The quality element: the first present kind. Its position code tries the
 // finger first (row 13 tries the palm first).
-constexpr std::string_view kQualityElements[] = {
-  "biom:FingerprintImageQuality", "biom:PalmprintImageQuality",
-  "biom:PlantarImageQuality", "biom:FrictionRidgeImageQuality",
-};
-constexpr std::string_view kQualityPositionPaths =
-  "biom:FingerPositionCode|biom:PalmPositionCode|biom:PlantarPositionCode|biom:FrictionRidgePositionCode";
-// clang-format on
-
-// Row 24: an append join below the first quality element present.
-void ReadLatentQuality(XmlReadContext& context) {
-  std::string& row = context.TextOf("LQM");
-  row.clear();
-  if (!context.container) return;
-  pugi::xml_node quality;
-  for (std::string_view name : kQualityElements)
-    if (!quality) quality = dom::FirstChild(context.container, name);
-  if (!quality) return;
-  struct Item {
-    std::string_view text;
-    std::string_view path;
-  };
-  const Item items[] = {
-      {"LQM_FRMP", kQualityPositionPaths},
-      {"LQM_QVU", "biom:QualityValue"},
-      {"LQM_QAV", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID"},
-      {"LQM_QAP", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID"},
-  };
-  std::string value;
-  bool first = true;
-  for (const Item& item : items) {
-    if (context.Lookup(quality, item.path, value)) {
-      if (!first) row += context.separator;
-      row += value;
-      context.TextOf(item.text) = std::move(value);
-    }
-    first = false;
-  }
-}
-
-// The groups below the image container.
+constexpr XmlPlace kLatentQuality{XmlBase::kContainer,
+                                  "biom:FingerprintImageQuality|biom:PalmprintImageQuality|"
+                                  "biom:PlantarImageQuality|biom:FrictionRidgeImageQuality"};
 constexpr XmlPlace kResolutionMethod{XmlBase::kContainer, "biom:ResolutionMethodInformation"};
-// clang-format off
+
 constexpr XmlStep kType13Steps[] = {
   Steps(kImageRecordOpeningSteps),
 
@@ -90,7 +52,10 @@ constexpr XmlStep kType13Steps[] = {
   At(kResolutionMethod, JoinNext(0, "REM_SXB", "REM", "biom:ResolutionScaleXCoordinateB")),
   At(kResolutionMethod, JoinNext(0, "REM_SYB", "REM", "biom:ResolutionScaleYCoordinateB")),
   At(kResolutionMethod, JoinNext(0, "REM_COM", "REM", "biom:ResolutionCommentText")),
-  Custom(ReadLatentQuality),
+  At(kLatentQuality, JoinFirst(0, "LQM_FRMP", "LQM", "biom:FingerPositionCode|biom:PalmPositionCode|biom:PlantarPositionCode|biom:FrictionRidgePositionCode")),
+  At(kLatentQuality, JoinNext(0,  "LQM_QVU",  "LQM", "biom:QualityValue")),
+  At(kLatentQuality, JoinNext(0,  "LQM_QAV",  "LQM", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
+  At(kLatentQuality, JoinNext(0,  "LQM_QAP",  "LQM", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
   At(kInContainer, Fields(kSubFields)),
   At(kInContainer, Join(46, "", kSubParts)),
   // The append-join rows start empty at every read.

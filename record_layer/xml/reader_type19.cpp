@@ -56,7 +56,6 @@ constexpr XmlStep kType19Steps[] = {
   At(kPlantarQuality, JoinNext(24, "FQM_QAP", kJoinScratch, "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
 
   At(kImageCaptureDetail, Fields(kCaptureOrganizationFields)),
-
   At(kImageCaptureDetail, Text(5, "PCD", "biom:CaptureDate/nc:Date")),
   At(kImageCaptureDetail, Text(30,  "DMM",  "biom:CaptureDeviceMonitoringModeCode")),
   Steps(kCaptureDeviceSteps),

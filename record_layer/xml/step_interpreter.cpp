@@ -450,6 +450,13 @@ std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_vie
     const bool path_step = step.op == XmlOp::kText || step.op == XmlOp::kPart || step.op == XmlOp::kJoinFirst ||
                            step.op == XmlOp::kJoinNext;
     if (path_step && !step.path.empty() && reads(step.row, step.text)) found = path_of(step.place, step.path);
+    // A run into one text: the first item (or its leaf) is where the text starts.
+    if (step.op == XmlOp::kRunAppend && reads(step.row, step.text)) {
+      std::string item(step.path);
+      for (std::string_view piece : {step.item, step.leaf})
+        if (!piece.empty()) item += item.empty() ? std::string(piece) : "/" + std::string(piece);
+      found = path_of(step.place, item);
+    }
     for (const XmlField& item : step.fields)
       if (found.empty() && reads(item.row, item.text)) found = path_of(step.place, item.path);
   });

@@ -333,8 +333,9 @@ std::string CheckXmlRecordSpec(const XmlRecordSpec& spec);
 
 // The element path of a text (or, for a text-less step, of its row `field`)
 // below the record element, as the setters write it: the image container, the
-// step's place and path joined by "/", the first alternative of each "a|b".
-// "" when no path step of the spec reads it.
+// step's place and path joined by "/", the first alternative of each "a|b"
+// (a sibling run into one text: the path of its items). "" when no step of
+// the spec reads an element into it.
 std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_view text);
 
 // Reads an IDC or count the way the XML readers do: 0 when not a whole number.

@@ -44,12 +44,15 @@ constexpr PathCase kPathCases[] = {
   // An item of an append join.
   {20, 14,  "AQS_A2D",  "biom:SourceAcquisition/biom:AcquisitionDigitalConversionDescriptionText"},
   {14, 15,  "PPC_LOS",  "biom:FingerImpressionImage/biom:FingerprintImageMajorCasePrint/biom:MajorCasePrintSegmentOffset/biom:SegmentLocationCode"},
+  // A sibling run: where its first item stands.
+  {10, 19,  "LAF",      "biom:FaceImage/biom:FaceImageLightingArtifactsCode"},
+  {10, 26,  "SXS",      "biom:FaceImage/biom:FaceImageDescriptionCode"},
   // A field the reader keeps in no text is found by its number.
   {10, 994, "EFR",      "biom:SourceExternalFileReferenceText"},
   // Fields without an element.
   {7,  4,   "IMD",      ""},
   {1,  3,   "CNT",      ""},
-  {10, 29,  "FFP",      ""},
+  {10, 29,  "FFP_FPT",  ""},
   {10, 14,  "NOPE",     ""},
   {0,  3,   "IMP",      ""},
 };
