@@ -12,9 +12,9 @@
 
 #include <pugixml.hpp>
 
-#include "record_layer/base64.h"
+#include "record_layer/xml/base64.h"
 #include "record_layer/store.h"
-#include "record_layer/xml_reader.h"
+#include "record_layer/xml/xml_reader.h"
 
 namespace {
 

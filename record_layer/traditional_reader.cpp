@@ -8,8 +8,8 @@
 #include "record_layer/field_catalogues.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/type1_catalogue.h"
-#include "record_layer/xml_dom.h"
-#include "record_layer/xml_reader.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_reader.h"
 
 namespace nist {
 

@@ -1,0 +1,469 @@
+// The interpreter of the XML record tables: element look-ups, the three ways
+// of joining values, the record object's life in create and refill mode, and
+// the record image.
+#include "record_layer/xml/step_interpreter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "record_layer/xml/base64.h"
+#include "record_layer/store.h"
+#include "record_layer/xml/xml_dom.h"
+
+namespace nist {
+
+namespace {
+
+// Splits "a b c" (blanks) or "a|b" into its pieces, calling fn for each.
+template <typename Fn>
+void ForEachPiece(std::string_view list, char separator, Fn&& fn) {
+  while (!list.empty()) {
+    const size_t cut = list.find(separator);
+    const std::string_view piece = list.substr(0, cut);
+    if (!piece.empty()) fn(piece);
+    if (cut == std::string_view::npos) break;
+    list.remove_prefix(cut + 1);
+  }
+}
+
+size_t CountPieces(std::string_view list) {
+  size_t n = 0;
+  ForEachPiece(list, ' ', [&](std::string_view) { ++n; });
+  return n;
+}
+
+// The first element that one of the "|" alternatives of `path` finds.
+pugi::xml_node FindFirstOf(pugi::xml_node base, std::string_view path) {
+  pugi::xml_node found;
+  ForEachPiece(path, '|', [&](std::string_view alternative) {
+    if (!found) found = dom::FindPath(base, alternative);
+  });
+  return found;
+}
+
+// The element whose children a run walks: an empty path names the base
+// itself (items that are direct children of the record or its container).
+pugi::xml_node RunParent(pugi::xml_node base, std::string_view path) {
+  return path.empty() ? base : FindFirstOf(base, path);
+}
+
+int ResolveName(const XmlRecordSpec& spec, std::string_view name) {
+  if (name.empty()) return kTextNone;
+  if (name.size() == 2 && name[0] == '$' && name[1] >= '0' && name[1] < '0' + kScratchTexts)
+    return kTextScratch - (name[1] - '0');
+  const int slot = spec.resolve ? spec.resolve(name) : kTextUnknown;
+  if (slot != kTextUnknown) return slot;
+  if (name == "IDC") return kTextIdc;
+  if (name == "RCC") return kTextRcc;
+  return kTextUnknown;
+}
+
+// Calls fn for every step of `steps`, and of the groups among them, in table order.
+template <typename Fn>
+void ForEachStep(std::span<const XmlStep> steps, Fn&& fn) {
+  for (const XmlStep& step : steps) {
+    fn(step);
+    ForEachStep(step.group, fn);
+  }
+}
+
+// The text an append step builds, "" for other steps.
+std::string_view AppendedText(const XmlStep& step) {
+  if (step.op == XmlOp::kJoinFirst || step.op == XmlOp::kJoinNext) return step.join;
+  return step.op == XmlOp::kRunAppend ? step.text : std::string_view();
+}
+
+// A sibling run: visits the first `item` child of `parent` and every later
+// sibling; calls take(node, ordinal) for each node of that name.
+template <typename Take>
+void WalkRun(pugi::xml_node parent, const XmlStep& step, Take&& take) {
+  if (!parent) return;
+  const bool by_visit = (step.flags & kCountVisited) != 0;
+  int ordinal = 0;
+  int taken = 0;
+  for (pugi::xml_node node = dom::FirstChild(parent, step.item); node; node = node.next_sibling()) {
+    if (dom::HasName(node, step.item)) {
+      if (step.limit > 0 && taken >= step.limit) break;
+      if (!take(node, ordinal)) break;
+      ++taken;
+      ++ordinal;
+    } else if (by_visit) {
+      ++ordinal;
+    }
+  }
+}
+
+class StepRunner {
+ public:
+  explicit StepRunner(XmlReadContext& context) : c_(context) {}
+
+  void Run() {
+    ForEachStep(c_.spec.steps, [&](const XmlStep& step) {
+      if (!AppendedText(step).empty()) Text(AppendedText(step)).clear();
+    });
+    for (const XmlStep& step : c_.spec.steps) RunStep(step);
+    WriteParts();
+  }
+
+ private:
+  std::string& Text(std::string_view name) { return c_.TextOf(name); }
+  void WriteRow(int row, std::string text) {
+    if (row > 0) c_.table.SetValue(row, std::move(text));
+  }
+
+  // The value an item of a run gives: the item's own text or that of its
+  // `leaf`; false when the leaf is missing.
+  bool ItemValue(pugi::xml_node item, const XmlStep& step, std::string& value) {
+    pugi::xml_node source = step.leaf.empty() ? item : dom::FindPath(item, step.leaf);
+    if (!source) return false;
+    value = dom::TextContent(source);
+    return true;
+  }
+
+  pugi::xml_node PlaceNode(const XmlPlace& place) {
+    const pugi::xml_node base = place.base == XmlBase::kContainer ? c_.container : c_.record_element;
+    return base && !place.under.empty() ? FindFirstOf(base, place.under) : base;
+  }
+
+  void ReadText(pugi::xml_node base, int row, std::string_view text, std::string_view path) {
+    std::string value;
+    if (!c_.Lookup(base, path, value)) return;
+    if (!text.empty()) Text(text) = value;
+    WriteRow(row, std::move(value));
+  }
+
+  void RunStep(const XmlStep& step) {
+    // An append join starts from nothing, whether or not its first item's place exists.
+    if (step.op == XmlOp::kJoinFirst) Text(step.join).clear();
+    const pugi::xml_node base = PlaceNode(step.place);
+    if (!base) return;
+    if (!step.when.empty() && !FindFirstOf(base, step.when)) return;
+
+    std::string value;
+    switch (step.op) {
+      case XmlOp::kText:
+        ReadText(base, step.row, step.text, step.path);
+        return;
+      case XmlOp::kPart:
+        if (c_.Lookup(base, step.path, value) && !step.text.empty()) Text(step.text) = value;
+        return;
+      case XmlOp::kFields:
+        for (const XmlField& field : step.fields) ReadText(base, field.row, field.text, field.path);
+        return;
+      case XmlOp::kSteps:
+        for (const XmlStep& inner : step.group) RunStep(inner);
+        return;
+      case XmlOp::kDefault:
+        if (!step.text.empty()) Text(step.text) = std::string(step.path);
+        WriteRow(step.row, std::string(step.path));
+        return;
+      case XmlOp::kCopy:
+        WriteRow(step.row, Text(step.text));
+        return;
+      case XmlOp::kJoin: {
+        std::string joined = c_.JoinTexts(step.parts);
+        if (!step.text.empty()) Text(step.text) = joined;
+        WriteRow(step.row, std::move(joined));
+        return;
+      }
+      case XmlOp::kJoinMore: {
+        if (step.row <= 0) return;
+        std::string row_text(c_.table.Value(step.row));
+        row_text += c_.separator;
+        row_text += c_.JoinTexts(step.parts);
+        WriteRow(step.row, std::move(row_text));
+        return;
+      }
+      case XmlOp::kJoinFirst:
+      case XmlOp::kJoinNext: {
+        if (!c_.Lookup(base, step.path, value)) return;
+        if (!step.text.empty()) Text(step.text) = value;
+        std::string& joined = Text(step.join);
+        if (step.op == XmlOp::kJoinNext) joined += c_.separator;
+        joined += value;
+        WriteRow(step.row, joined);
+        return;
+      }
+      case XmlOp::kRun: {
+        std::vector<std::string_view> targets;
+        ForEachPiece(step.parts, ' ', [&](std::string_view name) { targets.push_back(name); });
+        WalkRun(RunParent(base, step.path), step, [&](pugi::xml_node item, int ordinal) {
+          if (ordinal >= static_cast<int>(targets.size())) return false;
+          if (ItemValue(item, step, value)) Text(targets[static_cast<size_t>(ordinal)]) = value;
+          return true;
+        });
+        return;
+      }
+      case XmlOp::kRunAppend: {
+        std::string& text = Text(step.text);
+        WalkRun(RunParent(base, step.path), step, [&](pugi::xml_node item, int ordinal) {
+          if (!ItemValue(item, step, value)) return true;
+          if (ordinal == 0 && (step.flags & kAppendAll) == 0) {
+            text = value;
+          } else {
+            text += c_.separator;
+            text += value;
+          }
+          WriteRow(step.row, text);
+          return true;
+        });
+        return;
+      }
+      case XmlOp::kRunRows:
+        WalkRun(RunParent(base, step.path), step, [&](pugi::xml_node item, int ordinal) {
+          if (step.row + ordinal >= c_.table.RowCount()) return false;  // no row left to fill
+          if (ItemValue(item, step, value)) WriteRow(step.row + ordinal, value);
+          return true;
+        });
+        return;
+      case XmlOp::kCount: {
+        int count = 0;
+        WalkRun(RunParent(base, step.path), step, [&](pugi::xml_node, int) {
+          ++count;
+          return true;
+        });
+        if (!step.text.empty()) Text(step.text) = std::to_string(count);
+        WriteRow(step.row, std::to_string(count));
+        return;
+      }
+      case XmlOp::kCustom:
+        if (step.custom) step.custom(c_);
+        return;
+    }
+  }
+
+  // Rows made of Part() steps: the fixed join of their texts, in ascending
+  // row order, every read.
+  void WriteParts() {
+    std::vector<const XmlStep*> parts;
+    ForEachStep(c_.spec.steps, [&](const XmlStep& step) {
+      if (step.op == XmlOp::kPart && step.row > 0) parts.push_back(&step);
+    });
+    if (parts.empty()) return;
+    std::stable_sort(parts.begin(), parts.end(), [](const XmlStep* a, const XmlStep* b) { return a->row < b->row; });
+    for (size_t i = 0; i < parts.size();) {
+      const int row = parts[i]->row;
+      std::string joined;
+      bool first = true;
+      for (; i < parts.size() && parts[i]->row == row; ++i) {
+        if (!first) joined += c_.separator;
+        first = false;
+        joined += Text(parts[i]->text);
+      }
+      WriteRow(row, std::move(joined));
+    }
+  }
+
+  XmlReadContext& c_;
+};
+
+pugi::xml_node FindContainer(const XmlRecordSpec& spec, pugi::xml_node record_element) {
+  pugi::xml_node found;
+  ForEachPiece(spec.image_container, '|', [&](std::string_view name) {
+    if (!found) found = dom::FirstChild(record_element, name);
+  });
+  return found;
+}
+
+// Create mode only: the image element of the record table into the record's own
+// buffer; no element leaves no image.
+void DecodeRecordImage(const XmlRecordSpec& spec, pugi::xml_node record_element, pugi::xml_node container,
+                       NistRecord& record) {
+  pugi::xml_node holder = spec.image_without_container ? record_element : container;
+  pugi::xml_node element;
+  if (holder && !spec.image_element.empty()) element = dom::FirstChild(holder, spec.image_element);
+  DecodeImageElement(record, element);
+}
+
+}  // namespace
+
+void DecodeImageElement(NistRecord& record, pugi::xml_node element) {
+  record.own_data.clear();
+  record.image_data = nullptr;
+  record.image_length = 0;
+  if (!element) return;
+  try {
+    std::string scratch;
+    const std::string_view text = dom::TextContentView(element, scratch);
+    Base64DecodeToStream(record.own_data, text, false);
+    const int64_t count = static_cast<int64_t>(record.own_data.size());
+    record.own_data.push_back(0);
+    record.image_data = record.own_data.data();
+    record.image_length = count;
+  } catch (const std::exception&) {
+    record.own_data.clear();
+    record.image_data = nullptr;
+    record.image_length = 0;
+  }
+}
+
+std::string& XmlReadContext::TextAt(int slot) {
+  if (slot >= 0 && slot < static_cast<int>(texts.size())) return texts[static_cast<size_t>(slot)];
+  if (slot == kTextIdc && idc) return *idc;
+  if (slot == kTextRcc && rcc) return *rcc;
+  if (slot <= kTextScratch && slot > kTextScratch - kScratchTexts) return scratch[static_cast<size_t>(kTextScratch - slot)];
+  discard.clear();
+  return discard;
+}
+
+std::string& XmlReadContext::TextOf(std::string_view name) { return TextAt(ResolveName(spec, name)); }
+
+bool XmlReadContext::Lookup(pugi::xml_node base, std::string_view path, std::string& value) const {
+  pugi::xml_node node = FindFirstOf(base, path);
+  if (!node) return false;
+  value = dom::TextContent(node);
+  return true;
+}
+
+std::string XmlReadContext::JoinTexts(std::string_view names) {
+  std::string joined;
+  bool first = true;
+  ForEachPiece(names, ' ', [&](std::string_view name) {
+    if (!first) joined += separator;
+    first = false;
+    joined += TextOf(name);
+  });
+  return joined;
+}
+
+NistRecord* ReadXmlRecord(const XmlRecordSpec& spec, pugi::xml_node record_element) {
+  TransactionStore& s = Store();
+  const int slot = TypeSlot(spec.record_type);
+  if (slot < 0) return nullptr;
+  RecordList& list = s.record_lists[slot];
+  const int index = s.record_index[slot];
+
+  // Refill mode takes the object at the running position; a record element
+  // beyond the list's end gets a new object, as in create mode.
+  std::unique_ptr<NistRecord> fresh;
+  NistRecord* record = nullptr;
+  if (s.create_record_objects[slot] != 1 && index >= 0 && index < static_cast<int>(list.size())) {
+    record = list[static_cast<size_t>(index)].get();
+  } else {
+    fresh = std::make_unique<NistRecord>(spec.record_type);
+    fresh->field_table = FieldTable(spec.catalogue ? spec.catalogue() : nullptr, spec.row_count);
+    for (const XmlRowCaption& caption : spec.captions) {
+      fresh->field_table.SetCell(kCodeColumn, caption.row, std::string(caption.code));
+      fresh->field_table.SetCell(kDescriptionColumn, caption.row, std::string(caption.description));
+    }
+    record = fresh.get();
+  }
+  s.current_record_object[slot] = record;
+  record->LEN = 0;
+
+  XmlReadContext context(spec, record_element, record->field_table, s.list_separator);
+  context.container = FindContainer(spec, record_element);
+  context.record = record;
+  context.create_mode = fresh != nullptr;
+  record->subfield_values.resize(static_cast<size_t>(SubfieldSlotCount(record->record_type) + 1));  // every slot the steps may name
+  context.texts = std::span<std::string>(record->subfield_values);
+  context.idc = &record->IDC;
+  context.rcc = &record->RCC;
+  StepRunner(context).Run();
+
+  if (fresh) {
+    if (!spec.image_container.empty() || spec.image_without_container)
+      DecodeRecordImage(spec, record_element, context.container, *record);
+    fresh->has_bitmap = spec.bitmap;
+    list.push_back(std::move(fresh));
+  }
+  ++s.record_index[slot];
+  return record;
+}
+
+void RunXmlSteps(const XmlRecordSpec& spec, pugi::xml_node record_element, FieldTable& table,
+                 std::span<std::string> texts) {
+  XmlReadContext context(spec, record_element, table, Store().list_separator);
+  context.container = FindContainer(spec, record_element);
+  context.texts = texts;
+  StepRunner(context).Run();
+}
+
+std::string CheckXmlRecordSpec(const XmlRecordSpec& spec) {
+  std::string problems;
+  auto check_name = [&](const XmlStep& step, std::string_view name) {
+    if (ResolveName(spec, name) == kTextUnknown)
+      problems += "Type-" + std::to_string(spec.record_type) + " row " + std::to_string(step.row) +
+                  ": unknown text " + std::string(name) + "\n";
+  };
+  ForEachStep(spec.steps, [&](const XmlStep& step) {
+    if (step.row < 0 || step.row >= spec.row_count)
+      problems += "Type-" + std::to_string(spec.record_type) + ": row " + std::to_string(step.row) +
+                  " outside the table\n";
+    if (!step.text.empty()) check_name(step, step.text);
+    if (!step.join.empty()) check_name(step, step.join);
+    ForEachPiece(step.parts, ' ', [&](std::string_view name) { check_name(step, name); });
+    for (const XmlField& field : step.fields) {
+      if (!field.text.empty()) check_name(step, field.text);
+      if (field.row < 0 || field.row >= spec.row_count)
+        problems += "Type-" + std::to_string(spec.record_type) + ": row " + std::to_string(field.row) +
+                    " outside the table\n";
+    }
+    if ((step.op == XmlOp::kJoinFirst || step.op == XmlOp::kJoinNext) && step.join.empty())
+      problems += "Type-" + std::to_string(spec.record_type) + " row " + std::to_string(step.row) +
+                  ": append join without its text\n";
+    const bool run = step.op == XmlOp::kRun || step.op == XmlOp::kRunAppend || step.op == XmlOp::kRunRows ||
+                     step.op == XmlOp::kCount;
+    if (run && step.item.empty())
+      problems += "Type-" + std::to_string(spec.record_type) + " row " + std::to_string(step.row) +
+                  ": run without an item\n";
+    if ((step.op == XmlOp::kJoin || step.op == XmlOp::kJoinMore || step.op == XmlOp::kRun) &&
+        CountPieces(step.parts) == 0)
+      problems += "Type-" + std::to_string(spec.record_type) + " row " + std::to_string(step.row) +
+                  ": no parts\n";
+    if (step.op == XmlOp::kCustom && !step.custom)
+      problems += "Type-" + std::to_string(spec.record_type) + ": custom step without a function\n";
+  });
+  return problems;
+}
+
+std::unordered_map<std::string_view, int> IndexSlotNames(std::span<const std::string_view> names, int first) {
+  std::unordered_map<std::string_view, int> index;
+  int slot = first;
+  for (std::string_view entry : names) {
+    if (entry.empty()) ++slot;
+    ForEachPiece(entry, ' ', [&](std::string_view name) { index.emplace(name, slot++); });
+  }
+  return index;
+}
+
+std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_view text) {
+  auto first_of = [](std::string_view alternatives) { return alternatives.substr(0, alternatives.find('|')); };
+  auto path_of = [&](const XmlPlace& place, std::string_view path) {
+    std::string full;
+    auto add = [&](std::string_view piece) {
+      if (piece.empty()) return;
+      if (!full.empty()) full += '/';
+      full += first_of(piece);
+    };
+    if (place.base == XmlBase::kContainer) add(spec.image_container);
+    add(place.under);
+    add(path);
+    return full;
+  };
+  // A step that names a text is found by it; a text-less one by its row.
+  auto reads = [&](int row, std::string_view step_text) {
+    return step_text.empty() ? row > 0 && row == field : step_text == text;
+  };
+  std::string found;
+  ForEachStep(spec.steps, [&](const XmlStep& step) {
+    if (!found.empty()) return;
+    const bool path_step = step.op == XmlOp::kText || step.op == XmlOp::kPart || step.op == XmlOp::kJoinFirst ||
+                           step.op == XmlOp::kJoinNext;
+    if (path_step && !step.path.empty() && reads(step.row, step.text)) found = path_of(step.place, step.path);
+    // A run into one text: the first item (or its leaf) is where the text starts.
+    if (step.op == XmlOp::kRunAppend && reads(step.row, step.text)) {
+      std::string item(step.path);
+      for (std::string_view piece : {step.item, step.leaf})
+        if (!piece.empty()) item += item.empty() ? std::string(piece) : "/" + std::string(piece);
+      found = path_of(step.place, item);
+    }
+    for (const XmlField& item : step.fields)
+      if (found.empty() && reads(item.row, item.text)) found = path_of(step.place, item.path);
+  });
+  return found;
+}
+
+int XmlInteger(std::string_view text) { return static_cast<int>(IntegerOr(text, 0)); }
+
+}  // namespace nist

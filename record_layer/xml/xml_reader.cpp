@@ -1,0 +1,143 @@
+// The walk over the record elements of an XML transaction, the record
+// element names, and the registry of the readers' record tables.
+#include "record_layer/xml/xml_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "record_layer/record_types.h"
+#include "record_layer/store.h"
+#include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/step_interpreter.h"
+#include "record_layer/xml/xml_dom.h"
+
+namespace nist {
+
+namespace {
+
+// The reader and the table of each record type, in the slot order of the
+// record type table.
+struct XmlTypeReader {
+  int record_type;
+  void (*read)(pugi::xml_node record_element);
+  const XmlRecordSpec& (*spec)();
+};
+
+// clang-format off
+constexpr XmlTypeReader kXmlTypeReaders[] = {
+  {1,  ParseXmlType1Record,  Type1XmlSpec},
+  {2,  ParseXmlType2Record,  Type2XmlSpec},
+  {3,  ParseXmlType3Record,  Type3XmlSpec},
+  {4,  ParseXmlType4Record,  Type4XmlSpec},
+  {5,  ParseXmlType5Record,  Type5XmlSpec},
+  {6,  ParseXmlType6Record,  Type6XmlSpec},
+  {7,  ParseXmlType7Record,  Type7XmlSpec},
+  {8,  ParseXmlType8Record,  Type8XmlSpec},
+  {9,  ParseXmlType9Record,  Type9XmlSpec},
+  {10, ParseXmlType10Record, Type10XmlSpec},
+  {11, ParseXmlType11Record, Type11XmlSpec},
+  {12, ParseXmlType12Record, Type12XmlSpec},
+  {13, ParseXmlType13Record, Type13XmlSpec},
+  {14, ParseXmlType14Record, Type14XmlSpec},
+  {15, ParseXmlType15Record, Type15XmlSpec},
+  {16, ParseXmlType16Record, Type16XmlSpec},
+  {17, ParseXmlType17Record, Type17XmlSpec},
+  {18, ParseXmlType18Record, Type18XmlSpec},
+  {19, ParseXmlType19Record, Type19XmlSpec},
+  {20, ParseXmlType20Record, Type20XmlSpec},
+  {21, ParseXmlType21Record, Type21XmlSpec},
+  {22, ParseXmlType22Record, Type22XmlSpec},
+  {98, ParseXmlType98Record, Type98XmlSpec},
+  {99, ParseXmlType99Record, Type99XmlSpec},
+};
+// clang-format on
+
+static_assert([] {
+  if (std::size(kXmlTypeReaders) != kRecordTypeTable.size()) return false;
+  for (size_t i = 0; i < kRecordTypeTable.size(); ++i)
+    if (kXmlTypeReaders[i].record_type != kRecordTypeTable[i].number) return false;
+  return true;
+}(), "one reader per record type, in slot order");
+
+// The reader of a record type; nullptr for numbers that are no type.
+const XmlTypeReader* XmlTypeReaderOf(int record_type) {
+  const auto info = RecordTypeOf(record_type);
+  return info ? &kXmlTypeReaders[static_cast<size_t>(info->slot)] : nullptr;
+}
+
+// The record type of a child of the root: element nodes only (comments,
+// text and instructions are no record), its name compared exactly.
+std::optional<RecordTypeInfo> RecordTypeOfNode(pugi::xml_node node) {
+  if (node.type() != pugi::node_element) return std::nullopt;
+  return RecordTypeOfXmlElement(node.name());
+}
+
+}  // namespace
+
+const XmlRecordSpec* XmlRecordSpecOf(int record_type) {
+  const XmlTypeReader* reader = XmlTypeReaderOf(record_type);
+  return reader ? &reader->spec() : nullptr;
+}
+
+int XmlTextSlot(int record_type, std::string_view name) {
+  const XmlRecordSpec* spec = XmlRecordSpecOf(record_type);
+  if (!spec || !spec->resolve) return -1;
+  const int slot = spec->resolve(name);
+  return slot >= 0 ? slot : -1;
+}
+
+std::string XmlElementPathOf(int record_type, int field, std::string_view name) {
+  const XmlRecordSpec* spec = XmlRecordSpecOf(record_type);
+  return spec ? XmlElementPath(*spec, field, name) : std::string();
+}
+
+// ---------------------------------------------------------------------------
+
+std::unique_ptr<pugi::xml_document> LoadXmlDocument(std::span<const uint8_t> bytes) {
+  return dom::LoadDocument(bytes);
+}
+
+std::string_view XmlRecordElementName(int record_type) {
+  const auto info = RecordTypeOf(record_type);
+  return info ? info->xml_element : std::string_view();
+}
+
+int XmlRecordTypeOf(std::string_view element_name) {
+  const auto info = RecordTypeOfXmlElement(element_name);
+  return info ? info->number : 0;
+}
+
+void ParseXmlTransaction() {
+  TransactionStore& s = Store();
+  s.xml_text.clear();
+  s.xml_text_valid = false;
+  // A fresh read (open, new) makes every object anew; its IDC counter
+  // starts over instead of keeping the previous transaction's.
+  const bool fresh = std::all_of(s.create_record_objects.begin(), s.create_record_objects.end(),
+                                 [](int flag) { return flag == 1; });
+  ClearTransactionState();
+  s.type1_subfield_values[type1_text::kRecordCategory].clear();
+  InitLibraryOnceIfNeeded();
+  if (fresh) s.highest_idc = -1;
+
+  int highest_record_idc = -1;
+  pugi::xml_node root = s.xml_document ? s.xml_document->document_element() : pugi::xml_node();
+  for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
+    const auto info = RecordTypeOfNode(node);
+    if (!info) continue;
+    const size_t slot = static_cast<size_t>(info->slot);
+    s.current_record_object[slot] = nullptr;
+    kXmlTypeReaders[slot].read(node);
+    s.record_present[slot] = 1;
+    if (info->layout == RecordLayout::kType1) continue;
+    if (const NistRecord* record = s.current_record_object[slot]; record && !record->IDC.empty())
+      if (auto idc = ParseInteger(record->IDC)) highest_record_idc = std::max(highest_record_idc, static_cast<int>(*idc));
+  }
+  DropObjectsBeyondRecordIndex();
+  s.highest_idc = std::max(s.highest_idc, highest_record_idc);
+  SetAllRecordTypeFlags(0);
+}
+
+}  // namespace nist
