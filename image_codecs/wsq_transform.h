@@ -32,6 +32,8 @@ float_image alloc_float_image(size_t count);
 void advise_huge_pages(void* p, size_t bytes);
 
 // ---- Subband trees --------------------------------------------------------------------------
+// Both come from one table of where each node and each subband lies among the quadrants of the
+// transform, for the encoder and the decoder alike.
 void build_wsq_trees(wavelet_tree& w_tree, quant_tree& q_tree, int width, int height);
 void build_wavelet_tree(wavelet_tree& w_tree, int width, int height);
 void build_quant_tree(quant_tree& q_tree, const wavelet_tree& w_tree);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,12 +79,13 @@ TEST(WsqRoundTrip, RidgeImagesKeepSizeResolutionAndQuality) {
     float rate;
     double psnr_floor;
   };
+  // Floors about half a decibel under what the standard's subband layout gives.
   // clang-format off
   const Row rows[] = {
-    {600, 480, 0.75f, 30.5}, {600, 480, 2.25f, 35.8},
-    {64,  64,  0.75f, 26.0}, {65,  97,  2.25f, 33.0},
-    {101, 130, 0.75f, 27.0}, {127, 75,  2.25f, 33.0},
-    {130, 129, 0.75f, 27.0},
+    {600, 480, 0.75f, 30.6}, {600, 480, 2.25f, 35.9},
+    {64,  64,  0.75f, 28.8}, {65,  97,  2.25f, 35.9},
+    {101, 130, 0.75f, 30.1}, {127, 75,  2.25f, 34.6},
+    {130, 129, 0.75f, 30.5},
   };
   // clang-format on
   for (const auto& r : rows) {
@@ -98,7 +100,9 @@ TEST(WsqRoundTrip, RidgeImagesKeepSizeResolutionAndQuality) {
     EXPECT_EQ(img.lossy, 1);
     EXPECT_EQ(img.wsq_encoder, 2);
     EXPECT_EQ(img.software, WSQ_SOFTWARE_NUMBER);
-    EXPECT_GE(psnr(px, img.pixels), r.psnr_floor) << r.w << "x" << r.h << " at " << r.rate;
+    const double got = psnr(px, img.pixels);
+    std::printf("%dx%d at %.2f bit/pixel: PSNR %.2f dB (floor %.1f)\n", r.w, r.h, r.rate, got, r.psnr_floor);
+    EXPECT_GE(got, r.psnr_floor) << r.w << "x" << r.h << " at " << r.rate;
   }
 }
 
@@ -107,6 +111,7 @@ TEST(WsqRoundTrip, StreamSizeFollowsTheBitRate) {
   for (float rate : {0.75f, 2.25f}) {
     const double target = rate * 600 * 480 / 8.0;
     const double size = static_cast<double>(encode(px, 600, 480, rate).size());
+    std::printf("600x480 at %.2f bit/pixel: %.0f bytes, %.3f of the target\n", rate, size, size / target);
     EXPECT_NEAR(size / target, 1.0, 0.3) << rate;
   }
 }
