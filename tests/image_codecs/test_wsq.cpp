@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,15 @@
 #include "image_codecs/wsq_huffman.h"
 #include "image_codecs/wsq_stream.h"
 #include "support/synthetic_images.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocator interface (its header does not ship with every compiler).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                              void (*free_hook)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
+#endif
 
 using namespace codec;
 
@@ -298,6 +308,86 @@ TEST(WsqDecodeErrors, MissingTablesBadFramesAndTruncation) {
   wsq_image img;
   ASSERT_EQ(wsq_decode_mem(img, good), 0);
   fixture::StderrOf([&] { EXPECT_EQ(wsq_decode_mem(img, without_segment(good, DTT_WSQ)), -95); });
+}
+
+// Heap bytes held at the peak of a call, above what was held before it; -1 where the address
+// sanitizer's allocation hooks are not there to tell.
+namespace {
+std::atomic<bool> recording{false};
+std::atomic<int64_t> live{0}, peak{0};
+#if defined(__SANITIZE_ADDRESS__)
+void on_malloc(const volatile void*, size_t size) {
+  if (!recording) return;
+  const int64_t now = live += static_cast<int64_t>(size);
+  int64_t p = peak;
+  while (now > p && !peak.compare_exchange_weak(p, now)) {
+  }
+}
+void on_free(const volatile void* ptr) {
+  if (recording && ptr) live -= static_cast<int64_t>(__sanitizer_get_allocated_size(ptr));
+}
+#endif
+template <typename F>
+int64_t peak_heap_of(F&& f) {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) != 0;
+  if (hooked) {
+    live = peak = 0;
+    recording = true;
+    f();
+    recording = false;
+    return peak;
+  }
+#endif
+  f();
+  return -1;
+}
+}  // namespace
+
+TEST(WsqDecodeErrors, HugeFrameTakesNoMemoryBeforeTheDataCanFillIt) {
+  const Bytes good = encode(fixture::RidgeImage(64, 64), 64, 64);
+  auto huge = [](Bytes s) {  // 8000 x 8000 pixels: 64 M, just under the pixel limit
+    const size_t sof = find_segment(s, SOF_WSQ);
+    s[sof + 6] = s[sof + 8] = 8000 >> 8;
+    s[sof + 7] = s[sof + 9] = 8000 & 0xFF;
+    return s;
+  };
+  const Bytes tiny = huge(good);
+  const size_t sof = find_segment(tiny, SOF_WSQ);
+  const size_t dht = find_segment(tiny, DHT_WSQ);
+  const size_t after_dht = dht + 2 + ((tiny[dht + 2] << 8) | tiny[dht + 3]);
+  struct Row {
+    const char* what;
+    Bytes stream;
+    int rc;
+    const char* message;
+  };
+  const std::vector<Row> rows = {
+      {"header alone", Bytes(tiny.begin(), tiny.begin() + static_cast<ptrdiff_t>(sof + 19)), -40,
+       "premature End Of Buffer"},
+      {"header and tables, no block", Bytes(tiny.begin(), tiny.begin() + static_cast<ptrdiff_t>(after_dht)), -40,
+       "premature End Of Buffer"},
+      {"a 64 x 64 print's data", tiny, -53, "cannot be coded in the"},
+      {"no quantisation table", without_segment(tiny, DQT_WSQ), -92, "quantization table parameters not defined!"},
+  };
+  for (const auto& r : rows) {
+    wsq_image img;
+    int rc = 0;
+    std::string err;
+    const int64_t held = peak_heap_of([&] { err = fixture::StderrOf([&] { rc = wsq_decode_mem(img, r.stream); }); });
+    std::printf("%s (%zu bytes): peak heap %lld bytes\n", r.what, r.stream.size(), static_cast<long long>(held));
+    EXPECT_EQ(rc, r.rc) << r.what;
+    EXPECT_NE(err.find(r.message), std::string::npos) << r.what << ": " << err;
+    EXPECT_TRUE(img.pixels.empty()) << r.what;
+    // A few times the stream and the decoder's tables, nothing of the frame's 64 M pixels.
+    EXPECT_LT(held, 256 * 1024) << r.what;
+  }
+  // The measure itself: a real decode holds its float image and its pixels.
+  wsq_image img;
+  const int64_t held = peak_heap_of([&] { ASSERT_EQ(wsq_decode_mem(img, good), 0); });
+  if (held >= 0) {
+    EXPECT_GE(held, 5 * 64 * 64);
+  }
 }
 
 // ---- In-memory interface and settings ----------------------------------------------------------
