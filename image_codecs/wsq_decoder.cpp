@@ -84,12 +84,12 @@ struct image_sink {
   size_t pixels;
   int width;
   const quant_tree& q_tree;
-  float_image image;
+  work_image image;
   std::optional<subband_writer> out;
   int begin_block(const wsq_tables& tables) {
     if (!out) {
       if (!tables.dqt.defined) return kKeepCoefficients;
-      image = alloc_float_image(pixels);
+      image = take_work_image(pixels);
       if (!image) {
         wsq_diag("%s", wsq_msg::fip_alloc);
         return -91;
@@ -200,7 +200,7 @@ int decode_blocks(Sink& sink, int64_t capacity, wsq_tables& tables, const quant_
 // The slower way for streams whose quantisation table is not settled at the first block: all
 // coefficients first, then dequantised with the last table read into a float image taken only
 // once the data has been decoded.
-int decode_keeping_coefficients(float_image& image, size_t pixels, wsq_tables& tables, const quant_tree& q_tree,
+int decode_keeping_coefficients(work_image& image, size_t pixels, wsq_tables& tables, const quant_tree& q_tree,
                                 ByteReader& cursor, int width) {
   growing_sink sink;
   try {
@@ -210,7 +210,7 @@ int decode_keeping_coefficients(float_image& image, size_t pixels, wsq_tables& t
     return -20;
   }
   if (!tables.dqt.defined) return unquantize({}, tables.dqt, q_tree, sink.coeffs, width);
-  image = alloc_float_image(pixels);
+  image = take_work_image(pixels);
   if (!image) {
     wsq_diag("%s", wsq_msg::fip_alloc);
     return -91;
@@ -258,11 +258,11 @@ int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream) {
   // One float image, written once by the entropy decoder and transformed in place; it is taken
   // only once the stream has shown its first block and enough data for the frame.
   const size_t n = static_cast<size_t>(pixels);
-  float_image image;
+  work_image image;
   {
     const ByteReader start = cursor;
     const wsq_tables before = tables;
-    image_sink sink{n, width, q_tree, nullptr, std::nullopt};
+    image_sink sink{n, width, q_tree, {}, std::nullopt};
     int rc = decode_blocks(sink, static_cast<int64_t>(n), tables, q_tree, cursor);
     if (rc == 0 && !sink.out) rc = kKeepCoefficients;  // no block read: leave it to the slow way
     if (rc == 0) {
@@ -270,7 +270,7 @@ int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream) {
       image = std::move(sink.image);
     } else if (rc == kKeepCoefficients) {
       sink.out.reset();
-      sink.image.reset();
+      sink.image = work_image{};
       cursor = start;
       tables = before;
       rc = decode_keeping_coefficients(image, n, tables, q_tree, cursor, width);

@@ -52,6 +52,7 @@ inline constexpr const char* fip_alloc             = "ERROR : unquantize : callo
 inline constexpr const char* no_quant_table        = "ERROR: unquantize : quantization table parameters not defined!";
 inline constexpr const char* no_lopass             = "ERROR: wsq_reconstruct : Lopass filter coefficients not defined";
 inline constexpr const char* no_hipass             = "ERROR: wsq_reconstruct : Hipass filter coefficients not defined";
+inline constexpr const char* work_area_alloc       = "ERROR : wsq_reconstruct : malloc : fdata1";
 inline constexpr const char* filter_unsupported    = "ERROR : wsq_reconstruct : filter lengths %d and %d are not odd lengths of 1 to 31";
 inline constexpr const char* no_dtt_dqt            = "ERROR: Didn't find DTT and DQT before DHT";
 // Encoder

@@ -69,6 +69,44 @@ void advise_huge_pages(void* p, size_t bytes) {
 #endif
 }
 
+// ---- Work images kept for the thread's next decode ----------------------------------------------
+
+namespace {
+// Up to two images of at most 16 MB each stay with the thread: prints come one after another
+// at similar sizes, and a fresh image costs a page fault every 4 KiB on first touch.
+constexpr size_t kKeptFloats = size_t{4} << 20;
+struct kept_images {
+  float_image image[2];
+  size_t capacity[2] = {0, 0};
+};
+thread_local kept_images kept;
+}  // namespace
+
+work_image take_work_image(size_t count) {
+  int best = -1;
+  for (int k = 0; k < 2; ++k)
+    if (kept.image[k] && kept.capacity[k] >= count && (best < 0 || kept.capacity[k] < kept.capacity[best])) best = k;
+  work_image w;
+  if (best >= 0) {
+    w.data_ = std::move(kept.image[best]);
+    w.capacity_ = kept.capacity[best];
+    kept.capacity[best] = 0;
+  } else {
+    w.data_ = alloc_float_image(count);
+    w.capacity_ = w.data_ ? count : 0;
+  }
+  return w;
+}
+
+work_image::~work_image() {
+  if (!data_ || capacity_ > kKeptFloats) return;
+  // Into an empty place, else in place of the smaller kept image when this one is larger.
+  int k = !kept.image[0] ? 0 : (!kept.image[1] ? 1 : (kept.capacity[0] < kept.capacity[1] ? 0 : 1));
+  if (kept.image[k] && kept.capacity[k] >= capacity_) return;
+  kept.image[k] = std::move(data_);
+  kept.capacity[k] = capacity_;
+}
+
 // ---- Subband trees --------------------------------------------------------------------------
 
 namespace {
@@ -204,10 +242,26 @@ typedef float v8sf __attribute__((vector_size(32), aligned(4), may_alias));
 #endif
 
 // o[i] = c[0] * x[0][i] + c[1] * x[1][i] + ... for i < n. The sum runs in tap order, as a scalar
-// loop would, but sixteen outputs at a time stay in registers over all taps, so every output is
-// stored once.
+// loop would, but up to 32 outputs at a time stay in registers over all taps, so every output is
+// stored once; four independent sums keep the adder busy while each waits for its last addition.
 WSQ_VECTOR_CLONES void fir(float* o, const float* const* x, const float* c, int taps, int n) {
   int i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const float* x0 = x[0] + i;
+    v8sf a0 = c[0] * WSQ_V8(x0), a1 = c[0] * WSQ_V8(x0 + 8), a2 = c[0] * WSQ_V8(x0 + 16), a3 = c[0] * WSQ_V8(x0 + 24);
+    for (int t = 1; t < taps; ++t) {
+      const float* xt = x[t] + i;
+      const float ct = c[t];
+      a0 += ct * WSQ_V8(xt);
+      a1 += ct * WSQ_V8(xt + 8);
+      a2 += ct * WSQ_V8(xt + 16);
+      a3 += ct * WSQ_V8(xt + 24);
+    }
+    WSQ_V8_STORE(o + i, a0);
+    WSQ_V8_STORE(o + i + 8, a1);
+    WSQ_V8_STORE(o + i + 16, a2);
+    WSQ_V8_STORE(o + i + 24, a3);
+  }
   for (; i + 16 <= n; i += 16) {
     const float* x0 = x[0] + i;
     v8sf a0 = c[0] * WSQ_V8(x0), a1 = c[0] * WSQ_V8(x0 + 8);
@@ -231,11 +285,13 @@ WSQ_VECTOR_CLONES void fir(float* o, const float* const* x, const float* c, int 
   }
 }
 
-// Pixels as bytes, as float_to_byte gives them, in a form the compiler vectorises.
+// Pixels as bytes, as float_to_byte gives them, in a form the compiler vectorises. The half is
+// added in single precision: a double sum rounded to float is the float sum, since a double holds
+// more than twice a float's digits.
 WSQ_VECTOR_CLONES void floats_to_bytes(uint8_t* o, const float* v, int n, float m_shift, float r_scale) {
   for (int i = 0; i < n; ++i) {
     float t = v[i] * r_scale + m_shift;
-    t = static_cast<float>(static_cast<double>(t) + 0.5);
+    t += 0.5f;
     t = t >= 0.0f ? t : 0.0f;  // NaN too
     t = t > 255.0f ? 255.0f : t;
     o[i] = static_cast<uint8_t>(static_cast<int>(t));
@@ -424,13 +480,15 @@ void column_output(float* o, const line_plan& p, int j, int n, Row row) {
   fir(o, x, c, k, n);
 }
 
-// Rows of `lines` lines, line l at image + l * line_step, in place.
-void rows_in_place(float* image, int lines, ptrdiff_t line_step, const line_plan& p) {
+// Rows of `lines` lines, line l read from src + l * src_step and written to dst + l * dst_step
+// (the same place works: the filter keeps its own copy of the line).
+void rows_between(float* dst, ptrdiff_t dst_step, const float* src, ptrdiff_t src_step, int lines,
+                  const line_plan& p) {
   row_filter f(p);
   const int n0 = p.count[0], n1 = p.count[1];
   for (int l = 0; l < lines; ++l) {
-    float* o = image + l * line_step;
-    f.run(o);
+    float* o = dst + l * dst_step;
+    f.run(src + l * src_step);
     const float *e = f.out(0), *d = f.out(1);
     if (p.interleaved_out) {
       for (int i = 0; i < n1; ++i) {
@@ -443,6 +501,10 @@ void rows_in_place(float* image, int lines, ptrdiff_t line_step, const line_plan
       std::memcpy(o + p.out_first[1], d, sizeof(float) * static_cast<size_t>(n1));
     }
   }
+}
+
+void rows_in_place(float* image, int lines, ptrdiff_t line_step, const line_plan& p) {
+  rows_between(image, line_step, image, line_step, lines, p);
 }
 
 // Columns of `lines` columns side by side (rows item_step apart), in place: the columns pass
@@ -480,16 +542,34 @@ int check_filters(const wsq_transform_table& dtt) {
   return 0;
 }
 
-// Inverse transform of nodes 19 down to `last`, in place.
-void synthesise_nodes(float* img, int width, const wavelet_tree& w_tree, const wsq_transform_table& dtt, int last) {
+// Inverse transform of nodes 19 down to `last`, in place: each node's column pass goes from
+// the image into a work area, its row pass from there back into the image, so no column is
+// copied out and back.
+int synthesise_nodes(float* img, int width, const wavelet_tree& w_tree, const wsq_transform_table& dtt, int last) {
+  size_t most = 0, widest = 0;
+  for (int n = last; n < W_TREELEN; ++n) {
+    most = std::max(most, static_cast<size_t>(w_tree[n].dx) * static_cast<size_t>(w_tree[n].dy));
+    widest = std::max(widest, static_cast<size_t>(w_tree[n].dx));
+  }
+  work_image work = take_work_image(most);
+  if (!work) {
+    wsq_diag("%s", wsq_msg::work_area_alloc);
+    return -97;
+  }
+  const std::vector<float> zero(widest, 0.0f);
   for (int n = W_TREELEN - 1; n >= last; --n) {
     const wavelet_node& node = w_tree[n];
     float* base = img + static_cast<ptrdiff_t>(node.y) * width + node.x;
-    columns_in_place(base, node.dx, width,
-                     synthesis_plan(node.dy, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ic != 0));
-    rows_in_place(base, node.dy, width,
-                  synthesis_plan(node.dx, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ir != 0));
+    float* area = work.get();
+    const line_plan cols =
+        synthesis_plan(node.dy, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ic != 0);
+    const auto row = [&](int k) { return k < 0 ? zero.data() : base + static_cast<ptrdiff_t>(k) * width; };
+    for (int j = 0; j < node.dy; ++j)
+      column_output(area + static_cast<ptrdiff_t>(cols.out(j)) * node.dx, cols, j, node.dx, row);
+    rows_between(base, width, area, node.dx, node.dy,
+                 synthesis_plan(node.dx, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ir != 0));
   }
+  return 0;
 }
 
 }  // namespace
@@ -540,8 +620,7 @@ int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavel
 int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
                     const wsq_transform_table& dtt) {
   if (int rc = check_filters(dtt)) return rc;
-  synthesise_nodes(image.data(), width, w_tree, dtt, 0);
-  return 0;
+  return synthesise_nodes(image.data(), width, w_tree, dtt, 0);
 }
 
 int wsq_reconstruct_to_bytes(std::span<uint8_t> pixels, std::span<float> image, int width, int height,
@@ -551,7 +630,7 @@ int wsq_reconstruct_to_bytes(std::span<uint8_t> pixels, std::span<float> image, 
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
   if (width <= 0 || height <= 0 || image.size() < n || pixels.size() < n) return -23;
   float* img = image.data();
-  synthesise_nodes(img, width, w_tree, dtt, 1);
+  if (int rc = synthesise_nodes(img, width, w_tree, dtt, 1)) return rc;
   // The whole image (node 0) in one sweep down the rows: each output row of the column pass is
   // filtered along the row at once and stored as bytes, so the image is read once and the
   // floats are never written back.

@@ -382,11 +382,12 @@ TEST(WsqDecodeErrors, HugeFrameTakesNoMemoryBeforeTheDataCanFillIt) {
     // A few times the stream and the decoder's tables, nothing of the frame's 64 M pixels.
     EXPECT_LT(held, 256 * 1024) << r.what;
   }
-  // The measure itself: a real decode holds its float image and its pixels.
+  // The measure itself: a real decode holds at least the pixels it hands out (its float image
+  // may be one kept from an earlier decode).
   wsq_image img;
   const int64_t held = peak_heap_of([&] { ASSERT_EQ(wsq_decode_mem(img, good), 0); });
   if (held >= 0) {
-    EXPECT_GE(held, 5 * 64 * 64);
+    EXPECT_GE(held, 64 * 64);
   }
 }
 
