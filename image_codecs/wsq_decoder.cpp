@@ -144,7 +144,7 @@ int decode_blocks(Sink& sink, int64_t capacity, wsq_tables& tables, const quant_
         adjusted = true;
         if (!data_can_hold(expected - stored, cursor.remaining())) {
           wsq_diag(wsq_msg::data_too_short, static_cast<long long>(expected - stored), cursor.remaining());
-          return -53;
+          return -54;
         }
       }
       if (int rc = sink.begin_block(tables)) return rc;
@@ -153,6 +153,8 @@ int decode_blocks(Sink& sink, int64_t capacity, wsq_tables& tables, const quant_
       marker = 0;
     }
 
+    stored += bits->decode_common(
+        dt, expected - stored, [&](int v) { sink.put(v); }, [&](int n) { sink.zeros(n); });
     int symbol = 0;
     uint16_t found = 0;
     if (int rc = bits->decode_symbol(symbol, found, dt)) return rc;

@@ -367,7 +367,7 @@ TEST(WsqDecodeErrors, HugeFrameTakesNoMemoryBeforeTheDataCanFillIt) {
        "premature End Of Buffer"},
       {"header and tables, no block", Bytes(tiny.begin(), tiny.begin() + static_cast<ptrdiff_t>(after_dht)), -40,
        "premature End Of Buffer"},
-      {"a 64 x 64 print's data", tiny, -53, "cannot be coded in the"},
+      {"a 64 x 64 print's data", tiny, -54, "cannot be coded in the"},
       {"no quantisation table", without_segment(tiny, DQT_WSQ), -92, "quantization table parameters not defined!"},
   };
   for (const auto& r : rows) {
