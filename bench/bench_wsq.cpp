@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <jpeglib.h>
+#include <malloc.h>
 #include <openjpeg.h>
 
 #include <algorithm>
@@ -411,4 +412,15 @@ BENCHMARK(BM_WsqEncode)->Apply(sizes);
 BENCHMARK(BM_JpegEncode)->Apply(sizes);
 BENCHMARK(BM_OpenJpegEncode)->Apply(sizes);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Every block from the heap, never handed back: otherwise whether a decoder's buffers come
+  // from fresh pages (a fault every 4 KiB) depends on what the other decoder freed last, and
+  // the side-by-side ratios swing by a factor of three on the same code.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
