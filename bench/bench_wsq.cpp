@@ -2,19 +2,27 @@
 // chosen for about the same compressed size) and OpenJPEG (irreversible 9/7 at the same rate)
 // on the same pixels; the WSQ decode also reports its peak heap use per pixel ("peak B/px"
 // counts operator new; the decoder's float image, 4 bytes a pixel from posix_memalign and alive
-// for the whole decode, is added by hand).
+// for the whole decode, is added by hand). BM_WsqVsJpegDecode decodes a WSQ stream and a JPEG
+// of the same pixels and size one after the other in every iteration, on the public sample
+// prints and on ridge images, and reports WSQ time over JPEG time ("x jpeg") from the same run.
 #include <benchmark/benchmark.h>
 
 #include <jpeglib.h>
+#include <malloc.h>
 #include <openjpeg.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <string>
 #include <new>
 #include <random>
 #include <tuple>
@@ -285,6 +293,102 @@ void BM_OpenJpegDecode(benchmark::State& st) {
   report(st, c, data.size());
 }
 
+// ---- WSQ against libjpeg-turbo, side by side -------------------------------------------------
+struct Pair {
+  Bytes wsq, jpeg;
+  int w = 0, h = 0;
+};
+
+Pair pair_of(Bytes wsq) {
+  Pair p;
+  codec::wsq_image img;
+  if (codec::wsq_decode_mem(img, wsq) != 0) std::abort();
+  p.w = img.width;
+  p.h = img.height;
+  p.jpeg = jpeg_encode(img.pixels, p.w, p.h, jpeg_quality_for(img.pixels, p.w, p.h, wsq.size()));
+  p.wsq = std::move(wsq);
+  return p;
+}
+
+// Length of the WSQ stream at the start of d: segments by their lengths, entropy-coded data up
+// to the next marker, up to and with EOI; 0 when it does not end inside d.
+size_t stream_length(const uint8_t* d, size_t n) {
+  size_t i = 2;
+  while (i + 2 <= n) {
+    const unsigned marker = (d[i] << 8) | d[i + 1];
+    i += 2;
+    if (marker == 0xFFA1) return i;
+    if (i + 2 > n) return 0;
+    i += (d[i] << 8) | d[i + 1];
+    if (marker != 0xFFA3) continue;
+    while (i + 1 < n && !(d[i] == 0xFF && d[i + 1] != 0)) ++i;
+  }
+  return 0;
+}
+
+// The WSQ streams of a public sample transaction.
+std::vector<Bytes> sample_streams(const char* name) {
+  const std::filesystem::path file = std::filesystem::path(__FILE__).parent_path() / "../../shared/samples" / name;
+  std::ifstream in(file, std::ios::binary);
+  const Bytes d((std::istreambuf_iterator<char>(in)), {});
+  std::vector<Bytes> out;
+  for (size_t i = 0; i + 4 <= d.size(); ++i) {
+    if (!(d[i] == 0xFF && d[i + 1] == 0xA0 && d[i + 2] == 0xFF && d[i + 3] >= 0xA4 && d[i + 3] <= 0xA8)) continue;
+    const size_t len = stream_length(d.data() + i, d.size() - i);
+    if (len) out.emplace_back(d.begin() + static_cast<ptrdiff_t>(i), d.begin() + static_cast<ptrdiff_t>(i + len));
+  }
+  return out;
+}
+
+void side_by_side(benchmark::State& st, const std::vector<Pair>& pairs) {
+  if (pairs.empty()) {
+    st.SkipWithError("no streams (sample folder absent?)");
+    return;
+  }
+  using clock = std::chrono::steady_clock;
+  double wsq_s = 0.0, jpeg_s = 0.0, pixels = 0.0, bytes = 0.0, jpeg_bytes = 0.0;
+  for (const auto& p : pairs) {
+    pixels += p.w * static_cast<double>(p.h);
+    bytes += static_cast<double>(p.wsq.size());
+    jpeg_bytes += static_cast<double>(p.jpeg.size());
+  }
+  for (auto _ : st) {
+    for (const auto& p : pairs) {
+      const auto t0 = clock::now();
+      codec::wsq_image img;
+      if (codec::wsq_decode_mem(img, p.wsq) != 0) std::abort();
+      benchmark::DoNotOptimize(img.pixels.data());
+      const auto t1 = clock::now();
+      benchmark::DoNotOptimize(jpeg_decode(p.jpeg, p.w, p.h).data());
+      const auto t2 = clock::now();
+      wsq_s += std::chrono::duration<double>(t1 - t0).count();
+      jpeg_s += std::chrono::duration<double>(t2 - t1).count();
+    }
+  }
+  const double n = static_cast<double>(st.iterations());
+  st.counters["wsq ms"] = 1e3 * wsq_s / n;
+  st.counters["jpeg ms"] = 1e3 * jpeg_s / n;
+  st.counters["x jpeg"] = wsq_s / jpeg_s;
+  st.counters["bits/px"] = 8.0 * bytes / pixels;
+  st.counters["jpeg bits/px"] = 8.0 * jpeg_bytes / pixels;
+}
+
+void BM_WsqVsJpegDecode_Samples(benchmark::State& st, const char* file) {
+  static std::map<std::string, std::vector<Pair>> cache;
+  auto& pairs = cache[file];
+  if (pairs.empty())
+    for (auto& s : sample_streams(file)) pairs.push_back(pair_of(std::move(s)));
+  side_by_side(st, pairs);
+}
+
+void BM_WsqVsJpegDecode_Ridges(benchmark::State& st) {
+  const Case c = case_of(st);
+  static std::map<std::tuple<int, int, int>, std::vector<Pair>> cache;
+  auto& pairs = cache[{c.w, c.h, static_cast<int>(st.range(2))}];
+  if (pairs.empty()) pairs.push_back(pair_of(wsq_encode(c.px, c.w, c.h, c.rate)));
+  side_by_side(st, pairs);
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
   for (auto [w, h] : {std::pair{800, 750}, std::pair{4000, 5000}})
     for (int rate : {75, 225}) b->Args({w, h, rate});
@@ -292,6 +396,15 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 }  // namespace
 
+BENCHMARK_CAPTURE(BM_WsqVsJpegDecode_Samples, tpcard_14_prints, "type-4-tpcard.an2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WsqVsJpegDecode_Samples, slaps, "type-4-14-slaps.an2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WsqVsJpegDecode_Samples, palms, "type-15-palms.an2")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WsqVsJpegDecode_Ridges)
+    ->Args({1508, 1008, 75})
+    ->Args({1508, 1008, 225})
+    ->Args({4000, 5000, 75})
+    ->Args({4000, 5000, 225})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WsqDecode)->Apply(sizes);
 BENCHMARK(BM_JpegDecode)->Apply(sizes);
 BENCHMARK(BM_OpenJpegDecode)->Apply(sizes);
@@ -299,4 +412,15 @@ BENCHMARK(BM_WsqEncode)->Apply(sizes);
 BENCHMARK(BM_JpegEncode)->Apply(sizes);
 BENCHMARK(BM_OpenJpegEncode)->Apply(sizes);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Every block from the heap, never handed back: otherwise whether a decoder's buffers come
+  // from fresh pages (a fault every 4 KiB) depends on what the other decoder freed last, and
+  // the side-by-side ratios swing by a factor of three on the same code.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

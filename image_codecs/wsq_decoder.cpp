@@ -53,29 +53,52 @@ namespace {
 // changes between blocks: the coefficients then have to be kept until the last block.
 constexpr int kKeepCoefficients = 1;
 
-// Where decoded coefficients go: a zeroed array of 16-bit values (runs of zeros are skipped) ...
+// No code is shorter than 1 bit, so the densest data is a 16-bit run of 65535 zeros behind a
+// 1-bit code: at most 3855 coefficients a bit. Data that cannot hold the coefficients a frame
+// still needs is refused before memory for the frame is taken.
+constexpr int64_t kMostCoefficientsPerByte = 8 * (65535 / 17);
+bool data_can_hold(int64_t coefficients, size_t bytes) {
+  return coefficients <= 0 || static_cast<uint64_t>((coefficients - 1) / kMostCoefficientsPerByte) < bytes;
+}
+
+// Where decoded coefficients go: a zeroed array of 16-bit values given by the caller (runs of
+// zeros are skipped) ...
 struct coefficient_sink {
   std::span<int16_t> coeffs;
   int64_t at = 0;
-  bool begin_block(const wsq_tables&) { return true; }
+  int begin_block(const wsq_tables&) { return 0; }
   void put(int v) { coeffs[static_cast<size_t>(at++)] = static_cast<int16_t>(v); }
   void zeros(int64_t n) { at += n; }
 };
 
-// ... or, dequantised, their places in the float image.
+// ... an array that grows with what the data really codes ...
+struct growing_sink {
+  std::vector<int16_t> coeffs;
+  int begin_block(const wsq_tables&) { return 0; }
+  void put(int v) { coeffs.push_back(static_cast<int16_t>(v)); }
+  void zeros(int64_t n) { coeffs.resize(coeffs.size() + static_cast<size_t>(n), 0); }
+};
+
+// ... or, dequantised, their places in the float image, which is taken at the first block.
 struct image_sink {
-  std::span<float> image;
+  size_t pixels;
   int width;
   const quant_tree& q_tree;
+  work_image image;
   std::optional<subband_writer> out;
-  bool begin_block(const wsq_tables& tables) {
+  int begin_block(const wsq_tables& tables) {
     if (!out) {
-      if (!tables.dqt.defined) return false;
-      out.emplace(image, width, tables.dqt, q_tree);
-      return true;
+      if (!tables.dqt.defined) return kKeepCoefficients;
+      image = take_work_image(pixels);
+      if (!image) {
+        wsq_diag("%s", wsq_msg::fip_alloc);
+        return -91;
+      }
+      out.emplace(std::span<float>(image.get(), pixels), width, tables.dqt, q_tree);
+      return 0;
     }
     const wsq_quant_table& t = out->table();
-    return tables.dqt.centre == t.centre && tables.dqt.q == t.q && tables.dqt.z == t.z;
+    return tables.dqt.centre == t.centre && tables.dqt.q == t.q && tables.dqt.z == t.z ? 0 : kKeepCoefficients;
   }
   void put(int v) { out->put(v); }
   void zeros(int64_t n) { out->zeros(n); }
@@ -108,24 +131,30 @@ int decode_blocks(Sink& sink, int64_t capacity, wsq_tables& tables, const quant_
         if (int rc = getc_table_wsq(marker, tables, cursor)) return rc;
         if (int rc = getc_marker_wsq(marker, marker_set_tables_sob, cursor)) return rc;
       }
-      if (!sink.begin_block(tables)) return kKeepCoefficients;
-      if (!adjusted && tables.dqt.defined) {
-        // Subbands without a bin width carry no coefficients.
-        for (int s = 0; s < MAX_SUBBANDS; ++s)
-          if (tables.dqt.q[s] == 0.0f) expected -= int64_t{q_tree[s].lx} * q_tree[s].ly;
-        adjusted = true;
-      }
       int table_id = 0;
       if (int rc = getc_sob_header(table_id, cursor)) return rc;
       if (table_id >= MAX_DHT_TABLES || !tables.dht[table_id].defined) {
         wsq_diag(wsq_msg::huff_undefined, table_id);
         return -51;
       }
+      if (!adjusted && tables.dqt.defined) {
+        // Subbands without a bin width carry no coefficients.
+        for (int s = 0; s < MAX_SUBBANDS; ++s)
+          if (tables.dqt.q[s] == 0.0f) expected -= int64_t{q_tree[s].lx} * q_tree[s].ly;
+        adjusted = true;
+        if (!data_can_hold(expected - stored, cursor.remaining())) {
+          wsq_diag(wsq_msg::data_too_short, static_cast<long long>(expected - stored), cursor.remaining());
+          return -54;
+        }
+      }
+      if (int rc = sink.begin_block(tables)) return rc;
       if (int rc = make_decode_tables(dt, tables.dht[table_id])) return rc;
       bits.emplace(cursor);
       marker = 0;
     }
 
+    stored += bits->decode_common(
+        dt, expected - stored, [&](int v) { sink.put(v); }, [&](int n) { sink.zeros(n); });
     int symbol = 0;
     uint16_t found = 0;
     if (int rc = bits->decode_symbol(symbol, found, dt)) return rc;
@@ -171,19 +200,24 @@ int decode_blocks(Sink& sink, int64_t capacity, wsq_tables& tables, const quant_
 }
 
 // The slower way for streams whose quantisation table is not settled at the first block: all
-// coefficients first, then dequantised with the last table read.
-int decode_keeping_coefficients(std::span<float> image, wsq_tables& tables, const quant_tree& q_tree,
+// coefficients first, then dequantised with the last table read into a float image taken only
+// once the data has been decoded.
+int decode_keeping_coefficients(work_image& image, size_t pixels, wsq_tables& tables, const quant_tree& q_tree,
                                 ByteReader& cursor, int width) {
-  // calloc: zeroed pages without a separate fill pass (runs of zeros are never written).
-  std::unique_ptr<int16_t, void (*)(void*)> coeffs(static_cast<int16_t*>(std::calloc(image.size(), sizeof(int16_t))),
-                                                   std::free);
-  if (!coeffs) {
+  growing_sink sink;
+  try {
+    if (int rc = decode_blocks(sink, static_cast<int64_t>(pixels), tables, q_tree, cursor)) return rc;
+  } catch (const std::bad_alloc&) {
     wsq_diag("%s", wsq_msg::qdata_alloc);
     return -20;
   }
-  const std::span<int16_t> all(coeffs.get(), image.size());
-  if (int rc = huffman_decode_data_mem(all, tables, q_tree, cursor)) return rc;
-  return unquantize(image, tables.dqt, q_tree, all, width);
+  if (!tables.dqt.defined) return unquantize({}, tables.dqt, q_tree, sink.coeffs, width);
+  image = take_work_image(pixels);
+  if (!image) {
+    wsq_diag("%s", wsq_msg::fip_alloc);
+    return -91;
+  }
+  return unquantize(std::span<float>(image.get(), pixels), tables.dqt, q_tree, sink.coeffs, width);
 }
 
 }  // namespace
@@ -223,29 +257,29 @@ int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream) {
     return -23;
   }
 
-  // One float image, written once by the entropy decoder and transformed in place.
+  // One float image, written once by the entropy decoder and transformed in place; it is taken
+  // only once the stream has shown its first block and enough data for the frame.
   const size_t n = static_cast<size_t>(pixels);
-  float_image image = alloc_float_image(n);
-  if (!image) {
-    wsq_diag("%s", wsq_msg::fip_alloc);
-    return -91;
-  }
-  const std::span<float> fimage(image.get(), n);
+  work_image image;
   {
     const ByteReader start = cursor;
     const wsq_tables before = tables;
-    image_sink sink{fimage, width, q_tree, std::nullopt};
+    image_sink sink{n, width, q_tree, {}, std::nullopt};
     int rc = decode_blocks(sink, static_cast<int64_t>(n), tables, q_tree, cursor);
     if (rc == 0 && !sink.out) rc = kKeepCoefficients;  // no block read: leave it to the slow way
-    if (rc == kKeepCoefficients) {
+    if (rc == 0) {
+      sink.out->finish();
+      image = std::move(sink.image);
+    } else if (rc == kKeepCoefficients) {
+      sink.out.reset();
+      sink.image = work_image{};
       cursor = start;
       tables = before;
-      rc = decode_keeping_coefficients(fimage, tables, q_tree, cursor, width);
-    } else if (rc == 0) {
-      sink.out->finish();
+      rc = decode_keeping_coefficients(image, n, tables, q_tree, cursor, width);
     }
     if (rc) return rc;
   }
+  const std::span<float> fimage(image.get(), n);
   std::vector<uint8_t> bytes;
   try {
     bytes.reserve(n);

@@ -44,6 +44,7 @@ inline constexpr const char* past_image_1          = "ERROR : huffman_decode_dat
 inline constexpr const char* past_image_2          = "ERROR : huffman_decode_data_mem [2]: Decoded data extends past image buffer. Encoded data appears corrupt or non-standard.";
 inline constexpr const char* past_image_3          = "ERROR : huffman_decode_data_mem [3]: Decoded data extends past image buffer. Encoded data appears corrupt or non-standard.";
 inline constexpr const char* past_image_4          = "ERROR : huffman_decode_data_mem [4]: Decoded data extends past image buffer. Encoded data appears corrupt or non-standard.";
+inline constexpr const char* data_too_short        = "ERROR : huffman_decode_data_mem : %lld coefficients cannot be coded in the %zu bytes left";
 inline constexpr const char* invalid_code          = "ERROR: huffman_decode_data_mem : Invalid code %d (%x).";
 inline constexpr const char* code_unresolved       = "ERROR : decode_symbol_wsq : code longer than 16 bits";
 inline constexpr const char* huffsizes_alloc       = "ERROR : build_huffsizes : calloc : huffcode_table";
@@ -51,6 +52,7 @@ inline constexpr const char* fip_alloc             = "ERROR : unquantize : callo
 inline constexpr const char* no_quant_table        = "ERROR: unquantize : quantization table parameters not defined!";
 inline constexpr const char* no_lopass             = "ERROR: wsq_reconstruct : Lopass filter coefficients not defined";
 inline constexpr const char* no_hipass             = "ERROR: wsq_reconstruct : Hipass filter coefficients not defined";
+inline constexpr const char* work_area_alloc       = "ERROR : wsq_reconstruct : malloc : fdata1";
 inline constexpr const char* filter_unsupported    = "ERROR : wsq_reconstruct : filter lengths %d and %d are not odd lengths of 1 to 31";
 inline constexpr const char* no_dtt_dqt            = "ERROR: Didn't find DTT and DQT before DHT";
 // Encoder

@@ -185,6 +185,7 @@ bool subband_writer::next_row() {
     if (s_ < NUM_SUBBANDS) {
       bin_ = dqt_.q[static_cast<size_t>(s_)];
       half_zero_ = dqt_.z[static_cast<size_t>(s_)] / 2.0;
+      for (size_t i = 0; i < direct_.size(); ++i) direct_[i] = dequantise(static_cast<int>(i) + kDirectLow);
       row_ = -1;
     }
   }

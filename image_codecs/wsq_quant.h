@@ -45,7 +45,8 @@ class subband_writer {
   const wsq_quant_table& table() const { return dqt_; }
   void put(int v) {
     if (left_ == 0 && !next_row()) return;  // past the coded subbands: dropped, as unquantize does
-    *p_++ = dequantise(v);
+    const unsigned at = static_cast<unsigned>(v - kDirectLow);
+    *p_++ = at < direct_.size() ? direct_[at] : dequantise(v);
     --left_;
   }
   void zeros(int64_t n);
@@ -67,6 +68,11 @@ class subband_writer {
     const quant_node& n = q_tree_[static_cast<size_t>(s)];
     return image_.data() + static_cast<ptrdiff_t>(n.y + r) * width_ + n.x;
   }
+
+  // The values of the coefficients that have a Huffman symbol of their own (-73 to 74), worked
+  // out once per subband: most coefficients are among them.
+  static constexpr int kDirectLow = -73;
+  std::array<float, 148> direct_{};
 
   std::span<float> image_;
   int width_;

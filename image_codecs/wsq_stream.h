@@ -99,6 +99,43 @@ class wsq_bit_reader {
     }
     return decode_long_symbol(symbol, marker, t);
   }
+  // The common symbols in a row, with the reader's state in registers: coefficients with a
+  // symbol of their own (107 to 254) go to put(value), runs of 1 to 100 zeros to zeros(count),
+  // at most `budget` coefficients in all. Stops, consuming nothing more, before any other
+  // symbol, a code longer than the look-up, or where fewer bits are at hand than the look-up
+  // needs, and returns the coefficients handed over; decode_symbol takes it from there.
+  template <typename Put, typename Zeros>
+  int64_t decode_common(const wsq_decode_tables& t, int64_t budget, Put&& put, Zeros&& zeros) {
+    constexpr int lb = wsq_decode_tables::lookup_bits;
+    uint64_t acc = acc_;
+    int nbits = nbits_;
+    int64_t done = 0;
+    for (;;) {
+      if (nbits < lb) {
+        nbits_ = nbits;
+        fill();
+        acc = acc_;
+        nbits = nbits_;
+        if (nbits < lb) break;
+      }
+      const uint16_t e = t.lookup[static_cast<uint32_t>(acc >> (nbits - lb)) & ((1u << lb) - 1u)];
+      const int symbol = e & 0xFF;
+      if (symbol >= 107 && symbol <= 254 && e != 0) {
+        if (done >= budget) break;
+        put(symbol - 180);
+        ++done;
+      } else if (symbol >= 1 && symbol <= 100) {
+        if (budget - done < symbol) break;
+        zeros(symbol);
+        done += symbol;
+      } else {
+        break;
+      }
+      nbits -= e >> 8;
+    }
+    nbits_ = nbits;
+    return done;
+  }
 
  private:
   void fill();

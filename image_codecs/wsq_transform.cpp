@@ -69,105 +69,138 @@ void advise_huge_pages(void* p, size_t bytes) {
 #endif
 }
 
+// ---- Work images kept for the thread's next decode ----------------------------------------------
+
+namespace {
+// Up to two images of at most 16 MB each stay with the thread: prints come one after another
+// at similar sizes, and a fresh image costs a page fault every 4 KiB on first touch.
+constexpr size_t kKeptFloats = size_t{4} << 20;
+struct kept_images {
+  float_image image[2];
+  size_t capacity[2] = {0, 0};
+};
+thread_local kept_images kept;
+}  // namespace
+
+work_image take_work_image(size_t count) {
+  int best = -1;
+  for (int k = 0; k < 2; ++k)
+    if (kept.image[k] && kept.capacity[k] >= count && (best < 0 || kept.capacity[k] < kept.capacity[best])) best = k;
+  work_image w;
+  if (best >= 0) {
+    w.data_ = std::move(kept.image[best]);
+    w.capacity_ = kept.capacity[best];
+    kept.capacity[best] = 0;
+  } else {
+    w.data_ = alloc_float_image(count);
+    w.capacity_ = w.data_ ? count : 0;
+  }
+  return w;
+}
+
+work_image::~work_image() {
+  if (!data_ || capacity_ > kKeptFloats) return;
+  // Into an empty place, else in place of the smaller kept image when this one is larger.
+  int k = !kept.image[0] ? 0 : (!kept.image[1] ? 1 : (kept.capacity[0] < kept.capacity[1] ? 0 : 1));
+  if (kept.image[k] && kept.capacity[k] >= capacity_) return;
+  kept.image[k] = std::move(data_);
+  kept.capacity[k] = capacity_;
+}
+
 // ---- Subband trees --------------------------------------------------------------------------
 
 namespace {
-// Splits a length: the larger part first, or the smaller when the region stores its high-pass
-// half first in that direction.
-void split_length(int a, bool smaller_first, int& a1, int& a2) {
-  if (a % 2 == 0) {
-    a1 = a2 = a / 2;
-  } else if (smaller_first) {
-    a1 = (a - 1) / 2;
-    a2 = a1 + 1;
-  } else {
-    a1 = (a + 1) / 2;
-    a2 = a1 - 1;
-  }
+// Every node's transform leaves four quadrants: top-left, top-right, bottom-left, bottom-right.
+// Along each direction the low-pass half has ceil(n / 2) values and the high-pass half
+// floor(n / 2); a node whose pass in that direction is inverted stores its high-pass half first.
+struct region {
+  int x, y, dx, dy;
+};
+region quadrant(const region& r, bool rows_inverted, bool cols_inverted, int q) {
+  const int first_w = rows_inverted ? r.dx / 2 : (r.dx + 1) / 2;
+  const int first_h = cols_inverted ? r.dy / 2 : (r.dy + 1) / 2;
+  const bool right = (q & 1) != 0, bottom = (q & 2) != 0;
+  return {r.x + (right ? first_w : 0), r.y + (bottom ? first_h : 0), right ? r.dx - first_w : first_w,
+          bottom ? r.dy - first_h : first_h};
 }
 
-void split_wavelet_quad(wavelet_tree& t, int parent, int c, bool four) {
-  const wavelet_node& p = t[parent];
-  int a1, a2, b1, b2;
-  split_length(p.dx, parent == 4, a1, a2);
-  split_length(p.dy, parent == 5, b1, b2);
-  const int x = p.x, y = p.y;
-  auto set = [&](int i, int nx, int ny, int w, int h) {
-    t[i].x = nx;
-    t[i].y = ny;
-    t[i].dx = w;
-    t[i].dy = h;
-  };
-  set(c, x, y, a1, b1);
-  set(c + 1, x + a1, y, a2, b1);
-  set(c + 2, x, y + b1, a1, b2);
-  if (four) set(c + 3, x + a1, y + b1, a2, b2);
-}
+// A node in a quadrant's place inverts the passes of the directions in which that quadrant
+// lies second (right: rows, bottom: columns): a decimated high-pass half is mirrored in
+// frequency, so its own high-pass half holds the frequencies next to its parent's low-pass half
+// and is stored on that side.
+constexpr bool rows_inverted_at(int q) { return (q & 1) != 0; }
+constexpr bool cols_inverted_at(int q) { return (q & 2) != 0; }
 
-void split_quant_quad(quant_tree& q, int start, int x, int y, int a, int b, bool cols_small_first,
-                      bool rows_small_first) {
-  int a1, a2, b1, b2;
-  split_length(a, cols_small_first, a1, a2);
-  split_length(b, rows_small_first, b1, b2);
-  q[start] = {x, y, a1, b1};
-  q[start + 1] = {x + a1, y, a2, b1};
-  q[start + 2] = {x, y + b1, a1, b2};
-  q[start + 3] = {x + a1, y + b1, a2, b2};
-}
+// clang-format off
+// Wavelet nodes 1 to 19 (node 0 is the whole image): the parent and the quadrant of the
+// parent's transform that the node transforms again.
+struct node_place {
+  int8_t parent;    // an earlier node
+  int8_t quadrant;  // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right
+};
+constexpr node_place kNodePlaces[W_TREELEN] = {
+  {-1, 0},                             // 0: the image
+  {0, 0}, {0, 1}, {0, 2},              // 1 to 3
+  {1, 1}, {1, 2},                      // 4, 5
+  {4, 0}, {4, 1}, {4, 2}, {4, 3},      // 6 to 9
+  {5, 0}, {5, 1}, {5, 2}, {5, 3},      // 10 to 13
+  {1, 0},                              // 14
+  {14, 0}, {14, 1}, {14, 2}, {14, 3},  // 15 to 18
+  {15, 0},                             // 19
+};
 
-// Sixteen subbands: the region's four quarters, each cut into four, in the standard's order.
-void split_quant_sixteen(quant_tree& q, int start, const wavelet_node& n, bool cols_small_first,
-                         bool rows_small_first) {
-  int a1, a2, b1, b2;
-  split_length(n.dx, cols_small_first, a1, a2);
-  split_length(n.dy, rows_small_first, b1, b2);
-  split_quant_quad(q, start, n.x, n.y, a1, b1, false, false);
-  split_quant_quad(q, start + 4, n.x + a1, n.y, a2, b1, false, false);
-  split_quant_quad(q, start + 8, n.x, n.y + b1, a1, b2, false, false);
-  split_quant_quad(q, start + 12, n.x + a1, n.y + b1, a2, b2, false, false);
-}
+// Subbands 0 to 63 in the standard's numbering: the quadrant of a node's transform that is
+// kept as it is. Subbands 60 to 63 (never coded) are the four quadrants of the image's
+// bottom-right quadrant, as if a node stood there.
+struct subband_place {
+  int8_t node;
+  int8_t quadrant;
+  int8_t sub;  // -1, or the quadrant of `quadrant` cut once more (subbands 60 to 63)
+};
+constexpr subband_place kSubbandPlaces[Q_TREELEN] = {
+  {19, 0, -1}, {19, 1, -1}, {19, 2, -1}, {19, 3, -1},  // 0 to 3
+  {15, 1, -1}, {15, 2, -1}, {15, 3, -1},               // 4 to 6
+  {16, 0, -1}, {16, 1, -1}, {16, 2, -1}, {16, 3, -1},  // 7 to 10
+  {17, 0, -1}, {17, 1, -1}, {17, 2, -1}, {17, 3, -1},  // 11 to 14
+  {18, 0, -1}, {18, 1, -1}, {18, 2, -1}, {18, 3, -1},  // 15 to 18
+  {6, 0, -1},  {6, 1, -1},  {6, 2, -1},  {6, 3, -1},   // 19 to 22
+  {7, 0, -1},  {7, 1, -1},  {7, 2, -1},  {7, 3, -1},   // 23 to 26
+  {8, 0, -1},  {8, 1, -1},  {8, 2, -1},  {8, 3, -1},   // 27 to 30
+  {9, 0, -1},  {9, 1, -1},  {9, 2, -1},  {9, 3, -1},   // 31 to 34
+  {10, 0, -1}, {10, 1, -1}, {10, 2, -1}, {10, 3, -1},  // 35 to 38
+  {11, 0, -1}, {11, 1, -1}, {11, 2, -1}, {11, 3, -1},  // 39 to 42
+  {12, 0, -1}, {12, 1, -1}, {12, 2, -1}, {12, 3, -1},  // 43 to 46
+  {13, 0, -1}, {13, 1, -1}, {13, 2, -1}, {13, 3, -1},  // 47 to 50
+  {1, 3, -1},                                          // 51
+  {2, 0, -1},  {2, 1, -1},  {2, 2, -1},  {2, 3, -1},   // 52 to 55
+  {3, 0, -1},  {3, 1, -1},  {3, 2, -1},  {3, 3, -1},   // 56 to 59
+  {0, 3, 0},   {0, 3, 1},   {0, 3, 2},   {0, 3, 3},    // 60 to 63
+};
+// clang-format on
+
+region region_of(const wavelet_node& n) { return {n.x, n.y, n.dx, n.dy}; }
 }  // namespace
 
 void build_wavelet_tree(wavelet_tree& t, int width, int height) {
   t = wavelet_tree{};
-  for (int i : {2, 4, 7, 9, 11, 13, 16, 18}) t[i].ir = 1;
-  for (int i : {3, 5, 8, 9, 12, 13, 17, 18}) t[i].ic = 1;
-  t[0].x = t[0].y = 0;
   t[0].dx = width;
   t[0].dy = height;
-  split_wavelet_quad(t, 0, 1, false);
-  const int a = t[1].dx, b = t[1].dy;
-  const int a1 = (a + 1) / 2, a2 = a - a1;
-  const int b1 = (b + 1) / 2, b2 = b - b1;
-  t[4].x = a1;
-  t[4].y = 0;
-  t[4].dx = a2;
-  t[4].dy = b1;
-  split_wavelet_quad(t, 4, 6, true);
-  t[5].x = 0;
-  t[5].y = b1;
-  t[5].dx = a1;
-  t[5].dy = b2;
-  split_wavelet_quad(t, 5, 10, true);
-  t[14].x = 0;
-  t[14].y = 0;
-  t[14].dx = a1;
-  t[14].dy = b1;
-  split_wavelet_quad(t, 14, 15, true);
-  t[19].x = 0;
-  t[19].y = 0;
-  t[19].dx = (t[15].dx + 1) / 2;
-  t[19].dy = (t[15].dy + 1) / 2;
+  for (int i = 1; i < W_TREELEN; ++i) {
+    const node_place& p = kNodePlaces[i];
+    const wavelet_node& parent = t[static_cast<size_t>(p.parent)];
+    const region r = quadrant(region_of(parent), parent.ir != 0, parent.ic != 0, p.quadrant);
+    t[static_cast<size_t>(i)] = {r.x, r.y, r.dx, r.dy, rows_inverted_at(p.quadrant), cols_inverted_at(p.quadrant)};
+  }
 }
 
 void build_quant_tree(quant_tree& q, const wavelet_tree& w) {
-  q = quant_tree{};
-  // Later cuts replace entries of earlier ones, as the standard's numbering requires.
-  split_quant_sixteen(q, 3, w[14], false, false);
-  split_quant_sixteen(q, 19, w[4], true, false);
-  split_quant_sixteen(q, 48, w[0], false, false);
-  split_quant_sixteen(q, 35, w[5], false, true);
-  split_quant_quad(q, 0, w[19].x, w[19].y, w[19].dx, w[19].dy, false, false);
+  for (int s = 0; s < Q_TREELEN; ++s) {
+    const subband_place& p = kSubbandPlaces[s];
+    const wavelet_node& n = w[static_cast<size_t>(p.node)];
+    region r = quadrant(region_of(n), n.ir != 0, n.ic != 0, p.quadrant);
+    if (p.sub >= 0) r = quadrant(r, rows_inverted_at(p.quadrant), cols_inverted_at(p.quadrant), p.sub);
+    q[static_cast<size_t>(s)] = {r.x, r.y, r.dx, r.dy};
+  }
 }
 
 void build_wsq_trees(wavelet_tree& w_tree, quant_tree& q_tree, int width, int height) {
@@ -209,10 +242,26 @@ typedef float v8sf __attribute__((vector_size(32), aligned(4), may_alias));
 #endif
 
 // o[i] = c[0] * x[0][i] + c[1] * x[1][i] + ... for i < n. The sum runs in tap order, as a scalar
-// loop would, but sixteen outputs at a time stay in registers over all taps, so every output is
-// stored once.
+// loop would, but up to 32 outputs at a time stay in registers over all taps, so every output is
+// stored once; four independent sums keep the adder busy while each waits for its last addition.
 WSQ_VECTOR_CLONES void fir(float* o, const float* const* x, const float* c, int taps, int n) {
   int i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const float* x0 = x[0] + i;
+    v8sf a0 = c[0] * WSQ_V8(x0), a1 = c[0] * WSQ_V8(x0 + 8), a2 = c[0] * WSQ_V8(x0 + 16), a3 = c[0] * WSQ_V8(x0 + 24);
+    for (int t = 1; t < taps; ++t) {
+      const float* xt = x[t] + i;
+      const float ct = c[t];
+      a0 += ct * WSQ_V8(xt);
+      a1 += ct * WSQ_V8(xt + 8);
+      a2 += ct * WSQ_V8(xt + 16);
+      a3 += ct * WSQ_V8(xt + 24);
+    }
+    WSQ_V8_STORE(o + i, a0);
+    WSQ_V8_STORE(o + i + 8, a1);
+    WSQ_V8_STORE(o + i + 16, a2);
+    WSQ_V8_STORE(o + i + 24, a3);
+  }
   for (; i + 16 <= n; i += 16) {
     const float* x0 = x[0] + i;
     v8sf a0 = c[0] * WSQ_V8(x0), a1 = c[0] * WSQ_V8(x0 + 8);
@@ -236,11 +285,13 @@ WSQ_VECTOR_CLONES void fir(float* o, const float* const* x, const float* c, int 
   }
 }
 
-// Pixels as bytes, as float_to_byte gives them, in a form the compiler vectorises.
+// Pixels as bytes, as float_to_byte gives them, in a form the compiler vectorises. The half is
+// added in single precision: a double sum rounded to float is the float sum, since a double holds
+// more than twice a float's digits.
 WSQ_VECTOR_CLONES void floats_to_bytes(uint8_t* o, const float* v, int n, float m_shift, float r_scale) {
   for (int i = 0; i < n; ++i) {
     float t = v[i] * r_scale + m_shift;
-    t = static_cast<float>(static_cast<double>(t) + 0.5);
+    t += 0.5f;
     t = t >= 0.0f ? t : 0.0f;  // NaN too
     t = t > 255.0f ? 255.0f : t;
     o[i] = static_cast<uint8_t>(static_cast<int>(t));
@@ -429,13 +480,15 @@ void column_output(float* o, const line_plan& p, int j, int n, Row row) {
   fir(o, x, c, k, n);
 }
 
-// Rows of `lines` lines, line l at image + l * line_step, in place.
-void rows_in_place(float* image, int lines, ptrdiff_t line_step, const line_plan& p) {
+// Rows of `lines` lines, line l read from src + l * src_step and written to dst + l * dst_step
+// (the same place works: the filter keeps its own copy of the line).
+void rows_between(float* dst, ptrdiff_t dst_step, const float* src, ptrdiff_t src_step, int lines,
+                  const line_plan& p) {
   row_filter f(p);
   const int n0 = p.count[0], n1 = p.count[1];
   for (int l = 0; l < lines; ++l) {
-    float* o = image + l * line_step;
-    f.run(o);
+    float* o = dst + l * dst_step;
+    f.run(src + l * src_step);
     const float *e = f.out(0), *d = f.out(1);
     if (p.interleaved_out) {
       for (int i = 0; i < n1; ++i) {
@@ -448,6 +501,10 @@ void rows_in_place(float* image, int lines, ptrdiff_t line_step, const line_plan
       std::memcpy(o + p.out_first[1], d, sizeof(float) * static_cast<size_t>(n1));
     }
   }
+}
+
+void rows_in_place(float* image, int lines, ptrdiff_t line_step, const line_plan& p) {
+  rows_between(image, line_step, image, line_step, lines, p);
 }
 
 // Columns of `lines` columns side by side (rows item_step apart), in place: the columns pass
@@ -485,16 +542,34 @@ int check_filters(const wsq_transform_table& dtt) {
   return 0;
 }
 
-// Inverse transform of nodes 19 down to `last`, in place.
-void synthesise_nodes(float* img, int width, const wavelet_tree& w_tree, const wsq_transform_table& dtt, int last) {
+// Inverse transform of nodes 19 down to `last`, in place: each node's column pass goes from
+// the image into a work area, its row pass from there back into the image, so no column is
+// copied out and back.
+int synthesise_nodes(float* img, int width, const wavelet_tree& w_tree, const wsq_transform_table& dtt, int last) {
+  size_t most = 0, widest = 0;
+  for (int n = last; n < W_TREELEN; ++n) {
+    most = std::max(most, static_cast<size_t>(w_tree[n].dx) * static_cast<size_t>(w_tree[n].dy));
+    widest = std::max(widest, static_cast<size_t>(w_tree[n].dx));
+  }
+  work_image work = take_work_image(most);
+  if (!work) {
+    wsq_diag("%s", wsq_msg::work_area_alloc);
+    return -97;
+  }
+  const std::vector<float> zero(widest, 0.0f);
   for (int n = W_TREELEN - 1; n >= last; --n) {
     const wavelet_node& node = w_tree[n];
     float* base = img + static_cast<ptrdiff_t>(node.y) * width + node.x;
-    columns_in_place(base, node.dx, width,
-                     synthesis_plan(node.dy, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ic != 0));
-    rows_in_place(base, node.dy, width,
-                  synthesis_plan(node.dx, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ir != 0));
+    float* area = work.get();
+    const line_plan cols =
+        synthesis_plan(node.dy, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ic != 0);
+    const auto row = [&](int k) { return k < 0 ? zero.data() : base + static_cast<ptrdiff_t>(k) * width; };
+    for (int j = 0; j < node.dy; ++j)
+      column_output(area + static_cast<ptrdiff_t>(cols.out(j)) * node.dx, cols, j, node.dx, row);
+    rows_between(base, width, area, node.dx, node.dy,
+                 synthesis_plan(node.dx, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ir != 0));
   }
+  return 0;
 }
 
 }  // namespace
@@ -545,8 +620,7 @@ int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavel
 int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
                     const wsq_transform_table& dtt) {
   if (int rc = check_filters(dtt)) return rc;
-  synthesise_nodes(image.data(), width, w_tree, dtt, 0);
-  return 0;
+  return synthesise_nodes(image.data(), width, w_tree, dtt, 0);
 }
 
 int wsq_reconstruct_to_bytes(std::span<uint8_t> pixels, std::span<float> image, int width, int height,
@@ -556,7 +630,7 @@ int wsq_reconstruct_to_bytes(std::span<uint8_t> pixels, std::span<float> image, 
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
   if (width <= 0 || height <= 0 || image.size() < n || pixels.size() < n) return -23;
   float* img = image.data();
-  synthesise_nodes(img, width, w_tree, dtt, 1);
+  if (int rc = synthesise_nodes(img, width, w_tree, dtt, 1)) return rc;
   // The whole image (node 0) in one sweep down the rows: each output row of the column pass is
   // filtered along the row at once and stored as bytes, so the image is read once and the
   // floats are never written back.

@@ -31,7 +31,35 @@ float_image alloc_float_image(size_t count);
 // Asks for 2 MiB pages over the whole 2 MiB extents inside [p, p + bytes) not yet touched.
 void advise_huge_pages(void* p, size_t bytes);
 
+// Uninitialised floats that go back to the thread for its next decode when released (images of
+// print size only), so consecutive decodes reuse pages already mapped.
+class work_image {
+ public:
+  work_image() = default;
+  work_image(work_image&&) = default;
+  work_image& operator=(work_image&& other) noexcept {
+    if (this != &other) {
+      work_image gone(std::move(*this));
+      data_ = std::move(other.data_);
+      capacity_ = other.capacity_;
+    }
+    return *this;
+  }
+  ~work_image();
+  float* get() const { return data_.get(); }
+  explicit operator bool() const { return data_ != nullptr; }
+
+ private:
+  friend work_image take_work_image(size_t count);
+  float_image data_;
+  size_t capacity_ = 0;
+};
+// Room for count floats, kept from an earlier decode when one fits; empty when memory is short.
+work_image take_work_image(size_t count);
+
 // ---- Subband trees --------------------------------------------------------------------------
+// Both come from one table of where each node and each subband lies among the quadrants of the
+// transform, for the encoder and the decoder alike.
 void build_wsq_trees(wavelet_tree& w_tree, quant_tree& q_tree, int width, int height);
 void build_wavelet_tree(wavelet_tree& w_tree, int width, int height);
 void build_quant_tree(quant_tree& q_tree, const wavelet_tree& w_tree);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,15 @@
 #include "image_codecs/wsq_huffman.h"
 #include "image_codecs/wsq_stream.h"
 #include "support/synthetic_images.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocator interface (its header does not ship with every compiler).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                              void (*free_hook)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
+#endif
 
 using namespace codec;
 
@@ -78,12 +89,13 @@ TEST(WsqRoundTrip, RidgeImagesKeepSizeResolutionAndQuality) {
     float rate;
     double psnr_floor;
   };
+  // Floors about half a decibel under what the standard's subband layout gives.
   // clang-format off
   const Row rows[] = {
-    {600, 480, 0.75f, 30.5}, {600, 480, 2.25f, 35.8},
-    {64,  64,  0.75f, 26.0}, {65,  97,  2.25f, 33.0},
-    {101, 130, 0.75f, 27.0}, {127, 75,  2.25f, 33.0},
-    {130, 129, 0.75f, 27.0},
+    {600, 480, 0.75f, 30.6}, {600, 480, 2.25f, 35.9},
+    {64,  64,  0.75f, 28.8}, {65,  97,  2.25f, 35.9},
+    {101, 130, 0.75f, 30.1}, {127, 75,  2.25f, 34.6},
+    {130, 129, 0.75f, 30.5},
   };
   // clang-format on
   for (const auto& r : rows) {
@@ -98,7 +110,9 @@ TEST(WsqRoundTrip, RidgeImagesKeepSizeResolutionAndQuality) {
     EXPECT_EQ(img.lossy, 1);
     EXPECT_EQ(img.wsq_encoder, 2);
     EXPECT_EQ(img.software, WSQ_SOFTWARE_NUMBER);
-    EXPECT_GE(psnr(px, img.pixels), r.psnr_floor) << r.w << "x" << r.h << " at " << r.rate;
+    const double got = psnr(px, img.pixels);
+    std::printf("%dx%d at %.2f bit/pixel: PSNR %.2f dB (floor %.1f)\n", r.w, r.h, r.rate, got, r.psnr_floor);
+    EXPECT_GE(got, r.psnr_floor) << r.w << "x" << r.h << " at " << r.rate;
   }
 }
 
@@ -107,6 +121,7 @@ TEST(WsqRoundTrip, StreamSizeFollowsTheBitRate) {
   for (float rate : {0.75f, 2.25f}) {
     const double target = rate * 600 * 480 / 8.0;
     const double size = static_cast<double>(encode(px, 600, 480, rate).size());
+    std::printf("600x480 at %.2f bit/pixel: %.0f bytes, %.3f of the target\n", rate, size, size / target);
     EXPECT_NEAR(size / target, 1.0, 0.3) << rate;
   }
 }
@@ -293,6 +308,87 @@ TEST(WsqDecodeErrors, MissingTablesBadFramesAndTruncation) {
   wsq_image img;
   ASSERT_EQ(wsq_decode_mem(img, good), 0);
   fixture::StderrOf([&] { EXPECT_EQ(wsq_decode_mem(img, without_segment(good, DTT_WSQ)), -95); });
+}
+
+// Heap bytes held at the peak of a call, above what was held before it; -1 where the address
+// sanitizer's allocation hooks are not there to tell.
+namespace {
+std::atomic<bool> recording{false};
+std::atomic<int64_t> live{0}, peak{0};
+#if defined(__SANITIZE_ADDRESS__)
+void on_malloc(const volatile void*, size_t size) {
+  if (!recording) return;
+  const int64_t now = live += static_cast<int64_t>(size);
+  int64_t p = peak;
+  while (now > p && !peak.compare_exchange_weak(p, now)) {
+  }
+}
+void on_free(const volatile void* ptr) {
+  if (recording && ptr) live -= static_cast<int64_t>(__sanitizer_get_allocated_size(ptr));
+}
+#endif
+template <typename F>
+int64_t peak_heap_of(F&& f) {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) != 0;
+  if (hooked) {
+    live = peak = 0;
+    recording = true;
+    f();
+    recording = false;
+    return peak;
+  }
+#endif
+  f();
+  return -1;
+}
+}  // namespace
+
+TEST(WsqDecodeErrors, HugeFrameTakesNoMemoryBeforeTheDataCanFillIt) {
+  const Bytes good = encode(fixture::RidgeImage(64, 64), 64, 64);
+  auto huge = [](Bytes s) {  // 8000 x 8000 pixels: 64 M, just under the pixel limit
+    const size_t sof = find_segment(s, SOF_WSQ);
+    s[sof + 6] = s[sof + 8] = 8000 >> 8;
+    s[sof + 7] = s[sof + 9] = 8000 & 0xFF;
+    return s;
+  };
+  const Bytes tiny = huge(good);
+  const size_t sof = find_segment(tiny, SOF_WSQ);
+  const size_t dht = find_segment(tiny, DHT_WSQ);
+  const size_t after_dht = dht + 2 + ((tiny[dht + 2] << 8) | tiny[dht + 3]);
+  struct Row {
+    const char* what;
+    Bytes stream;
+    int rc;
+    const char* message;
+  };
+  const std::vector<Row> rows = {
+      {"header alone", Bytes(tiny.begin(), tiny.begin() + static_cast<ptrdiff_t>(sof + 19)), -40,
+       "premature End Of Buffer"},
+      {"header and tables, no block", Bytes(tiny.begin(), tiny.begin() + static_cast<ptrdiff_t>(after_dht)), -40,
+       "premature End Of Buffer"},
+      {"a 64 x 64 print's data", tiny, -54, "cannot be coded in the"},
+      {"no quantisation table", without_segment(tiny, DQT_WSQ), -92, "quantization table parameters not defined!"},
+  };
+  for (const auto& r : rows) {
+    wsq_image img;
+    int rc = 0;
+    std::string err;
+    const int64_t held = peak_heap_of([&] { err = fixture::StderrOf([&] { rc = wsq_decode_mem(img, r.stream); }); });
+    std::printf("%s (%zu bytes): peak heap %lld bytes\n", r.what, r.stream.size(), static_cast<long long>(held));
+    EXPECT_EQ(rc, r.rc) << r.what;
+    EXPECT_NE(err.find(r.message), std::string::npos) << r.what << ": " << err;
+    EXPECT_TRUE(img.pixels.empty()) << r.what;
+    // A few times the stream and the decoder's tables, nothing of the frame's 64 M pixels.
+    EXPECT_LT(held, 256 * 1024) << r.what;
+  }
+  // The measure itself: a real decode holds at least the pixels it hands out (its float image
+  // may be one kept from an earlier decode).
+  wsq_image img;
+  const int64_t held = peak_heap_of([&] { ASSERT_EQ(wsq_decode_mem(img, good), 0); });
+  if (held >= 0) {
+    EXPECT_GE(held, 64 * 64);
+  }
 }
 
 // ---- In-memory interface and settings ----------------------------------------------------------
