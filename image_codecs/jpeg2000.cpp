@@ -162,21 +162,29 @@ std::optional<size_t> code_stream_offset(std::span<const uint8_t> data) {
   return std::nullopt;
 }
 
-// The image area the SIZ segment declares, checked against the decode
-// limits before OpenJPEG sees the stream: its header reading alone can run
-// for minutes on a size of billions of pixels.
+// OpenJPEG sets up every tile of every component while reading the header,
+// at a cost far above the pixels' for small tiles; record images use one
+// tile or a few large ones.
+constexpr uint64_t kMaxTileComponents = 1024;
+
+// The image area and tiling the SIZ segment declares, checked before
+// OpenJPEG sees the stream: its header reading alone can run for minutes
+// on a size of billions of pixels or on tens of thousands of tiles.
 bool declared_size_allowed(std::span<const uint8_t> data) {
   const std::optional<size_t> start = code_stream_offset(data);
   if (!start) return false;
   ByteReader in(data.subspan(*start));
-  uint16_t soc = 0, siz = 0, length = 0, capabilities = 0;
-  uint32_t x1 = 0, y1 = 0, x0 = 0, y0 = 0;
+  uint16_t soc = 0, siz = 0, length = 0, capabilities = 0, components = 0;
+  uint32_t x1 = 0, y1 = 0, x0 = 0, y0 = 0, tile_w = 0, tile_h = 0, tile_x0 = 0, tile_y0 = 0;
   if (!in.read_u16be(soc) || !in.read_u16be(siz) || soc != 0xFF4F || siz != 0xFF51 || !in.read_u16be(length) ||
       !in.read_u16be(capabilities) || !in.read_u32be(x1) || !in.read_u32be(y1) || !in.read_u32be(x0) ||
-      !in.read_u32be(y0))
+      !in.read_u32be(y0) || !in.read_u32be(tile_w) || !in.read_u32be(tile_h) || !in.read_u32be(tile_x0) ||
+      !in.read_u32be(tile_y0) || !in.read_u16be(components))
     return false;
-  if (x1 <= x0 || y1 <= y0) return false;
-  return default_decode_limits().allows(x1 - x0, y1 - y0, 3);
+  if (x1 <= x0 || y1 <= y0 || tile_w == 0 || tile_h == 0 || tile_x0 >= x1 || tile_y0 >= y1) return false;
+  if (!default_decode_limits().allows(x1 - x0, y1 - y0, 3)) return false;
+  const uint64_t tiles = (uint64_t(x1 - tile_x0) + tile_w - 1) / tile_w * ((uint64_t(y1 - tile_y0) + tile_h - 1) / tile_h);
+  return tiles * components <= kMaxTileComponents;
 }
 
 uint8_t to_byte(OPJ_INT32 v, OPJ_UINT32 precision) {

@@ -9,17 +9,16 @@
 #include "record_layer/traditional_reader.h"
 #include "record_layer/transaction_api.h"
 
+// One store for the whole run, as the application keeps one across opens
+// (building a store's catalogues per input would cost more than the read).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::private_home();
+  nist::InitLibraryState();
   nist::SetShowErrorMessages(0);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  nist::TransactionStore store;
-  nist::StoreScope scope(store);
-  nist::InitLibraryState();
-  nist::SetShowErrorMessages(0);
   // Only the traditional encoding: the XML reader has its own target.
   if (size >= 3 && data[0] == '<') return -1;
   if (!nist::ReadTransactionBuffer({data, size})) return 0;

@@ -11,17 +11,17 @@
 #include "record_layer/xml_dom.h"
 #include "record_layer/xml_reader.h"
 
+// One store for the whole run, as the application keeps one across opens
+// (building a store's catalogues per input would cost more than the read).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::private_home();
+  nist::InitLibraryState();
   nist::SetShowErrorMessages(0);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  nist::TransactionStore store;
-  nist::StoreScope scope(store);
-  nist::InitLibraryState();
-  nist::SetShowErrorMessages(0);
+  nist::TransactionStore& store = nist::Store();
   if (size < 3 || data[0] != '<') return -1;
   if (!nist::ReadTransactionBuffer({data, size}) || !store.xml_document) return 0;
 

@@ -239,6 +239,16 @@ TEST(Jp2Decode, DeclaredSizeBeyondTheLimitsIsRefusedFirst) {
       EXPECT_EQ(w, -5);
       EXPECT_TRUE(planes.empty());
     }
+    // Tiles of 1 x 1 pixel over a wide image: tens of thousands of tiles,
+    // which OpenJPEG spent most of a minute setting up.
+    std::vector<uint8_t> tiled = code;
+    put32(tiled, siz + 8, 1048593);
+    put32(tiled, siz + 12, 9);
+    put32(tiled, siz + 24, 17);
+    put32(tiled, siz + 28, 9);
+    std::vector<uint8_t> tiled_planes;
+    int tw = -5, th = -5;
+    EXPECT_EQ(jp2_decode_buffer(tiled, tiled_planes, tw, th, format), -1) << format;
     if (std::string_view(format) == "jp2") {
       // A JP2 file whose code stream box is missing.
       std::vector<uint8_t> no_stream(code.begin(), code.begin() + static_cast<long>(siz) - 8);
