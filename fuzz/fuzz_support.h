@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "image_codecs/byte_reader.h"
+
 #include <unistd.h>
 
 namespace fuzz {
@@ -53,6 +55,14 @@ inline std::string private_home() {
     return path;
   }();
   return home;
+}
+
+// Decode limits for a run: small images keep every input cheap, so the
+// fuzzer spends its time on the parsers rather than on filling and
+// transforming images at the full limits (which the unit tests cover).
+inline void cheap_limits(uint64_t max_pixels = uint64_t{1} << 18) {
+  codec::default_decode_limits().max_pixels = max_pixels;
+  codec::default_decode_limits().max_bytes = max_pixels * 16;
 }
 
 }  // namespace fuzz

@@ -6,10 +6,15 @@
 #include "fuzz_support.h"
 #include "image_codecs/binary_image.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::cheap_limits();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Params params(data, size);
-  const int width = params.u16() % 2048;
-  const int height = params.u16() % 2048;
+  const int width = params.u16() % 256;
+  const int height = params.u16() % 256;
   const uint8_t kind = params.byte() % 4;
   const auto rest = params.rest();
   const uint8_t* grey = nullptr;

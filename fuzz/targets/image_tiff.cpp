@@ -9,6 +9,11 @@
 #include "fuzz_support.h"
 #include "image_codecs/platform_images.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::cheap_limits();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = fuzz::private_home() + "/input.tif";
   std::FILE* f = std::fopen(path.c_str(), "wb");

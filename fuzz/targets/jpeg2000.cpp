@@ -2,7 +2,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "image_codecs/jpeg2000.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::cheap_limits();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> planar;

@@ -3,7 +3,13 @@
 #include <optional>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "image_codecs/lossless_jpeg.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::cheap_limits();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> stream(data, size);

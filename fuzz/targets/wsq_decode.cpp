@@ -4,7 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "image_codecs/image_api.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // A full transform per input: only images of up to 128 x 128 pixels.
+  fuzz::cheap_limits(uint64_t{1} << 14);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> pixels;
