@@ -166,6 +166,10 @@ std::optional<size_t> code_stream_offset(std::span<const uint8_t> data) {
 // at a cost far above the pixels' for small tiles; record images use one
 // tile or a few large ones.
 constexpr uint64_t kMaxTileComponents = 1024;
+// OpenJPEG keeps state for every quality layer of every code block; tens of
+// thousands of layers in a tiny image kept it busy for seconds. Real
+// encoders write a few dozen at most.
+constexpr uint16_t kMaxQualityLayers = 64;
 
 // The image area and tiling the SIZ segment declares, checked before
 // OpenJPEG sees the stream: its header reading alone can run for minutes
@@ -184,7 +188,22 @@ bool declared_size_allowed(std::span<const uint8_t> data) {
   if (x1 <= x0 || y1 <= y0 || tile_w == 0 || tile_h == 0 || tile_x0 >= x1 || tile_y0 >= y1) return false;
   if (!default_decode_limits().allows(x1 - x0, y1 - y0, 3)) return false;
   const uint64_t tiles = (uint64_t(x1 - tile_x0) + tile_w - 1) / tile_w * ((uint64_t(y1 - tile_y0) + tile_h - 1) / tile_h);
-  return tiles * components <= kMaxTileComponents;
+  if (tiles * components > kMaxTileComponents) return false;
+
+  // The rest of the main header, up to the first tile: the layer count of
+  // the coding style.
+  if (length < 2 || !in.seek(4 + size_t(length))) return false;
+  for (;;) {
+    uint16_t marker = 0, segment = 0;
+    if (!in.read_u16be(marker) || marker == 0xFF90 || !in.read_u16be(segment) || segment < 2) return true;
+    const size_t next = in.position() + segment - 2;
+    uint8_t style = 0, order = 0;
+    uint16_t layers = 0;
+    if (marker == 0xFF52 && in.read_u8(style) && in.read_u8(order) && in.read_u16be(layers) &&
+        layers > kMaxQualityLayers)
+      return false;
+    if (!in.seek(next)) return true;
+  }
 }
 
 uint8_t to_byte(OPJ_INT32 v, OPJ_UINT32 precision) {

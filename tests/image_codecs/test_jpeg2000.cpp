@@ -249,6 +249,17 @@ TEST(Jp2Decode, DeclaredSizeBeyondTheLimitsIsRefusedFirst) {
     std::vector<uint8_t> tiled_planes;
     int tw = -5, th = -5;
     EXPECT_EQ(jp2_decode_buffer(tiled, tiled_planes, tw, th, format), -1) << format;
+    // A coding style of 65361 quality layers (seconds inside OpenJPEG for a
+    // 9 x 7 image).
+    const std::vector<uint8_t> cod_marker = {0xFF, 0x52};
+    const auto cod = std::search(code.begin() + static_cast<long>(siz), code.end(), cod_marker.begin(), cod_marker.end());
+    ASSERT_NE(cod, code.end()) << format;
+    std::vector<uint8_t> layered = code;
+    const size_t layers_at = static_cast<size_t>(cod - code.begin()) + 6;
+    layered[layers_at] = 0xFF;
+    layered[layers_at + 1] = 0x51;
+    std::vector<uint8_t> layered_planes;
+    EXPECT_EQ(jp2_decode_buffer(layered, layered_planes, tw, th, format), -1) << format;
     if (std::string_view(format) == "jp2") {
       // A JP2 file whose code stream box is missing.
       std::vector<uint8_t> no_stream(code.begin(), code.begin() + static_cast<long>(siz) - 8);
