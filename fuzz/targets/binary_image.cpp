@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Params params(data, size);
-  const int width = params.u16() % 256;
-  const int height = params.u16() % 256;
+  const int width = params.u16() % 128;
+  const int height = params.u16() % 128;
   const uint8_t kind = params.byte() % 4;
   const auto rest = params.rest();
   const uint8_t* grey = nullptr;

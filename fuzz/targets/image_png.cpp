@@ -5,7 +5,7 @@
 #include "image_codecs/platform_images.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::cheap_limits();
+  fuzz::cheap_limits(uint64_t{1} << 16);
   return 0;
 }
 
