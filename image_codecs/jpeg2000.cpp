@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "image_codecs/byte_reader.h"
 
@@ -139,6 +140,72 @@ std::vector<int> chosen_components(const opj_image_t& image) {
   }
 }
 
+// Offset of the code stream: the data itself, or the body of the first
+// top-level "jp2c" box of a JP2 file; nothing when there is none.
+std::optional<size_t> code_stream_offset(std::span<const uint8_t> data) {
+  if (is_code_stream(data)) return 0;
+  ByteReader in(data);
+  while (in.remaining() >= 8) {
+    const size_t box = in.position();
+    uint32_t length32 = 0, type = 0;
+    in.read_u32be(length32);
+    in.read_u32be(type);
+    uint64_t length = length32;
+    if (length32 == 1) {
+      uint32_t high = 0, low = 0;
+      if (!in.read_u32be(high) || !in.read_u32be(low)) break;
+      length = uint64_t(high) << 32 | low;
+    }
+    if (type == 0x6A703263) return in.position();  // "jp2c"
+    if (length32 == 0 || length < in.position() - box || !in.seek(box) || !in.skip(length)) break;
+  }
+  return std::nullopt;
+}
+
+// OpenJPEG sets up every tile of every component while reading the header,
+// at a cost far above the pixels' for small tiles; record images use one
+// tile or a few large ones.
+constexpr uint64_t kMaxTileComponents = 1024;
+// OpenJPEG keeps state for every quality layer of every code block; tens of
+// thousands of layers in a tiny image kept it busy for seconds. Real
+// encoders write a few dozen at most.
+constexpr uint16_t kMaxQualityLayers = 64;
+
+// The image area and tiling the SIZ segment declares, checked before
+// OpenJPEG sees the stream: its header reading alone can run for minutes
+// on a size of billions of pixels or on tens of thousands of tiles.
+bool declared_size_allowed(std::span<const uint8_t> data) {
+  const std::optional<size_t> start = code_stream_offset(data);
+  if (!start) return false;
+  ByteReader in(data.subspan(*start));
+  uint16_t soc = 0, siz = 0, length = 0, capabilities = 0, components = 0;
+  uint32_t x1 = 0, y1 = 0, x0 = 0, y0 = 0, tile_w = 0, tile_h = 0, tile_x0 = 0, tile_y0 = 0;
+  if (!in.read_u16be(soc) || !in.read_u16be(siz) || soc != 0xFF4F || siz != 0xFF51 || !in.read_u16be(length) ||
+      !in.read_u16be(capabilities) || !in.read_u32be(x1) || !in.read_u32be(y1) || !in.read_u32be(x0) ||
+      !in.read_u32be(y0) || !in.read_u32be(tile_w) || !in.read_u32be(tile_h) || !in.read_u32be(tile_x0) ||
+      !in.read_u32be(tile_y0) || !in.read_u16be(components))
+    return false;
+  if (x1 <= x0 || y1 <= y0 || tile_w == 0 || tile_h == 0 || tile_x0 >= x1 || tile_y0 >= y1) return false;
+  if (!default_decode_limits().allows(x1 - x0, y1 - y0, 3)) return false;
+  const uint64_t tiles = (uint64_t(x1 - tile_x0) + tile_w - 1) / tile_w * ((uint64_t(y1 - tile_y0) + tile_h - 1) / tile_h);
+  if (tiles * components > kMaxTileComponents) return false;
+
+  // The rest of the main header, up to the first tile: the layer count of
+  // the coding style.
+  if (length < 2 || !in.seek(4 + size_t(length))) return false;
+  for (;;) {
+    uint16_t marker = 0, segment = 0;
+    if (!in.read_u16be(marker) || marker == 0xFF90 || !in.read_u16be(segment) || segment < 2) return true;
+    const size_t next = in.position() + segment - 2;
+    uint8_t style = 0, order = 0;
+    uint16_t layers = 0;
+    if (marker == 0xFF52 && in.read_u8(style) && in.read_u8(order) && in.read_u16be(layers) &&
+        layers > kMaxQualityLayers)
+      return false;
+    if (!in.seek(next)) return true;
+  }
+}
+
 uint8_t to_byte(OPJ_INT32 v, OPJ_UINT32 precision) {
   if (precision > 8) v >>= (precision - 8);
   return static_cast<uint8_t>(std::clamp<OPJ_INT32>(v, 0, 255));
@@ -166,6 +233,7 @@ int jp2_decode_buffer(std::span<const uint8_t> data, std::vector<uint8_t>& plana
   OPJ_CODEC_FORMAT codec_kind;
   if (!codec_format(format, codec_kind) || data.empty()) return -1;
   if (codec_kind == OPJ_CODEC_JP2 && is_code_stream(data)) codec_kind = OPJ_CODEC_J2K;
+  if (!declared_size_allowed(data)) return -1;
 
   MemoryIn in{data, 0};
   StreamPtr stream(opj_stream_create(kStreamChunk, OPJ_TRUE));

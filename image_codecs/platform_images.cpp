@@ -355,6 +355,10 @@ bool decode_bmp_memory(std::span<const uint8_t> data, DecodedImage& out) {
     }
   }
   const uint64_t stride = ((uint64_t(bits) * uint64_t(width) + 31) / 32) * 4;
+  // The pixels are stored raw: every row must be in the file (the last one
+  // without its padding) before the image is allocated.
+  const uint64_t pixel_bytes = stride * uint64_t(height - 1) + (uint64_t(bits) * uint64_t(width) + 7) / 8;
+  if (offset > data.size() || data.size() - offset < pixel_bytes) return false;
   DecodedImage result;
   result.width = int(width);
   result.height = int(height);
@@ -366,7 +370,6 @@ bool decode_bmp_memory(std::span<const uint8_t> data, DecodedImage& out) {
   }
   for (int64_t file_row = 0; file_row < height; ++file_row) {
     const uint64_t at = uint64_t(offset) + uint64_t(file_row) * stride;
-    if (at >= data.size()) break;  // rows a short file lacks stay black
     const uint8_t* row = data.data() + at;
     const uint64_t available = std::min<uint64_t>(stride, data.size() - at);
     const int64_t y = top_down ? file_row : height - 1 - file_row;

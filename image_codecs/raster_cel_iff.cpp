@@ -62,6 +62,8 @@ image_error_code read_cel_memory(std::span<const uint8_t> data, ImageRecord* rec
       !in.read_u8(depth) || !in.read_u8(compression) || !in.skip(20))
     return fail(record, kImageReadError);
   if (magic != 0x9119 || depth != 8 || compression != 0) return fail(record, kImageUnsupported);
+  // Stored uncompressed: the palette and every pixel must be there.
+  if (in.remaining() < 768 + uint64_t(width) * height) return fail(record, kImageReadError);
   if (image_error_code code = size_8bit(record, width, height)) return fail(record, code);
   std::span<const uint8_t> map;
   if (!in.read_span(768, map)) return fail(record, kImageReadError);
@@ -263,7 +265,7 @@ image_error_code read_iff_memory(std::span<const uint8_t> data, ImageRecord* rec
   const int pad = record->pad_rows;
   init_image_record(record);
   record->pad_rows = pad;
-  bool have_header = false;
+  bool have_header = false, have_body = false;
   uint8_t masking = 0, compression = 0;
   uint16_t transparent = 0;
   uint64_t counter = 8;
@@ -272,6 +274,9 @@ image_error_code read_iff_memory(std::span<const uint8_t> data, ImageRecord* rec
     if (!in.read_span(4, id) || !in.read_u32be(length)) return fail(record, kImageReadError);
     counter += 8;
     if (bytes_equal(id, "BMHD")) {
+      // The record is sized once: a second header would not match the
+      // pixels the first one allocated.
+      if (have_header) return fail(record, kImageCorruptFile);
       std::span<const uint8_t> b;
       if (length < 20 || !in.read_span(20, b) || !in.skip(length - 20u)) return fail(record, kImageReadError);
       const uint8_t planes = b[8];
@@ -287,6 +292,12 @@ image_error_code read_iff_memory(std::span<const uint8_t> data, ImageRecord* rec
     } else if (bytes_equal(id, "CMAP")) {
       // The record is sized by the bitmap header, which must come first.
       if (!have_header) return fail(record, kImageCorruptFile);
+      if (length > in.remaining()) return fail(record, kImageReadError);
+      // Every row of a ByteRun1 body takes at least one two-byte packet per
+      // 129 pixels: refuse a size the rest of the file cannot hold.
+      if (in.remaining() - length <
+          uint64_t(record->height) * raster_detail::min_packed_bytes(record->width, 129, 2))
+        return fail(record, kImageReadError);
       record->palette_size = uint16_t(std::min<uint32_t>(length / 3, 256));
       if (masking == 2) record->transparency_index = int16_t(transparent);
       const int16_t transparency = record->transparency_index;
@@ -309,11 +320,14 @@ image_error_code read_iff_memory(std::span<const uint8_t> data, ImageRecord* rec
       const image_error_code code = compression == 1 ? read_iff_byterun1_body(record, in, length)
                                                      : read_iff_raw_body(record, in, length);
       if (code) return fail(record, code);
+      have_body = true;
       counter += length;
     } else {
       return fail(record, kImageCorruptFile);
     }
   }
+  // A header without a body holds no picture.
+  if (!have_body) return fail(record, kImageCorruptFile);
   return 0;
 }
 

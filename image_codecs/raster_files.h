@@ -206,8 +206,8 @@ std::string image_file_suffix(const std::string& path);
 // R, G, B of width x height bytes, rows top-down).
 //
 // Readers: -1 refused (outputs unchanged), 0 done; the planar vector is
-// replaced. Sizes beyond default_decode_limits() are refused; pixels a
-// short file lacks are 0.
+// replaced. Sizes beyond default_decode_limits(), a side of 0 and a file
+// shorter than its samples are refused.
 int read_pbm_buffer(const uint8_t* bytes, size_t length, std::vector<uint8_t>& planar, int& width, int& height);
 int read_pgm_buffer(const uint8_t* bytes, size_t length, std::vector<uint8_t>& planar, int& width, int& height);
 int read_ppm_buffer(const uint8_t* bytes, size_t length, std::vector<uint8_t>& planar, int& width, int& height);

@@ -29,6 +29,8 @@ int read_memory(GifFileType* gif, GifByteType* out, int length) {
   auto* source = static_cast<MemorySource*>(gif->UserData);
   if (length <= 0) return 0;
   const size_t n = std::min(size_t(length), source->size - source->position);
+  // An empty buffer may have no address at all.
+  if (n == 0) return 0;
   std::memcpy(out, source->data + source->position, n);
   source->position += n;
   return int(n);

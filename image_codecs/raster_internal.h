@@ -34,6 +34,13 @@ inline const uint8_t* palette_entry(const ImageRecord& r, uint32_t index) {
   return r.palette.data() + at;
 }
 
+// Fewest bytes a run-length coding needs for `units` units when one packet of
+// `packet_bytes` bytes yields at most `max_run` of them: a header whose image
+// the rest of the file cannot hold is refused before anything is allocated.
+inline uint64_t min_packed_bytes(uint64_t units, uint64_t max_run, uint64_t packet_bytes) {
+  return (units + max_run - 1) / max_run * packet_bytes;
+}
+
 // Index of pixel x in a row of a 1-, 4- or 8-bit record.
 inline uint32_t index_at(const uint8_t* row, uint32_t x, uint32_t bits) {
   if (bits == 8) return row[x];

@@ -58,12 +58,12 @@ bool parse_header(const uint8_t* bytes, size_t length, char digit, bool has_maxv
   return true;
 }
 
-// Shared tail of the readers: checks the size against the limits and
-// allocates the zero-filled planes (pixels a short file lacks stay 0).
+// Shared tail of the readers: checks the size against the limits (a side of
+// 0 is refused like one too large) and allocates the planes.
 bool make_planes(const NetpbmHeader& h, std::vector<uint8_t>& planes) {
-  if (h.width != 0 && h.height != 0 && !default_decode_limits().allows(h.width, h.height, 3)) return false;
+  if (!default_decode_limits().allows(h.width, h.height, 3)) return false;
   try {
-    planes.assign(size_t(h.width * h.height * 3), 0);
+    planes.resize(size_t(h.width * h.height * 3));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -75,40 +75,32 @@ int read_netpbm(const uint8_t* bytes, size_t length, char digit, std::vector<uin
   NetpbmHeader h;
   if (!parse_header(bytes, length, digit, digit != '4', h)) return -1;
   if (h.width > uint64_t(INT32_MAX) || h.height > uint64_t(INT32_MAX)) return -1;
+  // The samples are stored raw: a file that lacks them is refused before
+  // the planes are allocated.
+  const uint64_t data_bytes = digit == '4' ? (h.width + 7) / 8 * h.height : h.width * h.height * (digit == '5' ? 1 : 3);
+  if (length - h.data_start < data_bytes) return -1;
   std::vector<uint8_t> planes;
   if (!make_planes(h, planes)) return -1;
   const size_t plane = size_t(h.width * h.height);
   const uint8_t* data = bytes + h.data_start;
-  const size_t available = length - h.data_start;
   if (digit == '4') {
     const size_t row_bytes = size_t((h.width + 7) / 8);
     for (size_t y = 0; y < h.height; ++y) {
       for (size_t x = 0; x < h.width; ++x) {
-        const size_t at = y * row_bytes + x / 8;
-        if (at >= available) goto done;
-        const uint8_t v = ((data[at] >> (7 - x % 8)) & 1) ? 0 : 255;
+        const uint8_t v = ((data[y * row_bytes + x / 8] >> (7 - x % 8)) & 1) ? 0 : 255;
         const size_t p = y * h.width + x;
         planes[p] = planes[plane + p] = planes[2 * plane + p] = v;
       }
     }
   } else if (digit == '5') {
-    const size_t n = std::min(plane, available);
-    for (size_t p = 0; p < n; ++p) planes[p] = planes[plane + p] = planes[2 * plane + p] = data[p];
+    for (size_t p = 0; p < plane; ++p) planes[p] = planes[plane + p] = planes[2 * plane + p] = data[p];
   } else {
-    const size_t n = std::min(plane, available / 3);
-    for (size_t p = 0; p < n; ++p) {
+    for (size_t p = 0; p < plane; ++p) {
       planes[p] = data[3 * p];
       planes[plane + p] = data[3 * p + 1];
       planes[2 * plane + p] = data[3 * p + 2];
     }
-    // A last pixel cut short keeps the samples that are there.
-    if (n < plane) {
-      const size_t rest = available - 3 * n;
-      if (rest > 0) planes[n] = data[3 * n];
-      if (rest > 1) planes[plane + n] = data[3 * n + 1];
-    }
   }
-done:
   planar.swap(planes);
   width = int(h.width);
   height = int(h.height);

@@ -39,6 +39,15 @@ image_error_code read_pcx_memory(std::span<const uint8_t> data, ImageRecord* rec
   // Several planes are read only as the common red, green, blue layout of
   // 8-bit planes; other plane layouts are refused.
   if (planes == 0 || (planes > 1 && !(planes == 3 && plane_bits == 8))) return fail(record, kImageUnsupported);
+  // Depths the record cannot hold are refused as the allocation would.
+  if (planes == 1 && plane_bits != 1 && plane_bits != 4 && plane_bits != 8) return fail(record, kImageInvalidBits);
+  // A scan line without bytes holds no pixel.
+  if (bytes_per_line == 0) return fail(record, kImageCorruptFile);
+  // Every line must be in the file before the image is allocated: raw lines
+  // in full, encoded ones at least one two-byte run per 63 bytes.
+  const uint64_t line_bytes = uint64_t(bytes_per_line) * planes;
+  const uint64_t least_line = encoding == 1 ? raster_detail::min_packed_bytes(line_bytes, 63, 2) : line_bytes;
+  if (data.size() - 128 < least_line * uint64_t(ymax - ymin + 1)) return fail(record, kImageReadError);
 
   keep_pad(record);
   record->width = uint32_t(xmax - xmin + 1);
@@ -66,7 +75,6 @@ image_error_code read_pcx_memory(std::span<const uint8_t> data, ImageRecord* rec
   }
 
   // One scan line holds every plane's bytes one after the other.
-  const uint64_t line_bytes = uint64_t(bytes_per_line) * planes;
   std::vector<uint8_t> line;
   try {
     line.resize(size_t(line_bytes));
@@ -184,6 +192,14 @@ image_error_code read_psd_memory(std::span<const uint8_t> data, ImageRecord* rec
   // Only 8-bit channels are read; RGB needs its three colour channels.
   if (depth != 8 || channels == 0 || (mode == kRgb && channels < 3)) return fail(record, kImageUnsupported);
 
+  // The merged image follows the header: refuse a size the rest of the file
+  // cannot hold (raw rows in full; PackBits rows take their 2-byte length
+  // and at least one 2-byte packet per 128 pixels) before allocating.
+  const uint64_t rows = uint64_t(height) * channels;
+  const uint64_t raw_rows = uint64_t(height) * (mode == kRgb ? std::min<uint32_t>(channels, 4) : 1);
+  if (in.remaining() < std::min(raw_rows * width, rows * (2 + raster_detail::min_packed_bytes(width, 128, 2))))
+    return fail(record, kImageReadError);
+
   keep_pad(record);
   record->width = width;
   record->height = height;
@@ -225,7 +241,6 @@ image_error_code read_psd_memory(std::span<const uint8_t> data, ImageRecord* rec
     return mode == kRgb ? rgb[k] : 0;
   };
   if (compression != 0) {
-    const uint64_t rows = uint64_t(height) * channels;
     std::span<const uint8_t> table;
     if (!in.read_span(rows * 2, table)) return fail(record, kImageReadError);
     for (uint32_t k = 0; k < channels; ++k) {

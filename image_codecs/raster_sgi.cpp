@@ -43,6 +43,14 @@ image_error_code read_sgi_memory(std::span<const uint8_t> data, ImageRecord* rec
   in.read_u32be(colour_map);
   if (magic != kSgiMagic || colour_map > 0 || bpc == 2) return fail(record, kImageUnsupported);
 
+  // The pixel data, or for encoded files the two row tables, must be in the
+  // file before the image is allocated.
+  {
+    const uint64_t rows = uint64_t(dimension == 1 ? 1 : ysize) * zsize;
+    const uint64_t least = storage != 0 ? uint64_t(ysize) * zsize * 8 : rows * xsize;
+    if (data.size() - kSgiHeaderBytes < least) return fail(record, kImageReadError);
+  }
+
   const int pad = record->pad_rows;
   init_image_record(record);
   record->pad_rows = pad;

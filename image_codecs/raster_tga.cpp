@@ -51,6 +51,15 @@ image_error_code read_tga_memory(std::span<const uint8_t> data, ImageRecord* rec
   const bool keep_alpha = h.depth == 32 && (h.descriptor & 0x0F) >= 8;
   const bool drop_alpha = h.depth == 32 && !keep_alpha;
   if (!in.skip(h.id_length)) return fail(record, kImageReadError);
+  // The colour map and the pixels must be in the file before the image is
+  // allocated: raw pixels in full, encoded ones at least one packet (a head
+  // byte and a pixel) per 128 pixels.
+  {
+    const uint64_t map_bytes = h.map_type == 1 ? uint64_t(h.map_length) * ((h.map_entry_bits + 7u) / 8u) : 0;
+    const uint64_t pixels = uint64_t(h.width) * h.height, file_pixel = (h.depth + 7u) / 8u;
+    const uint64_t least = type >= 9 ? raster_detail::min_packed_bytes(pixels, 128, 1 + file_pixel) : pixels * file_pixel;
+    if (in.remaining() < map_bytes + least) return fail(record, kImageReadError);
+  }
 
   const int pad = record->pad_rows;
   init_image_record(record);

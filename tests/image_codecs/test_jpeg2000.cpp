@@ -3,6 +3,8 @@
 #include "image_codecs/jpeg2000.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 #include <openjpeg.h>
 
@@ -208,6 +210,68 @@ TEST(Jp2Fuzz, TruncatedAndFlippedStreams) {
         EXPECT_TRUE(planes.empty());
       }
     }
+  }
+}
+
+// The image size is taken from the SIZ segment before OpenJPEG reads the
+// header: a stream declaring 1476395016 x 8 pixels used to keep it busy for
+// minutes. Files whose SIZ cannot be found are refused as well.
+TEST(Jp2Decode, DeclaredSizeBeyondTheLimitsIsRefusedFirst) {
+  const auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + k] = static_cast<uint8_t>(v >> (24 - 8 * k));
+  };
+  for (const char* format : {"jpc", "jp2"}) {
+    std::vector<uint8_t> code;
+    ASSERT_EQ(jp2_encode_buffer(gradient_rgb(9, 7), 9, 7, code, format), 0);
+    // SOC, SIZ, Lsiz, Rsiz, then Xsiz and Ysiz.
+    const std::vector<uint8_t> soc_siz = {0xFF, 0x4F, 0xFF, 0x51};
+    const auto at = std::search(code.begin(), code.end(), soc_siz.begin(), soc_siz.end());
+    ASSERT_NE(at, code.end()) << format;
+    const size_t siz = static_cast<size_t>(at - code.begin());
+    struct Case { uint32_t width, height; };
+    for (const Case c : {Case{1476395016u, 8u}, Case{8u, 1476395016u}, Case{70000u, 70000u}, Case{9u, 0u}}) {
+      std::vector<uint8_t> huge = code;
+      put32(huge, siz + 8, c.width);
+      put32(huge, siz + 12, c.height);
+      std::vector<uint8_t> planes;
+      int w = -5, h = -5;
+      EXPECT_EQ(jp2_decode_buffer(huge, planes, w, h, format), -1) << format << " " << c.width << " x " << c.height;
+      EXPECT_EQ(w, -5);
+      EXPECT_TRUE(planes.empty());
+    }
+    // Tiles of 1 x 1 pixel over a wide image: tens of thousands of tiles,
+    // which OpenJPEG spent most of a minute setting up.
+    std::vector<uint8_t> tiled = code;
+    put32(tiled, siz + 8, 1048593);
+    put32(tiled, siz + 12, 9);
+    put32(tiled, siz + 24, 17);
+    put32(tiled, siz + 28, 9);
+    std::vector<uint8_t> tiled_planes;
+    int tw = -5, th = -5;
+    EXPECT_EQ(jp2_decode_buffer(tiled, tiled_planes, tw, th, format), -1) << format;
+    // A coding style of 65361 quality layers (seconds inside OpenJPEG for a
+    // 9 x 7 image).
+    const std::vector<uint8_t> cod_marker = {0xFF, 0x52};
+    const auto cod = std::search(code.begin() + static_cast<long>(siz), code.end(), cod_marker.begin(), cod_marker.end());
+    ASSERT_NE(cod, code.end()) << format;
+    std::vector<uint8_t> layered = code;
+    const size_t layers_at = static_cast<size_t>(cod - code.begin()) + 6;
+    layered[layers_at] = 0xFF;
+    layered[layers_at + 1] = 0x51;
+    std::vector<uint8_t> layered_planes;
+    EXPECT_EQ(jp2_decode_buffer(layered, layered_planes, tw, th, format), -1) << format;
+    if (std::string_view(format) == "jp2") {
+      // A JP2 file whose code stream box is missing.
+      std::vector<uint8_t> no_stream(code.begin(), code.begin() + static_cast<long>(siz) - 8);
+      std::vector<uint8_t> planes;
+      int w = -5, h = -5;
+      EXPECT_EQ(jp2_decode_buffer(no_stream, planes, w, h, format), -1);
+    }
+    std::vector<uint8_t> planes;
+    int w = 0, h = 0;
+    ASSERT_EQ(jp2_decode_buffer(code, planes, w, h, format), 0) << format;
+    EXPECT_EQ(w, 9);
+    EXPECT_EQ(h, 7);
   }
 }
 

@@ -60,8 +60,8 @@ TEST(RasterNetpbm, HeaderTokens) {
   struct Case { char digit; std::string text; int result, w, h; };
   const Case cases[] = {
       {'6', "P3\n1 1\n255\n000", -1, -5, -5}, {'5', "P6\n1 1\n255\n0", -1, -5, -5}, {'5', "P5", -1, -5, -5},
-      {'5', "P5 9 1\n255\n123456789", 0, 9, 1},  {'5', "P5 900 1\n255\n", 0, 900, 1},
-      {'5', "P5 4  2\n255\n", 0, 4, 0},          {'5', "P5\n2 1\n65535\nab", 0, 2, 1},
+      {'5', "P5 9 1\n255\n123456789", 0, 9, 1},  {'5', "P5 900 1\n255\n" + std::string(900, 'x'), 0, 900, 1},
+      {'5', "P5\n2 1\n65535\nab", 0, 2, 1},
       {'5', "P5 99999999 99999999\n255\n", -1, -5, -5}};
   for (const Case& c : cases) {
     w = h = -5;
@@ -79,9 +79,36 @@ TEST(RasterNetpbm, PbmBitsAndShortFiles) {
   EXPECT_EQ(planes[1], 255);
   EXPECT_EQ(planes[9], 0);  // second byte's top bits: 0 1 -> pixel 9 black
   EXPECT_EQ(planes[8], 255);
-  // A short PGM: the missing pixels are 0.
-  ASSERT_EQ(read_with('5', "P5 3 1\n255\n\x09", planes, w, h), 0);
-  EXPECT_EQ(planes, (std::vector<uint8_t>{9, 0, 0, 9, 0, 0, 9, 0, 0}));
+}
+
+// A side of 0, or samples the file does not hold, are refused before the
+// planes are allocated: a few header bytes cannot claim a large image, and
+// a zero width cannot keep the reader looping over empty rows.
+TEST(RasterNetpbm, EmptySidesAndMissingSamplesAreRefused) {
+  struct Case { char digit; std::string text; };
+  const Case cases[] = {
+      {'5', "P5 4  2\n255\n"},                // empty height token
+      {'5', "P5 0 2\n255\nab"},
+      {'4', "P4 0 1000000\n"},                 // zero width, huge height
+      {'6', "P6 3 0\n255\n"},
+      {'5', "P5 3 1\n255\n\x09"},             // one sample of three
+      {'6', "P6 2 1\n255\n12345"},            // five bytes of six
+      {'4', "P4 9 2\n\xF0\x80\x0F"},          // three row bytes of four
+      {'6', "P6 8000 8000\n255\n"},           // 192 MB claimed by 19 bytes
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> planes = {7};
+    int w = -5, h = -5;
+    EXPECT_EQ(read_with(c.digit, c.text, planes, w, h), -1) << c.text;
+    EXPECT_EQ(planes, std::vector<uint8_t>{7}) << c.text;
+    EXPECT_EQ(w, -5) << c.text;
+    EXPECT_EQ(h, -5) << c.text;
+  }
+  // Exactly the samples needed is enough.
+  std::vector<uint8_t> planes;
+  int w = 0, h = 0;
+  ASSERT_EQ(read_with('6', "P6 2 1\n255\n123456", planes, w, h), 0);
+  EXPECT_EQ(planes, (std::vector<uint8_t>{'1', '4', '2', '5', '3', '6'}));
 }
 
 TEST(RasterNetpbm, Writers) {

@@ -142,7 +142,7 @@ std::vector<Seed> seeds() {
   };
   const std::string ppm = "P6\n# c\n2 2\n255\n0123456789ab";
   s.push_back({"ppm", std::vector<uint8_t>(ppm.begin(), ppm.end()), netpbm(read_ppm_buffer)});
-  const std::string pbm = "P4 9 2\n\xF0\x80\x0F\x00";
+  const std::string pbm("P4 9 2\n\xF0\x80\x0F\x00", 11);
   s.push_back({"pbm", std::vector<uint8_t>(pbm.begin(), pbm.end()), netpbm(read_pbm_buffer)});
   return s;
 }

@@ -144,6 +144,9 @@ TEST(RasterGif, OpenAndDecodeFailures) {
   EXPECT_EQ(read_gif_file("/nonexistent/x.gif", &r), kImageOpenFailed);
   const std::vector<uint8_t> not_gif = {'P', 'N', 'G', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(read_gif_memory(not_gif, &r), kImageOpenFailed);
+  // An empty file has no buffer address to copy from.
+  EXPECT_EQ(read_gif_memory({}, &r), kImageOpenFailed);
+  EXPECT_EQ(read_gif_memory(std::vector<uint8_t>{'G', 'I', 'F'}, &r), kImageOpenFailed);
   auto bytes = make_gif(4, 4, 256, 0, {full(4, 4, [](int x, int) { return uint8_t(x); })});
   bytes.resize(bytes.size() - 6);  // cut inside the image data
   EXPECT_EQ(read_gif_memory(bytes, &r), kImageCorrupted);

@@ -272,6 +272,12 @@ TEST(RasterPcx, RunsLiteralsAndRefusals) {
   EXPECT_EQ(read_pcx_memory(pcx_header(5, 1, 8, 9, 0, 3, 0, 1, 1, 0).u8(0).v, &r), kImageInvalidSize);
   EXPECT_EQ(read_pcx_memory(pcx_header(5, 1, 1, 0, 0, 7, 0, 4, 1, 0).u8(0).v, &r), kImageUnsupported);
   EXPECT_EQ(read_pcx_memory(pcx_header(5, 1, 4, 0, 0, 5, 3, 1, 3, 0).u8s({0xC3}).v, &r), kImageReadError);
+  // Lines of no bytes used to hand a null line to the row copy.
+  for (int encoding : {0, 1}) {
+    EXPECT_EQ(read_pcx_memory(pcx_header(5, encoding, 8, 0, 0, 3, 1, 1, 0, 0).u8s({1, 2, 3, 4}).v, &r),
+              kImageCorruptFile);
+    EXPECT_TRUE(r.pixels.empty());
+  }
 }
 
 TEST(RasterPcx, ThreePlanesGiveTrueColour) {
@@ -455,6 +461,51 @@ TEST(RasterIff, RefusedVariants) {
     EXPECT_EQ(read_iff_memory(c.b.v, &r), c.code);
     EXPECT_TRUE(r.pixels.empty());
   }
+}
+
+// A second bitmap header used to resize the record after the colour map had
+// allocated it, so the body wrote past the pixels; a header without a body
+// used to read as success with no pixels.
+TEST(RasterIff, SecondHeaderAndMissingBodyAreRefused) {
+  const auto bmhd = [](int w, int h) {
+    return Bytes().str("BMHD").be32(20).be16(w).be16(h).be16(0).be16(0).u8(8).u8(0).u8(1).u8(0).be16(0).u8(1).u8(1)
+        .be16(w).be16(h);
+  };
+  const Bytes cmap = Bytes().str("CMAP").be32(6).u8s({1, 2, 3, 4, 5, 6});
+  Bytes big_body;  // 200 rows of two runs, 128 + 72 pixels
+  for (int row = 0; row < 200; ++row) big_body.u8s({0x81, 1, 0xB9, 2});
+  const auto form = [](std::initializer_list<Bytes> chunks) {
+    Bytes body;
+    for (const Bytes& c : chunks) body.v.insert(body.v.end(), c.v.begin(), c.v.end());
+    Bytes b;
+    b.str("FORM").be32(4 + uint32_t(body.size())).str("ILBM");
+    b.v.insert(b.v.end(), body.v.begin(), body.v.end());
+    return b;
+  };
+  Bytes body_chunk = Bytes().str("BODY").be32(uint32_t(big_body.size()));
+  body_chunk.v.insert(body_chunk.v.end(), big_body.v.begin(), big_body.v.end());
+
+  struct Case { const char* what; Bytes b; int code; };
+  const Case cases[] = {
+      {"second header after the map", form({bmhd(2, 2), cmap, bmhd(200, 200), body_chunk}), kImageCorruptFile},
+      {"second header before the map", form({bmhd(2, 2), bmhd(200, 200), cmap, body_chunk}), kImageCorruptFile},
+      {"header only", form({bmhd(2, 2)}), kImageCorruptFile},
+      {"header and map, no body", form({bmhd(2, 2), cmap, Bytes().str("CAMG").be32(4).be32(0)}), kImageCorruptFile},
+      {"header and map, nothing after", form({bmhd(2, 2), cmap}), kImageReadError},
+      {"map longer than the file", form({bmhd(2, 2), Bytes().str("CMAP").be32(600).u8s({1, 2, 3})}), kImageReadError},
+  };
+  for (const Case& c : cases) {
+    ImageRecord r;
+    EXPECT_EQ(read_iff_memory(c.b.v, &r), c.code) << c.what;
+    EXPECT_EQ(get_last_image_error(), c.code) << c.what;
+    EXPECT_TRUE(r.pixels.empty()) << c.what;
+  }
+  // The same chunks with one header read.
+  ImageRecord r;
+  ASSERT_EQ(read_iff_memory(form({bmhd(200, 200), cmap, body_chunk}).v, &r), 0);
+  EXPECT_EQ(r.width, 200u);
+  EXPECT_EQ(r.row(0)[127], 1);
+  EXPECT_EQ(r.row(0)[128], 2);
 }
 
 }  // namespace

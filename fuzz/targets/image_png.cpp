@@ -1,0 +1,16 @@
+// PNG files through the headless decoder (libpng).
+#include <cstdint>
+
+#include "fuzz_support.h"
+#include "image_codecs/platform_images.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::cheap_limits(uint64_t{1} << 16);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  codec::DecodedImage image;
+  codec::decode_png_memory({data, size}, image);
+  return 0;
+}

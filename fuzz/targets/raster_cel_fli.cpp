@@ -1,0 +1,12 @@
+// CEL images and FLI/FLC animations through the reader that tells them apart.
+#include "fuzz_support.h"
+#include "raster_target.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::cheap_limits();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzz::run_raster_reader(codec::read_cel_or_fli_memory, data, size);
+}

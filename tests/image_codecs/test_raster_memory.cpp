@@ -1,0 +1,133 @@
+// What opening a file may cost before its data are seen: a header that
+// claims a large image without the bytes to fill it is refused before the
+// image is allocated. The largest single allocation of each read is watched
+// through the replaceable global operator new of this test program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "image_codecs/jpeg2000.h"
+#include "image_codecs/platform_images.h"
+#include "image_codecs/raster_files.h"
+#include "test_raster_bytes.h"
+
+namespace {
+size_t largest_allocation = 0;
+}  // namespace
+
+void* operator new(size_t size) {
+  if (size > largest_allocation) largest_allocation = size;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace codec {
+namespace {
+
+using test::Bytes;
+
+constexpr size_t kSmall = 1 << 20;  // far below any of the claimed images
+
+template <typename Read>
+size_t largest_during(Read read) {
+  largest_allocation = 0;
+  read();
+  return largest_allocation;
+}
+
+TEST(RasterMemory, HeadersWithoutDataAllocateNoImage) {
+  ASSERT_EQ(default_decode_limits().max_pixels, 64ull * 1024 * 1024);
+  struct Case {
+    const char* what;
+    Bytes file;
+    image_error_code (*reader)(std::span<const uint8_t>, ImageRecord*);
+  };
+  Bytes sgi;
+  sgi.be16(474).u8(0).u8(1).be16(3).be16(8000).be16(8000).be16(3).fill(512 - 12, 0);
+  Bytes sgi_rle;
+  sgi_rle.be16(474).u8(1).u8(1).be16(3).be16(8000).be16(8000).be16(3).fill(512 - 12, 0);
+  Bytes pcx;
+  pcx.u8(10).u8(5).u8(0).u8(8).le16(0).le16(0).le16(7999).le16(7999).fill(4 + 48 + 1, 0).u8(1).le16(8000)
+      .fill(128 - 68, 0);
+  Bytes pcx_rle = pcx;
+  pcx_rle.v[2] = 1;
+  Bytes psd;
+  psd.str("8BPS").be16(1).fill(6, 0).be16(3).be32(8000).be32(8000).be16(8).be16(3).be32(0).be32(0).be32(0).be16(0);
+  Bytes cel;
+  cel.le16(0x9119).le16(8000).le16(8000).le16(0).le16(0).u8(8).u8(0).fill(20 + 768, 0);
+  Bytes iff_chunks;
+  iff_chunks.str("ILBM").str("BMHD").be32(20).be16(8000).be16(8000).be16(0).be16(0).u8(8).u8(0).u8(1).u8(0)
+      .be16(0).u8(1).u8(1).be16(8000).be16(8000);
+  iff_chunks.str("CMAP").be32(3).u8s({1, 2, 3});
+  Bytes iff;
+  iff.str("FORM").be32(uint32_t(iff_chunks.size()));
+  iff.v.insert(iff.v.end(), iff_chunks.v.begin(), iff_chunks.v.end());
+
+  const Case cases[] = {
+      // 19 bytes claiming 8192 x 8192 pixels of 32 bits, raw and encoded.
+      {"TGA", Bytes().u8(0).u8(0).u8(2).fill(9, 0).le16(8192).le16(8192).u8(32).u8(8).u8(0), read_tga_memory},
+      {"TGA RLE", Bytes().u8(0).u8(0).u8(10).fill(9, 0).le16(8192).le16(8192).u8(32).u8(8).u8(0), read_tga_memory},
+      {"SGI", sgi, read_sgi_memory},
+      {"SGI RLE", sgi_rle, read_sgi_memory},
+      {"PCX", pcx, read_pcx_memory},
+      {"PCX RLE", pcx_rle, read_pcx_memory},
+      {"PSD", psd, read_psd_memory},
+      {"CEL", cel, read_cel_memory},
+      {"IFF", iff, read_iff_memory},
+  };
+  for (const Case& c : cases) {
+    ImageRecord r;
+    image_error_code code = 0;
+    EXPECT_LT(largest_during([&] { code = c.reader(c.file.v, &r); }), kSmall) << c.what;
+    EXPECT_EQ(code, kImageReadError) << c.what;
+    EXPECT_TRUE(r.pixels.empty()) << c.what;
+  }
+
+  // BMP: 54 bytes claiming 8000 x 8000 pixels of 24 bits.
+  Bytes bmp;
+  bmp.str("BM").le32(54).le32(0).le32(54).le32(40).le32(8000).le32(8000).le16(1).le16(24).le32(0).le32(0)
+      .le32(0).le32(0).le32(0).le32(0);
+  DecodedImage image;
+  bool decoded = true;
+  EXPECT_LT(largest_during([&] { decoded = decode_bmp_memory(bmp.v, image); }), kSmall);
+  EXPECT_FALSE(decoded);
+
+  // Netpbm: 19 bytes claiming 8000 x 8000 colour pixels.
+  const std::string ppm = "P6 8000 8000\n255\n";
+  std::vector<uint8_t> planar;
+  int w = 0, h = 0, result = 0;
+  EXPECT_LT(largest_during([&] {
+              result = read_ppm_buffer(reinterpret_cast<const uint8_t*>(ppm.data()), ppm.size(), planar, w, h);
+            }),
+            kSmall);
+  EXPECT_EQ(result, -1);
+}
+
+TEST(RasterMemory, FilesThatHoldTheirPixelsStillRead) {
+  // The smallest complete files of the checks above read as before.
+  ImageRecord r;
+  const Bytes rle = Bytes().u8(0).u8(0).u8(10).fill(9, 0).le16(256).le16(1).u8(24).u8(0).u8s({0xFF, 1, 2, 3, 0xFF, 4, 5, 6});
+  ASSERT_EQ(read_tga_memory(rle.v, &r), 0);
+  EXPECT_EQ(r.row(0)[3 * 255], 4);
+  const Bytes short_rle(std::vector<uint8_t>(rle.v.begin(), rle.v.end() - 4));
+  EXPECT_EQ(read_tga_memory(short_rle.v, &r), kImageReadError);
+
+  Bytes bmp;  // 3 x 2, 24 bits, the last row without its padding
+  bmp.str("BM").le32(0).le32(0).le32(54).le32(40).le32(3).le32(2).le16(1).le16(24).le32(0).le32(0).le32(0).le32(0)
+      .le32(0).le32(0);
+  for (int i = 0; i < 12; ++i) bmp.u8(i);
+  for (int i = 0; i < 9; ++i) bmp.u8(100 + i);
+  DecodedImage image;
+  ASSERT_TRUE(decode_bmp_memory(bmp.v, image));
+  EXPECT_EQ(image.pixels[0], 102);  // top row is the file's last, blue-green-red turned around
+  bmp.v.pop_back();
+  EXPECT_FALSE(decode_bmp_memory(bmp.v, image));
+}
+
+}  // namespace
+}  // namespace codec
