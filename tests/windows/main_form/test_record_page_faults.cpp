@@ -24,9 +24,9 @@
 #include "record_layer/store.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
-#include "window_test_support.h"
-#include "windows/Pellomar_main_form.h"
-#include "windows/field_table_model.h"
+#include "support/window_test_support.h"
+#include "windows/main_form/pellomar_main_form.h"
+#include "windows/common/field_table_model.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 
 #include "platform/os_info.h"
 #include "record_layer/store.h"
-#include "windows/Pellomar_main_form.h"
-#include "windows/main_form_texts.h"
-#include "windows/pellomar_main_form_guard.h"
-#include "windows/ui_services.h"
-#include "windows/update_check.h"
+#include "windows/main_form/pellomar_main_form.h"
+#include "windows/main_form/main_form_texts.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/ui_services.h"
+#include "windows/common/update_check.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
 #include "record_layer/type1_catalogue.h"
-#include "windows/Pellomar_main_form.h"
-#include "windows/field_table_model.h"
-#include "windows/pellomar_main_form_guard.h"
+#include "windows/main_form/pellomar_main_form.h"
+#include "windows/common/field_table_model.h"
+#include "windows/common/handler_guard.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "windows/main_form_texts.h"
-#include "windows/ui_services.h"
+#include "windows/main_form/main_form_texts.h"
+#include "windows/common/ui_services.h"
 
 namespace {
 

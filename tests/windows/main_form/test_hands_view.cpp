@@ -20,8 +20,8 @@
 #include "record_layer/store.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
-#include "window_test_support.h"
-#include "windows/Pellomar_main_form.h"
+#include "support/window_test_support.h"
+#include "windows/main_form/pellomar_main_form.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 #include "record_layer/record_query.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/store.h"
-#include "windows/Pellomar_main_form.h"
-#include "windows/main_form_texts.h"
-#include "windows/pellomar_main_form_guard.h"
-#include "windows/ui_services.h"
+#include "windows/main_form/pellomar_main_form.h"
+#include "windows/main_form/main_form_texts.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/ui_services.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "display/record_pages.h"
-#include "windows/page_layout.h"
-#include "windows/update_check.h"
+#include "windows/common/page_layout.h"
+#include "windows/common/update_check.h"
 
 class QAction;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "windows/main_form_texts.h"
+#include "windows/main_form/main_form_texts.h"
 
 #include <QStringDecoder>
 

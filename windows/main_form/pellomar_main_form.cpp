@@ -1,6 +1,6 @@
 // The main window's construction, start-up, life cycle, settings and layout.
-#include "windows/named_resources.h"
-#include "windows/Pellomar_main_form.h"
+#include "windows/common/named_resources.h"
+#include "windows/main_form/pellomar_main_form.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,11 +22,11 @@
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/type1_catalogue.h"
-#include "windows/field_table_model.h"
-#include "windows/main_form_texts.h"
-#include "windows/main_settings.h"
-#include "windows/pellomar_main_form_guard.h"
-#include "windows/ui_services.h"
+#include "windows/common/field_table_model.h"
+#include "windows/main_form/main_form_texts.h"
+#include "windows/main_form/main_settings.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/ui_services.h"
 
 namespace {
 

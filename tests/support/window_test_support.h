@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "windows/ui_services.h"
+#include "windows/common/ui_services.h"
 
 namespace wtest {
 

@@ -7,10 +7,10 @@
 #include "record_layer/store.h"
 #include "record_layer/traditional_reader.h"
 #include "record_layer/transaction_api.h"
-#include "windows/Pellomar_main_form.h"
-#include "windows/main_form_texts.h"
-#include "windows/pellomar_main_form_guard.h"
-#include "windows/ui_services.h"
+#include "windows/main_form/pellomar_main_form.h"
+#include "windows/main_form/main_form_texts.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/ui_services.h"
 
 // Long work: hour-glass cursor and the page control and menus off; all put
 // back, the caption included, however the work ends.

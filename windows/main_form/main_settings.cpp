@@ -1,4 +1,4 @@
-#include "windows/main_settings.h"
+#include "windows/main_form/main_settings.h"
 
 #include "platform/ini_file.h"
 
