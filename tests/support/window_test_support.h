@@ -29,6 +29,13 @@ class QtEnvironment : public ::testing::Environment {
   std::unique_ptr<QApplication> app_;
 };
 
+// The caption as the title bar shows it: Qt puts "*" at the "[*]" mark
+// while the window is modified.
+inline QString ShownCaption(const QWidget& window) {
+  QString caption = window.windowTitle();
+  return caption.replace(QStringLiteral("[*]"), window.isWindowModified() ? QStringLiteral("*") : QString());
+}
+
 inline ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 class FakeUi : public windows::UiServices {

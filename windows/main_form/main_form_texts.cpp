@@ -41,10 +41,6 @@ QString SaveExtension(int encoding, int filter_index) {
 
 QString FileCaption(const QString& path) { return kViewerTitle + QStringLiteral(" - ") + FileNameOnly(path); }
 
-QString WindowCaption(const QString& base_caption, bool modified) {
-  return modified ? base_caption + QLatin1Char('*') : base_caption;
-}
-
 QString ProcessingCaption(const QString& path) {
   return QStringLiteral("Please wait... Processing file - ") + FileNameOnly(path);
 }

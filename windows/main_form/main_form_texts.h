@@ -41,10 +41,8 @@ QString WithExtension(const QString& path, const QString& extension);
 // 2 ".an2", 3 ".eft" (others ".nist"); XML always ".xml".
 QString SaveExtension(int encoding, int filter_index);
 
-// ViewerTitle + " - " + the file's name.
+// kViewerTitle + " - " + the file's name.
 QString FileCaption(const QString& path);
-// The caption with "*" while there are unsaved changes.
-QString WindowCaption(const QString& base_caption, bool modified);
 QString ProcessingCaption(const QString& path);
 
 // Bytes from files as display text: UTF-8 when they are, else Latin-1 (every

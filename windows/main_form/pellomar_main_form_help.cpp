@@ -53,20 +53,6 @@ QPixmap HalvoryLogo() {
   return QPixmap::fromImage(image);
 }
 
-// The network wait runs a local event loop: no other command may start
-// meanwhile, and the cursor says the window is busy.
-class ControlsOff {
- public:
-  explicit ControlsOff(TMainNISTForm& form) : form_(form) { form_.EnableMainControls(false); }
-  ~ControlsOff() { form_.EnableMainControls(true); }
-  ControlsOff(const ControlsOff&) = delete;
-  ControlsOff& operator=(const ControlsOff&) = delete;
-
- private:
-  windows::WaitCursor cursor_;
-  TMainNISTForm& form_;
-};
-
 }  // namespace
 
 void TMainNISTForm::CreateAboutPage() {
@@ -119,7 +105,7 @@ void TMainNISTForm::FillAboutMemo() {
 void TMainNISTForm::MenuCheckForNISTUpdatesClick() {
   windows::UpdateCheckResult result;
   {
-    ControlsOff busy(*this);
+    WaitState busy(*this);
     result = windows::CheckForUpdates(windows::UpdateServerAddress(nist::Store().window_ini_path), kVersionPath,
                                       "Pellomar", ProductVersion.toStdString(), kDownloadPath, version_fetcher);
   }
@@ -139,7 +125,7 @@ void TMainNISTForm::MenuAboutNISTClick() {
   font.setPointSize(24);
   font.setPixelSize(24);
   about_label_->setFont(font);
-  about_label_->setText(ViewerTitle + QStringLiteral(" v.") + ProductVersion);
+  about_label_->setText(windows::kViewerTitle + QStringLiteral(" v.") + ProductVersion);
 
   const nist::TransactionStore& s = nist::Store();
   // A figure that cannot be read shows as "unknown"; the page always appears.

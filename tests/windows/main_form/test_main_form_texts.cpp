@@ -58,8 +58,6 @@ TEST(MainFormTextsTest, SaveNamesTakeTheFilterExtension) {
 TEST(MainFormTextsTest, Captions) {
   EXPECT_EQ(windows::FileCaption("/data/in/type-4-slaps.an2"),
             QStringLiteral("Halvory Pellomar (ANSI/NIST-ITL 1-2000) - type-4-slaps.an2"));
-  EXPECT_EQ(windows::WindowCaption("T - a.nist", true), QStringLiteral("T - a.nist*"));
-  EXPECT_EQ(windows::WindowCaption("T - a.nist", false), QStringLiteral("T - a.nist"));
   EXPECT_EQ(windows::ProcessingCaption("/x/y/z.nist"), QStringLiteral("Please wait... Processing file - z.nist"));
   EXPECT_EQ(windows::kViewerTitle + windows::kUntitledXml,
             QStringLiteral("Halvory Pellomar (ANSI/NIST-ITL 1-2000) - untitled.xml"));
