@@ -30,8 +30,8 @@ QString WithExtension(const QString& path, const QString& extension) {
   return (dot < 0 ? path : path.left(dot)) + extension;
 }
 
-QString SaveExtension(int encoding, int filter_index) {
-  if (encoding == 1) return QStringLiteral(".xml");
+QString SaveExtension(nist::Encoding encoding, int filter_index) {
+  if (encoding == nist::Encoding::kXml) return QStringLiteral(".xml");
   switch (filter_index) {
     case 2: return QStringLiteral(".an2");
     case 3: return QStringLiteral(".eft");

@@ -2,7 +2,6 @@
 // selection it hands to the dialogs.
 #pragma once
 
-#include <QCursor>
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
@@ -247,8 +246,6 @@ class TMainNISTForm : public QMainWindow {
   int grid_right_margin_ = 0;
   int remembered_page_ = 1;
   int selected_finger_record_ = -1;
-  // Screen cursors 1 to 4: the hand, the fist and the two zoom cursors.
-  std::array<QCursor, 4> screen_cursors_;
   QTabWidget* page_control_ = nullptr;
   QTabBar* page_tabs_ = nullptr;
   QWidget* about_tab_ = nullptr;

@@ -115,7 +115,7 @@ bool TMainNISTForm::FileSaveAs1Execute() {
 
 bool TMainNISTForm::FileSaveAs1Accept(const QString& file_name, int filter_index) {
   WaitState wait(*this);
-  const int encoding = static_cast<int>(nist::CurrentEncoding());
+  const nist::Encoding encoding = nist::CurrentEncoding();
   const QString target = windows::WithExtension(file_name, windows::SaveExtension(encoding, filter_index));
   if (!WriteTransaction(target)) return false;  // reported; name, flag and caption stay
   AfterWrite(target);
@@ -123,8 +123,8 @@ bool TMainNISTForm::FileSaveAs1Accept(const QString& file_name, int filter_index
 }
 
 bool TMainNISTForm::SaveFromClosePrompt() {
-  const int encoding = static_cast<int>(nist::CurrentEncoding());
-  const QString& filter = encoding == 1 ? windows::kCloseSaveFilterXml : windows::kCloseSaveFilterTraditional;
+  const nist::Encoding encoding = nist::CurrentEncoding();
+  const QString& filter = encoding == nist::Encoding::kXml ? windows::kCloseSaveFilterXml : windows::kCloseSaveFilterTraditional;
   const auto choice = windows::Ui().ChooseSaveFile(this, QStringLiteral("Save"), filter, 1, QString());
   if (!choice) return false;
   WaitState wait(*this);

@@ -16,6 +16,7 @@
 #include "record_layer/store.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
+#include "display/record_pages.h"
 #include "support/window_test_support.h"
 #include "windows/main_form/pellomar_main_form.h"
 #include "windows/common/field_table_model.h"
@@ -322,6 +323,16 @@ TEST_F(MainFormTest, RecordPageClicksHandTheSelectionToTheDialogs) {
   QTest::keyClick(grid, Qt::Key_A);
   EXPECT_EQ(dialog.size(), before + 1);
   EXPECT_EQ(form.GridModel(10)->CellText(1, 3), QStringLiteral("SMT"));
+}
+
+TEST_F(MainFormTest, DecodingShowsTheWaitCaptionThenPutsTheFileCaptionBack) {
+  TMainNISTForm form;
+  QStringList titles;
+  QObject::connect(&form, &QWidget::windowTitleChanged, [&titles](const QString& title) { titles << title; });
+  form.FileOpen1Accept(WriteSample("wait.an2"));
+  EXPECT_TRUE(titles.contains(display::WaitCaption(10)));
+  EXPECT_EQ(wtest::ShownCaption(form), kTitle + QStringLiteral(" - wait.an2"));
+  EXPECT_FALSE(form.isWindowModified());
 }
 
 TEST_F(MainFormTest, Type2NameStyleRelabelsTheShownRecord) {

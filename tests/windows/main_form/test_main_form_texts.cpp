@@ -32,20 +32,21 @@ TEST(MainFormTextsTest, ExtensionsLookAtTheNameOnly) {
 TEST(MainFormTextsTest, SaveNamesTakeTheFilterExtension) {
   struct Case {
     const char* typed;
-    int encoding;
+    nist::Encoding encoding;
     int filter_index;
     const char* written;
   };
+  constexpr nist::Encoding T = nist::Encoding::kTraditional, X = nist::Encoding::kXml;
   // clang-format off
   const Case cases[] = {
-    {"/d/case1.nist", 0, 2, "/d/case1.an2"},
-    {"/d/case1",      0, 3, "/d/case1.eft"},
-    {"/d/case1.eft",  0, 1, "/d/case1.nist"},
-    {"/d/case1.x.y",  0, 1, "/d/case1.x.nist"},
-    {"/d.v/case1",    0, 1, "/d.v/case1.nist"},
-    {"/d/case1.nist", 1, 1, "/d/case1.xml"},
-    {"/d/case1",      1, 3, "/d/case1.xml"},
-    {"/d/case1",      0, 0, "/d/case1.nist"},
+    {"/d/case1.nist", T, 2, "/d/case1.an2"},
+    {"/d/case1",      T, 3, "/d/case1.eft"},
+    {"/d/case1.eft",  T, 1, "/d/case1.nist"},
+    {"/d/case1.x.y",  T, 1, "/d/case1.x.nist"},
+    {"/d.v/case1",    T, 1, "/d.v/case1.nist"},
+    {"/d/case1.nist", X, 1, "/d/case1.xml"},
+    {"/d/case1",      X, 3, "/d/case1.xml"},
+    {"/d/case1",      T, 0, "/d/case1.nist"},
   };
   // clang-format on
   for (const Case& c : cases) {
