@@ -85,8 +85,8 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
   page_layout_.image_box_height = 258;
 
   nist::InitLibraryState();
-  ProductVersion = QStringLiteral(PELLOMAR_VERSION);
-  version_fetcher = windows::NetworkVersionFetcher();
+  help_sources.product_version = QStringLiteral(PELLOMAR_VERSION);
+  help_sources.version_fetcher = windows::NetworkVersionFetcher();
   FillAboutMemo();
 
   base_caption_ = windows::kViewerTitle;

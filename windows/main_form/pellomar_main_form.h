@@ -64,11 +64,14 @@ class TMainNISTForm : public QMainWindow {
   // The page activated after a fill when its tab is shown (1 .. 22, 98, 99).
   int RememberedPage() const { return remembered_page_; }
 
-  // --- Help menu sources, replaceable by tests.
-  QString ProductVersion;
-  windows::VersionFetcher version_fetcher;
-  std::string os_release_path = "/etc/os-release";
-  std::string meminfo_path = "/proc/meminfo";
+  // --- Where the Help menu reads from, replaceable by tests.
+  struct HelpSources {
+    QString product_version;  // this build's
+    windows::VersionFetcher version_fetcher;  // the network
+    std::string os_release_path = "/etc/os-release";
+    std::string meminfo_path = "/proc/meminfo";
+  };
+  HelpSources help_sources;
 
   // --- Operations of the window.
   void ResetMainWindow();

@@ -107,7 +107,7 @@ void TMainNISTForm::MenuCheckForNISTUpdatesClick() {
   {
     WaitState busy(*this);
     result = windows::CheckForUpdates(windows::UpdateServerAddress(nist::Store().window_ini_path), kVersionPath,
-                                      "Pellomar", ProductVersion.toStdString(), kDownloadPath, version_fetcher);
+                                      "Pellomar", help_sources.product_version.toStdString(), kDownloadPath, help_sources.version_fetcher);
   }
   const QString message = QString::fromStdString(result.message);
   using Kind = windows::UpdateCheckResult::Kind;
@@ -125,11 +125,11 @@ void TMainNISTForm::MenuAboutNISTClick() {
   font.setPointSize(24);
   font.setPixelSize(24);
   about_label_->setFont(font);
-  about_label_->setText(windows::kViewerTitle + QStringLiteral(" v.") + ProductVersion);
+  about_label_->setText(windows::kViewerTitle + QStringLiteral(" v.") + help_sources.product_version);
 
   const nist::TransactionStore& s = nist::Store();
   // A figure that cannot be read shows as "unknown"; the page always appears.
-  const std::optional<uint64_t> memory = platform::AvailableMemory(meminfo_path);
+  const std::optional<uint64_t> memory = platform::AvailableMemory(help_sources.meminfo_path);
   const QString memory_text = QString::fromStdString(platform::AvailableMemoryText(memory));
   sys_info_memo_->clear();
   sys_info_memo_->setPlainText(QStringList{
@@ -140,7 +140,7 @@ void TMainNISTForm::MenuAboutNISTClick() {
       windows::TextFromBytes(s.window_ini_path),
       QString(),
       QStringLiteral("Available memory: ") + memory_text + (memory ? QStringLiteral(" Mb") : QString()),
-      QStringLiteral("Operating system: ") + windows::TextFromBytes(platform::OperatingSystemName(os_release_path)),
+      QStringLiteral("Operating system: ") + windows::TextFromBytes(platform::OperatingSystemName(help_sources.os_release_path)),
   }.join(QLatin1Char('\n')));
 
   const int index = page_control_->indexOf(about_tab_);
