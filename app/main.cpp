@@ -2,8 +2,8 @@
 // so it is the main window), and the event loop until it closes.
 #include <QApplication>
 
-#include "windows/Pellomar_main_form.h"
-#include "windows/named_resources.h"
+#include "windows/main_form/pellomar_main_form.h"
+#include "windows/common/named_resources.h"
 
 int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Pellomar"));

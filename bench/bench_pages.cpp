@@ -24,8 +24,8 @@
 #include "record_layer/traditional_reader.h"
 #include "support/synthetic_images.h"
 #include "support/transaction_builder.h"
-#include "windows/Pellomar_main_form.h"
-#include "windows/ui_services.h"
+#include "windows/main_form/pellomar_main_form.h"
+#include "windows/common/ui_services.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "display/qt_image.h"
 #include "record_layer/record_slots.h"
+#include "record_layer/store_edits.h"
 
 namespace display {
 
@@ -139,7 +140,7 @@ void DecodeType9Images(const EventPump& pump) {
       }
     }
   }
-  s.images_created[nist::TypeSlot(9)] = 1;
+  nist::MarkImagesCreated(9);
 }
 
 }  // namespace display

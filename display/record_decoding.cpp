@@ -14,6 +14,8 @@
 #include "image_codecs/image_api.h"
 #include "image_codecs/jpeg2000.h"
 #include "record_layer/record_slots.h"
+#include "record_layer/record_types.h"
+#include "record_layer/store_edits.h"
 
 namespace display {
 
@@ -27,9 +29,21 @@ constexpr std::array<std::string_view, 7> kDigits = {"0", "1", "2", "3", "4", "5
 constexpr std::array<std::string_view, 7> kLabels = {"NONE", "WSQ20", "JPEGB", "JPEGL", "JP2", "JP2L", "PNG"};
 
 // Which images a decoded type shows, and what a decode sets in the record.
-bool IsGreyCodedType(int t) { return t == 3 || t == 4 || t == 7; }
-bool IsBinaryType(int t) { return t == 5 || t == 6 || t == 8; }
-bool IsTaggedImageType(int t) { return t == 10 || (t >= 13 && t <= 17) || t == 19 || t == 20; }
+nist::CompressionField CompressionOf(int t) {
+  const auto info = nist::RecordTypeOf(t);
+  return info ? info->compression : nist::CompressionField::kNone;
+}
+// Types 3 and 4 write a digit; Type-7 takes a digit as well as a label.
+bool TakesDigits(int t) {
+  const auto info = nist::RecordTypeOf(t);
+  return info && (info->compression == nist::CompressionField::kDigit ||
+                  (info->layout == nist::RecordLayout::kFixedBinary && info->compression == nist::CompressionField::kLabel));
+}
+bool IsBinaryType(int t) { return CompressionOf(t) == nist::CompressionField::kBinaryCode; }
+bool TakesPlainWsq(int t) {
+  const auto info = nist::RecordTypeOf(t);
+  return info && info->accepts_plain_wsq;
+}
 bool KeepsDecodeFields(int t) { return t != 10; }  // Type-10 records have no ppi, bits or comment
 
 int Number(std::string_view text) { return static_cast<int>(nist::IntegerOr(text, 0)); }
@@ -42,15 +56,13 @@ bool SizeAllowed(int width, int height) {
 }  // namespace
 
 int MatchCompressionCode(int record_type, std::string_view text) {
-  const bool digits = record_type == 3 || record_type == 4 || record_type == 7;
-  const bool labels = record_type == 7 || IsTaggedImageType(record_type);
+  const bool digits = TakesDigits(record_type);
+  const bool labels = CompressionOf(record_type) == nist::CompressionField::kLabel;
   for (int code = 0; code < 7; ++code) {
     if (digits && text == kDigits[code]) return code;
     if (labels && text == kLabels[code]) return code;
   }
-  const bool takes_wsq = record_type == 15 || record_type == 16 || record_type == 17 || record_type == 19 ||
-                         record_type == 20;
-  if (takes_wsq && text == "WSQ") return 1;
+  if (TakesPlainWsq(record_type) && text == "WSQ") return 1;
   return -1;
 }
 
@@ -137,7 +149,7 @@ void DecodeRecordImage(NistRecord& record, int record_type, int code) {
       return;
     }
     default:
-      if (IsGreyCodedType(record_type))
+      if (TakesDigits(record_type))
         nist::ReportError("Error: Type-" + std::to_string(record_type) +
                           " record grayscale compression algorithm is unknown");
       record.bitmap.clear();
@@ -215,14 +227,17 @@ void DecodeOneRecord(NistRecord& record, int record_type) {
     return;
   }
   const int code = MatchCompressionCode(record_type, record.Slot(slot::ImageHeaderSlotsOf(record_type).compression));
-  if (code < 0 && !IsGreyCodedType(record_type)) {
+  if (code < 0 && !TakesDigits(record_type)) {
     record.bitmap.clear();  // tagged types drop an unknown label silently
     return;
   }
   DecodeRecordImage(record, record_type, code);
 }
 
-bool HasDecoder(int t) { return (t >= 3 && t <= 8) || IsTaggedImageType(t); }
+bool HasDecoder(int t) {
+  const auto info = nist::RecordTypeOf(t);
+  return info && info->has_image;
+}
 
 }  // namespace
 
@@ -250,7 +265,7 @@ void DecodeTypeImages(int record_type, const EventPump& pump) {
       record.bitmap.clear();
     }
   }
-  s.images_created[slot] = 1;
+  nist::MarkImagesCreated(record_type);
 }
 
 void EnsureTypeImagesDecoded(int record_type, const EventPump& pump) {

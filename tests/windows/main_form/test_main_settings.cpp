@@ -2,7 +2,7 @@
 
 #include "platform/ini_file.h"
 #include "support/store_fixture.h"
-#include "windows/main_settings.h"
+#include "windows/main_form/main_settings.h"
 
 using windows::CloseState;
 using windows::SettingWrite;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <string_view>
 
+#include "record_layer/store_edits.h"
+
 namespace windows {
 
 inline const QString kViewerTitle = QStringLiteral("Halvory Pellomar (ANSI/NIST-ITL 1-2000)");
@@ -39,12 +41,10 @@ bool IsXmlFileName(const QString& path);
 QString WithExtension(const QString& path, const QString& extension);
 // The extension a save dialog's filter index gives: traditional 1 ".nist",
 // 2 ".an2", 3 ".eft" (others ".nist"); XML always ".xml".
-QString SaveExtension(int encoding, int filter_index);
+QString SaveExtension(nist::Encoding encoding, int filter_index);
 
-// ViewerTitle + " - " + the file's name.
+// kViewerTitle + " - " + the file's name.
 QString FileCaption(const QString& path);
-// The caption with "*" while there are unsaved changes.
-QString WindowCaption(const QString& base_caption, bool modified);
 QString ProcessingCaption(const QString& path);
 
 // Bytes from files as display text: UTF-8 when they are, else Latin-1 (every

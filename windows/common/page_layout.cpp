@@ -1,4 +1,4 @@
-#include "windows/page_layout.h"
+#include "windows/common/page_layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -23,11 +23,12 @@
 #include "display/qt_image.h"
 #include "record_layer/record_query.h"
 #include "record_layer/record_slots.h"
+#include "record_layer/record_types.h"
 #include "record_layer/store.h"
-#include "windows/Pellomar_main_form.h"
-#include "windows/main_form_texts.h"
-#include "windows/pellomar_main_form_guard.h"
-#include "windows/ui_services.h"
+#include "windows/main_form/pellomar_main_form.h"
+#include "windows/main_form/main_form_texts.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/ui_services.h"
 
 namespace {
 
@@ -45,7 +46,15 @@ constexpr const char* kNotWsq = "Cannot save as WSQ file. Original image is not 
 // Below the hand pictures: in the hands views the combo covers no finger.
 constexpr int kHandsComboTop = kHandTop + kHandHeight + 8;
 
-bool IsHandsType(int record_type) { return record_type >= 3 && record_type <= 6; }
+bool IsHandsType(int record_type) {
+  const auto info = nist::RecordTypeOf(record_type);
+  return info && info->hands_view;
+}
+// The grey-scale fingerprint pages offer the finger popup.
+bool HasFingerPopup(int record_type) {
+  const auto info = nist::RecordTypeOf(record_type);
+  return info && info->hands_view && info->compression == nist::CompressionField::kDigit;
+}
 bool IsSlot(int slot) { return slot >= 1 && slot <= display::kFingerSlots; }
 
 // Mode 1 puts each caption at the top of its slot and the thumbnail, fitted
@@ -133,11 +142,6 @@ class FingerSlotEvents : public QObject {
   QLabel* pressed_ = nullptr;
 };
 
-int IntegerOfField(int type, int idc, int field, const char* mnemonic) {
-  const char* text = nist::GetFieldValue(type, idc, field, mnemonic);
-  return text ? static_cast<int>(nist::IntegerOr(text, 1)) : 1;
-}
-
 }  // namespace
 
 // --- Construction and reset -------------------------------------------------------
@@ -168,7 +172,7 @@ void TMainNISTForm::CreateHandsPage(int record_type) {
     image->setProperty("record_type", record_type);
     image->setProperty("finger_slot", k);
     image->installEventFilter(events);
-    if (record_type == 3 || record_type == 4) {
+    if (HasFingerPopup(record_type)) {
       image->setContextMenuPolicy(Qt::CustomContextMenu);
       connect(image, &QWidget::customContextMenuRequested, this, [this, image](const QPoint& pos) {
         if (finger_popup_) finger_popup_->popup(image->mapToGlobal(pos));
@@ -227,8 +231,8 @@ void TMainNISTForm::CreateFingerPopup() {
 }
 
 void TMainNISTForm::ResetHandsPages() {
-  for (auto& map : finger_slot_records) map.fill(-1);
-  const QPixmap placeholder = QPixmap::fromImage(placeholder_bitmaps[1]);
+  for (Page& p : pages_) p.finger_slot_records.fill(-1);
+  const QPixmap placeholder = QPixmap::fromImage(PageOf(4)->placeholder);
   for (int k = 1; k <= display::kFingerSlots; ++k) {
     QLabel* image = FingerImage(4, k);
     image->setPixmap(placeholder);
@@ -247,6 +251,15 @@ QLabel* TMainNISTForm::FingerLabel(int record_type, int slot) const {
   return p ? p->finger_labels[static_cast<size_t>(slot)] : nullptr;
 }
 
+int TMainNISTForm::FingerSlotRecord(int record_type, int slot) const {
+  return IsHandsType(record_type) && IsSlot(slot) ? PageOf(record_type)->finger_slot_records[static_cast<size_t>(slot)]
+                                                  : -1;
+}
+
+int TMainNISTForm::LastFingerSlot(int record_type) const {
+  return IsHandsType(record_type) ? PageOf(record_type)->last_finger_slot : 0;
+}
+
 // --- Page filling ----------------------------------------------------------------------
 
 void TMainNISTForm::SyncHandsViewMode(int record_type, int mode) {
@@ -260,11 +273,14 @@ void TMainNISTForm::SyncHandsViewMode(int record_type, int mode) {
 }
 
 void TMainNISTForm::LayoutHandsPage(int record_type) {
+  if (IsHandsType(record_type)) ApplyHandsLayout(record_type, display::LayoutHandsPage(record_type));
+}
+
+void TMainNISTForm::ApplyHandsLayout(int record_type, const display::HandsLayout& layout) {
   if (!IsHandsType(record_type)) return;
   Page& p = *PageOf(record_type);
-  const display::HandsLayout layout = display::LayoutHandsPage(record_type);
   const nist::RecordList& records = nist::Store().List(record_type);
-  const QPixmap placeholder = QPixmap::fromImage(placeholder_bitmaps[static_cast<size_t>(record_type - 3)]);
+  const QPixmap placeholder = QPixmap::fromImage(p.placeholder);
   const bool captions_shown = p.combo->currentIndex() == 1;
   for (int k = 1; k <= display::kFingerSlots; ++k) {
     const display::FingerSlotPlace& place = display::FingerSlot(k);
@@ -286,8 +302,7 @@ void TMainNISTForm::LayoutHandsPage(int record_type) {
     }
     PlaceFingerSlot(image, label, place, captions_shown);
   }
-  finger_slot_records[static_cast<size_t>(record_type - 3)] = layout.finger_slot_record;
-  pages.finger_slot_record = layout.finger_slot_record;  // the page laid out last
+  p.finger_slot_records = layout.finger_slot_record;
 }
 
 // --- Handlers ------------------------------------------------------------------------------
@@ -295,7 +310,7 @@ void TMainNISTForm::LayoutHandsPage(int record_type) {
 void TMainNISTForm::HandsComboBoxChange(int record_type, int index) {
   if (!IsHandsType(record_type)) return;
   Page& p = *PageOf(record_type);
-  pages.hands_view_mode[static_cast<size_t>(record_type - 3)] = index;
+  p.hands_view_mode = index;
   if (index < 0 || index > 2) return;
   const bool idc_view = index == 2;
   for (QWidget* w : {static_cast<QWidget*>(p.idc_label), static_cast<QWidget*>(p.image),
@@ -320,19 +335,20 @@ void TMainNISTForm::PlaceHandsCombo(int record_type) {
 
 void TMainNISTForm::FingerImageMouseDown(int record_type, int slot) {
   if (!IsHandsType(record_type) || !IsSlot(slot)) return;
-  last_finger_slot[static_cast<size_t>(record_type - 3)] = slot;
-  selected_finger_record = finger_slot_records[static_cast<size_t>(record_type - 3)][static_cast<size_t>(slot)];
+  Page& p = *PageOf(record_type);
+  p.last_finger_slot = slot;
+  selected_finger_record_ = p.finger_slot_records[static_cast<size_t>(slot)];
 }
 
 void TMainNISTForm::FingerImageClick(int record_type, int slot) {
   if (!IsHandsType(record_type) || !IsSlot(slot)) return;
-  selected_finger_record = finger_slot_records[static_cast<size_t>(record_type - 3)][static_cast<size_t>(slot)];
+  selected_finger_record_ = PageOf(record_type)->finger_slot_records[static_cast<size_t>(slot)];
   // The single-image viewer takes the record's picture from here once it exists.
 }
 
 namespace {
 
-// Record selected_finger_record of the active hands page's type, or nullptr
+// Record selected_finger_record_ of the active hands page's type, or nullptr
 // (no hands page, an empty slot, or a list that no longer holds it).
 const nist::NistRecord* FingerRecord(int record_type, int index) {
   if (!IsHandsType(record_type) || index < 0) return nullptr;
@@ -343,7 +359,7 @@ const nist::NistRecord* FingerRecord(int record_type, int index) {
 }  // namespace
 
 void TMainNISTForm::PopupMenu4FingerprintPopup() {
-  const bool filled = selected_finger_record != -1;
+  const bool filled = selected_finger_record_ != -1;
   finger_popup_->findChild<QAction*>(QStringLiteral("MenuEditType4"))
       ->setText(filled ? QStringLiteral("Edit") : QStringLiteral("Insert"));
   for (const char* name : {"MenuCopyType4", "MenuSaveAsWSQType4", "MenuSaveAsBMPType4"})
@@ -353,51 +369,44 @@ void TMainNISTForm::PopupMenu4FingerprintPopup() {
 void TMainNISTForm::MenuEditType4Click() {
   const int type = ActivePageType();
   if (!IsHandsType(type)) return;
-  const nist::NistRecord* record = FingerRecord(type, selected_finger_record);
-  if (selected_finger_record != -1 && !record) return;
-  CurrentRecordType = type;
-  FingerprintEditValues[kFpRecordType] = type;
-  CurrentRecordIsBinary = 0;
+  const nist::NistRecord* record = FingerRecord(type, selected_finger_record_);
+  if (selected_finger_record_ != -1 && !record) return;
+  windows::FingerprintRequest& request = fingerprint_request_;
+  request.binary = false;
   if (record) {
-    CurrentRecordIDC = static_cast<int>(nist::IntegerOr(record->IDC, 1));
-    const int idc = CurrentRecordIDC;
-    FingerprintEditValues[kFpIMP] = IntegerOfField(type, idc, 3, "");
-    static constexpr const char* kFgp[6] = {"FGP1", "FGP2", "FGP3", "FGP4", "FGP5", "FGP6"};
-    for (int i = 0; i < 6; ++i) FingerprintEditValues[kFpFGP1 + i] = IntegerOfField(type, idc, -1, kFgp[i]);
-    FingerprintEditValues[kFpISR] = IntegerOfField(type, idc, 5, "");
-    FingerprintEditValues[kFpHLL] = IntegerOfField(type, idc, 6, "");
-    FingerprintEditValues[kFpVLL] = IntegerOfField(type, idc, 7, "");
-    FingerprintEditValues[kFpGCA] = IntegerOfField(type, idc, 8, "");
-    preview_bitmap = display::ToQImageCopy(record->bitmap);
-    FingerprintPreviewComment = record->image_comment;
+    request.idc = static_cast<int>(nist::IntegerOr(record->IDC, 1));
+    request.header = windows::ReadFingerprintHeader(type, request.idc);
+    request.preview = display::ToQImageCopy(record->bitmap);
+    request.comment = record->image_comment;
   } else {
     // A new record for the finger of the slot that was pressed.
-    CurrentRecordIDC = -1;
-    FingerprintEditValues[kFpIMP] = 0;
-    FingerprintEditValues[kFpFGP1] = last_finger_slot[static_cast<size_t>(type - 3)];
-    for (int i = kFpFGP2; i <= kFpFGP6; ++i) FingerprintEditValues[i] = 255;
-    FingerprintEditValues[kFpISR] = 1;
-    FingerprintEditValues[kFpGCA] = 1;
-    preview_bitmap = placeholder_bitmaps[1];
-    FingerprintPreviewComment.clear();
+    request.idc = -1;
+    request.header = windows::FingerprintHeader{};
+    request.header.record_type = type;
+    request.header.imp = 0;
+    request.header.fgp[0] = PageOf(type)->last_finger_slot;
+    request.header.isr = 1;
+    request.header.gca = 1;
+    request.preview = PageOf(4)->placeholder;
+    request.comment.clear();
   }
-  emit FingerprintDialogRequested();
+  emit FingerprintDialogRequested(request);
 }
 
 void TMainNISTForm::MenuCopyType4Click() {
-  const nist::NistRecord* record = FingerRecord(ActivePageType(), selected_finger_record);
+  const nist::NistRecord* record = FingerRecord(ActivePageType(), selected_finger_record_);
   if (!record) return;
   QGuiApplication::clipboard()->setImage(display::ToQImageCopy(record->bitmap));
 }
 
 void TMainNISTForm::MenuSaveAsBMPType4Click() {
-  if (selected_finger_record == -1) return;
+  if (selected_finger_record_ == -1) return;
   const auto choice = windows::Ui().ChooseSaveFile(this, QStringLiteral("Save as BMP"), kBmpFilter, 1, QString());
   if (!choice) return;
   windows::WaitCursor wait;
   const int type = ActivePageType();
-  if (type != 3 && type != 4) return;
-  const nist::NistRecord* record = FingerRecord(type, selected_finger_record);
+  if (!HasFingerPopup(type)) return;
+  const nist::NistRecord* record = FingerRecord(type, selected_finger_record_);
   if (!record) return;
   const QString name = windows::WithExtension(choice->path, QStringLiteral(".bmp"));
   const QImage image = display::ToQImageCopy(record->bitmap);
@@ -406,12 +415,12 @@ void TMainNISTForm::MenuSaveAsBMPType4Click() {
 }
 
 void TMainNISTForm::MenuSaveAsWSQType4Click() {
-  if (selected_finger_record == -1) return;
+  if (selected_finger_record_ == -1) return;
   const auto choice = windows::Ui().ChooseSaveFile(this, QStringLiteral("Save as WSQ"), kWsqFilter, 1, QString());
   if (!choice) return;
   windows::WaitCursor wait;
   const QString name = windows::WithExtension(choice->path, QStringLiteral(".wsq"));
-  const nist::NistRecord* record = FingerRecord(ActivePageType(), selected_finger_record);
+  const nist::NistRecord* record = FingerRecord(ActivePageType(), selected_finger_record_);
   if (!record) return;
   if (record->Slot(nist::slot::t3to6::kGCA) != "1") {
     nist::ReportError(kNotWsq);

@@ -1,4 +1,4 @@
-#include "windows/main_form_texts.h"
+#include "windows/main_form/main_form_texts.h"
 
 #include <QStringDecoder>
 
@@ -30,8 +30,8 @@ QString WithExtension(const QString& path, const QString& extension) {
   return (dot < 0 ? path : path.left(dot)) + extension;
 }
 
-QString SaveExtension(int encoding, int filter_index) {
-  if (encoding == 1) return QStringLiteral(".xml");
+QString SaveExtension(nist::Encoding encoding, int filter_index) {
+  if (encoding == nist::Encoding::kXml) return QStringLiteral(".xml");
   switch (filter_index) {
     case 2: return QStringLiteral(".an2");
     case 3: return QStringLiteral(".eft");
@@ -40,10 +40,6 @@ QString SaveExtension(int encoding, int filter_index) {
 }
 
 QString FileCaption(const QString& path) { return kViewerTitle + QStringLiteral(" - ") + FileNameOnly(path); }
-
-QString WindowCaption(const QString& base_caption, bool modified) {
-  return modified ? base_caption + QLatin1Char('*') : base_caption;
-}
 
 QString ProcessingCaption(const QString& path) {
   return QStringLiteral("Please wait... Processing file - ") + FileNameOnly(path);

@@ -9,11 +9,11 @@
 
 #include "platform/os_info.h"
 #include "record_layer/store.h"
-#include "windows/Pellomar_main_form.h"
-#include "windows/main_form_texts.h"
-#include "windows/pellomar_main_form_guard.h"
-#include "windows/ui_services.h"
-#include "windows/update_check.h"
+#include "windows/main_form/pellomar_main_form.h"
+#include "windows/main_form/main_form_texts.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/ui_services.h"
+#include "windows/common/update_check.h"
 
 namespace {
 
@@ -52,20 +52,6 @@ QPixmap HalvoryLogo() {
   painter.end();
   return QPixmap::fromImage(image);
 }
-
-// The network wait runs a local event loop: no other command may start
-// meanwhile, and the cursor says the window is busy.
-class ControlsOff {
- public:
-  explicit ControlsOff(TMainNISTForm& form) : form_(form) { form_.EnableMainControls(false); }
-  ~ControlsOff() { form_.EnableMainControls(true); }
-  ControlsOff(const ControlsOff&) = delete;
-  ControlsOff& operator=(const ControlsOff&) = delete;
-
- private:
-  windows::WaitCursor cursor_;
-  TMainNISTForm& form_;
-};
 
 }  // namespace
 
@@ -119,9 +105,9 @@ void TMainNISTForm::FillAboutMemo() {
 void TMainNISTForm::MenuCheckForNISTUpdatesClick() {
   windows::UpdateCheckResult result;
   {
-    ControlsOff busy(*this);
+    WaitState busy(*this);
     result = windows::CheckForUpdates(windows::UpdateServerAddress(nist::Store().window_ini_path), kVersionPath,
-                                      "Pellomar", ProductVersion.toStdString(), kDownloadPath, version_fetcher);
+                                      "Pellomar", help_sources.product_version.toStdString(), kDownloadPath, help_sources.version_fetcher);
   }
   const QString message = QString::fromStdString(result.message);
   using Kind = windows::UpdateCheckResult::Kind;
@@ -139,11 +125,11 @@ void TMainNISTForm::MenuAboutNISTClick() {
   font.setPointSize(24);
   font.setPixelSize(24);
   about_label_->setFont(font);
-  about_label_->setText(ViewerTitle + QStringLiteral(" v.") + ProductVersion);
+  about_label_->setText(windows::kViewerTitle + QStringLiteral(" v.") + help_sources.product_version);
 
   const nist::TransactionStore& s = nist::Store();
   // A figure that cannot be read shows as "unknown"; the page always appears.
-  const std::optional<uint64_t> memory = platform::AvailableMemory(meminfo_path);
+  const std::optional<uint64_t> memory = platform::AvailableMemory(help_sources.meminfo_path);
   const QString memory_text = QString::fromStdString(platform::AvailableMemoryText(memory));
   sys_info_memo_->clear();
   sys_info_memo_->setPlainText(QStringList{
@@ -154,7 +140,7 @@ void TMainNISTForm::MenuAboutNISTClick() {
       windows::TextFromBytes(s.window_ini_path),
       QString(),
       QStringLiteral("Available memory: ") + memory_text + (memory ? QStringLiteral(" Mb") : QString()),
-      QStringLiteral("Operating system: ") + windows::TextFromBytes(platform::OperatingSystemName(os_release_path)),
+      QStringLiteral("Operating system: ") + windows::TextFromBytes(platform::OperatingSystemName(help_sources.os_release_path)),
   }.join(QLatin1Char('\n')));
 
   const int index = page_control_->indexOf(about_tab_);

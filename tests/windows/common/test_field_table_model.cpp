@@ -3,9 +3,9 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
-#include "window_test_support.h"
+#include "support/window_test_support.h"
 #include "record_layer/store.h"
-#include "windows/field_table_model.h"
+#include "windows/common/field_table_model.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "windows/field_table_model.h"
+#include "windows/common/field_table_model.h"
 
-#include "windows/main_form_texts.h"
+#include "windows/main_form/main_form_texts.h"
 
 namespace windows {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "windows/page_layout.h"
+#include "windows/common/page_layout.h"
 
 using windows::FitImageToBox;
 using windows::LayoutPage;

@@ -1,4 +1,4 @@
-#include "windows/http_get.h"
+#include "windows/common/http_get.h"
 
 #include <QEventLoop>
 #include <QHostAddress>

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "support/store_fixture.h"
-#include "windows/http_get.h"
-#include "windows/update_check.h"
+#include "windows/common/http_get.h"
+#include "windows/common/update_check.h"
 
 using windows::CheckForUpdates;
 using windows::CompareVersions;

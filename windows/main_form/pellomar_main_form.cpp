@@ -1,6 +1,6 @@
 // The main window's construction, start-up, life cycle, settings and layout.
-#include "windows/named_resources.h"
-#include "windows/Pellomar_main_form.h"
+#include "windows/common/named_resources.h"
+#include "windows/main_form/pellomar_main_form.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,11 +22,11 @@
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/type1_catalogue.h"
-#include "windows/field_table_model.h"
-#include "windows/main_form_texts.h"
-#include "windows/main_settings.h"
-#include "windows/pellomar_main_form_guard.h"
-#include "windows/ui_services.h"
+#include "windows/common/field_table_model.h"
+#include "windows/main_form/main_form_texts.h"
+#include "windows/main_form/main_settings.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/ui_services.h"
 
 namespace {
 
@@ -75,38 +75,26 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
   g_instance = this;
   windows::InstallErrorSink();
 
-  CreateMenus();
+  CreateActions();
   CreatePages();
   resize(792, 686 + menuBar()->sizeHint().height());
 
-  GridRightMargin = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 5;
+  grid_right_margin_ = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 5;
   windows::RegisterNamedResources();
-  const char* const cursor_names[] = {"HAND_GRABBER", "HAND_GRABBER_FIST", "ZOOM_IN", "ZOOM_OUT"};
-  for (size_t i = 0; i < screen_cursors.size(); ++i)
-    screen_cursors[i] = windows::NamedCursor(QString::fromLatin1(cursor_names[i]));
-  page_layout.image_box_width = 258;
-  page_layout.image_box_height = 258;
+  page_layout_.image_box_width = 258;
+  page_layout_.image_box_height = 258;
 
   nist::InitLibraryState();
-  nist::Store().library_initialised = true;
-  ProductVersion = QStringLiteral(PELLOMAR_VERSION);
-  version_fetcher = windows::NetworkVersionFetcher();
+  help_sources.product_version = QStringLiteral(PELLOMAR_VERSION);
+  help_sources.version_fetcher = windows::NetworkVersionFetcher();
   FillAboutMemo();
 
-  ViewerTitle = windows::kViewerTitle;
-  BaseCaption = ViewerTitle;
-  setWindowTitle(ViewerTitle);
-  current_file_name.clear();
-  transaction_modified = 0;
-  field_list_record_type = -1;
-
-  preview_bitmap = QImage(100, 100, QImage::Format_RGB888);
-  preview_bitmap.fill(Qt::white);
-  pages.tab_aspect_ratio.fill(1.0);
-  for (int i = 0; i < 4; ++i) placeholder_bitmaps[i] = display::MakePlaceholderBitmap(3 + i);
+  base_caption_ = windows::kViewerTitle;
+  UpdateWindowCaption();
 
   ReadSettings();
-  pages.hands_view_mode.fill(2);  // the stored modes are read and checked but never take effect
+  // The stored modes are read and checked but never take effect.
+  for (Page& p : pages_) p.hands_view_mode = 2;
 
   ResetMainWindow();
   SetPageTabVisible(0, true);
@@ -121,12 +109,10 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
     open_dialog_file_name_ = command_line_file;
     open_timer_->start(1000);
   } else {
-    nist::Store().current_encoding = 0;
-    nist::NewTraditionalTransaction();
-    nist::Store().record_present[nist::TypeSlot(1)] = 1;
+    nist::StartNewTransaction(nist::Encoding::kTraditional);
     ShowTransactionPages();
   }
-  UpdateWindowCaption();
+  updateActions();
 }
 
 TMainNISTForm::~TMainNISTForm() {
@@ -135,7 +121,7 @@ TMainNISTForm::~TMainNISTForm() {
   if (g_instance == this) g_instance = nullptr;
 }
 
-void TMainNISTForm::CreateMenus() {
+void TMainNISTForm::CreateActions() {
   auto add_menu = [this](const char* name, const QString& title) {
     QMenu* menu = menuBar()->addMenu(title);
     menu->setObjectName(QString::fromLatin1(name));
@@ -149,8 +135,9 @@ void TMainNISTForm::CreateMenus() {
   };
 
   QMenu* file = add_menu("MenuFileNIST", tr("&File"));
-  connect(add_action(file, "MenuNewTraditionalEncoding", QStringLiteral("New traditional format file")),
-          &QAction::triggered, this, [this] { Guarded([this] { MenuNewTraditionalEncodingClick(); }); });
+  QAction* new_traditional = add_action(file, "MenuNewTraditionalEncoding", QStringLiteral("New traditional format file"));
+  new_traditional->setShortcut(QKeySequence::New);
+  connect(new_traditional, &QAction::triggered, this, [this] { Guarded([this] { MenuNewTraditionalEncodingClick(); }); });
   connect(add_action(file, "MenuNewXMLencoding", QStringLiteral("New NIEM-conformant XML file")), &QAction::triggered,
           this, [this] { Guarded([this] { MenuNewXMLencodingClick(); }); });
   QAction* open = add_action(file, "FileOpen1", QStringLiteral("&Open ..."));
@@ -158,11 +145,14 @@ void TMainNISTForm::CreateMenus() {
   open->setStatusTip(QStringLiteral("Opens an existing file"));
   connect(open, &QAction::triggered, this, [this] { Guarded([this] { FileOpen1Execute(); }); });
   save_action_ = add_action(file, "MenuSaveNIST", QStringLiteral("&Save"));
+  save_action_->setShortcut(QKeySequence::Save);
   connect(save_action_, &QAction::triggered, this, [this] { Guarded([this] { MenuSaveNISTClick(); }); });
   QAction* save_as = add_action(file, "FileSaveAs1", QStringLiteral("Save &As ..."));
+  save_as->setShortcut(QKeySequence::SaveAs);
   save_as->setStatusTip(QStringLiteral("Saves the active file with a new name"));
   connect(save_as, &QAction::triggered, this, [this] { Guarded([this] { FileSaveAs1Execute(); }); });
   QAction* quit = add_action(file, "FileExit1", QStringLiteral("Quit"));
+  quit->setShortcut(QKeySequence::Quit);
   quit->setStatusTip(QStringLiteral("Quits the application"));
   connect(quit, &QAction::triggered, this, &QWidget::close);
 
@@ -267,7 +257,10 @@ void TMainNISTForm::CreatePages() {
       p.image->setScaledContents(true);  // the picture is stretched to the control
       p.image->setGeometry(windows::kDesignRightColumnLeft, windows::kImageTop, 258, 258);
     }
-    if (type >= 3 && type <= 6) CreateHandsPage(type);
+    if (nist::RecordTypeOf(type)->hands_view) {
+      p.placeholder = display::MakePlaceholderBitmap(type);
+      CreateHandsPage(type);
+    }
   }
 
   minutiae_grid_ = new QTableView(PageOf(9)->tab);
@@ -351,6 +344,16 @@ QComboBox* TMainNISTForm::ComboBox(int record_type) const {
   return p ? p->combo : nullptr;
 }
 
+void TMainNISTForm::ActivatePage(int record_type) {
+  const int slot = nist::TypeSlot(record_type);
+  if (slot >= 0) page_control_->setCurrentIndex(slot);
+}
+
+int TMainNISTForm::HandsViewMode(int record_type) const {
+  const Page* p = PageOf(record_type);
+  return p && p->combo && nist::RecordTypeOf(record_type)->hands_view ? p->hands_view_mode : -1;
+}
+
 int TMainNISTForm::ActivePageType() const {
   const int index = page_control_->currentIndex();
   if (index < 0 || index >= nist::kTypeCount) return 0;
@@ -379,15 +382,25 @@ void TMainNISTForm::showEvent(QShowEvent* event) {
 
 // --- Reset, caption, controls ------------------------------------------------
 
-void TMainNISTForm::ResetRecordViewFlags(int value) { pages.SetAllStale(value); }
+// Long work: hour-glass cursor and the page control and menus off; all put
+// back, the caption included, however the work ends. A network wait runs a
+// local event loop, so it too keeps every other command off meanwhile.
+TMainNISTForm::WaitState::WaitState(TMainNISTForm& form) : form_(form) { form_.EnableMainControls(false); }
+TMainNISTForm::WaitState::~WaitState() {
+  form_.EnableMainControls(true);
+  form_.UpdateWindowCaption();
+}
 
-void TMainNISTForm::LoadType1GridFromTemplate() { pages_[0].model->SetTable(nist::Store().type1_grid); }
+void TMainNISTForm::SetAllStale(bool stale) {
+  for (Page& p : pages_) p.fields_stale = p.images_stale = stale;
+}
+
+void TMainNISTForm::LoadType1Grid() { pages_[0].model->SetTable(nist::Store().type1_grid); }
 
 void TMainNISTForm::ResetMainWindow() {
-  ResetRecordViewFlags(1);
-  nist::Store().type1_grid.ClearValues();
-  LoadType1GridFromTemplate();
-  pages.finger_slot_record.fill(-1);
+  SetAllStale(true);
+  nist::ClearType1GridValues();
+  LoadType1Grid();
   ResetHandsPages();
   for (int i = 1; i <= kAboutIndex; ++i) SetPageTabVisible(i, false);
   Page* p14 = PageOf(14);
@@ -401,15 +414,21 @@ void TMainNISTForm::ResetMainWindow() {
 }
 
 void TMainNISTForm::EnableMainControls(bool enabled) {
-  page_control_->setEnabled(enabled);
-  for (QMenu* menu : top_menus_) menu->menuAction()->setEnabled(enabled);
+  busy_ = !enabled;
+  updateActions();
 }
 
-void TMainNISTForm::UpdateWindowCaption() {
-  setWindowTitle(windows::WindowCaption(BaseCaption, transaction_modified == 1));
+void TMainNISTForm::updateActions() {
+  // Long work turns off the pages and every menu; nothing else depends on
+  // the state yet (a transaction is always open, so Save always has one).
+  page_control_->setEnabled(!busy_);
+  for (QMenu* menu : top_menus_) menu->menuAction()->setEnabled(!busy_);
+  save_action_->setEnabled(!busy_);
 }
 
-void TMainNISTForm::ShowTransactionPages() { display::ShowTransactionPages(*this, pages); }
+// The caption is the file's; Qt puts the "*" for unsaved changes at the mark.
+void TMainNISTForm::UpdateWindowCaption() { setWindowTitle(base_caption_ + QStringLiteral("[*]")); }
+
 
 // --- Settings ------------------------------------------------------------------
 
@@ -417,25 +436,31 @@ void TMainNISTForm::ReadSettings() {
   nist::TransactionStore& s = nist::Store();
   const windows::MainSettings settings = windows::LoadMainSettings(s.window_ini_path);
   nist::FillType2FieldTemplate(settings.type2_names_as_read);
-  s.type2_field_names = settings.type2_field_names;
+  nist::SetType2FieldNames(settings.type2_field_names);
   {
     const QSignalBlocker block(PageOf(2)->combo);
     PageOf(2)->combo->setCurrentIndex(settings.type2_field_names);
   }
-  pages.hands_view_mode = settings.view_modes;
-  pages.active_page_setting = settings.active_page;
+  size_t hands = 0;
+  for (const nist::RecordTypeInfo& info : nist::kRecordTypeTable)
+    if (info.hands_view && hands < settings.view_modes.size()) pages_[info.slot].hands_view_mode = settings.view_modes[hands++];
+  remembered_page_ = settings.active_page;
 }
 
 void TMainNISTForm::WriteSettings() {
   const nist::TransactionStore& s = nist::Store();
   windows::CloseState state;
   state.type2_present = s.record_present[nist::TypeSlot(2)] == 1;
-  for (int i = 0; i < 4; ++i) state.hands_present[i] = s.record_present[nist::TypeSlot(3 + i)] == 1;
+  size_t hands = 0;
+  for (const nist::RecordTypeInfo& info : nist::kRecordTypeTable) {
+    if (!info.hands_view || hands >= state.hands_present.size()) continue;
+    state.hands_present[hands] = s.record_present[info.slot] == 1;
+    state.hands_view_mode[hands++] = pages_[info.slot].hands_view_mode;
+  }
   state.type2_field_names = s.type2_field_names;
-  state.hands_view_mode = pages.hands_view_mode;
   const int active = ActivePageType();
-  if (active != 0) pages.active_page_setting = active;  // the About tab keeps the stored page
-  state.active_page_setting = pages.active_page_setting;
+  if (active != 0) remembered_page_ = active;  // the About tab keeps the stored page
+  state.active_page_setting = remembered_page_;
   windows::StoreMainSettings(s.window_ini_path, state);
 }
 
@@ -444,7 +469,7 @@ void TMainNISTForm::WriteSettings() {
 void TMainNISTForm::closeEvent(QCloseEvent* event) {
   bool close = true;
   windows::RunGuarded(this, [&] {
-    if (transaction_modified == 1) close = MaybeSave();
+    close = MaybeSave();
   });
   windows::RunGuarded(this, [&] { WriteSettings(); });
   if (close)
@@ -462,7 +487,7 @@ void TMainNISTForm::FormResize() {
   const int width = p.tab->width();
   const int height = p.tab->height();
   const windows::PageGeometry g =
-      windows::LayoutPage(type, width, height, p.grid->columnWidth(0), GridRightMargin, page_layout);
+      windows::LayoutPage(type, width, height, p.grid->columnWidth(0), grid_right_margin_, page_layout_);
   const bool minutiae = type == 9 && !minutiae_grid_->isHidden();
   const int grid_height = minutiae ? height / 2 : height;
   p.grid->setGeometry(0, 0, type == 1 ? width : g.grid_width, grid_height);
@@ -483,13 +508,12 @@ void TMainNISTForm::FormResize() {
   }
   if (!g.has_image || !p.image) return;
   p.image->setGeometry(g.image_left, windows::kImageTop, g.image_width, g.image_height);
-  pages.tab_aspect_ratio[0] = pages.tab_aspect_ratio[display::AspectSlot(type)];
-  FitImageToBox(p.image);
+  FitImageToBox(p.image, p.aspect_ratio);
 }
 
-void TMainNISTForm::FitImageToBox(QLabel* image) {
+void TMainNISTForm::FitImageToBox(QLabel* image, double aspect_ratio) {
   const windows::Size size =
-      windows::FitImageToBox(pages.tab_aspect_ratio[0], page_layout.image_box_width, page_layout.image_box_height);
+      windows::FitImageToBox(aspect_ratio, page_layout_.image_box_width, page_layout_.image_box_height);
   image->resize(size.width, size.height);
 }
 

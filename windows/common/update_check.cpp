@@ -1,11 +1,11 @@
-#include "windows/update_check.h"
+#include "windows/common/update_check.h"
 
 #include <charconv>
 #include <pugixml.hpp>
 #include <vector>
 
 #include "platform/ini_file.h"
-#include "windows/http_get.h"
+#include "windows/common/http_get.h"
 
 namespace windows {
 

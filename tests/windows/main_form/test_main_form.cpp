@@ -16,10 +16,11 @@
 #include "record_layer/store.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
-#include "window_test_support.h"
-#include "windows/Pellomar_main_form.h"
-#include "windows/field_table_model.h"
-#include "windows/main_form_texts.h"
+#include "display/record_pages.h"
+#include "support/window_test_support.h"
+#include "windows/main_form/pellomar_main_form.h"
+#include "windows/common/field_table_model.h"
+#include "windows/main_form/main_form_texts.h"
 
 namespace {
 
@@ -63,12 +64,12 @@ TEST_F(MainFormTest, StartsWithAnEmptyTraditionalTransaction) {
   // Stored view modes are read but never take effect.
   fixture::WriteFile(IniPath(), "[Type4]\nType4ScreenViewType=1\n[Type2]\nType2FieldNames=7\n");
   TMainNISTForm form;
-  EXPECT_EQ(form.windowTitle(), kTitle);
+  EXPECT_EQ(wtest::ShownCaption(form), kTitle);
   EXPECT_EQ(VisibleTabs(form), std::vector<int>{1});
   EXPECT_EQ(form.PageControl()->tabText(0), QStringLiteral("1 Transaction information record"));
   EXPECT_EQ(form.PageControl()->tabText(23), QStringLiteral("99 CBEFF biometric data record"));
-  EXPECT_EQ(form.transaction_modified, 0);
-  EXPECT_EQ(form.pages.hands_view_mode, (std::array<int, 4>{2, 2, 2, 2}));
+  EXPECT_FALSE(form.isWindowModified());
+  for (int t = 3; t <= 6; ++t) EXPECT_EQ(form.HandsViewMode(t), 2) << t;
   EXPECT_EQ(S().type2_field_names, 0);
   EXPECT_EQ(form.ComboBox(2)->currentIndex(), 0);
   EXPECT_EQ(form.ComboBox(4)->currentIndex(), 1);
@@ -80,16 +81,14 @@ TEST_F(MainFormTest, StartsWithAnEmptyTraditionalTransaction) {
   EXPECT_EQ(type1->CellText(0, 3), QStringLiteral("CNT"));
   EXPECT_EQ(type1->CellText(1, 11), QStringLiteral("19.69"));
 
-  for (const QImage& p : form.placeholder_bitmaps) {
-    EXPECT_EQ(p.size(), QSize(100, 100));
-    EXPECT_EQ(p.pixelColor(1, 1), QColor(0, 128, 0));
-  }
-  EXPECT_EQ(form.preview_bitmap.size(), QSize(100, 100));
-  EXPECT_EQ(form.pages.finger_slot_record[1], -1);
-  EXPECT_EQ(form.field_list_record_type, -1);
-  EXPECT_EQ(form.FingerprintEditValues[kFpIMP], 29);
-  EXPECT_EQ(form.FingerprintEditValues[kFpFGP2], 255);
-  EXPECT_EQ(form.FingerprintEditValues[kFpRecordType], 4);
+  const QImage empty_finger = form.FingerImage(4, 1)->pixmap().toImage();
+  EXPECT_EQ(empty_finger.size(), QSize(100, 100));
+  EXPECT_EQ(empty_finger.pixelColor(1, 1), QColor(0, 128, 0));
+  const windows::FingerprintHeader& header = form.FingerprintRequest().header;
+  EXPECT_EQ(header.imp, 29);
+  EXPECT_EQ(header.fgp[1], 255);
+  EXPECT_EQ(header.record_type, 4);
+  EXPECT_TRUE(form.SelectedField().field_list.isEmpty());
   EXPECT_FALSE(form.OpenTimer()->isActive());
   EXPECT_TRUE(ui_->messages.empty());
   EXPECT_FALSE(form.findChild<QAction*>("MenuInsertRecord")->isEnabled());
@@ -108,11 +107,11 @@ TEST_F(MainFormTest, OpensTheCommandLineFileAfterASecond) {
   clock.start();
   while (form.OpenTimer()->isActive() && clock.elapsed() < 5000) QTest::qWait(20);
   EXPECT_GE(clock.elapsed(), 900);
-  EXPECT_EQ(form.windowTitle(), kTitle + QStringLiteral(" - first.an2"));
+  EXPECT_EQ(wtest::ShownCaption(form), kTitle + QStringLiteral(" - first.an2"));
   EXPECT_EQ(VisibleTabs(form), (std::vector<int>{1, 2, 10}));
   EXPECT_EQ(form.ListBox(10)->count(), 2);
   EXPECT_EQ(form.ListBox(10)->item(1)->text(), QStringLiteral("5"));
-  EXPECT_TRUE(form.current_file_name.isEmpty());
+  EXPECT_TRUE(form.CurrentFileName().isEmpty());
   EXPECT_TRUE(form.PageControl()->isEnabled());
 }
 
@@ -122,7 +121,7 @@ TEST_F(MainFormTest, FailedOpenLeavesAnEmptyTransaction) {
   form.DelayedOpenFileTimerTimer();
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_TRUE(ui_->messages[0].text.startsWith(QStringLiteral("Error: file not found. Unable to read file:\n")));
-  EXPECT_EQ(form.windowTitle(), kTitle + windows::kUntitledTraditional);
+  EXPECT_EQ(wtest::ShownCaption(form), kTitle + windows::kUntitledTraditional);
   EXPECT_EQ(VisibleTabs(form), std::vector<int>{1});
   EXPECT_GT(S().buffer_length, 0);
 
@@ -135,14 +134,14 @@ TEST_F(MainFormTest, FailedOpenLeavesAnEmptyTransaction) {
   EXPECT_EQ(ui_->messages[0].text, windows::kXmlWarning);
   EXPECT_EQ(ui_->messages[0].kind, windows::DialogKind::Information);
   EXPECT_TRUE(ui_->messages[1].text.startsWith(QStringLiteral("Error")));
-  EXPECT_EQ(form.windowTitle(), kTitle + windows::kUntitledTraditional);
+  EXPECT_EQ(wtest::ShownCaption(form), kTitle + windows::kUntitledTraditional);
   EXPECT_EQ(S().current_encoding, 0);
 }
 
 TEST_F(MainFormTest, NewCommandsSetCaptionAndEncoding) {
   TMainNISTForm form;
   form.MenuNewXMLencodingClick();
-  EXPECT_EQ(form.windowTitle(), kTitle + QStringLiteral(" - untitled.xml"));
+  EXPECT_EQ(wtest::ShownCaption(form), kTitle + QStringLiteral(" - untitled.xml"));
   EXPECT_EQ(S().current_encoding, 1);
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_EQ(ui_->messages[0].text,
@@ -155,7 +154,7 @@ TEST_F(MainFormTest, NewCommandsSetCaptionAndEncoding) {
   EXPECT_EQ(ui_->file_dialogs[0].filter, windows::kSaveAsFilterXml);
 
   form.MenuNewTraditionalEncodingClick();
-  EXPECT_EQ(form.windowTitle(), kTitle + windows::kUntitledTraditional);
+  EXPECT_EQ(wtest::ShownCaption(form), kTitle + windows::kUntitledTraditional);
   EXPECT_EQ(S().current_encoding, 0);
 }
 
@@ -171,29 +170,27 @@ TEST_F(MainFormTest, SaveAsThenSaveWritesTheBytesUnchanged) {
   EXPECT_EQ(ui_->file_dialogs[0].filter, windows::kSaveAsFilterTraditional);
   const std::string written = dir_.File("out/case1.an2");
   EXPECT_EQ(fixture::ReadFile(written), Sample());
-  EXPECT_EQ(form.current_file_name, QString::fromStdString(written));
-  EXPECT_EQ(form.windowTitle(), kTitle + QStringLiteral(" - case1.an2"));
+  EXPECT_EQ(form.CurrentFileName(), QString::fromStdString(written));
+  EXPECT_EQ(wtest::ShownCaption(form), kTitle + QStringLiteral(" - case1.an2"));
 
   // Now Save writes silently to the same file.
   std::filesystem::remove(written);
   fixture::WriteFile(written, "old");
-  form.transaction_modified = 1;
-  form.UpdateWindowCaption();
-  EXPECT_EQ(form.windowTitle(), kTitle + QStringLiteral(" - case1.an2*"));
+  form.setWindowModified(true);
+  EXPECT_EQ(wtest::ShownCaption(form), kTitle + QStringLiteral(" - case1.an2*"));
   EXPECT_TRUE(form.MenuSaveNISTClick());
   EXPECT_EQ(ui_->file_dialogs.size(), 1u);
   EXPECT_EQ(fixture::ReadFile(written), Sample());
-  EXPECT_EQ(form.windowTitle(), kTitle + QStringLiteral(" - case1.an2"));
+  EXPECT_EQ(wtest::ShownCaption(form), kTitle + QStringLiteral(" - case1.an2"));
 }
 
 TEST_F(MainFormTest, FailedSaveAsChangesNothing) {
   TMainNISTForm form;
-  form.transaction_modified = 1;
-  form.UpdateWindowCaption();
+  form.setWindowModified(true);
   EXPECT_FALSE(form.FileSaveAs1Accept(QStringLiteral("no-folder-name"), 1));
-  EXPECT_EQ(form.transaction_modified, 1);
-  EXPECT_TRUE(form.current_file_name.isEmpty());
-  EXPECT_EQ(form.windowTitle(), kTitle + QStringLiteral("*"));
+  EXPECT_TRUE(form.isWindowModified());
+  EXPECT_TRUE(form.CurrentFileName().isEmpty());
+  EXPECT_EQ(wtest::ShownCaption(form), kTitle + QStringLiteral("*"));
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_EQ(ui_->messages[0].text, QStringLiteral("Error: invalid filename for file saving."));
 }
@@ -227,7 +224,7 @@ TEST_F(MainFormTest, CloseWithUnsavedChangesFollowsTheAnswer) {
     form.ActivatePage(1);
     form.PageControl()->setTabVisible(9, true);
     form.ActivatePage(10);  // a page to remember
-    form.transaction_modified = 1;
+    form.setWindowModified(true);
     for (Answer a : c.answers) ui_->answers.push_back(a);
     const std::string target = c.save_fails ? "relative-name" : dir_.File("saved/kept.eft");
     if (c.dialog_confirms) ui_->files.push_back(FileChoice{QString::fromStdString(target), 1});
@@ -247,7 +244,7 @@ TEST_F(MainFormTest, CloseWithUnsavedChangesFollowsTheAnswer) {
     EXPECT_EQ(platform::IniFile(IniPath()).ReadInteger("View", "active_page", 0), 10);
     ui_->answers.clear();
     ui_->files.clear();
-    form.transaction_modified = 0;  // let the destructor's window go
+    form.setWindowModified(false);  // let the destructor's window go
   }
 }
 
@@ -255,7 +252,7 @@ TEST_F(MainFormTest, CloseWithoutChangesAsksNothingAndKeepsForeignSettings) {
   fixture::WriteFile(IniPath(), "[Directories]\nLastDir=/data\n[View]\nactive_page=98\n");
   {
     TMainNISTForm form;
-    EXPECT_EQ(form.pages.active_page_setting, 98);
+    EXPECT_EQ(form.RememberedPage(), 98);
     form.PageControl()->setTabVisible(nist::kTypeCount, true);
     form.PageControl()->setCurrentIndex(nist::kTypeCount);  // the About tab keeps the stored page
     EXPECT_TRUE(form.close());
@@ -266,15 +263,15 @@ TEST_F(MainFormTest, CloseWithoutChangesAsksNothingAndKeepsForeignSettings) {
 
 TEST_F(MainFormTest, NewAndOpenAskAboutUnsavedChanges) {
   TMainNISTForm form;
-  form.transaction_modified = 1;
+  form.setWindowModified(true);
   ui_->answers.push_back(Answer::Cancel);
   form.FileOpen1Execute();
   EXPECT_TRUE(ui_->file_dialogs.empty());  // Cancel keeps everything
-  EXPECT_EQ(form.transaction_modified, 1);
+  EXPECT_TRUE(form.isWindowModified());
 
   ui_->answers.push_back(Answer::No);
   form.MenuNewTraditionalEncodingClick();
-  EXPECT_EQ(form.transaction_modified, 0);
+  EXPECT_FALSE(form.isWindowModified());
   EXPECT_EQ(ui_->messages.size(), 2u);
 }
 
@@ -290,33 +287,33 @@ TEST_F(MainFormTest, RecordPageClicksHandTheSelectionToTheDialogs) {
   EXPECT_EQ(form.GridModel(10)->CellText(1, 3), QStringLiteral("SMT"));
 
   form.StringGridClick(10, 3);
-  EXPECT_EQ(form.CurrentRecordType, 10);
-  EXPECT_EQ(form.CurrentRecordIDC, 5);
-  EXPECT_EQ(form.CurrentFieldNumber, 3);
-  EXPECT_EQ(form.CurrentFieldText, "SMT");
-  EXPECT_EQ(form.CurrentRecordIsBinary, 0);
-  EXPECT_EQ(form.TextFieldComboIndex, 2);
-  EXPECT_EQ(form.TextFieldComboItems.size(), nist::kTaggedRowCount - 1);
-  EXPECT_TRUE(form.TextFieldComboItems[2].startsWith(QStringLiteral("3, Code = ")));
-  EXPECT_EQ(dialog.size(), 1);
-  // The same type again keeps the list.
-  form.TextFieldComboItems[0] = QStringLiteral("kept");
+  ASSERT_EQ(dialog.size(), 1);
+  const auto field = qvariant_cast<windows::SelectedField>(dialog.at(0).at(0));
+  EXPECT_EQ(field.record_type, 10);
+  EXPECT_EQ(field.idc, 5);
+  EXPECT_EQ(field.field_number, 3);
+  EXPECT_EQ(field.text, "SMT");
+  EXPECT_FALSE(field.binary);
+  EXPECT_EQ(field.field_list_index, 2);
+  EXPECT_EQ(field.field_list.size(), nist::kTaggedRowCount - 1);
+  EXPECT_TRUE(field.field_list[2].startsWith(QStringLiteral("3, Code = ")));
+  // The same type again keeps the list (the same shared list, not a refill).
   form.StringGridClick(10, 5);
-  EXPECT_EQ(form.TextFieldComboItems[0], QStringLiteral("kept"));
+  EXPECT_TRUE(form.SelectedField().field_list.isSharedWith(field.field_list));
 
   form.StringGridClick(1, 3);
-  EXPECT_EQ(form.CurrentRecordIDC, -1);
-  EXPECT_EQ(form.CurrentRecordType, 1);
-  EXPECT_EQ(form.TextFieldComboItems.size(), 18);
+  EXPECT_EQ(form.SelectedField().idc, -1);
+  EXPECT_EQ(form.SelectedField().record_type, 1);
+  EXPECT_EQ(form.SelectedField().field_list.size(), 18);
 
   // Type-2: the list holds rows up to 99 past the click, refilled when a
   // later click lies beyond it.
   form.StringGridClick(2, 5);
-  EXPECT_EQ(form.TextFieldComboItems.size(), 104);
+  EXPECT_EQ(form.SelectedField().field_list.size(), 104);
   form.StringGridClick(2, 600);
-  EXPECT_EQ(form.TextFieldComboItems.size(), 699);
-  EXPECT_EQ(form.TextFieldComboIndex, 599);
-  EXPECT_EQ(form.CurrentFieldText, "far");
+  EXPECT_EQ(form.SelectedField().field_list.size(), 699);
+  EXPECT_EQ(form.SelectedField().field_list_index, 599);
+  EXPECT_EQ(form.SelectedField().text, "far");
 
   // A typed key opens the dialog and changes no cell.
   form.ActivatePage(10);
@@ -326,6 +323,16 @@ TEST_F(MainFormTest, RecordPageClicksHandTheSelectionToTheDialogs) {
   QTest::keyClick(grid, Qt::Key_A);
   EXPECT_EQ(dialog.size(), before + 1);
   EXPECT_EQ(form.GridModel(10)->CellText(1, 3), QStringLiteral("SMT"));
+}
+
+TEST_F(MainFormTest, DecodingShowsTheWaitCaptionThenPutsTheFileCaptionBack) {
+  TMainNISTForm form;
+  QStringList titles;
+  QObject::connect(&form, &QWidget::windowTitleChanged, [&titles](const QString& title) { titles << title; });
+  form.FileOpen1Accept(WriteSample("wait.an2"));
+  EXPECT_TRUE(titles.contains(display::WaitCaption(10)));
+  EXPECT_EQ(wtest::ShownCaption(form), kTitle + QStringLiteral(" - wait.an2"));
+  EXPECT_FALSE(form.isWindowModified());
 }
 
 TEST_F(MainFormTest, Type2NameStyleRelabelsTheShownRecord) {
@@ -349,7 +356,7 @@ TEST_F(MainFormTest, OpensASampleAndSavesItByteForByte) {
   if (!std::filesystem::exists(sample)) GTEST_SKIP() << "samples not present";
   TMainNISTForm form;
   form.FileOpen1Accept(QString::fromStdString(sample));
-  EXPECT_EQ(form.windowTitle(), kTitle + QStringLiteral(" - type-4-14-slaps.an2"));
+  EXPECT_EQ(wtest::ShownCaption(form), kTitle + QStringLiteral(" - type-4-14-slaps.an2"));
   const auto tabs = VisibleTabs(form);
   EXPECT_NE(std::find(tabs.begin(), tabs.end(), 14), tabs.end());
   EXPECT_GT(form.ListBox(14)->count(), 0);
@@ -358,12 +365,13 @@ TEST_F(MainFormTest, OpensASampleAndSavesItByteForByte) {
   // A Type-4 field click hands the whole record to the fingerprint dialog.
   QSignalSpy fingerprint(&form, &TMainNISTForm::FingerprintDialogRequested);
   form.StringGridClick(4, 6);
-  EXPECT_EQ(fingerprint.size(), 1);
-  EXPECT_EQ(form.FingerprintEditValues[kFpRecordType], 4);
-  EXPECT_EQ(form.CurrentFieldNumber, 6);
-  EXPECT_EQ(form.CurrentRecordIsBinary, 0);
-  EXPECT_GT(form.FingerprintEditValues[kFpHLL], 1);
-  EXPECT_EQ(form.CurrentRecordIDC, form.ListBox(4)->item(0)->text().toInt());
+  ASSERT_EQ(fingerprint.size(), 1);
+  const auto request = qvariant_cast<windows::FingerprintRequest>(fingerprint.at(0).at(0));
+  EXPECT_EQ(request.header.record_type, 4);
+  EXPECT_EQ(request.field_number, 6);
+  EXPECT_FALSE(request.binary);
+  EXPECT_GT(request.header.hll, 1);
+  EXPECT_EQ(request.idc, form.ListBox(4)->item(0)->text().toInt());
   EXPECT_TRUE(form.FileSaveAs1Accept(QString::fromStdString(dir_.File("copy")), 2));
   EXPECT_EQ(fixture::ReadFile(dir_.File("copy.an2")), fixture::ReadFile(sample));
 }

@@ -20,8 +20,8 @@
 #include "record_layer/store.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
-#include "window_test_support.h"
-#include "windows/Pellomar_main_form.h"
+#include "support/window_test_support.h"
+#include "windows/main_form/pellomar_main_form.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ TEST_F(HandsViewTest, ViewModesShowAndHideThePageParts) {
     for (const Row& r : rows) {
       F().ComboBox(type)->setCurrentIndex(r.mode);
       SCOPED_TRACE(testing::Message() << "Type-" << type << " mode " << r.mode);
-      EXPECT_EQ(F().pages.hands_view_mode[static_cast<size_t>(type - 3)], r.mode);
+      EXPECT_EQ(F().HandsViewMode(type), r.mode);
       const QString prefix = QStringLiteral("Type%1").arg(type);
       for (const char* part : {"IDCLabel", "Image", "ListBox", "StringGrid"})
         EXPECT_EQ(!F().findChild<QWidget*>(prefix + QLatin1String(part))->isHidden(), r.idc_parts) << part;
@@ -112,12 +112,12 @@ TEST_F(HandsViewTest, ViewModesShowAndHideThePageParts) {
 }
 
 TEST_F(HandsViewTest, EachPageLaysOutItsOwnRecords) {
-  EXPECT_EQ(F().finger_slot_records[0][7], 0);  // Type-3
-  EXPECT_EQ(F().finger_slot_records[1][7], 0);  // Type-4, first record
-  EXPECT_EQ(F().finger_slot_records[1][2], 1);
-  EXPECT_EQ(F().finger_slot_records[0][2], -1);
-  EXPECT_EQ(F().finger_slot_records[2][1], 0);  // Type-5
-  EXPECT_EQ(F().finger_slot_records[3][1], -1);
+  EXPECT_EQ(F().FingerSlotRecord(3, 7), 0);  // Type-3
+  EXPECT_EQ(F().FingerSlotRecord(4, 7), 0);  // Type-4, first record
+  EXPECT_EQ(F().FingerSlotRecord(4, 2), 1);
+  EXPECT_EQ(F().FingerSlotRecord(3, 2), -1);
+  EXPECT_EQ(F().FingerSlotRecord(5, 1), 0);  // Type-5
+  EXPECT_EQ(F().FingerSlotRecord(6, 1), -1);
 
   ASSERT_FALSE(Record(4, 0).bitmap.empty());
   ASSERT_FALSE(Record(4, 1).bitmap.empty());  // the WSQ finger decoded too
@@ -132,22 +132,22 @@ TEST_F(HandsViewTest, EachPageLaysOutItsOwnRecords) {
 
   // A press reads the map of its own page only.
   Press(3, 7);
-  EXPECT_EQ(F().selected_finger_record, 0);
-  EXPECT_EQ(F().last_finger_slot[0], 7);
+  EXPECT_EQ(F().SelectedFingerRecord(), 0);
+  EXPECT_EQ(F().LastFingerSlot(3), 7);
   Press(4, 2);
-  EXPECT_EQ(F().selected_finger_record, 1);
+  EXPECT_EQ(F().SelectedFingerRecord(), 1);
   Press(3, 2);
-  EXPECT_EQ(F().selected_finger_record, -1);
-  EXPECT_EQ(F().last_finger_slot[0], 2);
+  EXPECT_EQ(F().SelectedFingerRecord(), -1);
+  EXPECT_EQ(F().LastFingerSlot(3), 2);
   Press(4, 2, Qt::LeftButton);  // a click selects too (the viewer is not part of this build)
-  EXPECT_EQ(F().selected_finger_record, 1);
+  EXPECT_EQ(F().SelectedFingerRecord(), 1);
   Press(4, 1, Qt::LeftButton);
-  EXPECT_EQ(F().selected_finger_record, -1);
+  EXPECT_EQ(F().SelectedFingerRecord(), -1);
 
   // A new transaction empties every map and puts the Type-4 placeholders back at 100 x 100.
   F().MenuNewTraditionalEncodingClick();
-  for (const auto& map : F().finger_slot_records)
-    for (int k = 1; k <= 14; ++k) EXPECT_EQ(map[static_cast<size_t>(k)], -1);
+  for (int type : {3, 4, 5, 6})
+    for (int k = 1; k <= 14; ++k) EXPECT_EQ(F().FingerSlotRecord(type, k), -1);
   EXPECT_EQ(F().FingerImage(4, 7)->size(), QSize(100, 100));
   EXPECT_EQ(F().FingerImage(4, 7)->pixmap().toImage().pixelColor(1, 1), QColor(0, 128, 0));
 }
@@ -180,32 +180,31 @@ TEST_F(HandsViewTest, InsertAndEditHandTheFingerToTheFingerprintDialog) {
   Press(4, 1);
   Item("MenuEditType4")->trigger();
   ASSERT_EQ(requested.count(), 1);
-  EXPECT_EQ(F().CurrentRecordType, 4);
-  EXPECT_EQ(F().CurrentRecordIDC, -1);
-  EXPECT_EQ(F().CurrentRecordIsBinary, 0);
-  const auto& v = F().FingerprintEditValues;
-  EXPECT_EQ(v[kFpRecordType], 4);
-  EXPECT_EQ(v[kFpIMP], 0);
-  EXPECT_EQ(v[kFpFGP1], 1);
-  for (int i = kFpFGP2; i <= kFpFGP6; ++i) EXPECT_EQ(v[i], 255);
-  EXPECT_EQ(v[kFpISR], 1);
-  EXPECT_EQ(v[kFpGCA], 1);
-  EXPECT_EQ(F().preview_bitmap, F().placeholder_bitmaps[1]);
+  const auto insert = qvariant_cast<windows::FingerprintRequest>(requested.at(0).at(0));
+  EXPECT_EQ(insert.idc, -1);
+  EXPECT_FALSE(insert.binary);
+  EXPECT_EQ(insert.header.record_type, 4);
+  EXPECT_EQ(insert.header.imp, 0);
+  EXPECT_EQ(insert.header.fgp[0], 1);
+  for (size_t i = 1; i < insert.header.fgp.size(); ++i) EXPECT_EQ(insert.header.fgp[i], 255);
+  EXPECT_EQ(insert.header.isr, 1);
+  EXPECT_EQ(insert.header.gca, 1);
+  EXPECT_EQ(insert.preview, display::MakePlaceholderBitmap(4));
 
   Press(3, 7);
   Item("MenuEditType4")->trigger();
   ASSERT_EQ(requested.count(), 2);
-  EXPECT_EQ(F().CurrentRecordType, 3);
-  EXPECT_EQ(v[kFpRecordType], 3);
-  EXPECT_EQ(F().CurrentRecordIDC, 4);
-  EXPECT_EQ(v[kFpIMP], 3);
-  EXPECT_EQ(v[kFpFGP1], 7);
-  EXPECT_EQ(v[kFpFGP2], 255);
-  EXPECT_EQ(v[kFpISR], 0);
-  EXPECT_EQ(v[kFpHLL], 2);
-  EXPECT_EQ(v[kFpVLL], 2);
-  EXPECT_EQ(v[kFpGCA], 0);
-  EXPECT_EQ(F().preview_bitmap, display::ToQImageCopy(Record(3, 0).bitmap));
+  const auto edit = qvariant_cast<windows::FingerprintRequest>(requested.at(1).at(0));
+  EXPECT_EQ(edit.header.record_type, 3);
+  EXPECT_EQ(edit.idc, 4);
+  EXPECT_EQ(edit.header.imp, 3);
+  EXPECT_EQ(edit.header.fgp[0], 7);
+  EXPECT_EQ(edit.header.fgp[1], 255);
+  EXPECT_EQ(edit.header.isr, 0);
+  EXPECT_EQ(edit.header.hll, 2);
+  EXPECT_EQ(edit.header.vll, 2);
+  EXPECT_EQ(edit.header.gca, 0);
+  EXPECT_EQ(edit.preview, display::ToQImageCopy(Record(3, 0).bitmap));
   EXPECT_TRUE(F().isEnabled());
 }
 

@@ -14,8 +14,8 @@
 
 #include "record_layer/store.h"
 #include "support/store_fixture.h"
-#include "window_test_support.h"
-#include "windows/Pellomar_main_form.h"
+#include "support/window_test_support.h"
+#include "windows/main_form/pellomar_main_form.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class HelpMenuTest : public fixture::StoreTest {
     ui_ = ui.get();
     previous_ui_ = windows::SetUiServices(std::move(ui));
     form_ = std::make_unique<TMainNISTForm>();
-    form_->ProductVersion = QStringLiteral("6.0.0");
+    form_->help_sources.product_version = QStringLiteral("6.0.0");
   }
   void TearDown() override {
     form_.reset();
@@ -79,7 +79,7 @@ TEST_F(HelpMenuTest, UpdateCheckAnswersEveryReply) {
   };
   std::vector<std::string> asked;
   for (const Case& c : cases) {
-    F().version_fetcher = [&](const std::string& url) {
+    F().help_sources.version_fetcher = [&](const std::string& url) {
       asked.push_back(url);
       return c.body;
     };
@@ -94,7 +94,7 @@ TEST_F(HelpMenuTest, UpdateCheckAnswersEveryReply) {
   EXPECT_TRUE(ui_->urls.empty());
 
   ui_->answers.push_back(Answer::Ok);
-  F().version_fetcher = [](const std::string&) { return std::optional<std::string>("<v><version>7</version></v>"); };
+  F().help_sources.version_fetcher = [](const std::string&) { return std::optional<std::string>("<v><version>7</version></v>"); };
   Trigger("MenuCheckForNISTUpdates");
   EXPECT_EQ(ui_->urls, std::vector<QString>{"https://www.halvory.example/index.php?page=download_pellomar"});
 }
@@ -130,8 +130,8 @@ TEST_F(HelpMenuTest, AboutPageShowsBuildSettingsAndSystem) {
   fixture::TempDir dir;
   fixture::WriteFile(dir.File("meminfo"), "MemTotal:       16777216 kB\nMemFree:         8388608 kB\n");
   fixture::WriteFile(dir.File("os-release"), "NAME=\"Testix\"\nPRETTY_NAME=\"Testix 4.2 (Quiet)\"\n");
-  F().meminfo_path = dir.File("meminfo");
-  F().os_release_path = dir.File("os-release");
+  F().help_sources.meminfo_path = dir.File("meminfo");
+  F().help_sources.os_release_path = dir.File("os-release");
   Trigger("MenuAboutNIST");
 
   const int about = F().PageControl()->indexOf(F().AboutTab());
@@ -161,8 +161,8 @@ TEST_F(HelpMenuTest, AboutPageShowsBuildSettingsAndSystem) {
 
   // Figures that cannot be read do not keep the page from showing.
   F().NISTAboutOkButtonClick();
-  F().meminfo_path = dir.File("none");
-  F().os_release_path = dir.File("none");
+  F().help_sources.meminfo_path = dir.File("none");
+  F().help_sources.os_release_path = dir.File("none");
   Trigger("MenuAboutNIST");
   EXPECT_TRUE(F().PageControl()->isTabVisible(about));
   EXPECT_EQ(SysInfoLines()[6], QStringLiteral("Available memory: unknown"));

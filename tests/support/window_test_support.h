@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWidget>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#include "windows/ui_services.h"
+#include "windows/common/ui_services.h"
 
 namespace wtest {
 
@@ -28,6 +29,13 @@ class QtEnvironment : public ::testing::Environment {
  private:
   std::unique_ptr<QApplication> app_;
 };
+
+// The caption as the title bar shows it: Qt puts "*" at the "[*]" mark
+// while the window is modified.
+inline QString ShownCaption(const QWidget& window) {
+  QString caption = window.windowTitle();
+  return caption.replace(QStringLiteral("[*]"), window.isWindowModified() ? QStringLiteral("*") : QString());
+}
 
 inline ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 

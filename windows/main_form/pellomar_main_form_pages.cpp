@@ -13,9 +13,9 @@
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
 #include "record_layer/type1_catalogue.h"
-#include "windows/Pellomar_main_form.h"
-#include "windows/field_table_model.h"
-#include "windows/pellomar_main_form_guard.h"
+#include "windows/main_form/pellomar_main_form.h"
+#include "windows/common/field_table_model.h"
+#include "windows/common/handler_guard.h"
 
 namespace {
 
@@ -26,19 +26,71 @@ int IdcOfItem(const QListWidget* list) {
   return static_cast<int>(nist::IntegerOr(item->text().toStdString(), 1));
 }
 
-int IntegerOfField(int type, int idc, int field, const char* mnemonic) {
-  const char* text = nist::GetFieldValue(type, idc, field, mnemonic);
-  return text ? static_cast<int>(nist::IntegerOr(text, 1)) : 1;
-}
-
 }  // namespace
 
-// --- display::RecordPagesView ----------------------------------------------------
+// Puts the caption back whatever happens inside the decoder.
+class TMainNISTForm::WaitCaption {
+ public:
+  WaitCaption(TMainNISTForm& form, const QString& wait) : form_(form), saved_(form.windowTitle()) {
+    form_.setWindowTitle(wait);
+    form_.PumpEvents();
+  }
+  ~WaitCaption() {
+    form_.setWindowTitle(saved_);
+    form_.PumpEvents();
+  }
+  WaitCaption(const WaitCaption&) = delete;
+  WaitCaption& operator=(const WaitCaption&) = delete;
 
-void TMainNISTForm::LoadType1Grid() { LoadType1GridFromTemplate(); }
+ private:
+  TMainNISTForm& form_;
+  QString saved_;
+};
 
-// SyncHandsViewMode and LayoutHandsPage are the hands pages' own
-// (pellomar_main_form_hands.cpp).
+// --- Filling the pages -------------------------------------------------------------
+
+void TMainNISTForm::ShowTransactionPages() {
+  const nist::TransactionStore& s = nist::Store();
+  for (int type : display::kPageFillOrder) {
+    const int slot = nist::TypeSlot(type);
+    if (slot < 0 || s.record_present[slot] != 1) continue;
+    const Page& p = pages_[slot];
+    if (type == 1) {
+      if (p.fields_stale) LoadType1Grid();
+    } else if (p.fields_stale || p.images_stale) {
+      FillPage(type);
+    }
+    ShowTab(type);
+  }
+  const int remembered = nist::TypeSlot(remembered_page_);
+  if (remembered >= 0 && page_control_->isTabVisible(remembered)) page_control_->setCurrentIndex(remembered);
+  SetAllStale(false);
+}
+
+void TMainNISTForm::FillPage(int record_type) {
+  Page& p = *PageOf(record_type);
+  if (nist::Store().List(record_type).empty()) return;  // a present type always has records
+  if (nist::RecordTypeOf(record_type)->hands_view) SyncHandsViewMode(record_type, p.hands_view_mode);
+  SetRecordList(record_type, display::RecordIdcs(record_type));
+  nist::SelectRecordIndex(0);
+  ShowRecordFields(record_type, 0);
+  if (p.images_stale && display::HasImageStep(record_type)) {
+    display::DecodedPage decoded;
+    {
+      WaitCaption wait(*this, display::WaitCaption(record_type));
+      decoded = display::DecodePage(record_type, [this] { PumpEvents(); });
+      if (decoded.hands) ApplyHandsLayout(record_type, *decoded.hands);
+    }
+    ShowPageImage(record_type, decoded.first);
+  }
+  SelectListItem(record_type, 0);
+}
+
+void TMainNISTForm::ShowTab(int record_type) {
+  const int slot = nist::TypeSlot(record_type);
+  SetPageTabVisible(slot, true);
+  page_control_->setCurrentIndex(slot);
+}
 
 void TMainNISTForm::SetRecordList(int record_type, const QStringList& idcs) {
   QListWidget* list = ListBox(record_type);
@@ -73,13 +125,15 @@ void TMainNISTForm::ShowRecordFields(int record_type, int index) {
   }
 }
 
-void TMainNISTForm::SetPageImage(int record_type, const QImage& image) {
-  QLabel* label = PageImageLabel(record_type);
-  if (!label) return;
-  if (image.isNull())
-    label->clear();
+void TMainNISTForm::ShowPageImage(int record_type, const display::PageImage& image) {
+  Page* p = PageOf(record_type);
+  if (!p || !p->image) return;
+  if (image.image.isNull())
+    p->image->clear();
   else
-    label->setPixmap(QPixmap::fromImage(image));
+    p->image->setPixmap(QPixmap::fromImage(image.image));
+  p->aspect_ratio = image.aspect_ratio;
+  FormResize();
 }
 
 void TMainNISTForm::SelectListItem(int record_type, int index) {
@@ -89,32 +143,11 @@ void TMainNISTForm::SelectListItem(int record_type, int index) {
   list->setCurrentRow(index);
 }
 
-void TMainNISTForm::ShowTab(int record_type) {
-  const int slot = nist::TypeSlot(record_type);
-  SetPageTabVisible(slot, true);
-  page_control_->setCurrentIndex(slot);
-}
-
-bool TMainNISTForm::TabVisible(int record_type) const {
-  const int slot = nist::TypeSlot(record_type);
-  return slot >= 0 && page_control_->isTabVisible(slot);
-}
-
-void TMainNISTForm::ActivatePage(int record_type) {
-  const int slot = nist::TypeSlot(record_type);
-  if (slot >= 0) page_control_->setCurrentIndex(slot);
-}
-
-QString TMainNISTForm::Caption() const { return windowTitle(); }
-void TMainNISTForm::SetCaption(const QString& caption) { setWindowTitle(caption); }
-
 void TMainNISTForm::PumpEvents() {
   // Repaint only: the controls are off, and no typed or clicked input may
   // start another command in the middle of this one.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
-
-void TMainNISTForm::Relayout() { FormResize(); }
 
 // --- Record selection ------------------------------------------------------------------
 
@@ -125,27 +158,14 @@ void TMainNISTForm::ListBoxClick(int record_type) {
   const nist::RecordList& records = nist::Store().List(record_type);
   if (index < 0 || index >= static_cast<int>(records.size())) return;
   windows::WaitCursor wait;
-  nist::SearchState().selected_record_index = index;
-  const nist::NistRecord& record = *records[static_cast<size_t>(index)];
-  if (record_type == 2) {
-    pages.tab_aspect_ratio[0] = 1.0;
-    ShowRecordFields(2, index);
-    FormResize();
-    return;
-  }
-  SetPageImage(record_type, display::ToQImageCopy(record.bitmap));
-  const double ratio = display::AspectRatioOf(record.bitmap);
-  pages.tab_aspect_ratio[0] = ratio;
-  const int slot = display::AspectSlot(record_type);
-  if (slot > 0) pages.tab_aspect_ratio[slot] = ratio;
-  FormResize();
+  nist::SelectRecordIndex(index);
+  if (p->image) ShowPageImage(record_type, display::PageImageOf(records[static_cast<size_t>(index)]->bitmap));
   ShowRecordFields(record_type, index);
   FormResize();
 }
 
 void TMainNISTForm::Type2ComboBoxChange(int index) {
-  nist::TransactionStore& s = nist::Store();
-  s.type2_field_names = index;
+  nist::SetType2FieldNames(index);
   nist::FillType2FieldTemplate(index);
   ListBoxClick(2);
 }
@@ -154,62 +174,57 @@ void TMainNISTForm::Type2ComboBoxChange(int index) {
 
 void TMainNISTForm::RefillFieldCombo(int record_type, int first_row, int end_row) {
   const windows::FieldTableModel* model = GridModel(record_type);
-  TextFieldComboItems.clear();
+  QStringList& items = selected_field_.field_list;
+  items.clear();
   for (int row = first_row; row < end_row; ++row) {
-    TextFieldComboItems << QString::number(row) + QStringLiteral(", Code = ") + model->CellText(nist::kCodeColumn, row) +
-                               QStringLiteral(", Description = ") + model->CellText(nist::kDescriptionColumn, row);
+    items << QString::number(row) + QStringLiteral(", Code = ") + model->CellText(nist::kCodeColumn, row) +
+                 QStringLiteral(", Description = ") + model->CellText(nist::kDescriptionColumn, row);
   }
-  field_list_record_type = record_type;
+  field_list_record_type_ = record_type;
 }
 
 void TMainNISTForm::StringGridClick(int record_type, int field_number) {
-  if (record_type >= 3 && record_type <= 6) {
+  if (nist::RecordTypeOf(record_type) && nist::RecordTypeOf(record_type)->hands_view) {
     FingerprintGridClick(record_type, field_number);
     return;
   }
   const windows::FieldTableModel* model = GridModel(record_type);
   if (!model) return;
+  windows::SelectedField& field = selected_field_;
   const int idc = record_type == 1 ? -1 : IdcOfItem(ListBox(record_type));
-  CurrentFieldNumber = field_number;
-  if (record_type >= 7) CurrentRecordIsBinary = record_type == 8 ? 1 : 0;
+  field.field_number = field_number;
+  field.binary = record_type == 8;  // the signature record is the binary one with fields
   const char* value = nist::GetFieldValue(record_type, idc, field_number, "");
-  CurrentFieldText = value ? value : "";
+  field.text = value ? value : "";
 
   const int row_count = model->Table().RowCount();
   if (record_type == 2) {
     // Only the rows up to 99 past the clicked one; refilled also when the
     // clicked row lies beyond what the list holds.
-    if (field_list_record_type != 2 || field_number - 1 >= TextFieldComboItems.size())
+    if (field_list_record_type_ != 2 || field_number - 1 >= field.field_list.size())
       RefillFieldCombo(2, 1, std::min(field_number + 100, row_count));
-  } else if (field_list_record_type != record_type) {
+  } else if (field_list_record_type_ != record_type) {
     RefillFieldCombo(record_type, 1, row_count);
   }
-  TextFieldComboIndex = field_number - 1;
-  CurrentRecordType = record_type;
-  CurrentRecordIDC = idc;
-  emit FieldDialogRequested();
+  field.field_list_index = field_number - 1;
+  field.record_type = record_type;
+  field.idc = idc;
+  emit FieldDialogRequested(field);
 }
 
 void TMainNISTForm::FingerprintGridClick(int record_type, int field_number) {
-  FingerprintEditValues[kFpRecordType] = record_type;
-  CurrentFieldNumber = field_number;
-  CurrentRecordIsBinary = record_type >= 5 ? 1 : 0;
-  CurrentRecordIDC = IdcOfItem(ListBox(record_type));
-  const int idc = CurrentRecordIDC;
-  FingerprintEditValues[kFpIMP] = IntegerOfField(record_type, idc, 3, "");
-  static constexpr const char* kFgp[6] = {"FGP1", "FGP2", "FGP3", "FGP4", "FGP5", "FGP6"};
-  for (int i = 0; i < 6; ++i) FingerprintEditValues[kFpFGP1 + i] = IntegerOfField(record_type, idc, -1, kFgp[i]);
-  FingerprintEditValues[kFpISR] = IntegerOfField(record_type, idc, 5, "");
-  FingerprintEditValues[kFpHLL] = IntegerOfField(record_type, idc, 6, "");
-  FingerprintEditValues[kFpVLL] = IntegerOfField(record_type, idc, 7, "");
-  FingerprintEditValues[kFpGCA] = IntegerOfField(record_type, idc, 8, "");
+  windows::FingerprintRequest& request = fingerprint_request_;
+  request.field_number = field_number;
+  request.binary = nist::RecordTypeOf(record_type)->compression == nist::CompressionField::kBinaryCode;
+  request.idc = IdcOfItem(ListBox(record_type));
+  request.header = windows::ReadFingerprintHeader(record_type, request.idc);
   // The dialog previews the record shown on the page, with its comment.
   const nist::RecordList& records = nist::Store().List(record_type);
   const int index = ListBox(record_type) ? ListBox(record_type)->currentRow() : -1;
   if (index >= 0 && index < static_cast<int>(records.size())) {
     const nist::NistRecord& record = *records[static_cast<size_t>(index)];
-    preview_bitmap = display::ToQImageCopy(record.bitmap);
-    FingerprintPreviewComment = record.image_comment;
+    request.preview = display::ToQImageCopy(record.bitmap);
+    request.comment = record.image_comment;
   }
-  emit FingerprintDialogRequested();
+  emit FingerprintDialogRequested(request);
 }

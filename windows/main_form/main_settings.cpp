@@ -1,6 +1,7 @@
-#include "windows/main_settings.h"
+#include "windows/main_form/main_settings.h"
 
 #include "platform/ini_file.h"
+#include "record_layer/record_types.h"
 
 namespace windows {
 
@@ -12,7 +13,7 @@ constexpr const char* kViewKeys[4] = {"Type3ScreenViewType", "Type4ScreenViewTyp
 
 int InRangeOrZero(int v) { return v >= 0 && v <= 2 ? v : 0; }
 
-bool IsPageType(int v) { return (v >= 1 && v <= 22) || v == 98 || v == 99; }
+bool IsPageType(int v) { return nist::RecordTypeOf(v).has_value(); }
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "windows/named_resources.h"
+#include "windows/common/named_resources.h"
 
 #include <QBitmap>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "windows/main_form_texts.h"
-#include "windows/ui_services.h"
+#include "windows/main_form/main_form_texts.h"
+#include "windows/common/ui_services.h"
 
 namespace {
 
@@ -32,20 +32,21 @@ TEST(MainFormTextsTest, ExtensionsLookAtTheNameOnly) {
 TEST(MainFormTextsTest, SaveNamesTakeTheFilterExtension) {
   struct Case {
     const char* typed;
-    int encoding;
+    nist::Encoding encoding;
     int filter_index;
     const char* written;
   };
+  constexpr nist::Encoding T = nist::Encoding::kTraditional, X = nist::Encoding::kXml;
   // clang-format off
   const Case cases[] = {
-    {"/d/case1.nist", 0, 2, "/d/case1.an2"},
-    {"/d/case1",      0, 3, "/d/case1.eft"},
-    {"/d/case1.eft",  0, 1, "/d/case1.nist"},
-    {"/d/case1.x.y",  0, 1, "/d/case1.x.nist"},
-    {"/d.v/case1",    0, 1, "/d.v/case1.nist"},
-    {"/d/case1.nist", 1, 1, "/d/case1.xml"},
-    {"/d/case1",      1, 3, "/d/case1.xml"},
-    {"/d/case1",      0, 0, "/d/case1.nist"},
+    {"/d/case1.nist", T, 2, "/d/case1.an2"},
+    {"/d/case1",      T, 3, "/d/case1.eft"},
+    {"/d/case1.eft",  T, 1, "/d/case1.nist"},
+    {"/d/case1.x.y",  T, 1, "/d/case1.x.nist"},
+    {"/d.v/case1",    T, 1, "/d.v/case1.nist"},
+    {"/d/case1.nist", X, 1, "/d/case1.xml"},
+    {"/d/case1",      X, 3, "/d/case1.xml"},
+    {"/d/case1",      T, 0, "/d/case1.nist"},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -58,8 +59,6 @@ TEST(MainFormTextsTest, SaveNamesTakeTheFilterExtension) {
 TEST(MainFormTextsTest, Captions) {
   EXPECT_EQ(windows::FileCaption("/data/in/type-4-slaps.an2"),
             QStringLiteral("Halvory Pellomar (ANSI/NIST-ITL 1-2000) - type-4-slaps.an2"));
-  EXPECT_EQ(windows::WindowCaption("T - a.nist", true), QStringLiteral("T - a.nist*"));
-  EXPECT_EQ(windows::WindowCaption("T - a.nist", false), QStringLiteral("T - a.nist"));
   EXPECT_EQ(windows::ProcessingCaption("/x/y/z.nist"), QStringLiteral("Please wait... Processing file - z.nist"));
   EXPECT_EQ(windows::kViewerTitle + windows::kUntitledXml,
             QStringLiteral("Halvory Pellomar (ANSI/NIST-ITL 1-2000) - untitled.xml"));

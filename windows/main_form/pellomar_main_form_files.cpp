@@ -5,99 +5,76 @@
 #include <QTimer>
 
 #include "record_layer/store.h"
+#include "record_layer/store_edits.h"
 #include "record_layer/traditional_reader.h"
 #include "record_layer/transaction_api.h"
-#include "windows/Pellomar_main_form.h"
-#include "windows/main_form_texts.h"
-#include "windows/pellomar_main_form_guard.h"
-#include "windows/ui_services.h"
-
-// Long work: hour-glass cursor and the page control and menus off; all put
-// back, the caption included, however the work ends.
-class TMainNISTForm::WaitState {
- public:
-  explicit WaitState(TMainNISTForm& form) : form_(form) { form_.EnableMainControls(false); }
-  ~WaitState() {
-    form_.EnableMainControls(true);
-    form_.UpdateWindowCaption();
-  }
-  WaitState(const WaitState&) = delete;
-  WaitState& operator=(const WaitState&) = delete;
-
- private:
-  windows::WaitCursor cursor_;
-  TMainNISTForm& form_;
-};
+#include "windows/main_form/pellomar_main_form.h"
+#include "windows/main_form/main_form_texts.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/ui_services.h"
 
 namespace {
 std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 }  // namespace
 
-void TMainNISTForm::NewTransaction(int encoding) {
-  current_file_name.clear();
-  nist::Store().current_encoding = encoding;
+void TMainNISTForm::NewTransaction(nist::Encoding encoding) {
+  current_file_name_.clear();
+  nist::SetCurrentEncoding(encoding);
   save_as_encoding_ = encoding;
   ResetMainWindow();
-  if (encoding == 1)
-    nist::NewXmlTransaction();
-  else
-    nist::NewTraditionalTransaction();
-  nist::Store().record_present[nist::TypeSlot(1)] = 1;
+  nist::StartNewTransaction(encoding);
   ShowTransactionPages();
-  BaseCaption = ViewerTitle + (encoding == 1 ? windows::kUntitledXml : windows::kUntitledTraditional);
-  transaction_modified = 0;
+  const bool xml = encoding == nist::Encoding::kXml;
+  base_caption_ = windows::kViewerTitle + (xml ? windows::kUntitledXml : windows::kUntitledTraditional);
+  setWindowModified(false);
   UpdateWindowCaption();
 }
 
 void TMainNISTForm::MenuNewTraditionalEncodingClick() {
-  if (transaction_modified == 1 && !MaybeSave()) return;
+  if (!MaybeSave()) return;
   WaitState wait(*this);
-  NewTransaction(0);
+  NewTransaction(nist::Encoding::kTraditional);
 }
 
 void TMainNISTForm::MenuNewXMLencodingClick() {
-  if (transaction_modified == 1 && !MaybeSave()) return;
+  if (!MaybeSave()) return;
   {
     WaitState wait(*this);
-    NewTransaction(1);
+    NewTransaction(nist::Encoding::kXml);
   }
   windows::Ui().ShowMessage(this, QStringLiteral("Pellomar"), windows::kXmlWarning, windows::DialogKind::Information,
                             windows::Buttons::Ok);
 }
 
 void TMainNISTForm::FileOpen1Execute() {
-  if (transaction_modified == 1 && !MaybeSave()) return;
+  if (!MaybeSave()) return;
   const auto choice = windows::Ui().ChooseOpenFile(this, QStringLiteral("Open"), windows::kOpenFilter, 1);
   if (choice) FileOpen1Accept(choice->path);
 }
 
 void TMainNISTForm::FileOpen1Accept(const QString& file_name) {
-  current_file_name.clear();  // Save after an open asks for a name
+  current_file_name_.clear();  // Save after an open asks for a name
   WaitState wait(*this);
-  nist::TransactionStore& s = nist::Store();
-  if (windows::IsXmlFileName(file_name)) {
-    s.current_encoding = 1;
-    save_as_encoding_ = 1;
+  const bool xml_name = windows::IsXmlFileName(file_name);
+  save_as_encoding_ = xml_name ? nist::Encoding::kXml : nist::Encoding::kTraditional;
+  nist::SetCurrentEncoding(save_as_encoding_);
+  if (xml_name)
     windows::Ui().ShowMessage(this, QStringLiteral("Pellomar"), windows::kXmlWarning,
                               windows::DialogKind::Information, windows::Buttons::Ok);
-  } else {
-    s.current_encoding = 0;
-    save_as_encoding_ = 0;
-  }
   nist::ClearTransactionState();
   ResetMainWindow();
   setWindowTitle(windows::ProcessingCaption(file_name));
   PumpEvents();
 
   if (nist::ReadTransactionFile(PathBytes(file_name)) == 1) {
-    save_as_encoding_ = s.current_encoding;  // the reader may recognise XML by its first bytes
+    save_as_encoding_ = nist::CurrentEncoding();  // the reader may recognise XML by its first bytes
     ShowTransactionPages();
-    BaseCaption = windows::FileCaption(file_name);
-    transaction_modified = 0;
+    base_caption_ = windows::FileCaption(file_name);
+    setWindowModified(false);
   } else {
     // The reader has reported why; a caption must never name a file that is
     // not loaded, so an empty transaction takes its place.
-    NewTransaction(0);
+    NewTransaction(nist::Encoding::kTraditional);
   }
   UpdateWindowCaption();
   FormResize();
@@ -113,26 +90,24 @@ bool TMainNISTForm::WriteTransaction(const QString& file_name) {
 }
 
 void TMainNISTForm::AfterWrite(const QString& file_name) {
-  current_file_name = file_name;
-  BaseCaption = windows::FileCaption(file_name);
-  transaction_modified = 0;
+  current_file_name_ = file_name;
+  base_caption_ = windows::FileCaption(file_name);
+  setWindowModified(false);
   UpdateWindowCaption();
-  save_action_->setEnabled(true);
 }
 
 bool TMainNISTForm::MenuSaveNISTClick() {
-  if (!current_file_name.isEmpty() && QFileInfo::exists(current_file_name)) {
+  if (!current_file_name_.isEmpty() && QFileInfo::exists(current_file_name_)) {
     WaitState wait(*this);
-    if (!WriteTransaction(current_file_name)) return false;  // reported; the changes stay marked
-    transaction_modified = 0;
-    UpdateWindowCaption();
+    if (!WriteTransaction(current_file_name_)) return false;  // reported; the changes stay marked
+    setWindowModified(false);
     return true;
   }
   return FileSaveAs1Execute();
 }
 
 bool TMainNISTForm::FileSaveAs1Execute() {
-  const QString& filter = save_as_encoding_ == 1 ? windows::kSaveAsFilterXml : windows::kSaveAsFilterTraditional;
+  const QString& filter = save_as_encoding_ == nist::Encoding::kXml ? windows::kSaveAsFilterXml : windows::kSaveAsFilterTraditional;
   const auto choice = windows::Ui().ChooseSaveFile(this, QStringLiteral("Save As"), filter, 1, QString());
   if (!choice) return false;
   return FileSaveAs1Accept(choice->path, choice->filter_index);
@@ -140,7 +115,7 @@ bool TMainNISTForm::FileSaveAs1Execute() {
 
 bool TMainNISTForm::FileSaveAs1Accept(const QString& file_name, int filter_index) {
   WaitState wait(*this);
-  const int encoding = nist::Store().current_encoding;
+  const nist::Encoding encoding = nist::CurrentEncoding();
   const QString target = windows::WithExtension(file_name, windows::SaveExtension(encoding, filter_index));
   if (!WriteTransaction(target)) return false;  // reported; name, flag and caption stay
   AfterWrite(target);
@@ -148,8 +123,8 @@ bool TMainNISTForm::FileSaveAs1Accept(const QString& file_name, int filter_index
 }
 
 bool TMainNISTForm::SaveFromClosePrompt() {
-  const int encoding = nist::Store().current_encoding;
-  const QString& filter = encoding == 1 ? windows::kCloseSaveFilterXml : windows::kCloseSaveFilterTraditional;
+  const nist::Encoding encoding = nist::CurrentEncoding();
+  const QString& filter = encoding == nist::Encoding::kXml ? windows::kCloseSaveFilterXml : windows::kCloseSaveFilterTraditional;
   const auto choice = windows::Ui().ChooseSaveFile(this, QStringLiteral("Save"), filter, 1, QString());
   if (!choice) return false;
   WaitState wait(*this);
@@ -160,7 +135,7 @@ bool TMainNISTForm::SaveFromClosePrompt() {
 }
 
 bool TMainNISTForm::MaybeSave() {
-  if (transaction_modified != 1) return true;
+  if (!isWindowModified()) return true;
   const windows::Answer answer =
       windows::Ui().ShowMessage(this, windows::kCloseQuestionTitle, windows::kCloseQuestion,
                                 windows::DialogKind::Confirmation, windows::Buttons::YesNoCancel);

@@ -24,9 +24,9 @@
 #include "record_layer/store.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
-#include "window_test_support.h"
-#include "windows/Pellomar_main_form.h"
-#include "windows/field_table_model.h"
+#include "support/window_test_support.h"
+#include "windows/main_form/pellomar_main_form.h"
+#include "windows/common/field_table_model.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST_F(RecordPageFaults, TabBarScrollsBothWaysAndTheWheelSkipsHiddenPages) {
   form.ActivatePage(10);
   EXPECT_EQ(tabs->currentIndex(), 2);
   form.close();
-  EXPECT_EQ(form.pages.active_page_setting, 10);
+  EXPECT_EQ(form.RememberedPage(), 10);
 }
 
 TEST_F(RecordPageFaults, MinutiaeGridHasRoomForHeadingsAndRidgeCounts) {
@@ -153,13 +153,13 @@ TEST_F(RecordPageFaults, FingerprintFieldClickPreviewsTheShownRecord) {
 
   form.ListBox(4)->setCurrentRow(1);
   form.StringGridClick(4, 3);
-  EXPECT_EQ(form.preview_bitmap, display::ToQImageCopy(second.bitmap));
-  EXPECT_EQ(form.FingerprintPreviewComment, second.image_comment);
+  EXPECT_EQ(form.FingerprintRequest().preview, display::ToQImageCopy(second.bitmap));
+  EXPECT_EQ(form.FingerprintRequest().comment, second.image_comment);
 
   form.ListBox(4)->setCurrentRow(0);
   form.StringGridClick(4, 6);
-  EXPECT_EQ(form.preview_bitmap, display::ToQImageCopy(S().List(4)[0]->bitmap));
-  EXPECT_TRUE(form.FingerprintPreviewComment.empty());
+  EXPECT_EQ(form.FingerprintRequest().preview, display::ToQImageCopy(S().List(4)[0]->bitmap));
+  EXPECT_TRUE(form.FingerprintRequest().comment.empty());
 }
 
 TEST_F(RecordPageFaults, HandsViewControlsLeaveEveryFingerUncovered) {

@@ -2,7 +2,6 @@
 // selection it hands to the dialogs.
 #pragma once
 
-#include <QCursor>
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
@@ -10,9 +9,14 @@
 #include <array>
 #include <string>
 
+#include "display/hands_view.h"
 #include "display/record_pages.h"
-#include "windows/page_layout.h"
-#include "windows/update_check.h"
+#include "record_layer/store.h"
+#include "record_layer/store_edits.h"
+#include "windows/common/dialog_values.h"
+#include "windows/common/handler_guard.h"
+#include "windows/common/page_layout.h"
+#include "windows/common/update_check.h"
 
 class QAction;
 class QComboBox;
@@ -30,11 +34,7 @@ class FieldTableModel;
 class TextGridModel;
 }  // namespace windows
 
-// Indices into FingerprintEditValues.
-enum FingerprintValue { kFpIMP, kFpFGP1, kFpFGP2, kFpFGP3, kFpFGP4, kFpFGP5, kFpFGP6, kFpISR, kFpHLL, kFpVLL, kFpGCA,
-                        kFpRecordType, kFingerprintValueCount };
-
-class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
+class TMainNISTForm : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -47,65 +47,36 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
   // through it), else nullptr.
   static TMainNISTForm* Instance();
 
-  // --- Selection handed to the dialogs, and what they report back.
-  QString BaseCaption;
-  QString ViewerTitle;
-  int DisplayUpdatesEnabled = 1;
-  int LastInsertWasNew = 0;
-  int PreviewTarget = 1;
-  std::string CurrentFieldText;  // bytes as the record holds them
-  int CurrentRecordType = 1;
-  int CurrentRecordIDC = 0;
-  std::array<int, kFingerprintValueCount> FingerprintEditValues{29, 0, 255, 255, 255, 255, 255, 0, 0, 0, 0, 4};
-  int CurrentRecordIsBinary = 0;
-  int CurrentFieldNumber = 0;
-  int GridRightMargin = 0;
-  int LastInsertedIDC = 0;
-  // The field list of the field editing dialog, kept here until it shows:
-  // the items and the one to select.
-  QStringList TextFieldComboItems;
-  int TextFieldComboIndex = -1;
+  // --- What the last field click or finger command handed to the dialogs.
+  const windows::SelectedField& SelectedField() const { return selected_field_; }
+  const windows::FingerprintRequest& FingerprintRequest() const { return fingerprint_request_; }
 
-  // --- The window's state.
-  QString current_file_name;
-  int transaction_modified = 0;
-  int field_list_record_type = -1;
-  display::PageState pages;
-  windows::PageLayout page_layout;
-  QImage preview_bitmap;
-  std::array<QImage, 4> placeholder_bitmaps;  // Types 3, 4, 5, 6
-  int selected_finger_record = -1;
-  // Screen cursors 1 to 4: the hand, the fist and the two zoom cursors.
-  std::array<QCursor, 4> screen_cursors;
-  // Per hands page (Types 3 .. 6): the record each finger slot 1 .. 14
-  // shows (-1 empty), and the slot last pressed. Each page keeps its own map,
-  // so a press on one page never reaches another type's records.
-  std::array<std::array<int, 15>, 4> finger_slot_records = [] {
-    std::array<std::array<int, 15>, 4> a{};
-    for (auto& page : a) page.fill(-1);
-    return a;
-  }();
-  std::array<int, 4> last_finger_slot{};
-  // The comment of the record the fingerprint dialog edits (its preview is
-  // preview_bitmap).
-  std::string FingerprintPreviewComment;
+  // --- The window's state. Unsaved changes are the window's modified mark.
+  const QString& CurrentFileName() const { return current_file_name_; }
+  // View mode of a hands page (0 hands, 1 hands with information, 2 IDC
+  // view); -1 for a type without one.
+  int HandsViewMode(int record_type) const;
+  // Hands pages: the record list position a finger slot shows (-1 empty or
+  // no hands page), the slot last pressed, and the record of the last press.
+  int FingerSlotRecord(int record_type, int slot) const;
+  int LastFingerSlot(int record_type) const;
+  int SelectedFingerRecord() const { return selected_finger_record_; }
+  // The page activated after a fill when its tab is shown (1 .. 22, 98, 99).
+  int RememberedPage() const { return remembered_page_; }
 
-  // --- Help menu sources, replaceable by tests.
-  QString ProductVersion;
-  windows::VersionFetcher version_fetcher;
-  std::string os_release_path = "/etc/os-release";
-  std::string meminfo_path = "/proc/meminfo";
+  // --- Where the Help menu reads from, replaceable by tests.
+  struct HelpSources {
+    QString product_version;  // this build's
+    windows::VersionFetcher version_fetcher;  // the network
+    std::string os_release_path = "/etc/os-release";
+    std::string meminfo_path = "/proc/meminfo";
+  };
+  HelpSources help_sources;
 
   // --- Operations of the window.
   void ResetMainWindow();
-  void ResetRecordViewFlags(int value);
-  void LoadType1GridFromTemplate();
-  void EnableMainControls(bool enabled);
-  void UpdateWindowCaption();
   void ShowTransactionPages();
   void FormResize();
-  void FitImageToBox(QLabel* image);
-  void PageControl1Change(int index);
 
   // --- File commands. The *Click and *Execute ones ask as the menu does;
   // the *Accept ones act on a chosen name. Results: true when done.
@@ -127,7 +98,7 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
   void StringGridClick(int record_type, int field_number);
   void Type2ComboBoxChange(int index);
 
-  // --- Hands pages (record_type 3 .. 6, slot 1 .. 14).
+  // --- Hands pages (slot 1 .. 14).
   void HandsComboBoxChange(int record_type, int index);
   void FingerImageMouseDown(int record_type, int slot);
   void FingerImageClick(int record_type, int slot);
@@ -136,6 +107,8 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
   void MenuCopyType4Click();
   void MenuSaveAsWSQType4Click();
   void MenuSaveAsBMPType4Click();
+  // Lays out the fingers of a hands page from its records.
+  void LayoutHandsPage(int record_type);
 
   // --- Help menu.
   void MenuCheckForNISTUpdatesClick();
@@ -157,34 +130,18 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
   QString OpenDialogFileName() const { return open_dialog_file_name_; }
   // The record type of the active tab, 0 for the About tab.
   int ActivePageType() const;
+  void ActivatePage(int record_type);
   QLabel* FingerImage(int record_type, int slot) const;
   QLabel* FingerLabel(int record_type, int slot) const;
   QMenu* FingerPopup() const { return finger_popup_; }
   QWidget* AboutTab() const { return about_tab_; }
 
-  // --- display::RecordPagesView
-  void LoadType1Grid() override;
-  void SyncHandsViewMode(int record_type, int mode) override;
-  void SetRecordList(int record_type, const QStringList& idcs) override;
-  void ShowRecordFields(int record_type, int index) override;
-  void SetPageImage(int record_type, const QImage& image) override;
-  void LayoutHandsPage(int record_type) override;
-  void SelectListItem(int record_type, int index) override;
-  void ShowTab(int record_type) override;
-  bool TabVisible(int record_type) const override;
-  void ActivatePage(int record_type) override;
-  QString Caption() const override;
-  void SetCaption(const QString& caption) override;
-  void PumpEvents() override;
-  void Relayout() override;
-
  signals:
-  // A field of a record page was clicked: the field editing dialog shows
-  // CurrentRecordType / CurrentRecordIDC / CurrentFieldNumber.
-  void FieldDialogRequested();
-  // A field of a Type-3 to Type-6 page was clicked: the fingerprint record
-  // dialog shows FingerprintEditValues.
-  void FingerprintDialogRequested();
+  // A field of a record page was clicked: the field editing dialog shows it.
+  void FieldDialogRequested(const windows::SelectedField& field);
+  // A field of a fingerprint page was clicked, or a finger's Edit or Insert
+  // chosen: the fingerprint record dialog shows the request.
+  void FingerprintDialogRequested(const windows::FingerprintRequest& request);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -205,10 +162,57 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
     QLabel* right_hand = nullptr;
     std::array<QLabel*, 15> finger_images{};
     std::array<QLabel*, 15> finger_labels{};
-  };
-  class WaitState;
 
-  void CreateMenus();
+    // Brought up to date by the next fill.
+    bool fields_stale = true;
+    bool images_stale = true;
+    double aspect_ratio = 1.0;  // of the image shown
+    // Hands pages: the view mode, the record each finger slot shows (-1
+    // empty) and the slot last pressed. Each page keeps its own map, so a
+    // press on one page never reaches another type's records.
+    int hands_view_mode = 2;
+    std::array<int, 15> finger_slot_records = [] {
+      std::array<int, 15> a{};
+      a.fill(-1);
+      return a;
+    }();
+    int last_finger_slot = 0;
+    QImage placeholder;
+  };
+  class WaitState {
+   public:
+    explicit WaitState(TMainNISTForm& form);
+    ~WaitState();
+    WaitState(const WaitState&) = delete;
+    WaitState& operator=(const WaitState&) = delete;
+
+   private:
+    windows::WaitCursor cursor_;
+    TMainNISTForm& form_;
+  };
+  class WaitCaption;
+
+  void CreateActions();
+  // Enables what the state allows.
+  void updateActions();
+  void SetAllStale(bool stale);
+  void FillPage(int record_type);
+  void ShowTab(int record_type);
+  void LoadType1Grid();
+  void SetRecordList(int record_type, const QStringList& idcs);
+  void SelectListItem(int record_type, int index);
+  // Shows the fields of record `index` of the type in the page grid (Type-9
+  // also its minutiae table, or hides it when the record has none).
+  void ShowRecordFields(int record_type, int index);
+  // Shows the image on its page and keeps the image's aspect ratio.
+  void ShowPageImage(int record_type, const display::PageImage& image);
+  void SyncHandsViewMode(int record_type, int mode);
+  void ApplyHandsLayout(int record_type, const display::HandsLayout& layout);
+  void PumpEvents();
+  void EnableMainControls(bool enabled);
+  void UpdateWindowCaption();
+  void FitImageToBox(QLabel* image, double aspect_ratio);
+  void PageControl1Change(int index);
   void CreatePages();
   void CreateHandsPage(int record_type);
   void CreateFingerPopup();
@@ -223,7 +227,7 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
   void ReadSettings();
   void WriteSettings();
   void CentreOnScreen();
-  void NewTransaction(int encoding);
+  void NewTransaction(nist::Encoding encoding);
   bool WriteTransaction(const QString& file_name);
   bool SaveFromClosePrompt();
   void AfterWrite(const QString& file_name);
@@ -235,6 +239,16 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
   void Guarded(F&& handler);
 
   std::array<Page, nist::kTypeCount> pages_{};
+  windows::SelectedField selected_field_;
+  windows::FingerprintRequest fingerprint_request_;
+  // The record type whose fields selected_field_.field_list lists, -1 none.
+  int field_list_record_type_ = -1;
+  QString current_file_name_;
+  QString base_caption_;
+  windows::PageLayout page_layout_;
+  int grid_right_margin_ = 0;
+  int remembered_page_ = 1;
+  int selected_finger_record_ = -1;
   QTabWidget* page_control_ = nullptr;
   QTabBar* page_tabs_ = nullptr;
   QWidget* about_tab_ = nullptr;
@@ -247,7 +261,8 @@ class TMainNISTForm : public QMainWindow, public display::RecordPagesView {
   QTimer* open_timer_ = nullptr;
   QString open_dialog_file_name_;
   bool design_size_set_ = false;
-  int save_as_encoding_ = 0;  // which Save As filter is set
+  bool busy_ = false;  // long work runs: the pages and menus are off
+  nist::Encoding save_as_encoding_ = nist::Encoding::kTraditional;  // which Save As filter is set
   std::array<QMenu*, 5> top_menus_{};  // File, Insert, View, Tools, Help
   QAction* save_action_ = nullptr;
 };

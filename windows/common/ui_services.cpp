@@ -1,4 +1,4 @@
-#include "windows/ui_services.h"
+#include "windows/common/ui_services.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -7,7 +7,7 @@
 #include <QUrl>
 
 #include "record_layer/store.h"
-#include "windows/main_form_texts.h"
+#include "windows/main_form/main_form_texts.h"
 
 namespace windows {
 

@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "windows/named_resources.h"
+#include "windows/common/named_resources.h"
 
 TEST(NamedResources, CursorsAndBitmapsByName) {
   int argc = 0;
