@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "record_layer/field_catalogues.h"
+#include "record_layer/catalogues/field_catalogues.h"
 #include "record_layer/record_query.h"
 
 namespace {

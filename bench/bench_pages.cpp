@@ -21,7 +21,7 @@
 #include "display/record_decoding.h"
 #include "image_codecs/image_api.h"
 #include "record_layer/store.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "support/synthetic_images.h"
 #include "support/transaction_builder.h"
 #include "windows/Pellomar_main_form.h"

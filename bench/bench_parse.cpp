@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "record_layer/store.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 
 namespace {
 

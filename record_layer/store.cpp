@@ -7,7 +7,7 @@
 
 #include "platform/ini_file.h"
 #include "platform/settings_folder.h"
-#include "record_layer/type1_catalogue.h"
+#include "record_layer/catalogues/type1_catalogue.h"
 
 namespace nist {
 

@@ -7,7 +7,7 @@
 #include "platform/settings_folder.h"
 #include "record_layer/query_messages.h"
 #include "record_layer/store.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/xml_dom.h"
 #include "record_layer/xml_reader.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "record_layer/store.h"
-#include "record_layer/type1_catalogue.h"
+#include "record_layer/catalogues/type1_catalogue.h"
 #include "record_layer/xml_dom.h"
 #include "record_layer/xml_paths.h"
 #include "record_layer/xml_reader_specs.h"

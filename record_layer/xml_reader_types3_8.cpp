@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "record_layer/fixed_layout_catalogues.h"
+#include "record_layer/catalogues/fixed_layout_catalogues.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/xml_paths.h"
 #include "record_layer/xml_reader.h"

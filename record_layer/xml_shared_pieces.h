@@ -42,7 +42,7 @@
 
 #include <pugixml.hpp>
 
-#include "record_layer/field_catalogues.h"
+#include "record_layer/catalogues/field_catalogues.h"
 #include "record_layer/xml_paths.h"
 
 namespace nist {

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "record_layer/store.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
 #include "windows/Pellomar_main_form.h"
 #include "windows/main_form_texts.h"

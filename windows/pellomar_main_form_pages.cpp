@@ -12,7 +12,7 @@
 #include "display/qt_image.h"
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
-#include "record_layer/type1_catalogue.h"
+#include "record_layer/catalogues/type1_catalogue.h"
 #include "windows/Pellomar_main_form.h"
 #include "windows/field_table_model.h"
 #include "windows/pellomar_main_form_guard.h"

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "record_layer/field_catalogues.h"
+#include "record_layer/catalogues/field_catalogues.h"
 #include "record_layer/record_query.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
 

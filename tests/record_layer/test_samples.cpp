@@ -6,7 +6,7 @@
 #include <map>
 
 #include "record_layer/record_slots.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "support/store_fixture.h"
 
 using namespace nist;

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/settings_folder.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "record_layer/store.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "support/transaction_builder.h"
 
 namespace fixture {

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
 #include "support/record_helpers.h"
 #include "support/transaction_builder.h"

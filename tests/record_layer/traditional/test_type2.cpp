@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "record_layer/record_query.h"
-#include "record_layer/traditional_reader.h"
-#include "record_layer/type1_catalogue.h"
+#include "record_layer/traditional/traditional_reader.h"
+#include "record_layer/catalogues/type1_catalogue.h"
 #include "support/record_helpers.h"
 #include "support/transaction_builder.h"
 

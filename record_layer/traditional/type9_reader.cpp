@@ -6,9 +6,9 @@
 #include <array>
 #include <vector>
 
-#include "record_layer/fixed_layout_catalogues.h"
+#include "record_layer/catalogues/fixed_layout_catalogues.h"
 #include "record_layer/record_slots.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 
 namespace nist {
 

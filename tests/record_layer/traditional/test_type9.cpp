@@ -2,9 +2,9 @@
 // minutiae table.
 #include <gtest/gtest.h>
 
-#include "record_layer/fixed_layout_catalogues.h"
+#include "record_layer/catalogues/fixed_layout_catalogues.h"
 #include "record_layer/record_slots.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "support/record_helpers.h"
 #include "support/transaction_builder.h"
 

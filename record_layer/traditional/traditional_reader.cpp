@@ -1,13 +1,13 @@
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <pugixml.hpp>
 
 #include "platform/settings_folder.h"
-#include "record_layer/field_catalogues.h"
+#include "record_layer/catalogues/field_catalogues.h"
 #include "record_layer/transaction_api.h"
-#include "record_layer/type1_catalogue.h"
+#include "record_layer/catalogues/type1_catalogue.h"
 #include "record_layer/xml_dom.h"
 #include "record_layer/xml_reader.h"
 

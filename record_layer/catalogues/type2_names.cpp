@@ -9,9 +9,9 @@
 #include <span>
 #include <string>
 
-#include "record_layer/field_catalogues.h"
+#include "record_layer/catalogues/field_catalogues.h"
 #include "record_layer/store.h"
-#include "record_layer/type1_catalogue.h"
+#include "record_layer/catalogues/type1_catalogue.h"
 
 namespace nist {
 

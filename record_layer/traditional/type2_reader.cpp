@@ -4,8 +4,8 @@
 // what its fields cost.
 #include <algorithm>
 
-#include "record_layer/traditional_reader.h"
-#include "record_layer/type1_catalogue.h"
+#include "record_layer/traditional/traditional_reader.h"
+#include "record_layer/catalogues/type1_catalogue.h"
 
 namespace nist {
 
