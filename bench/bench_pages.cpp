@@ -22,6 +22,7 @@
 #include "image_codecs/image_api.h"
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
+#include "record_layer/transaction_file.h"
 #include "support/synthetic_images.h"
 #include "support/transaction_builder.h"
 #include "windows/Pellomar_main_form.h"

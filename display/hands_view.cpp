@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "record_layer/catalogues/code_tables.h"
+#include "record_layer/numbers.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/store.h"
 

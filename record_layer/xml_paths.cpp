@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "record_layer/base64.h"
+#include "record_layer/numbers.h"
 #include "record_layer/store.h"
 #include "record_layer/xml_dom.h"
 

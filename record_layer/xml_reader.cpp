@@ -1,6 +1,7 @@
 // The walk over the record elements of an XML transaction, the record
 // element names, and the Type-1 reader (the store's Type-1 table and texts,
 // the content summary and the CNT row).
+#include "record_layer/numbers.h"
 #include "record_layer/xml_reader.h"
 #include "record_layer/xml_reader_types16_99.h"
 #include "record_layer/xml_shared_pieces.h"

@@ -121,7 +121,7 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
     open_dialog_file_name_ = command_line_file;
     open_timer_->start(1000);
   } else {
-    nist::Store().current_encoding = 0;
+    nist::Store().current_encoding = nist::Encoding::kTraditional;
     nist::NewTraditionalTransaction();
     nist::Store().record_present[nist::TypeSlot(1)] = 1;
     ShowTransactionPages();

@@ -7,6 +7,7 @@
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/transaction_file.h"
 #include "windows/Pellomar_main_form.h"
 #include "windows/main_form_texts.h"
 #include "windows/pellomar_main_form_guard.h"
@@ -35,7 +36,7 @@ std::string PathBytes(const QString& path) { return QFile::encodeName(path).toSt
 
 void TMainNISTForm::NewTransaction(int encoding) {
   current_file_name.clear();
-  nist::Store().current_encoding = encoding;
+  nist::Store().current_encoding = encoding == 1 ? nist::Encoding::kXml : nist::Encoding::kTraditional;
   save_as_encoding_ = encoding;
   ResetMainWindow();
   if (encoding == 1)
@@ -76,12 +77,12 @@ void TMainNISTForm::FileOpen1Accept(const QString& file_name) {
   WaitState wait(*this);
   nist::TransactionStore& s = nist::Store();
   if (windows::IsXmlFileName(file_name)) {
-    s.current_encoding = 1;
+    s.current_encoding = nist::Encoding::kXml;
     save_as_encoding_ = 1;
     windows::Ui().ShowMessage(this, QStringLiteral("Pellomar"), windows::kXmlWarning,
                               windows::DialogKind::Information, windows::Buttons::Ok);
   } else {
-    s.current_encoding = 0;
+    s.current_encoding = nist::Encoding::kTraditional;
     save_as_encoding_ = 0;
   }
   nist::ClearTransactionState();
@@ -90,7 +91,7 @@ void TMainNISTForm::FileOpen1Accept(const QString& file_name) {
   PumpEvents();
 
   if (nist::ReadTransactionFile(PathBytes(file_name)) == 1) {
-    save_as_encoding_ = s.current_encoding;  // the reader may recognise XML by its first bytes
+    save_as_encoding_ = s.current_encoding == nist::Encoding::kXml ? 1 : 0;  // the reader may recognise XML by its first bytes
     ShowTransactionPages();
     BaseCaption = windows::FileCaption(file_name);
     transaction_modified = 0;
@@ -140,7 +141,7 @@ bool TMainNISTForm::FileSaveAs1Execute() {
 
 bool TMainNISTForm::FileSaveAs1Accept(const QString& file_name, int filter_index) {
   WaitState wait(*this);
-  const int encoding = nist::Store().current_encoding;
+  const int encoding = nist::Store().current_encoding == nist::Encoding::kXml ? 1 : 0;
   const QString target = windows::WithExtension(file_name, windows::SaveExtension(encoding, filter_index));
   if (!WriteTransaction(target)) return false;  // reported; name, flag and caption stay
   AfterWrite(target);
@@ -148,7 +149,7 @@ bool TMainNISTForm::FileSaveAs1Accept(const QString& file_name, int filter_index
 }
 
 bool TMainNISTForm::SaveFromClosePrompt() {
-  const int encoding = nist::Store().current_encoding;
+  const int encoding = nist::Store().current_encoding == nist::Encoding::kXml ? 1 : 0;
   const QString& filter = encoding == 1 ? windows::kCloseSaveFilterXml : windows::kCloseSaveFilterTraditional;
   const auto choice = windows::Ui().ChooseSaveFile(this, QStringLiteral("Save"), filter, 1, QString());
   if (!choice) return false;

@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "display/qt_image.h"
+#include "record_layer/numbers.h"
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
 #include "record_layer/catalogues/type1_catalogue.h"

@@ -1,59 +1,36 @@
-// Reading a transaction: the encoding choice, the walk of the traditional
-// encoding along the Type-1 CNT field, the tag reader and the record parsers.
+// The traditional encoding: the walk along the Type-1 CNT field and the
+// record parsers it dispatches to by the record's layout.
 #pragma once
 
 #include <cstdint>
-#include <span>
-#include <string>
-#include <string_view>
+#include <memory>
 
 #include "record_layer/store.h"
+#include "record_layer/traditional/parse_cursor.h"
 
 namespace nist {
 
-// 1 when the file was read and handed to a reader, 0 otherwise (reported).
-int ReadTransactionFile(const std::string& path);
-// 1 when the block was recognised and handed to a reader, 0 otherwise.
-int ReadTransactionBuffer(std::span<const uint8_t> bytes);
 // Parses transaction_buffer into the Type-1 table and the record objects.
 void ParseTraditionalTransaction();
 
-// Tag reader primitives over transaction_buffer at position_in_buffer.
-// Reads up to max_count bytes that differ from the first and the last
-// character of delimiter.
-void nextWord(std::string& value, std::string_view delimiter, int64_t max_count);
-bool getTagInfo(TagInfo& tag);
-std::string HexToDecimalText(std::string_view digits);
-std::string KeepDigits(std::string_view text);
+// What a record parser found.
+enum class ParseStatus {
+  kRead,        // the record was read
+  kForeignTag,  // a tag of another type ended the record
+  kAtEnd,       // the cursor was at or past the end of the bytes
+  kBadField,    // a field number outside the record's table
+};
 
-// Record parsers: 0 read, 1 a tag of another type ended the record, 2 the
-// cursor was at or past the end, 4 a field number outside the table.
-int ParseType1Record();
-int ParseType2Record();
-int ParseType3Record();
-int ParseType4Record();
-int ParseType5Record();
-int ParseType6Record();
-int ParseType7Record();
-int ParseType8Record();
-int ParseType9Record();
-// Types 10 to 22, 98 and 99 share one procedure.
-int ParseTaggedRecord(int record_type);
-int ParseType10Record();
-int ParseType11Record();
-int ParseType12Record();
-int ParseType13Record();
-int ParseType14Record();
-int ParseType15Record();
-int ParseType16Record();
-int ParseType17Record();
-int ParseType18Record();
-int ParseType19Record();
-int ParseType20Record();
-int ParseType21Record();
-int ParseType22Record();
-int ParseType98Record();
-int ParseType99Record();
+// The record parsers, from the cursor on.
+[[nodiscard]] ParseStatus ParseType1Record(ParseCursor& cursor);
+[[nodiscard]] ParseStatus ParseType2Record(ParseCursor& cursor);
+// Types 3 to 8.
+[[nodiscard]] ParseStatus ParseFixedLayoutRecord(ParseCursor& cursor, int record_type);
+[[nodiscard]] ParseStatus ParseType9Record(ParseCursor& cursor);
+// Types 10 to 22, 98 and 99.
+[[nodiscard]] ParseStatus ParseTaggedRecord(ParseCursor& cursor, int record_type);
+// The parser of the type's layout; Type-1 and numbers that are no type have none.
+[[nodiscard]] ParseStatus ParseRecord(ParseCursor& cursor, int record_type);
 
 // The record object a parser fills: the next one in refill mode (a new one
 // when the list has run out), else a new one appended at completion.
@@ -66,11 +43,5 @@ void CompleteRecordObject(int record_type, std::unique_ptr<NistRecord>& fresh);
 // an absent field takes the end of the field before it as start and end.
 void SetFieldPosition(NistRecord& record, int field, int64_t start, int64_t end);
 void FillAbsentFieldPositions(NistRecord& record);
-
-// Byte at a position, 0 outside the buffer (the spare byte is 0 too).
-uint8_t ByteAt(int64_t position);
-
-// Delimiter text of the field readers: GS, ",", FS.
-inline constexpr char kFieldDelimiters[] = {static_cast<char>(GS), ',', static_cast<char>(FS), 0};
 
 }  // namespace nist

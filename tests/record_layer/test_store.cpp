@@ -6,6 +6,7 @@
 #include "platform/settings_folder.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/transaction_file.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
 
