@@ -1,5 +1,7 @@
 #include "record_layer/report_error.h"
 
+#include <utility>
+
 #include "record_layer/store.h"
 
 namespace nist {
@@ -8,7 +10,7 @@ namespace {
 ErrorSink g_sink;
 }  // namespace
 
-void SetErrorSink(ErrorSink sink) { g_sink = std::move(sink); }
+ErrorSink SetErrorSink(ErrorSink sink) { return std::exchange(g_sink, std::move(sink)); }
 
 void ReportError(const std::string& message) {
   TransactionStore& s = Store();

@@ -16,7 +16,8 @@ inline constexpr std::string_view kNotLoadedMessage =
 // Errors: records last_error and, when show_error_messages is 1, hands the
 // text to the installed sink (the windows show a message box).
 using ErrorSink = std::function<void(const std::string&)>;
-void SetErrorSink(ErrorSink sink);
+// Installs a sink; answers the one it replaces.
+ErrorSink SetErrorSink(ErrorSink sink);
 void ReportError(const std::string& message);
 // Whether a transaction is loaded in the current encoding: the XML document
 // in XML mode, the traditional bytes otherwise. Every "is anything open?"

@@ -1,6 +1,7 @@
 #include "record_layer/store.h"
 
 #include <pugixml.hpp>
+#include <utility>
 
 #include "platform/ini_file.h"
 #include "platform/settings_folder.h"
@@ -176,7 +177,7 @@ void CopyTransactionBytes(std::span<const uint8_t> bytes) {
   s.buffer_length = static_cast<int64_t>(bytes.size());
 }
 
-void SetClock(Clock clock) { g_clock = std::move(clock); }
+Clock SetClock(Clock clock) { return std::exchange(g_clock, std::move(clock)); }
 
 std::chrono::system_clock::time_point Now() { return g_clock ? g_clock() : std::chrono::system_clock::now(); }
 

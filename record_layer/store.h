@@ -184,7 +184,8 @@ void DropObjectsBeyondRecordIndex();
 
 // Clock used for the dates of new transactions (tests install a fixed one).
 using Clock = std::function<std::chrono::system_clock::time_point()>;
-void SetClock(Clock clock);
+// Installs a clock (nullptr: the system clock); answers the one it replaces.
+Clock SetClock(Clock clock);
 std::chrono::system_clock::time_point Now();
 
 }  // namespace nist
