@@ -27,8 +27,8 @@ int ClampType1Rows(int rows) { return rows < 2 ? 2 : (rows > 1025 ? 1025 : rows)
 
 TransactionStore::TransactionStore() {
   transaction_buffer.assign(1, 0);
-  create_record_objects.fill(1);
-  record_edited.fill(1);
+  create_record_objects.fill(true);
+  record_edited.fill(true);
   extract_record_type.fill(true);
 }
 
@@ -81,8 +81,8 @@ void InitLibraryState() {
   s.type2_field_names = 1;
   FillType2FieldTemplate(1);
 
-  s.create_record_objects.fill(1);
-  s.record_edited.fill(1);
+  s.create_record_objects.fill(true);
+  s.record_edited.fill(true);
   s.library_initialised = true;
 }
 
@@ -96,7 +96,7 @@ void ReleaseRecordObjects(int record_type) {
   if (slot < 0) return;
   s.record_lists[slot].clear();
   s.current_record_object[slot] = nullptr;
-  s.images_created[slot] = 0;
+  s.images_created[slot] = false;
 }
 
 void DropObjectsBeyondRecordIndex() {
@@ -115,10 +115,10 @@ void DropObjectsBeyondRecordIndex() {
 
 void ClearTransactionState() {
   TransactionStore& s = Store();
-  s.minutiae_table_present = 0;
+  s.minutiae_table_present = false;
   s.measure_image_dimensions = 1;
 
-  s.record_present[TypeSlot(1)] = 0;
+  s.record_present[TypeSlot(1)] = false;
   s.type1_marks.fill(0);
   s.type1_len = 0;
   s.type1_cnt.clear();
@@ -134,9 +134,9 @@ void ClearTransactionState() {
   for (const RecordTypeInfo& info : kRecordTypeTable) {
     if (info.layout == RecordLayout::kType1) continue;
     const int slot = info.slot;
-    s.record_present[slot] = 0;
+    s.record_present[slot] = false;
     s.record_index[slot] = 0;
-    if (s.create_record_objects[slot] == 1) ReleaseRecordObjects(info.number);
+    if (s.create_record_objects[slot]) ReleaseRecordObjects(info.number);
   }
 
   s.record_text_cache = RecordTextCache{};
@@ -150,7 +150,7 @@ void FreeLibraryState() {
   s.xml_document.reset();
 }
 
-void SetAllRecordTypeFlags(int value) {
+void SetAllRecordTypeFlags(bool value) {
   TransactionStore& s = Store();
   s.create_record_objects.fill(value);
   s.record_edited.fill(value);

@@ -109,14 +109,14 @@ struct TransactionStore {
   // Record lists and per-type flags, all indexed by TypeSlot (24 wide; the
   // Type-1 entry of the record lists stays empty).
   std::array<RecordList, kTypeCount> record_lists;
-  std::array<int, kTypeCount> record_present{};
-  std::array<int, kTypeCount> create_record_objects{};
-  std::array<int, kTypeCount> record_edited{};
+  std::array<bool, kTypeCount> record_present{};
+  std::array<bool, kTypeCount> create_record_objects{};
+  std::array<bool, kTypeCount> record_edited{};
   std::array<int, kTypeCount> record_index{};
   std::array<NistRecord*, kTypeCount> current_record_object{};
-  std::array<int, kTypeCount> images_created{};
+  std::array<bool, kTypeCount> images_created{};
   std::array<bool, kTypeCount> extract_record_type{};
-  int minutiae_table_present = 0;
+  bool minutiae_table_present = false;
   int measure_image_dimensions = 1;
   int highest_idc = 0;
 
@@ -140,7 +140,7 @@ struct TransactionStore {
   // Whether the open transaction holds the type; false for a number that is no type.
   bool Present(int record_type) const {
     const auto info = RecordTypeOf(record_type);
-    return info && record_present[static_cast<size_t>(info->slot)] == 1;
+    return info && record_present[static_cast<size_t>(info->slot)];
   }
   const uint8_t* Bytes() const { return transaction_buffer.data(); }
 
@@ -170,7 +170,7 @@ void InitLibraryState();
 void InitLibraryOnceIfNeeded();
 void ClearTransactionState();
 void FreeLibraryState();
-void SetAllRecordTypeFlags(int value);
+void SetAllRecordTypeFlags(bool value);
 // Replaces the transaction bytes (adds the zero spare byte).
 void SetTransactionBytes(std::vector<uint8_t> bytes);
 // The same from a copy of the caller's bytes, reusing the buffer's memory

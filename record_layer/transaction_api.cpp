@@ -94,7 +94,7 @@ int NewTraditionalTransaction() {
   if (s.library_initialised && s.current_encoding == Encoding::kXml) return NewXmlTransaction();
   const Encoding remembered_encoding = s.current_encoding;
   InitLibraryOnceIfNeeded();
-  SetAllRecordTypeFlags(1);
+  SetAllRecordTypeFlags(true);
   ClearTransactionState();
   const bool two_digits = s.type1_record_1_01_IDC_double_digit == 1 || s.type1_record_1_01 == 1;
   // The record carries today's UTC date from the start: the same bytes as
@@ -134,7 +134,7 @@ int NewXmlTransaction() {
     AppendText(resolution, "biom:NominalTransmittingResolutionValue", "19.69");
 
     s.current_encoding = Encoding::kXml;
-    SetAllRecordTypeFlags(1);
+    SetAllRecordTypeFlags(true);
     ClearTransactionState();
     s.xml_document = std::move(document);
     ParseXmlTransaction();

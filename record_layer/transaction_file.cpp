@@ -53,7 +53,7 @@ int ReadXmlText(std::span<const uint8_t> bytes) {
   }
   s.current_encoding = Encoding::kXml;
   s.xml_document = std::move(document);
-  SetAllRecordTypeFlags(1);
+  SetAllRecordTypeFlags(true);
   ParseXmlTransaction();
   return 1;
 }
@@ -81,7 +81,7 @@ int ReadTransactionFile(const std::string& path) {
   }
   // The file's bytes become the transaction as they are: no second copy.
   Store().current_encoding = Encoding::kTraditional;
-  SetAllRecordTypeFlags(1);
+  SetAllRecordTypeFlags(true);
   SetTransactionBytes(std::move(bytes));
   ParseTraditionalTransaction();
   return 1;
@@ -103,7 +103,7 @@ int ReadTransactionBuffer(std::span<const uint8_t> bytes) {
     return 0;
   }
   Store().current_encoding = Encoding::kTraditional;
-  SetAllRecordTypeFlags(1);
+  SetAllRecordTypeFlags(true);
   CopyTransactionBytes(bytes);
   ParseTraditionalTransaction();
   return 1;

@@ -21,11 +21,11 @@ bool ProcessCntEntry(ParseCursor& cursor, const std::string& type_text, const st
   ParseStatus result = ParseStatus::kRead;
   const auto info = RecordTypeOf(type);
   if (info && info->layout == RecordLayout::kType1) {
-    s.record_present[info->slot] = 1;
+    s.record_present[info->slot] = true;
     return true;
   }
   if (info) {
-    s.record_present[info->slot] = 1;
+    s.record_present[info->slot] = true;
     result = ParseRecord(cursor, type);
   } else {
     ReportError("Error: Unknown Record Type (" + type_text + ") found in NIST file.");
@@ -54,14 +54,14 @@ void ParseTraditionalTransaction() {
   ClearTransactionState();
   ParseCursor cursor(s);
   if (ParseType1Record(cursor) != ParseStatus::kRead) {
-    SetAllRecordTypeFlags(0);
+    SetAllRecordTypeFlags(false);
     DropObjectsBeyondRecordIndex();
     return;
   }
-  s.record_present[TypeSlot(1)] = 1;
+  s.record_present[TypeSlot(1)] = true;
   const std::string cnt = s.type1_cnt;
   if (cnt.empty()) {
-    SetAllRecordTypeFlags(0);
+    SetAllRecordTypeFlags(false);
     DropObjectsBeyondRecordIndex();
     return;
   }
@@ -89,7 +89,7 @@ void ParseTraditionalTransaction() {
       return;
     }
   }
-  SetAllRecordTypeFlags(0);
+  SetAllRecordTypeFlags(false);
   DropObjectsBeyondRecordIndex();
 }
 
@@ -131,7 +131,7 @@ NistRecord* BeginRecordObject(int record_type, bool& is_new) {
   const int slot = RecordTypeOf(record_type)->slot;
   auto& list = s.record_lists[slot];
   const int index = s.record_index[slot];
-  is_new = s.create_record_objects[slot] == 1 || index < 0 || index >= static_cast<int>(list.size());
+  is_new = s.create_record_objects[slot] || index < 0 || index >= static_cast<int>(list.size());
   if (!is_new) {
     s.current_record_object[slot] = list[static_cast<size_t>(index)].get();
     return s.current_record_object[slot];

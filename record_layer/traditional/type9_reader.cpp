@@ -158,7 +158,7 @@ ParseStatus ParseType9Record(ParseCursor& cursor) {
       }
       if (n == 12) {
         FillMinutiaeTable(*record, value);
-        s.minutiae_table_present = 1;
+        s.minutiae_table_present = true;
       }
     }
     if (!record && n == 2) idc_without_record = value;
