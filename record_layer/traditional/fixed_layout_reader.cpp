@@ -109,7 +109,7 @@ void SetHeaderValue(ParseCursor& cursor, NistRecord& record, const HeaderField& 
   record.field_table.SetValue(field.row, std::move(text));
 }
 
-// The finger positions one by one (Types 3 to 6 only).
+// The finger positions one by one (the fingerprint records of the hands view).
 void SetFingerPositions(NistRecord& record, const uint8_t* record_bytes) {
   for (int i = 0; i < 6; ++i)
     record.Slot(t3to6::kFGP1 + i) = record_bytes ? std::to_string(record_bytes[6 + i]) : std::string("0");
@@ -157,14 +157,14 @@ ParseStatus ParseFixedLayoutRecord(ParseCursor& cursor, int N) {
   const bool to_end = !len_complete || record->LEN <= 0;
   if (record->LEN > header_size && header_complete) {
     for (const HeaderField& field : HeaderOf(N)) SetHeaderValue(cursor, *record, field, FieldText(field, bytes));
-    if (N <= 6) SetFingerPositions(*record, bytes);
+    if (info->hands_view) SetFingerPositions(*record, bytes);
     record->image_data = bytes + header_size;
     record->image_length = std::min<int64_t>(record->LEN, available) - header_size;
   } else {
     ReportError("Error: Type-" + std::to_string(N) + " record header size <= " + std::to_string(header_size) +
                 " bytes");
     for (const HeaderField& field : HeaderOf(N)) SetHeaderValue(cursor, *record, field, field.fallback);
-    if (N <= 6) SetFingerPositions(*record, nullptr);
+    if (info->hands_view) SetFingerPositions(*record, nullptr);
     record->image_data = nullptr;
     record->image_length = 0;
   }

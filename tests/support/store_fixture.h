@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "record_layer/store.h"
@@ -40,28 +41,21 @@ class EnvScope {
   std::optional<std::string> old_;
 };
 
-// Installs a clock, or an error sink, and puts the previous one back at the
-// end of the scope.
-class ClockScope {
+// Installs a clock or an error sink through its setter, which answers the
+// one it replaces, and puts that one back at the end of the scope.
+template <typename T, T (*Set)(T)>
+class InstallScope {
  public:
-  explicit ClockScope(nist::Clock clock) : previous_(nist::SetClock(std::move(clock))) {}
-  ~ClockScope() { nist::SetClock(std::move(previous_)); }
-  ClockScope(const ClockScope&) = delete;
-  ClockScope& operator=(const ClockScope&) = delete;
+  explicit InstallScope(T value) : previous_(Set(std::move(value))) {}
+  ~InstallScope() { Set(std::move(previous_)); }
+  InstallScope(const InstallScope&) = delete;
+  InstallScope& operator=(const InstallScope&) = delete;
 
  private:
-  nist::Clock previous_;
+  T previous_;
 };
-class ErrorSinkScope {
- public:
-  explicit ErrorSinkScope(nist::ErrorSink sink) : previous_(nist::SetErrorSink(std::move(sink))) {}
-  ~ErrorSinkScope() { nist::SetErrorSink(std::move(previous_)); }
-  ErrorSinkScope(const ErrorSinkScope&) = delete;
-  ErrorSinkScope& operator=(const ErrorSinkScope&) = delete;
-
- private:
-  nist::ErrorSink previous_;
-};
+using ClockScope = InstallScope<nist::Clock, nist::SetClock>;
+using ErrorSinkScope = InstallScope<nist::ErrorSink, nist::SetErrorSink>;
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
