@@ -67,6 +67,6 @@ std::string FieldTableText(const FieldTable& table);
 const NistRecord* LinkedImageRecord(const NistRecord& minutiae_record, int32_t idc);
 // The common head of the whole-record queries: a transaction is loaded and
 // holds the type (reported otherwise).
-bool RecordQueryHead(int32_t record_type);
+[[nodiscard]] bool RecordQueryHead(int32_t record_type);
 
 }  // namespace nist

@@ -22,9 +22,9 @@ void ReportError(const std::string& message);
 // Whether a transaction is loaded in the current encoding: the XML document
 // in XML mode, the traditional bytes otherwise. Every "is anything open?"
 // test asks this, never a buffer length.
-bool TransactionLoaded();
+[[nodiscard]] bool TransactionLoaded();
 // The common head of queries and edits: reports and answers false when no
 // transaction is loaded, else sets last_error to "OK. No error".
-bool RequireTransaction();
+[[nodiscard]] bool RequireTransaction();
 
 }  // namespace nist
