@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "record_layer/field_catalogues.h"
+#include "record_layer/catalogues/field_catalogues.h"
 #include "record_layer/record_query.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr int kCallsPerIteration = 10000;
 // A loaded store without settings: nothing here reads the home folder.
 struct BenchStore {
   BenchStore() : scope(store) {
-    store.show_error_messages = 0;
+    store.show_error_messages = false;
     nist::SetTransactionBytes({'x'});
   }
   nist::NistRecord& Add(int type, int idc, const nist::FieldCatalogue* catalogue, int rows) {

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "record_layer/store.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
+#include "record_layer/transaction_file.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ class BenchStore {
     setenv("HOME", home_.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
     nist::InitLibraryState();
-    nist::Store().show_error_messages = 0;
+    nist::Store().show_error_messages = false;
   }
 
  private:

@@ -63,7 +63,7 @@ std::string Transaction(bool minutiae_too) {
 void LoadIntoStore(const std::string& text) {
   nist::TransactionStore& s = nist::Store();
   s.xml_document = nist::LoadXmlDocument(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  s.current_encoding = 1;
+  s.current_encoding = nist::Encoding::kXml;
   nist::SetTransactionBytes(std::vector<uint8_t>(1, 0));
 }
 

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "record_layer/code_tables.h"
+#include "record_layer/catalogues/code_tables.h"
+#include "record_layer/numbers.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/store.h"
 

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "display/qt_image.h"
+#include "record_layer/numbers.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/store_edits.h"
 

@@ -13,6 +13,7 @@
 #include "image_codecs/byte_reader.h"
 #include "image_codecs/image_api.h"
 #include "image_codecs/jpeg2000.h"
+#include "record_layer/numbers.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/record_types.h"
 #include "record_layer/store_edits.h"

@@ -21,7 +21,7 @@
 #include "image_codecs/raster_files.h"
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/xml/xml_reader.h"
 #include "support/lossless_jpeg_encoder.h"

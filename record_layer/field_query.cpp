@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "record_layer/numbers.h"
 #include "record_layer/query_messages.h"
 #include "record_layer/record_query.h"
 
@@ -39,12 +40,18 @@ constexpr QueryKind kCodeQuery{kCodeColumn, false, false};
 constexpr QueryKind kCodeLengthQuery{kCodeColumn, true, false};
 constexpr QueryKind kDescriptionQuery{kDescriptionColumn, true, false};
 
-// The image types whose rows 9 and 10 ("THPS", "TVPS") also answer "HPS" and "VPS".
+// The tagged image types, whose rows 9 and 10 ("THPS", "TVPS") also answer
+// "HPS" and "VPS".
 bool KnowsPixelScaleNames(int32_t record_type) {
-  switch (record_type) {
-    case 10: case 13: case 14: case 15: case 16: case 17: case 19: case 20: return true;
-    default: return false;
-  }
+  const auto info = RecordTypeOf(record_type);
+  return info && info->layout == RecordLayout::kTagged && info->has_image;
+}
+
+// The types whose records hold six finger positions (the fingerprint
+// records of the hands view).
+bool HoldsFingerPositions(int32_t record_type) {
+  const auto info = RecordTypeOf(record_type);
+  return info && info->hands_view;
 }
 
 // Slot of the first finger position text in a Type-3 to Type-6 record:
@@ -74,8 +81,7 @@ std::optional<std::string_view> LookupCell(int32_t record_type, int32_t idc, int
                                            const char* mnemonic_text, const QueryKind& kind) {
   if (!RequireTransaction()) return std::nullopt;
   TransactionStore& s = Store();
-  const int slot = TypeSlot(record_type);
-  if (slot < 0 || s.record_present[slot] != 1) {
+  if (!s.Present(record_type)) {
     ReportError(TypeMissingMessage(record_type));
     return std::nullopt;
   }
@@ -98,7 +104,7 @@ std::optional<std::string_view> LookupCell(int32_t record_type, int32_t idc, int
     const std::string_view mnemonic = mnemonic_text ? std::string_view(mnemonic_text) : std::string_view();
     row = FindRowByCode(*table, mnemonic);
     if (row < 0) {
-      const int finger = kind.finger_positions && record_type >= 3 && record_type <= 6 && record
+      const int finger = kind.finger_positions && HoldsFingerPositions(record_type) && record
                              ? FingerPositionNumber(mnemonic)
                              : 0;
       if (finger > 0) return record->Slot(kFirstFingerSlot + finger - 1);
@@ -121,15 +127,10 @@ std::optional<std::string_view> LookupCell(int32_t record_type, int32_t idc, int
   return table->Cell(kind.column, row);
 }
 
-// The text handed to the caller; replaced by the next field query.
-std::string& ReturnedText() {
-  static std::string text;
-  return text;
-}
-
+// The text handed to the caller is the store's; replaced by the next field query.
 const char* AnswerText(const std::optional<std::string_view>& cell) {
   if (!cell) return nullptr;
-  std::string& text = ReturnedText();
+  std::string& text = Store().field_query_text;
   text.assign(cell->data(), cell->size());
   return text.c_str();
 }
@@ -140,18 +141,15 @@ int32_t AnswerLength(const std::optional<std::string_view>& cell) {
 
 }  // namespace
 
-RecordSearchState& SearchState() {
-  static RecordSearchState state;
-  return state;
-}
+RecordSearchState& SearchState() { return Store().search; }
 
 NistRecord* FindRecordByIdc(int record_type, int idc) {
   RecordSearchState& state = SearchState();
   state.selected_record_index = 0;
-  state.record_found = 0;
+  state.record_found = false;
   state.search_idc = idc;
   state.search_idc_text = std::to_string(idc);
-  if (TypeSlot(record_type) < 0) return nullptr;
+  if (!IsRecordType(record_type)) return nullptr;
   const RecordList& list = Store().List(record_type);
   const NistRecord* last_compared = nullptr;
   NistRecord* found = nullptr;
@@ -160,7 +158,7 @@ NistRecord* FindRecordByIdc(int record_type, int idc) {
     // Records written without a readable IDC answer as the first image.
     if (IntegerOr(last_compared->IDC, 1) == idc) {
       state.selected_record_index = static_cast<int32_t>(p);
-      state.record_found = 1;
+      state.record_found = true;
       found = list[p].get();
       break;
     }

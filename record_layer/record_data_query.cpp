@@ -1,4 +1,5 @@
 // Whole records as text and their binary data, by record type and IDC.
+#include "record_layer/numbers.h"
 #include "record_layer/query_messages.h"
 #include "record_layer/record_query.h"
 #include "record_layer/transaction_api.h"
@@ -48,7 +49,7 @@ const NistRecord* LinkedImageRecord(const NistRecord& minutiae_record, int32_t i
   const TransactionStore& s = Store();
   const int64_t wanted = IntegerOr(minutiae_record.IDC, 0);
   for (int type : {4, 13, 14}) {
-    if (s.record_present[TypeSlot(type)] != 1) continue;
+    if (!s.Present(type)) continue;
     for (const auto& r : s.List(type))
       if (IntegerOr(r->IDC, 1) == wanted) return r.get();
   }

@@ -15,15 +15,7 @@ namespace nist {
 // Search by IDC
 // ---------------------------------------------------------------------------
 
-// What the last search of a record by IDC looked for and found. Process-wide:
-// the record pages also set selected_record_index when the user picks a record.
-struct RecordSearchState {
-  int32_t selected_record_index = 0;  // list position of the found record; 0 when none was found
-  int32_t record_found = 0;           // 1 when the last search found a record
-  int32_t search_idc = 0;             // the IDC searched for
-  std::string search_idc_text;        // search_idc in decimal
-  std::string candidate_idc_text;     // IDC text of the last record compared
-};
+// The current store's search state (what the last search by IDC found).
 RecordSearchState& SearchState();
 
 // The first record of the type, in list order, whose IDC text reads as idc
@@ -75,6 +67,6 @@ std::string FieldTableText(const FieldTable& table);
 const NistRecord* LinkedImageRecord(const NistRecord& minutiae_record, int32_t idc);
 // The common head of the whole-record queries: a transaction is loaded and
 // holds the type (reported otherwise).
-bool RecordQueryHead(int32_t record_type);
+[[nodiscard]] bool RecordQueryHead(int32_t record_type);
 
 }  // namespace nist

@@ -6,7 +6,18 @@
 
 #include <array>
 
-#include "record_layer/store.h"
+namespace nist {
+
+// Slots of the header texts that the traditional reader keeps for the tagged
+// image records (field 6 .. 11).
+inline constexpr int kSlotHLL = 4;
+inline constexpr int kSlotVLL = 5;
+inline constexpr int kSlotSLC = 6;
+inline constexpr int kSlotTHPS = 7;
+inline constexpr int kSlotTVPS = 8;
+inline constexpr int kSlotCGA = 9;
+
+}  // namespace nist
 
 // Named "slot", not "slots": Qt defines "slots" as a macro.
 namespace nist::slot {
@@ -62,19 +73,10 @@ inline constexpr int kMRC = 20;
 inline constexpr std::array<int, 13> kSlotOfField = {0, 0, 0, kIMP, kFMT, kOFR, kFGP, kFPC, kCRP, kDLT, kMIN, kRDG, kMRC};
 }  // namespace t9
 
-// Where an image record keeps its line lengths and compression text: the
-// fixed-layout slots for Types 3 to 8, the tagged header slots otherwise.
+// Where an image record keeps its line lengths and compression text (the
+// record type table names them per type).
 struct ImageHeaderSlots {
   int hll, vll, compression;
 };
-constexpr ImageHeaderSlots ImageHeaderSlotsOf(int record_type) {
-  switch (record_type) {
-    case 3: case 4: return {t3to6::kHLL, t3to6::kVLL, t3to6::kGCA};
-    case 5: case 6: return {t3to6::kHLL, t3to6::kVLL, t3to6::kBCA};
-    case 7: return {t7::kHLL, t7::kVLL, t7::kGCA};
-    case 8: return {t8::kHLL, t8::kVLL, t8::kSRT};
-    default: return {kSlotHLL, kSlotVLL, kSlotCGA};
-  }
-}
 
 }  // namespace nist::slot

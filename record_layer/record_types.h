@@ -100,6 +100,37 @@ constexpr std::optional<RecordTypeInfo> RecordTypeOfXmlElement(std::string_view 
   return std::nullopt;
 }
 
+// Number of record types, and the types in slot order.
+inline constexpr int kTypeCount = static_cast<int>(kRecordTypeTable.size());
+inline constexpr std::array<int, kTypeCount> kRecordTypes = [] {
+  std::array<int, kTypeCount> types{};
+  for (size_t i = 0; i < types.size(); ++i) types[i] = kRecordTypeTable[i].number;
+  return types;
+}();
+
+// Slot of a record type in the per-type arrays, or -1 for a number that is no type.
+constexpr int TypeSlot(int record_type) {
+  const auto info = RecordTypeOf(record_type);
+  return info ? info->slot : -1;
+}
+constexpr bool IsRecordType(int record_type) { return RecordTypeOf(record_type).has_value(); }
+
+// Where an image record keeps its line lengths and compression text; the
+// tagged header slots for a type without image and a number that is no type.
+namespace slot {
+constexpr ImageHeaderSlots ImageHeaderSlotsOf(int record_type) {
+  const auto info = RecordTypeOf(record_type);
+  return info && info->has_image ? info->header_slots : record_types_detail::kTagged;
+}
+}  // namespace slot
+
+// Value texts a record object of the type holds (slots count from 1); 0 for
+// Type-1 and for a number that is no type.
+constexpr int SubfieldSlotCount(int record_type) {
+  const auto info = RecordTypeOf(record_type);
+  return info ? info->value_slots : 0;
+}
+
 // The table is in slot order, and slots are 0 .. 23.
 static_assert([] {
   for (size_t i = 0; i < kRecordTypeTable.size(); ++i)

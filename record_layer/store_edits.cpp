@@ -6,14 +6,14 @@
 
 namespace nist {
 
-Encoding CurrentEncoding() { return Store().current_encoding == 1 ? Encoding::kXml : Encoding::kTraditional; }
+Encoding CurrentEncoding() { return Store().current_encoding; }
 
-void SetCurrentEncoding(Encoding encoding) { Store().current_encoding = static_cast<int>(encoding); }
+void SetCurrentEncoding(Encoding encoding) { Store().current_encoding = encoding; }
 
 int StartNewTransaction(Encoding encoding) {
   SetCurrentEncoding(encoding);
   const int done = encoding == Encoding::kXml ? NewXmlTransaction() : NewTraditionalTransaction();
-  Store().record_present[TypeSlot(1)] = 1;
+  Store().record_present[TypeSlot(1)] = true;
   return done;
 }
 
@@ -25,7 +25,7 @@ void SelectRecordIndex(int index) { SearchState().selected_record_index = index;
 
 void MarkImagesCreated(int record_type) {
   const int slot = TypeSlot(record_type);
-  if (slot >= 0) Store().images_created[slot] = 1;
+  if (slot >= 0) Store().images_created[slot] = true;
 }
 
 }  // namespace nist

@@ -3,9 +3,9 @@
 // code calls these instead of writing store fields itself.
 #pragma once
 
-namespace nist {
+#include "record_layer/store.h"
 
-enum class Encoding { kTraditional = 0, kXml = 1 };
+namespace nist {
 
 Encoding CurrentEncoding();
 void SetCurrentEncoding(Encoding encoding);

@@ -5,9 +5,10 @@
 #include <pugixml.hpp>
 
 #include "platform/settings_folder.h"
+#include "record_layer/numbers.h"
 #include "record_layer/query_messages.h"
 #include "record_layer/store.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_reader.h"
 
@@ -90,10 +91,10 @@ std::string DefaultType1Record(bool two_digit_tags, const std::string& date) {
 
 int NewTraditionalTransaction() {
   TransactionStore& s = Store();
-  if (s.library_initialised && s.current_encoding == 1) return NewXmlTransaction();
-  const int remembered_encoding = s.current_encoding;
+  if (s.library_initialised && s.current_encoding == Encoding::kXml) return NewXmlTransaction();
+  const Encoding remembered_encoding = s.current_encoding;
   InitLibraryOnceIfNeeded();
-  SetAllRecordTypeFlags(1);
+  SetAllRecordTypeFlags(true);
   ClearTransactionState();
   const bool two_digits = s.type1_record_1_01_IDC_double_digit == 1 || s.type1_record_1_01 == 1;
   // The record carries today's UTC date from the start: the same bytes as
@@ -101,11 +102,11 @@ int NewTraditionalTransaction() {
   const std::string record = DefaultType1Record(two_digits, Format(UtcNow(), "%Y%m%d"));
   SetTransactionBytes(std::vector<uint8_t>(record.begin(), record.end()));
   ParseTraditionalTransaction();
-  if (remembered_encoding == 1) {
-    s.current_encoding = 1;
+  if (remembered_encoding == Encoding::kXml) {
+    s.current_encoding = Encoding::kXml;
     return NewXmlTransaction();
   }
-  s.current_encoding = 0;
+  s.current_encoding = Encoding::kTraditional;
   return 1;
 }
 
@@ -132,8 +133,8 @@ int NewXmlTransaction() {
     AppendText(resolution, "biom:NativeScanningResolutionValue", "19.69");
     AppendText(resolution, "biom:NominalTransmittingResolutionValue", "19.69");
 
-    s.current_encoding = 1;
-    SetAllRecordTypeFlags(1);
+    s.current_encoding = Encoding::kXml;
+    SetAllRecordTypeFlags(true);
     ClearTransactionState();
     s.xml_document = std::move(document);
     ParseXmlTransaction();
@@ -146,7 +147,7 @@ int NewXmlTransaction() {
 
 int SaveTransactionToFile(const std::string& file_name) {
   TransactionStore& s = Store();
-  if (s.current_encoding == 1) return SaveXmlTransactionToFile(file_name);
+  if (s.current_encoding == Encoding::kXml) return SaveXmlTransactionToFile(file_name);
   if (!RequireTransaction()) return 0;
   return WriteTransactionFile(file_name, s.transaction_buffer.data(), static_cast<size_t>(s.buffer_length), false);
 }
@@ -164,13 +165,12 @@ int SaveXmlTransactionToFile(const std::string& file_name) {
 
 int IsRecordTypePresent(int record_type) {
   if (!RequireTransaction()) return 0;
-  const int slot = TypeSlot(record_type);
-  return slot < 0 ? 0 : Store().record_present[slot];
+  return Store().Present(record_type) ? 1 : 0;
 }
 
 int GetRecordCount(int record_type) {
   if (!RequireTransaction() || RecordTypeMissing(record_type)) return 0;
-  if (record_type == 1) return Store().record_present[TypeSlot(1)];
+  if (record_type == 1) return 1;
   return static_cast<int>(Store().List(record_type).size());
 }
 
@@ -184,14 +184,14 @@ int GetRecordIDC(int record_type, int n) {
 
 int SetStandardVersion(int year, int encoding) {
   TransactionStore& s = Store();
-  s.current_encoding = encoding;
+  s.current_encoding = encoding == 1 ? Encoding::kXml : Encoding::kTraditional;
   s.type1_record_1_01_IDC_double_digit = (year == 1986 || year == 1993 || year == 1997) ? 1 : 0;
   return 1;
 }
 
 int SetShowErrorMessages(int flag) {
   InitLibraryOnceIfNeeded();
-  Store().show_error_messages = flag;
+  Store().show_error_messages = flag == 1;
   return 1;
 }
 
@@ -201,7 +201,7 @@ void InitLibraryOnce() { InitLibraryOnceIfNeeded(); }
 
 std::span<const uint8_t> GetTransactionBuffer() {
   TransactionStore& s = Store();
-  if (s.current_encoding == 1) {
+  if (s.current_encoding == Encoding::kXml) {
     if (!RequireTransaction()) return {};
     if (!s.xml_text_valid) {
       s.xml_text = dom::SaveDocument(*s.xml_document);

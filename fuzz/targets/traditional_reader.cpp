@@ -6,7 +6,7 @@
 #include "fuzz_support.h"
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
 
 // One store for the whole run, as the application keeps one across opens

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "record_layer/store.h"
-#include "record_layer/type1_catalogue.h"
+#include "record_layer/catalogues/type1_catalogue.h"
 #include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/xml_dom.h"

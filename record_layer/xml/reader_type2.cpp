@@ -1,7 +1,7 @@
 // Type-2 of the XML encoding: the INTERPOL INT-I fields under the record's
 // domain-defined descriptive detail, one text per element, rows as fixed joins.
 #include "record_layer/store.h"
-#include "record_layer/type1_catalogue.h"
+#include "record_layer/catalogues/type1_catalogue.h"
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/xml_reader.h"
 #include "record_layer/xml/reader_specs.h"

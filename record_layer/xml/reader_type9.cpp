@@ -3,7 +3,7 @@
 // Every row is the fixed join of its texts; only the first element of each
 // name is read, and no value is converted. A Type-9 record has no image of
 // its own: the decoders give it the picture of the image record of its IDC.
-#include "record_layer/fixed_layout_catalogues.h"
+#include "record_layer/catalogues/fixed_layout_catalogues.h"
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/xml_reader.h"
 #include "record_layer/xml/reader_specs.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "record_layer/fixed_layout_catalogues.h"
+#include "record_layer/catalogues/fixed_layout_catalogues.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/xml/xml_dom.h"
 

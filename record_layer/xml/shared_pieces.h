@@ -33,7 +33,7 @@
 
 #include <pugixml.hpp>
 
-#include "record_layer/field_catalogues.h"
+#include "record_layer/catalogues/field_catalogues.h"
 #include "record_layer/xml/step_interpreter.h"
 
 namespace nist {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "record_layer/numbers.h"
 #include "record_layer/xml/base64.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/xml_dom.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "record_layer/record_types.h"
+#include "record_layer/numbers.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/step_interpreter.h"

@@ -5,9 +5,11 @@
 #include <filesystem>
 
 #include "display/record_decoding.h"
+#include "record_layer/numbers.h"
 #include "record_layer/record_slots.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/transaction_file.h"
 #include "support/store_fixture.h"
 
 using namespace nist;

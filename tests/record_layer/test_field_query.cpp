@@ -7,9 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "record_layer/field_catalogues.h"
+#include "record_layer/catalogues/field_catalogues.h"
 #include "record_layer/record_query.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
+#include "record_layer/transaction_file.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
 
@@ -301,7 +302,7 @@ TEST_F(FieldQueryTest, FailureThenSuccessResetsLastError) {
 }
 
 TEST_F(FieldQueryTest, MessagesAreStoredEvenWhenNotShown) {
-  S().show_error_messages = 0;
+  S().show_error_messages = false;
   EXPECT_EQ(GetFieldValue(10, 1, 0, ""), nullptr);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(S().last_error, "Error: Type-10 record field number 0 is invalid.\nUnable to Read Type-10 Record");

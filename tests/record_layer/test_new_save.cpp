@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <pugixml.hpp>
 
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/transaction_file.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
 
@@ -54,7 +55,7 @@ TEST_F(NewSaveTest, DefaultTraditionalRecordsAreExact) {
 
 TEST_F(NewSaveTest, NewXmlDocument) {
   ASSERT_EQ(NewXmlTransaction(), 1);
-  EXPECT_EQ(S().current_encoding, 1);
+  EXPECT_EQ(S().current_encoding, Encoding::kXml);
   ASSERT_TRUE(S().xml_document);
   pugi::xml_node root = S().xml_document->document_element();
   EXPECT_STREQ(root.name(), "itl:NISTBiometricInformationExchangePackage");
@@ -68,7 +69,7 @@ TEST_F(NewSaveTest, NewXmlDocument) {
   EXPECT_EQ(GetTransactionBuffer().data(), first.data());
   // A new "traditional" transaction while XML is open makes a new XML one.
   EXPECT_EQ(NewTraditionalTransaction(), 1);
-  EXPECT_EQ(S().current_encoding, 1);
+  EXPECT_EQ(S().current_encoding, Encoding::kXml);
 }
 
 TEST_F(NewSaveTest, ReadThenSaveIsByteIdentical) {
@@ -100,7 +101,7 @@ TEST_F(NewSaveTest, XmlSaveAndReopen) {
   ASSERT_EQ(NewXmlTransaction(), 1);
   ASSERT_EQ(SaveTransactionToFile(dir.File("t.xml")), 1);
   ASSERT_EQ(ReadTransactionFile(dir.File("t.xml")), 1);
-  EXPECT_EQ(S().current_encoding, 1);
+  EXPECT_EQ(S().current_encoding, Encoding::kXml);
   EXPECT_NE(fixture::ReadFile(dir.File("t.xml")).find("biom:ContentRecordQuantity"), std::string::npos);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "record_layer/record_query.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
 #include "support/record_helpers.h"
 #include "support/transaction_builder.h"

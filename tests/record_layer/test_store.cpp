@@ -4,8 +4,10 @@
 #include <filesystem>
 
 #include "platform/settings_folder.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/record_query.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/transaction_file.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
 
@@ -95,16 +97,35 @@ TEST_F(StoreLifeTest, ClearKeepsObjectsOfTypesInRefillMode) {
   for (auto* p : S().current_record_object) EXPECT_EQ(p, nullptr);
 }
 
+// A batch job works on a store of its own: its searches and field queries
+// leave what the main store has selected and answered as they were.
+TEST_F(StoreLifeTest, ABatchStoreLeavesTheMainSelectionAlone) {
+  Init();
+  ASSERT_EQ(ReadTransactionBuffer(fixture::TransactionBuilder().Tagged(10, 1, {}).Tagged(10, 2, {{3, "main"}}).Build()),
+            1);
+  const char* main_text = GetFieldValue(10, 2, 3, nullptr);
+  ASSERT_NE(main_text, nullptr);
+  ASSERT_EQ(SearchState().selected_record_index, 1);
+  {
+    TransactionStore batch;
+    StoreScope scope(batch);
+    InitLibraryState();
+    ASSERT_EQ(ReadTransactionBuffer(fixture::TransactionBuilder().Tagged(10, 5, {{3, "batch"}}).Build()), 1);
+    EXPECT_STREQ(GetFieldValue(10, 5, 3, nullptr), "batch");
+    EXPECT_EQ(SearchState().selected_record_index, 0);
+    EXPECT_EQ(FindRecordByIdc(10, 9), nullptr);
+    EXPECT_FALSE(SearchState().record_found);
+  }
+  EXPECT_EQ(SearchState().selected_record_index, 1);
+  EXPECT_TRUE(SearchState().record_found);
+  EXPECT_EQ(SearchState().search_idc, 2);
+  EXPECT_STREQ(main_text, "main");
+}
+
 TEST(SettingsFolder, FollowsXdgConfigHome) {
   fixture::TempDir dir;
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  const std::string saved = old ? old : "";
-  setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+  const fixture::EnvScope xdg("XDG_CONFIG_HOME", dir.path().c_str());
   EXPECT_EQ(platform::SettingsFolderFor("Lumatrel"), dir.path() + "/Halvory/Lumatrel/");
-  if (old)
-    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  else
-    unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "record_layer/store.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/transaction_file.h"
 #include "support/transaction_builder.h"
 
 namespace fixture {
@@ -14,13 +14,14 @@ int TraditionalReadTest::Read(const std::string& bytes) {
 
 void TraditionalReadTest::Load(const std::string& bytes) {
   nist::SetTransactionBytes(Bytes(bytes));
-  S().position_in_buffer = 0;
+  cursor_.emplace(S());
 }
 
-int TraditionalReadTest::ParseAloneWith(const std::string& bytes, int (*parse)()) {
+nist::ParseStatus TraditionalReadTest::ParseAloneWith(const std::string& bytes,
+                                                      nist::ParseStatus (*parse)(nist::ParseCursor&)) {
   nist::ClearTransactionState();
   Load(bytes);
-  return parse();
+  return parse(Cursor());
 }
 
 std::string Damaged(const std::string& base, int i, std::mt19937& rng,

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
+#include "record_layer/traditional/traditional_reader.h"
 #include "support/store_fixture.h"
 
 namespace fixture {
@@ -16,11 +18,17 @@ class TraditionalReadTest : public StoreTest {
 
   // Reads the bytes as a whole transaction; ReadTransactionBuffer's answer.
   int Read(const std::string& bytes);
-  // Loads the bytes as the transaction without walking it.
+  // Loads the bytes as the transaction without walking it; a new cursor
+  // stands at their start.
   void Load(const std::string& bytes);
   // Clears the transaction, loads the bytes and parses one record at the
   // start with `parse` (ParseType2Record, ...); its answer.
-  int ParseAloneWith(const std::string& bytes, int (*parse)());
+  nist::ParseStatus ParseAloneWith(const std::string& bytes, nist::ParseStatus (*parse)(nist::ParseCursor&));
+  // The cursor of the last Load: where a parse stopped and the IDC it read.
+  nist::ParseCursor& Cursor() { return *cursor_; }
+
+ private:
+  std::optional<nist::ParseCursor> cursor_;
 };
 
 // Round i of a damage loop over `base`: a random truncation (i % 3 == 0),

@@ -34,25 +34,19 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-StoreTest::StoreTest() {
-  if (const char* h = std::getenv("HOME")) old_home_ = h;
-  if (const char* x = std::getenv("XDG_CONFIG_HOME")) {
-    had_xdg_ = true;
-    old_xdg_ = x;
-  }
-  setenv("HOME", home_.path().c_str(), 1);
-  unsetenv("XDG_CONFIG_HOME");
-  nist::SetErrorSink([this](const std::string& m) { messages.push_back(m); });
+EnvScope::EnvScope(const char* name, const char* value) : name_(name) {
+  if (const char* old = std::getenv(name)) old_ = old;
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
 }
 
-StoreTest::~StoreTest() {
-  nist::SetErrorSink(nullptr);
-  nist::SetClock(nullptr);
-  setenv("HOME", old_home_.c_str(), 1);
-  if (had_xdg_)
-    setenv("XDG_CONFIG_HOME", old_xdg_.c_str(), 1);
+EnvScope::~EnvScope() {
+  if (old_)
+    setenv(name_.c_str(), old_->c_str(), 1);
   else
-    unsetenv("XDG_CONFIG_HOME");
+    unsetenv(name_.c_str());
 }
 
 void StoreTest::Init() { nist::InitLibraryState(); }

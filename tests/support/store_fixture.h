@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "record_layer/store.h"
@@ -25,13 +27,41 @@ class TempDir {
   std::string path_;
 };
 
+// Sets an environment variable (unsets it for nullptr) and puts the old
+// value back at the end of the scope.
+class EnvScope {
+ public:
+  EnvScope(const char* name, const char* value);
+  ~EnvScope();
+  EnvScope(const EnvScope&) = delete;
+  EnvScope& operator=(const EnvScope&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+// Installs a clock or an error sink through its setter, which answers the
+// one it replaces, and puts that one back at the end of the scope.
+template <typename T, T (*Set)(T)>
+class InstallScope {
+ public:
+  explicit InstallScope(T value) : previous_(Set(std::move(value))) {}
+  ~InstallScope() { Set(std::move(previous_)); }
+  InstallScope(const InstallScope&) = delete;
+  InstallScope& operator=(const InstallScope&) = delete;
+
+ private:
+  T previous_;
+};
+using ClockScope = InstallScope<nist::Clock, nist::SetClock>;
+using ErrorSinkScope = InstallScope<nist::ErrorSink, nist::SetErrorSink>;
+
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 
 class StoreTest : public ::testing::Test {
  protected:
-  StoreTest();
-  ~StoreTest() override;
 
   // Points HOME and XDG_CONFIG_HOME at the temporary home and initialises the store.
   void Init();
@@ -41,10 +71,12 @@ class StoreTest : public ::testing::Test {
 
  private:
   TempDir home_;
+  EnvScope home_env_{"HOME", home_.path().c_str()};
+  EnvScope xdg_env_{"XDG_CONFIG_HOME", nullptr};
+  ErrorSinkScope sink_{[this](const std::string& m) { messages.push_back(m); }};
+  ClockScope clock_{nullptr};
   nist::TransactionStore store_;
   nist::StoreScope scope_{store_};
-  std::string old_home_, old_xdg_;
-  bool had_xdg_ = false;
 };
 
 }  // namespace fixture

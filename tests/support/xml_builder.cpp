@@ -49,7 +49,7 @@ bool LoadXml(std::string_view text) {
   if (!document) return false;
   nist::TransactionStore& s = nist::Store();
   s.xml_document = std::move(document);
-  s.current_encoding = 1;
+  s.current_encoding = nist::Encoding::kXml;
   if (s.buffer_length <= 0) nist::SetTransactionBytes(std::vector<uint8_t>(1, 0));
   return true;
 }

@@ -1,5 +1,6 @@
 #include "windows/common/dialog_values.h"
 
+#include "record_layer/numbers.h"
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
 

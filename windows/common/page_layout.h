@@ -3,7 +3,7 @@
 // record image is fitted into the space below the record list. No widgets here.
 #pragma once
 
-#include "record_layer/store.h"
+#include "record_layer/numbers.h"
 
 namespace windows {
 

@@ -21,7 +21,7 @@
 
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
-#include "record_layer/type1_catalogue.h"
+#include "record_layer/catalogues/type1_catalogue.h"
 #include "windows/common/field_table_model.h"
 #include "windows/main_form/main_form_texts.h"
 #include "windows/main_form/main_settings.h"

@@ -6,7 +6,8 @@
 
 #include "record_layer/store.h"
 #include "record_layer/store_edits.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
+#include "record_layer/transaction_file.h"
 #include "record_layer/transaction_api.h"
 #include "windows/main_form/pellomar_main_form.h"
 #include "windows/main_form/main_form_texts.h"

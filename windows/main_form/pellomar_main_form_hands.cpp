@@ -21,6 +21,7 @@
 
 #include "display/hands_view.h"
 #include "display/qt_image.h"
+#include "record_layer/numbers.h"
 #include "record_layer/record_query.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/record_types.h"

@@ -10,9 +10,10 @@
 #include <QTableView>
 
 #include "display/qt_image.h"
+#include "record_layer/numbers.h"
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
-#include "record_layer/type1_catalogue.h"
+#include "record_layer/catalogues/type1_catalogue.h"
 #include "windows/main_form/pellomar_main_form.h"
 #include "windows/common/field_table_model.h"
 #include "windows/common/handler_guard.h"

@@ -5,6 +5,8 @@
 
 #include "windows/common/page_layout.h"
 
+#include "record_layer/numbers.h"
+
 using windows::FitImageToBox;
 using windows::LayoutPage;
 using windows::PageLayout;

@@ -135,14 +135,14 @@ TEST_F(MainFormTest, FailedOpenLeavesAnEmptyTransaction) {
   EXPECT_EQ(ui_->messages[0].kind, windows::DialogKind::Information);
   EXPECT_TRUE(ui_->messages[1].text.startsWith(QStringLiteral("Error")));
   EXPECT_EQ(wtest::ShownCaption(form), kTitle + windows::kUntitledTraditional);
-  EXPECT_EQ(S().current_encoding, 0);
+  EXPECT_EQ(S().current_encoding, nist::Encoding::kTraditional);
 }
 
 TEST_F(MainFormTest, NewCommandsSetCaptionAndEncoding) {
   TMainNISTForm form;
   form.MenuNewXMLencodingClick();
   EXPECT_EQ(wtest::ShownCaption(form), kTitle + QStringLiteral(" - untitled.xml"));
-  EXPECT_EQ(S().current_encoding, 1);
+  EXPECT_EQ(S().current_encoding, nist::Encoding::kXml);
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_EQ(ui_->messages[0].text,
             QStringLiteral("Warning:\nThe support of NIEM-conformant XML files is only partial and incomplete.\n"
@@ -155,7 +155,7 @@ TEST_F(MainFormTest, NewCommandsSetCaptionAndEncoding) {
 
   form.MenuNewTraditionalEncodingClick();
   EXPECT_EQ(wtest::ShownCaption(form), kTitle + windows::kUntitledTraditional);
-  EXPECT_EQ(S().current_encoding, 0);
+  EXPECT_EQ(S().current_encoding, nist::Encoding::kTraditional);
 }
 
 TEST_F(MainFormTest, SaveAsThenSaveWritesTheBytesUnchanged) {

@@ -6,9 +6,10 @@
 #include <array>
 #include <vector>
 
-#include "record_layer/fixed_layout_catalogues.h"
+#include "record_layer/catalogues/fixed_layout_catalogues.h"
+#include "record_layer/numbers.h"
 #include "record_layer/record_slots.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 
 namespace nist {
 
@@ -92,34 +93,32 @@ void FillMinutiaeTable(NistRecord& record, std::string_view value) {
 
 }  // namespace
 
-int ParseType9Record() {
-  TransactionStore& s = Store();
-  const int slot = TypeSlot(9);
-  s.max_field_length = 16384;
-  const int64_t record_start = s.position_in_buffer;
+ParseStatus ParseType9Record(ParseCursor& cursor) {
+  TransactionStore& s = cursor.store;
+  const int slot = RecordTypeOf(9)->slot;
+  cursor.max_field_length = kDefaultMaxFieldLength;
+  const int64_t record_start = cursor.position;
   if (record_start >= s.buffer_length) {
     ReportError("Error: nil pointer to Type-9 record");
-    return 2;
+    return ParseStatus::kAtEnd;
   }
 
-  int status = 0;
+  ParseStatus status = ParseStatus::kRead;
   bool ended = false;
   std::unique_ptr<NistRecord> fresh;
   NistRecord* record = nullptr;
   std::string value;
   std::string idc_without_record;  // field 2 of a record that has no field 1
   while (!ended) {
-    status = 0;
-    const int64_t tag_start = s.position_in_buffer;
-    getTagInfo(s.tag_info);
-    if (s.tag_info.record_type != 9) {
-      s.position_in_buffer = tag_start;  // the next record: no message
+    status = ParseStatus::kRead;
+    const int64_t tag_start = cursor.position;
+    cursor.ReadTag();
+    if (cursor.tag.record_type != 9) {
+      cursor.position = tag_start;  // the next record: no message
       break;
     }
-    nextWord(value, kFieldDelimiters, s.max_field_length - 1);
-    ended = s.position_in_buffer < s.buffer_length && ByteAt(s.position_in_buffer) == FS;
-    ++s.position_in_buffer;
-    const int n = s.tag_info.tag_tf;
+    ended = cursor.ReadFieldValue(value);
+    const int n = cursor.tag.tag_tf;
 
     if (n == 1) {
       const auto len = ParseInteger(value);
@@ -127,7 +126,7 @@ int ParseType9Record() {
         // LEN decides where the next record starts: without it the walk ends here.
         ReportError("\"" + value + "\" is an invalid integer");
         s.current_record_object[slot] = nullptr;
-        return 1;
+        return ParseStatus::kForeignTag;
       }
       bool is_new = false;
       record = BeginRecordObject(9, is_new);
@@ -142,37 +141,37 @@ int ParseType9Record() {
       record->field_start.clear();
       record->field_end.clear();
       record->LEN = static_cast<int32_t>(*len);
-      s.max_field_length = record->LEN;
+      cursor.max_field_length = record->LEN;
     }
 
     if (record) {
       if (n == 2) {
         record->IDC = value;
-        s.last_idc = value;
+        cursor.last_idc = value;
       } else if (n >= 3 && n <= 12) {
         record->Slot(slot::t9::kSlotOfField[static_cast<size_t>(n)]) = value;
       }
       if (n >= 1 && n <= 12) {
-        record->header_value_start[static_cast<size_t>(n)] = s.word_start;
-        record->header_value_end[static_cast<size_t>(n)] = s.position_in_buffer;
+        record->header_value_start[static_cast<size_t>(n)] = cursor.word_start;
+        record->header_value_end[static_cast<size_t>(n)] = cursor.position;
         record->header_present[static_cast<size_t>(n)] = 1;
       }
       if (n == 12) {
         FillMinutiaeTable(*record, value);
-        s.minutiae_table_present = 1;
+        s.minutiae_table_present = true;
       }
     }
     if (!record && n == 2) idc_without_record = value;
     if (n > 0 && n < 999) {
       if (record) {
         record->field_table.SetValue(n, value);
-        SetFieldPosition(*record, n, s.word_start, s.position_in_buffer);
+        SetFieldPosition(*record, n, cursor.word_start, cursor.position);
       }
     } else {
-      status = 4;
+      status = ParseStatus::kBadField;
     }
     if (record && n >= 13) record->field_table.SetValue(4, std::string(Type9VendorLabel(n)));
-    if (status == 4) ReportError("Type-9 record Error detected on tag_tf " + std::to_string(n));
+    if (status == ParseStatus::kBadField) ReportError("Type-9 record Error detected on tag_tf " + std::to_string(n));
   }
 
   if (!record) {
@@ -180,12 +179,12 @@ int ParseType9Record() {
     // read to their end (or to the next record's tag), so the walk goes on
     // from there.
     ReportError("Error: Type-9 record without field 1 (LEN) skipped");
-    s.last_idc = idc_without_record;
-    return 0;
+    cursor.last_idc = idc_without_record;
+    return ParseStatus::kRead;
   }
   const int64_t end = std::clamp<int64_t>(record_start + int64_t{record->LEN}, record_start, s.buffer_length);
   record->record_end = end;
-  s.position_in_buffer = end;
+  cursor.position = end;
   FillAbsentFieldPositions(*record);
   CompleteRecordObject(9, fresh);
   return status;

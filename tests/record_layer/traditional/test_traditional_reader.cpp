@@ -6,8 +6,9 @@
 
 #include <random>
 
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/transaction_file.h"
 #include "support/record_helpers.h"
 #include "support/transaction_builder.h"
 
@@ -51,11 +52,11 @@ TEST_F(ReaderTest, Type1RecordFromTheStandardsExample) {
   for (const std::string& r : {rec, std::string("1.01:97") + kGS + "1.02:0502" + kGS + "1.03:1" + kUS + "0" + kFS}) {
     ClearTransactionState();
     Load(r);
-    EXPECT_EQ(ParseType1Record(), 0);
+    EXPECT_EQ(ParseType1Record(Cursor()), ParseStatus::kRead);
     EXPECT_EQ(S().type1_len, 97);
     EXPECT_EQ(S().type1_grid.Value(2), "0502");
     EXPECT_EQ(S().type1_cnt, "1" + kUS + "0");
-    EXPECT_EQ(S().position_in_buffer, static_cast<int64_t>(r.size()));
+    EXPECT_EQ(Cursor().position, static_cast<int64_t>(r.size()));
     for (int n = 4; n <= 18; ++n) {
       EXPECT_EQ(S().type1_field_start[n], S().type1_field_end[3]);
       EXPECT_EQ(S().type1_field_end[n], S().type1_field_end[3]);
@@ -69,38 +70,37 @@ TEST_F(ReaderTest, Type1RecordFromTheStandardsExample) {
 TEST_F(ReaderTest, Type1FieldOutsideTheTable) {
   // As the last field: result 4 and the walk does not start.
   Load("1.001:40" + kGS + "1.003:1" + kUS + "0" + kGS + "1.019:x" + kFS);
-  EXPECT_EQ(ParseType1Record(), 4);
+  EXPECT_EQ(ParseType1Record(Cursor()), ParseStatus::kBadField);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Error: Type-1 record invalid tag_tf = 19");
   // Before the last field: reported, but the record reads.
   messages.clear();
   ClearTransactionState();
   Load("1.001:40" + kGS + "1.019:x" + kGS + "1.003:1" + kUS + "0" + kFS);
-  EXPECT_EQ(ParseType1Record(), 0);
+  EXPECT_EQ(ParseType1Record(Cursor()), ParseStatus::kRead);
   EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(ReaderTest, Type1EndedByForeignTag) {
   const std::string head = "1.001:40" + kGS + "1.003:1" + kUS + "0" + kGS;
   Load(head + "2.001:20" + kGS);
-  EXPECT_EQ(ParseType1Record(), 1);
+  EXPECT_EQ(ParseType1Record(Cursor()), ParseStatus::kForeignTag);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Error: Type-1 invalid message type = 2");
-  EXPECT_EQ(S().position_in_buffer, static_cast<int64_t>(head.size()));
+  EXPECT_EQ(Cursor().position, static_cast<int64_t>(head.size()));
 }
 
 TEST_F(ReaderTest, TagReaderPrimitives) {
   Load("10.001:32");
-  TagInfo tag;
-  EXPECT_TRUE(getTagInfo(tag));
-  EXPECT_EQ(tag.record_type, 10);
-  EXPECT_EQ(tag.tag_tf, 1);
-  EXPECT_EQ(S().position_in_buffer, 7);
-  S().position_in_buffer = 7;  // two bytes before the end
-  EXPECT_TRUE(getTagInfo(tag));
-  EXPECT_EQ(tag.record_type, -1);
-  EXPECT_EQ(tag.tag_tf, -1);
-  EXPECT_EQ(S().position_in_buffer, 7);
+  Cursor().ReadTag();
+  EXPECT_EQ(Cursor().tag.record_type, 10);
+  EXPECT_EQ(Cursor().tag.tag_tf, 1);
+  EXPECT_EQ(Cursor().position, 7);
+  Cursor().position = 7;  // two bytes before the end
+  Cursor().ReadTag();
+  EXPECT_EQ(Cursor().tag.record_type, -1);
+  EXPECT_EQ(Cursor().tag.tag_tf, -1);
+  EXPECT_EQ(Cursor().position, 7);
 
   struct Hex {
     const char* in;
@@ -121,7 +121,6 @@ TEST_F(ReaderTest, TaggedRecordWithData) {
   ASSERT_EQ(S().List(10).size(), 1u);
   const NistRecord& r = *S().List(10)[0];
   EXPECT_EQ(r.IDC, "1");
-  EXPECT_EQ(S().last_idc, "1");
   EXPECT_EQ(r.image_length, 5);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.image_data), 5), "ABCDE");
   EXPECT_EQ(r.image_data, S().transaction_buffer.data() + (t.size() - 6));  // a view, not a copy
@@ -255,7 +254,7 @@ TEST_F(ReaderTest, XmlThatDoesNotParseKeepsTheOpenTransaction) {
   EXPECT_EQ(Read("<?xml version=\"1.0\"?><open>"), 0);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Error: file does not contain valid NIST data.");
-  EXPECT_EQ(S().current_encoding, 0);
+  EXPECT_EQ(S().current_encoding, Encoding::kTraditional);
   EXPECT_EQ(S().transaction_buffer, before);
   EXPECT_EQ(S().List(10).size(), 1u);
 }
@@ -282,7 +281,7 @@ TEST_F(ReaderTest, FileMessages) {
   // A traditional file named .XML goes to the XML parser and fails there.
   fixture::WriteFile(dir.File("b.XML"), t);
   EXPECT_EQ(ReadTransactionFile(dir.File("b.XML")), 0);
-  EXPECT_EQ(S().current_encoding, 0);
+  EXPECT_EQ(S().current_encoding, Encoding::kTraditional);
   EXPECT_EQ(GetRecordCount(14), 1);
   fixture::WriteFile(dir.File("c.an2"), "1.");
   EXPECT_EQ(ReadTransactionFile(dir.File("c.an2")), 0);
@@ -335,7 +334,7 @@ TEST_F(ReaderTest, FailedOpenKeepsTheXmlTransactionAndItsMode) {
     fixture::WriteFile(dir.File("bad.an2"), bytes);
     EXPECT_EQ(ReadTransactionFile(dir.File("bad.an2")), 0) << bytes;
     EXPECT_EQ(messages.back(), "Error: file does not contain valid NIST data.");
-    EXPECT_EQ(S().current_encoding, 1) << bytes;
+    EXPECT_EQ(S().current_encoding, Encoding::kXml) << bytes;
     EXPECT_EQ(S().xml_document.get(), document);
     EXPECT_EQ(IsRecordTypePresent(1), 1);
   }
@@ -355,7 +354,7 @@ TEST_F(ReaderTest, XmlOpenAnswersQueriesWhateverTheModeBefore) {
     SetShowErrorMessages(0);
     SetStandardVersion(2011, mode);
     ASSERT_EQ(ReadTransactionFile(dir.File("t.xml")), 1) << mode;
-    EXPECT_EQ(fresh.current_encoding, 1) << mode;
+    EXPECT_EQ(fresh.current_encoding, Encoding::kXml) << mode;
     EXPECT_GT(fresh.buffer_length, 0) << mode;
     EXPECT_EQ(IsRecordTypePresent(1), 1) << mode;
     EXPECT_STREQ(GetLastErrorText(), "OK. No error");
@@ -381,15 +380,15 @@ TEST_F(ReaderTest, DeeplyNestedXmlIsRefused) {
   EXPECT_EQ(Read(nested(20000)), 0);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Error: XML document nested deeper than 256 elements. Unable to read it.");
-  EXPECT_EQ(S().current_encoding, 0);
+  EXPECT_EQ(S().current_encoding, Encoding::kTraditional);
   EXPECT_EQ(S().transaction_buffer, before);
   EXPECT_EQ(S().List(10).size(), 1u);
   EXPECT_FALSE(S().xml_document);
   // At the limit the document is read (it holds no records).
   EXPECT_EQ(Read(nested(256)), 1);
-  EXPECT_EQ(S().current_encoding, 1);
+  EXPECT_EQ(S().current_encoding, Encoding::kXml);
   // A sibling deeper down than the first branch counts too.
-  S().current_encoding = 0;
+  S().current_encoding = Encoding::kTraditional;
   S().xml_max_nesting_depth = 3;
   EXPECT_EQ(Read("<a><b/><c><d><e/></d></c></a>"), 0);
   EXPECT_EQ(Read("<a><b/><c><d/>text</c><f/></a>"), 1);
@@ -427,7 +426,7 @@ TEST_F(ReaderTest, MutatedTransactionsReadCleanly) {
       bytes.replace(at + 5, end - at - 5, std::to_string(static_cast<int>(rng() % 400) - 100));
     });
     Read(m);
-    if (S().current_encoding == 0 && S().buffer_length > 0) {
+    if (S().current_encoding == Encoding::kTraditional && S().buffer_length > 0) {
       for (int t : kRecordTypes)
         for (const auto& r : S().List(t))
           if (r->image_data) {

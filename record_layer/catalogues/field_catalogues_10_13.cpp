@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "record_layer/field_catalogues.h"
+#include "record_layer/catalogues/field_catalogues.h"
 
 namespace nist {
 

@@ -1,7 +1,7 @@
 // Field catalogues of Types 19 (plantar), 20 (source representation),
 // 21 (associated context), 22 (non-photographic imagery), 98 (information
 // assurance) and 99 (CBEFF biometric data).
-#include "record_layer/field_catalogues.h"
+#include "record_layer/catalogues/field_catalogues.h"
 
 namespace nist {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "record_layer/field_catalogues.h"
+#include "record_layer/catalogues/field_catalogues.h"
 #include "record_layer/field_table.h"
 
 namespace nist {

@@ -9,9 +9,9 @@
 #include <span>
 #include <string>
 
-#include "record_layer/field_catalogues.h"
+#include "record_layer/catalogues/field_catalogues.h"
 #include "record_layer/store.h"
-#include "record_layer/type1_catalogue.h"
+#include "record_layer/catalogues/type1_catalogue.h"
 
 namespace nist {
 
@@ -283,7 +283,7 @@ const FieldCatalogue& CurrentType2Catalogue() {
 void FillType2FieldTemplate(int style) {
   TransactionStore& s = Store();
   FieldCatalogue& t = s.type2_template_grid;
-  const int encoding = s.current_encoding;
+  const int encoding = s.current_encoding == Encoding::kXml ? 1 : 0;  // the profile tables index by 0 and 1
   if (s.type2_template_profile == style && s.type2_template_encoding == encoding) return;
 
   // Every row back to its number and "User-defined field": after the first

@@ -1,4 +1,4 @@
-#include "record_layer/fixed_layout_catalogues.h"
+#include "record_layer/catalogues/fixed_layout_catalogues.h"
 
 #include <array>
 #include <memory>

@@ -1,6 +1,6 @@
 // Field catalogues of Types 14 (fingerprint), 15 (palm print), 16 (user-defined
 // testing image), 17 (iris) and 18 (DNA).
-#include "record_layer/field_catalogues.h"
+#include "record_layer/catalogues/field_catalogues.h"
 
 namespace nist {
 

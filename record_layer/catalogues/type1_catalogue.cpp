@@ -1,4 +1,4 @@
-#include "record_layer/type1_catalogue.h"
+#include "record_layer/catalogues/type1_catalogue.h"
 
 #include "record_layer/store.h"
 

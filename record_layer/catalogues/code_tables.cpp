@@ -1,4 +1,4 @@
-#include "record_layer/code_tables.h"
+#include "record_layer/catalogues/code_tables.h"
 
 #include <array>
 

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <random>
 
-#include "record_layer/fixed_layout_catalogues.h"
+#include "record_layer/catalogues/fixed_layout_catalogues.h"
 #include "record_layer/record_slots.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/transaction_file.h"
 #include "support/record_helpers.h"
 #include "support/transaction_builder.h"
 
@@ -65,7 +66,7 @@ TEST_F(FixedLayoutTest, Type4HeaderAndImage) {
   // The next record starts 1000 bytes on; one-byte values have no leading zeros.
   EXPECT_EQ(Record(4, 1).IDC, "7");
   EXPECT_EQ(Record(4, 1).record_start, start + 1000);
-  EXPECT_EQ(S().position_in_buffer, static_cast<int64_t>(t.size()));
+  EXPECT_EQ(Record(4, 1).record_end, static_cast<int64_t>(t.size()));
 }
 
 TEST_F(FixedLayoutTest, HeaderSizeErrorTakesDefaults) {
@@ -168,7 +169,7 @@ TEST_F(FixedLayoutTest, ShortRecordsNearTheEndMoveOnByLen) {
     EXPECT_EQ(r.IDC, "-1");
     EXPECT_EQ(r.image_data, nullptr);
   }
-  EXPECT_EQ(S().position_in_buffer, static_cast<int64_t>(t.size()));
+  EXPECT_EQ(S().create_record_objects[TypeSlot(6)], 0);  // the walk reached the end of CNT
   for (const std::string& m : messages) {
     EXPECT_EQ(m.find("position_in_buffer >= buffer_length"), std::string::npos) << m;
     EXPECT_EQ(m.find("Exiting"), std::string::npos) << m;
@@ -245,14 +246,11 @@ TEST_F(FixedLayoutTest, RereadOfTheOwnBuffer) {
 }
 
 TEST_F(FixedLayoutTest, CursorAtTheEnd) {
-  SetTransactionBytes(fixture::Bytes(Type4Fixture()));
+  Load(Type4Fixture());
   for (int type = 3; type <= 8; ++type) {
     messages.clear();
-    S().position_in_buffer = S().buffer_length;
-    using Parser = int (*)();
-    const Parser parsers[] = {ParseType3Record, ParseType4Record, ParseType5Record,
-                              ParseType6Record, ParseType7Record, ParseType8Record};
-    EXPECT_EQ(parsers[type - 3](), 2);
+    Cursor().position = S().buffer_length;
+    EXPECT_EQ(ParseRecord(Cursor(), type), ParseStatus::kAtEnd);
     EXPECT_TRUE(S().List(type).empty());
     EXPECT_EQ(S().record_index[TypeSlot(type)], 0);
     ASSERT_EQ(messages.size(), 1u);
@@ -297,7 +295,7 @@ TEST_F(FixedLayoutTest, MutatedTransactionsReadCleanly) {
     });
     Read(m);
     if (i % 5 == 0) ParseTraditionalTransaction();  // the re-parse after an edit refills
-    if (S().current_encoding != 0 || S().buffer_length <= 0) continue;
+    if (S().current_encoding != Encoding::kTraditional || S().buffer_length <= 0) continue;
     for (int t : kRecordTypes)
       for (const auto& r : S().List(t)) {
         if (r->image_data) {

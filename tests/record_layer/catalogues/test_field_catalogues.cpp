@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "record_layer/field_catalogues.h"
+#include "record_layer/catalogues/field_catalogues.h"
 
 namespace nist {
 namespace {

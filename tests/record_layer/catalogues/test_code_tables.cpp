@@ -1,7 +1,7 @@
 // The code-to-name tables of the fingerprint records.
 #include <gtest/gtest.h>
 
-#include "record_layer/code_tables.h"
+#include "record_layer/catalogues/code_tables.h"
 
 using namespace nist;
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "record_layer/fixed_layout_catalogues.h"
+#include "record_layer/catalogues/fixed_layout_catalogues.h"
+#include "record_layer/numbers.h"
 #include "record_layer/record_slots.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 
 namespace nist {
 
@@ -98,31 +99,35 @@ std::string FieldText(const HeaderField& field, const uint8_t* record) {
   return {};
 }
 
-void SetHeaderValue(NistRecord& record, const HeaderField& field, std::string text) {
+void SetHeaderValue(ParseCursor& cursor, NistRecord& record, const HeaderField& field, std::string text) {
   if (field.slot == 0) {
     record.IDC = text;
-    Store().last_idc = text;
+    cursor.last_idc = text;
   } else {
     record.Slot(field.slot) = text;
   }
   record.field_table.SetValue(field.row, std::move(text));
 }
 
-// The finger positions one by one (Types 3 to 6 only).
+// The finger positions one by one (the fingerprint records of the hands view).
 void SetFingerPositions(NistRecord& record, const uint8_t* record_bytes) {
   for (int i = 0; i < 6; ++i)
     record.Slot(t3to6::kFGP1 + i) = record_bytes ? std::to_string(record_bytes[6 + i]) : std::string("0");
 }
 
-int ParseFixedLayoutRecord(int N) {
-  TransactionStore& s = Store();
-  const int slot = TypeSlot(N);
+}  // namespace
+
+ParseStatus ParseFixedLayoutRecord(ParseCursor& cursor, int N) {
+  TransactionStore& s = cursor.store;
+  const auto info = RecordTypeOf(N);
+  if (!info || info->layout != RecordLayout::kFixedBinary) return ParseStatus::kAtEnd;
+  const int slot = info->slot;
   const int header_size = FixedLayoutHeaderSize(N);
-  s.max_field_length = 16384;
-  const int64_t start = s.position_in_buffer;
+  cursor.max_field_length = kDefaultMaxFieldLength;
+  const int64_t start = cursor.position;
   if (start >= s.buffer_length) {
     ReportError("Error reading Type-" + std::to_string(N) + " record: position_in_buffer >= buffer_length");
-    return 2;
+    return ParseStatus::kAtEnd;
   }
 
   bool is_new = false;
@@ -151,15 +156,15 @@ int ParseFixedLayoutRecord(int N) {
   const bool header_complete = available >= header_size;
   const bool to_end = !len_complete || record->LEN <= 0;
   if (record->LEN > header_size && header_complete) {
-    for (const HeaderField& field : HeaderOf(N)) SetHeaderValue(*record, field, FieldText(field, bytes));
-    if (N <= 6) SetFingerPositions(*record, bytes);
+    for (const HeaderField& field : HeaderOf(N)) SetHeaderValue(cursor, *record, field, FieldText(field, bytes));
+    if (info->hands_view) SetFingerPositions(*record, bytes);
     record->image_data = bytes + header_size;
     record->image_length = std::min<int64_t>(record->LEN, available) - header_size;
   } else {
     ReportError("Error: Type-" + std::to_string(N) + " record header size <= " + std::to_string(header_size) +
                 " bytes");
-    for (const HeaderField& field : HeaderOf(N)) SetHeaderValue(*record, field, field.fallback);
-    if (N <= 6) SetFingerPositions(*record, nullptr);
+    for (const HeaderField& field : HeaderOf(N)) SetHeaderValue(cursor, *record, field, field.fallback);
+    if (info->hands_view) SetFingerPositions(*record, nullptr);
     record->image_data = nullptr;
     record->image_length = 0;
   }
@@ -167,19 +172,10 @@ int ParseFixedLayoutRecord(int N) {
   // A LEN past the end leaves the cursor at the end, so the next record of
   // the walk meets the end of the buffer.
   const int64_t end = to_end ? s.buffer_length : std::min<int64_t>(start + record->LEN, s.buffer_length);
-  s.position_in_buffer = end;
+  cursor.position = end;
   record->record_end = end;
   CompleteRecordObject(N, fresh);
-  return 0;
+  return ParseStatus::kRead;
 }
-
-}  // namespace
-
-int ParseType3Record() { return ParseFixedLayoutRecord(3); }
-int ParseType4Record() { return ParseFixedLayoutRecord(4); }
-int ParseType5Record() { return ParseFixedLayoutRecord(5); }
-int ParseType6Record() { return ParseFixedLayoutRecord(6); }
-int ParseType7Record() { return ParseFixedLayoutRecord(7); }
-int ParseType8Record() { return ParseFixedLayoutRecord(8); }
 
 }  // namespace nist

@@ -2,9 +2,9 @@
 // minutiae table.
 #include <gtest/gtest.h>
 
-#include "record_layer/fixed_layout_catalogues.h"
+#include "record_layer/catalogues/fixed_layout_catalogues.h"
 #include "record_layer/record_slots.h"
-#include "record_layer/traditional_reader.h"
+#include "record_layer/traditional/traditional_reader.h"
 #include "support/record_helpers.h"
 #include "support/transaction_builder.h"
 
@@ -33,7 +33,7 @@ std::string Join(const std::vector<std::string>& minutiae) {
 
 class Type9Test : public fixture::TraditionalReadTest {
  protected:
-  int ParseAlone(const std::string& bytes) { return ParseAloneWith(bytes, ParseType9Record); }
+  ParseStatus ParseAlone(const std::string& bytes) { return ParseAloneWith(bytes, ParseType9Record); }
   const NistRecord& Last() { return *S().List(9).back(); }
   static std::string Row(const TextGrid& g, int row) {
     std::string out;
@@ -156,14 +156,14 @@ TEST_F(Type9Test, VendorLabelsReplaceTheShownFormat) {
 TEST_F(Type9Test, Field999IsOutOfRange) {
   // As the last field: result 4.
   const std::string last = fixture::TaggedRecord(9, {{2, "1"}, {4, "U"}, {999, "x"}});
-  EXPECT_EQ(ParseAlone(last), 4);
+  EXPECT_EQ(ParseAlone(last), ParseStatus::kBadField);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Type-9 record Error detected on tag_tf 999");
   EXPECT_EQ(Last().field_table.Value(4), "U (Unknown Vendor)");
   EXPECT_EQ(S().List(9).size(), 1u);
   // In the middle: reported once, the record reads.
   messages.clear();
-  EXPECT_EQ(ParseAlone(fixture::TaggedRecord(9, {{2, "1"}, {999, "x"}, {5, "OFR"}})), 0);
+  EXPECT_EQ(ParseAlone(fixture::TaggedRecord(9, {{2, "1"}, {999, "x"}, {5, "OFR"}})), ParseStatus::kRead);
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_EQ(Last().field_table.Value(5), "OFR");
 }
@@ -172,16 +172,16 @@ TEST_F(Type9Test, RecordEnds) {
   // Only field 1: completed like any other.
   const std::string only = "9.001:8" + kFS;
   ASSERT_EQ(only.size(), 8u);
-  EXPECT_EQ(ParseAlone(only + "XYZ"), 0);
+  EXPECT_EQ(ParseAlone(only + "XYZ"), ParseStatus::kRead);
   EXPECT_EQ(S().record_index[TypeSlot(9)], 1);
   EXPECT_EQ(S().List(9).size(), 1u);
-  EXPECT_EQ(S().position_in_buffer, 8);
+  EXPECT_EQ(Cursor().position, 8);
   // No FS: runs into the next record's tag, silently.
   std::string rec = fixture::TaggedRecord(9, {{2, "1"}, {5, "x"}});
   rec.back() = kGS[0];
-  EXPECT_EQ(ParseAlone(rec + fixture::TaggedRecord(10, {{2, "2"}})), 0);
+  EXPECT_EQ(ParseAlone(rec + fixture::TaggedRecord(10, {{2, "2"}})), ParseStatus::kRead);
   EXPECT_TRUE(messages.empty()) << messages.front();
-  EXPECT_EQ(S().position_in_buffer, static_cast<int64_t>(rec.size()));
+  EXPECT_EQ(Cursor().position, static_cast<int64_t>(rec.size()));
   EXPECT_EQ(S().List(9).size(), 1u);
 }
 
@@ -207,9 +207,9 @@ TEST_F(Type9Test, RefillRebuildsTheMinutiaeTable) {
 }
 
 TEST_F(Type9Test, CursorAtTheEnd) {
-  SetTransactionBytes(fixture::Bytes("9.001:5"));
-  S().position_in_buffer = S().buffer_length;
-  EXPECT_EQ(ParseType9Record(), 2);
+  Load("9.001:5");
+  Cursor().position = S().buffer_length;
+  EXPECT_EQ(ParseType9Record(Cursor()), ParseStatus::kAtEnd);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Error: nil pointer to Type-9 record");
 }

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "record_layer/record_query.h"
-#include "record_layer/traditional_reader.h"
-#include "record_layer/type1_catalogue.h"
+#include "record_layer/traditional/traditional_reader.h"
+#include "record_layer/catalogues/type1_catalogue.h"
 #include "support/record_helpers.h"
 #include "support/transaction_builder.h"
 
@@ -16,7 +16,7 @@ namespace {
 class Type2Test : public fixture::TraditionalReadTest {
  protected:
   // Loads bytes as the transaction and parses one Type-2 record at the start.
-  int ParseAlone(const std::string& bytes) { return ParseAloneWith(bytes, ParseType2Record); }
+  ParseStatus ParseAlone(const std::string& bytes) { return ParseAloneWith(bytes, ParseType2Record); }
   std::string Row(int row) {
     const FieldCatalogue& t = S().type2_template_grid;
     return std::string(t.Code(row)) + " / " + std::string(t.Description(row));
@@ -61,12 +61,12 @@ TEST_F(Type2Test, ProfilesInBothEncodings) {
   // Filled in this order, each case also shows that no name of the previous
   // profile is left behind.
   for (const Case& c : cases) {
-    S().current_encoding = c.encoding;
+    S().current_encoding = c.encoding == 1 ? Encoding::kXml : Encoding::kTraditional;
     FillType2FieldTemplate(c.style);
     EXPECT_EQ(Row(c.row), c.expected) << "style " << c.style << " encoding " << c.encoding;
   }
   for (int row : {2011, 2014, 2015, 2020}) {
-    S().current_encoding = 0;
+    S().current_encoding = Encoding::kTraditional;
     FillType2FieldTemplate(2);
     EXPECT_EQ(S().type2_template_grid.Code(row), "*tbd");
   }
@@ -86,7 +86,6 @@ TEST_F(Type2Test, FieldsUpToTheLastRow) {
   ASSERT_EQ(S().List(2).size(), 1u);
   const NistRecord& r = *S().List(2)[0];
   EXPECT_EQ(r.IDC, "3");
-  EXPECT_EQ(S().last_idc, "3");
   EXPECT_EQ(r.field_table.RowCount(), kType2RowCount);
   EXPECT_EQ(r.field_table.Value(30), "DOE, JOHN");
   EXPECT_EQ(r.field_table.Code(30), "NAM");
@@ -112,9 +111,10 @@ TEST_F(Type2Test, FieldsUpToTheLastRow) {
 TEST_F(Type2Test, FieldNumbersOutsideTheTable) {
   struct Case {
     int field;
-    int result;
+    ParseStatus result;
   };
-  for (const Case& c : {Case{20000, 4}, Case{16384, 4}, Case{0, 4}}) {
+  for (const Case& c : {Case{20000, ParseStatus::kBadField}, Case{16384, ParseStatus::kBadField},
+                        Case{0, ParseStatus::kBadField}}) {
     messages.clear();
     const std::string rec =
         fixture::TaggedRecord(2, {{2, "1"}, {c.field, "dropped"}, {4, "kept"}});
@@ -123,7 +123,7 @@ TEST_F(Type2Test, FieldNumbersOutsideTheTable) {
     EXPECT_EQ(messages[0], "Error: Type-2 record invalid tag_tf = " + std::to_string(c.field));
     const NistRecord& r = *S().List(2).back();
     EXPECT_EQ(r.field_table.Value(4), "kept");
-    EXPECT_EQ(S().position_in_buffer, static_cast<int64_t>(rec.size()));
+    EXPECT_EQ(Cursor().position, static_cast<int64_t>(rec.size()));
   }
 }
 
@@ -131,20 +131,20 @@ TEST_F(Type2Test, MissingFsRunsIntoTheNextRecord) {
   std::string rec = fixture::TaggedRecord(2, {{2, "1"}, {5, "x"}});
   rec.back() = kGS[0];  // the FS becomes a GS
   const std::string next = fixture::TaggedRecord(10, {{2, "2"}});
-  EXPECT_EQ(ParseAlone(rec + next), 1);
+  EXPECT_EQ(ParseAlone(rec + next), ParseStatus::kForeignTag);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Error: Type-2 invalid message type = 10");
-  EXPECT_EQ(S().position_in_buffer, static_cast<int64_t>(rec.size()));
+  EXPECT_EQ(Cursor().position, static_cast<int64_t>(rec.size()));
   EXPECT_EQ(S().List(2).size(), 1u);
 }
 
 TEST_F(Type2Test, WithoutLenTheCursorReturns) {
   const std::string rec = "2.002:1" + kGS + "2.005:x" + kFS;
-  EXPECT_EQ(ParseAlone(rec), 0);
+  EXPECT_EQ(ParseAlone(rec), ParseStatus::kRead);
   const NistRecord& r = *S().List(2).back();
   EXPECT_EQ(r.LEN, 0);
   EXPECT_EQ(r.IDC, "1");
-  EXPECT_EQ(S().position_in_buffer, 0);
+  EXPECT_EQ(Cursor().position, 0);
 }
 
 TEST_F(Type2Test, ReadingSetsProfileOne) {
@@ -202,9 +202,9 @@ TEST_F(Type2Test, RefillDropsFieldsTheRecordLost) {
 
 TEST_F(Type2Test, CursorAtTheEnd) {
   S().type2_field_names = 0;
-  SetTransactionBytes(fixture::Bytes("2.001:5"));
-  S().position_in_buffer = S().buffer_length;
-  EXPECT_EQ(ParseType2Record(), 2);
+  Load("2.001:5");
+  Cursor().position = S().buffer_length;
+  EXPECT_EQ(ParseType2Record(Cursor()), ParseStatus::kAtEnd);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Error reading Type-2 record: position_in_buffer >= buffer_length");
   EXPECT_TRUE(S().List(2).empty());

@@ -1,0 +1,26 @@
+#include "record_layer/record.h"
+
+#include "record_layer/record_types.h"
+
+namespace nist {
+
+// The value texts grow to the highest slot written: the traditional readers
+// write a few of a type's slots, so a record costs what it holds.
+NistRecord::NistRecord(int type) : record_type(type) {}
+
+std::string& NistRecord::Slot(int slot) {
+  if (slot < 0 || slot > SubfieldSlotCount(record_type)) {
+    static thread_local std::string sink;
+    sink.clear();
+    return sink;  // out-of-range slots are never stored
+  }
+  if (slot >= static_cast<int>(subfield_values.size())) subfield_values.resize(static_cast<size_t>(slot) + 1);
+  return subfield_values[slot];
+}
+
+std::string_view NistRecord::Slot(int slot) const {
+  if (slot < 0 || slot >= static_cast<int>(subfield_values.size())) return {};
+  return subfield_values[slot];
+}
+
+}  // namespace nist

@@ -1,0 +1,102 @@
+// One record of a transaction: the data holder every record type 2 to 99
+// fills, and the separators of the traditional encoding it is read from.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "record_layer/field_table.h"
+#include "record_layer/record_image.h"
+#include "record_layer/text_grid.h"
+
+namespace nist {
+
+// Separators of the traditional encoding.
+inline constexpr uint8_t US = 0x1F;  // between items, and type/IDC in CNT
+inline constexpr uint8_t RS = 0x1E;  // between repeated subfields
+inline constexpr uint8_t GS = 0x1D;  // between fields of a tagged record
+inline constexpr uint8_t FS = 0x1C;  // after the last field of a tagged record
+
+// Rows of the tagged tables and the field position arrays.
+inline constexpr int kTaggedRowCount = 999;
+inline constexpr int kType2RowCount = 16384;
+inline constexpr int kFieldPositionCount = 1025;         // entries 0 .. 1024
+inline constexpr int kType2FieldPositionCount = 16385;  // entries 0 .. 16384
+
+// One parsed record of any type 2 to 99 (one data holder for every type;
+// what a type does not use stays empty).
+struct NistRecord {
+  explicit NistRecord(int type);
+
+  int record_type = 0;
+  int32_t LEN = 0;
+  std::string RCC;
+  std::string IDC;
+  // Index = slot, 1-based; grows to the highest slot written (read through Slot).
+  std::vector<std::string> subfield_values;
+
+  // Record data (field 999 or the fixed-layout image): a view into
+  // transaction_buffer for traditional reads, or into own_data for XML reads.
+  const uint8_t* image_data = nullptr;
+  int64_t image_length = 0;
+  std::vector<uint8_t> own_data;
+
+  int64_t len_value_start = 0, len_value_end = 0;
+  int64_t data_value_start = 0, data_value_end = 0;
+
+  // Decoded image and what the decoder found.
+  int image_ppi = 0;
+  int image_bits = 0;
+  std::string image_comment;
+  RecordImage bitmap;
+  bool has_bitmap = false;
+
+  FieldTable field_table;
+
+  int64_t record_start = 0, record_end = 0;
+  // Tagged types only, indexed by field number up to the highest field the
+  // record holds (a record costs what its fields cost); an absent field has
+  // the end of the field before it as its start and end. Type-2 leaves them empty and
+  // keeps only the fields it holds in type2_positions (a record may name any
+  // of 16383 fields but holds few): read positions through FieldStart /
+  // FieldEnd, which answer for every type.
+  std::vector<int64_t> field_start, field_end;
+  std::map<int, std::pair<int64_t, int64_t>> type2_positions;  // field -> (start, end)
+
+  // Type-9 only.
+  std::array<int64_t, 13> header_value_start{}, header_value_end{};
+  std::array<int32_t, 13> header_present{};
+  std::unique_ptr<TextGrid> minutiae_table;
+
+  std::string& Slot(int slot);
+  std::string_view Slot(int slot) const;
+  int64_t FieldStart(int field) const { return PositionOf(field_start, field, true); }
+  int64_t FieldEnd(int field) const { return PositionOf(field_end, field, false); }
+  std::span<const uint8_t> Data() const {
+    return image_data ? std::span<const uint8_t>(image_data, static_cast<size_t>(image_length))
+                      : std::span<const uint8_t>();
+  }
+
+ private:
+  int64_t PositionOf(const std::vector<int64_t>& positions, int field, bool start) const {
+    if (field < 0) return 0;
+    if (record_type == 2) {
+      auto it = type2_positions.upper_bound(field);
+      if (it == type2_positions.begin()) return 0;
+      --it;
+      return it->first == field && start ? it->second.first : it->second.second;
+    }
+    if (static_cast<size_t>(field) < positions.size()) return positions[static_cast<size_t>(field)];
+    return field_end.empty() ? 0 : field_end.back();
+  }
+};
+
+using RecordList = std::vector<std::unique_ptr<NistRecord>>;
+
+}  // namespace nist

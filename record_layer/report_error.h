@@ -1,0 +1,30 @@
+// Error reporting of the record layer: the last error text, the sink the
+// windows install to show it, and the "is a transaction open?" head that
+// queries and edits share.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace nist {
+
+inline constexpr std::string_view kOkNoError = "OK. No error";
+inline constexpr std::string_view kNotLoadedMessage =
+    "Error: NIST file is not yet created or read.\nPlease create or read NIST file at first.";
+
+// Errors: records last_error and, when show_error_messages is 1, hands the
+// text to the installed sink (the windows show a message box).
+using ErrorSink = std::function<void(const std::string&)>;
+// Installs a sink; answers the one it replaces.
+ErrorSink SetErrorSink(ErrorSink sink);
+void ReportError(const std::string& message);
+// Whether a transaction is loaded in the current encoding: the XML document
+// in XML mode, the traditional bytes otherwise. Every "is anything open?"
+// test asks this, never a buffer length.
+[[nodiscard]] bool TransactionLoaded();
+// The common head of queries and edits: reports and answers false when no
+// transaction is loaded, else sets last_error to "OK. No error".
+[[nodiscard]] bool RequireTransaction();
+
+}  // namespace nist

@@ -1,0 +1,73 @@
+#include "record_layer/traditional/parse_cursor.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "record_layer/numbers.h"
+#include "record_layer/store.h"
+
+namespace nist {
+
+uint8_t ParseCursor::ByteAt(int64_t at) const {
+  if (at < 0 || at >= store.buffer_length) return 0;
+  return store.transaction_buffer[static_cast<size_t>(at)];
+}
+
+void ParseCursor::NextWord(std::string& value, std::string_view delimiter, int64_t max_count) {
+  word_start = position;
+  value.clear();
+  if (delimiter.empty() || max_count <= 0) return;
+  const auto first = static_cast<uint8_t>(delimiter.front());
+  const auto last = static_cast<uint8_t>(delimiter.back());
+  const int64_t start = std::max<int64_t>(position, 0);
+  int64_t end = start;
+  const int64_t limit = std::min<int64_t>(store.buffer_length, start + max_count);
+  const uint8_t* bytes = store.transaction_buffer.data();
+  while (end < limit && bytes[end] != first && bytes[end] != last) ++end;
+  if (end > start) value.assign(reinterpret_cast<const char*>(bytes + start), static_cast<size_t>(end - start));
+  if (position < end) position = end;
+}
+
+void ParseCursor::ReadTag() {
+  if (position + 2 >= store.buffer_length) {
+    tag = TagInfo{};
+    return;
+  }
+  std::string text;
+  NextWord(text, ".", 2);
+  tag.record_type = static_cast<int>(IntegerOr(text, -1));
+  if (tag.record_type == -1) return;
+  ++position;
+  NextWord(text, ":", 10);
+  tag.tag_tf = static_cast<int>(IntegerOr(text, -1));
+  ++position;
+}
+
+bool ParseCursor::ReadFieldValue(std::string& value) {
+  NextWord(value, kFieldDelimiters, max_field_length - 1);
+  const bool last_field = position < store.buffer_length && ByteAt(position) == FS;
+  ++position;
+  return last_field;
+}
+
+std::string HexToDecimalText(std::string_view digits) {
+  // The number wraps at 32 bits, so only the last eight digits count.
+  uint32_t number = 0;
+  uint32_t multiplier = 1;
+  for (size_t i = digits.size(); i-- > 0;) {
+    const auto c = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(digits[i])));
+    const uint32_t digit = c <= '9' ? static_cast<uint32_t>(c) - 48u : static_cast<uint32_t>(c) - 87u;
+    number += digit * multiplier;
+    multiplier *= 16u;
+  }
+  return std::to_string(static_cast<int32_t>(number));
+}
+
+std::string KeepDigits(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c >= '0' && c <= '9') out.push_back(c);
+  return out;
+}
+
+}  // namespace nist

@@ -1,0 +1,129 @@
+// The tagged records of Types 10 to 22, 98 and 99: one procedure, the data
+// of field 999 kept as a view into the transaction bytes.
+#include <algorithm>
+
+#include "record_layer/catalogues/field_catalogues.h"
+#include "record_layer/numbers.h"
+#include "record_layer/traditional/traditional_reader.h"
+
+namespace nist {
+
+ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
+  TransactionStore& s = cursor.store;
+  const std::string type_name = "Type-" + std::to_string(N);
+  const auto info = RecordTypeOf(N);
+  if (!info || info->layout != RecordLayout::kTagged) return ParseStatus::kAtEnd;
+  const int slot = info->slot;
+  cursor.max_field_length = kDefaultMaxFieldLength;
+  const int64_t record_start = cursor.position;
+  if (cursor.position >= s.buffer_length) {
+    ReportError("Error reading " + type_name + " record: position_in_buffer >= buffer_length");
+    return ParseStatus::kAtEnd;
+  }
+  ParseStatus status = ParseStatus::kRead;
+  bool ended = false;
+  bool completed = false;
+  std::unique_ptr<NistRecord> fresh;  // create mode: appended when complete
+  NistRecord* record = nullptr;
+  std::string value;
+
+  // Completes the record: the cursor jumps to the end LEN gives, bounded by
+  // the buffer (a LEN past the end or before the record cannot move it out).
+  auto complete = [&](bool with_data) {
+    int64_t end = record_start + int64_t{record->LEN};
+    end = std::clamp<int64_t>(end, record_start, s.buffer_length);
+    record->record_end = end;
+    cursor.position = end;
+    record->data_value_start = cursor.word_start;
+    record->data_value_end = end;
+    if (with_data) {
+      const int64_t start = std::min(cursor.word_start, s.buffer_length);
+      record->image_data = s.transaction_buffer.data() + start;
+      record->image_length = std::max<int64_t>(end - start - 1, 0);
+    } else {
+      record->image_data = nullptr;
+      record->image_length = 0;
+    }
+    CompleteRecordObject(N, fresh);
+    completed = true;
+    ended = true;
+  };
+
+  while (!ended) {
+    cursor.ReadTag();
+    if (cursor.tag.record_type != N) {
+      status = ParseStatus::kForeignTag;
+      ended = true;
+      ReportError("Error: " + type_name + " invalid message type = " + std::to_string(cursor.tag.record_type));
+      break;
+    }
+    if (cursor.tag.tag_tf == 999 && record) {
+      // The data is skipped by LEN, never scanned or copied: the record ends here.
+      cursor.word_start = cursor.position;
+      complete(true);
+      continue;
+    }
+    const bool last_field = cursor.ReadFieldValue(value);
+    const int n = cursor.tag.tag_tf;
+    if (n == 1) {
+      bool is_new = false;
+      record = BeginRecordObject(N, is_new);
+      if (is_new) {
+        fresh = std::make_unique<NistRecord>(N);
+        fresh->field_table = FieldTable(TaggedFieldCatalogue(N), kTaggedRowCount);
+        record = fresh.get();
+      }
+      s.current_record_object[slot] = record;
+      record->record_start = record_start;
+      record->field_start.clear();
+      record->field_end.clear();
+      record->LEN = static_cast<int32_t>(IntegerOr(value, 0));
+      cursor.max_field_length = record->LEN;
+      record->len_value_start = cursor.word_start;
+      record->len_value_end = cursor.position;
+      SetFieldPosition(*record, 1, cursor.word_start, cursor.position);
+      record->field_table.SetValue(1, value);
+      if (last_field) complete(false);
+      continue;
+    }
+    if (!record) {
+      // Fields before LEN have no object to go into.
+      if (n <= 1 || n > 999) {
+        status = ParseStatus::kBadField;
+        ReportError("Error: " + type_name + " record invalid tag_tf = " + std::to_string(n));
+      }
+      if (last_field) ended = true;
+      continue;
+    }
+    if (n > 1 && n < 999) {
+      record->field_table.SetValue(n, value);
+      SetFieldPosition(*record, n, cursor.word_start, cursor.position);
+    } else {
+      status = ParseStatus::kBadField;
+      ReportError("Error: " + type_name + " record invalid tag_tf = " + std::to_string(n));
+    }
+    if (last_field) complete(false);
+  }
+
+  if (!record) {
+    cursor.last_idc.clear();
+    return status;
+  }
+  if (!completed) record->record_end = cursor.position;
+  record->IDC = std::string(record->field_table.Value(2));
+  cursor.last_idc = record->IDC;
+  if (info->has_image) {
+    record->Slot(kSlotHLL) = record->field_table.Value(6);
+    record->Slot(kSlotVLL) = record->field_table.Value(7);
+    record->Slot(kSlotSLC) = record->field_table.Value(8);
+    record->Slot(kSlotTHPS) = record->field_table.Value(9);
+    record->Slot(kSlotTVPS) = record->field_table.Value(10);
+    record->Slot(kSlotCGA) = record->field_table.Value(11);
+  }
+  FillAbsentFieldPositions(*record);
+  // A record that ended at a foreign tag before completion is not kept.
+  if (fresh && !completed) s.current_record_object[slot] = nullptr;
+  return status;
+}
+
+}  // namespace nist

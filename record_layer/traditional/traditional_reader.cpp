@@ -1,0 +1,153 @@
+#include "record_layer/traditional/traditional_reader.h"
+
+#include <algorithm>
+
+#include "record_layer/numbers.h"
+
+namespace nist {
+
+namespace {
+
+// One CNT entry: dispatch, IDC cross-check and the decision to go on.
+bool ProcessCntEntry(ParseCursor& cursor, const std::string& type_text, const std::string& idc_text) {
+  TransactionStore& s = cursor.store;
+  auto type_number = ParseInteger(type_text);
+  if (!type_number) {
+    // A type without digits cannot be dispatched: the walk ends here.
+    ReportError("\"" + type_text + "\" is an invalid integer");
+    return false;
+  }
+  const int type = static_cast<int>(*type_number);
+  ParseStatus result = ParseStatus::kRead;
+  const auto info = RecordTypeOf(type);
+  if (info && info->layout == RecordLayout::kType1) {
+    s.record_present[info->slot] = true;
+    return true;
+  }
+  if (info) {
+    s.record_present[info->slot] = true;
+    result = ParseRecord(cursor, type);
+  } else {
+    ReportError("Error: Unknown Record Type (" + type_text + ") found in NIST file.");
+  }
+  const int64_t entry_idc = IntegerOr(idc_text, 0);
+  const int64_t record_idc = IntegerOr(cursor.last_idc, 1);
+  if (entry_idc != record_idc) {
+    ReportError("Error: Record Type-" + type_text + " Image designation character (IDC) = " + cursor.last_idc + "\n" +
+                "does not match IDC specified in" + "\n" +
+                "Type-1 record File content (CNT) field where IDC = " + idc_text);
+  }
+  // A Type-2 field number outside the table has been reported and skipped,
+  // and the record was read to its end: the walk goes on.
+  if (type == 2 && result == ParseStatus::kBadField) result = ParseStatus::kRead;
+  if (result != ParseStatus::kRead) {
+    ReportError("Error: unable to decode Record Type = " + type_text + ", IDC = " + idc_text + "\n" + "Exiting...");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ParseTraditionalTransaction() {
+  TransactionStore& s = Store();
+  ClearTransactionState();
+  ParseCursor cursor(s);
+  if (ParseType1Record(cursor) != ParseStatus::kRead) {
+    SetAllRecordTypeFlags(false);
+    DropObjectsBeyondRecordIndex();
+    return;
+  }
+  s.record_present[TypeSlot(1)] = true;
+  const std::string cnt = s.type1_cnt;
+  if (cnt.empty()) {
+    SetAllRecordTypeFlags(false);
+    DropObjectsBeyondRecordIndex();
+    return;
+  }
+  std::string type_text, idc_text, accumulator;
+  for (size_t i = 0; i < cnt.size(); ++i) {
+    const auto c = static_cast<uint8_t>(cnt[i]);
+    bool complete = false;
+    if (c == US) {
+      type_text = std::move(accumulator);
+      accumulator.clear();
+    } else if (c == RS) {
+      idc_text = std::move(accumulator);
+      accumulator.clear();
+      complete = true;
+    } else {
+      if (c >= '0' && c <= '9') accumulator.push_back(static_cast<char>(c));
+      if (i == cnt.size() - 1) {
+        idc_text = std::move(accumulator);
+        accumulator.clear();
+        complete = true;
+      }
+    }
+    if (complete && !ProcessCntEntry(cursor, type_text, idc_text)) {
+      DropObjectsBeyondRecordIndex();
+      return;
+    }
+  }
+  SetAllRecordTypeFlags(false);
+  DropObjectsBeyondRecordIndex();
+}
+
+ParseStatus ParseRecord(ParseCursor& cursor, int record_type) {
+  const auto info = RecordTypeOf(record_type);
+  if (!info) return ParseStatus::kAtEnd;
+  switch (info->layout) {
+    case RecordLayout::kType1: return ParseStatus::kAtEnd;  // read first, never dispatched
+    case RecordLayout::kType2: return ParseType2Record(cursor);
+    case RecordLayout::kFixedBinary: return ParseFixedLayoutRecord(cursor, record_type);
+    case RecordLayout::kTagged:
+      return record_type == 9 ? ParseType9Record(cursor) : ParseTaggedRecord(cursor, record_type);
+  }
+  return ParseStatus::kAtEnd;
+}
+
+void SetFieldPosition(NistRecord& record, int field, int64_t start, int64_t end) {
+  if (field < 0 || field >= kFieldPositionCount) return;
+  const auto index = static_cast<size_t>(field);
+  if (record.field_start.size() <= index) {
+    record.field_start.resize(index + 1, 0);
+    record.field_end.resize(index + 1, 0);
+  }
+  record.field_start[index] = start;
+  record.field_end[index] = end;
+}
+
+void FillAbsentFieldPositions(NistRecord& record) {
+  for (size_t f = 1; f < record.field_start.size(); ++f) {
+    if (record.field_start[f] == 0) {
+      record.field_start[f] = record.field_end[f - 1];
+      record.field_end[f] = record.field_end[f - 1];
+    }
+  }
+}
+
+NistRecord* BeginRecordObject(int record_type, bool& is_new) {
+  TransactionStore& s = Store();
+  const int slot = RecordTypeOf(record_type)->slot;
+  auto& list = s.record_lists[slot];
+  const int index = s.record_index[slot];
+  is_new = s.create_record_objects[slot] || index < 0 || index >= static_cast<int>(list.size());
+  if (!is_new) {
+    s.current_record_object[slot] = list[static_cast<size_t>(index)].get();
+    return s.current_record_object[slot];
+  }
+  return nullptr;
+}
+
+void CompleteRecordObject(int record_type, std::unique_ptr<NistRecord>& fresh) {
+  TransactionStore& s = Store();
+  const int slot = RecordTypeOf(record_type)->slot;
+  if (fresh) {
+    fresh->has_bitmap = true;
+    s.current_record_object[slot] = fresh.get();
+    s.record_lists[slot].push_back(std::move(fresh));
+  }
+  ++s.record_index[slot];
+}
+
+}  // namespace nist

@@ -1,0 +1,47 @@
+// The traditional encoding: the walk along the Type-1 CNT field and the
+// record parsers it dispatches to by the record's layout.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "record_layer/store.h"
+#include "record_layer/traditional/parse_cursor.h"
+
+namespace nist {
+
+// Parses transaction_buffer into the Type-1 table and the record objects.
+void ParseTraditionalTransaction();
+
+// What a record parser found.
+enum class ParseStatus {
+  kRead,        // the record was read
+  kForeignTag,  // a tag of another type ended the record
+  kAtEnd,       // the cursor was at or past the end of the bytes
+  kBadField,    // a field number outside the record's table
+};
+
+// The record parsers, from the cursor on.
+[[nodiscard]] ParseStatus ParseType1Record(ParseCursor& cursor);
+[[nodiscard]] ParseStatus ParseType2Record(ParseCursor& cursor);
+// Types 3 to 8.
+[[nodiscard]] ParseStatus ParseFixedLayoutRecord(ParseCursor& cursor, int record_type);
+[[nodiscard]] ParseStatus ParseType9Record(ParseCursor& cursor);
+// Types 10 to 22, 98 and 99.
+[[nodiscard]] ParseStatus ParseTaggedRecord(ParseCursor& cursor, int record_type);
+// The parser of the type's layout; Type-1 and numbers that are no type have none.
+[[nodiscard]] ParseStatus ParseRecord(ParseCursor& cursor, int record_type);
+
+// The record object a parser fills: the next one in refill mode (a new one
+// when the list has run out), else a new one appended at completion.
+NistRecord* BeginRecordObject(int record_type, bool& is_new);
+// Appends a new object (create mode) and counts the record as read.
+void CompleteRecordObject(int record_type, std::unique_ptr<NistRecord>& fresh);
+
+// Field positions of a tagged record (Types 9 to 99): the arrays grow to the
+// highest field read, so a record costs what its fields cost. After the read
+// an absent field takes the end of the field before it as start and end.
+void SetFieldPosition(NistRecord& record, int field, int64_t start, int64_t end);
+void FillAbsentFieldPositions(NistRecord& record);
+
+}  // namespace nist

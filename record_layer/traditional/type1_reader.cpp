@@ -1,0 +1,67 @@
+// The Type-1 record: read first, its CNT field drives the walk.
+#include <algorithm>
+
+#include "record_layer/numbers.h"
+#include "record_layer/traditional/traditional_reader.h"
+
+namespace nist {
+
+ParseStatus ParseType1Record(ParseCursor& cursor) {
+  TransactionStore& s = cursor.store;
+  cursor.max_field_length = kDefaultMaxFieldLength;
+  // Catalogue and headings come from Type1Catalogue; the XML reader's own
+  // codes for a few rows are overrides that a traditional parse drops.
+  s.type1_grid.ClearOverrides();
+  if (cursor.position >= s.buffer_length) {
+    ReportError("Error reading Type-1 record: position_in_buffer >= buffer_length\nposition_in_buffer = " +
+                std::to_string(cursor.position) + ", buffer_length = " + std::to_string(s.buffer_length));
+    return ParseStatus::kAtEnd;
+  }
+  const int rows = s.type1_grid.RowCount();
+  ParseStatus status = ParseStatus::kRead;
+  bool ended = false;
+  std::string value;
+  while (!ended) {
+    status = ParseStatus::kRead;
+    const int64_t remembered = cursor.position;
+    cursor.ReadTag();
+    if (cursor.tag.record_type != 1) {
+      cursor.position = remembered;
+      status = ParseStatus::kForeignTag;
+      ended = true;
+    } else {
+      if (cursor.ReadFieldValue(value)) ended = true;
+      const int tf = cursor.tag.tag_tf;
+      if (tf == 1) {
+        std::fill(s.type1_field_start.begin(), s.type1_field_start.begin() + rows, 0);
+        std::fill(s.type1_field_end.begin(), s.type1_field_end.begin() + rows, 0);
+        s.type1_len = static_cast<int32_t>(IntegerOr(value, 0));
+        cursor.max_field_length = s.type1_len;
+        s.type1_marks[0] = cursor.word_start;
+        s.type1_marks[1] = cursor.position;
+      }
+      if (tf >= 1 && tf < rows) {
+        s.type1_grid.SetValue(tf, value);
+        s.type1_field_start[tf] = cursor.word_start;
+        s.type1_field_end[tf] = cursor.position;
+      } else {
+        status = ParseStatus::kBadField;
+      }
+    }
+    if (status == ParseStatus::kBadField) ReportError("Error: Type-1 record invalid tag_tf = " + std::to_string(cursor.tag.tag_tf));
+    if (status == ParseStatus::kForeignTag) ReportError("Error: Type-1 invalid message type = " + std::to_string(cursor.tag.record_type));
+  }
+  s.type1_marks[2] = s.type1_field_start[3];
+  s.type1_marks[3] = s.type1_field_end[3];
+  s.type1_cnt = std::string(s.type1_grid.Value(3));
+  for (int n = 1; n < rows; ++n) {
+    if (s.type1_field_start[n] == 0) {
+      s.type1_field_start[n] = s.type1_field_end[n - 1];
+      s.type1_field_end[n] = s.type1_field_end[n - 1];
+    }
+  }
+  cursor.last_idc.clear();
+  return status;
+}
+
+}  // namespace nist
