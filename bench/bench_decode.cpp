@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "display/record_decoding.h"
-#include "image_codecs/image_api.h"
+#include "image_codecs/codec_api.h"
 #include "image_codecs/jpeg2000.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/store.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "display/record_decoding.h"
-#include "image_codecs/image_api.h"
+#include "image_codecs/codec_api.h"
 #include "record_layer/store.h"
 #include "record_layer/traditional_reader.h"
 #include "support/synthetic_images.h"

@@ -1,7 +1,7 @@
 // BMP files through our headless reader.
 #include <cstdint>
 
-#include "image_codecs/platform_images.h"
+#include "image_codecs/raster_platform_formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   codec::DecodedImage image;

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "image_codecs/platform_images.h"
+#include "image_codecs/raster_platform_formats.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::cheap_limits(uint64_t{1} << 16);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "image_codecs/image_api.h"
+#include "image_codecs/codec_api.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A full transform per input: only images of up to 128 x 128 pixels.

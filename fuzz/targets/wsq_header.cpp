@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "image_codecs/image_api.h"
+#include "image_codecs/codec_api.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> stream(data, size);

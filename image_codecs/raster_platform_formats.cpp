@@ -1,7 +1,7 @@
 // JPEG, PNG, TIFF and BMP images for the headless build: memory decoders and
 // encoders over libjpeg-turbo, libpng and our own BMP code, and whole files
 // (TIFF through libtiff) to and from planar RGB.
-#include "image_codecs/platform_images.h"
+#include "image_codecs/raster_platform_formats.h"
 
 #include <jpeglib.h>
 #include <png.h>
