@@ -23,7 +23,7 @@
 #include "record_layer/store.h"
 #include "record_layer/traditional_reader.h"
 #include "record_layer/transaction_api.h"
-#include "record_layer/xml_reader.h"
+#include "record_layer/xml/xml_reader.h"
 #include "support/lossless_jpeg_encoder.h"
 #include "support/transaction_builder.h"
 #include "support/xml_builder.h"

@@ -21,15 +21,12 @@ void WriteDiagnosticToStderr(std::string_view line) {
   std::fputc('\n', stderr);
 }
 
-void codec_diag(const char* format, ...) {
+void codec_vdiag(const char* format, va_list args) {
   const DiagnosticSink& out = sink();
   if (!out) return;
-  va_list args;
-  va_start(args, format);
   va_list again;
   va_copy(again, args);
   const int length = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
   std::string line;
   if (length > 0) {
     line.resize(static_cast<size_t>(length) + 1);
@@ -38,6 +35,13 @@ void codec_diag(const char* format, ...) {
   }
   va_end(again);
   out(line);
+}
+
+void codec_diag(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  codec_vdiag(format, args);
+  va_end(args);
 }
 
 }  // namespace codec

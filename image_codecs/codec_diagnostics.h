@@ -2,6 +2,7 @@
 // may replace (the windows show them their own way) or empty to silence them.
 #pragma once
 
+#include <cstdarg>
 #include <functional>
 #include <string_view>
 
@@ -17,6 +18,7 @@ void WriteDiagnosticToStderr(std::string_view line);
 
 // Formats one diagnostic line (printf format) and hands it to the sink.
 void codec_diag(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void codec_vdiag(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 // Installs a sink for the life of the scope, then puts the previous one back.
 class DiagnosticSinkScope {

@@ -15,6 +15,7 @@
 #include <new>
 
 #include "image_codecs/byte_reader.h"
+#include "image_codecs/codec_diagnostics.h"
 #include "image_codecs/lossless_jpeg.h"
 
 namespace codec {
@@ -146,9 +147,13 @@ int write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
   return ok && closed ? 1 : -3;
 }
 
+// libtiff's errors take the codecs' diagnostic way instead of its own print to stderr.
+void tiff_error(const char*, const char* format, va_list args) { codec_vdiag(format, args); }
+
 void quiet_tiff_warnings() {
   static const bool once = [] {
     TIFFSetWarningHandler(nullptr);
+    TIFFSetErrorHandler(tiff_error);
     return true;
   }();
   (void)once;

@@ -5,6 +5,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   codec::DecodedImage image;
-  codec::decode_bmp_memory({data, size}, image);
+  static_cast<void>(codec::decode_bmp_memory({data, size}, image));
   return 0;
 }

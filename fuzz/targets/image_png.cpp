@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   codec::DecodedImage image;
-  codec::decode_png_memory({data, size}, image);
+  static_cast<void>(codec::decode_png_memory({data, size}, image));
   return 0;
 }

@@ -17,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> pixels;
   int width = 0, height = 0, ppi = 0;
   std::optional<std::string> comment;
-  codec::wsq_decode_buffer({data, size}, pixels, width, height, ppi, comment);
+  static_cast<void>(codec::wsq_decode_buffer({data, size}, pixels, width, height, ppi, comment));
   return 0;
 }

@@ -8,8 +8,8 @@
 #include "record_layer/store.h"
 #include "record_layer/traditional_reader.h"
 #include "record_layer/transaction_api.h"
-#include "record_layer/xml_dom.h"
-#include "record_layer/xml_reader.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_reader.h"
 
 // One store for the whole run, as the application keeps one across opens
 // (building a store's catalogues per input would cost more than the read).
