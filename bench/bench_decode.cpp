@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "display/record_decoding.h"
-#include "image_codecs/image_api.h"
+#include "image_codecs/codec_api.h"
 #include "image_codecs/jpeg2000.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/store.h"
@@ -32,7 +32,7 @@ struct Fixture {
 
 void BM_DecodeType4Wsq(benchmark::State& state) {
   std::vector<uint8_t> wsq;
-  codec::wsq_encode_buffer(fixture::RidgeImage(800, 750), 800, 750, 0.75, 500, "", wsq);
+  static_cast<void>(codec::wsq_encode_buffer(fixture::RidgeImage(800, 750), 800, 750, 0.75, 500, "", wsq));
   Fixture f(4, 14, wsq, "1");
   for (auto _ : state) display::DecodeTypeImages(4);
   state.counters["Mpixel/s"] = benchmark::Counter(14.0 * 800 * 750 / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
@@ -41,13 +41,13 @@ BENCHMARK(BM_DecodeType4Wsq)->Unit(benchmark::kMillisecond);
 
 void BM_BareWsqDecode14(benchmark::State& state) {
   std::vector<uint8_t> wsq;
-  codec::wsq_encode_buffer(fixture::RidgeImage(800, 750), 800, 750, 0.75, 500, "", wsq);
+  static_cast<void>(codec::wsq_encode_buffer(fixture::RidgeImage(800, 750), 800, 750, 0.75, 500, "", wsq));
   for (auto _ : state)
     for (int i = 0; i < 14; ++i) {
       std::vector<uint8_t> px;
       int w, h, ppi;
       std::optional<std::string> c;
-      codec::wsq_decode_buffer(wsq, px, w, h, ppi, c);
+      static_cast<void>(codec::wsq_decode_buffer(wsq, px, w, h, ppi, c));
       benchmark::DoNotOptimize(px.data());
     }
 }
@@ -57,7 +57,7 @@ void BM_DecodeType14Jpeg2000(benchmark::State& state) {
   const std::vector<uint8_t> grey = fixture::RidgeImage(800, 750);
   std::vector<uint8_t> planar, jp2;
   for (int k = 0; k < 3; ++k) planar.insert(planar.end(), grey.begin(), grey.end());
-  codec::jp2_encode_buffer(planar, 800, 750, jp2, "jp2");
+  static_cast<void>(codec::jp2_encode_buffer(planar, 800, 750, jp2, "jp2"));
   Fixture f(14, 10, jp2, "JP2");
   for (auto _ : state) display::DecodeTypeImages(14);
 }

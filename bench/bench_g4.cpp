@@ -50,7 +50,7 @@ void BM_G4Decode(benchmark::State& state) {
   std::vector<uint8_t> code, out;
   codec::grp4_encode_image(page(), kSide, kSide, code);
   for (auto _ : state) {
-    codec::grp4_decode_image(code, kSide, kSide, out);
+    static_cast<void>(codec::grp4_decode_image(code, kSide, kSide, out));
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * kSide * kSide);

@@ -46,23 +46,23 @@ void quiet(const char*, void*) {}
 
 void BM_BridgeEncode(benchmark::State& state) {
   std::vector<uint8_t> out;
-  for (auto _ : state) codec::jp2_encode_buffer(planes(), kW, kH, out, "jp2");
+  for (auto _ : state) static_cast<void>(codec::jp2_encode_buffer(planes(), kW, kH, out, "jp2"));
   state.counters["bytes"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_BridgeEncode)->Unit(benchmark::kMillisecond);
 
 void BM_BridgeDecode(benchmark::State& state) {
   std::vector<uint8_t> code, out;
-  codec::jp2_encode_buffer(planes(), kW, kH, code, "jp2");
+  static_cast<void>(codec::jp2_encode_buffer(planes(), kW, kH, code, "jp2"));
   int w, h;
-  for (auto _ : state) codec::jp2_decode_buffer(code, out, w, h, "jp2");
+  for (auto _ : state) static_cast<void>(codec::jp2_decode_buffer(code, out, w, h, "jp2"));
 }
 BENCHMARK(BM_BridgeDecode)->Unit(benchmark::kMillisecond);
 
 // Bare OpenJPEG: header, decode, nothing copied out.
 void BM_OpenJpegDecode(benchmark::State& state) {
   std::vector<uint8_t> code;
-  codec::jp2_encode_buffer(planes(), kW, kH, code, "jp2");
+  static_cast<void>(codec::jp2_encode_buffer(planes(), kW, kH, code, "jp2"));
   for (auto _ : state) {
     Mem m{&code};
     opj_stream_t* s = opj_stream_create(64 * 1024, OPJ_TRUE);

@@ -31,7 +31,7 @@ void BM_LosslessJpegDecode(benchmark::State& state) {
   const std::vector<uint8_t> stream = testsupport::encode_lossless_jpeg({grey()}, kW, kH, o);
   std::vector<uint8_t> pixels;
   int w, h, d, ppi;
-  for (auto _ : state) codec::jpegl_decode_mem(stream, pixels, w, h, d, ppi);
+  for (auto _ : state) static_cast<void>(codec::jpegl_decode_mem(stream, pixels, w, h, d, ppi));
   state.counters["MP/s"] = benchmark::Counter(static_cast<double>(kW) * kH / 1e6 * state.iterations(),
                                               benchmark::Counter::kIsRate);
   state.counters["bytes"] = static_cast<double>(stream.size());

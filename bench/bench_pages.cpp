@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "display/record_decoding.h"
-#include "image_codecs/image_api.h"
+#include "image_codecs/codec_api.h"
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_file.h"
@@ -62,7 +62,7 @@ std::string g_home;
 const std::vector<uint8_t>& TransactionBytes() {
   static const std::vector<uint8_t> bytes = [] {
     std::vector<uint8_t> wsq;
-    codec::wsq_encode_buffer(fixture::RidgeImage(kWidth, kHeight), kWidth, kHeight, 0.75, 500, "", wsq);
+    static_cast<void>(codec::wsq_encode_buffer(fixture::RidgeImage(kWidth, kHeight), kWidth, kHeight, 0.75, 500, "", wsq));
     const std::string image(wsq.begin(), wsq.end());
     fixture::TransactionBuilder b;
     b.Tagged(2, 0,

@@ -1,6 +1,6 @@
 #include "display/image_readers.h"
 
-#include "image_codecs/platform_images.h"
+#include "image_codecs/raster_platform_formats.h"
 
 namespace display {
 

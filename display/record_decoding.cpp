@@ -11,7 +11,7 @@
 #include "display/minutiae_overlay.h"
 #include "image_codecs/binary_image.h"
 #include "image_codecs/byte_reader.h"
-#include "image_codecs/image_api.h"
+#include "image_codecs/codec_api.h"
 #include "image_codecs/jpeg2000.h"
 #include "record_layer/numbers.h"
 #include "record_layer/record_slots.h"

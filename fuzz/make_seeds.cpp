@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "image_codecs/image_api.h"
-#include "image_codecs/platform_images.h"
+#include "image_codecs/codec_api.h"
+#include "image_codecs/raster_platform_formats.h"
 #include "image_codecs/raster_files.h"
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"

@@ -18,7 +18,7 @@ inline int run_raster_reader(codec::image_error_code (*reader)(std::span<const u
   if (reader({data, size}, &record) == 0) {
     codec::ImageRecord colour;
     colour.pad_rows = record.pad_rows;
-    codec::convert_to_true_colour(&colour, &record);
+    static_cast<void>(codec::convert_to_true_colour(&colour, &record));
     codec::free_image_record(&colour);
   }
   codec::free_image_record(&record);

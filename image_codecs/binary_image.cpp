@@ -2,36 +2,21 @@
 #include "image_codecs/binary_image.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "image_codecs/byte_reader.h"
+#include "image_codecs/codec_diagnostics.h"
+#include "image_codecs/codec_state.h"
 #include "image_codecs/fax_g4.h"
 
 namespace codec {
 namespace {
 
-struct FaxState {
-  bool initialised = false;
-  FaxPolarities polarities;
-  std::vector<uint8_t> type6_padded;   // unpack_type6_image
-  std::vector<uint8_t> type6_grey;     // decode_type6_image
-  std::vector<uint8_t> type8_grey;     // unpack_type8_image, decode_type8_image
-  std::vector<uint8_t> type6_stream;   // decoded bits of decode_type6_image
-  std::vector<uint8_t> type8_stream;   // decoded bits of decode_type8_image
-  std::vector<uint8_t> encode_work;    // group-4 stream of encode_type8_image
-  int last_pack_width = 0;
-  int last_pack_height = 0;
-  int last_pack_size = 0;
-};
+// clang-format off
+constexpr const char* msg_type6_failed = "%s: Type-6 ANSI/EIA-536-1966 facsimile compression algorithm (FAX Group 4 standard) output_buffer failed.";
+constexpr const char* msg_type8_failed = "%s: Type-8 ANSI/EIA-538-1988 facsimile compression algorithm (FAX Group 4 standard) output_buffer failed.";
+// clang-format on
 
-FaxState& state() {
-  static FaxState s;
-  if (!s.initialised) {
-    s.initialised = true;
-    s.polarities = FaxPolarities{};
-  }
-  return s;
-}
+FaxState& state() { return CurrentCodecState().fax; }
 
 uint64_t row_bytes(int width) { return (static_cast<uint64_t>(width) + 7) / 8; }
 
@@ -64,7 +49,7 @@ const uint8_t* decode_group4(std::span<const uint8_t> data, int width, int heigh
   release(stream);
   grey.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   // A damaged stream decodes to the rows it reaches; the rest stays white.
-  grp4_decode_image(data, width, height, stream);
+  static_cast<void>(grp4_decode_image(data, width, height, stream));
   if (stream.empty()) {
     stream.assign((static_cast<size_t>(width) * static_cast<size_t>(height) + 7) / 8, 0);
   }
@@ -127,8 +112,7 @@ const uint8_t* decode_type6_image(std::span<const uint8_t> data, int width, int 
   release(s.type6_padded);
   if (!sizes_ok(width, height)) {
     release(s.type6_grey);
-    std::fprintf(stderr, "%s: Type-6 ANSI/EIA-536-1966 facsimile compression algorithm (FAX Group 4 standard) output_buffer failed.\n",
-                 "decode_type6_image");
+    codec_diag(msg_type6_failed, "decode_type6_image");
     return nullptr;
   }
   return decode_group4(data, width, height, s.polarities.t6_group4_polarity, s.type6_stream, s.type6_grey);
@@ -154,8 +138,7 @@ const uint8_t* decode_type8_image(std::span<const uint8_t> data, int width, int 
   FaxState& s = state();
   if (!sizes_ok(width, height)) {
     release(s.type8_grey);
-    std::fprintf(stderr, "%s: Type-8 ANSI/EIA-538-1988 facsimile compression algorithm (FAX Group 4 standard) output_buffer failed.\n",
-                 "decode_type8_image");
+    codec_diag(msg_type8_failed, "decode_type8_image");
     return nullptr;
   }
   return decode_group4(data, width, height, s.polarities.t8_group4_polarity, s.type8_stream, s.type8_grey);
@@ -181,8 +164,7 @@ int encode_type8_image(std::span<const uint8_t> grey, int width, int height, std
   s.last_pack_width = width;
   s.last_pack_height = height;
   if (!grey_input_ok(grey, width, height)) {
-    std::fprintf(stderr, "%s: Type-8 ANSI/EIA-538-1988 facsimile compression algorithm (FAX Group 4 standard) output_buffer failed.\n",
-                 "encode_type8_image");
+    codec_diag(msg_type8_failed, "encode_type8_image");
     s.last_pack_size = 0;
     return 0;
   }

@@ -20,7 +20,7 @@ struct FaxPolarities {
   int kept = 0;                   // stored by set_fax_polarities, used by nothing
 };
 
-// The process-wide polarities (initial values after init_fax_state).
+// The polarities of the current codec state (initial values after init_fax_state).
 FaxPolarities& fax_polarities();
 
 // Polarities to their initial values, every result buffer empty.
@@ -43,9 +43,9 @@ const uint8_t* decode_type8_image(std::span<const uint8_t> data, int width, int 
 
 // w * h grey bytes (w a row) to raw rows of ceil(w / 8) bytes in `out`.
 // 1 on success; 0 when the grey image is smaller than w * h or a size is bad.
-int pack_type8_image(std::span<const uint8_t> grey, int width, int height, std::vector<uint8_t>& out);
+[[nodiscard]] int pack_type8_image(std::span<const uint8_t> grey, int width, int height, std::vector<uint8_t>& out);
 // The same bits (by t8_group4_polarity) coded as group 4 into `out`.
-int encode_type8_image(std::span<const uint8_t> grey, int width, int height, std::vector<uint8_t>& out);
+[[nodiscard]] int encode_type8_image(std::span<const uint8_t> grey, int width, int height, std::vector<uint8_t>& out);
 
 // Width, height and output size of the last pack_type8_image or encode_type8_image.
 int get_last_pack_width();

@@ -21,7 +21,7 @@ struct DecodeLimits {
   }
 };
 
-// The process-wide limits; tests and callers may lower or raise them.
+// The limits of the current codec state; callers may lower or raise them.
 DecodeLimits& default_decode_limits();
 
 // Every read checks the remaining length first and fails instead of reading
@@ -38,46 +38,46 @@ class ByteReader {
   bool at_end() const { return pos_ >= size_; }
   const uint8_t* data() const { return data_; }
 
-  bool seek(size_t pos) {
+  [[nodiscard]] bool seek(size_t pos) {
     if (pos > size_) return false;
     pos_ = pos;
     return true;
   }
-  bool skip(uint64_t n) {
+  [[nodiscard]] bool skip(uint64_t n) {
     if (n > remaining()) return false;
     pos_ += static_cast<size_t>(n);
     return true;
   }
-  bool peek_u8(uint8_t& v) const {
+  [[nodiscard]] bool peek_u8(uint8_t& v) const {
     if (remaining() < 1) return false;
     v = data_[pos_];
     return true;
   }
-  bool read_u8(uint8_t& v) {
+  [[nodiscard]] bool read_u8(uint8_t& v) {
     if (!peek_u8(v)) return false;
     ++pos_;
     return true;
   }
-  bool read_u16be(uint16_t& v) {
+  [[nodiscard]] bool read_u16be(uint16_t& v) {
     if (remaining() < 2) return false;
     v = static_cast<uint16_t>((data_[pos_] << 8) | data_[pos_ + 1]);
     pos_ += 2;
     return true;
   }
-  bool read_u16le(uint16_t& v) {
+  [[nodiscard]] bool read_u16le(uint16_t& v) {
     if (remaining() < 2) return false;
     v = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
     pos_ += 2;
     return true;
   }
-  bool read_u32be(uint32_t& v) {
+  [[nodiscard]] bool read_u32be(uint32_t& v) {
     if (remaining() < 4) return false;
     v = (uint32_t{data_[pos_]} << 24) | (uint32_t{data_[pos_ + 1]} << 16) |
         (uint32_t{data_[pos_ + 2]} << 8) | uint32_t{data_[pos_ + 3]};
     pos_ += 4;
     return true;
   }
-  bool read_u32le(uint32_t& v) {
+  [[nodiscard]] bool read_u32le(uint32_t& v) {
     if (remaining() < 4) return false;
     v = uint32_t{data_[pos_]} | (uint32_t{data_[pos_ + 1]} << 8) |
         (uint32_t{data_[pos_ + 2]} << 16) | (uint32_t{data_[pos_ + 3]} << 24);
@@ -85,7 +85,7 @@ class ByteReader {
     return true;
   }
   // Hands out a view of the next n bytes and moves past them.
-  bool read_span(uint64_t n, std::span<const uint8_t>& out) {
+  [[nodiscard]] bool read_span(uint64_t n, std::span<const uint8_t>& out) {
     if (n > remaining()) return false;
     out = std::span<const uint8_t>(data_ + pos_, static_cast<size_t>(n));
     pos_ += static_cast<size_t>(n);

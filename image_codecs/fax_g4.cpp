@@ -3,14 +3,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "image_codecs/byte_reader.h"
+#include "image_codecs/codec_diagnostics.h"
 
 namespace codec {
 namespace {
+
+constexpr const char* msg_vertical_mode = "ERROR in grp4comp_vertical_mode_c()";
+constexpr const char* msg_no_input = "No memory allocated for input data!";
 
 struct RunCode {
   uint16_t run;
@@ -152,7 +155,7 @@ bool grp4comp_vertical_mode_c(BitWriter& w, int difference) {
     case -2: w.put(0x2, 6); return true;
     case -3: w.put(0x2, 7); return true;
     default:
-      std::fputs("ERROR in grp4comp_vertical_mode_c() ", stdout);
+      codec_diag("%s", msg_vertical_mode);
       return false;
   }
 }
@@ -196,7 +199,7 @@ void grp4_encode_image(std::span<const uint8_t> bitmap, int width, int height,
                        std::vector<uint8_t>& output) {
   output.clear();
   if (bitmap.data() == nullptr) {
-    std::fputs("\nNo memory allocated for input data!\n", stdout);
+    codec_diag("%s", msg_no_input);
     return;
   }
   if (width <= 0 || height <= 0) return;
@@ -345,7 +348,7 @@ int grp4_decode_image(std::span<const uint8_t> data, int width, int height,
                       std::vector<uint8_t>& output) {
   output.clear();
   if (data.data() == nullptr) {
-    std::fputs("\nNo memory allocated for input data!\n", stdout);
+    codec_diag("%s", msg_no_input);
     return kGrp4BadArguments;
   }
   if (width <= 0 || height <= 0 || !default_decode_limits().allows(static_cast<uint64_t>(width),

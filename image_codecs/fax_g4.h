@@ -26,7 +26,7 @@ void grp4_encode_image(std::span<const uint8_t> bitmap, int width, int height,
 // zero-filled buffer of ceil(w * h / 8) bytes before decoding, so rows the
 // stream does not reach stay white. Decoding stops at EOFB, after h rows or
 // at the end of the data; what was decoded before an error stays.
-int grp4_decode_image(std::span<const uint8_t> data, int width, int height,
-                      std::vector<uint8_t>& output);
+[[nodiscard]] int grp4_decode_image(std::span<const uint8_t> data, int width, int height,
+                                    std::vector<uint8_t>& output);
 
 }  // namespace codec

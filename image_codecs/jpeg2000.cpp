@@ -148,8 +148,7 @@ std::optional<size_t> code_stream_offset(std::span<const uint8_t> data) {
   while (in.remaining() >= 8) {
     const size_t box = in.position();
     uint32_t length32 = 0, type = 0;
-    in.read_u32be(length32);
-    in.read_u32be(type);
+    if (!in.read_u32be(length32) || !in.read_u32be(type)) break;
     uint64_t length = length32;
     if (length32 == 1) {
       uint32_t high = 0, low = 0;

@@ -39,7 +39,7 @@ inline constexpr int kJpeglMaxHuffmanCounts = 16;  // a table holds at most 17 v
 
 // Reads one marker (its two bytes are consumed in every case) and checks it
 // against the expected set. 0 or a negative code with a message.
-int getc_marker_jpegl(uint16_t& marker, int expected_set, ByteReader& cursor);
+[[nodiscard]] int getc_marker_jpegl(uint16_t& marker, int expected_set, ByteReader& cursor);
 
 // ---- JFIF header (APP0, length 16) -----------------------------------------------------------
 struct JfifHeader {
@@ -53,11 +53,11 @@ struct JfifHeader {
 };
 
 // Version 1.02, no thumbnail; dx or dy of -1 gives units and densities 0.
-int setup_jfif_header(JfifHeader& header, int units, int dx, int dy);
+[[nodiscard]] int setup_jfif_header(JfifHeader& header, int units, int dx, int dy);
 // Reads the segment after the APP0 marker.
-int getc_jfif_header(JfifHeader& header, ByteReader& cursor);
+[[nodiscard]] int getc_jfif_header(JfifHeader& header, ByteReader& cursor);
 // Writes the APP0 marker and segment (18 bytes).
-int putc_jfif_header(const JfifHeader& header, std::vector<uint8_t>& out);
+[[nodiscard]] int putc_jfif_header(const JfifHeader& header, std::vector<uint8_t>& out);
 
 // ---- Image description, frame and scan headers ------------------------------------------------
 // What the header builders take from an image to be coded.
@@ -96,15 +96,15 @@ struct JpeglScanHeader {
   uint8_t Ahl = 0;  // point transform
 };
 
-int setup_frame_header_jpegl(JpeglFrameHeader& frame, const LosslessImageInfo& image);
+[[nodiscard]] int setup_frame_header_jpegl(JpeglFrameHeader& frame, const LosslessImageInfo& image);
 // Reads the segment after the SOF3 marker; more than 4 components are refused.
-int getc_frame_header_jpegl(JpeglFrameHeader& frame, ByteReader& cursor);
-int putc_frame_header_jpegl(const JpeglFrameHeader& frame, std::vector<uint8_t>& out);
+[[nodiscard]] int getc_frame_header_jpegl(JpeglFrameHeader& frame, ByteReader& cursor);
+[[nodiscard]] int putc_frame_header_jpegl(const JpeglFrameHeader& frame, std::vector<uint8_t>& out);
 
-int setup_scan_header(JpeglScanHeader& scan, const LosslessImageInfo& image, int component);
+[[nodiscard]] int setup_scan_header(JpeglScanHeader& scan, const LosslessImageInfo& image, int component);
 // Reads the segment after the SOS marker; more than 4 components are refused.
-int getc_scan_header(JpeglScanHeader& scan, ByteReader& cursor);
-int putc_scan_header(const JpeglScanHeader& scan, std::vector<uint8_t>& out);
+[[nodiscard]] int getc_scan_header(JpeglScanHeader& scan, ByteReader& cursor);
+[[nodiscard]] int putc_scan_header(const JpeglScanHeader& scan, std::vector<uint8_t>& out);
 
 // ---- Huffman tables ------------------------------------------------------------------------------
 struct jpegl_huffman_table {
@@ -123,34 +123,34 @@ struct jpegl_huffman_table {
 using JpeglHuffmanTables = std::array<std::unique_ptr<jpegl_huffman_table>, kJpeglMaxHuffmanTables>;
 
 // Reads the segment of a DHT (one table) or COM marker (text dropped).
-int getc_table_jpegl(uint16_t marker, JpeglHuffmanTables& tables, ByteReader& cursor);
+[[nodiscard]] int getc_table_jpegl(uint16_t marker, JpeglHuffmanTables& tables, ByteReader& cursor);
 // One DHT segment into its slot with the decode tables built. Ids 0 to 3
 // are taken as 16 to 19 with a warning; values above 16, empty tables and
 // code lengths that over-fill the code space are refused.
-int getc_huffman_table_jpegl(JpeglHuffmanTables& tables, ByteReader& cursor);
+[[nodiscard]] int getc_huffman_table_jpegl(JpeglHuffmanTables& tables, ByteReader& cursor);
 // The decoder's DHT reader for streams of any writer: every table of the
 // segment, up to 256 values each (symbols above 16 fail when decoded), ids
 // 0 to 3 and 16 to 19 both naming slots 0 to 3, a table replaced by a later one.
-int getc_dht_segment_jpegl(JpeglHuffmanTables& tables, ByteReader& cursor);
+[[nodiscard]] int getc_dht_segment_jpegl(JpeglHuffmanTables& tables, ByteReader& cursor);
 // Code tables from each table's `freq` (17 symbols); ids become 16 + i.
-int build_jpegl_huffman_tables(std::span<jpegl_huffman_table* const> tables);
+[[nodiscard]] int build_jpegl_huffman_tables(std::span<jpegl_huffman_table* const> tables);
 // Releases every table; returns how many slots there were.
 int free_jpegl_huffman_tables(JpeglHuffmanTables& tables);
 
 // ---- Comments ------------------------------------------------------------------------------------
 // A new stream with one more COM segment after SOI, APP0 and the COM segments that follow them.
-int add_comment_jpegl(std::vector<uint8_t>& out, std::span<const uint8_t> data, std::string_view comment);
+[[nodiscard]] int add_comment_jpegl(std::vector<uint8_t>& out, std::span<const uint8_t> data, std::string_view comment);
 // The NISTCOM comment before the first SOS, parsed; the list stays empty when there is none.
-int find_nistcom_jpegl(std::optional<FeatureList>& list, std::span<const uint8_t> data);
+[[nodiscard]] int find_nistcom_jpegl(std::optional<FeatureList>& list, std::span<const uint8_t> data);
 // The lossless-JPEG features on top of combine_nistcom.
-int combine_jpegl_nistcom(std::optional<FeatureList>& list, int width, int height, int depth, int ppi, int lossy,
-                          int components, std::span<const int> h_factors, std::span<const int> v_factors,
-                          int interleave, int predictor);
+[[nodiscard]] int combine_jpegl_nistcom(std::optional<FeatureList>& list, int width, int height, int depth, int ppi, int lossy,
+                                        int components, std::span<const int> h_factors, std::span<const int> v_factors,
+                                        int interleave, int predictor);
 // Writes the NISTCOM COM segment (interleave 0), then a given comment that is
 // not NISTCOM as a plain COM segment.
-int putc_nistcom_jpegl(std::optional<std::string_view> comment, int width, int height, int depth, int ppi, int lossy,
-                       int components, std::span<const int> h_factors, std::span<const int> v_factors,
-                       int predictor, std::vector<uint8_t>& out);
+[[nodiscard]] int putc_nistcom_jpegl(std::optional<std::string_view> comment, int width, int height, int depth, int ppi, int lossy,
+                                     int components, std::span<const int> h_factors, std::span<const int> v_factors,
+                                     int predictor, std::vector<uint8_t>& out);
 
 // ---- Decoder ---------------------------------------------------------------------------------------
 // Full-precision samples of a decoded stream, one plane per component.
@@ -166,13 +166,13 @@ struct LosslessJpegSamples {
 // predictors 1 to 7, point transform, precision 2 to 16, 1 to 4 components
 // of sampling 1 x 1). 0 or a negative code with a message; `out` is left
 // as it was on failure.
-int jpegl_decode_samples(std::span<const uint8_t> data, LosslessJpegSamples& out);
+[[nodiscard]] int jpegl_decode_samples(std::span<const uint8_t> data, LosslessJpegSamples& out);
 
 // The same scaled to 8 bits (precision above 8 shifted down, below 8
 // stretched to 0 .. 255) with the components of a pixel side by side: grey
 // for one component, RGB for three. depth := 8 * components.
-int jpegl_decode_mem(std::span<const uint8_t> data, std::vector<uint8_t>& pixels, int& width, int& height,
-                     int& depth, int& ppi);
+[[nodiscard]] int jpegl_decode_mem(std::span<const uint8_t> data, std::vector<uint8_t>& pixels, int& width, int& height,
+                                   int& depth, int& ppi);
 
 // True when the stream's first frame header after SOI is SOF3.
 bool is_lossless_jpeg(std::span<const uint8_t> data);

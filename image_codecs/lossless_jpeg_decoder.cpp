@@ -1,11 +1,11 @@
 // Lossless-JPEG decoder: marker walk, Huffman-coded differences, the seven
 // predictors, restart intervals and the point transform.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "image_codecs/lossless_jpeg.h"
+#include "image_codecs/lossless_jpeg_messages.h"
 #include "image_codecs/wsq_stream.h"
 
 namespace codec {
@@ -22,7 +22,7 @@ constexpr int kBadRestart = -27;
 constexpr int kNotLossless = -28;
 constexpr int kMissingComponents = -29;
 
-void report(const char* what) { std::fprintf(stderr, "ERROR : jpegl_decode_mem : %s\n", what); }
+void report(const char* what) { codec_diag(ljpeg_msg::decode_failed, what); }
 
 // Decode tables of one Huffman table. The first kLookupBits bits of the
 // stream index `lookup`; when the code and its extra bits both fit there the
@@ -297,33 +297,33 @@ struct DecoderState {
 
 int start_frame(DecoderState& st, ByteReader& cursor) {
   if (st.have_frame) {
-    report("more than one frame");
+    report(ljpeg_msg::two_frames);
     return kUnsupportedFrame;
   }
   if (int rc = getc_frame_header_jpegl(st.frame, cursor)) return rc;
   const JpeglFrameHeader& f = st.frame;
   if (f.P < 2 || f.P > 16) {
-    report("sample precision not in range 2 - 16");
+    report(ljpeg_msg::bad_precision);
     return kUnsupportedFrame;
   }
   if (f.X == 0 || f.Y == 0) {
-    report("image of no lines or no samples");
+    report(ljpeg_msg::empty_image);
     return kUnsupportedFrame;
   }
   for (int i = 0; i < f.Nf; ++i) {
     if (f.Nf > 1 && f.HV[i] != 0x11) {
-      report("subsampled components are not supported");
+      report(ljpeg_msg::subsampled);
       return kUnsupportedFrame;
     }
     for (int j = 0; j < i; ++j) {
       if (f.C[i] == f.C[j]) {
-        report("component id used twice");
+        report(ljpeg_msg::component_twice);
         return kUnsupportedFrame;
       }
     }
   }
   if (!default_decode_limits().allows(f.X, f.Y, 2ull * f.Nf)) {
-    report("image too large");
+    report(ljpeg_msg::too_large);
     return kTooLarge;
   }
   // Each plane allocated once (assign(n, prototype) would build and copy a prototype plane).
@@ -335,7 +335,7 @@ int start_frame(DecoderState& st, ByteReader& cursor) {
 
 int decode_scan(DecoderState& st, std::span<const uint8_t> data, ByteReader& cursor) {
   if (!st.have_frame) {
-    report("scan before the frame header");
+    report(ljpeg_msg::scan_before_frame);
     return kNoFrame;
   }
   JpeglScanHeader scan;
@@ -343,7 +343,7 @@ int decode_scan(DecoderState& st, std::span<const uint8_t> data, ByteReader& cur
   const JpeglFrameHeader& f = st.frame;
   const int precision = f.P;
   if (scan.Ss < 1 || scan.Ss > 7 || scan.Ahl >= precision) {
-    report("predictor or point transform out of range");
+    report(ljpeg_msg::bad_predictor);
     return kBadScan;
   }
   std::array<int, kJpeglMaxComponents> comp{};
@@ -354,18 +354,18 @@ int decode_scan(DecoderState& st, std::span<const uint8_t> data, ByteReader& cur
       if (f.C[c] == scan.Cs[i]) comp[i] = c;
     }
     if (comp[i] < 0) {
-      report("scan component not in the frame");
+      report(ljpeg_msg::scan_component_unknown);
       return kBadScan;
     }
     for (int j = 0; j < i; ++j) {
       if (comp[j] == comp[i]) {
-        report("scan component listed twice");
+        report(ljpeg_msg::scan_component_twice);
         return kBadScan;
       }
     }
     const int slot = scan.Tda[i];
     if (slot >= kJpeglMaxHuffmanTables || !st.tables[slot] || !st.tables[slot]->defined) {
-      std::fprintf(stderr, "ERROR : jpegl_decode_mem : huffman table {%d} undefined.\n", slot);
+      codec_diag(ljpeg_msg::huff_undefined, slot);
       return kUndefinedTable;
     }
     make_decode_table(dtables[i], *st.tables[slot]);
@@ -373,7 +373,7 @@ int decode_scan(DecoderState& st, std::span<const uint8_t> data, ByteReader& cur
   const int width = f.X, height = f.Y;
   const int restart_rows = st.restart_interval / width;
   if (st.restart_interval % width != 0) {
-    report("restart interval is not a whole number of lines");
+    report(ljpeg_msg::restart_interval);
     return kBadRestart;
   }
   const int pt = scan.Ahl;
@@ -391,7 +391,7 @@ int decode_scan(DecoderState& st, std::span<const uint8_t> data, ByteReader& cur
     bool first_line = y == 0;
     if (restart_rows > 0 && y > 0 && y % restart_rows == 0) {
       if (!in.restart(static_cast<uint16_t>(kJpeglRst0 + (restart_count++ & 7)))) {
-        report("restart marker missing");
+        report(ljpeg_msg::restart_missing);
         return kBadRestart;
       }
       first_line = true;
@@ -406,11 +406,11 @@ int decode_scan(DecoderState& st, std::span<const uint8_t> data, ByteReader& cur
     }
     (first_line ? first_line_decoder : other_line_decoder)(in, line, width, mask);
     if (in.bad_category()) {
-      report("difference category above 16");
+      report(ljpeg_msg::category_above_16);
       return kDataEnded;
     }
     if (in.failed()) {
-      report("data ends early");
+      report(ljpeg_msg::data_ends);
       return kDataEnded;
     }
   }
@@ -455,7 +455,7 @@ int decode_stream(std::span<const uint8_t> data, DecoderState& st) {
         uint16_t length = 0, interval = 0;
         if (int rc = getc_u16(length, cursor)) return rc;
         if (length != 4) {
-          report("restart interval segment of wrong length");
+          report(ljpeg_msg::restart_segment_length);
           return kBadRestart;
         }
         if (int rc = getc_u16(interval, cursor)) return rc;
@@ -475,14 +475,14 @@ int decode_stream(std::span<const uint8_t> data, DecoderState& st) {
           if (st.ppi < 0 && jfif.units == 1) st.ppi = jfif.dx;
           if (st.ppi < 0 && jfif.units == 2) st.ppi = static_cast<int>(jfif.dx * 2.54 + 0.5);
         }
-        cursor.seek(at);
+        static_cast<void>(cursor.seek(at));  // back to bytes already read
         if (int rc = getc_skip_marker_segment(marker, cursor)) return rc;
         break;
       }
       default:
         // Other frame types (baseline, progressive, arithmetic) are not ours.
         if (marker >= 0xFFC0 && marker <= 0xFFCF && marker != 0xFFC4 && marker != 0xFFC8 && marker != 0xFFCC) {
-          report("not a lossless (SOF3) stream");
+          report(ljpeg_msg::not_lossless);
           return kNotLossless;
         }
         if (int rc = getc_skip_marker_segment(marker, cursor)) return rc;
@@ -490,12 +490,12 @@ int decode_stream(std::span<const uint8_t> data, DecoderState& st) {
     }
   }
   if (!st.have_frame) {
-    report("no frame header");
+    report(ljpeg_msg::no_frame);
     return kNoFrame;
   }
   for (int c = 0; c < st.frame.Nf; ++c) {
     if (!st.decoded[static_cast<size_t>(c)]) {
-      report("data ends before every component is decoded");
+      report(ljpeg_msg::components_missing);
       return kMissingComponents;
     }
   }
@@ -552,7 +552,7 @@ int jpegl_decode_mem(std::span<const uint8_t> data, std::vector<uint8_t>& pixels
 bool is_lossless_jpeg(std::span<const uint8_t> data) {
   if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8) return false;
   ByteReader cursor(data);
-  cursor.skip(2);
+  if (!cursor.skip(2)) return false;
   for (;;) {
     uint16_t marker = 0, length = 0;
     if (!cursor.read_u16be(marker) || (marker >> 8) != 0xFF) return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "image_codecs/lossless_jpeg.h"
+#include "image_codecs/lossless_jpeg_messages.h"
 #include "image_codecs/wsq_stream.h"
 
 namespace codec {
@@ -15,26 +16,26 @@ int getc_marker_jpegl(uint16_t& marker, int expected_set, ByteReader& cursor) {
   switch (expected_set) {
     case kJpeglSoi:
       if (m == kJpeglSoi) return 0;
-      std::fprintf(stderr, "ERROR : getc_marker_jpegl : No SOI marker. {%d}\n", m);
+      codec_diag(ljpeg_msg::no_soi, m);
       return -2;
     case kJpeglApp0:
       if (m == kJpeglApp0) return 0;
-      std::fprintf(stderr, "ERROR : getc_marker_jpegl : No APP0 (JFIF) marker. {%d}\n", m);
+      codec_diag(ljpeg_msg::no_app0, m);
       return -3;
     case kJpeglTablesSof:
       if (m == kJpeglDht || m == kJpeglCom || m == kJpeglSof3) return 0;
-      std::fprintf(stderr, "ERROR : getc_marker_jpegl : No DHT, COM, or SOF3 markers.\n");
+      codec_diag("%s", ljpeg_msg::no_sof3_table);
       return -4;
     case kJpeglTablesSos:
       if (m == kJpeglDht || m == kJpeglCom || m == kJpeglSos) return 0;
-      std::fprintf(stderr, "ERROR : getc_marker_jpegl : No DHT, COM, or SOS markers.\n");
+      codec_diag("%s", ljpeg_msg::no_sos_table);
       return -5;
     case kJpeglAnyMarker:
       if ((m >> 8) == 0xFF) return 0;
-      std::fprintf(stderr, "ERROR : getc_marker_jpegl : no marker found {%04X}\n", m);
+      codec_diag(ljpeg_msg::no_marker, m);
       return -6;
     default:
-      std::fprintf(stderr, "ERROR : getc_marker_jpegl : Invalid marker -> {%4X}\n", m);
+      codec_diag(ljpeg_msg::invalid_marker_set, m);
       return -6;
   }
 }
@@ -63,7 +64,7 @@ int getc_jfif_header(JfifHeader& header, ByteReader& cursor) {
   if (getc_u16(length, cursor)) return -3;
   if (getc_bytes(reinterpret_cast<uint8_t*>(h.Ident.data()), 5, cursor)) return -4;
   if (std::memcmp(h.Ident.data(), "JFIF", 5) != 0) {
-    std::fprintf(stderr, "ERROR : getc_jfif_header : Not a JFIF Header\n");
+    codec_diag("%s", ljpeg_msg::not_jfif);
     return -5;
   }
   if (getc_u16(h.version, cursor)) return -6;
@@ -73,7 +74,7 @@ int getc_jfif_header(JfifHeader& header, ByteReader& cursor) {
   if (getc_byte(h.tx, cursor)) return -10;
   if (getc_byte(h.ty, cursor)) return -11;
   if (h.tx != 0 || h.ty != 0) {
-    std::fprintf(stderr, "ERROR : getc_jfif_header : Can't handle thumbnails\n");
+    codec_diag("%s", ljpeg_msg::thumbnails);
     return -12;
   }
   header = h;
@@ -82,11 +83,11 @@ int getc_jfif_header(JfifHeader& header, ByteReader& cursor) {
 
 int putc_jfif_header(const JfifHeader& header, std::vector<uint8_t>& out) {
   if (std::memcmp(header.Ident.data(), "JFIF", 5) != 0) {
-    std::fprintf(stderr, "ERROR : putc_jfif_header : Not a JFIF Header\n");
+    codec_diag("%s", ljpeg_msg::put_not_jfif);
     return -2;
   }
   if (header.tx != 0 || header.ty != 0) {
-    std::fprintf(stderr, "ERROR : putc_jfif_header : Can't handle thumbnails\n");
+    codec_diag("%s", ljpeg_msg::put_thumbnails);
     return -3;
   }
   putc_u16(kJpeglApp0, out);
@@ -105,8 +106,7 @@ int putc_jfif_header(const JfifHeader& header, std::vector<uint8_t>& out) {
 
 int setup_frame_header_jpegl(JpeglFrameHeader& frame, const LosslessImageInfo& image) {
   if (image.components < 1 || image.components > kJpeglMaxComponents) {
-    std::fprintf(stderr, "ERROR : setup_frame_header_jpegl : number of components %d not in range 1 - %d\n",
-                 image.components, kJpeglMaxComponents);
+    codec_diag(ljpeg_msg::setup_frame_components, image.components, kJpeglMaxComponents);
     return -3;
   }
   JpeglFrameHeader f;
@@ -133,13 +133,11 @@ int getc_frame_header_jpegl(JpeglFrameHeader& frame, ByteReader& cursor) {
   if (int rc = getc_byte(f.Nf, cursor)) return rc;
   // The record holds four components; a larger count would write past it.
   if (f.Nf < 1 || f.Nf > kJpeglMaxComponents) {
-    std::fprintf(stderr, "ERROR : getc_frame_header_jpegl : number of components %d not in range 1 - %d\n", f.Nf,
-                 kJpeglMaxComponents);
+    codec_diag(ljpeg_msg::frame_components, f.Nf, kJpeglMaxComponents);
     return -3;
   }
   if (f.Lf != 8 + 3 * f.Nf) {
-    std::fprintf(stderr, "ERROR : getc_frame_header_jpegl : frame header length %d does not match %d components\n",
-                 f.Lf, f.Nf);
+    codec_diag(ljpeg_msg::frame_length, f.Lf, f.Nf);
     return -4;
   }
   for (int i = 0; i < f.Nf; ++i) {
@@ -170,7 +168,7 @@ int putc_frame_header_jpegl(const JpeglFrameHeader& frame, std::vector<uint8_t>&
 int setup_scan_header(JpeglScanHeader& scan, const LosslessImageInfo& image, int component) {
   if (image.components < 1 || image.components > kJpeglMaxComponents || component < 0 ||
       component >= image.components) {
-    std::fprintf(stderr, "ERROR : setup_scan_header : component %d not in image\n", component);
+    codec_diag(ljpeg_msg::scan_component_missing, component);
     return -3;
   }
   JpeglScanHeader s;
@@ -200,13 +198,11 @@ int getc_scan_header(JpeglScanHeader& scan, ByteReader& cursor) {
   if (int rc = getc_u16(s.Ls, cursor)) return rc;
   if (int rc = getc_byte(s.Ns, cursor)) return rc;
   if (s.Ns < 1 || s.Ns > kJpeglMaxComponents) {
-    std::fprintf(stderr, "ERROR : getc_scan_header : number of components %d not in range 1 - %d\n", s.Ns,
-                 kJpeglMaxComponents);
+    codec_diag(ljpeg_msg::scan_components, s.Ns, kJpeglMaxComponents);
     return -3;
   }
   if (s.Ls != 6 + 2 * s.Ns) {
-    std::fprintf(stderr, "ERROR : getc_scan_header : scan header length %d does not match %d components\n", s.Ls,
-                 s.Ns);
+    codec_diag(ljpeg_msg::scan_length, s.Ls, s.Ns);
     return -4;
   }
   for (int i = 0; i < s.Ns; ++i) {
@@ -247,7 +243,7 @@ int getc_table_jpegl(uint16_t marker, JpeglHuffmanTables& tables, ByteReader& cu
       return getc_comment(text, cursor);
     }
     default:
-      std::fprintf(stderr, "ERROR: getc_table_jpegl : Invalid table defined -> {%u}\n", marker);
+      codec_diag(ljpeg_msg::invalid_table, marker);
       return -2;
   }
 }
@@ -262,7 +258,7 @@ int read_huffman_table(JpeglHuffmanTables& tables, ByteReader& cursor, int& byte
   auto table = std::make_unique<jpegl_huffman_table>();
   const int max_values = strict ? kJpeglMaxHuffmanCounts + 1 : 256;
   if (bytes_left < 17) {
-    std::fprintf(stderr, "ERROR : getc_huffman_table : no huffman table bytes remaining\n");
+    codec_diag("%s", ljpeg_msg::huff_no_bytes);
     return -2;
   }
   uint8_t id = 0;
@@ -272,44 +268,38 @@ int read_huffman_table(JpeglHuffmanTables& tables, ByteReader& cursor, int& byte
   int count = 0;
   for (uint8_t b : table->bits) count += b;
   if (count > max_values) {
-    std::fprintf(stderr, "ERROR : getc_huffman_table : num_hufvals (%d) is larger than MAX_HUFFCOUNTS (%d)\n", count,
-                 max_values);
+    codec_diag(ljpeg_msg::huff_too_many, count, max_values);
     return -4;
   }
   if (count > bytes_left) {
-    std::fprintf(stderr, "ERROR : getc_huffman_table : no huffman table bytes remaining\n");
+    codec_diag("%s", ljpeg_msg::huff_no_bytes);
     return -2;
   }
   table->values.resize(static_cast<size_t>(count));
   if (int rc = getc_bytes(table->values.data(), static_cast<size_t>(count), cursor)) return rc;
   bytes_left -= count;
   if (strict && bytes_left != 0) {
-    std::fprintf(stderr, "ERROR : getc_huffman_table_jpegl : extra bytes after huffman table ID = %d\n", id);
+    codec_diag(ljpeg_msg::huff_extra_bytes, id);
     return -3;
   }
   if (id < kJpeglMaxHuffmanTables) {
     if (strict) {
-      std::fprintf(stderr,
-                   "WARNING : getc_huffman_table_jpegl : huffman table index %d not in range %d - %d\n"
-                   "Attempting to decode with given table index.\n"
-                   " Assuming index values 0-3 are being used.\n",
-                   id, 16, 19);
+      codec_diag(ljpeg_msg::huff_index_assumed, id, 16, 19);
     }
     id = static_cast<uint8_t>(id + 16);
   } else if (id < 16 || id > 19) {
-    std::fprintf(stderr, "ERROR : getc_huffman_table_jpegl : huffman table index %d not in range %d - %d\n", id, 16,
-                 19);
+    codec_diag(ljpeg_msg::huff_bad_index, id, 16, 19);
     return -4;
   }
   const int slot = id - 16;
   if (strict && tables[slot] && tables[slot]->defined) {
-    std::fprintf(stderr, "ERROR : jpegl_decode_mem : huffman table %d illegally redefined\n", slot);
+    codec_diag(ljpeg_msg::huff_redefined, slot);
     return -5;
   }
   // A lossless difference category is 0 .. 16; anything else cannot be decoded.
   for (uint8_t v : table->values) {
     if (strict && v > kJpeglMaxHuffmanCounts) {
-      std::fprintf(stderr, "ERROR : getc_huffman_table_jpegl : huffman value %d not in range 0 - 16\n", v);
+      codec_diag(ljpeg_msg::huff_bad_value, v);
       return -9;
     }
   }
@@ -322,7 +312,7 @@ int read_huffman_table(JpeglHuffmanTables& tables, ByteReader& cursor, int& byte
     if (codes[static_cast<size_t>(k)].code >= (1u << codes[static_cast<size_t>(k)].size)) fits = false;
   }
   if (!fits) {
-    std::fprintf(stderr, "ERROR : getc_huffman_table_jpegl : code lengths of huffman table %d are invalid\n", slot);
+    codec_diag(ljpeg_msg::huff_overfull, slot);
     return -10;
   }
   build_decode_tables(codes, table->maxcode.data(), table->mincode.data(), table->valptr.data(), table->bits.data());
@@ -395,7 +385,7 @@ int free_jpegl_huffman_tables(JpeglHuffmanTables& tables) {
 
 int add_comment_jpegl(std::vector<uint8_t>& out, std::span<const uint8_t> data, std::string_view comment) {
   if (comment.empty()) {
-    std::fprintf(stderr, "ERROR : add_comment_jpegl : empty comment passed\n");
+    codec_diag("%s", ljpeg_msg::add_comment_empty);
     return -2;
   }
   ByteReader cursor(data);

@@ -51,7 +51,7 @@ int allocfet_ret(std::optional<FeatureList>& list, int capacity) {
     list->features.reserve(static_cast<size_t>(list->capacity));
   } catch (const std::bad_alloc&) {
     list.reset();
-    wsq_diag("%s", msg_alloc_fet);
+    codec_diag("%s", msg_alloc_fet);
     return -2;
   }
   return 0;
@@ -62,7 +62,7 @@ int reallocfet_ret(std::optional<FeatureList>& list, int new_capacity) {
   try {
     list->features.reserve(static_cast<size_t>(std::max(new_capacity, 0)));
   } catch (const std::bad_alloc&) {
-    wsq_diag("%s", msg_realloc_names);
+    codec_diag("%s", msg_realloc_names);
     return -2;
   }
   list->capacity = new_capacity;
@@ -89,7 +89,7 @@ int updatefet_ret(std::string_view name, std::optional<std::string_view> value, 
     if (value) f.value = std::string(*value);
     list.features.push_back(std::move(f));
   } catch (const std::bad_alloc&) {
-    wsq_diag("%s", msg_update_names);
+    codec_diag("%s", msg_update_names);
     return -3;
   }
   return 0;
@@ -101,7 +101,7 @@ int lookupfet(std::optional<std::string>& value, std::string_view name, const Fe
   try {
     value = list.features[static_cast<size_t>(at)].value;
   } catch (const std::bad_alloc&) {
-    wsq_diag("%s", msg_lookup_value);
+    codec_diag("%s", msg_lookup_value);
     return -2;
   }
   return 1;
@@ -110,13 +110,13 @@ int lookupfet(std::optional<std::string>& value, std::string_view name, const Fe
 int extractfet_ret(std::optional<std::string>& value, std::string_view name, const FeatureList& list) {
   const int at = find_feature(list, name);
   if (at < 0) {
-    wsq_diag(msg_extract_missing, std::string(name).c_str());
+    codec_diag(msg_extract_missing, std::string(name).c_str());
     return -2;
   }
   try {
     value = list.features[static_cast<size_t>(at)].value;
   } catch (const std::bad_alloc&) {
-    wsq_diag("%s", msg_extract_value);
+    codec_diag("%s", msg_extract_value);
     return -3;
   }
   return 0;
@@ -125,7 +125,7 @@ int extractfet_ret(std::optional<std::string>& value, std::string_view name, con
 int deletefet_ret(std::string_view name, FeatureList& list) {
   const int at = find_feature(list, name);
   if (at < 0) {
-    wsq_diag(msg_delete_missing, std::string(name).c_str());
+    codec_diag(msg_delete_missing, std::string(name).c_str());
     return -2;
   }
   list.features.erase(list.features.begin() + at);
@@ -150,7 +150,7 @@ int string2fet(std::optional<FeatureList>& out, std::string_view text) {
     const std::string_view value = text.substr(value_start, i - value_start);
     while (i < n && (is_blank(text[i]) || text[i] == '\n')) ++i;
     if (name.empty()) {
-      wsq_diag("%s", msg_empty_name);
+      codec_diag("%s", msg_empty_name);
       return -2;
     }
     const int rc = value.empty() ? updatefet_ret(name, std::nullopt, *list) : updatefet_ret(name, value, *list);
@@ -172,7 +172,7 @@ int fet2string(std::string& text, const FeatureList& list) {
     if (!s.empty()) s.pop_back();
     text = std::move(s);
   } catch (const std::bad_alloc&) {
-    wsq_diag("%s", msg_fet2string);
+    codec_diag("%s", msg_fet2string);
     return -2;
   }
   return 0;
@@ -198,7 +198,7 @@ int combine_nistcom(std::optional<FeatureList>& list, int width, int height, int
   const int found = lookupfet(old_lossy, "LOSSY", fet);
   if (found < 0) return fail(found);
   if (found == 1 && old_lossy && *old_lossy != "0" && lossy == 0) {
-    wsq_diag("%s", msg_lossy_kept);
+    codec_diag("%s", msg_lossy_kept);
   } else if (int rc = updatefet_ret("LOSSY", std::to_string(lossy), fet)) {
     return fail(rc);
   }
@@ -223,7 +223,7 @@ int combine_jpegb_nistcom(std::optional<FeatureList>& list, int width, int heigh
     if (colorspace == "RGB") factors = "1,1:1,1:1,1";
     else if (colorspace == "YCbCr") factors = "2,2:1,1:1,1";
     else {
-      wsq_diag(msg_colorspace, std::string(colorspace).c_str());
+      codec_diag(msg_colorspace, std::string(colorspace).c_str());
       return fail(-2);
     }
     if (int rc = updatefet_ret("HV_FACTORS", factors, fet)) return fail(rc);
@@ -250,18 +250,18 @@ int strip_jpegb_nistcom(FeatureList& list) { return strip_compression(list, "JPE
 int filesize(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
-    wsq_diag(msg_fsize_open, path.c_str());
+    codec_diag(msg_fsize_open, path.c_str());
     return -2;
   }
   if (std::fseek(f, 0, SEEK_END) != 0) {
-    wsq_diag(msg_fsize_seek, path.c_str());
+    codec_diag(msg_fsize_seek, path.c_str());
     std::fclose(f);
     return -3;
   }
   const long size = std::ftell(f);
   std::fclose(f);
   if (size < 0 || size > 0x7FFFFFFFL) {
-    wsq_diag(msg_fsize_tell, path.c_str());
+    codec_diag(msg_fsize_tell, path.c_str());
     return -4;
   }
   return static_cast<int>(size);
@@ -272,7 +272,7 @@ int read_raw_from_filesize(const std::string& path, std::vector<uint8_t>& data, 
   if (n < 0) return n;
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
-    wsq_diag(msg_read_open, path.c_str());
+    codec_diag(msg_read_open, path.c_str());
     return -2;
   }
   std::vector<uint8_t> bytes;
@@ -280,13 +280,13 @@ int read_raw_from_filesize(const std::string& path, std::vector<uint8_t>& data, 
     bytes.resize(static_cast<size_t>(n));
   } catch (const std::bad_alloc&) {
     std::fclose(f);
-    wsq_diag("%s", msg_read_alloc);
+    codec_diag("%s", msg_read_alloc);
     return -3;
   }
   const size_t got = n ? std::fread(bytes.data(), 1, bytes.size(), f) : 0;
   std::fclose(f);
   if (got != bytes.size()) {
-    wsq_diag(msg_read_short, static_cast<int>(got), n, path.c_str());
+    codec_diag(msg_read_short, static_cast<int>(got), n, path.c_str());
     return -4;
   }
   data = std::move(bytes);
@@ -297,13 +297,13 @@ int read_raw_from_filesize(const std::string& path, std::vector<uint8_t>& data, 
 int write_raw_from_memsize(const std::string& path, std::span<const uint8_t> data) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
-    wsq_diag(msg_write_open, path.c_str());
+    codec_diag(msg_write_open, path.c_str());
     return -2;
   }
   const size_t put = data.empty() ? 0 : std::fwrite(data.data(), 1, data.size(), f);
   const bool closed = std::fclose(f) == 0;
   if (put != data.size() || !closed) {
-    wsq_diag(msg_write_short, static_cast<int>(put), static_cast<int>(data.size()), path.c_str());
+    codec_diag(msg_write_short, static_cast<int>(put), static_cast<int>(data.size()), path.c_str());
     return -3;
   }
   return 0;

@@ -14,23 +14,12 @@ namespace {
 
 // An 8-bit record of 256 palette entries.
 image_error_code size_8bit(ImageRecord* record, uint32_t width, uint32_t height) {
-  const int pad = record->pad_rows;
-  init_image_record(record);
-  record->pad_rows = pad;
+  raster_detail::empty_keeping_padding(record);
   record->width = width;
   record->height = height;
   record->bits_per_pixel = 8;
   record->palette_size = 256;
   return alloc_image_record(record);
-}
-
-image_error_code read_whole(const std::string& path, ImageRecord* record,
-                            image_error_code (*reader)(std::span<const uint8_t>, ImageRecord*)) {
-  set_last_image_error(0);
-  if (!record) return fail(nullptr, kImageNoRecord);
-  std::vector<uint8_t> bytes;
-  if (image_error_code code = raster_detail::read_whole_file(path, bytes)) return fail(record, code);
-  return reader(bytes, record);
 }
 
 bool bytes_equal(std::span<const uint8_t> a, const char* text) { return std::memcmp(a.data(), text, 4) == 0; }
@@ -211,13 +200,13 @@ image_error_code read_fli_memory(std::span<const uint8_t> data, ImageRecord* rec
 }
 
 image_error_code read_cel_or_fli_file(const std::string& path, ImageRecord* record) {
-  return read_whole(path, record, read_cel_or_fli_memory);
+  return raster_detail::read_file_with(path, record, read_cel_or_fli_memory);
 }
 image_error_code read_cel_file(const std::string& path, ImageRecord* record) {
-  return read_whole(path, record, read_cel_memory);
+  return raster_detail::read_file_with(path, record, read_cel_memory);
 }
 image_error_code read_fli_file(const std::string& path, ImageRecord* record) {
-  return read_whole(path, record, read_fli_memory);
+  return raster_detail::read_file_with(path, record, read_fli_memory);
 }
 
 // ---------------------------------------------------------------------------
@@ -262,9 +251,7 @@ image_error_code read_iff_memory(std::span<const uint8_t> data, ImageRecord* rec
   if (!in.read_u32be(form_length) || !in.read_span(4, id)) return fail(record, kImageReadError);
   if (!bytes_equal(id, "ILBM")) return fail(record, kImageCorruptFile);
 
-  const int pad = record->pad_rows;
-  init_image_record(record);
-  record->pad_rows = pad;
+  raster_detail::empty_keeping_padding(record);
   bool have_header = false, have_body = false;
   uint8_t masking = 0, compression = 0;
   uint16_t transparent = 0;
@@ -332,7 +319,7 @@ image_error_code read_iff_memory(std::span<const uint8_t> data, ImageRecord* rec
 }
 
 image_error_code read_iff_file(const std::string& path, ImageRecord* record) {
-  return read_whole(path, record, read_iff_memory);
+  return raster_detail::read_file_with(path, record, read_iff_memory);
 }
 
 }  // namespace codec

@@ -80,9 +80,9 @@ void free_image_record(ImageRecord* record);
 // Sizes and zero-fills pixels and palette from width, height,
 // bits_per_pixel, palette_size and pad_rows; refuses sizes beyond
 // default_decode_limits() with code 4.
-image_error_code alloc_image_record(ImageRecord* record);
+[[nodiscard]] image_error_code alloc_image_record(ImageRecord* record);
 // The destination becomes an independent copy of the source.
-image_error_code copy_image_record(ImageRecord* destination, const ImageRecord* source);
+[[nodiscard]] image_error_code copy_image_record(ImageRecord* destination, const ImageRecord* source);
 
 // Row length for a depth and width: (bits * width + 7) / 8, raised to a
 // multiple of 4 when pad is set. 64-bit so a hostile width cannot wrap.
@@ -93,16 +93,16 @@ uint64_t image_row_bytes(uint32_t width, uint32_t bits_per_pixel, bool pad);
 
 // 24-bit copy (32-bit when the source has a transparency index); 16-bit
 // sources are widened. Palette indices beyond the palette read as index 0.
-image_error_code convert_to_true_colour(ImageRecord* destination, const ImageRecord* source);
-image_error_code convert_16_to_24(ImageRecord* record);
+[[nodiscard]] image_error_code convert_to_true_colour(ImageRecord* destination, const ImageRecord* source);
+[[nodiscard]] image_error_code convert_16_to_24(ImageRecord* record);
 // 8-bit records with at most 16 entries become 4-bit (3..16) or 1-bit (1..2).
-image_error_code pack_indexed_pixels(ImageRecord* record);
-image_error_code convert_to_grey(ImageRecord* record);
-image_error_code grey_true_colour_pixels(ImageRecord* record);
+[[nodiscard]] image_error_code pack_indexed_pixels(ImageRecord* record);
+[[nodiscard]] image_error_code convert_to_grey(ImageRecord* record);
+[[nodiscard]] image_error_code grey_true_colour_pixels(ImageRecord* record);
 uint8_t grey_of_bgr(const uint8_t* pixel);
 // width x height 4-byte pixels, no padding, rows in the record's order.
-image_error_code image_record_to_rgba(uint32_t* width, uint32_t* height, std::vector<uint8_t>* buffer,
-                                      int keep_bgr, const ImageRecord* record);
+[[nodiscard]] image_error_code image_record_to_rgba(uint32_t* width, uint32_t* height, std::vector<uint8_t>* buffer,
+                                                    int keep_bgr, const ImageRecord* record);
 // One palette index a byte, rows width bytes apart, in the record's order.
 void unpack_1bit_rows(std::vector<uint8_t>& destination, const ImageRecord* record);
 void unpack_4bit_rows(std::vector<uint8_t>& destination, const ImageRecord* record);
@@ -126,7 +126,7 @@ uint8_t unblend_channel(uint8_t blended, uint8_t alpha, uint8_t background);
 
 void set_background_colour(const uint8_t colour[4]);
 const uint8_t* get_background_colour();
-image_error_code set_background_image(const ImageRecord* record);
+[[nodiscard]] image_error_code set_background_image(const ImageRecord* record);
 const ImageRecord* get_background_image();
 void init_background();
 void free_if_set(std::vector<uint8_t>& buffer);
@@ -148,56 +148,56 @@ size_t utf8_to_utf16(const uint8_t* bytes, size_t count, uint16_t* buffer, size_
 // Readers expect an empty record whose pad_rows the caller has set; on
 // failure they empty it and return (and remember) the code.
 
-image_error_code read_tga_file(const std::string& path, ImageRecord* record);
-image_error_code read_tga_memory(std::span<const uint8_t> data, ImageRecord* record);
-image_error_code write_tga_file(const std::string& path, const ImageRecord* record);
-image_error_code write_tga_memory(const ImageRecord* record, std::vector<uint8_t>& out);
+[[nodiscard]] image_error_code read_tga_file(const std::string& path, ImageRecord* record);
+[[nodiscard]] image_error_code read_tga_memory(std::span<const uint8_t> data, ImageRecord* record);
+[[nodiscard]] image_error_code write_tga_file(const std::string& path, const ImageRecord* record);
+[[nodiscard]] image_error_code write_tga_memory(const ImageRecord* record, std::vector<uint8_t>& out);
 
-image_error_code read_sgi_file(const std::string& path, ImageRecord* record);
-image_error_code read_sgi_memory(std::span<const uint8_t> data, ImageRecord* record);
+[[nodiscard]] image_error_code read_sgi_file(const std::string& path, ImageRecord* record);
+[[nodiscard]] image_error_code read_sgi_memory(std::span<const uint8_t> data, ImageRecord* record);
 // The image name field holds the file's base name.
-image_error_code write_sgi_file(const std::string& path, const ImageRecord* record);
-image_error_code write_sgi_memory(const ImageRecord* record, const std::string& image_name,
-                                  std::vector<uint8_t>& out);
+[[nodiscard]] image_error_code write_sgi_file(const std::string& path, const ImageRecord* record);
+[[nodiscard]] image_error_code write_sgi_memory(const ImageRecord* record, const std::string& image_name,
+                                                std::vector<uint8_t>& out);
 
-image_error_code read_pcx_file(const std::string& path, ImageRecord* record);
-image_error_code read_pcx_memory(std::span<const uint8_t> data, ImageRecord* record);
-image_error_code read_psd_file(const std::string& path, ImageRecord* record);
-image_error_code read_psd_memory(std::span<const uint8_t> data, ImageRecord* record);
-image_error_code read_psd_raw_channel(ImageRecord* record, int byte_in_pixel, int pixel_step, ByteReader& file);
-image_error_code read_psd_rle_row(ImageRecord* record, int byte_in_pixel, int pixel_step, ByteReader& file,
-                                  uint32_t row_length, uint32_t file_row);
+[[nodiscard]] image_error_code read_pcx_file(const std::string& path, ImageRecord* record);
+[[nodiscard]] image_error_code read_pcx_memory(std::span<const uint8_t> data, ImageRecord* record);
+[[nodiscard]] image_error_code read_psd_file(const std::string& path, ImageRecord* record);
+[[nodiscard]] image_error_code read_psd_memory(std::span<const uint8_t> data, ImageRecord* record);
+[[nodiscard]] image_error_code read_psd_raw_channel(ImageRecord* record, int byte_in_pixel, int pixel_step, ByteReader& file);
+[[nodiscard]] image_error_code read_psd_rle_row(ImageRecord* record, int byte_in_pixel, int pixel_step, ByteReader& file,
+                                                uint32_t row_length, uint32_t file_row);
 
-image_error_code read_cel_or_fli_file(const std::string& path, ImageRecord* record);
-image_error_code read_cel_or_fli_memory(std::span<const uint8_t> data, ImageRecord* record);
-image_error_code read_cel_file(const std::string& path, ImageRecord* record);
-image_error_code read_cel_memory(std::span<const uint8_t> data, ImageRecord* record);
-image_error_code read_fli_file(const std::string& path, ImageRecord* record);
-image_error_code read_fli_memory(std::span<const uint8_t> data, ImageRecord* record);
-image_error_code read_fli_frame_chunks(uint32_t sub_chunk_count, ByteReader& file, ImageRecord* record,
-                                       bool* image_set, bool* palette_set);
-image_error_code read_fli_colour_chunk(ImageRecord* record, ByteReader& file, uint64_t data_size,
-                                       bool levels_64);
-image_error_code read_fli_brun_chunk(ImageRecord* record, ByteReader& file, uint64_t data_size);
-image_error_code read_iff_file(const std::string& path, ImageRecord* record);
-image_error_code read_iff_memory(std::span<const uint8_t> data, ImageRecord* record);
-image_error_code read_iff_byterun1_body(ImageRecord* record, ByteReader& file, uint64_t body_length);
-image_error_code read_iff_raw_body(ImageRecord* record, ByteReader& file, uint64_t body_length);
+[[nodiscard]] image_error_code read_cel_or_fli_file(const std::string& path, ImageRecord* record);
+[[nodiscard]] image_error_code read_cel_or_fli_memory(std::span<const uint8_t> data, ImageRecord* record);
+[[nodiscard]] image_error_code read_cel_file(const std::string& path, ImageRecord* record);
+[[nodiscard]] image_error_code read_cel_memory(std::span<const uint8_t> data, ImageRecord* record);
+[[nodiscard]] image_error_code read_fli_file(const std::string& path, ImageRecord* record);
+[[nodiscard]] image_error_code read_fli_memory(std::span<const uint8_t> data, ImageRecord* record);
+[[nodiscard]] image_error_code read_fli_frame_chunks(uint32_t sub_chunk_count, ByteReader& file, ImageRecord* record,
+                                                     bool* image_set, bool* palette_set);
+[[nodiscard]] image_error_code read_fli_colour_chunk(ImageRecord* record, ByteReader& file, uint64_t data_size,
+                                                     bool levels_64);
+[[nodiscard]] image_error_code read_fli_brun_chunk(ImageRecord* record, ByteReader& file, uint64_t data_size);
+[[nodiscard]] image_error_code read_iff_file(const std::string& path, ImageRecord* record);
+[[nodiscard]] image_error_code read_iff_memory(std::span<const uint8_t> data, ImageRecord* record);
+[[nodiscard]] image_error_code read_iff_byterun1_body(ImageRecord* record, ByteReader& file, uint64_t body_length);
+[[nodiscard]] image_error_code read_iff_raw_body(ImageRecord* record, ByteReader& file, uint64_t body_length);
 
-image_error_code read_gif_file(const std::string& path, ImageRecord* record);
-image_error_code read_gif_memory(std::span<const uint8_t> data, ImageRecord* record);
+[[nodiscard]] image_error_code read_gif_file(const std::string& path, ImageRecord* record);
+[[nodiscard]] image_error_code read_gif_memory(std::span<const uint8_t> data, ImageRecord* record);
 
 // ---------------------------------------------------------------------------
 // Dispatch by suffix: the first three characters after the last '.',
 // upper-cased.
 
-image_error_code load_image_by_extension(const std::string& path, ImageRecord* record);
+[[nodiscard]] image_error_code load_image_by_extension(const std::string& path, ImageRecord* record);
 // Caller rows bottom-up, width * bytes_per_pixel bytes each; keep_order 1:
 // blue, green, red(, alpha), otherwise red, green, blue(, alpha).
-image_error_code save_image_by_extension(const std::string& path, int bytes_per_pixel, uint32_t width,
-                                         uint32_t height, const uint8_t* data, int keep_order);
-image_error_code load_image_rgba(const std::string& path, uint32_t* width, uint32_t* height,
-                                 std::vector<uint8_t>* buffer, int keep_bgr);
+[[nodiscard]] image_error_code save_image_by_extension(const std::string& path, int bytes_per_pixel, uint32_t width,
+                                                       uint32_t height, const uint8_t* data, int keep_order);
+[[nodiscard]] image_error_code load_image_rgba(const std::string& path, uint32_t* width, uint32_t* height,
+                                               std::vector<uint8_t>* buffer, int keep_bgr);
 // Upper-cased first three characters after the last '.'; empty without one.
 std::string image_file_suffix(const std::string& path);
 
@@ -208,9 +208,9 @@ std::string image_file_suffix(const std::string& path);
 // Readers: -1 refused (outputs unchanged), 0 done; the planar vector is
 // replaced. Sizes beyond default_decode_limits(), a side of 0 and a file
 // shorter than its samples are refused.
-int read_pbm_buffer(const uint8_t* bytes, size_t length, std::vector<uint8_t>& planar, int& width, int& height);
-int read_pgm_buffer(const uint8_t* bytes, size_t length, std::vector<uint8_t>& planar, int& width, int& height);
-int read_ppm_buffer(const uint8_t* bytes, size_t length, std::vector<uint8_t>& planar, int& width, int& height);
+[[nodiscard]] int read_pbm_buffer(const uint8_t* bytes, size_t length, std::vector<uint8_t>& planar, int& width, int& height);
+[[nodiscard]] int read_pgm_buffer(const uint8_t* bytes, size_t length, std::vector<uint8_t>& planar, int& width, int& height);
+[[nodiscard]] int read_ppm_buffer(const uint8_t* bytes, size_t length, std::vector<uint8_t>& planar, int& width, int& height);
 // Writers: the whole file.
 void write_pbm_buffer(const uint8_t* planar, int width, int height, std::vector<uint8_t>& out);
 void write_pgm_buffer(const uint8_t* planar, int width, int height, std::vector<uint8_t>& out);

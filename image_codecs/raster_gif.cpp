@@ -81,9 +81,7 @@ image_error_code read_gif_memory(std::span<const uint8_t> data, ImageRecord* rec
 
   const uint32_t screen_w = uint32_t(std::max(gif->SWidth, 0));
   const uint32_t screen_h = uint32_t(std::max(gif->SHeight, 0));
-  const int pad = record->pad_rows;
-  init_image_record(record);
-  record->pad_rows = pad;
+  raster_detail::empty_keeping_padding(record);
   record->width = screen_w;
   record->height = screen_h;
   record->bits_per_pixel = 8;
@@ -171,11 +169,7 @@ image_error_code read_gif_memory(std::span<const uint8_t> data, ImageRecord* rec
 }
 
 image_error_code read_gif_file(const std::string& path, ImageRecord* record) {
-  set_last_image_error(0);
-  if (!record) return fail(nullptr, kImageNoRecord);
-  std::vector<uint8_t> bytes;
-  if (image_error_code code = raster_detail::read_whole_file(path, bytes)) return fail(record, code);
-  return read_gif_memory(bytes, record);
+  return raster_detail::read_file_with(path, record, read_gif_memory);
 }
 
 }  // namespace codec

@@ -13,15 +13,32 @@ namespace codec::raster_detail {
 
 // 0, kImageOpenFailed, or kImageReadError (also for a file larger than the
 // decode limits allow).
-image_error_code read_whole_file(const std::string& path, std::vector<uint8_t>& out);
+[[nodiscard]] image_error_code read_whole_file(const std::string& path, std::vector<uint8_t>& out);
 // 0, kImageOpenFailed (cannot create) or kImageWriteError.
-image_error_code write_whole_file(const std::string& path, std::span<const uint8_t> bytes);
+[[nodiscard]] image_error_code write_whole_file(const std::string& path, std::span<const uint8_t> bytes);
 
 // Empties the record, remembers the code and returns it.
 inline image_error_code fail(ImageRecord* record, image_error_code code) {
   if (record) free_image_record(record);
   set_last_image_error(code);
   return code;
+}
+
+// The *_file readers: the whole file, then the reader of its bytes.
+inline image_error_code read_file_with(const std::string& path, ImageRecord* record,
+                                       image_error_code (*reader)(std::span<const uint8_t>, ImageRecord*)) {
+  set_last_image_error(0);
+  if (!record) return fail(nullptr, kImageNoRecord);
+  std::vector<uint8_t> bytes;
+  if (image_error_code code = read_whole_file(path, bytes)) return fail(record, code);
+  return reader(bytes, record);
+}
+
+// Empties the record for a new image; the caller's row padding choice stays.
+inline void empty_keeping_padding(ImageRecord* record) {
+  const int pad = record->pad_rows;
+  init_image_record(record);
+  record->pad_rows = pad;
 }
 
 // Palette entry of an index; indices beyond the palette read as index 0,

@@ -10,15 +10,6 @@ namespace codec {
 
 using raster_detail::fail;
 
-namespace {
-
-void keep_pad(ImageRecord* record) {
-  const int pad = record->pad_rows;
-  init_image_record(record);
-  record->pad_rows = pad;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // PCX
@@ -49,7 +40,7 @@ image_error_code read_pcx_memory(std::span<const uint8_t> data, ImageRecord* rec
   const uint64_t least_line = encoding == 1 ? raster_detail::min_packed_bytes(line_bytes, 63, 2) : line_bytes;
   if (data.size() - 128 < least_line * uint64_t(ymax - ymin + 1)) return fail(record, kImageReadError);
 
-  keep_pad(record);
+  raster_detail::empty_keeping_padding(record);
   record->width = uint32_t(xmax - xmin + 1);
   record->height = uint32_t(ymax - ymin + 1);
   record->bits_per_pixel = planes == 3 ? 24 : plane_bits;
@@ -81,7 +72,7 @@ image_error_code read_pcx_memory(std::span<const uint8_t> data, ImageRecord* rec
   } catch (const std::bad_alloc&) {
     return fail(record, kImageNoMemory);
   }
-  in.seek(128);
+  if (!in.seek(128)) return fail(record, kImageReadError);
   const uint64_t row_bytes = image_row_bytes(record->width, record->bits_per_pixel, false);
   for (uint32_t j = 0; j < record->height; ++j) {
     if (encoding == 1) {
@@ -116,11 +107,7 @@ image_error_code read_pcx_memory(std::span<const uint8_t> data, ImageRecord* rec
 }
 
 image_error_code read_pcx_file(const std::string& path, ImageRecord* record) {
-  set_last_image_error(0);
-  if (!record) return fail(nullptr, kImageNoRecord);
-  std::vector<uint8_t> bytes;
-  if (image_error_code code = raster_detail::read_whole_file(path, bytes)) return fail(record, code);
-  return read_pcx_memory(bytes, record);
+  return raster_detail::read_file_with(path, record, read_pcx_memory);
 }
 
 // ---------------------------------------------------------------------------
@@ -200,7 +187,7 @@ image_error_code read_psd_memory(std::span<const uint8_t> data, ImageRecord* rec
   if (in.remaining() < std::min(raw_rows * width, rows * (2 + raster_detail::min_packed_bytes(width, 128, 2))))
     return fail(record, kImageReadError);
 
-  keep_pad(record);
+  raster_detail::empty_keeping_padding(record);
   record->width = width;
   record->height = height;
   record->bits_per_pixel = uint8_t(mode == kRgb ? channels * depth : depth);
@@ -260,11 +247,7 @@ image_error_code read_psd_memory(std::span<const uint8_t> data, ImageRecord* rec
 }
 
 image_error_code read_psd_file(const std::string& path, ImageRecord* record) {
-  set_last_image_error(0);
-  if (!record) return fail(nullptr, kImageNoRecord);
-  std::vector<uint8_t> bytes;
-  if (image_error_code code = raster_detail::read_whole_file(path, bytes)) return fail(record, code);
-  return read_psd_memory(bytes, record);
+  return raster_detail::read_file_with(path, record, read_psd_memory);
 }
 
 }  // namespace codec

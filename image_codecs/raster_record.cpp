@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "image_codecs/codec_state.h"
 #include "image_codecs/raster_files.h"
 #include "image_codecs/raster_internal.h"
 
@@ -38,22 +39,21 @@ const char* const image_error_messages[kImageErrorCount] = {
 
 namespace {
 
-image_error_code last_image_error = 0;
-uint8_t background_colour[4] = {0, 0, 0, 0};
-ImageRecord background_image;
+RasterState& raster() { return CurrentCodecState().raster; }
 
 image_error_code remember(image_error_code code) {
-  if (code != 0) last_image_error = code;
+  if (code != 0) raster().last_error = code;
   return code;
 }
 
 }  // namespace
 
-void set_last_image_error(image_error_code code) { last_image_error = code; }
-image_error_code get_last_image_error() { return last_image_error; }
+void set_last_image_error(image_error_code code) { raster().last_error = code; }
+image_error_code get_last_image_error() { return raster().last_error; }
 const char* get_last_image_error_message() {
-  if (last_image_error < 0 || last_image_error >= kImageErrorCount) return "Unknown error";
-  return image_error_messages[last_image_error];
+  const image_error_code code = raster().last_error;
+  if (code < 0 || code >= kImageErrorCount) return "Unknown error";
+  return image_error_messages[code];
 }
 
 // ---------------------------------------------------------------------------
@@ -82,7 +82,7 @@ uint64_t image_row_bytes(uint32_t width, uint32_t bits_per_pixel, bool pad) {
 }
 
 image_error_code alloc_image_record(ImageRecord* record) {
-  last_image_error = 0;
+  raster().last_error = 0;
   if (!record) return remember(kImageNoRecord);
   if (uint64_t(record->width) * record->height == 0) return remember(kImageInvalidSize);
   const uint8_t bits = record->bits_per_pixel;
@@ -205,7 +205,7 @@ image_error_code convert_16_to_24(ImageRecord* record) {
 }
 
 image_error_code convert_to_true_colour(ImageRecord* destination, const ImageRecord* source) {
-  last_image_error = 0;
+  raster().last_error = 0;
   if (!destination || !source) return remember(kImageNoRecord);
   if (source->width == 0 || source->height == 0) {
     free_image_record(destination);
@@ -255,7 +255,7 @@ image_error_code convert_to_true_colour(ImageRecord* destination, const ImageRec
 }
 
 image_error_code pack_indexed_pixels(ImageRecord* record) {
-  last_image_error = 0;
+  raster().last_error = 0;
   if (!record) return remember(kImageNoRecord);
   if (record->palette_size == 0 || record->palette_size > 16 || record->bits_per_pixel != 8) return 0;
   if (!pixels_complete(*record)) return remember(kImageNoRecord);
@@ -291,7 +291,7 @@ uint8_t grey_of_bgr(const uint8_t* pixel) {
 }
 
 image_error_code convert_to_grey(ImageRecord* record) {
-  last_image_error = 0;
+  raster().last_error = 0;
   if (!record) return remember(kImageNoRecord);
   if (record->bits_per_pixel == 16) {
     if (image_error_code code = convert_16_to_24(record)) return remember(code);
@@ -341,7 +341,7 @@ image_error_code convert_to_grey(ImageRecord* record) {
 }
 
 image_error_code grey_true_colour_pixels(ImageRecord* record) {
-  last_image_error = 0;
+  raster().last_error = 0;
   if (!record) return remember(kImageNoRecord);
   if (record->bits_per_pixel <= 16) return remember(kImageInvalidBits);
   if (!pixels_complete(*record)) return remember(kImageNoRecord);
@@ -464,17 +464,17 @@ uint8_t unblend_channel(uint8_t blended, uint8_t alpha, uint8_t background) {
   return uint8_t(std::clamp(v, 0, 255));
 }
 
-void set_background_colour(const uint8_t colour[4]) { std::memcpy(background_colour, colour, 4); }
-const uint8_t* get_background_colour() { return background_colour; }
+void set_background_colour(const uint8_t colour[4]) { std::memcpy(raster().background_colour, colour, 4); }
+const uint8_t* get_background_colour() { return raster().background_colour; }
 image_error_code set_background_image(const ImageRecord* record) {
-  free_image_record(&background_image);
-  return convert_to_true_colour(&background_image, record);
+  free_image_record(&raster().background_image);
+  return convert_to_true_colour(&raster().background_image, record);
 }
-const ImageRecord* get_background_image() { return &background_image; }
+const ImageRecord* get_background_image() { return &raster().background_image; }
 void init_background() {
   const uint8_t white[4] = {255, 255, 255, 0};
   set_background_colour(white);
-  free_image_record(&background_image);
+  free_image_record(&raster().background_image);
 }
 void free_if_set(std::vector<uint8_t>& buffer) { std::vector<uint8_t>().swap(buffer); }
 

@@ -32,15 +32,10 @@ image_error_code read_sgi_memory(std::span<const uint8_t> data, ImageRecord* rec
   uint16_t magic, dimension, xsize, ysize, zsize;
   uint8_t storage, bpc;
   uint32_t colour_map;
-  in.read_u16be(magic);
-  in.read_u8(storage);
-  in.read_u8(bpc);
-  in.read_u16be(dimension);
-  in.read_u16be(xsize);
-  in.read_u16be(ysize);
-  in.read_u16be(zsize);
-  in.seek(104);
-  in.read_u32be(colour_map);
+  if (!in.read_u16be(magic) || !in.read_u8(storage) || !in.read_u8(bpc) || !in.read_u16be(dimension) ||
+      !in.read_u16be(xsize) || !in.read_u16be(ysize) || !in.read_u16be(zsize) || !in.seek(104) ||
+      !in.read_u32be(colour_map))
+    return fail(record, kImageReadError);
   if (magic != kSgiMagic || colour_map > 0 || bpc == 2) return fail(record, kImageUnsupported);
 
   // The pixel data, or for encoded files the two row tables, must be in the
@@ -51,9 +46,7 @@ image_error_code read_sgi_memory(std::span<const uint8_t> data, ImageRecord* rec
     if (data.size() - kSgiHeaderBytes < least) return fail(record, kImageReadError);
   }
 
-  const int pad = record->pad_rows;
-  init_image_record(record);
-  record->pad_rows = pad;
+  raster_detail::empty_keeping_padding(record);
   record->width = xsize;
   record->height = dimension == 1 ? 1 : ysize;
   // z sizes 1, 3, 4 give 8, 24, 32 bits; 2 gives 16 and anything above 4
@@ -64,7 +57,7 @@ image_error_code read_sgi_memory(std::span<const uint8_t> data, ImageRecord* rec
   const uint32_t channels = zsize;
   const uint32_t pixel_step = record->bits_per_pixel / 8;
   const uint32_t width = record->width, height = record->height;
-  in.seek(kSgiHeaderBytes);
+  if (!in.seek(kSgiHeaderBytes)) return fail(record, kImageReadError);
 
   if (storage != 0) {
     // Offsets and lengths of every channel row, indexed row + channel * ysize.
@@ -132,11 +125,7 @@ image_error_code read_sgi_memory(std::span<const uint8_t> data, ImageRecord* rec
 }
 
 image_error_code read_sgi_file(const std::string& path, ImageRecord* record) {
-  set_last_image_error(0);
-  if (!record) return fail(nullptr, kImageNoRecord);
-  std::vector<uint8_t> bytes;
-  if (image_error_code code = raster_detail::read_whole_file(path, bytes)) return fail(record, code);
-  return read_sgi_memory(bytes, record);
+  return raster_detail::read_file_with(path, record, read_sgi_memory);
 }
 
 image_error_code write_sgi_memory(const ImageRecord* record, const std::string& image_name,

@@ -61,9 +61,7 @@ image_error_code read_tga_memory(std::span<const uint8_t> data, ImageRecord* rec
     if (in.remaining() < map_bytes + least) return fail(record, kImageReadError);
   }
 
-  const int pad = record->pad_rows;
-  init_image_record(record);
-  record->pad_rows = pad;
+  raster_detail::empty_keeping_padding(record);
   record->width = h.width;
   record->height = h.height;
   record->bits_per_pixel = h.depth == 15 ? 16 : drop_alpha ? 24 : h.depth;
@@ -154,11 +152,7 @@ image_error_code read_tga_memory(std::span<const uint8_t> data, ImageRecord* rec
 }
 
 image_error_code read_tga_file(const std::string& path, ImageRecord* record) {
-  set_last_image_error(0);
-  if (!record) return fail(nullptr, kImageNoRecord);
-  std::vector<uint8_t> bytes;
-  if (image_error_code code = raster_detail::read_whole_file(path, bytes)) return fail(record, code);
-  return read_tga_memory(bytes, record);
+  return raster_detail::read_file_with(path, record, read_tga_memory);
 }
 
 image_error_code write_tga_memory(const ImageRecord* record, std::vector<uint8_t>& out) {

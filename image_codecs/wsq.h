@@ -111,36 +111,36 @@ struct wsq_image {
 
 // ---- Decoder --------------------------------------------------------------------------------
 // Decodes a whole stream. 0 on success, else a negative code (nothing written to out).
-int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream);
+[[nodiscard]] int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream);
 // Resolution from the stream's NISTCOM comment; -1 without one (or without PPI in it).
-int getc_ppi_wsq(int& ppi, std::span<const uint8_t> stream);
+[[nodiscard]] int getc_ppi_wsq(int& ppi, std::span<const uint8_t> stream);
 // The NISTCOM comment before the first block, parsed; std::nullopt when there is none.
-int find_nistcom_wsq(std::optional<FeatureList>& list, std::span<const uint8_t> stream);
+[[nodiscard]] int find_nistcom_wsq(std::optional<FeatureList>& list, std::span<const uint8_t> stream);
 // Entropy-decodes the blocks from just after the frame header up to EOI into coeffs, which
 // holds one value per pixel and starts zeroed.
-int huffman_decode_data_mem(std::span<int16_t> coeffs, wsq_tables& tables, const quant_tree& q_tree,
-                            ByteReader& cursor);
+[[nodiscard]] int huffman_decode_data_mem(std::span<int16_t> coeffs, wsq_tables& tables, const quant_tree& q_tree,
+                                          ByteReader& cursor);
 
 // ---- Encoder --------------------------------------------------------------------------------
 // Encodes width x height grey pixels at bit_rate bits per pixel. An empty comment means none;
 // one that begins with "NIST_COM" is merged into the stream's NISTCOM comment.
-int wsq_encode_1(std::vector<uint8_t>& stream, float bit_rate, std::span<const uint8_t> pixels,
-                 int width, int height, int depth, int ppi, std::string_view comment);
+[[nodiscard]] int wsq_encode_1(std::vector<uint8_t>& stream, float bit_rate, std::span<const uint8_t> pixels,
+                               int width, int height, int depth, int ppi, std::string_view comment);
 // The NISTCOM COM segment (and a second COM with a plain comment) of an encode.
-int putc_nistcom_wsq(std::string_view comment, int width, int height, int depth, int ppi, int lossy,
-                     float bit_rate, std::vector<uint8_t>& out);
+[[nodiscard]] int putc_nistcom_wsq(std::string_view comment, int width, int height, int depth, int ppi, int lossy,
+                                   float bit_rate, std::vector<uint8_t>& out);
 // The common NISTCOM features plus COLORSPACE, COMPRESSION, WSQ_BITRATE and the count.
-int combine_wsq_nistcom(std::optional<FeatureList>& list, int width, int height, int depth, int ppi,
-                        int lossy, float bit_rate);
+[[nodiscard]] int combine_wsq_nistcom(std::optional<FeatureList>& list, int width, int height, int depth, int ppi,
+                                      int lossy, float bit_rate);
 
 // ---- Whole-stream utilities -------------------------------------------------------------------
 // A copy with one more COM segment after those that directly follow SOI.
-int add_comment_wsq(std::vector<uint8_t>& out, std::span<const uint8_t> stream, std::string_view text);
+[[nodiscard]] int add_comment_wsq(std::vector<uint8_t>& out, std::span<const uint8_t> stream, std::string_view text);
 // A copy without COM segments.
-int delete_comments_wsq(std::vector<uint8_t>& out, std::span<const uint8_t> stream);
+[[nodiscard]] int delete_comments_wsq(std::vector<uint8_t>& out, std::span<const uint8_t> stream);
 // Frame size and pixel scaling, reached by skipping the segments before SOF.
-int read_wsq_frame_info(std::span<const uint8_t> stream, int& width, int& height, double& r_scale,
-                        double& m_shift);
+[[nodiscard]] int read_wsq_frame_info(std::span<const uint8_t> stream, int& width, int& height, double& r_scale,
+                                      double& m_shift);
 // Bytes of all fixed segments plus the two Huffman tables' values, added to byte_count.
 int wsq_table_bytes_total(int byte_count, const std::array<uint16_t, 16>& counts1,
                           const std::array<uint16_t, 16>& counts2);

@@ -91,7 +91,7 @@ struct image_sink {
       if (!tables.dqt.defined) return kKeepCoefficients;
       image = take_work_image(pixels);
       if (!image) {
-        wsq_diag("%s", wsq_msg::fip_alloc);
+        codec_diag("%s", wsq_msg::fip_alloc);
         return -91;
       }
       out.emplace(std::span<float>(image.get(), pixels), width, tables.dqt, q_tree);
@@ -118,7 +118,7 @@ int decode_blocks(Sink& sink, int64_t capacity, wsq_tables& tables, const quant_
 
   auto room_for = [&](int64_t n, const char* msg) {
     if (stored + n > expected) {
-      wsq_diag("%s", msg);
+      codec_diag("%s", msg);
       return false;
     }
     return true;
@@ -134,7 +134,7 @@ int decode_blocks(Sink& sink, int64_t capacity, wsq_tables& tables, const quant_
       int table_id = 0;
       if (int rc = getc_sob_header(table_id, cursor)) return rc;
       if (table_id >= MAX_DHT_TABLES || !tables.dht[table_id].defined) {
-        wsq_diag(wsq_msg::huff_undefined, table_id);
+        codec_diag(wsq_msg::huff_undefined, table_id);
         return -51;
       }
       if (!adjusted && tables.dqt.defined) {
@@ -143,7 +143,7 @@ int decode_blocks(Sink& sink, int64_t capacity, wsq_tables& tables, const quant_
           if (tables.dqt.q[s] == 0.0f) expected -= int64_t{q_tree[s].lx} * q_tree[s].ly;
         adjusted = true;
         if (!data_can_hold(expected - stored, cursor.remaining())) {
-          wsq_diag(wsq_msg::data_too_short, static_cast<long long>(expected - stored), cursor.remaining());
+          codec_diag(wsq_msg::data_too_short, static_cast<long long>(expected - stored), cursor.remaining());
           return -54;
         }
       }
@@ -192,7 +192,7 @@ int decode_blocks(Sink& sink, int64_t capacity, wsq_tables& tables, const quant_
       sink.zeros(raw);
       stored += raw;
     } else {
-      wsq_diag(wsq_msg::invalid_code, symbol, symbol);
+      codec_diag(wsq_msg::invalid_code, symbol, symbol);
       return -52;
     }
   }
@@ -208,13 +208,13 @@ int decode_keeping_coefficients(work_image& image, size_t pixels, wsq_tables& ta
   try {
     if (int rc = decode_blocks(sink, static_cast<int64_t>(pixels), tables, q_tree, cursor)) return rc;
   } catch (const std::bad_alloc&) {
-    wsq_diag("%s", wsq_msg::qdata_alloc);
+    codec_diag("%s", wsq_msg::qdata_alloc);
     return -20;
   }
   if (!tables.dqt.defined) return unquantize({}, tables.dqt, q_tree, sink.coeffs, width);
   image = take_work_image(pixels);
   if (!image) {
-    wsq_diag("%s", wsq_msg::fip_alloc);
+    codec_diag("%s", wsq_msg::fip_alloc);
     return -91;
   }
   return unquantize(std::span<float>(image.get(), pixels), tables.dqt, q_tree, sink.coeffs, width);
@@ -246,14 +246,14 @@ int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream) {
   const uint64_t pixels = uint64_t{tables.frame.width} * tables.frame.height;
   const uint64_t limit = default_decode_limits().max_pixels;
   if (pixels > limit) {
-    wsq_diag(wsq_msg::frame_too_large, width, height, static_cast<unsigned long long>(limit));
+    codec_diag(wsq_msg::frame_too_large, width, height, static_cast<unsigned long long>(limit));
     return -22;
   }
   wavelet_tree w_tree;
   quant_tree q_tree;
   build_wsq_trees(w_tree, q_tree, width, height);
   if (pixels == 0 || !wsq_trees_usable(w_tree, q_tree)) {
-    wsq_diag(wsq_msg::frame_degenerate, width, height);
+    codec_diag(wsq_msg::frame_degenerate, width, height);
     return -23;
   }
 
@@ -286,7 +286,7 @@ int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream) {
     advise_huge_pages(bytes.data(), n);
     bytes.resize(n);
   } catch (const std::bad_alloc&) {
-    wsq_diag("%s", wsq_msg::cdata_alloc);
+    codec_diag("%s", wsq_msg::cdata_alloc);
     return -21;
   }
   if (int rc = wsq_reconstruct_to_bytes(bytes, fimage, width, height, w_tree, tables.dtt, tables.frame.m_shift,

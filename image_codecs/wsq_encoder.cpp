@@ -54,18 +54,18 @@ int wsq_encode_1(std::vector<uint8_t>& stream, float bit_rate, std::span<const u
   const uint64_t n = (width > 0 && height > 0) ? uint64_t(width) * uint64_t(height) : 0;
   if (n == 0 || width > 0xFFFF || height > 0xFFFF || pixels.size() < n ||
       n > default_decode_limits().max_pixels) {
-    wsq_diag(wsq_msg::encode_bad_args, width, height, pixels.size());
+    codec_diag(wsq_msg::encode_bad_args, width, height, pixels.size());
     return -15;
   }
   if (!(bit_rate > 0.0f) || !std::isfinite(bit_rate)) {
-    wsq_diag(wsq_msg::encode_bad_bitrate, static_cast<double>(bit_rate));
+    codec_diag(wsq_msg::encode_bad_bitrate, static_cast<double>(bit_rate));
     return -14;
   }
   wavelet_tree w_tree;
   quant_tree q_tree;
   build_wsq_trees(w_tree, q_tree, width, height);
   if (!wsq_trees_usable(w_tree, q_tree)) {
-    wsq_diag(wsq_msg::encode_degenerate, width, height);
+    codec_diag(wsq_msg::encode_degenerate, width, height);
     return -16;
   }
 
@@ -78,10 +78,10 @@ int wsq_encode_1(std::vector<uint8_t>& stream, float bit_rate, std::span<const u
     try {
       image.resize(static_cast<size_t>(n));
     } catch (const std::bad_alloc&) {
-      wsq_diag("%s", wsq_msg::fdata_alloc);
+      codec_diag("%s", wsq_msg::fdata_alloc);
       return -10;
     }
-    conv_img_2_flt(image, m_shift, r_scale, pixels.first(static_cast<size_t>(n)));
+    if (int rc = conv_img_2_flt(image, m_shift, r_scale, pixels.first(static_cast<size_t>(n)))) return rc;
     if (int rc = wsq_decompose(image, width, height, w_tree, wsq_analysis_hifilt, WSQ_HIFILT_LEN,
                                wsq_analysis_lofilt, WSQ_LOFILT_LEN))
       return rc;
@@ -92,7 +92,7 @@ int wsq_encode_1(std::vector<uint8_t>& stream, float bit_rate, std::span<const u
   int size1 = 0, size2 = 0, size3 = 0;
   block_sizes_from_quant(size1, size2, size3, qv, w_tree, q_tree);
   if (size1 + size2 + size3 != count) {
-    wsq_diag("%s", wsq_msg::block_sizes);
+    codec_diag("%s", wsq_msg::block_sizes);
     return -11;
   }
 
@@ -133,7 +133,7 @@ int wsq_encode_1(std::vector<uint8_t>& stream, float bit_rate, std::span<const u
     }
     putc_u16(EOI_WSQ, out);
   } catch (const std::bad_alloc&) {
-    wsq_diag("%s", wsq_msg::wsq_data_alloc);
+    codec_diag("%s", wsq_msg::wsq_data_alloc);
     return -12;
   }
   stream = std::move(out);

@@ -13,7 +13,7 @@ int build_huffsizes(std::vector<huffcode>& table, int& ncodes, const uint8_t* bi
   int total = 0;
   for (int i = 0; i < 16; ++i) total += bits16[i];
   if (total > max_huffcounts) {
-    wsq_diag("%s", wsq_msg::huffsizes_alloc);
+    codec_diag("%s", wsq_msg::huffsizes_alloc);
     return -2;
   }
   table.assign(static_cast<size_t>(total) + 1, huffcode{});
@@ -232,7 +232,7 @@ int sort_huffbits(length_counts& bits) {
   if (i >= 0) bits[static_cast<size_t>(i)] -= 1;
   for (int k = 16; k < MAX_CODE_LENGTHS; ++k) {
     if (bits[static_cast<size_t>(k)] > 0) {
-      wsq_diag(wsq_msg::code_too_long, k + 1);
+      codec_diag(wsq_msg::code_too_long, k + 1);
       return -3;
     }
   }
@@ -273,7 +273,7 @@ int make_block_huffman_table(code_table& table, std::array<uint8_t, 16>& bits16,
   if (int rc = build_huffsizes(codes, ncodes, bits16.data(), MAX_HUFFCOUNTS_WSQ)) return rc;
   assign_huffcodes(codes);
   if (find_all_ones_code(codes, ncodes)) {
-    wsq_diag("%s", wsq_msg::all_ones_code);
+    codec_diag("%s", wsq_msg::all_ones_code);
     return -1;
   }
   build_huffcode_table(table, codes, ncodes, values);

@@ -1,10 +1,9 @@
-// Every diagnostic text of the WSQ codec, in one catalogue, and the one function that prints them.
+// Every diagnostic text of the WSQ codec, in one catalogue; they go out through codec_diag.
 #pragma once
 
-namespace codec {
+#include "image_codecs/codec_diagnostics.h"
 
-// Writes one diagnostic line (printf format, line feed added) to the standard error stream.
-void wsq_diag(const char* format, ...) __attribute__((format(printf, 1, 2)));
+namespace codec {
 
 namespace wsq_msg {
 // clang-format off

@@ -81,7 +81,7 @@ int quantize_wsq(std::vector<int16_t>& coeffs, int& count, wsq_quant_values& qv,
   try {
     coeffs.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   } catch (const std::bad_alloc&) {
-    wsq_diag("%s", wsq_msg::sip_alloc);
+    codec_diag("%s", wsq_msg::sip_alloc);
     return -90;
   }
   std::array<float, MAX_SUBBANDS> size_share{};
@@ -160,7 +160,7 @@ void block_sizes_from_quant(int& size1, int& size2, int& size3, const wsq_quant_
 int unquantize(std::span<float> image, const wsq_quant_table& dqt, const quant_tree& q_tree,
                std::span<const int16_t> coeffs, int width) {
   if (!dqt.defined) {
-    wsq_diag("%s", wsq_msg::no_quant_table);
+    codec_diag("%s", wsq_msg::no_quant_table);
     return -92;
   }
   subband_writer out(image, width, dqt, q_tree);

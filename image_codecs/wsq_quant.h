@@ -21,11 +21,11 @@ struct wsq_quant_values {
 
 // ---- Encoder ----------------------------------------------------------------------------------
 // Pixels to floats centred on their mean and scaled into about -128 .. 128.
-int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::span<const uint8_t> pixels);
+[[nodiscard]] int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::span<const uint8_t> pixels);
 void subband_variances(wsq_quant_values& qv, const quant_tree& q_tree, std::span<const float> image, int width);
 // Chooses the bin widths for qv.bitrate and quantises subbands 0 to 59 into coeffs (count stored).
-int quantize_wsq(std::vector<int16_t>& coeffs, int& count, wsq_quant_values& qv, const quant_tree& q_tree,
-                 std::span<const float> image, int width, int height);
+[[nodiscard]] int quantize_wsq(std::vector<int16_t>& coeffs, int& count, wsq_quant_values& qv, const quant_tree& q_tree,
+                               std::span<const float> image, int width, int height);
 // Coefficients of the three blocks, less the subbands without a bin width.
 void block_sizes_from_quant(int& size1, int& size2, int& size3, const wsq_quant_values& qv,
                             const wavelet_tree& w_tree, const quant_tree& q_tree);
@@ -33,8 +33,8 @@ void block_sizes_from_quant(int& size1, int& size2, int& size3, const wsq_quant_
 // ---- Decoder ----------------------------------------------------------------------------------
 // Places the dequantised coefficients into the float image (width x height); every subband is
 // written, those without coefficients as zeros.
-int unquantize(std::span<float> image, const wsq_quant_table& dqt, const quant_tree& q_tree,
-               std::span<const int16_t> coeffs, int width);
+[[nodiscard]] int unquantize(std::span<float> image, const wsq_quant_table& dqt, const quant_tree& q_tree,
+                             std::span<const int16_t> coeffs, int width);
 
 // Dequantises coefficients as the entropy decoder produces them, straight into their places in
 // the float image (coded subbands in order, row by row), so no coefficient array is kept. The

@@ -2,26 +2,16 @@
 #include "image_codecs/wsq_stream.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 #include "image_codecs/wsq_messages.h"
 
 namespace codec {
 
-void wsq_diag(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-  std::fputc('\n', stderr);
-}
-
 // ---- Byte reading ---------------------------------------------------------------------------
 
 int getc_byte(uint8_t& value, ByteReader& cursor) {
   if (!cursor.read_u8(value)) {
-    wsq_diag("%s", wsq_msg::getc_byte_end);
+    codec_diag("%s", wsq_msg::getc_byte_end);
     return -39;
   }
   return 0;
@@ -30,7 +20,7 @@ int getc_byte(uint8_t& value, ByteReader& cursor) {
 int getc_bytes(uint8_t* dest, size_t count, ByteReader& cursor) {
   std::span<const uint8_t> bytes;
   if (!cursor.read_span(count, bytes)) {
-    wsq_diag("%s", wsq_msg::getc_bytes_end);
+    codec_diag("%s", wsq_msg::getc_bytes_end);
     return -40;
   }
   if (count) std::copy(bytes.begin(), bytes.end(), dest);
@@ -129,34 +119,34 @@ int getc_marker_wsq(uint16_t& marker, int expected_set, ByteReader& cursor) {
   switch (expected_set) {
     case marker_set_soi:
       if (m != SOI_WSQ) {
-        wsq_diag(wsq_msg::no_soi, m);
+        codec_diag(wsq_msg::no_soi, m);
         return -88;
       }
       return 0;
     case marker_set_tables_sof:
       if (!in_tables_sof(m)) {
-        wsq_diag("%s", wsq_msg::no_sof_table);
+        codec_diag("%s", wsq_msg::no_sof_table);
         return -89;
       }
       return 0;
     case marker_set_tables_sob:
       if (!in_tables_sob(m)) {
-        wsq_diag(wsq_msg::no_sob_table, m);
+        codec_diag(wsq_msg::no_sob_table, m);
         return -90;
       }
       return 0;
     case marker_set_any:
       if ((m & 0xFF00) != 0xFF00) {
-        wsq_diag(wsq_msg::no_marker, m);
+        codec_diag(wsq_msg::no_marker, m);
         return -91;
       }
       if (m < SOI_WSQ || m > COM_WSQ) {
-        wsq_diag(wsq_msg::not_valid_marker, m);
+        codec_diag(wsq_msg::not_valid_marker, m);
         return -92;
       }
       return 0;
     default:
-      wsq_diag(wsq_msg::invalid_marker_set, m);
+      codec_diag(wsq_msg::invalid_marker_set, m);
       return -93;
   }
 }
@@ -273,14 +263,14 @@ int getc_huffman_table(uint8_t& table_id, std::array<uint8_t, 16>& bits,
     bytes_left = static_cast<int>(length) - 2;
   }
   if (bytes_left <= 0) {
-    wsq_diag("%s", wsq_msg::huff_no_bytes);
+    codec_diag("%s", wsq_msg::huff_no_bytes);
     return -2;
   }
   uint8_t id = 0;
   if (int rc = getc_byte(id, cursor)) return rc;
   bytes_left -= 1;
   if (id >= MAX_DHT_TABLES) {
-    wsq_diag(wsq_msg::huff_bad_id, id);
+    codec_diag(wsq_msg::huff_bad_id, id);
     return -6;
   }
   std::array<uint8_t, 16> counts{};
@@ -292,13 +282,13 @@ int getc_huffman_table(uint8_t& table_id, std::array<uint8_t, 16>& bits,
     total += counts[len - 1];
     next_code += counts[len - 1];
     if (next_code > (int64_t{1} << len)) {
-      wsq_diag("%s", wsq_msg::huff_overfull);
+      codec_diag("%s", wsq_msg::huff_overfull);
       return -7;
     }
     next_code <<= 1;
   }
   if (total > max_huffcounts) {
-    wsq_diag(wsq_msg::huff_too_many, total, max_huffcounts);
+    codec_diag(wsq_msg::huff_too_many, total, max_huffcounts);
     return -4;
   }
   std::array<uint8_t, MAX_HUFFCOUNTS_WSQ + 1> vals{};
@@ -329,16 +319,16 @@ int getc_comment(std::string& text, ByteReader& cursor) {
   uint16_t length = 0;
   if (int rc = getc_u16(length, cursor)) return rc;
   if (length == 0) {
-    wsq_diag("%s", wsq_msg::comment_alloc);
+    codec_diag("%s", wsq_msg::comment_alloc);
     return -2;
   }
   if (length == 1) {
-    wsq_diag(wsq_msg::comment_short, length);
+    codec_diag(wsq_msg::comment_short, length);
     return -3;
   }
   std::span<const uint8_t> bytes;
   if (!cursor.read_span(length - 2u, bytes)) {
-    wsq_diag("%s", wsq_msg::getc_bytes_end);
+    codec_diag("%s", wsq_msg::getc_bytes_end);
     return -40;
   }
   text.assign(bytes.begin(), bytes.end());
@@ -351,10 +341,10 @@ int getc_skip_marker_segment(uint16_t marker, ByteReader& cursor) {
   const uint16_t skip = static_cast<uint16_t>(length - 2);
   // The segment must end strictly before the end of the data: a marker has to follow it.
   if (skip >= cursor.remaining()) {
-    wsq_diag(wsq_msg::skip_end, marker, static_cast<int>(skip));
+    codec_diag(wsq_msg::skip_end, marker, static_cast<int>(skip));
     return -2;
   }
-  cursor.skip(skip);
+  static_cast<void>(cursor.skip(skip));  // fits: checked above
   return 0;
 }
 
@@ -402,7 +392,7 @@ int getc_table_wsq(uint16_t marker, wsq_tables& tables, ByteReader& cursor) {
       return getc_comment(text, cursor);
     }
     default:
-      wsq_diag(wsq_msg::invalid_table, static_cast<unsigned>(marker));
+      codec_diag(wsq_msg::invalid_table, static_cast<unsigned>(marker));
       return -93;
   }
 }
@@ -410,7 +400,7 @@ int getc_table_wsq(uint16_t marker, wsq_tables& tables, ByteReader& cursor) {
 namespace {
 int skip_bytes(uint64_t n, ByteReader& cursor) {
   if (!cursor.skip(n)) {
-    wsq_diag("%s", wsq_msg::getc_bytes_end);
+    codec_diag("%s", wsq_msg::getc_bytes_end);
     return -40;
   }
   return 0;
@@ -437,12 +427,12 @@ int getc_table_wsq_hdr(uint16_t marker, wsq_tables& tables, ByteReader& cursor) 
     case COM_WSQ:
       if (int rc = getc_u16(length, cursor)) return rc;
       if (length < 2) {
-        wsq_diag(wsq_msg::comment_short, length);
+        codec_diag(wsq_msg::comment_short, length);
         return -3;
       }
       return skip_bytes(length - 2u, cursor);
     default:
-      wsq_diag(wsq_msg::invalid_table, static_cast<unsigned>(marker));
+      codec_diag(wsq_msg::invalid_table, static_cast<unsigned>(marker));
       return -93;
   }
 }
@@ -460,7 +450,7 @@ int putc_transform_table(const float* lofilt, int losize, const float* hifilt, i
     for (int i = size / 2; i < size; ++i) {
       const float magnitude = std::fabs(f[i]);
       if (!(static_cast<double>(magnitude) < 4294967295.0)) {
-        wsq_diag(msg, i, static_cast<double>(f[i]));
+        codec_diag(msg, i, static_cast<double>(f[i]));
         return code;
       }
       uint8_t scale = 0;
@@ -485,11 +475,11 @@ int putc_quantization_table(const std::array<float, MAX_SUBBANDS>& q,
   for (int s = 0; s < MAX_SUBBANDS; ++s) {
     if (s < NUM_SUBBANDS && q[s] != 0.0f) {
       if (!(q[s] < 65535.0f)) {
-        wsq_diag(wsq_msg::q_high, s, static_cast<double>(q[s]));
+        codec_diag(wsq_msg::q_high, s, static_cast<double>(q[s]));
         return -86;
       }
       if (!(z[s] < 65535.0f)) {
-        wsq_diag(wsq_msg::z_high, s, static_cast<double>(z[s]));
+        codec_diag(wsq_msg::z_high, s, static_cast<double>(z[s]));
         return -87;
       }
       uint8_t qs = 0, zs = 0;
@@ -548,7 +538,7 @@ void putc_sob_header(int table_id, std::vector<uint8_t>& out) {
 
 int putc_comment(uint16_t marker, std::string_view text, std::vector<uint8_t>& out) {
   if (text.size() > 65535 - 2) {
-    wsq_diag(wsq_msg::comment_too_long, text.size());
+    codec_diag(wsq_msg::comment_too_long, text.size());
     return -34;
   }
   putc_u16(marker, out);
@@ -598,12 +588,12 @@ void wsq_bit_reader::fill() {
     acc_ = (acc_ << 8) | b;
     nbits_ += 8;
   }
-  in_.seek(pos);
+  static_cast<void>(in_.seek(pos));  // pos stays within what fill() read
 }
 
 int wsq_bit_reader::take_marker(uint16_t& marker) {
   uint16_t m = 0;
-  in_.read_u16be(m);  // fill() saw both bytes
+  static_cast<void>(in_.read_u16be(m));  // fill() saw both bytes
   marker = m;
   marker_ahead_ = false;
   return 0;
@@ -611,11 +601,11 @@ int wsq_bit_reader::take_marker(uint16_t& marker) {
 
 int wsq_bit_reader::at_end_error(int nbits) {
   if (marker_ahead_) {
-    wsq_diag("%s", wsq_msg::no_stuffed_zeros);
+    codec_diag("%s", wsq_msg::no_stuffed_zeros);
     return -41;
   }
   (void)nbits;
-  wsq_diag("%s", wsq_msg::getc_byte_end);
+  codec_diag("%s", wsq_msg::getc_byte_end);
   return -39;
 }
 
@@ -655,7 +645,7 @@ int wsq_bit_reader::decode_long_symbol(int& symbol, uint16_t& marker, const wsq_
   for (;;) {
     if (len > 0 && code <= t.maxcode[len]) break;
     if (len >= 16) {
-      wsq_diag("%s", wsq_msg::code_unresolved);
+      codec_diag("%s", wsq_msg::code_unresolved);
       return -53;
     }
     if (nbits_ == 0) fill();
@@ -673,7 +663,7 @@ int wsq_bit_reader::decode_long_symbol(int& symbol, uint16_t& marker, const wsq_
   }
   const int index = t.valptr[len] + code - t.mincode[len];
   if (index < 0 || index >= t.ncodes) {
-    wsq_diag("%s", wsq_msg::code_unresolved);
+    codec_diag("%s", wsq_msg::code_unresolved);
     return -53;
   }
   symbol = t.values[static_cast<size_t>(index)];
@@ -718,7 +708,7 @@ void wsq_bit_writer::flush_code_bits() {
 
 int add_comment_wsq(std::vector<uint8_t>& out, std::span<const uint8_t> stream, std::string_view text) {
   if (text.empty()) {
-    wsq_diag("%s", wsq_msg::add_comment_empty);
+    codec_diag("%s", wsq_msg::add_comment_empty);
     return -2;
   }
   ByteReader cursor(stream);
@@ -731,7 +721,7 @@ int add_comment_wsq(std::vector<uint8_t>& out, std::span<const uint8_t> stream, 
     const size_t at = cursor.position();
     if (int rc = getc_marker_wsq(marker, marker_set_any, cursor)) return rc;
     if (marker != COM_WSQ) {
-      cursor.seek(at);
+      static_cast<void>(cursor.seek(at));  // back to bytes already read
       break;
     }
     std::string existing;
@@ -761,12 +751,12 @@ int delete_comments_wsq(std::vector<uint8_t>& out, std::span<const uint8_t> stre
     uint16_t length = 0;
     if (int rc = getc_u16(length, cursor)) return rc;
     if (length < 2) {
-      wsq_diag(wsq_msg::comment_short, length);
+      codec_diag(wsq_msg::comment_short, length);
       return -3;
     }
     std::span<const uint8_t> body;
     if (!cursor.read_span(length - 2u, body)) {
-      wsq_diag("%s", wsq_msg::getc_bytes_end);
+      codec_diag("%s", wsq_msg::getc_bytes_end);
       return -40;
     }
     if (marker == COM_WSQ) continue;
@@ -781,7 +771,7 @@ int delete_comments_wsq(std::vector<uint8_t>& out, std::span<const uint8_t> stre
         pos += (d[pos] == 0xFF && pos + 1 < stream.size()) ? 2 : 1;
       }
       putc_bytes(d + cursor.position(), pos - cursor.position(), result);
-      cursor.seek(pos);
+      static_cast<void>(cursor.seek(pos));  // pos never passes the end
     }
   }
   out = std::move(result);
@@ -799,7 +789,7 @@ int read_wsq_frame_info(std::span<const uint8_t> stream, int& width, int& height
     uint16_t length = 0;
     if (int rc = getc_u16(length, cursor)) return rc;
     if (length < 2) {
-      wsq_diag(wsq_msg::comment_short, length);
+      codec_diag(wsq_msg::comment_short, length);
       return -3;
     }
     if (int rc = skip_bytes(length - 2u, cursor)) return rc;

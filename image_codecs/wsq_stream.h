@@ -13,10 +13,10 @@
 namespace codec {
 
 // ---- Byte reading (every read bounded by the cursor's end) ----------------------------------
-int getc_byte(uint8_t& value, ByteReader& cursor);
-int getc_bytes(uint8_t* dest, size_t count, ByteReader& cursor);
-int getc_u16(uint16_t& value, ByteReader& cursor);
-int getc_u32(uint32_t& value, ByteReader& cursor);
+[[nodiscard]] int getc_byte(uint8_t& value, ByteReader& cursor);
+[[nodiscard]] int getc_bytes(uint8_t* dest, size_t count, ByteReader& cursor);
+[[nodiscard]] int getc_u16(uint16_t& value, ByteReader& cursor);
+[[nodiscard]] int getc_u32(uint32_t& value, ByteReader& cursor);
 
 // ---- Byte writing: the output grows as needed ------------------------------------------------
 void putc_byte(uint8_t value, std::vector<uint8_t>& out);
@@ -32,37 +32,37 @@ void scale_float_u16(float v, uint8_t& scale, uint16_t& value);
 void scale_float_u32(float v, uint8_t& scale, uint32_t& value);
 
 // ---- Markers and segments, reading ----------------------------------------------------------
-int getc_marker_wsq(uint16_t& marker, int expected_set, ByteReader& cursor);
-int getc_table_wsq(uint16_t marker, wsq_tables& tables, ByteReader& cursor);
-int getc_transform_table(wsq_transform_table& dtt, ByteReader& cursor);
-int getc_quantization_table(wsq_quant_table& dqt, ByteReader& cursor);
-int getc_dht_tables(std::array<wsq_huffman_slot, MAX_DHT_TABLES>& slots, ByteReader& cursor);
+[[nodiscard]] int getc_marker_wsq(uint16_t& marker, int expected_set, ByteReader& cursor);
+[[nodiscard]] int getc_table_wsq(uint16_t marker, wsq_tables& tables, ByteReader& cursor);
+[[nodiscard]] int getc_transform_table(wsq_transform_table& dtt, ByteReader& cursor);
+[[nodiscard]] int getc_quantization_table(wsq_quant_table& dqt, ByteReader& cursor);
+[[nodiscard]] int getc_dht_tables(std::array<wsq_huffman_slot, MAX_DHT_TABLES>& slots, ByteReader& cursor);
 // One table of a DHT segment. With read_length the segment length is read first and
 // bytes_left set to length - 2. Counts over max_huffcounts, ids of 8 or more and code lengths
 // that over-fill the code space are refused.
-int getc_huffman_table(uint8_t& table_id, std::array<uint8_t, 16>& bits,
-                       std::array<uint8_t, MAX_HUFFCOUNTS_WSQ + 1>& values, int max_huffcounts,
-                       ByteReader& cursor, bool read_length, int& bytes_left);
-int getc_comment(std::string& text, ByteReader& cursor);
-int getc_skip_marker_segment(uint16_t marker, ByteReader& cursor);
-int getc_frame_header_wsq(wsq_frame_header& frame, ByteReader& cursor);
-int getc_sob_header(int& table_id, ByteReader& cursor);
+[[nodiscard]] int getc_huffman_table(uint8_t& table_id, std::array<uint8_t, 16>& bits,
+                                     std::array<uint8_t, MAX_HUFFCOUNTS_WSQ + 1>& values, int max_huffcounts,
+                                     ByteReader& cursor, bool read_length, int& bytes_left);
+[[nodiscard]] int getc_comment(std::string& text, ByteReader& cursor);
+[[nodiscard]] int getc_skip_marker_segment(uint16_t marker, ByteReader& cursor);
+[[nodiscard]] int getc_frame_header_wsq(wsq_frame_header& frame, ByteReader& cursor);
+[[nodiscard]] int getc_sob_header(int& table_id, ByteReader& cursor);
 
 // Header-only readers: reach the frame header without building filters or keeping values.
-int getc_marker_wsq_hdr(uint16_t& marker, int expected_set, ByteReader& cursor);
-int getc_table_wsq_hdr(uint16_t marker, wsq_tables& tables, ByteReader& cursor);
+[[nodiscard]] int getc_marker_wsq_hdr(uint16_t& marker, int expected_set, ByteReader& cursor);
+[[nodiscard]] int getc_table_wsq_hdr(uint16_t marker, wsq_tables& tables, ByteReader& cursor);
 
 // ---- Markers and segments, writing ----------------------------------------------------------
-int putc_transform_table(const float* lofilt, int losize, const float* hifilt, int hisize,
-                         std::vector<uint8_t>& out);
-int putc_quantization_table(const std::array<float, MAX_SUBBANDS>& q,
-                            const std::array<float, MAX_SUBBANDS>& z, std::vector<uint8_t>& out);
+[[nodiscard]] int putc_transform_table(const float* lofilt, int losize, const float* hifilt, int hisize,
+                                       std::vector<uint8_t>& out);
+[[nodiscard]] int putc_quantization_table(const std::array<float, MAX_SUBBANDS>& q,
+                                          const std::array<float, MAX_SUBBANDS>& z, std::vector<uint8_t>& out);
 void putc_frame_header_wsq(int width, int height, float m_shift, float r_scale, std::vector<uint8_t>& out);
 void putc_dht_segment(uint16_t marker, int table_id, const uint8_t* bits16, const uint8_t* values,
                       std::vector<uint8_t>& out);
 void putc_sob_header(int table_id, std::vector<uint8_t>& out);
 // -34 when the text does not fit one segment.
-int putc_comment(uint16_t marker, std::string_view text, std::vector<uint8_t>& out);
+[[nodiscard]] int putc_comment(uint16_t marker, std::string_view text, std::vector<uint8_t>& out);
 
 // ---- Bit reader of entropy-coded data --------------------------------------------------------
 // Huffman decoding tables of one block (T.81 F.2.2.3), with a lookup of the first bits.
@@ -149,7 +149,7 @@ class wsq_bit_reader {
   bool end_ahead_ = false;
 };
 
-int getc_nextbits_wsq(uint32_t& value, uint16_t& marker, wsq_bit_reader& reader, int nbits);
+[[nodiscard]] int getc_nextbits_wsq(uint32_t& value, uint16_t& marker, wsq_bit_reader& reader, int nbits);
 
 // ---- Bit writer of entropy-coded data --------------------------------------------------------
 class wsq_bit_writer {

@@ -526,17 +526,17 @@ void columns_in_place(float* image, int lines, ptrdiff_t item_step, const line_p
 
 int check_filters(const wsq_transform_table& dtt) {
   if (!dtt.lo_defined) {
-    wsq_diag("%s", wsq_msg::no_lopass);
+    codec_diag("%s", wsq_msg::no_lopass);
     return -95;
   }
   if (!dtt.hi_defined) {
-    wsq_diag("%s", wsq_msg::no_hipass);
+    codec_diag("%s", wsq_msg::no_hipass);
     return -96;
   }
   const auto usable = [](int size) { return size % 2 == 1 && size <= WSQ_MAX_FILTER_LEN; };
   if (!usable(dtt.losize) || !usable(dtt.hisize) || dtt.lofilt.size() != dtt.losize ||
       dtt.hifilt.size() != dtt.hisize) {
-    wsq_diag(wsq_msg::filter_unsupported, dtt.losize, dtt.hisize);
+    codec_diag(wsq_msg::filter_unsupported, dtt.losize, dtt.hisize);
     return -98;
   }
   return 0;
@@ -553,7 +553,7 @@ int synthesise_nodes(float* img, int width, const wavelet_tree& w_tree, const ws
   }
   work_image work = take_work_image(most);
   if (!work) {
-    wsq_diag("%s", wsq_msg::work_area_alloc);
+    codec_diag("%s", wsq_msg::work_area_alloc);
     return -97;
   }
   const std::vector<float> zero(widest, 0.0f);
@@ -572,12 +572,7 @@ int synthesise_nodes(float* img, int width, const wavelet_tree& w_tree, const ws
   return 0;
 }
 
-}  // namespace
-
-void analyse_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step,
-                   const float* hifilt, int hisize, const float* lofilt, int losize, bool inverted) {
-  if (lines <= 0 || len <= 0) return;
-  const line_plan p = analysis_plan(len, hifilt, hisize, lofilt, losize, inverted);
+void filter_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step, const line_plan& p) {
   if (dst != src) {
     // Out of place: copy, then filter in place (the passes keep their own copies of what they read).
     for (int l = 0; l < lines; ++l)
@@ -590,19 +585,18 @@ void analyse_lines(float* dst, const float* src, int lines, int len, int line_st
   else columns_in_place(dst, lines, item_step, p);
 }
 
+}  // namespace
+
+void analyse_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step,
+                   const float* hifilt, int hisize, const float* lofilt, int losize, bool inverted) {
+  if (lines <= 0 || len <= 0) return;
+  filter_lines(dst, src, lines, len, line_step, item_step, analysis_plan(len, hifilt, hisize, lofilt, losize, inverted));
+}
+
 void synthesise_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step,
                       const float* hifilt, int hisize, const float* lofilt, int losize, bool inverted) {
   if (lines <= 0 || len <= 0) return;
-  const line_plan p = synthesis_plan(len, hifilt, hisize, lofilt, losize, inverted);
-  if (dst != src) {
-    for (int l = 0; l < lines; ++l)
-      for (int k = 0; k < len; ++k) {
-        const ptrdiff_t at = static_cast<ptrdiff_t>(l) * line_step + static_cast<ptrdiff_t>(k) * item_step;
-        dst[at] = src[at];
-      }
-  }
-  if (item_step == 1) rows_in_place(dst, lines, line_step, p);
-  else columns_in_place(dst, lines, item_step, p);
+  filter_lines(dst, src, lines, len, line_step, item_step, synthesis_plan(len, hifilt, hisize, lofilt, losize, inverted));
 }
 
 int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,

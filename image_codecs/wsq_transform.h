@@ -68,16 +68,16 @@ bool wsq_trees_usable(const wavelet_tree& w_tree, const quant_tree& q_tree);
 
 // ---- Passes -------------------------------------------------------------------------------
 // Forward transform of the image in place (rows then columns of nodes 0 to 19); no work area.
-int wsq_decompose(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
-                  const float* hifilt, int hisize, const float* lofilt, int losize);
+[[nodiscard]] int wsq_decompose(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
+                                const float* hifilt, int hisize, const float* lofilt, int losize);
 // Inverse transform in place (columns then rows of nodes 19 down to 0) with the stream's filters.
-int wsq_reconstruct(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
-                    const wsq_transform_table& dtt);
+[[nodiscard]] int wsq_reconstruct(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
+                                  const wsq_transform_table& dtt);
 // The same, with the last pass storing pixels as bytes (as float_image_to_bytes would) instead
 // of floats; image is left part-way transformed.
-int wsq_reconstruct_to_bytes(std::span<uint8_t> pixels, std::span<float> image, int width, int height,
-                             const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
-                             float r_scale);
+[[nodiscard]] int wsq_reconstruct_to_bytes(std::span<uint8_t> pixels, std::span<float> image, int width, int height,
+                                           const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
+                                           float r_scale);
 
 // One analysis pass over `lines` lines of `len` values: line l starts at src + l * line_step and
 // its values are item_step apart; low-pass values come first unless inverted.

@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (grey && kind >= 2) {
     const std::span<const uint8_t> image(grey, size_t(width) * size_t(height));
     std::vector<uint8_t> out;
-    codec::pack_type8_image(image, width, height, out);
-    codec::encode_type8_image(image, width, height, out);
+    static_cast<void>(codec::pack_type8_image(image, width, height, out));
+    static_cast<void>(codec::encode_type8_image(image, width, height, out));
   }
   return 0;
 }

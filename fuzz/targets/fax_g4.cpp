@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int width = params.u16() % 512;
   const int height = params.u16() % 512;
   std::vector<uint8_t> out;
-  codec::grp4_decode_image(params.rest(), width, height, out);
+  static_cast<void>(codec::grp4_decode_image(params.rest(), width, height, out));
   return 0;
 }

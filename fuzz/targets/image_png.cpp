@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "image_codecs/platform_images.h"
+#include "image_codecs/raster_platform_formats.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::cheap_limits(uint64_t{1} << 16);
@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   codec::DecodedImage image;
-  codec::decode_png_memory({data, size}, image);
+  static_cast<void>(codec::decode_png_memory({data, size}, image));
   return 0;
 }

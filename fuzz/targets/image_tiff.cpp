@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "image_codecs/platform_images.h"
+#include "image_codecs/raster_platform_formats.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::cheap_limits(uint64_t{1} << 16);
@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
   std::vector<uint8_t> planar;
   int width = 0, height = 0;
-  if (written) codec::load_platform_image_file(path, "TIF", planar, width, height);
+  if (written) static_cast<void>(codec::load_platform_image_file(path, "TIF", planar, width, height));
   return 0;
 }

@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> planar;
   int width = 0, height = 0;
-  codec::jp2_decode_buffer({data, size}, planar, width, height, "jp2");
+  static_cast<void>(codec::jp2_decode_buffer({data, size}, planar, width, height, "jp2"));
   return 0;
 }

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> pixels;
   int width = 0, height = 0, depth = 0, ppi = 0;
   codec::is_lossless_jpeg(stream);
-  codec::jpegl_decode_mem(stream, pixels, width, height, depth, ppi);
+  static_cast<void>(codec::jpegl_decode_mem(stream, pixels, width, height, depth, ppi));
   std::optional<codec::FeatureList> list;
-  codec::find_nistcom_jpegl(list, stream);
+  static_cast<void>(codec::find_nistcom_jpegl(list, stream));
   return 0;
 }

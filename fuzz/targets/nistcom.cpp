@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (codec::string2fet(list, text) != 0 || !list) return 0;
   std::string back;
-  codec::fet2string(back, *list);
+  static_cast<void>(codec::fet2string(back, *list));
   std::optional<std::string> value;
-  codec::lookupfet(value, "PIX_WIDTH", *list);
-  codec::strip_wsq_nistcom(*list);
+  static_cast<void>(codec::lookupfet(value, "PIX_WIDTH", *list));
+  static_cast<void>(codec::strip_wsq_nistcom(*list));
   codec::free_feature_list(list);
   return 0;
 }

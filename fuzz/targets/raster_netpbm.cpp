@@ -7,8 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> planar;
   int width = 0, height = 0;
-  codec::read_pbm_buffer(data, size, planar, width, height);
-  codec::read_pgm_buffer(data, size, planar, width, height);
-  codec::read_ppm_buffer(data, size, planar, width, height);
+  static_cast<void>(codec::read_pbm_buffer(data, size, planar, width, height));
+  static_cast<void>(codec::read_pgm_buffer(data, size, planar, width, height));
+  static_cast<void>(codec::read_ppm_buffer(data, size, planar, width, height));
   return 0;
 }

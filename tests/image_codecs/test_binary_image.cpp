@@ -1,6 +1,7 @@
 // Type-6 and Type-8 binary converters: unpacking, packing, group-4 round
 // trips and the polarity settings.
 #include "image_codecs/binary_image.h"
+#include "image_codecs/codec_state.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@ namespace {
 
 class BinaryImage : public ::testing::Test {
  protected:
-  void SetUp() override { init_fax_state(); }
+  CodecState state_;
+  CodecStateScope scope_{state_};
 };
 
 std::vector<uint8_t> row_of(std::initializer_list<std::pair<int, uint8_t>> runs) {

@@ -37,7 +37,7 @@ TEST(JpeglMarkers, ExpectedSets) {
 
 TEST(JpeglJfif, WriteAndReadBack) {
   JfifHeader h;
-  setup_jfif_header(h, 1, 500, 500);
+  ASSERT_EQ(setup_jfif_header(h, 1, 500, 500), 0);
   std::vector<uint8_t> out;
   ASSERT_EQ(putc_jfif_header(h, out), 0);
   ASSERT_EQ(out.size(), 18u);
@@ -52,7 +52,7 @@ TEST(JpeglJfif, WriteAndReadBack) {
   EXPECT_EQ(back.dx, 500);
   EXPECT_EQ(back.dy, 500);
 
-  setup_jfif_header(h, 1, -1, 300);
+  ASSERT_EQ(setup_jfif_header(h, 1, -1, 300), 0);
   EXPECT_EQ(h.units, 0);
   EXPECT_EQ(h.dx, 0);
   EXPECT_EQ(h.dy, 0);
@@ -98,7 +98,7 @@ TEST(JpeglHeaders, FrameAndScanRoundTrip) {
   EXPECT_EQ(frame.C[2], 2);
   EXPECT_EQ(frame.HV[1], 0x11);
   std::vector<uint8_t> out;
-  putc_frame_header_jpegl(frame, out);
+  ASSERT_EQ(putc_frame_header_jpegl(frame, out), 0);
   ByteReader r(out.data() + 2, out.size() - 2);
   JpeglFrameHeader back;
   ASSERT_EQ(getc_frame_header_jpegl(back, r), 0);
@@ -114,7 +114,7 @@ TEST(JpeglHeaders, FrameAndScanRoundTrip) {
   EXPECT_EQ(scan.Ss, 4);
   EXPECT_EQ(scan.Ahl, 1);
   out.clear();
-  putc_scan_header(scan, out);
+  ASSERT_EQ(putc_scan_header(scan, out), 0);
   ByteReader rs(out.data() + 2, out.size() - 2);
   JpeglScanHeader sback;
   ASSERT_EQ(getc_scan_header(sback, rs), 0);
@@ -270,7 +270,7 @@ TEST(JpeglComments, AddFindAndCombine) {
   const int h3[] = {1, 2, 1}, v3[] = {1, 2, 1};
   ASSERT_EQ(combine_jpegl_nistcom(rgb, 10, 20, 24, -1, 0, 3, h3, v3, 1, 6), 0);
   std::string rgb_text;
-  fet2string(rgb_text, *rgb);
+  ASSERT_EQ(fet2string(rgb_text, *rgb), 0);
   EXPECT_EQ(rgb_text,
             "NIST_COM 11\nPIX_WIDTH 10\nPIX_HEIGHT 20\nPIX_DEPTH 24\nPPI -1\nLOSSY 0\nNUM_COMPONENTS 3\n"
             "HV_FACTORS 1,1:2,2:1,1\nINTERLEAVE 1\nCOMPRESSION JPEGL\nJPEGL_PREDICT 6");

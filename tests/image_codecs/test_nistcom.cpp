@@ -92,32 +92,32 @@ TEST(Nistcom, CommonFieldBuilders) {
   std::optional<FeatureList> list;
   ASSERT_EQ(combine_nistcom(list, 500, 600, 8, 500, 1), 0);
   std::string text;
-  fet2string(text, *list);
+  ASSERT_EQ(fet2string(text, *list), 0);
   EXPECT_EQ(text, "NIST_COM 6\nPIX_WIDTH 500\nPIX_HEIGHT 600\nPIX_DEPTH 8\nPPI 500\nLOSSY 1");
 
   // Once lossy, always lossy.
   std::string err = stderr_of([&] { ASSERT_EQ(combine_nistcom(list, 1, 1, 8, 1, 0), 0); });
   EXPECT_EQ(err, "WARNING : combine_nistcom : request to unset lossy flag ignored\n");
   std::optional<std::string> lossy;
-  lookupfet(lossy, "LOSSY", *list);
+  ASSERT_EQ(lookupfet(lossy, "LOSSY", *list), 1);
   EXPECT_EQ(lossy, "1");
   std::optional<FeatureList> lossless;
-  string2fet(lossless, "LOSSY 0");
+  ASSERT_EQ(string2fet(lossless, "LOSSY 0"), 0);
   ASSERT_EQ(combine_nistcom(lossless, 1, 1, 8, 1, 1), 0);
-  lookupfet(lossy, "LOSSY", *lossless);
+  ASSERT_EQ(lookupfet(lossy, "LOSSY", *lossless), 1);
   EXPECT_EQ(lossy, "1");
   // NIST_COM appended to a list without it counts the features before the append.
-  lookupfet(lossy, "NIST_COM", *lossless);
+  ASSERT_EQ(lookupfet(lossy, "NIST_COM", *lossless), 1);
   EXPECT_EQ(lossy, "5");
 
   std::optional<FeatureList> jpeg;
   ASSERT_EQ(combine_jpegb_nistcom(jpeg, 10, 20, 24, 500, 1, "YCbCr", 3, 1, 75), 0);
-  fet2string(text, *jpeg);
+  ASSERT_EQ(fet2string(text, *jpeg), 0);
   EXPECT_EQ(text,
             "NIST_COM 12\nPIX_WIDTH 10\nPIX_HEIGHT 20\nPIX_DEPTH 24\nPPI 500\nLOSSY 1\nCOLORSPACE YCbCr\n"
             "NUM_COMPONENTS 3\nHV_FACTORS 2,2:1,1:1,1\nINTERLEAVE 1\nCOMPRESSION JPEGB\nJPEGB_QUALITY 75");
   ASSERT_EQ(strip_jpegb_nistcom(*jpeg), 0);
-  fet2string(text, *jpeg);
+  ASSERT_EQ(fet2string(text, *jpeg), 0);
   EXPECT_EQ(text.find("COMPRESSION"), std::string::npos);
   EXPECT_EQ(text.rfind("NIST_COM 10\n", 0), 0u);
   stderr_of([&] { EXPECT_EQ(strip_wsq_nistcom(*jpeg), -2); });

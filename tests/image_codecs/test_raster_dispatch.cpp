@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "image_codecs/codec_state.h"
 #include "image_codecs/raster_files.h"
 #include "test_raster_bytes.h"
 
@@ -132,6 +133,8 @@ TEST(RasterNetpbm, Writers) {
 // Dispatch
 
 TEST_F(TempDir, ReaderBySuffix) {
+  CodecState state;
+  CodecStateScope scope(state);
   ImageRecord r;
   EXPECT_EQ(load_image_by_extension(write("a.tga", tga_1x1()), &r), 0);
   EXPECT_EQ(r.pixels[0], 1);

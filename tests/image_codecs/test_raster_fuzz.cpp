@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 
+#include "image_codecs/codec_state.h"
 #include "image_codecs/raster_files.h"
 #include "test_raster_bytes.h"
 
@@ -170,9 +171,10 @@ TEST(RasterFuzz, SeedsAreReadable) {
 
 TEST(RasterFuzz, TruncatedAndFlippedFilesNeverCrash) {
   std::mt19937 rng(20240611);
-  const DecodeLimits saved = default_decode_limits();
-  default_decode_limits().max_pixels = 1 << 20;  // keep hostile sizes cheap
-  default_decode_limits().max_bytes = 1 << 24;
+  CodecState state;
+  state.limits.max_pixels = 1 << 20;  // keep hostile sizes cheap
+  state.limits.max_bytes = 1 << 24;
+  CodecStateScope scope(state);
   for (const Seed& seed : seeds()) {
     for (int round = 0; round < 300; ++round) {
       std::vector<uint8_t> data = seed.bytes;
@@ -196,7 +198,6 @@ TEST(RasterFuzz, TruncatedAndFlippedFilesNeverCrash) {
       }
     }
   }
-  default_decode_limits() = saved;
 }
 
 }  // namespace

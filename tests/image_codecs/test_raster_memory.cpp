@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "image_codecs/jpeg2000.h"
-#include "image_codecs/platform_images.h"
+#include "image_codecs/raster_platform_formats.h"
 #include "image_codecs/raster_files.h"
 #include "test_raster_bytes.h"
 

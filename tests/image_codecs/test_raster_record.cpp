@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "image_codecs/codec_state.h"
 #include "image_codecs/raster_files.h"
 
 namespace codec {
@@ -188,6 +189,8 @@ TEST(RasterRecord, RgbaOrderAndMissingPixels) {
 }
 
 TEST(RasterRecord, SmallHelpers) {
+  CodecState state;
+  CodecStateScope scope(state);
   EXPECT_EQ(blend_channel(255, 128, 0), 128);
   EXPECT_EQ(blend_channel(9, 0, 4), 4);
   EXPECT_EQ(unblend_channel(0, 128, 255), 0);
@@ -238,6 +241,8 @@ TEST(RasterRecord, Utf16RoundTrip) {
 }
 
 TEST(RasterRecord, MessageTable) {
+  CodecState state;
+  CodecStateScope scope(state);
   set_last_image_error(16);
   EXPECT_STREQ(get_last_image_error_message(), "Corrupt File");
   set_last_image_error(0);

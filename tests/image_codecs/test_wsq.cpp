@@ -13,7 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "image_codecs/image_api.h"
+#include "image_codecs/codec_state.h"
+#include "image_codecs/codec_api.h"
 #include "image_codecs/wsq.h"
 #include "image_codecs/wsq_huffman.h"
 #include "image_codecs/wsq_stream.h"
@@ -457,6 +458,8 @@ TEST(WsqInterface, ReadHeaderAndFrameInfo) {
 }
 
 TEST(WsqInterface, ProcessWideSettings) {
+  CodecState state;
+  CodecStateScope scope(state);
   EXPECT_DOUBLE_EQ(get_wsq_bitrate(), 0.75);
   EXPECT_EQ(get_wsq_ppi(), 500);
   EXPECT_EQ(get_wsq_depth(), 8);
@@ -470,8 +473,6 @@ TEST(WsqInterface, ProcessWideSettings) {
   EXPECT_EQ(get_wsq_comment(), "second");
   free_wsq_comment();
   EXPECT_FALSE(get_wsq_comment());
-  set_wsq_bitrate(0.75);
-  set_wsq_ppi(500);
 
   EXPECT_EQ(image_library_ready(), 1);
   set_tiff_compression_kind(1);

@@ -6,7 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "image_codecs/image_api.h"
+#include "image_codecs/codec_diagnostics.h"
+#include "image_codecs/codec_state.h"
+#include "image_codecs/codec_api.h"
 #include "image_codecs/wsq.h"
 
 using namespace codec;
@@ -34,26 +36,26 @@ void decode_all_ways(const Bytes& stream) {
   if (wsq_decode_buffer(copy, pixels, w, h, ppi, comment) == 1) {  // runs wsq_decode_mem
     ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h);
   }
-  wsq_read_header(copy, w, h, ppi, comment);
+  static_cast<void>(wsq_read_header(copy, w, h, ppi, comment));
   std::optional<FeatureList> list;
-  find_nistcom_wsq(list, copy);
+  static_cast<void>(find_nistcom_wsq(list, copy));
   Bytes out;
-  delete_comments_wsq(out, copy);
+  static_cast<void>(delete_comments_wsq(out, copy));
   double r = 0, m = 0;
-  read_wsq_frame_info(copy, w, h, r, m);
+  static_cast<void>(read_wsq_frame_info(copy, w, h, r, m));
 }
 }  // namespace
 
 TEST(WsqMutations, TruncationsAndByteChangesAreRefusedSafely) {
   // Keep mutated frame sizes cheap: a changed width or height must not allocate much.
-  DecodeLimits& limits = default_decode_limits();
-  const DecodeLimits saved = limits;
-  limits.max_pixels = 256 * 256;
+  CodecState state;
+  state.limits.max_pixels = 256 * 256;
+  CodecStateScope scope(state);
 
   const std::vector<Bytes> seeds = {ridge_stream(72, 64, 0.75f, "plain words"),
                                     ridge_stream(97, 66, 2.25f, "NIST_COM 2\nSD_ID 4")};
   std::mt19937 rng(20240611);
-  testing::internal::CaptureStderr();  // thousands of diagnostics are expected
+  DiagnosticSinkScope quiet(nullptr);  // thousands of diagnostics are expected
   int cases = 0;
   for (const Bytes& seed : seeds) {
     // Truncations: every length of the header part, a spread over the data part.
@@ -77,7 +79,5 @@ TEST(WsqMutations, TruncationsAndByteChangesAreRefusedSafely) {
       ++cases;
     }
   }
-  testing::internal::GetCapturedStderr();
-  limits = saved;
   EXPECT_GT(cases, 3000);
 }

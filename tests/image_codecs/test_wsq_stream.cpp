@@ -274,7 +274,7 @@ TEST(WsqSegments, FrameHeaderAndTransformTableRoundTrip) {
   putc_frame_header_wsq(804, 752, 0.0f, 1.0f, out);
   ASSERT_EQ(out.size(), 2u + 17u);
   ByteReader cur(out);
-  cur.skip(2);
+  ASSERT_TRUE(cur.skip(2));
   wsq_frame_header f;
   ASSERT_EQ(getc_frame_header_wsq(f, cur), 0);
   EXPECT_EQ(f.width, 804);
@@ -289,7 +289,7 @@ TEST(WsqSegments, FrameHeaderAndTransformTableRoundTrip) {
   ASSERT_EQ(putc_transform_table(wsq_analysis_lofilt, 9, wsq_analysis_hifilt, 7, out), 0);
   EXPECT_EQ(out.size(), 2u + 58u);
   ByteReader c2(out);
-  c2.skip(2);
+  ASSERT_TRUE(c2.skip(2));
   wsq_transform_table dtt;
   ASSERT_EQ(getc_transform_table(dtt, c2), 0);
   // The analysis low-pass becomes a 9-tap synthesis high-pass with alternating signs.
@@ -320,9 +320,9 @@ TEST(WsqTransform, SubbandsTileTheImageAndTransformInverts) {
     for (int c : cover) ASSERT_EQ(c, 1) << w << "x" << h;
 
     Bytes dtt_bytes;
-    putc_transform_table(wsq_analysis_lofilt, 9, wsq_analysis_hifilt, 7, dtt_bytes);
+    ASSERT_EQ(putc_transform_table(wsq_analysis_lofilt, 9, wsq_analysis_hifilt, 7, dtt_bytes), 0);
     ByteReader cur(dtt_bytes);
-    cur.skip(2);
+    ASSERT_TRUE(cur.skip(2));
     wsq_transform_table dtt;
     ASSERT_EQ(getc_transform_table(dtt, cur), 0);
     std::vector<float> img(static_cast<size_t>(w) * h), orig;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "image_codecs/image_api.h"
+#include "image_codecs/codec_api.h"
 #include "support/synthetic_images.h"
 
 namespace {

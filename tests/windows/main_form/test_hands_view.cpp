@@ -16,7 +16,7 @@
 #include <filesystem>
 
 #include "display/qt_image.h"
-#include "image_codecs/image_api.h"
+#include "image_codecs/codec_api.h"
 #include "record_layer/store.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"

@@ -20,7 +20,7 @@
 
 #include "display/hands_view.h"
 #include "display/qt_image.h"
-#include "image_codecs/image_api.h"
+#include "image_codecs/codec_api.h"
 #include "record_layer/store.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"

@@ -1,6 +1,6 @@
 // Loading and saving whole image files: the choice of codec by suffix or
 // format code, and the library-owned planar results of each kind.
-#include "image_codecs/image_files.h"
+#include "image_codecs/codec_image_files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "image_codecs/binary_image.h"
-#include "image_codecs/image_api.h"
+#include "image_codecs/codec_diagnostics.h"
+#include "image_codecs/codec_state.h"
+#include "image_codecs/codec_api.h"
 #include "image_codecs/jpeg2000.h"
 #include "image_codecs/nistcom.h"
-#include "image_codecs/platform_images.h"
+#include "image_codecs/raster_platform_formats.h"
 #include "image_codecs/raster_files.h"
 
 namespace codec {
@@ -22,23 +24,10 @@ namespace {
 
 constexpr size_t kSavePathBytes = 4096;  // output name with its terminating zero
 
-struct RawFaxParams {
-  int width = 0;
-  int height = 0;
-  int kind = 0;
-};
-RawFaxParams raw_fax_params;
+constexpr const char* msg_bad_depth = "ERROR: image depth = %d not 8 or 24";
+constexpr const char* msg_save_open = "ERROR: write_raw_from_memsize : fopen : %s";
 
-// Each kind of load keeps its result until the next load of that kind.
-struct LoadResults {
-  std::vector<uint8_t> wsq, jp2, jpc, pbm, pgm, ppm, bin, raster;
-};
-LoadResults& results() {
-  static LoadResults r;
-  return r;
-}
-
-std::vector<uint16_t> utf16_text;
+FileLoadState& results() { return CurrentCodecState().files; }
 
 struct SaveKind {
   const char* key;
@@ -64,7 +53,7 @@ void record_to_planes(const ImageRecord& record, std::vector<uint8_t>& planar, i
   width = height = 0;
   planar.clear();
   if (record.bits_per_pixel != 8 && record.bits_per_pixel != 24)
-    std::fprintf(stderr, "ERROR: image depth = %d not 8 or 24\n", int(record.bits_per_pixel));
+    codec_diag(msg_bad_depth, int(record.bits_per_pixel));
   const uint32_t step = record.bits_per_pixel == 32 ? 4 : 3;
   const uint64_t w = record.width, h = record.height;
   if (w == 0 || h == 0 || record.bits_per_pixel < 24 || record.bytes_per_row < w * step ||
@@ -146,7 +135,7 @@ int load_image_file(const std::string& path, int* width, int* height, const uint
   if (!planar) planar = &ignored_p;
   if (path.find_last_of('.') == std::string::npos) return 8;
   const std::string suffix = image_file_suffix(path);
-  LoadResults& r = results();
+  FileLoadState& r = results();
 
   const bool netpbm = suffix == "PBM" || suffix == "PGM" || suffix == "PPM";
   if (suffix == "WSQ" || suffix == "JP2" || suffix == "JPC" || suffix == "BIN" || netpbm) {
@@ -174,7 +163,7 @@ int load_image_file(const std::string& path, int* width, int* height, const uint
       return finish(1, width, height, planar, out, w, h);
     }
     // ".bin": raw Type-8 bits or group-4 data of the size set beforehand.
-    const RawFaxParams p = raw_fax_params;
+    const RawFaxParams p = r.raw_fax;
     if (p.kind != 0 && p.kind != 1) return fail_read(-1, width, height, planar);
     const uint8_t* grey =
         p.kind == 0 ? unpack_type8_image(bytes, p.width, p.height) : decode_type8_image(bytes, p.width, p.height);
@@ -196,7 +185,8 @@ int load_image_file(const std::string& path, int* width, int* height, const uint
   }
 
   ImageRecord loaded, converted;
-  if (load_image_by_extension(path, &loaded) == 0) convert_to_true_colour(&converted, &loaded);
+  // What does not convert gives no planes below.
+  if (load_image_by_extension(path, &loaded) == 0) static_cast<void>(convert_to_true_colour(&converted, &loaded));
   record_to_planes(converted, r.raster, w, h);
   free_image_record(&loaded);
   free_image_record(&converted);
@@ -213,7 +203,7 @@ int save_image_file(const std::string& path, int format, int width, int height, 
   if (format < kFormatWsq || format > kFormatPpm) return 0;
   const std::string name = image_save_name(path, format);
   if (name.size() + 1 > kSavePathBytes) {
-    std::fprintf(stderr, "ERROR: write_raw_from_memsize : fopen : %s\n", name.c_str());
+    codec_diag(msg_save_open, name.c_str());
     return -2;
   }
   if (!planar || width <= 0 || height <= 0) return -1;
@@ -272,7 +262,7 @@ int save_image_file(const std::string& path, int format, int width, int height, 
   return written < 0 ? written : 1;
 }
 
-void set_raw_fax_params(int width, int height, int kind) { raw_fax_params = {width, height, kind}; }
+void set_raw_fax_params(int width, int height, int kind) { results().raw_fax = {width, height, kind}; }
 
 const uint16_t* to_utf16_text(const char* text) {
   if (!text) return nullptr;
@@ -281,11 +271,11 @@ const uint16_t* to_utf16_text(const char* text) {
   try {
     std::vector<uint16_t> units(utf8_to_utf16(bytes, count, nullptr, 0));
     utf8_to_utf16(bytes, count, units.data(), units.size());
-    utf16_text.swap(units);
+    results().utf16_text.swap(units);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  return utf16_text.data();
+  return results().utf16_text.data();
 }
 
 }  // namespace codec

@@ -1,7 +1,7 @@
 // Whole image files to and from planar RGB (three planes R, G, B of
 // width x height bytes, rows top-down): the codec is chosen by the file's
-// suffix when loading and by a format code when saving. Process-wide state,
-// not re-entrant.
+// suffix when loading and by a format code when saving. The results live in
+// the current codec state (codec_state.h), so one state is not re-entrant.
 #pragma once
 
 #include <cstdint>
@@ -30,13 +30,13 @@ enum ImageFileFormat : int {
 // not decode); 8 when the path has no '.' (outputs unchanged); the negative
 // code of a failed file read or WSQ decode (outputs 0 and null); -1 for a
 // ".bin" file whose kind is neither 0 nor 1.
-int load_image_file(const std::string& path, int* width, int* height, const uint8_t** planar);
+[[nodiscard]] int load_image_file(const std::string& path, int* width, int* height, const uint8_t** planar);
 
 // Saves under the path, adding the format's extension unless the path's
 // suffix already is the format's key. 1 written; 0 unknown format code;
 // -2 the file cannot be created (or the name is too long); -3 short write;
 // another negative code when the encoder fails.
-int save_image_file(const std::string& path, int format, int width, int height, const uint8_t* planar);
+[[nodiscard]] int save_image_file(const std::string& path, int format, int width, int height, const uint8_t* planar);
 
 // The name save_image_file writes for a path and format; empty for an
 // unknown format code.

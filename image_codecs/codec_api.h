@@ -16,17 +16,17 @@ namespace codec {
 // ---- WSQ in memory ----------------------------------------------------------------------------
 // Encodes grey pixels (depth 8); an empty comment means none. 1 on success with the new stream
 // in out; otherwise the encoder's code and out untouched.
-int wsq_encode_buffer(std::span<const uint8_t> pixels, int width, int height, double bit_rate, int ppi,
-                      std::string_view comment, std::vector<uint8_t>& out);
+[[nodiscard]] int wsq_encode_buffer(std::span<const uint8_t> pixels, int width, int height, double bit_rate, int ppi,
+                                    std::string_view comment, std::vector<uint8_t>& out);
 // Decodes a stream. 1 on success: pixels (width x height, rows top-down), size, ppi (-1 unknown)
 // and the text of the last COM segment before the first block (std::nullopt without one).
 // On failure a negative code, no pixels, size 0 x 0 and ppi -1.
-int wsq_decode_buffer(std::span<const uint8_t> stream, std::vector<uint8_t>& pixels, int& width,
-                      int& height, int& ppi, std::optional<std::string>& comment);
+[[nodiscard]] int wsq_decode_buffer(std::span<const uint8_t> stream, std::vector<uint8_t>& pixels, int& width,
+                                    int& height, int& ppi, std::optional<std::string>& comment);
 // Size and comment without decoding the image; ppi is always -1. 0 on success, else the code
 // of the first read that failed (outputs written before it stay written).
-int wsq_read_header(std::span<const uint8_t> stream, int& width, int& height, int& ppi,
-                    std::optional<std::string>& comment);
+[[nodiscard]] int wsq_read_header(std::span<const uint8_t> stream, int& width, int& height, int& ppi,
+                                  std::optional<std::string>& comment);
 
 // ---- Process-wide WSQ settings, read by every WSQ file save -----------------------------------
 void set_wsq_bitrate(double bit_rate);  // default 0.75

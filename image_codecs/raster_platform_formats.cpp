@@ -1,7 +1,7 @@
 // JPEG, PNG, TIFF and BMP images for the headless build: memory decoders and
 // encoders over libjpeg-turbo, libpng and our own BMP code, and whole files
 // (TIFF through libtiff) to and from planar RGB.
-#include "image_codecs/platform_images.h"
+#include "image_codecs/raster_platform_formats.h"
 
 #include <jpeglib.h>
 #include <png.h>
@@ -15,6 +15,7 @@
 #include <new>
 
 #include "image_codecs/byte_reader.h"
+#include "image_codecs/codec_diagnostics.h"
 #include "image_codecs/lossless_jpeg.h"
 
 namespace codec {
@@ -146,9 +147,13 @@ int write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
   return ok && closed ? 1 : -3;
 }
 
+// libtiff's errors take the codecs' diagnostic way instead of its own print to stderr.
+void tiff_error(const char*, const char* format, va_list args) { codec_vdiag(format, args); }
+
 void quiet_tiff_warnings() {
   static const bool once = [] {
     TIFFSetWarningHandler(nullptr);
+    TIFFSetErrorHandler(tiff_error);
     return true;
   }();
   (void)once;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "image_codecs/platform_images.h"
+#include "image_codecs/raster_platform_formats.h"
 
 namespace codec {
 namespace {
@@ -82,9 +82,9 @@ TEST(PlatformImages, DamagedDataIsRefusedNotFatal) {
       for (int k = 0; k < 4 && !bad.empty(); ++k)
         bad[std::uniform_int_distribution<size_t>(0, bad.size() - 1)(rng)] ^= uint8_t(1 + rng() % 255);
       DecodedImage img;
-      decode_jpeg_memory(bad, img);
-      decode_png_memory(bad, img);
-      decode_bmp_memory(bad, img);
+      static_cast<void>(decode_jpeg_memory(bad, img));
+      static_cast<void>(decode_png_memory(bad, img));
+      static_cast<void>(decode_bmp_memory(bad, img));
     }
   }
   DecodedImage img;

@@ -21,15 +21,15 @@ struct DecodedImage {
 
 // Memory decoders: false when the data do not decode. A lossless JPEG
 // (SOF3) stream is handed to the lossless JPEG decoder.
-bool decode_jpeg_memory(std::span<const uint8_t> data, DecodedImage& out);
-bool decode_png_memory(std::span<const uint8_t> data, DecodedImage& out);
-bool decode_bmp_memory(std::span<const uint8_t> data, DecodedImage& out);
+[[nodiscard]] bool decode_jpeg_memory(std::span<const uint8_t> data, DecodedImage& out);
+[[nodiscard]] bool decode_png_memory(std::span<const uint8_t> data, DecodedImage& out);
+[[nodiscard]] bool decode_bmp_memory(std::span<const uint8_t> data, DecodedImage& out);
 
 // Memory encoders of interleaved 1- or 3-channel pixels, rows top-down.
-bool encode_jpeg_memory(const uint8_t* pixels, int width, int height, int channels, int quality,
-                        std::vector<uint8_t>& out);
-bool encode_png_memory(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out);
-bool encode_bmp_memory(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out);
+[[nodiscard]] bool encode_jpeg_memory(const uint8_t* pixels, int width, int height, int channels, int quality,
+                                      std::vector<uint8_t>& out);
+[[nodiscard]] bool encode_png_memory(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out);
+[[nodiscard]] bool encode_bmp_memory(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out);
 
 // Planar RGB (three planes R, G, B, rows top-down) to and from the
 // interleaved form; a grey image gives three equal planes.
@@ -39,11 +39,11 @@ std::vector<uint8_t> planar_to_rgb(const uint8_t* planar, int width, int height)
 // Image files by their upper-cased three-letter suffix: "PNG", "JPG" or
 // "JPE", "BMP", "TIF". Result 1 loaded; -2 the file cannot be opened; -4 it
 // cannot be read; -1 its data do not decode or the suffix is not one of these.
-int load_platform_image_file(const std::string& path, const std::string& suffix, std::vector<uint8_t>& planar,
-                             int& width, int& height);
+[[nodiscard]] int load_platform_image_file(const std::string& path, const std::string& suffix, std::vector<uint8_t>& planar,
+                                           int& width, int& height);
 // Saves planar RGB under the path as key "BMP", "TIF", "PNG" or "JPG".
 // Result 1 written; -1 cannot encode; -2 cannot be created; -3 short write.
-int save_platform_image_file(const std::string& path, const std::string& key, const uint8_t* planar, int width,
-                             int height);
+[[nodiscard]] int save_platform_image_file(const std::string& path, const std::string& key, const uint8_t* planar, int width,
+                                           int height);
 
 }  // namespace codec

@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "image_codecs/image_api.h"
-#include "image_codecs/image_files.h"
+#include "image_codecs/codec_state.h"
+#include "image_codecs/codec_api.h"
+#include "image_codecs/codec_image_files.h"
 #include "image_codecs/raster_files.h"
 
 namespace codec {
@@ -23,6 +24,8 @@ class ImageFiles : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   fs::path dir_;
+  CodecState state_;
+  CodecStateScope scope_{state_};
 };
 
 std::vector<uint8_t> planes(int w, int h) {
@@ -144,7 +147,6 @@ TEST_F(ImageFiles, RawBinaryKinds) {
   set_raw_fax_params(8, 2, 2);
   EXPECT_EQ(load_image_file(path("f.bin"), &w, &h, &out), -1);
   EXPECT_EQ(out, nullptr);
-  set_raw_fax_params(0, 0, 0);
 }
 
 TEST_F(ImageFiles, WsqSaveUsesTheSettingsAndLoadSetsThem) {

@@ -1,25 +1,14 @@
 // The image codec library's entry points for the rest of the system: WSQ in memory, the process-wide WSQ settings and small accessors.
-#include "image_codecs/image_api.h"
+#include "image_codecs/codec_api.h"
 
+#include "image_codecs/codec_state.h"
 #include "image_codecs/wsq_stream.h"
 
 namespace codec {
 
 namespace {
-struct wsq_settings_t {
-  double bit_rate = 0.75;
-  int ppi = 500;
-  int depth = 8;
-  std::optional<std::string> comment;
-};
-wsq_settings_t& wsq_settings() {
-  static wsq_settings_t settings;
-  return settings;
-}
-int wsq_software = 0;
-int tiff_compression = 0;
-uint16_t tiff_predictor = 2;
-int tiff_option = 0;
+WsqSettings& wsq_settings() { return CurrentCodecState().wsq; }
+TiffSettings& tiff() { return CurrentCodecState().tiff; }
 
 // The text of the last COM segment before the first block goes to comment. Only the first
 // two marker reads report failure; any later failing read just ends the scan.
@@ -53,7 +42,7 @@ int wsq_encode_buffer(std::span<const uint8_t> pixels, int width, int height, do
 
 int wsq_decode_buffer(std::span<const uint8_t> stream, std::vector<uint8_t>& pixels, int& width,
                       int& height, int& ppi, std::optional<std::string>& comment) {
-  wsq_software = 0;
+  wsq_settings().software = 0;
   comment.reset();  // a comment of an earlier decode never passes for this stream's
   wsq_image image;
   const int rc = wsq_decode_mem(image, stream);
@@ -63,7 +52,7 @@ int wsq_decode_buffer(std::span<const uint8_t> stream, std::vector<uint8_t>& pix
     ppi = -1;
     return rc;
   }
-  wsq_software = image.software;
+  wsq_settings().software = image.software;
   pixels = std::move(image.pixels);
   width = image.width;
   height = image.height;
@@ -99,32 +88,32 @@ int get_wsq_depth() { return wsq_settings().depth; }
 void set_wsq_comment(std::string_view text) { wsq_settings().comment = std::string(text); }
 const std::optional<std::string>& get_wsq_comment() { return wsq_settings().comment; }
 void free_wsq_comment() { wsq_settings().comment.reset(); }
-int get_wsq_software() { return wsq_software; }
-void set_wsq_software(int software) { wsq_software = software; }
+int get_wsq_software() { return wsq_settings().software; }
+void set_wsq_software(int software) { wsq_settings().software = software; }
 
 int image_library_ready() { return 1; }
 void codec_no_op() {}
-int get_tiff_compression() { return tiff_compression; }
-void set_tiff_compression(int compression) { tiff_compression = compression; }
+int get_tiff_compression() { return tiff().compression; }
+void set_tiff_compression(int compression) { tiff().compression = compression; }
 int get_tiff_compression_kind() {
-  if (tiff_compression == 9) return 2;
-  if (tiff_compression == 13) return 1;
+  if (tiff().compression == 9) return 2;
+  if (tiff().compression == 13) return 1;
   return 0;
 }
 void set_tiff_compression_kind(int kind) {
   if (kind == 1) {
-    tiff_compression = 13;
-    tiff_predictor = 2;
+    tiff().compression = 13;
+    tiff().predictor = 2;
   } else if (kind == 2) {
-    tiff_compression = 9;
+    tiff().compression = 9;
   } else {
-    tiff_compression = 0;
+    tiff().compression = 0;
   }
 }
-uint16_t get_tiff_predictor() { return tiff_predictor; }
-int get_tiff_predictor_value() { return tiff_predictor; }
-void set_tiff_predictor(uint16_t predictor) { tiff_predictor = predictor; }
-void set_tiff_predictor_int(int predictor) { tiff_predictor = static_cast<uint16_t>(predictor & 0xFFFF); }
-void set_tiff_option(int option) { tiff_option = option; }
+uint16_t get_tiff_predictor() { return tiff().predictor; }
+int get_tiff_predictor_value() { return tiff().predictor; }
+void set_tiff_predictor(uint16_t predictor) { tiff().predictor = predictor; }
+void set_tiff_predictor_int(int predictor) { tiff().predictor = static_cast<uint16_t>(predictor & 0xFFFF); }
+void set_tiff_option(int option) { tiff().option = option; }
 
 }  // namespace codec
