@@ -23,6 +23,7 @@
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/transaction_file.h"
 #include "record_layer/xml/xml_reader.h"
 #include "support/lossless_jpeg_encoder.h"
 #include "support/transaction_builder.h"

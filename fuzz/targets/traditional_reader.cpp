@@ -8,6 +8,7 @@
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/transaction_file.h"
 
 // One store for the whole run, as the application keeps one across opens
 // (building a store's catalogues per input would cost more than the read).

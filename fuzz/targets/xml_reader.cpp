@@ -8,6 +8,7 @@
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/transaction_file.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_reader.h"
 
