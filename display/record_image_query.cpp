@@ -3,13 +3,17 @@
 #include "display/record_decoding.h"
 #include "record_layer/query_messages.h"
 #include "record_layer/record_query.h"
+#include "record_layer/record_types.h"
 
 namespace display {
 
 namespace {
 
 // Types whose queries decode; every other type answers nothing, unlooked-up.
-bool QueriesDecode(int t) { return (t >= 3 && t <= 10) || (t >= 13 && t <= 17) || t == 99; }
+bool QueriesDecode(int t) {
+  const auto info = nist::RecordTypeOf(t);
+  return info && info->image_query;
+}
 
 const nist::RecordImage* FindBitmap(int32_t record_type, int32_t idc) {
   if (!nist::RecordQueryHead(record_type)) return nullptr;

@@ -35,6 +35,7 @@ struct RecordTypeInfo {
   bool has_image;             // image bytes decoded into the record's bitmap
   bool page_image;            // its page shows an image (adds Type-9 overlays and Type-99)
   bool hands_view;            // its page has the fourteen-slot hands view
+  bool image_query;           // the image queries decode it (Types 19 and 20 answer nothing)
   bool accepts_plain_wsq;     // "WSQ" read as "WSQ20" as well
   CompressionField compression;
   slot::ImageHeaderSlots header_slots;  // HLL, VLL and compression value slots; zeros without image
@@ -57,31 +58,31 @@ using C = CompressionField;
 inline constexpr std::array<RecordTypeInfo, 24> kRecordTypeTable = [] {
   using namespace record_types_detail;
   return std::array<RecordTypeInfo, 24>{{
-  // type slot layout          image  page   hands  WSQ    compression       header     slots  XML element
-    {1,   0,  L::kType1,       false, false, false, false, C::kNone,       kNoHeader, 0,   "itl:PackageInformationRecord"},
-    {2,   1,  L::kType2,       false, false, false, false, C::kNone,       kNoHeader, 155, "itl:PackageDescriptiveTextRecord"},
-    {3,   2,  L::kFixedBinary, true,  true,  true,  false, C::kDigit,      kT3T4,     12,  "itl:PackageLowResolutionGrayscaleImageRecord"},
-    {4,   3,  L::kFixedBinary, true,  true,  true,  false, C::kDigit,      kT3T4,     12,  "itl:PackageHighResolutionGrayscaleImageRecord"},
-    {5,   4,  L::kFixedBinary, true,  true,  true,  false, C::kBinaryCode, kT5T6,     12,  "itl:PackageLowResolutionBinaryImageRecord"},
-    {6,   5,  L::kFixedBinary, true,  true,  true,  false, C::kBinaryCode, kT5T6,     12,  "itl:PackageHighResolutionBinaryImageRecord"},
-    {7,   6,  L::kFixedBinary, true,  true,  false, false, C::kLabel,      kT7,       7,   "itl:PackageUserDefinedImageRecord"},
-    {8,   7,  L::kFixedBinary, true,  true,  false, false, C::kBinaryCode, kT8,       5,   "itl:PackageSignatureImageRecord"},
-    {9,   8,  L::kTagged,      false, true,  false, false, C::kNone,       kNoHeader, 288, "itl:PackageMinutiaeRecord"},
-    {10,  9,  L::kTagged,      true,  true,  false, false, C::kLabel,      kTagged,   165, "itl:PackageFacialAndSMTImageRecord"},
-    {11, 10,  L::kTagged,      false, false, false, false, C::kNone,       kNoHeader, 181, "itl:PackageVoiceDataRecord"},
-    {12, 11,  L::kTagged,      false, false, false, false, C::kNone,       kNoHeader, 84,  "itl:PackageForensicDentalDataRecord"},
-    {13, 12,  L::kTagged,      true,  true,  false, false, C::kLabel,      kTagged,   84,  "itl:PackageLatentImageRecord"},
-    {14, 13,  L::kTagged,      true,  true,  false, false, C::kLabel,      kTagged,   96,  "itl:PackageFingerprintImageRecord"},
-    {15, 14,  L::kTagged,      true,  true,  false, true,  C::kLabel,      kTagged,   71,  "itl:PackagePalmprintImageRecord"},
-    {16, 15,  L::kTagged,      true,  true,  false, true,  C::kLabel,      kTagged,   54,  "itl:PackageUserDefinedTestingImageRecord"},
-    {17, 16,  L::kTagged,      true,  true,  false, true,  C::kLabel,      kTagged,   98,  "itl:PackageIrisImageRecord"},
-    {18, 17,  L::kTagged,      false, false, false, false, C::kNone,       kNoHeader, 112, "itl:PackageDNARecord"},
-    {19, 18,  L::kTagged,      true,  true,  false, true,  C::kLabel,      kTagged,   76,  "itl:PackagePlantarImageRecord"},
-    {20, 19,  L::kTagged,      true,  true,  false, true,  C::kLabel,      kTagged,   65,  "itl:PackageSourceRepresentationRecord"},
-    {21, 20,  L::kTagged,      false, false, false, false, C::kNone,       kNoHeader, 53,  "itl:PackageAssociatedContextRecord"},
-    {22, 21,  L::kTagged,      false, false, false, false, C::kNone,       kNoHeader, 53,  "itl:PackageNonPhotographicImageryRecord"},
-    {98, 22,  L::kTagged,      false, false, false, false, C::kNone,       kNoHeader, 12,  "itl:PackageInformationAssuranceRecord"},
-    {99, 23,  L::kTagged,      false, true,  false, false, C::kNone,       kNoHeader, 44,  "itl:PackageCBEFFBiometricDataRecord"},
+  // type slot layout          image  page   hands  query  WSQ    compression       header     slots  XML element
+    {1,   0,  L::kType1,       false, false, false, false, false, C::kNone,       kNoHeader, 0,   "itl:PackageInformationRecord"},
+    {2,   1,  L::kType2,       false, false, false, false, false, C::kNone,       kNoHeader, 155, "itl:PackageDescriptiveTextRecord"},
+    {3,   2,  L::kFixedBinary, true,  true,  true,  true,  false, C::kDigit,      kT3T4,     12,  "itl:PackageLowResolutionGrayscaleImageRecord"},
+    {4,   3,  L::kFixedBinary, true,  true,  true,  true,  false, C::kDigit,      kT3T4,     12,  "itl:PackageHighResolutionGrayscaleImageRecord"},
+    {5,   4,  L::kFixedBinary, true,  true,  true,  true,  false, C::kBinaryCode, kT5T6,     12,  "itl:PackageLowResolutionBinaryImageRecord"},
+    {6,   5,  L::kFixedBinary, true,  true,  true,  true,  false, C::kBinaryCode, kT5T6,     12,  "itl:PackageHighResolutionBinaryImageRecord"},
+    {7,   6,  L::kFixedBinary, true,  true,  false, true,  false, C::kLabel,      kT7,       7,   "itl:PackageUserDefinedImageRecord"},
+    {8,   7,  L::kFixedBinary, true,  true,  false, true,  false, C::kBinaryCode, kT8,       5,   "itl:PackageSignatureImageRecord"},
+    {9,   8,  L::kTagged,      false, true,  false, true,  false, C::kNone,       kNoHeader, 288, "itl:PackageMinutiaeRecord"},
+    {10,  9,  L::kTagged,      true,  true,  false, true,  false, C::kLabel,      kTagged,   165, "itl:PackageFacialAndSMTImageRecord"},
+    {11, 10,  L::kTagged,      false, false, false, false, false, C::kNone,       kNoHeader, 181, "itl:PackageVoiceDataRecord"},
+    {12, 11,  L::kTagged,      false, false, false, false, false, C::kNone,       kNoHeader, 84,  "itl:PackageForensicDentalDataRecord"},
+    {13, 12,  L::kTagged,      true,  true,  false, true,  false, C::kLabel,      kTagged,   84,  "itl:PackageLatentImageRecord"},
+    {14, 13,  L::kTagged,      true,  true,  false, true,  false, C::kLabel,      kTagged,   96,  "itl:PackageFingerprintImageRecord"},
+    {15, 14,  L::kTagged,      true,  true,  false, true,  true,  C::kLabel,      kTagged,   71,  "itl:PackagePalmprintImageRecord"},
+    {16, 15,  L::kTagged,      true,  true,  false, true,  true,  C::kLabel,      kTagged,   54,  "itl:PackageUserDefinedTestingImageRecord"},
+    {17, 16,  L::kTagged,      true,  true,  false, true,  true,  C::kLabel,      kTagged,   98,  "itl:PackageIrisImageRecord"},
+    {18, 17,  L::kTagged,      false, false, false, false, false, C::kNone,       kNoHeader, 112, "itl:PackageDNARecord"},
+    {19, 18,  L::kTagged,      true,  true,  false, false, true,  C::kLabel,      kTagged,   76,  "itl:PackagePlantarImageRecord"},
+    {20, 19,  L::kTagged,      true,  true,  false, false, true,  C::kLabel,      kTagged,   65,  "itl:PackageSourceRepresentationRecord"},
+    {21, 20,  L::kTagged,      false, false, false, false, false, C::kNone,       kNoHeader, 53,  "itl:PackageAssociatedContextRecord"},
+    {22, 21,  L::kTagged,      false, false, false, false, false, C::kNone,       kNoHeader, 53,  "itl:PackageNonPhotographicImageryRecord"},
+    {98, 22,  L::kTagged,      false, false, false, false, false, C::kNone,       kNoHeader, 12,  "itl:PackageInformationAssuranceRecord"},
+    {99, 23,  L::kTagged,      false, true,  false, true,  false, C::kNone,       kNoHeader, 44,  "itl:PackageCBEFFBiometricDataRecord"},
   }};
 }();
 // clang-format on
