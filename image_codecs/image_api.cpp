@@ -1,6 +1,8 @@
 // The image codec library's entry points for the rest of the system: WSQ in memory, the process-wide WSQ settings and small accessors.
 #include "image_codecs/image_api.h"
 
+#include <atomic>
+
 #include "image_codecs/wsq_stream.h"
 
 namespace codec {
@@ -16,7 +18,7 @@ wsq_settings_t& wsq_settings() {
   static wsq_settings_t settings;
   return settings;
 }
-int wsq_software = 0;
+std::atomic<int> wsq_software{0};  // record images decode on several threads
 int tiff_compression = 0;
 uint16_t tiff_predictor = 2;
 int tiff_option = 0;
