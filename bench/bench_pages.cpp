@@ -1,7 +1,8 @@
 // The main window's record pages: what filling them adds to opening a
 // transaction of 14 WSQ fingerprints (800 x 750) and a Type-2 record, over
-// reading it and decoding the images alone; and showing the Type-2 record's
-// 16384-row grid when its list entry is clicked.
+// reading it and decoding the images alone; the same for the public tenprint
+// card, warm and as the first open of a fresh process; and showing the Type-2
+// record's 16384-row grid when its list entry is clicked.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,8 +15,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "display/record_decoding.h"
@@ -256,11 +259,166 @@ void BM_Type2RecordClick(benchmark::State& state) {
 }
 BENCHMARK(BM_Type2RecordClick)->Unit(benchmark::kMillisecond);
 
+// The public tenprint card (14 WSQ prints), when the samples folder is there.
+const std::string& CardPath() {
+  static const std::string path = std::string(PELLOMAR_SAMPLES_DIR) + "/type-4-tpcard.an2";
+  return path;
+}
+bool HaveCard() { return std::filesystem::exists(CardPath()); }
+
+// The card read and its prints decoded, without a window.
+void ReadAndDecodeCard() {
+  nist::ReadTransactionFile(CardPath());
+  display::DecodeTypeImages(4);
+}
+bool CardLoaded() {
+  const nist::RecordList& list = nist::Store().List(4);
+  return list.size() == 14 && list.front()->bitmap.width > 0;
+}
+
+// The card opened warm through the window (File > Open to pages shown) beside
+// the read and decode without it, in turn within each iteration. ratio is
+// open / read-and-decode, fill_ratio page filling / read-and-decode (target
+// below 1.2; the filling includes the decode).
+void BM_CardOpenOverhead(benchmark::State& state) {
+  if (!HaveCard()) {
+    state.SkipWithError("no samples folder");
+    return;
+  }
+  QuietUi::messages = 0;
+  nist::TransactionStore baseline;
+  {
+    nist::StoreScope scope(baseline);
+    nist::InitLibraryState();
+  }
+  auto form = std::make_unique<TMainNISTForm>();
+  form->show();
+  QCoreApplication::processEvents();
+  const QString card = QString::fromStdString(CardPath());
+  form->FileOpen1Accept(card);
+  QCoreApplication::processEvents();
+  std::vector<uint8_t> bytes;
+  {
+    std::ifstream in(CardPath(), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  double read_decode = 0, open = 0, fill = 0;
+  for (auto _ : state) {
+    {
+      nist::StoreScope scope(baseline);
+      const auto start = Clock::now();
+      ReadAndDecodeCard();
+      read_decode += Seconds(start);
+    }
+    auto start = Clock::now();
+    form->ResetMainWindow();
+    nist::ReadTransactionBuffer(bytes);
+    form->ShowTransactionPages();
+    QCoreApplication::processEvents();
+    fill += Seconds(start);
+    start = Clock::now();
+    form->FileOpen1Accept(card);
+    QCoreApplication::processEvents();
+    const double t = Seconds(start);
+    open += t;
+    state.SetIterationTime(t);
+  }
+  bool ok = QuietUi::messages == 0 && CardLoaded();
+  {
+    nist::StoreScope scope(baseline);
+    ok = ok && CardLoaded();
+  }
+  if (!ok) state.SkipWithError("the card did not open");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["read_decode_ms"] = read_decode / n * 1e3;
+  state.counters["fill_ms"] = fill / n * 1e3;
+  state.counters["open_ms"] = open / n * 1e3;
+  state.counters["fill_ratio"] = read_decode > 0 ? fill / read_decode : 0;
+  state.counters["ratio"] = read_decode > 0 ? open / read_decode : 0;
+}
+BENCHMARK(BM_CardOpenOverhead)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Milliseconds a child run of this program prints for one first action.
+double ChildMilliseconds(const char* option) {
+  std::error_code ec;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (ec) return -1;
+  const std::string command = "'" + self + "' " + option + " 2>/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  double ms = -1;
+  if (std::fscanf(pipe, "%lf", &ms) != 1) ms = -1;
+  return pclose(pipe) == 0 ? ms : -1;
+}
+
+// The first open of the card in a fresh process (window shown, then File >
+// Open to pages shown), beside a fresh process's first read and decode
+// without a window; each a child process of its own. first_open_ms is the
+// figure against the 100 ms target; ratio is first open / first read-and-decode.
+void BM_CardFirstOpenFreshProcess(benchmark::State& state) {
+  if (!HaveCard()) {
+    state.SkipWithError("no samples folder");
+    return;
+  }
+  double open = 0, read_decode = 0;
+  for (auto _ : state) {
+    const double o = ChildMilliseconds("--first-open");
+    const double r = ChildMilliseconds("--first-read");
+    if (o < 0 || r < 0) {
+      state.SkipWithError("a child run failed");
+      return;
+    }
+    open += o;
+    read_decode += r;
+    state.SetIterationTime(o / 1e3);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["first_open_ms"] = open / n;
+  state.counters["first_read_decode_ms"] = read_decode / n;
+  state.counters["ratio"] = read_decode > 0 ? open / read_decode : 0;
+}
+BENCHMARK(BM_CardFirstOpenFreshProcess)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The child runs: one timed first action, its milliseconds on stdout.
+int FirstOpenChild(int argc, char** argv) {
+  QApplication app(argc, argv);
+  auto previous = windows::SetUiServices(std::make_unique<QuietUi>());
+  int rc = 1;
+  {
+    TMainNISTForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    const auto start = Clock::now();
+    form.FileOpen1Accept(QString::fromStdString(CardPath()));
+    QCoreApplication::processEvents();
+    const double t = Seconds(start);
+    if (QuietUi::messages == 0 && CardLoaded()) {
+      std::printf("%.3f\n", t * 1e3);
+      rc = 0;
+    }
+  }
+  windows::SetUiServices(std::move(previous));
+  return rc;
+}
+
+int FirstReadChild() {
+  nist::InitLibraryState();
+  const auto start = Clock::now();
+  ReadAndDecodeCard();
+  const double t = Seconds(start);
+  if (!CardLoaded()) return 1;
+  std::printf("%.3f\n", t * 1e3);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const bool child = argc == 2 && (std::string(argv[1]) == "--first-open" || std::string(argv[1]) == "--first-read");
+  if (!child) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  }
 
   // The window reads and writes its settings under the home folder: never the user's.
   std::string home_template = (std::filesystem::temp_directory_path() / "pellomar-bench-XXXXXX").string();
@@ -272,6 +430,12 @@ int main(int argc, char** argv) {
   setenv("HOME", g_home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (g_home + "/.config").c_str(), 1);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (child) {
+    const int rc = std::string(argv[1]) == "--first-open" ? FirstOpenChild(argc, argv) : FirstReadChild();
+    std::error_code ec;
+    std::filesystem::remove_all(g_home, ec);
+    return rc;
+  }
 
   {
     QApplication app(argc, argv);

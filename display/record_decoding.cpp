@@ -6,7 +6,9 @@
 #include <exception>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "display/decode_pool.h"
 #include "display/image_readers.h"
 #include "display/minutiae_overlay.h"
 #include "image_codecs/binary_image.h"
@@ -46,6 +48,25 @@ bool TakesPlainWsq(int t) {
   return info && info->accepts_plain_wsq;
 }
 bool KeepsDecodeFields(int t) { return t != 10; }  // Type-10 records have no ppi, bits or comment
+
+// While a record decodes on a pool thread its messages are held here, to be
+// reported on the calling thread: the error sink belongs to the window.
+thread_local std::vector<std::string>* t_held_messages = nullptr;
+
+class HeldMessages {
+ public:
+  explicit HeldMessages(std::vector<std::string>& messages) { t_held_messages = &messages; }
+  ~HeldMessages() { t_held_messages = nullptr; }
+  HeldMessages(const HeldMessages&) = delete;
+  HeldMessages& operator=(const HeldMessages&) = delete;
+};
+
+void Report(std::string message) {
+  if (t_held_messages)
+    t_held_messages->push_back(std::move(message));
+  else
+    nist::ReportError(message);
+}
 
 int Number(std::string_view text) { return static_cast<int>(nist::IntegerOr(text, 0)); }
 
@@ -151,8 +172,7 @@ void DecodeRecordImage(NistRecord& record, int record_type, int code) {
     }
     default:
       if (TakesDigits(record_type))
-        nist::ReportError("Error: Type-" + std::to_string(record_type) +
-                          " record grayscale compression algorithm is unknown");
+        Report("Error: Type-" + std::to_string(record_type) + " record grayscale compression algorithm is unknown");
       record.bitmap.clear();
       return;
   }
@@ -235,6 +255,57 @@ void DecodeOneRecord(NistRecord& record, int record_type) {
   DecodeRecordImage(record, record_type, code);
 }
 
+void DecodeOneRecordGuarded(NistRecord& record, int record_type) {
+  try {
+    DecodeOneRecord(record, record_type);
+  } catch (const std::exception& e) {
+    // One damaged record must not stop the others.
+    Report("Error: unable to decode the image of Type-" + std::to_string(record_type) + " record with IDC = " +
+           record.IDC + "\n" + e.what());
+    record.bitmap.clear();
+  }
+}
+
+// The binary converters keep their results in shared buffers: those types
+// decode one record after another.
+bool DecodesInParallel(int record_type) { return !IsBinaryType(record_type) && DecodePool::Shared().Threads() > 1; }
+
+void DecodeRecordsInOrder(nist::RecordList& list, int record_type, const EventPump& pump) {
+  const size_t count = list.size();
+  for (size_t i = 0; i < count && i < list.size(); ++i) {
+    if (pump) pump();
+    NistRecord& record = *list[i];
+    if (record.image_data) DecodeOneRecordGuarded(record, record_type);
+  }
+}
+
+// Batches of records decode side by side, each touching only its own record;
+// then, on this thread and in record order, the pump runs and each record's
+// messages are reported, as a decode in order would have done. The pump never
+// runs while a batch decodes, and the list is looked at again between batches.
+void DecodeRecordsInParallel(nist::RecordList& list, int record_type, const EventPump& pump) {
+  DecodePool& pool = DecodePool::Shared();
+  const size_t count = list.size();
+  const size_t batch_size = 2 * size_t{pool.Threads()};
+  std::vector<NistRecord*> batch;
+  std::vector<std::vector<std::string>> messages;
+  for (size_t first = 0; first < count && first < list.size(); first += batch.size()) {
+    batch.clear();
+    for (size_t i = first; i < std::min({count, list.size(), first + batch_size}); ++i) batch.push_back(list[i].get());
+    messages.assign(batch.size(), {});
+    pool.Run(batch.size(), [&](size_t k) {
+      NistRecord& record = *batch[k];
+      if (!record.image_data) return;
+      const HeldMessages hold(messages[k]);
+      DecodeOneRecordGuarded(record, record_type);
+    });
+    for (size_t k = 0; k < batch.size(); ++k) {
+      if (pump) pump();
+      for (const std::string& message : messages[k]) nist::ReportError(message);
+    }
+  }
+}
+
 bool HasDecoder(int t) {
   const auto info = nist::RecordTypeOf(t);
   return info && info->has_image;
@@ -252,20 +323,10 @@ void DecodeTypeImages(int record_type, const EventPump& pump) {
   }
   if (!HasDecoder(record_type)) return;
   auto& list = s.record_lists[slot];
-  const size_t count = list.size();
-  for (size_t i = 0; i < count && i < list.size(); ++i) {
-    if (pump) pump();
-    NistRecord& record = *list[i];
-    if (!record.image_data) continue;
-    try {
-      DecodeOneRecord(record, record_type);
-    } catch (const std::exception& e) {
-      // One damaged record must not stop the others.
-      nist::ReportError("Error: unable to decode the image of Type-" + std::to_string(record_type) +
-                        " record with IDC = " + record.IDC + "\n" + e.what());
-      record.bitmap.clear();
-    }
-  }
+  if (DecodesInParallel(record_type))
+    DecodeRecordsInParallel(list, record_type, pump);
+  else
+    DecodeRecordsInOrder(list, record_type, pump);
   nist::MarkImagesCreated(record_type);
 }
 

@@ -1,6 +1,8 @@
 // The image codec library's entry points for the rest of the system: WSQ in memory, the process-wide WSQ settings and small accessors.
 #include "image_codecs/codec_api.h"
 
+#include <atomic>
+
 #include "image_codecs/codec_state.h"
 #include "image_codecs/wsq_stream.h"
 
@@ -8,6 +10,9 @@ namespace codec {
 
 namespace {
 WsqSettings& wsq_settings() { return CurrentCodecState().wsq; }
+// Record images decode on several threads, and every WSQ decode notes its
+// software number.
+std::atomic_ref<int> wsq_software() { return std::atomic_ref<int>(wsq_settings().software); }
 TiffSettings& tiff() { return CurrentCodecState().tiff; }
 
 // The text of the last COM segment before the first block goes to comment. Only the first
@@ -42,7 +47,7 @@ int wsq_encode_buffer(std::span<const uint8_t> pixels, int width, int height, do
 
 int wsq_decode_buffer(std::span<const uint8_t> stream, std::vector<uint8_t>& pixels, int& width,
                       int& height, int& ppi, std::optional<std::string>& comment) {
-  wsq_settings().software = 0;
+  wsq_software().store(0, std::memory_order_relaxed);
   comment.reset();  // a comment of an earlier decode never passes for this stream's
   wsq_image image;
   const int rc = wsq_decode_mem(image, stream);
@@ -52,7 +57,7 @@ int wsq_decode_buffer(std::span<const uint8_t> stream, std::vector<uint8_t>& pix
     ppi = -1;
     return rc;
   }
-  wsq_settings().software = image.software;
+  wsq_software().store(image.software, std::memory_order_relaxed);
   pixels = std::move(image.pixels);
   width = image.width;
   height = image.height;
@@ -88,8 +93,8 @@ int get_wsq_depth() { return wsq_settings().depth; }
 void set_wsq_comment(std::string_view text) { wsq_settings().comment = std::string(text); }
 const std::optional<std::string>& get_wsq_comment() { return wsq_settings().comment; }
 void free_wsq_comment() { wsq_settings().comment.reset(); }
-int get_wsq_software() { return wsq_settings().software; }
-void set_wsq_software(int software) { wsq_settings().software = software; }
+int get_wsq_software() { return wsq_software().load(std::memory_order_relaxed); }
+void set_wsq_software(int software) { wsq_software().store(software, std::memory_order_relaxed); }
 
 int image_library_ready() { return 1; }
 void codec_no_op() {}

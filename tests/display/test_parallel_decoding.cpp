@@ -1,0 +1,238 @@
+// The records of a type decoding side by side on the decode pool: every task
+// runs once, and a page decoded this way gives the same bitmaps, messages and
+// event pumps, in the same order, as one record after another.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "display/decode_pool.h"
+#include "display/record_decoding.h"
+#include "image_codecs/codec_api.h"
+#include "record_layer/transaction_file.h"
+#include "record_layer/record_slots.h"
+#include "record_layer/traditional/traditional_reader.h"
+#include "support/store_fixture.h"
+#include "support/synthetic_images.h"
+
+using namespace nist;
+namespace fs = std::filesystem;
+namespace slot = nist::slot;
+
+namespace {
+
+TEST(DecodePool, RunsEveryTaskExactlyOnce) {
+  for (unsigned threads : {1u, 2u, 3u, 8u}) {
+    display::DecodePool pool(threads);
+    EXPECT_EQ(pool.Threads(), threads);
+    // The same pool again and again, as the pages use it.
+    for (size_t count : {0u, 1u, 2u, 7u, 100u, 3u}) {
+      std::vector<std::atomic<int>> runs(count);
+      pool.Run(count, [&](size_t i) { runs[i].fetch_add(1); });
+      for (size_t i = 0; i < count; ++i) EXPECT_EQ(runs[i].load(), 1) << threads << " threads, task " << i << "/" << count;
+    }
+  }
+}
+
+TEST(DecodePool, OneThreadRunsOnTheCallingThread) {
+  display::DecodePool pool(1);
+  std::vector<std::thread::id> ids(5);
+  pool.Run(ids.size(), [&](size_t i) { ids[i] = std::this_thread::get_id(); });
+  for (const auto& id : ids) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST(DecodePool, AThrowingTaskIsReportedAfterTheOthersFinish) {
+  display::DecodePool pool(4);
+  std::vector<std::atomic<int>> runs(50);
+  EXPECT_THROW(pool.Run(runs.size(),
+                        [&](size_t i) {
+                          runs[i].fetch_add(1);
+                          if (i == 7) throw std::runtime_error("task 7");
+                        }),
+               std::runtime_error);
+  for (const auto& r : runs) EXPECT_EQ(r.load(), 1);
+  // Still usable afterwards.
+  std::atomic<int> total{0};
+  pool.Run(10, [&](size_t) { total.fetch_add(1); });
+  EXPECT_EQ(total.load(), 10);
+}
+
+class ParallelDecode : public fixture::StoreTest {
+ protected:
+  void SetUp() override { Init(); }
+  NistRecord& AddType4(int idc, int width, int height, std::string code, std::vector<uint8_t> data) {
+    auto r = std::make_unique<NistRecord>(4);
+    r->IDC = std::to_string(idc);
+    const slot::ImageHeaderSlots header = slot::ImageHeaderSlotsOf(4);
+    r->Slot(header.hll) = std::to_string(width);
+    r->Slot(header.vll) = std::to_string(height);
+    r->Slot(header.compression) = std::move(code);
+    r->own_data = std::move(data);
+    r->image_data = r->own_data.empty() ? nullptr : r->own_data.data();
+    r->image_length = static_cast<int64_t>(r->own_data.size());
+    S().record_present[TypeSlot(4)] = 1;
+    S().List(4).push_back(std::move(r));
+    return *S().List(4).back();
+  }
+};
+
+struct Decoded {
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0, ppi = -1;
+  std::optional<std::string> comment;
+};
+
+// The stream decoded here, on the test's own thread.
+Decoded WsqHere(std::span<const uint8_t> stream) {
+  Decoded d;
+  if (codec::wsq_decode_buffer(stream, d.pixels, d.width, d.height, d.ppi, d.comment) < 0) return {};
+  return d;
+}
+
+// Enough records for several batches of any pool, damaged ones among them:
+// the pumps and messages interleave exactly as a decode in order gives them,
+// all on this thread, and each bitmap lands in its own record.
+TEST_F(ParallelDecode, MessagesAndPumpsKeepRecordOrderOnTheCallingThread) {
+  constexpr int kRecords = 40;
+  const std::set<int> unknown_code = {3, 17, 39};  // reported
+  const int damaged_stream = 10;                    // silently empty
+  const int no_data = 20;
+  std::vector<std::string> log;
+  const std::thread::id here = std::this_thread::get_id();
+  bool other_thread = false;
+  SetErrorSink([&](const std::string& m) {
+    other_thread |= std::this_thread::get_id() != here;
+    log.push_back("message: " + m);
+  });
+  std::vector<std::string> expected;
+  for (int i = 0; i < kRecords; ++i) {
+    const int width = 40 + i, height = 30 + (i % 7);
+    std::vector<uint8_t> wsq;
+    ASSERT_EQ(codec::wsq_encode_buffer(fixture::RidgeImage(width, height), width, height, 2.25, 500,
+                                       "record " + std::to_string(i), wsq),
+              1);
+    if (i == damaged_stream) wsq.resize(wsq.size() / 2);
+    if (i == no_data) wsq.clear();
+    AddType4(i + 1, width, height, unknown_code.count(i) ? "9" : "1", std::move(wsq));
+    expected.push_back("pump");
+    if (unknown_code.count(i)) expected.push_back("message: Error: Type-4 record grayscale compression algorithm is unknown");
+  }
+  display::DecodeTypeImages(4, [&] {
+    other_thread |= std::this_thread::get_id() != here;
+    log.push_back("pump");
+  });
+  EXPECT_FALSE(other_thread);
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(S().images_created[TypeSlot(4)], 1);
+  for (int i = 0; i < kRecords; ++i) {
+    const NistRecord& r = *S().List(4)[static_cast<size_t>(i)];
+    const Decoded here_decoded = WsqHere(r.Data());
+    if (unknown_code.count(i) || i == damaged_stream || i == no_data) {
+      EXPECT_TRUE(r.bitmap.empty()) << i;
+      continue;
+    }
+    EXPECT_EQ(r.bitmap.width, 40 + i);
+    EXPECT_EQ(r.bitmap.pixels, here_decoded.pixels) << i;
+    EXPECT_EQ(r.image_comment, "record " + std::to_string(i));
+    EXPECT_EQ(r.image_ppi, 500);
+  }
+}
+
+struct Pgm {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+Pgm ReadPgm(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  Pgm out;
+  in >> magic >> out.width >> out.height >> maxval;
+  in.get();
+  if (magic != "P5" || maxval != 255 || !in) return {};
+  out.pixels.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height));
+  in.read(reinterpret_cast<char*>(out.pixels.data()), static_cast<std::streamsize>(out.pixels.size()));
+  return in ? out : Pgm{};
+}
+
+// The tenprint card decoded on the pool: each print as a decode on this thread
+// gives it, and the two with reference decodes within one grey level of them.
+TEST_F(ParallelDecode, TenprintCardMatchesDecodesOnThisThreadAndTheReference) {
+  const fs::path samples = PELLOMAR_SAMPLES_DIR;
+  const fs::path card = samples / "type-4-tpcard.an2";
+  if (!fs::exists(card) || !fs::is_directory(samples / "reference")) GTEST_SKIP() << "no samples folder";
+  ASSERT_EQ(ReadTransactionFile(card.string()), 1);
+  int pumps = 0;
+  display::DecodeTypeImages(4, [&] { ++pumps; });
+  const RecordList& list = S().List(4);
+  ASSERT_EQ(list.size(), 14u);
+  EXPECT_EQ(pumps, 14);
+  EXPECT_TRUE(messages.empty());
+  for (const auto& r : list) {
+    const Decoded d = WsqHere(r->Data());
+    ASSERT_GT(d.width, 0) << r->IDC;
+    EXPECT_EQ(r->bitmap.width, d.width) << r->IDC;
+    EXPECT_EQ(r->bitmap.height, d.height) << r->IDC;
+    EXPECT_EQ(r->bitmap.pixels, d.pixels) << r->IDC;
+    EXPECT_EQ(r->image_ppi, d.ppi) << r->IDC;
+    EXPECT_EQ(r->image_comment, d.comment.value_or("")) << r->IDC;
+  }
+  for (const auto& [index, name] : {std::pair{0, "type-4-tpcard-idc01.pgm"}, std::pair{11, "type-4-tpcard-idc12.pgm"}}) {
+    const Pgm ref = ReadPgm(samples / "reference" / name);
+    const RecordImage& bitmap = list[static_cast<size_t>(index)]->bitmap;
+    ASSERT_EQ(bitmap.width, ref.width) << name;
+    ASSERT_EQ(bitmap.height, ref.height) << name;
+    int worst = 0;
+    for (size_t i = 0; i < ref.pixels.size(); ++i) worst = std::max(worst, std::abs(bitmap.pixels[i] - ref.pixels[i]));
+    EXPECT_LE(worst, 1) << name;
+  }
+}
+
+// Every image type of every sample that decodes on the pool: the same
+// bitmaps, decode fields and messages as each record decoded here in turn.
+TEST_F(ParallelDecode, EverySampleMatchesARecordByRecordDecode) {
+  const fs::path dir = PELLOMAR_SAMPLES_DIR;
+  if (!fs::is_directory(dir)) GTEST_SKIP() << "no samples folder";
+  int compared = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() != ".an2") continue;
+    const std::string name = entry.path().filename().string();
+    ASSERT_EQ(ReadTransactionFile(entry.path().string()), 1) << name;
+    for (int type : {3, 4, 7, 10, 13, 14, 15, 16, 17, 19, 20}) {
+      if (S().record_present[TypeSlot(type)] != 1) continue;
+      messages.clear();
+      display::DecodeTypeImages(type);
+      const std::vector<std::string> parallel_messages = messages;
+      messages.clear();
+      for (const auto& r : S().List(type)) {
+        if (!r->image_data) continue;
+        const RecordImage bitmap = r->bitmap;
+        const int ppi = r->image_ppi, bits = r->image_bits;
+        const std::string comment = r->image_comment;
+        const int code = display::MatchCompressionCode(type, r->Slot(slot::ImageHeaderSlotsOf(type).compression));
+        r->bitmap.clear();
+        // Types 3, 4 and 7 report an unknown code; the others drop it silently.
+        if (code >= 0 || type == 3 || type == 4 || type == 7) display::DecodeRecordImage(*r, type, code);
+        EXPECT_EQ(r->bitmap.width, bitmap.width) << name << " Type-" << type << " IDC " << r->IDC;
+        EXPECT_EQ(r->bitmap.height, bitmap.height) << name << " Type-" << type << " IDC " << r->IDC;
+        EXPECT_EQ(r->bitmap.format, bitmap.format) << name << " Type-" << type << " IDC " << r->IDC;
+        EXPECT_TRUE(r->bitmap.pixels == bitmap.pixels) << name << " Type-" << type << " IDC " << r->IDC;
+        EXPECT_EQ(r->image_ppi, ppi) << name;
+        EXPECT_EQ(r->image_bits, bits) << name;
+        EXPECT_EQ(r->image_comment, comment) << name;
+        ++compared;
+      }
+      EXPECT_EQ(messages, parallel_messages) << name << " Type-" << type;
+    }
+  }
+  EXPECT_GT(compared, 30);
+}
+
+}  // namespace
