@@ -96,7 +96,10 @@ void DecodePoolBesideOneThread(benchmark::State& state) {
 
 void BM_Type4WsqPoolBesideOneThread(benchmark::State& state) {
   std::vector<uint8_t> wsq;
-  codec::wsq_encode_buffer(fixture::RidgeImage(800, 750), 800, 750, 0.75, 500, "", wsq);
+  if (codec::wsq_encode_buffer(fixture::RidgeImage(800, 750), 800, 750, 0.75, 500, "", wsq) != 1) {
+    state.SkipWithError("the print did not encode");
+    return;
+  }
   Fixture f(4, 14, wsq, "1");
   DecodePoolBesideOneThread(state);
 }

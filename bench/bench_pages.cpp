@@ -172,6 +172,16 @@ void BM_FillPagesThroughWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_FillPagesThroughWindow)->Unit(benchmark::kMillisecond);
 
+// Per-open times of the three parts and their ratios to reading plus decoding.
+void ReportOpenFigures(benchmark::State& state, double read_decode, double fill, double open) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["read_decode_ms"] = read_decode / n * 1e3;
+  state.counters["fill_ms"] = fill / n * 1e3;
+  state.counters["open_ms"] = open / n * 1e3;
+  state.counters["fill_ratio"] = read_decode > 0 ? fill / read_decode : 0;
+  state.counters["ratio"] = read_decode > 0 ? open / read_decode : 0;
+}
+
 // The three above in turn within each iteration, so that drift of the machine
 // hits them alike; the time shown is the full open's. ratio is open /
 // read-and-decode, fill_ratio fill / read-and-decode (the page filling may add
@@ -208,12 +218,7 @@ void BM_PageFillingOverhead(benchmark::State& state) {
     ok = ok && Loaded(4, kFingers);
   }
   if (!ok) state.SkipWithError("the transaction did not open");
-  const double n = static_cast<double>(state.iterations());
-  state.counters["read_decode_ms"] = read_decode / n * 1e3;
-  state.counters["fill_ms"] = fill / n * 1e3;
-  state.counters["open_ms"] = open / n * 1e3;
-  state.counters["fill_ratio"] = read_decode > 0 ? fill / read_decode : 0;
-  state.counters["ratio"] = read_decode > 0 ? open / read_decode : 0;
+  ReportOpenFigures(state, read_decode, fill, open);
 }
 BENCHMARK(BM_PageFillingOverhead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -329,12 +334,7 @@ void BM_CardOpenOverhead(benchmark::State& state) {
     ok = ok && CardLoaded();
   }
   if (!ok) state.SkipWithError("the card did not open");
-  const double n = static_cast<double>(state.iterations());
-  state.counters["read_decode_ms"] = read_decode / n * 1e3;
-  state.counters["fill_ms"] = fill / n * 1e3;
-  state.counters["open_ms"] = open / n * 1e3;
-  state.counters["fill_ratio"] = read_decode > 0 ? fill / read_decode : 0;
-  state.counters["ratio"] = read_decode > 0 ? open / read_decode : 0;
+  ReportOpenFigures(state, read_decode, fill, open);
 }
 BENCHMARK(BM_CardOpenOverhead)->UseManualTime()->Unit(benchmark::kMillisecond);
 

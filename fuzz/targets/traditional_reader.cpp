@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "transaction_queries.h"
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
@@ -28,18 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nist::CopyTransactionBytes({data, size});
   nist::ParseTraditionalTransaction();
 
-  for (int type : {1, 2, 4, 9, 10, 13, 14, 17}) {
-    const int count = nist::GetRecordCount(type);
-    for (int n = 0; n < count && n < 4; ++n) {
-      const int idc = nist::GetRecordIDC(type, n);
-      nist::GetRecordText(type, idc);
-      nist::GetRecordBinaryData(type, idc);
-      for (int field : {1, 2, 3, 12, 999}) {
-        nist::GetFieldValue(type, idc, field, "");
-        nist::GetFieldDescription(type, idc, field, "");
-      }
-    }
-  }
+  fuzz::query_records();
   const auto saved = nist::GetTransactionBuffer();
   std::vector<uint8_t> copy(saved.begin(), saved.end());
   return 0;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,14 +69,20 @@ Pgm read_pgm(const std::filesystem::path& p) {
   out.pixels.assign(d.begin() + static_cast<ptrdiff_t>(start), d.begin() + static_cast<ptrdiff_t>(start + n));
   return out;
 }
+// The tenprint card, when the samples and their reference decodes are there.
+std::optional<Bytes> read_card_with_references() {
+  const std::filesystem::path samples(PELLOMAR_SAMPLES_DIR);
+  const std::filesystem::path card = samples / "type-4-tpcard.an2";
+  if (!std::filesystem::exists(card) || !std::filesystem::is_directory(samples / "reference")) return std::nullopt;
+  return read_all(card);
+}
 }  // namespace
 
 TEST(WsqReference, CardPrintsDecodeWithinOneGreyLevelOfTheReference) {
+  const std::optional<Bytes> card = read_card_with_references();
+  if (!card) GTEST_SKIP() << "sample folder absent";
+  const Bytes& d = *card;
   const std::filesystem::path samples(PELLOMAR_SAMPLES_DIR);
-  const std::filesystem::path card = samples / "type-4-tpcard.an2";
-  if (!std::filesystem::exists(card) || !std::filesystem::is_directory(samples / "reference"))
-    GTEST_SKIP() << "sample folder absent";
-  const Bytes d = read_all(card);
   struct Row {
     int idc;
     const char* reference;
@@ -115,11 +122,10 @@ TEST(WsqReference, CardPrintsDecodeWithinOneGreyLevelOfTheReference) {
 // read out subband by subband through our layout, quantised with the bin widths of the card's
 // own stream, give back the coefficients stored in that stream by the encoder that wrote it.
 TEST(WsqReference, CardPrintAnalysedThroughOurLayoutGivesTheStoredCoefficients) {
+  const std::optional<Bytes> card = read_card_with_references();
+  if (!card) GTEST_SKIP() << "sample folder absent";
+  const Bytes& d = *card;
   const std::filesystem::path samples(PELLOMAR_SAMPLES_DIR);
-  const std::filesystem::path card = samples / "type-4-tpcard.an2";
-  if (!std::filesystem::exists(card) || !std::filesystem::is_directory(samples / "reference"))
-    GTEST_SKIP() << "sample folder absent";
-  const Bytes d = read_all(card);
   struct Row {
     int idc;
     const char* reference;
