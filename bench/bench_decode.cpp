@@ -28,7 +28,7 @@ struct Fixture {
       r->own_data = data;
       r->image_data = r->own_data.data();
       r->image_length = static_cast<int64_t>(data.size());
-      r->Slot(type == 4 ? nist::slot::t3to6::kGCA : nist::kSlotCGA) = code;
+      r->Slot(type == 4 ? nist::slot::t3to6::kGCA : nist::kSlotCGA) = std::string(code);
       r->has_bitmap = true;
       store.List(type).push_back(std::move(r));
     }

@@ -85,7 +85,10 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
   fs::path target(path);
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
-  std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::string leaf = ".";
+  leaf += target.filename().string();
+  leaf += ".XXXXXX";
+  std::string tmpl = (folder / leaf).string();
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());

@@ -92,7 +92,10 @@ std::string FieldText(const HeaderField& field, const uint8_t* record) {
     }
     case HeaderField::kFingerList: {
       std::string text;
-      for (int i = 0; i < field.width; ++i) text += (i ? "," : "") + std::to_string(bytes[i]);
+      for (int i = 0; i < field.width; ++i) {
+        if (i) text += ',';
+        text += std::to_string(bytes[i]);
+      }
       return text;
     }
   }

@@ -456,7 +456,10 @@ std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_vie
     if (step.op == XmlOp::kRunAppend && reads(step.row, step.text)) {
       std::string item(step.path);
       for (std::string_view piece : {step.item, step.leaf})
-        if (!piece.empty()) item += item.empty() ? std::string(piece) : "/" + std::string(piece);
+        if (!piece.empty()) {
+          if (!item.empty()) item += '/';
+          item += piece;
+        }
       found = path_of(step.place, item);
     }
     for (const XmlField& item : step.fields)
