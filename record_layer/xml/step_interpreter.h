@@ -335,7 +335,7 @@ std::string CheckXmlRecordSpec(const XmlRecordSpec& spec);
 // below the record element, as the setters write it: the image container, the
 // step's place and path joined by "/", the first alternative of each "a|b"
 // (a sibling run into one text: the path of its items). "" when no step of
-// the spec reads an element into it.
+// the record table reads an element into it.
 std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_view text);
 
 // Reads an IDC or count the way the XML readers do: 0 when not a whole number.
