@@ -56,8 +56,7 @@ DecodedPage DecodePage(int record_type, const EventPump& pump) {
   DecodedPage page;
   const nist::RecordList& list = nist::Store().List(record_type);
   if (!list.empty()) page.first = PageImageOf(list.front()->bitmap);
-  const auto info = nist::RecordTypeOf(record_type);
-  if (info && info->hands_view) page.hands = LayoutHandsPage(record_type);
+  if (nist::HasHandsView(record_type)) page.hands = LayoutHandsPage(record_type);
   return page;
 }
 

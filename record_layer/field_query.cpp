@@ -47,13 +47,6 @@ bool KnowsPixelScaleNames(int32_t record_type) {
   return info && info->layout == RecordLayout::kTagged && info->has_image;
 }
 
-// The types whose records hold six finger positions (the fingerprint
-// records of the hands view).
-bool HoldsFingerPositions(int32_t record_type) {
-  const auto info = RecordTypeOf(record_type);
-  return info && info->hands_view;
-}
-
 // Slot of the first finger position text in a Type-3 to Type-6 record:
 // IMP, FGP, then FGP1 .. FGP6.
 constexpr int kFirstFingerSlot = 3;
@@ -104,7 +97,7 @@ std::optional<std::string_view> LookupCell(int32_t record_type, int32_t idc, int
     const std::string_view mnemonic = mnemonic_text ? std::string_view(mnemonic_text) : std::string_view();
     row = FindRowByCode(*table, mnemonic);
     if (row < 0) {
-      const int finger = kind.finger_positions && HoldsFingerPositions(record_type) && record
+      const int finger = kind.finger_positions && HasHandsView(record_type) && record
                              ? FingerPositionNumber(mnemonic)
                              : 0;
       if (finger > 0) return record->Slot(kFirstFingerSlot + finger - 1);

@@ -115,6 +115,11 @@ constexpr int TypeSlot(int record_type) {
   return info ? info->slot : -1;
 }
 constexpr bool IsRecordType(int record_type) { return RecordTypeOf(record_type).has_value(); }
+// The fingerprint types of the hands view, whose records hold six finger positions.
+constexpr bool HasHandsView(int record_type) {
+  const auto info = RecordTypeOf(record_type);
+  return info && info->hands_view;
+}
 
 // Where an image record keeps its line lengths and compression text; the
 // tagged header slots for a type without image and a number that is no type.

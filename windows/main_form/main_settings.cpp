@@ -13,8 +13,6 @@ constexpr const char* kViewKeys[4] = {"Type3ScreenViewType", "Type4ScreenViewTyp
 
 int InRangeOrZero(int v) { return v >= 0 && v <= 2 ? v : 0; }
 
-bool IsPageType(int v) { return nist::RecordTypeOf(v).has_value(); }
-
 }  // namespace
 
 MainSettings ReadMainSettings(const platform::IniFile& ini) {
@@ -23,7 +21,7 @@ MainSettings ReadMainSettings(const platform::IniFile& ini) {
   s.type2_field_names = InRangeOrZero(s.type2_names_as_read);
   for (int i = 0; i < 4; ++i) s.view_modes[i] = InRangeOrZero(ini.ReadInteger(kViewSections[i], kViewKeys[i], 0));
   const int page = ini.ReadInteger("View", "active_page", 1);
-  s.active_page = IsPageType(page) ? page : 1;
+  s.active_page = nist::IsRecordType(page) ? page : 1;
   return s;
 }
 

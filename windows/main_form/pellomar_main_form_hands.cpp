@@ -47,10 +47,6 @@ constexpr const char* kNotWsq = "Cannot save as WSQ file. Original image is not 
 // Below the hand pictures: in the hands views the combo covers no finger.
 constexpr int kHandsComboTop = kHandTop + kHandHeight + 8;
 
-bool IsHandsType(int record_type) {
-  const auto info = nist::RecordTypeOf(record_type);
-  return info && info->hands_view;
-}
 // The grey-scale fingerprint pages offer the finger popup.
 bool HasFingerPopup(int record_type) {
   const auto info = nist::RecordTypeOf(record_type);
@@ -243,22 +239,22 @@ void TMainNISTForm::ResetHandsPages() {
 }
 
 QLabel* TMainNISTForm::FingerImage(int record_type, int slot) const {
-  const Page* p = IsHandsType(record_type) && IsSlot(slot) ? PageOf(record_type) : nullptr;
+  const Page* p = nist::HasHandsView(record_type) && IsSlot(slot) ? PageOf(record_type) : nullptr;
   return p ? p->finger_images[static_cast<size_t>(slot)] : nullptr;
 }
 
 QLabel* TMainNISTForm::FingerLabel(int record_type, int slot) const {
-  const Page* p = IsHandsType(record_type) && IsSlot(slot) ? PageOf(record_type) : nullptr;
+  const Page* p = nist::HasHandsView(record_type) && IsSlot(slot) ? PageOf(record_type) : nullptr;
   return p ? p->finger_labels[static_cast<size_t>(slot)] : nullptr;
 }
 
 int TMainNISTForm::FingerSlotRecord(int record_type, int slot) const {
-  return IsHandsType(record_type) && IsSlot(slot) ? PageOf(record_type)->finger_slot_records[static_cast<size_t>(slot)]
+  return nist::HasHandsView(record_type) && IsSlot(slot) ? PageOf(record_type)->finger_slot_records[static_cast<size_t>(slot)]
                                                   : -1;
 }
 
 int TMainNISTForm::LastFingerSlot(int record_type) const {
-  return IsHandsType(record_type) ? PageOf(record_type)->last_finger_slot : 0;
+  return nist::HasHandsView(record_type) ? PageOf(record_type)->last_finger_slot : 0;
 }
 
 // --- Page filling ----------------------------------------------------------------------
@@ -274,11 +270,11 @@ void TMainNISTForm::SyncHandsViewMode(int record_type, int mode) {
 }
 
 void TMainNISTForm::LayoutHandsPage(int record_type) {
-  if (IsHandsType(record_type)) ApplyHandsLayout(record_type, display::LayoutHandsPage(record_type));
+  if (nist::HasHandsView(record_type)) ApplyHandsLayout(record_type, display::LayoutHandsPage(record_type));
 }
 
 void TMainNISTForm::ApplyHandsLayout(int record_type, const display::HandsLayout& layout) {
-  if (!IsHandsType(record_type)) return;
+  if (!nist::HasHandsView(record_type)) return;
   Page& p = *PageOf(record_type);
   const nist::RecordList& records = nist::Store().List(record_type);
   const QPixmap placeholder = QPixmap::fromImage(p.placeholder);
@@ -309,7 +305,7 @@ void TMainNISTForm::ApplyHandsLayout(int record_type, const display::HandsLayout
 // --- Handlers ------------------------------------------------------------------------------
 
 void TMainNISTForm::HandsComboBoxChange(int record_type, int index) {
-  if (!IsHandsType(record_type)) return;
+  if (!nist::HasHandsView(record_type)) return;
   Page& p = *PageOf(record_type);
   p.hands_view_mode = index;
   if (index < 0 || index > 2) return;
@@ -329,20 +325,20 @@ void TMainNISTForm::HandsComboBoxChange(int record_type, int index) {
 }
 
 void TMainNISTForm::PlaceHandsCombo(int record_type) {
-  if (!IsHandsType(record_type)) return;
+  if (!nist::HasHandsView(record_type)) return;
   QComboBox* combo = ComboBox(record_type);
   combo->move(combo->x(), combo->currentIndex() == 2 ? windows::kComboTop : kHandsComboTop);
 }
 
 void TMainNISTForm::FingerImageMouseDown(int record_type, int slot) {
-  if (!IsHandsType(record_type) || !IsSlot(slot)) return;
+  if (!nist::HasHandsView(record_type) || !IsSlot(slot)) return;
   Page& p = *PageOf(record_type);
   p.last_finger_slot = slot;
   selected_finger_record_ = p.finger_slot_records[static_cast<size_t>(slot)];
 }
 
 void TMainNISTForm::FingerImageClick(int record_type, int slot) {
-  if (!IsHandsType(record_type) || !IsSlot(slot)) return;
+  if (!nist::HasHandsView(record_type) || !IsSlot(slot)) return;
   selected_finger_record_ = PageOf(record_type)->finger_slot_records[static_cast<size_t>(slot)];
   // The single-image viewer takes the record's picture from here once it exists.
 }
@@ -352,7 +348,7 @@ namespace {
 // Record selected_finger_record_ of the active hands page's type, or nullptr
 // (no hands page, an empty slot, or a list that no longer holds it).
 const nist::NistRecord* FingerRecord(int record_type, int index) {
-  if (!IsHandsType(record_type) || index < 0) return nullptr;
+  if (!nist::HasHandsView(record_type) || index < 0) return nullptr;
   const nist::RecordList& records = nist::Store().List(record_type);
   return index < static_cast<int>(records.size()) ? records[static_cast<size_t>(index)].get() : nullptr;
 }
@@ -369,7 +365,7 @@ void TMainNISTForm::PopupMenu4FingerprintPopup() {
 
 void TMainNISTForm::MenuEditType4Click() {
   const int type = ActivePageType();
-  if (!IsHandsType(type)) return;
+  if (!nist::HasHandsView(type)) return;
   const nist::NistRecord* record = FingerRecord(type, selected_finger_record_);
   if (selected_finger_record_ != -1 && !record) return;
   windows::FingerprintRequest& request = fingerprint_request_;
