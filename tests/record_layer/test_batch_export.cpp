@@ -2,19 +2,17 @@
 // tree of folders, checked by listing and content; the walk's masks, items and
 // folder mapping as tables.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <set>
 #include <sstream>
 
 #include "image_codecs/wsq.h"
 #include "record_layer/batch_export.h"
-#include "record_layer/record_query.h"
-#include "record_layer/transaction_api.h"
 #include "record_layer/transaction_file.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
@@ -172,6 +170,153 @@ TEST_F(BatchExportTest, SampleTreeExportsIntoMirroredFolders) {
   EXPECT_EQ(S().buffer_length, own_length);
   EXPECT_EQ(S().List(5).size(), own_records);
   EXPECT_TRUE(run_store.buffer_length > 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BatchExportTables, ExtensionItems) {
+  const struct {
+    const char* text;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"nist", {"nist"}},
+      {"nist;an2", {"nist", "an2"}},
+      {"nist an2", {"nist", "an2"}},
+      {"  nist \t an2  ", {"nist", "an2"}},
+      {"nist ; an2", {"nist", "an2"}},
+      {"nist;;an2", {"nist", "", "an2"}},
+      {"nist;", {"nist", ""}},
+      {"\"a b;c\";d", {"a b;c", "d"}},
+      {"", {}},
+      {"   ", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExtensionItems(c.text), c.items) << "[" << c.text << "]";
+}
+
+TEST(BatchExportTables, MasksMatchWithoutRegardToCase) {
+  const struct {
+    const char* name;
+    const char* mask;
+    bool match;
+  } cases[] = {
+      {"a.nist", "*.nist", true},     {"b.NIST", "*.nist", true},    {"a.nist.bak", "*.nist", false},
+      {"a.an2", "*.nist", false},     {".nist", "*.nist", true},     {"README", "*.*", false},
+      {"a.b", "*.*", true},           {"x.an2", "*.a?2", true},      {"x.an22", "*.a?2", false},
+      {"x.an2", "*.an[0-9]", true},   {"x.anx", "*.an[0-9]", false}, {"x.AN2", "*.[a]n2", true},
+      {"x.a[n", "*.a[n", true},       {"abc", "a*c", true},          {"ac", "a*b*c", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
+}
+
+TEST(BatchExportTables, ExtensionsOfCompressionValues) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0", ".bin"},    {"NONE", ".bin"},  {"1", ".wsq"},  {"WSQ20", ".wsq"}, {"WSQ", ".wsq"},
+      {"2", ".jpg"},    {"JPEGB", ".jpg"}, {"3", ".jpg"},  {"JPEGL", ".jpg"}, {"4", ".jp2"},
+      {"JP2", ".jp2"},  {"5", ".jp2"},     {"JP2L", ".jp2"}, {"6", ".png"},   {"PNG", ".png"},
+      {"jpegb", ".bin"}, {"JPEGB ", ".bin"}, {"7", ".bin"}, {"", ".bin"},
+  };
+  for (const auto& [value, extension] : cases) EXPECT_EQ(ExtensionOfCompression(value), extension) << value;
+}
+
+TEST(BatchExportTables, FoldersStayInsideTheOutputTree) {
+  const struct {
+    const char* file;
+    const char* folder;  // empty: refused
+  } cases[] = {
+      {"/in/a.nist", "/out/a.nist"},
+      {"/in/sub/b.NIST", "/out/sub/b.NIST"},
+      {"/in/../x.nist", ""},
+      {"/other/a.nist", ""},
+      {"/in", ""},
+      {"/in/sub/../../x.nist", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ExportFolderFor(fs::path(c.file).lexically_normal(), "/in", "/out"), fs::path(c.folder)) << c.file;
+}
+
+TEST(BatchExportTables, ProgressSteps) {
+  EXPECT_EQ(ProgressPercent(0, 3), 33);
+  EXPECT_EQ(ProgressPercent(1, 3), 66);
+  EXPECT_EQ(ProgressPercent(2, 3), 100);
+  EXPECT_EQ(ProgressPercent(0, 7), 14);
+}
+
+// A data file that cannot be written takes its text along: neither is left,
+// the failure is reported and the transaction is not counted as done.
+TEST_F(BatchExportTest, FailedDataFileLeavesNoTextAndCountsAsFailure) {
+  const fs::path in = fs::path(tmp.path()) / "in";
+  const fs::path out = fs::path(tmp.path()) / "out";
+  fixture::WriteFile((in / "dup.nist").string(), DuplicateIdcTransaction());
+  fs::create_directories(out / "dup.nist" / "type14_1.bin");  // in the data file's way
+  const BatchExportSummary summary = Run(in, out, "nist");
+  EXPECT_EQ(summary.files_exported, 0);
+  EXPECT_EQ(summary.files_failed, 1);
+  EXPECT_FALSE(fs::exists(out / "dup.nist" / "type14_1.txt"));
+  EXPECT_TRUE(fs::exists(out / "dup.nist" / "type14_1_2.png"));  // the others are still written
+  EXPECT_TRUE(fs::exists(out / "dup.nist" / "type14_1_2.txt"));
+  const auto failed = std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
+    return m.rfind("String could not be written. Details: filesystem_error: ", 0) == 0 &&
+           m.find("type14_1.bin") != std::string::npos;
+  });
+  EXPECT_EQ(failed, 1) << ::testing::PrintToString(messages);
+  for (const auto& e : fs::directory_iterator(out / "dup.nist"))
+    EXPECT_NE(e.path().extension(), ".part") << "a half-written file is left: " << e.path();
+}
+
+// A folder that is a regular file: reported, the file left as it was.
+TEST_F(BatchExportTest, FolderThatIsAFileIsReported) {
+  ASSERT_EQ(ReadTransactionBuffer(fixture::Bytes(DuplicateIdcTransaction())), 1);
+  const std::string blocked = tmp.File("blocked");
+  fixture::WriteFile(blocked, "keep");
+  messages.clear();
+  EXPECT_FALSE(ExtractTransactionToFolder(blocked).Complete());
+  EXPECT_EQ(messages, std::vector<std::string>{"Error: cannot create \n" + blocked + "\n directory."});
+  EXPECT_EQ(fixture::ReadFile(blocked), "keep");
+}
+
+// Only the chosen types, and the walk with and without subdirectories.
+TEST_F(BatchExportTest, ChosenTypesAndSubdirectories) {
+  const fs::path in = fs::path(tmp.path()) / "in";
+  const fs::path out = fs::path(tmp.path()) / "out";
+  fixture::WriteFile((in / "a.nist").string(), DuplicateIdcTransaction());
+  fixture::WriteFile((in / "sub" / "b.NIST").string(), DuplicateIdcTransaction());
+  BatchExportCallbacks callbacks;
+  callbacks.record_types = [] {
+    RecordTypeChoice chosen{};
+    chosen[static_cast<size_t>(TypeSlot(1))] = true;
+    return chosen;
+  };
+  const BatchExportSummary summary = RunBatchExport(run_store, in.string(), out.string(), "nist", callbacks);
+  EXPECT_EQ(summary.files_exported, 1);
+  EXPECT_EQ(Listing(out), std::set<std::string>{"a.nist/type1.txt"});
+}
+
+// A folder the walk cannot read is reported and skipped; the rest is found.
+TEST_F(BatchExportTest, UnreadableFolderIsSkipped) {
+  const fs::path in = fs::path(tmp.path()) / "in";
+  fixture::WriteFile((in / "a.nist").string(), DuplicateIdcTransaction());
+  fixture::WriteFile((in / "locked" / "b.nist").string(), DuplicateIdcTransaction());
+  fs::permissions(tmp.path(), fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(in, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(in / "locked", fs::perms::none);
+  auto walk_ok = [&] {
+    const WalkResult walk = FindMatchingFiles(in, "*.nist", WalkOptions{true, {}});
+    return walk.unreadable_folders == 1 && walk.files == std::vector<fs::path>{in / "a.nist"};
+  };
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(walk_ok());
+  } else {
+    // Permissions do not bind the superuser: the walk runs as nobody.
+    EXPECT_EXIT(
+        {
+          if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+          ::_exit(walk_ok() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+  fs::permissions(in / "locked", fs::perms::owner_all);
 }
 
 }  // namespace
