@@ -57,7 +57,10 @@ bool HasDataFile(int record_type) { return record_type != 1 && record_type != 2 
 // Writes through a temporary name and renames it over the target, so a
 // failed write leaves no half file and keeps an earlier export's file whole.
 void WriteBytes(const fs::path& path, const void* data, size_t size) {
-  const fs::path part = path.parent_path() / ("." + path.filename().string() + ".part");
+  std::string leaf = ".";
+  leaf += path.filename().string();
+  leaf += ".part";
+  const fs::path part = path.parent_path() / leaf;
   const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) ThrowWriteError("cannot create file", path, errno);
   const auto* p = static_cast<const char*>(data);
@@ -110,13 +113,19 @@ bool PrepareFolder(const fs::path& folder) {
 
 void ExportRecords(int record_type, const fs::path& folder, FolderExportResult& result) {
   const RecordList& list = Store().List(record_type);
-  const std::string prefix = "type" + std::to_string(record_type) + "_";
+  std::string prefix = "type";
+  prefix += std::to_string(record_type);
+  prefix += '_';
   std::set<int64_t> named;
   for (size_t position = 0; position < list.size(); ++position) {
     const NistRecord& record = *list[position];
     const int64_t idc = IntegerOr(record.IDC, -1);
-    std::string stem = prefix + std::to_string(idc);
-    if (!named.insert(idc).second) stem += "_" + std::to_string(position + 1);
+    std::string stem = prefix;
+    stem += std::to_string(idc);
+    if (!named.insert(idc).second) {
+      stem += '_';
+      stem += std::to_string(position + 1);
+    }
 
     std::string text;
     if (record_type != 9 || LinkedImageRecord(record, static_cast<int32_t>(idc)))
