@@ -53,8 +53,6 @@ ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   else if (static_cast<uint64_t>(size) >= (uint64_t{1} << 31)) status = ReadStatus::TooLarge;
   if (status == ReadStatus::Ok) {
     std::rewind(f);
-    // One spare byte: a transaction buffer adds its closing zero without a second copy of the file.
-    out.reserve(static_cast<size_t>(size) + 1);
     out.resize(static_cast<size_t>(size));
     if (size > 0 && std::fread(out.data(), 1, out.size(), f) != out.size()) {
       out.clear();
