@@ -380,12 +380,13 @@ void TLumatrelMainForm::ReadSettings() {
 void TLumatrelMainForm::WriteSettings() {
   if (viewer_ini_path_.isEmpty()) return;
   platform::IniFile ini(viewer_ini_path_.toStdString());
+  // Only values that differ from what the file says (or its defaults) are written.
   const auto write_bool = [&](const char* section, const char* key, bool value) {
-    if (!ini.HasKey(section, key) || ini.ReadBool(section, key, false) != value) ini.WriteBool(section, key, value);
+    if (ini.ReadBool(section, key, false) != value) ini.WriteBool(section, key, value);
   };
   const auto write_text = [&](const char* section, const char* key, const QString& value) {
     const std::string text = value.toStdString();
-    if (!ini.HasKey(section, key) || ini.ReadString(section, key, "") != text) ini.WriteString(section, key, text);
+    if (ini.ReadString(section, key, "") != text) ini.WriteString(section, key, text);
   };
   write_bool("Show", "show_zoom_toolbar", menu_zoom_toolbar_->isChecked());
   write_bool("Converter", "include_subdirectories", include_subdirectories_->isChecked());
@@ -465,19 +466,20 @@ void TLumatrelMainForm::MoreLessCornerButtonClick() {
 bool TLumatrelMainForm::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::KeyPress) {
-    // Keys reach the window's handler once, at the control that has the focus
-    // (or the first one they are sent to), before that control sees them.
+    // Keys reach the window's handler at the control that has the focus,
+    // before that control sees them, and at the window itself when no
+    // control took them (a key the handler acted on goes no further).
     auto* widget = qobject_cast<QWidget*>(watched);
-    const QWidget* focus = QApplication::focusWidget();
-    const bool first = focus && focus->window() == this ? watched == focus : event != last_key_event_;
-    if (key_preview_ && widget && widget->window() == this && first) {
-      last_key_event_ = event;
+    const bool here = watched == this || watched == QApplication::focusWidget();
+    if (key_preview_ && widget && widget->window() == this && here) {
       auto* key = static_cast<QKeyEvent*>(event);
       bool handled = false;
       windows::RunGuarded(this, [&] { handled = FormKeyDown(key->key()); });
       if (handled) return true;
-      if (watched == zoom_edit_ && !ZoomEditKeyAccepted(key->key(), zoom_edit_->text())) return true;
     }
+    // The zoom edit's own key filter.
+    if (watched == zoom_edit_ && !ZoomEditKeyAccepted(static_cast<QKeyEvent*>(event)->key(), zoom_edit_->text()))
+      return true;
     return QMainWindow::eventFilter(watched, event);
   }
   if (watched == zoom_edit_ && (type == QEvent::FocusIn || type == QEvent::FocusOut)) {

@@ -140,7 +140,6 @@ class TLumatrelMainForm : public QMainWindow {
 
   // Key preview: the window's key handler sees keys before the focused control.
   bool key_preview_ = true;
-  const QEvent* last_key_event_ = nullptr;
 
   // The image.
   QImage source_bitmap_;

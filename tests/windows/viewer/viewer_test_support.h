@@ -13,6 +13,7 @@
 #include "support/synthetic_images.h"
 #include "support/window_test_support.h"
 #include "windows/viewer/lumatrel_main_form.h"
+#include "windows/viewer/scaled_image_view.h"
 
 namespace vtest {
 
