@@ -116,7 +116,11 @@ bool WriteThroughTemporary(const std::string& target, const std::function<bool(c
   fs::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   const std::string extension = path.extension().string();
-  std::string name = (folder / ("." + path.filename().string() + ".XXXXXX" + extension)).string();
+  std::string leaf = ".";
+  leaf += path.filename().string();
+  leaf += ".XXXXXX";
+  leaf += extension;
+  const std::string name = (folder / leaf).string();
   std::vector<char> buffer(name.begin(), name.end());
   buffer.push_back('\0');
   const int fd = ::mkstemps(buffer.data(), static_cast<int>(extension.size()));
