@@ -2,13 +2,13 @@
 // with Qt's own readers where it has one, the raw Type-8 pair, the status
 // line of an open, and the failures that must keep what is held.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <algorithm>
 #include <filesystem>
 
 #include "image_codecs/byte_reader.h"
@@ -185,27 +185,29 @@ TEST_F(ViewerFiles, FileBeyondTheSizeLimitIsRefusedUnread) {
 
 // A save that cannot complete is reported and leaves the file it would replace whole.
 TEST_F(ViewerFiles, FailedSaveKeepsTheExistingFile) {
-  // A folder that takes no new file fails every writer alike.
-  Hold(ColourImage(6, 5));
-  fs::create_directory(dir_.File("ro"));
-  fixture::WriteFile(dir_.File("ro/keep.wsq"), "the old file");
-  fs::permissions(dir_.File("ro"), fs::perms::owner_read | fs::perms::owner_exec);
-  const bool can_write_anyway = ::access(dir_.File("ro").c_str(), W_OK) == 0;  // running as root
-  for (int code : {1, 4, 13}) {
+  fs::create_directory(dir_.File("out"));
+  for (const char* name : {"out/keep.wsq", "out/keep.bin"}) fixture::WriteFile(dir_.File(name), "the old file");
+  fs::create_directory(dir_.File("out/taken.png"));  // a folder where the file would go
+  // Too small for the WSQ encoder's subband layout: the encoder fails.
+  Hold(ColourImage(12, 9));
+  struct Row {
+    const char* name;
+    int code;
+  };
+  const Row rows[] = {{"out/keep.wsq", 1}, {"out/taken.png", 4}, {"nowhere/keep.png", 4}, {"nowhere/keep.bin", 13}};
+  for (const Row& r : rows) {
     ui_->messages.clear();
-    const char* name = code == 1 ? "ro/keep.wsq" : code == 4 ? "ro/keep.png" : "ro/keep.bin";
-    if (can_write_anyway) break;
-    EXPECT_FALSE(V().SaveFile(Path(name), code)) << code;
-    ASSERT_EQ(ui_->messages.size(), 1u) << code;
-    EXPECT_TRUE(ui_->messages[0].text.startsWith(QStringLiteral("Error: unable to save file:\n"))) << code;
+    EXPECT_FALSE(V().SaveFile(Path(r.name), r.code)) << r.name;
+    ASSERT_EQ(ui_->messages.size(), 1u) << r.name;
+    EXPECT_TRUE(ui_->messages[0].text.startsWith(QStringLiteral("Error: unable to save file:\n"))) << r.name;
   }
-  fs::permissions(dir_.File("ro"), fs::perms::owner_all);
-  EXPECT_EQ(fixture::ReadFile(dir_.File("ro/keep.wsq")), "the old file");
-  EXPECT_FALSE(fs::exists(dir_.File("ro/keep.png")));
+  EXPECT_EQ(fixture::ReadFile(dir_.File("out/keep.wsq")), "the old file");
+  EXPECT_TRUE(fs::is_directory(dir_.File("out/taken.png")));
   // No temporary file is left behind.
-  std::vector<std::string> leftovers;
-  for (const auto& e : fs::directory_iterator(dir_.File("ro"))) leftovers.push_back(e.path().filename().string());
-  EXPECT_EQ(leftovers, std::vector<std::string>{"keep.wsq"});
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_.File("out"))) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"keep.bin", "keep.wsq", "taken.png"}));
 }
 
 TEST_F(ViewerFiles, SavingAnEmptyImageIsRefused) {
