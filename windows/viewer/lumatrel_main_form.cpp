@@ -417,15 +417,18 @@ void TLumatrelMainForm::closeEvent(QCloseEvent* event) {
 
 void TLumatrelMainForm::ShowHandedOverImage(const QImage& bitmap, const QString& status_text) {
   output_image_->SetPicture(QImage());
-  source_bitmap_ = bitmap.copy();
+  // A copy in effect: the viewer never draws into its image, and QImage
+  // copies on the first write.
+  source_bitmap_ = bitmap;
   image_width_ = source_bitmap_.width();
   image_height_ = source_bitmap_.height();
   aspect_ratio_ = image_height_ != 0 ? double(image_width_) / image_height_ : 1.0;
   output_image_->resize(image_width_, image_height_);
   output_image_->SetPicture(source_bitmap_);
   SetStatusText(status_text);
-  FitViewSpeedButtonClick();
+  // Shown first, so the fit measures the view as laid out on the screen.
   show();
+  FitViewSpeedButtonClick();
   raise();
 }
 
