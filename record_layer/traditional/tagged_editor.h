@@ -1,0 +1,125 @@
+// The editor of the tagged records (Types 9 to 22, 98 and 99) of the
+// traditional encoding: one field splice into an existing record, the field
+// insert that also creates a record holding one field, the field setters,
+// and the writers of image records. Every change builds the next
+// transaction whole, swaps it in once and has it read again; a refused call
+// leaves the transaction's bytes as they were.
+//
+// Besides what the fields of a record can hold, every edit refuses: rows 0
+// (headings) and 1 (LEN, which the editor writes itself), row 2 (the IDC the
+// content field lists the record by), a value holding a field or record
+// separator, and a record whose LEN is not its real length or which holds a
+// field before its LEN.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "record_layer/record.h"
+
+namespace nist {
+
+// ---------------------------------------------------------------------------
+// Lookups
+// ---------------------------------------------------------------------------
+
+// List position of the first record whose IDC text reads as idc (a text that
+// is no number reads as 1), or -1. Sets the search state, but not the
+// selected record.
+int FindRecordByIdc(const RecordList& list, int32_t idc);
+// First row 0 .. 998 of the table whose code equals the mnemonic
+// (case-sensitive; row 0 reads "Code"), or -1.
+int FindFieldRow(const FieldTable& table, std::string_view mnemonic);
+
+// ---------------------------------------------------------------------------
+// The field splice
+// ---------------------------------------------------------------------------
+
+// Insert form: finds the record of the type by IDC and the field by number
+// (or by mnemonic when field_number is -1) and sets the field, adding it in
+// field-number order when the record lacks it. The IDC given, or 0 when refused.
+int SpliceTaggedRecordField(int record_type, int32_t idc, int32_t field_number, std::string_view mnemonic,
+                            std::string_view value);
+// In-place form, for a record found by the caller: 1, or 0 when refused.
+// field_number_argument is what the caller was given, shown in the message
+// that refuses the row.
+int SpliceTaggedRecordField(int record_type, const NistRecord& record, int row, std::string_view value,
+                            int32_t field_number_argument);
+
+// ---------------------------------------------------------------------------
+// Field insert, field setter and image-record writer of a type
+// ---------------------------------------------------------------------------
+
+// Sets the field of the record the content field lists under the IDC, or
+// creates a record holding LEN, IDC and the field (IDC -1 or an IDC not
+// listed). The IDC of the record that now holds the field; 0 when refused.
+int InsertTaggedRecordField(int record_type, int32_t idc, int32_t field_number, std::string_view mnemonic,
+                            std::string_view value);
+// Types 10 to 22, 98 and 99: rewrites a field of a record holding image data
+// in place (1) and hands every other call to the field insert (its answer).
+// In the image types "HPS" and "VPS" also name rows 9 and 10.
+int SetTaggedRecordField(int record_type, int32_t idc, int32_t field_number, std::string_view mnemonic,
+                         std::string_view value);
+// Replaces the record of the type listed under the IDC, or appends one, with
+// the image skeleton and data in field 999; IDC -1 without data creates an
+// empty record through the field insert. Types 9, 18 and 98 only create empty
+// records. The IDC written; 0 when refused. Data without bytes (nullptr)
+// writes none whatever the count; a negative count is refused.
+int PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data, int64_t count, std::string_view label,
+                        int32_t hll, int32_t vll);
+
+// The members by type: the functions above for one record type, with the
+// mnemonic, value and label as zero-terminated texts (nullptr reads as empty).
+// clang-format off
+int InsertType9RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int InsertType10RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int InsertType11RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int InsertType12RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int InsertType13RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int InsertType14RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int InsertType15RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int InsertType16RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int InsertType17RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int InsertType18RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int InsertType19RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int InsertType20RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int InsertType21RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int InsertType22RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int InsertType98RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int InsertType99RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+
+int SetType10RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int SetType11RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int SetType12RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int SetType13RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int SetType14RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int SetType15RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int SetType16RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int SetType17RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int SetType18RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int SetType19RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int SetType20RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int SetType21RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int SetType22RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int SetType98RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+int SetType99RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
+
+int PutType9BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+int PutType10BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+int PutType11BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+int PutType12BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+int PutType13BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+int PutType14BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+int PutType15BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+int PutType16BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+int PutType17BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+int PutType18BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+int PutType19BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+int PutType20BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+int PutType21BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+int PutType22BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+int PutType98BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+int PutType99BinaryData(int32_t idc, const uint8_t* data, int64_t count, const char* label, int32_t hll, int32_t vll);
+// clang-format on
+
+}  // namespace nist
