@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "record_layer/edit_result.h"
 #include "record_layer/record.h"
 
 namespace nist {
@@ -37,39 +38,50 @@ int FindFieldRow(const FieldTable& table, std::string_view mnemonic);
 
 // Insert form: finds the record of the type by IDC and the field by number
 // (or by mnemonic when field_number is -1) and sets the field, adding it in
-// field-number order when the record lacks it. The IDC given, or 0 when refused.
-int SpliceTaggedRecordField(int record_type, int32_t idc, int32_t field_number, std::string_view mnemonic,
-                            std::string_view value);
-// In-place form, for a record found by the caller: 1, or 0 when refused.
+// field-number order when the record lacks it. On success the IDC given.
+EditResult SpliceTaggedRecordField(int record_type, int32_t idc, int32_t field_number, std::string_view mnemonic,
+                                   std::string_view value);
+// In-place form, for a record found by the caller; on success 1.
 // field_number_argument is what the caller was given, shown in the message
 // that refuses the row.
-int SpliceTaggedRecordField(int record_type, const NistRecord& record, int row, std::string_view value,
-                            int32_t field_number_argument);
+EditResult SpliceTaggedRecordField(int record_type, const NistRecord& record, int row, std::string_view value,
+                                   int32_t field_number_argument);
 
 // ---------------------------------------------------------------------------
 // Field insert, field setter and image-record writer of a type
 // ---------------------------------------------------------------------------
 
-// Sets the field of the record the content field lists under the IDC, or
-// creates a record holding LEN, IDC and the field (IDC -1 or an IDC not
-// listed). The IDC of the record that now holds the field; 0 when refused.
-int InsertTaggedRecordField(int record_type, int32_t idc, int32_t field_number, std::string_view mnemonic,
-                            std::string_view value);
-// Types 10 to 22, 98 and 99: rewrites a field of a record holding image data
-// in place (1) and hands every other call to the field insert (its answer).
-// In the image types "HPS" and "VPS" also name rows 9 and 10.
-int SetTaggedRecordField(int record_type, int32_t idc, int32_t field_number, std::string_view mnemonic,
-                         std::string_view value);
-// Replaces the record of the type listed under the IDC, or appends one, with
-// the image skeleton and data in field 999; IDC -1 without data creates an
-// empty record through the field insert. Types 9, 18 and 98 only create empty
-// records. The IDC written; 0 when refused. Data without bytes (nullptr)
-// writes none whatever the count; a negative count is refused.
-int PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data, int64_t count, std::string_view label,
-                        int32_t hll, int32_t vll);
+// Sets the field of the record CNT lists under the IDC, or creates a record
+// holding LEN, IDC and the field (IDC -1, or an IDC CNT does not list), which
+// is checked whole before CNT and the record are committed together. On
+// success the IDC of the record that now holds the field.
+EditResult InsertTaggedRecordField(int record_type, int32_t idc, int32_t field_number, std::string_view mnemonic,
+                                   std::string_view value);
+// Types 10 to 22, 98 and 99: rewrites a field of a record holding data in
+// field 999 in place (1) and hands every other call to the field insert. In
+// the image types "HPS" and "VPS" also name rows 9 and 10.
+EditResult SetTaggedRecordField(int record_type, int32_t idc, int32_t field_number, std::string_view mnemonic,
+                                std::string_view value);
+// Replaces the record of the type CNT lists under the IDC, or appends one,
+// with the image skeleton (HLL, VLL, compression label) and the data in field
+// 999; IDC -1 without data creates an empty record through the field insert.
+// Types 9, 18 and 98 only create empty records and refuse anything else. On
+// success the IDC written. Without data (nullptr) no bytes are written
+// whatever the count; a negative count is refused.
+EditResult PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data, int64_t count,
+                               std::string_view label, int32_t hll, int32_t vll);
+
+// The setters of the set-field dispatch: Type-9 goes to its field insert,
+// the others to their setter.
+template <int RecordType>
+EditResult TaggedRecordFieldSetter(int idc, int field_number, std::string_view mnemonic, std::string_view value) {
+  if constexpr (RecordType == 9) return InsertTaggedRecordField(9, idc, field_number, mnemonic, value);
+  return SetTaggedRecordField(RecordType, idc, field_number, mnemonic, value);
+}
 
 // The members by type: the functions above for one record type, with the
-// mnemonic, value and label as zero-terminated texts (nullptr reads as empty).
+// mnemonic, value and label as zero-terminated texts (nullptr reads as
+// empty), answering the IDC (or 1) on success and 0 when refused.
 // clang-format off
 int InsertType9RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);
 int InsertType10RecordField(int32_t idc, int32_t field_number, const char* mnemonic, const char* value);

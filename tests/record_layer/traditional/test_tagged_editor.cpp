@@ -9,6 +9,7 @@
 
 #include "record_layer/record_query.h"
 #include "record_layer/traditional/tagged_editor.h"
+#include "support/framing_oracle.h"
 #include "support/record_helpers.h"
 #include "support/transaction_builder.h"
 
@@ -44,13 +45,16 @@ TEST_F(TaggedEditorTest, SplicesFieldsAndRecountsLen) {
   Open(10, "10.001:32" + kGS + "10.002:01" + kGS + "10.003:FACE" + kFS);
   ASSERT_EQ(nist::InsertType10RecordField(1, 3, nullptr, "SMT"), 1);
   EXPECT_EQ(Tail(), "10.001:31" + kGS + "10.002:01" + kGS + "10.003:SMT" + kFS);
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
   ASSERT_EQ(nist::InsertType10RecordField(1, 3, nullptr, "FACE"), 1);
   ASSERT_EQ(nist::InsertType10RecordField(1, 6, nullptr, "480"), 1);
   EXPECT_EQ(Tail(),
             "10.001:43" + kGS + "10.002:01" + kGS + "10.003:FACE" + kGS + "10.006:480" + kFS);
+            EXPECT_TRUE(fixture::StoreFramingIsSound());
   ASSERT_EQ(nist::InsertType10RecordField(1, -1, "SRC", "X"), 1);
   EXPECT_EQ(Tail(),
             "10.001:52" + kGS + "10.002:01" + kGS + "10.003:FACE" + kGS + "10.004:X" + kGS + "10.006:480" + kFS);
+            EXPECT_TRUE(fixture::StoreFramingIsSound());
   EXPECT_EQ(Record(10).field_table.Value(4), "X");
   EXPECT_EQ(Record(10).field_table.Value(6), "480");
   EXPECT_TRUE(messages.empty());
@@ -93,6 +97,7 @@ TEST_F(TaggedEditorTest, EditsTableOnRecordsWithAndWithoutData) {
       Open(10, TaggedRecord(10, kPlain, data), 4);
       EXPECT_EQ(nist::SetType10RecordField(4, c.field, c.mnemonic, c.value.c_str()), with_data ? 1 : 4);
       EXPECT_EQ(Tail(), TaggedRecord(10, c.expected, data));
+      EXPECT_TRUE(fixture::StoreFramingIsSound());
       const int row = c.field == -1 ? Record(10).field_table.FindCode(c.mnemonic) : c.field;
       EXPECT_EQ(Record(10).field_table.Value(row), c.value);
       if (with_data) {
@@ -110,6 +115,7 @@ TEST_F(TaggedEditorTest, PixelScaleAliasesOnRecordsWithData) {
   EXPECT_EQ(nist::SetType10RecordField(1, -1, "HPS", "300"), 1);
   EXPECT_EQ(nist::SetType10RecordField(1, -1, "VPS", "301"), 1);
   EXPECT_EQ(Tail(), TaggedRecord(10, {{2, "1"}, {6, "480"}, {9, "300"}, {10, "301"}}, kData));
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
   EXPECT_EQ(nist::SetType10RecordField(1, -1, "THPS", "500"), 1);
   EXPECT_EQ(Record(10).field_table.Value(9), "500");
 
@@ -145,8 +151,8 @@ const RefusalCase kRefusals[] = {
   {4, -2,   "IMT",   "x", kInvalid + "-2" + kInsertLine},
   {4, 2,    nullptr, "5", "Error: Type-10 record field 2 (IDC) cannot be changed"},
   {4, -1,   "IDC",   "5", "Error: Type-10 record field 2 (IDC) cannot be changed"},
-  {4, 5,    nullptr, "a\x1D" "b", "Error: Type-10 record field 5: the value holds a field or record separator"},
-  {4, 998,  nullptr, "a\x1C", "Error: Type-10 record field 998: the value holds a field or record separator"},
+  {4, 5,    nullptr, "a\x1D" "b", "Error: Type-10 record field 5: the value contains a field or group separator"},
+  {4, 998,  nullptr, "a\x1C", "Error: Type-10 record field 998: the value contains a field or group separator"},
   {4, -1,   "idc",   "5", "Error: Type-10 record with name idc was not found in NIST file.\nUnable to Insert Type10 Record"},
   {4, -1,   "",      "5", "Error: Type-10 record with name  was not found in NIST file.\nUnable to Insert Type10 Record"},
   {7, 5,    nullptr, "x", "Error: Type-10 record with supplied IDC (Image Designation Character) = 7 was not found in NIST file.\nUnable to Read Type-10 Record"},
@@ -198,6 +204,7 @@ TEST_F(TaggedEditorTest, LenCountsItsOwnDigitsAcrossPowersOfTen) {
     const std::string pad(Record(10).field_table.Value(3).size() + static_cast<size_t>(c.growth), 'p');
     ASSERT_EQ(nist::InsertType10RecordField(1, 3, nullptr, pad.c_str()), 1);
     EXPECT_EQ(Tail().size(), static_cast<size_t>(c.expected_len));
+    EXPECT_TRUE(fixture::StoreFramingIsSound());
     EXPECT_EQ(Tail().substr(0, 7 + std::to_string(c.expected_len).size() + 1),
               "10.001:" + std::to_string(c.expected_len) + kGS);
   }
@@ -208,6 +215,7 @@ TEST_F(TaggedEditorTest, LenWithLeadingZerosIsRewrittenWhole) {
   Open(10, "10.001:0034" + kGS + "10.002:01" + kGS + "10.003:FACE" + kFS);
   ASSERT_EQ(nist::InsertType10RecordField(1, 3, nullptr, "SMT"), 1);
   EXPECT_EQ(Tail(), "10.001:31" + kGS + "10.002:01" + kGS + "10.003:SMT" + kFS);
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
 }
 
 // Records the splice cannot rebuild are refused whole: a LEN that is not the
@@ -225,7 +233,7 @@ TEST_F(TaggedEditorTest, RecordsWithWrongFramingAreRefused) {
       {with_len(good, static_cast<int>(good.size()) + 5), mismatch},
       {with_len(good, static_cast<int>(good.size()) - 2), mismatch},
       {with_len(with_data, static_cast<int>(with_data.size()) - 3), mismatch},
-      {"10.003:A" + kGS + "10.001:29" + kGS + "10.002:1" + kFS, "Error: Type-10 record with IDC 1 holds a field before its LEN"},
+      {"10.003:A" + kGS + "10.001:28" + kGS + "10.002:1" + kFS, "Error: Type-10 record with IDC 1 holds a field before its LEN"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record);
