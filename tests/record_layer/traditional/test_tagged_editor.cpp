@@ -210,6 +210,17 @@ TEST_F(TaggedEditorTest, LenCountsItsOwnDigitsAcrossPowersOfTen) {
   }
 }
 
+// FS is written only where the replaced span ended the record: in a record
+// whose highest field is not its last, that field keeps GS.
+TEST_F(TaggedEditorTest, FieldsOutOfOrderKeepTheirSeparators) {
+  Open(10, TaggedRecord(10, {{2, "1"}, {7, "A"}, {5, "B"}}));
+  ASSERT_EQ(nist::InsertType10RecordField(1, 7, nullptr, "AA"), 1);
+  ASSERT_EQ(nist::InsertType10RecordField(1, 9, nullptr, "C"), 1);
+  ASSERT_EQ(nist::InsertType10RecordField(1, 5, nullptr, "BB"), 1);
+  EXPECT_EQ(Tail(), TaggedRecord(10, {{2, "1"}, {7, "AA"}, {9, "C"}, {5, "BB"}}));
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+}
+
 // A LEN written with leading zeros is replaced whole.
 TEST_F(TaggedEditorTest, LenWithLeadingZerosIsRewrittenWhole) {
   Open(10, "10.001:0034" + kGS + "10.002:01" + kGS + "10.003:FACE" + kFS);
