@@ -56,7 +56,7 @@ TEST_F(EditSamplesTest, RandomEditsKeepTheFramingSound) {
     ASSERT_TRUE(fixture::StoreFramingIsSound()) << "as read";
     // Every step copies and re-reads the whole file: small files take many
     // steps, large ones a few, so the loop stays quick under the sanitizers.
-    const int steps = static_cast<int>(std::clamp<int64_t>(8'000'000 / S().buffer_length, 5, 600));
+    const int steps = static_cast<int>(std::clamp<int64_t>(10'000'000 / S().buffer_length, 5, 600));
     total_steps += steps;
     for (int step = 0; step < steps; ++step) {
       const std::string before = Bytes();
