@@ -62,8 +62,6 @@ ContentEntry ReadEntry(std::string_view text) {
   return entry;
 }
 
-bool IsNumberedRecordType(int64_t type) { return type >= 2 && type <= 99 && IsRecordType(static_cast<int>(type)); }
-
 // The IDC text of a record object as a number, -1 when it is not one.
 int64_t ObjectIdc(const NistRecord& record) { return IntegerOr(record.IDC, -1); }
 
@@ -93,8 +91,9 @@ bool IsListedInContentField(int record_type, int idc) {
 int64_t NextIdcFromContentField() {
   const std::vector<ContentEntry> entries = ReadContentEntries(Store().type1_cnt);
   int64_t highest = -1;
+  // Entries of unknown types stay listed, so their IDCs count too.
   for (size_t i = 1; i < entries.size(); ++i)
-    if (IsNumberedRecordType(entries[i].record_type) && entries[i].idc > highest) highest = entries[i].idc;
+    if (entries[i].idc > highest) highest = entries[i].idc;
   return highest + 1;
 }
 
