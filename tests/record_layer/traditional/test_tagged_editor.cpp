@@ -221,6 +221,19 @@ TEST_F(TaggedEditorTest, FieldsOutOfOrderKeepTheirSeparators) {
   EXPECT_TRUE(fixture::StoreFramingIsSound());
 }
 
+// Records are found by their IDC as a number, the first in file order.
+TEST_F(TaggedEditorTest, FirstRecordWithTheIdcIsChanged) {
+  ASSERT_EQ(Read(TransactionBuilder()
+                     .Raw(10, 7, TaggedRecord(10, {{2, "07"}, {3, "A"}}))
+                     .Raw(10, 7, TaggedRecord(10, {{2, "7"}, {3, "B"}}))
+                     .BuildString()),
+            1);
+  ASSERT_EQ(nist::SetType10RecordField(7, 3, nullptr, "X"), 7);
+  EXPECT_EQ(Record(10, 0).field_table.Value(3), "X");
+  EXPECT_EQ(Record(10, 1).field_table.Value(3), "B");
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+}
+
 // A LEN written with leading zeros is replaced whole.
 TEST_F(TaggedEditorTest, LenWithLeadingZerosIsRewrittenWhole) {
   Open(10, "10.001:0034" + kGS + "10.002:01" + kGS + "10.003:FACE" + kFS);

@@ -170,6 +170,10 @@ TEST_F(TaggedWriterTest, EmptyRecordsOfEveryKind) {
     const nist::EditResult r = nist::PutTaggedBinaryData(type, -1, nullptr, 0, "", 0, 0);
     ASSERT_TRUE(r.ok());
     ExpectAppended(TaggedRecord(type, {{2, std::to_string(r.value)}, {3, ""}}), type, r.value);
+    // The set-field dispatch creates them too.
+    const nist::EditResult set = nist::SetRecordField(type, -1, 3, "", "x");
+    ASSERT_TRUE(set.ok());
+    ExpectAppended(TaggedRecord(type, {{2, std::to_string(set.value)}, {3, "x"}}), type, set.value);
   }
 }
 
