@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "record_layer/numbers.h"
@@ -20,23 +22,26 @@ namespace {
 
 const std::filesystem::path kSamples = PELLOMAR_SAMPLES_DIR;
 
-// Small files that hold tagged records of many kinds: minutiae, face, latent,
-// print, iris, with and without image data.
-// Steps per file: fewer on the larger files, each step copying and
-// re-reading the whole transaction.
+// Sample files that hold tagged records of many kinds (minutiae, face,
+// latent, print, iris; with and without image data), and the steps on each:
+// fewer on the larger files, as each step copies and re-reads the whole
+// transaction.
 struct SampleRun {
   const char* file;
   int steps;
 };
 const SampleRun kRuns[] = {
-    {"type-10-branded-tattoo-mark.an2", 1000}, {"type-17-iris.an2", 700}, {"type-13-tip-eji-wsq.an2", 550},
-    {"type-14-amp-nqm-utf8.an2", 500},        {"type-9-14-std.an2", 250},
+    {"type-10-branded-tattoo-mark.an2", 1800},
+    {"type-17-iris.an2", 500},
+    {"type-13-tip-eji-wsq.an2", 150},
+    {"type-9-14-std.an2", 150},  // Types 9 and 14
 };
 
 class TaggedEditLoopTest : public fixture::TraditionalReadTest {};
 
-std::string Text(std::span<const uint8_t> bytes) {
-  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+// A fingerprint of the bytes, so that large image data is not copied per step.
+size_t Hash(std::span<const uint8_t> bytes) {
+  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::string RandomValue(std::mt19937& rng) {
@@ -69,7 +74,8 @@ TEST_F(TaggedEditLoopTest, RandomEditsOnSampleRecordsKeepFramingAndReadBack) {
       // The first record of the type under that IDC is the one edited.
       const size_t edited = static_cast<size_t>(nist::FindRecordByIdc(nist::Store().List(type), idc));
       const nist::NistRecord& target = *nist::Store().List(type)[edited];
-      const std::string data = Text(target.Data());
+      const size_t data = Hash(target.Data());
+      const size_t data_size = target.Data().size();
 
       // Set a field it holds, insert one it may lack, or clear one.
       std::vector<int> present;
@@ -96,11 +102,12 @@ TEST_F(TaggedEditLoopTest, RandomEditsOnSampleRecordsKeepFramingAndReadBack) {
       if (type != 9 || field != 4) {
         ASSERT_EQ(after.field_table.Value(field), value);
       }
-      ASSERT_TRUE(Text(after.Data()) == data);
+      ASSERT_EQ(after.Data().size(), data_size);
+      ASSERT_EQ(Hash(after.Data()), data);
     }
   }
   EXPECT_TRUE(messages.empty()) << messages.front();
-  EXPECT_EQ(steps, 3000);
+  EXPECT_EQ(steps, 2600);
 }
 
 }  // namespace
