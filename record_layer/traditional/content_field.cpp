@@ -156,7 +156,10 @@ EditStatus CommitNewRecord(int record_type, int idc, std::string_view record_byt
   }
   const int64_t m0 = s.type1_marks[0], m1 = s.type1_marks[1], m2 = s.type1_marks[2], m3 = s.type1_marks[3];
   // CNT must have been read: its value and its separator inside the Type-1 record.
-  if (!(m0 < m1 && m1 <= m2 && m2 < m3 && m3 <= s.buffer_length)) return EditStatus::kRefused;
+  if (!(m0 < m1 && m1 <= m2 && m2 < m3 && m3 <= s.buffer_length)) {
+    ReportError(edit_messages::RecordNotReadable(1));
+    return EditStatus::kRefused;
+  }
   const std::string cnt = ContentFieldWithEntry(s.type1_cnt, record_type, idc);
   std::string cnt_text = cnt;
   // The byte that ended CNT stays: GS, or FS when CNT was Type-1's last field.

@@ -152,6 +152,16 @@ TEST_F(ContentFieldTest, CommitKeepsWhatItDoesNotOwn) {
   }
 }
 
+TEST_F(ContentFieldTest, Type1WithoutContentFieldTakesNoNewRecord) {
+  const std::string before = TaggedRecord(1, {{2, "0502"}, {5, "20240101"}});
+  Open(before);
+  const EditResult r = SetRecordField(2, -1, 3, "", "x");
+  EXPECT_EQ(r.status, EditStatus::kRefused);
+  EXPECT_EQ(S().last_error,
+            "Error: Type-1 record was not read completely, so it cannot be edited.\nUnable to Set Type-1 Record Field");
+  EXPECT_EQ(Bytes(), before);
+}
+
 TEST_F(ContentFieldTest, OracleCatchesBrokenFraming) {
   const std::string good = fixture::TransactionBuilder().Tagged(2, 0, {{3, "A"}}).BuildString();
   ASSERT_TRUE(fixture::FramingIsSound(good));
