@@ -25,7 +25,12 @@ bool IsFixedLayoutType(int record_type) {
   return info && info->layout == RecordLayout::kFixedBinary;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
 
 // ---- Messages ----
 

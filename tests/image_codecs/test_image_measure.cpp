@@ -42,9 +42,9 @@ std::vector<uint8_t> Jp2(std::string_view format) {
   return out;
 }
 std::vector<uint8_t> Wsq() {
-  const std::vector<uint8_t> grey = fixture::RidgeImage(64, 48);
+  const std::vector<uint8_t> grey = fixture::RidgeImage(256, 200);
   std::vector<uint8_t> out;
-  EXPECT_EQ(wsq_encode_buffer(grey, 64, 48, 0.75, 500, "", out), 1);
+  EXPECT_EQ(wsq_encode_buffer(grey, 256, 200, 2.0, 500, "", out), 1);
   return out;
 }
 
@@ -61,7 +61,7 @@ const std::vector<Case>& Cases() {
       {"png", Png, measure_png, kW, kH},
       {"jp2", [] { return Jp2("jp2"); }, measure_jpeg2000, kW, kH},
       {"jpc", [] { return Jp2("jpc"); }, measure_jpeg2000, kW, kH},
-      {"wsq", Wsq, measure_wsq, 64, 48},
+      {"wsq", Wsq, measure_wsq, 256, 200},
   };
   return cases;
 }
@@ -80,16 +80,20 @@ TEST(ImageMeasure, EveryCutOffPrefixIsRefusedOrMeasuredRight) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> whole = c.make();
-    const size_t limit = std::min<size_t>(whole.size(), 400);
+    const size_t limit = std::min<size_t>(whole.size(), 1500);
+    size_t first_measured = whole.size();
     for (size_t n = 0; n < limit; ++n) {
       const std::vector<uint8_t> prefix(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(n));
       std::optional<ImageMeasure> m;
       (void)fixture::StderrOf([&] { m = c.probe(prefix); });
       if (m) {
+        first_measured = std::min(first_measured, n);
         EXPECT_EQ(m->width, c.width) << n;
         EXPECT_EQ(m->height, c.height) << n;
       }
     }
+    // The headers alone are enough: no pixel data is read.
+    EXPECT_LT(first_measured, whole.size() / 2);
   }
 }
 
