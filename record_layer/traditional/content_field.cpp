@@ -62,8 +62,6 @@ ContentEntry ReadEntry(std::string_view text) {
   return entry;
 }
 
-bool IsNumberedRecordType(int64_t type) { return type >= 2 && type <= 99 && IsRecordType(static_cast<int>(type)); }
-
 // The IDC text of a record object as a number, -1 when it is not one.
 int64_t ObjectIdc(const NistRecord& record) { return IntegerOr(record.IDC, -1); }
 
@@ -93,8 +91,9 @@ bool IsListedInContentField(int record_type, int idc) {
 int64_t NextIdcFromContentField() {
   const std::vector<ContentEntry> entries = ReadContentEntries(Store().type1_cnt);
   int64_t highest = -1;
+  // Entries of unknown types stay listed, so their IDCs count too.
   for (size_t i = 1; i < entries.size(); ++i)
-    if (IsNumberedRecordType(entries[i].record_type) && entries[i].idc > highest) highest = entries[i].idc;
+    if (entries[i].idc > highest) highest = entries[i].idc;
   return highest + 1;
 }
 
@@ -157,7 +156,10 @@ EditStatus CommitNewRecord(int record_type, int idc, std::string_view record_byt
   }
   const int64_t m0 = s.type1_marks[0], m1 = s.type1_marks[1], m2 = s.type1_marks[2], m3 = s.type1_marks[3];
   // CNT must have been read: its value and its separator inside the Type-1 record.
-  if (!(m0 < m1 && m1 <= m2 && m2 < m3 && m3 <= s.buffer_length)) return EditStatus::kRefused;
+  if (!(m0 < m1 && m1 <= m2 && m2 < m3 && m3 <= s.buffer_length)) {
+    ReportError(edit_messages::RecordNotReadable(1));
+    return EditStatus::kRefused;
+  }
   const std::string cnt = ContentFieldWithEntry(s.type1_cnt, record_type, idc);
   std::string cnt_text = cnt;
   // The byte that ended CNT stays: GS, or FS when CNT was Type-1's last field.

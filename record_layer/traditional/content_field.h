@@ -33,7 +33,7 @@ std::vector<ContentEntry> ReadContentEntries(std::string_view cnt);
 // so "01" is 1). Pure: reads type1_cnt as last read.
 bool IsListedInContentField(int record_type, int idc);
 
-// The highest IDC CNT lists for record types 2 to 99, plus 1 (0 when CNT
+// The highest IDC CNT lists besides the Type-1 entry, plus 1 (0 when CNT
 // lists nothing but Type-1). Pure.
 int64_t NextIdcFromContentField();
 

@@ -57,6 +57,13 @@ inline std::string IdcAboveLimit(int record_type, int64_t idc) {
          " is above 255.\nUnable to Insert " + TypeName(record_type) + " Record";
 }
 
+// The positions the last read left do not describe the record (a damaged
+// file the reader stopped in).
+inline std::string RecordNotReadable(int record_type) {
+  return "Error: " + TypeName(record_type) + " record was not read completely, so it cannot be edited.\nUnable to Set " +
+         TypeName(record_type) + " Record Field";
+}
+
 // New IDC of a minutiae record: the image record it links to.
 inline std::string Type9LinkNotFound(int idc) {
   return "Error: Type-4 or Type-9 or Type-13 or Type-14 or Type-15 or Type-19\n"

@@ -28,7 +28,10 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
   int64_t new_length = length;
   int64_t at = 0;
   for (const ByteSplice& splice : splices) {
-    if (splice.start < at || splice.end < splice.start || splice.end > length) return EditStatus::kRefused;
+    if (splice.start < at || splice.end < splice.start || splice.end > length) {
+      ReportError(edit_messages::RecordNotReadable(recreate_type));
+      return EditStatus::kRefused;
+    }
     new_length += static_cast<int64_t>(splice.bytes.size()) - (splice.end - splice.start);
     at = splice.end;
   }
@@ -134,6 +137,7 @@ EditStatus SpliceTaggedField(const TaggedRecordPlace& record, int field, const F
   // span behind them inside the buffer.
   if (record.len_start < 0 || record.len_end <= record.len_start || place.end < record.len_end ||
       place.end > s.buffer_length || field < 2) {
+    ReportError(edit_messages::RecordNotReadable(record.record_type));
     return EditStatus::kRefused;
   }
   const uint8_t* bytes = s.transaction_buffer.data();
@@ -204,8 +208,10 @@ std::string BuildTaggedRecord(int record_type, int idc, std::span<const TaggedFi
 
 EditStatus ReplaceRecordBytes(const NistRecord& record, std::string_view bytes) {
   const TransactionStore& s = Store();
-  if (record.record_start < 0 || record.record_end < record.record_start || record.record_end > s.buffer_length)
+  if (record.record_start < 0 || record.record_end < record.record_start || record.record_end > s.buffer_length) {
+    ReportError(edit_messages::RecordNotReadable(record.record_type));
     return EditStatus::kRefused;
+  }
   const ByteSplice splice{record.record_start, record.record_end, bytes};
   return RebuildTransaction(std::span<const ByteSplice>(&splice, 1), record.record_type);
 }
