@@ -11,7 +11,6 @@
 #include <span>
 #include <vector>
 
-#include "record_layer/numbers.h"
 #include "record_layer/record_types.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/step_interpreter.h"
