@@ -460,10 +460,10 @@ XmlSetterTable TableOf(int record_type) {
 }
 
 // Types 2 to 99: lookup or creation, the first matching row, one re-read.
-int SetRecordField(const XmlSetterTable& table, int idc, int field, std::string_view mnemonic, std::string_view value,
-                   EditJournal& journal) {
+XmlSetOutcome SetRecordField(const XmlSetterTable& table, int idc, int field, std::string_view mnemonic,
+                             std::string_view value, EditJournal& journal) {
   const int record_type = table.record_type;
-  if (idc < -1) return 0;
+  if (idc < -1) return {XmlSetStatus::kRefused, 0};
   pugi::xml_node record;
   int result = idc;
   bool changed = false;
@@ -472,16 +472,16 @@ int SetRecordField(const XmlSetterTable& table, int idc, int field, std::string_
     changed = true;
   } else {
     record = XmlFindRecordElement(record_type, idc);
-    if (!record) return -1;
+    if (!record) return {XmlSetStatus::kNotFound, -1};
   }
   if (const XmlSetterRow* row = MatchSetterRow(table, field, mnemonic))
     changed = WriteRow(table, record, *row, value, journal) || changed;
   if (changed) Reread(journal);
-  return result;
+  return {XmlSetStatus::kDone, result};
 }
 
 // Type-1: every Type-1 element, no IDC, never created.
-int SetType1Field(const XmlSetterTable& table, int field, std::string_view mnemonic, std::string_view value,
+XmlSetOutcome SetType1Field(const XmlSetterTable& table, int field, std::string_view mnemonic, std::string_view value,
                   EditJournal& journal) {
   bool wrote = false;
   for (pugi::xml_node node = Root().first_child(); node; node = node.next_sibling()) {
@@ -496,25 +496,25 @@ int SetType1Field(const XmlSetterTable& table, int field, std::string_view mnemo
       wrote = WriteRow(table, node, *row, value, journal) || wrote;
   }
   if (wrote) Reread(journal);
-  return 0;
+  return {XmlSetStatus::kDone, 0};
 }
 
 // Every setter's head: a value XML can carry, then the change, undone when
 // it fails.
-int GuardedSet(const XmlSetterTable& table, int idc, int field, const std::string& mnemonic,
-               const std::string& value) {
+XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::string_view mnemonic,
+                         std::string_view value) {
   const int record_type = table.record_type;
   TransactionStore& s = Store();
   if (!s.xml_document || !Root()) {
     ReportError(std::string(kNotLoadedMessage));
-    return 0;
+    return {XmlSetStatus::kRefused, 0};
   }
   if (!dom::IsXmlText(value)) {
-    ReportError("Error: the value for field " + std::to_string(field) + (mnemonic.empty() ? "" : " (" + mnemonic + ")") +
+    ReportError("Error: the value for field " + std::to_string(field) + (mnemonic.empty() ? std::string() : " (" + std::string(mnemonic) + ")") +
                 " of Type-" + std::to_string(record_type) +
                 " holds a character that an XML document cannot carry (a control character such as a separator, "
                 "or bytes that are not UTF-8).\nUnable to Insert Record");
-    return 0;
+    return {XmlSetStatus::kRefused, 0};
   }
   EditJournal journal;
   try {
@@ -524,7 +524,7 @@ int GuardedSet(const XmlSetterTable& table, int idc, int field, const std::strin
     journal.Rollback();
     ReportError("Error: unable to change the Type-" + std::to_string(record_type) + " record of the XML document: " +
                 error.what() + ".\nUnable to Insert Record");
-    return 0;
+    return {XmlSetStatus::kRefused, 0};
   }
 }
 
@@ -617,12 +617,17 @@ std::string XmlNamespaceOf(std::string_view prefix) {
 // ---------------------------------------------------------------------------
 // Operations
 
-int XmlSetRecordField(int record_type, int idc, int field, const std::string& mnemonic, const std::string& value) {
+XmlSetOutcome XmlSetRecordFieldOutcome(int record_type, int idc, int field, std::string_view mnemonic,
+                                       std::string_view value) {
   if (!IsRecordType(record_type)) {
     ReportError("Error: record_type_number " + std::to_string(record_type) + " is invalid.\nUnable to Insert Record");
-    return 0;
+    return {XmlSetStatus::kRefused, 0};
   }
   return GuardedSet(TableOf(record_type), idc, field, mnemonic, value);
+}
+
+int XmlSetRecordField(int record_type, int idc, int field, const std::string& mnemonic, const std::string& value) {
+  return XmlSetRecordFieldOutcome(record_type, idc, field, mnemonic, value).value;
 }
 
 int XmlSetFieldWithTable(const XmlSetterTable& table, int idc, int field, const std::string& mnemonic,
@@ -632,32 +637,32 @@ int XmlSetFieldWithTable(const XmlSetterTable& table, int idc, int field, const 
                 " is invalid.\nUnable to Insert Record");
     return 0;
   }
-  return GuardedSet(table, idc, field, mnemonic, value);
+  return GuardedSet(table, idc, field, mnemonic, value).value;
 }
 
 int XmlSetType1RecordField(int field, const std::string& mnemonic, const std::string& value) {
-  return GuardedSet(TableOf(1), 0, field, mnemonic, value);
+  return GuardedSet(TableOf(1), 0, field, mnemonic, value).value;
 }
 int XmlSetType2RecordField(int idc, int field, const std::string& mnemonic, const std::string& value) {
-  return GuardedSet(TableOf(2), idc, field, mnemonic, value);
+  return GuardedSet(TableOf(2), idc, field, mnemonic, value).value;
 }
 int XmlSetType3RecordField(int idc, int field, const std::string& mnemonic, const std::string& value) {
-  return GuardedSet(TableOf(3), idc, field, mnemonic, value);
+  return GuardedSet(TableOf(3), idc, field, mnemonic, value).value;
 }
 int XmlSetType4RecordField(int idc, int field, const std::string& mnemonic, const std::string& value) {
-  return GuardedSet(TableOf(4), idc, field, mnemonic, value);
+  return GuardedSet(TableOf(4), idc, field, mnemonic, value).value;
 }
 int XmlSetType5RecordField(int idc, int field, const std::string& mnemonic, const std::string& value) {
-  return GuardedSet(TableOf(5), idc, field, mnemonic, value);
+  return GuardedSet(TableOf(5), idc, field, mnemonic, value).value;
 }
 int XmlSetType6RecordField(int idc, int field, const std::string& mnemonic, const std::string& value) {
-  return GuardedSet(TableOf(6), idc, field, mnemonic, value);
+  return GuardedSet(TableOf(6), idc, field, mnemonic, value).value;
 }
 int XmlSetType7RecordField(int idc, int field, const std::string& mnemonic, const std::string& value) {
-  return GuardedSet(TableOf(7), idc, field, mnemonic, value);
+  return GuardedSet(TableOf(7), idc, field, mnemonic, value).value;
 }
 int XmlSetType8RecordField(int idc, int field, const std::string& mnemonic, const std::string& value) {
-  return GuardedSet(TableOf(8), idc, field, mnemonic, value);
+  return GuardedSet(TableOf(8), idc, field, mnemonic, value).value;
 }
 
 bool XmlSetElementPath(pugi::xml_node parent, std::string_view value, std::span<const std::string_view> names) {

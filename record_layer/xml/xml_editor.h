@@ -197,6 +197,20 @@ std::string CheckXmlSetterTable(const XmlSetterTable& table);
 // cannot be changed), in which case the document is as it was.
 int XmlSetRecordField(int record_type, int idc, int field, const std::string& mnemonic, const std::string& value);
 
+// The same with its outcome told apart, for callers that must tell a new
+// record of IDC 0 or a Type-1 set (value 0) from a refusal (value 0).
+enum class XmlSetStatus : uint8_t {
+  kDone,      // value: the IDC written (Type-1: 0)
+  kNotFound,  // value -1, the not-found message reported
+  kRefused,   // value 0; nothing changed (reported, but for an IDC below -1)
+};
+struct XmlSetOutcome {
+  XmlSetStatus status;
+  int value;
+};
+XmlSetOutcome XmlSetRecordFieldOutcome(int record_type, int idc, int field, std::string_view mnemonic,
+                                       std::string_view value);
+
 // The same with a table of the caller's (a type's table before it is
 // registered, or a test's), for a record of `table.record_type`.
 int XmlSetFieldWithTable(const XmlSetterTable& table, int idc, int field, const std::string& mnemonic,

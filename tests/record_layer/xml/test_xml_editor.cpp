@@ -83,7 +83,11 @@ int SetByRow(int type, int idc, const XmlSetterRow& row, const std::string& valu
 }
 
 // The reader's text a row fills and the field-table row that shows it.
-std::string_view TextOfRow(const XmlSetterRow& row) { return row.reads.empty() ? row.mnemonic : row.reads; }
+// (A fixed join: its first part, which a value without separator fills.)
+std::string_view TextOfRow(const XmlSetterRow& row) {
+  if (row.write == XmlWrite::kJoin) return row.parts.substr(0, row.parts.find(' '));
+  return row.reads.empty() ? row.mnemonic : row.reads;
+}
 int TableRowOf(const XmlSetterRow& row) { return row.write == XmlWrite::kItem ? 4 : row.field; }
 
 // ---------------------------------------------------------------------------
@@ -310,6 +314,9 @@ TEST_F(XmlEditorTest, Type2RowsByInterpolNamesInTableOrder) {
   EXPECT_EQ(Shown(2, idc, "DOO"), "2");
   // Mend: the int-i prefix that a new transaction leaves unbound is declared.
   EXPECT_STREQ(Root().attribute("xmlns:int-i").value(), S().xml_int_i_namespace.c_str());
+  // The names the editor would declare are those a new transaction declares.
+  for (const char* prefix : {"itl", "biom", "nc"})
+    EXPECT_EQ(Root().attribute(("xmlns:" + std::string(prefix)).c_str()).value(), XmlNamespaceOf(prefix)) << prefix;
 }
 
 TEST_F(XmlEditorTest, FingerPositionsAreTheRepeatedCodes) {
