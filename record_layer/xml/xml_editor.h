@@ -22,9 +22,10 @@
 //    Give the reader's text with ReaderText("GCA") when it is named
 //    otherwise, or an explicit path with At("a/b/c") only where the reader
 //    keeps the value in no text of its own.
-// 2. Put the table into the registry line of the type in xml_editor.cpp
-//    (kSetterTables); a type without a table creates and finds records and
-//    writes nothing.
+// 2. Add the type's line {N, TypeNXmlSetter} to the registry kSetterTables
+//    in xml_editor.cpp, under its group's comment (TypeNXmlSetter is
+//    declared below already); a type without a table creates and finds
+//    records and writes nothing.
 // 3. The generic round-trip test (tests/record_layer/xml/test_xml_editor.cpp,
 //    XmlSetterRoundTrip) takes every writable row of every registered table:
 //    add the type number to its list of types and it sets a unique value,
@@ -173,6 +174,23 @@ const XmlSetterTable& Type5XmlSetter();
 const XmlSetterTable& Type6XmlSetter();
 const XmlSetterTable& Type7XmlSetter();
 const XmlSetterTable& Type8XmlSetter();
+// Defined with their tables, registered in kSetterTables (xml_editor.cpp).
+const XmlSetterTable& Type9XmlSetter();
+const XmlSetterTable& Type10XmlSetter();
+const XmlSetterTable& Type11XmlSetter();
+const XmlSetterTable& Type12XmlSetter();
+const XmlSetterTable& Type13XmlSetter();
+const XmlSetterTable& Type14XmlSetter();
+const XmlSetterTable& Type15XmlSetter();
+const XmlSetterTable& Type16XmlSetter();
+const XmlSetterTable& Type17XmlSetter();
+const XmlSetterTable& Type18XmlSetter();
+const XmlSetterTable& Type19XmlSetter();
+const XmlSetterTable& Type20XmlSetter();
+const XmlSetterTable& Type21XmlSetter();
+const XmlSetterTable& Type22XmlSetter();
+const XmlSetterTable& Type98XmlSetter();
+const XmlSetterTable& Type99XmlSetter();
 
 // The first row of a table that a call matches; nullptr when none does.
 const XmlSetterRow* MatchSetterRow(const XmlSetterTable& table, int field, std::string_view mnemonic);
