@@ -507,7 +507,7 @@ XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::s
   TransactionStore& s = Store();
   if (!s.xml_document || !Root()) {
     ReportError(std::string(kNotLoadedMessage));
-    return {XmlSetStatus::kRefused, 0};
+    return {XmlSetStatus::kNotLoaded, 0};
   }
   if (!dom::IsXmlText(value)) {
     ReportError("Error: the value for field " + std::to_string(field) + (mnemonic.empty() ? std::string() : " (" + std::string(mnemonic) + ")") +

@@ -221,6 +221,7 @@ enum class XmlSetStatus : uint8_t {
   kDone,      // value: the IDC written (Type-1: 0)
   kNotFound,  // value -1, the not-found message reported
   kRefused,   // value 0; nothing changed (reported, but for an IDC below -1)
+  kNotLoaded, // value 0; there is no XML document (reported)
 };
 struct XmlSetOutcome {
   XmlSetStatus status;

@@ -434,6 +434,19 @@ TEST_F(XmlEditorTest, RefusedSetsLeaveTheDocumentByteIdentical) {
     EXPECT_NE(edited.find(kept), std::string::npos) << kept;
 }
 
+TEST_F(XmlEditorTest, OutcomeTellsANewIdcZeroFromARefusal) {
+  const XmlSetOutcome none = XmlSetRecordFieldOutcome(2, -1, 39, "", "M");
+  EXPECT_EQ(none.status, XmlSetStatus::kNotLoaded);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], std::string(kNotLoadedMessage));
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  const XmlSetOutcome made = XmlSetRecordFieldOutcome(2, -1, 39, "", "M");
+  EXPECT_EQ(made.status, XmlSetStatus::kDone);
+  EXPECT_EQ(made.value, 0);  // the summary of a new transaction lists nothing
+  EXPECT_EQ(XmlSetRecordFieldOutcome(2, 5, 39, "", "M").status, XmlSetStatus::kNotFound);
+  EXPECT_EQ(XmlSetRecordFieldOutcome(2, 0, 39, "", "\x1e").status, XmlSetStatus::kRefused);
+}
+
 // ---------------------------------------------------------------------------
 // The other kinds of writes, on tables of the test's own.
 
