@@ -626,6 +626,22 @@ XmlSetOutcome XmlSetRecordFieldOutcome(int record_type, int idc, int field, std:
   return GuardedSet(TableOf(record_type), idc, field, mnemonic, value);
 }
 
+EditResult XmlSetRecordFieldEdit(int record_type, int idc, int field, std::string_view mnemonic,
+                                 std::string_view value) {
+  const XmlSetOutcome outcome = XmlSetRecordFieldOutcome(record_type, idc, field, mnemonic, value);
+  switch (outcome.status) {
+    case XmlSetStatus::kDone:
+      return EditResult::Done(outcome.value);
+    case XmlSetStatus::kNotFound:
+      return EditResult::Failed(EditStatus::kNotFound);
+    case XmlSetStatus::kNotLoaded:
+      return EditResult::Failed(EditStatus::kNotLoaded);
+    case XmlSetStatus::kRefused:
+      break;
+  }
+  return EditResult::Failed(EditStatus::kRefused);
+}
+
 int XmlSetRecordField(int record_type, int idc, int field, const std::string& mnemonic, const std::string& value) {
   return XmlSetRecordFieldOutcome(record_type, idc, field, mnemonic, value).value;
 }

@@ -44,6 +44,8 @@
 
 #include <pugixml.hpp>
 
+#include "record_layer/edit_result.h"
+
 namespace nist {
 
 // How a row matches the call's field number and upper-cased mnemonic.
@@ -229,6 +231,9 @@ struct XmlSetOutcome {
 };
 XmlSetOutcome XmlSetRecordFieldOutcome(int record_type, int idc, int field, std::string_view mnemonic,
                                        std::string_view value);
+// The same as the set-field dispatch of the front end calls it.
+EditResult XmlSetRecordFieldEdit(int record_type, int idc, int field, std::string_view mnemonic,
+                                 std::string_view value);
 
 // The same with a table of the caller's (a type's table before it is
 // registered, or a test's), for a record of `table.record_type`.
