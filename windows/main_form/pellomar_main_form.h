@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "display/hands_view.h"
@@ -28,6 +29,12 @@ class QTabBar;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class TNISTbatchExtractorForm;
+class TLumatrelMainForm;
+
+namespace windows {
+struct HandOverImage;
+}  // namespace windows
 
 namespace windows {
 class FieldTableModel;
@@ -109,6 +116,15 @@ class TMainNISTForm : public QMainWindow {
   void MenuSaveAsBMPType4Click();
   // Lays out the fingers of a hands page from its records.
   void LayoutHandsPage(int record_type);
+
+  // --- Tools menu: shows the batch export window, not modally.
+  void MenuFileConverterNISTClick();
+  TNISTbatchExtractorForm* BatchExtractorForm() const { return batch_form_; }
+  // --- The single-image viewer, created hidden with the window. A click on
+  // a page image or a finger hands the record's picture over to it.
+  TLumatrelMainForm* Viewer() const { return viewer_.get(); }
+  void TypeNImageClick(int record_type);
+  void ShowImageInViewer(const nist::RecordImage& bitmap, const windows::HandOverImage& description);
 
   // --- Help menu.
   void MenuCheckForNISTUpdatesClick();
@@ -216,6 +232,8 @@ class TMainNISTForm : public QMainWindow {
   void CreatePages();
   void CreateHandsPage(int record_type);
   void CreateFingerPopup();
+  void ConnectPageImageClicks();
+  void HandFingerToViewer(int record_type, int record_index);
   void ResetHandsPages();
   void RefillPageTabs();
   // The view-mode combo sits under the record list in the IDC view and
@@ -265,4 +283,10 @@ class TMainNISTForm : public QMainWindow {
   nist::Encoding save_as_encoding_ = nist::Encoding::kTraditional;  // which Save As filter is set
   std::array<QMenu*, 5> top_menus_{};  // File, Insert, View, Tools, Help
   QAction* save_action_ = nullptr;
+  QAction* open_action_ = nullptr;
+  QAction* save_as_action_ = nullptr;
+  TNISTbatchExtractorForm* batch_form_ = nullptr;
+  // A batch export runs: nothing may open, save or paste over the open transaction meanwhile.
+  bool batch_running_ = false;
+  std::unique_ptr<TLumatrelMainForm> viewer_;
 };

@@ -1,0 +1,27 @@
+// The outcome of an edit: an explicit status and, on success, the value the
+// caller asked for (1, or the IDC of the record changed or created). An IDC
+// of 0 is a valid result, so success is never read from the value.
+#pragma once
+
+namespace nist {
+
+enum class EditStatus {
+  kDone,          // the edit was made (a write-back of an unchanged value included)
+  kNotLoaded,     // no transaction is open
+  kNotFound,      // the record type, the record or the field name is not there
+  kRefused,       // field number or value not accepted; nothing changed
+  kTooLarge,      // a record would exceed the 32-bit length, or an IDC 255
+  kNoMemory,      // the next transaction could not be allocated
+  kNotAvailable,  // no editor for this record type in this encoding yet
+};
+
+struct EditResult {
+  EditStatus status = EditStatus::kRefused;
+  int value = 0;  // meaningful only when ok()
+
+  bool ok() const { return status == EditStatus::kDone; }
+  static EditResult Done(int value) { return {EditStatus::kDone, value}; }
+  static EditResult Failed(EditStatus status) { return {status, 0}; }
+};
+
+}  // namespace nist

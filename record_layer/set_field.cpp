@@ -1,0 +1,102 @@
+#include "record_layer/set_field.h"
+
+#include "record_layer/query_messages.h"
+#include "record_layer/record_types.h"
+#include "record_layer/report_error.h"
+#include "record_layer/store.h"
+#include "record_layer/traditional/edit_messages.h"
+#include "record_layer/traditional/field_setters.h"
+// Editors of Types 3 to 8:
+
+// Editors of Types 9 to 99:
+#include "record_layer/traditional/tagged_editor.h"
+
+// The XML editor:
+
+namespace nist {
+
+namespace {
+
+// The XML editor's twin of SetRecordField; it makes its own checks.
+using XmlFieldSetter = EditResult (*)(int record_type, int idc, int field_number, std::string_view mnemonic,
+                                      std::string_view value);
+constexpr XmlFieldSetter kXmlSetRecordField = XmlSetRecordFieldNotAvailable;
+
+struct SetterRow {
+  int record_type;
+  RecordFieldSetter setter;
+  bool may_create;  // called even when the transaction holds no record of the type
+};
+
+// clang-format off
+constexpr SetterRow kSetters[] = {
+  // type  setter                                may_create
+  {1,   SetType1RecordField,                     false},
+  {2,   SetType2RecordField,                     true},
+
+  // Types 3 to 8: header fields in place.
+  {3,   FixedLayoutSetterNotAvailable<3>,        false},
+  {4,   FixedLayoutSetterNotAvailable<4>,        false},
+  {5,   FixedLayoutSetterNotAvailable<5>,        false},
+  {6,   FixedLayoutSetterNotAvailable<6>,        false},
+  {7,   FixedLayoutSetterNotAvailable<7>,        false},
+  {8,   FixedLayoutSetterNotAvailable<8>,        false},
+
+  // Types 9 to 99: the tagged-record editors.
+  {9,   TaggedRecordFieldSetter<9>,              true},
+  {10,  TaggedRecordFieldSetter<10>,             false},
+  {11,  TaggedRecordFieldSetter<11>,             false},
+  {12,  TaggedRecordFieldSetter<12>,             false},
+  {13,  TaggedRecordFieldSetter<13>,             false},
+  {14,  TaggedRecordFieldSetter<14>,             false},
+  {15,  TaggedRecordFieldSetter<15>,             false},
+  {16,  TaggedRecordFieldSetter<16>,             false},
+  {17,  TaggedRecordFieldSetter<17>,             false},
+  {18,  TaggedRecordFieldSetter<18>,             true},
+  {19,  TaggedRecordFieldSetter<19>,             false},
+  {20,  TaggedRecordFieldSetter<20>,             false},
+  {21,  TaggedRecordFieldSetter<21>,             false},
+  {22,  TaggedRecordFieldSetter<22>,             false},
+  {98,  TaggedRecordFieldSetter<98>,             true},
+  {99,  TaggedRecordFieldSetter<99>,             false},
+};
+// clang-format on
+
+const SetterRow* SetterOf(int record_type) {
+  for (const SetterRow& row : kSetters)
+    if (row.record_type == record_type) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
+EditResult ReportEditorNotAvailable(int record_type) {
+  ReportError(edit_messages::EditorNotAvailable(record_type));
+  return EditResult::Failed(EditStatus::kNotAvailable);
+}
+
+EditResult XmlSetRecordFieldNotAvailable(int, int, int, std::string_view, std::string_view) {
+  ReportError(std::string(edit_messages::kXmlEditorNotAvailable));
+  return EditResult::Failed(EditStatus::kNotAvailable);
+}
+
+EditResult SetRecordField(int record_type, int idc, int field_number, std::string_view mnemonic,
+                          std::string_view value) {
+  TransactionStore& s = Store();
+  if (s.current_encoding == Encoding::kXml) return kXmlSetRecordField(record_type, idc, field_number, mnemonic, value);
+  if (s.buffer_length < 1) {
+    ReportError(std::string(kNotLoadedMessage));
+    return EditResult::Failed(EditStatus::kNotLoaded);
+  }
+  s.last_error = std::string(kOkNoError);
+  const SetterRow* row = SetterOf(record_type);
+  // A number that is no record type ends here with the same message as an
+  // absent type.
+  if (!row || (!row->may_create && !s.Present(record_type))) {
+    ReportError(TypeMissingMessage(record_type));
+    return EditResult::Failed(EditStatus::kNotFound);
+  }
+  return row->setter(idc, field_number, mnemonic, value);
+}
+
+}  // namespace nist

@@ -1,0 +1,81 @@
+// Every message of the traditional editors in one place, so the exact texts
+// can be checked and found.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace nist::edit_messages {
+
+inline std::string TypeName(int record_type) { return "Type-" + std::to_string(record_type); }
+
+inline constexpr std::string_view kAllocationFailed = "Error: malloc for buffer_new failed";
+
+// Type-1 setter.
+inline std::string Type1FieldInvalid(int field) {
+  return "Error: Type-1 record with record_field_number := " + std::to_string(field) +
+         " is invalid.\nUnable to Insert Type-1 Record";
+}
+inline std::string Type1NameNotFound(std::string_view mnemonic) {
+  return "Error: Type-1 record with name " + std::string(mnemonic) +
+         " was not found in NIST file.\nUnable to Insert Type1 Record";
+}
+inline std::string Type1NamedFieldInvalid(int field) {
+  return "Error: Type-1 record with supplied record_field_number " + std::to_string(field) +
+         " number is invalid.\nUnable to Insert Type1 Record";
+}
+
+// Type-2 setter.
+inline std::string Type2NameNotFound(std::string_view mnemonic) {
+  return "Error: Type-2 record with name " + std::string(mnemonic) +
+         " was not found in NIST file.\nUnable to Insert Type2 Record";
+}
+inline std::string Type2FieldInvalid(int field) {
+  return "Error: Type-2 record with supplied record_field_number " + std::to_string(field) +
+         " number is invalid.\nUnable to Insert Type2 Record";
+}
+// CNT lists the record under its IDC: a new IDC would leave it listed under neither.
+inline std::string Type2IdcChange(std::string_view old_idc, std::string_view new_idc) {
+  return "Error: Type-2 record field 2 (IDC) cannot be changed from " + std::string(old_idc) + " to " +
+         std::string(new_idc) + ".\nUnable to Insert Type2 Record";
+}
+
+// Values the encoding cannot hold.
+inline std::string SeparatorInValue(int record_type, int field) {
+  return "Error: " + TypeName(record_type) + " record field " + std::to_string(field) +
+         ": the value contains a field or group separator (0x1C, 0x1D), which would split the record.\n"
+         "Unable to Set " + TypeName(record_type) + " Record Field";
+}
+inline std::string RecordTooLong(int record_type) {
+  return "Error: " + TypeName(record_type) +
+         " record would exceed the largest record length (2147483647 bytes).\nUnable to Insert " +
+         TypeName(record_type) + " Record";
+}
+inline std::string IdcAboveLimit(int record_type, int64_t idc) {
+  return "Error: " + TypeName(record_type) + " record IDC (Image Designation Character) = " + std::to_string(idc) +
+         " is above 255.\nUnable to Insert " + TypeName(record_type) + " Record";
+}
+
+// The positions the last read left do not describe the record (a damaged
+// file the reader stopped in).
+inline std::string RecordNotReadable(int record_type) {
+  return "Error: " + TypeName(record_type) + " record was not read completely, so it cannot be edited.\nUnable to Set " +
+         TypeName(record_type) + " Record Field";
+}
+
+// New IDC of a minutiae record: the image record it links to.
+inline std::string Type9LinkNotFound(int idc) {
+  return "Error: Type-4 or Type-9 or Type-13 or Type-14 or Type-15 or Type-19\n"
+         "record with supplied IDC (Image Designation Character) = " +
+         std::to_string(idc) + " was not found in NIST file.\nUnable to Read Type-9 Record";
+}
+
+// Editors that are not built yet.
+inline std::string EditorNotAvailable(int record_type) {
+  return "Error: editing " + TypeName(record_type) + " records is not available.\nUnable to Set Record Field";
+}
+inline constexpr std::string_view kXmlEditorNotAvailable =
+    "Error: editing XML-encoded transactions is not available.\nUnable to Set Record Field";
+
+}  // namespace nist::edit_messages

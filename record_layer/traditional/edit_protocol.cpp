@@ -1,0 +1,219 @@
+// The traditional edit protocol: splices into a new buffer, the swap, the
+// re-read, and the small pieces every editor builds its edit from.
+#include "record_layer/traditional/edit_protocol.h"
+
+#include <new>
+
+#include "record_layer/numbers.h"
+#include "record_layer/report_error.h"
+#include "record_layer/store.h"
+#include "record_layer/traditional/edit_messages.h"
+#include "record_layer/traditional/traditional_reader.h"
+
+namespace nist {
+
+bool BeginTraditionalEdit() {
+  TransactionStore& s = Store();
+  if (s.buffer_length < 1) {
+    ReportError(std::string(kNotLoadedMessage));
+    return false;
+  }
+  s.last_error = std::string(kOkNoError);
+  return true;
+}
+
+EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type) {
+  TransactionStore& s = Store();
+  const int64_t length = s.buffer_length;
+  int64_t new_length = length;
+  int64_t at = 0;
+  for (const ByteSplice& splice : splices) {
+    if (splice.start < at || splice.end < splice.start || splice.end > length) {
+      ReportError(edit_messages::RecordNotReadable(recreate_type));
+      return EditStatus::kRefused;
+    }
+    new_length += static_cast<int64_t>(splice.bytes.size()) - (splice.end - splice.start);
+    at = splice.end;
+  }
+  const uint8_t* old_bytes = s.transaction_buffer.data();
+  try {
+    // reserve + insert: each byte written once, no zero fill first.
+    std::vector<uint8_t> next;
+    next.reserve(static_cast<size_t>(new_length) + 1);
+    at = 0;
+    for (const ByteSplice& splice : splices) {
+      next.insert(next.end(), old_bytes + at, old_bytes + splice.start);
+      next.insert(next.end(), splice.bytes.begin(), splice.bytes.end());
+      at = splice.end;
+    }
+    next.insert(next.end(), old_bytes + at, old_bytes + length);
+    next.push_back(0);  // the spare byte after the data
+    s.edit_buffer = std::move(next);
+  } catch (const std::bad_alloc&) {
+    ReportError(std::string(edit_messages::kAllocationFailed));
+    return EditStatus::kNoMemory;
+  } catch (const std::length_error&) {
+    ReportError(std::string(edit_messages::kAllocationFailed));
+    return EditStatus::kNoMemory;
+  }
+  // The swap: the old block goes, edit_buffer keeps nothing of its own.
+  s.transaction_buffer.swap(s.edit_buffer);
+  s.edit_buffer = std::vector<uint8_t>();
+  s.buffer_length = new_length;
+  const int slot = TypeSlot(recreate_type);
+  if (slot > 0) s.create_record_objects[static_cast<size_t>(slot)] = true;
+  ParseTraditionalTransaction();
+  return EditStatus::kDone;
+}
+
+int DecimalDigits(int64_t value) {
+  int digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+namespace {
+// b: the record's bytes without the LEN digits; guess: digits first assumed.
+int64_t LenRule(int64_t b, int guess) {
+  const int64_t first = b + guess;
+  return b + DecimalDigits(first);
+}
+}  // namespace
+
+int64_t LenOfChangedRecord(int64_t old_len, int64_t p) { return LenRule(p - DecimalDigits(old_len), DecimalDigits(p)); }
+
+int64_t LenOfNewRecord(int64_t b) { return LenRule(b, DecimalDigits(b)); }
+
+namespace {
+std::string PaddedNumber(int value, size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+}  // namespace
+
+std::string FieldTag(int record_type, int field) {
+  return std::to_string(record_type) + "." + PaddedNumber(field, 3) + ":";
+}
+
+std::string Type1FieldTag(int field) {
+  const TransactionStore& s = Store();
+  const bool two_digits = s.type1_record_1_01_IDC_double_digit == 1 || s.type1_record_1_01 == 1;
+  return "1." + PaddedNumber(field, two_digits ? 2 : 3) + ":";
+}
+
+std::string IdcText(int idc) {
+  if (Store().type1_record_1_01_IDC_double_digit == 1 && idc >= 0 && idc < 10) return "0" + std::to_string(idc);
+  return std::to_string(idc);
+}
+
+TaggedRecordPlace Type1Place() {
+  const TransactionStore& s = Store();
+  return {1, s.type1_len, s.type1_marks[0], s.type1_marks[1]};
+}
+
+FieldPlace Type1FieldPlace(int field) {
+  const TransactionStore& s = Store();
+  if (field < 0 || field >= kFieldPositionCount) return {};
+  const auto n = static_cast<size_t>(field);
+  return {s.type1_field_start[n], s.type1_field_end[n]};
+}
+
+TaggedRecordPlace RecordPlace(const NistRecord& record) {
+  return {record.record_type, record.LEN, record.FieldStart(1), record.FieldEnd(1)};
+}
+
+FieldPlace RecordFieldPlace(const NistRecord& record, int field) {
+  return {record.FieldStart(field), record.FieldEnd(field)};
+}
+
+EditStatus SpliceTaggedField(const TaggedRecordPlace& record, int field, const FieldPlace& place,
+                             std::string_view tag, std::string_view value) {
+  TransactionStore& s = Store();
+  // Positions come from the last read; they must name LEN's digits and a
+  // span behind them inside the buffer.
+  if (record.len_start < 0 || record.len_end <= record.len_start || place.end < record.len_end ||
+      place.end > s.buffer_length || field < 2) {
+    ReportError(edit_messages::RecordNotReadable(record.record_type));
+    return EditStatus::kRefused;
+  }
+  const uint8_t* bytes = s.transaction_buffer.data();
+  int64_t start = place.start;
+  const int64_t end = place.end;
+  std::string text;
+  if (!place.present()) {
+    // Behind the nearest lower field: its separator becomes the GS before the new tag.
+    start = end - 1;
+    text.reserve(1 + tag.size() + value.size() + 1);
+    text.push_back(static_cast<char>(GS));
+    text.append(tag);
+  } else {
+    text.reserve(value.size() + 1);
+  }
+  text.append(value);
+  // The byte that closed the old span: FS for the record's last field, GS
+  // otherwise, whatever fields lie beyond the ones the tables know.
+  text.push_back(static_cast<char>(bytes[end - 1]));
+
+  const int64_t p = record.len + static_cast<int64_t>(text.size()) - (end - start);
+  const int64_t new_len = LenOfChangedRecord(record.len, p);
+  if (new_len > kMaxRecordLength) {
+    ReportError(edit_messages::RecordTooLong(record.record_type));
+    return EditStatus::kTooLarge;
+  }
+  const std::string len_text = std::to_string(new_len);
+  const int64_t len_separator = record.len_end - 1;
+  const ByteSplice splices[] = {
+      {record.len_start, len_separator, len_text},
+      {start, end, text},
+  };
+  return RebuildTransaction(splices);
+}
+
+bool CheckFieldValue(int record_type, int field, std::string_view value) {
+  if (value.find_first_of(std::string_view("\x1C\x1D", 2)) == std::string_view::npos) return true;
+  ReportError(edit_messages::SeparatorInValue(record_type, field));
+  return false;
+}
+
+std::string BuildTaggedRecord(int record_type, int idc, std::span<const TaggedField> fields) {
+  const std::string first_tag = FieldTag(record_type, 1);
+  const std::string idc_field = FieldTag(record_type, 2) + IdcText(idc);
+  // Sized first, so that a large data field is copied once.
+  int64_t b = static_cast<int64_t>(first_tag.size() + 1 + idc_field.size() + 1);
+  std::vector<std::string> tags;
+  tags.reserve(fields.size());
+  for (const TaggedField& field : fields) {
+    tags.push_back(FieldTag(record_type, field.number));
+    b += static_cast<int64_t>(1 + tags.back().size() + field.value.size());
+  }
+  const std::string len_text = std::to_string(LenOfNewRecord(b));
+  std::string record;
+  record.reserve(static_cast<size_t>(b) + len_text.size());
+  record += first_tag;
+  record += len_text;
+  record.push_back(static_cast<char>(GS));
+  record += idc_field;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    record.push_back(static_cast<char>(GS));
+    record += tags[i];
+    record.append(fields[i].value);
+  }
+  record.push_back(static_cast<char>(FS));
+  return record;
+}
+
+EditStatus ReplaceRecordBytes(const NistRecord& record, std::string_view bytes) {
+  const TransactionStore& s = Store();
+  if (record.record_start < 0 || record.record_end < record.record_start || record.record_end > s.buffer_length) {
+    ReportError(edit_messages::RecordNotReadable(record.record_type));
+    return EditStatus::kRefused;
+  }
+  const ByteSplice splice{record.record_start, record.record_end, bytes};
+  return RebuildTransaction(std::span<const ByteSplice>(&splice, 1), record.record_type);
+}
+
+}  // namespace nist
