@@ -1,9 +1,18 @@
 // The converter's run over a folder of 100 fingerprint-like PNGs (800 x 750)
-// to WSQ, through the codec library's whole-file load and save as the
-// viewer's open and save use them, beside the WSQ encode of the same pixels
-// alone. Both report files per second.
+// to WSQ: through the viewer window's Start button (offscreen; its open and
+// save, the settings dialog closed at once), through the bare run with the
+// codec library's whole-file load and save, and the WSQ encode of the same
+// pixels alone. Each reports files per second.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +23,9 @@
 #include "image_codecs/raster_platform_formats.h"
 #include "platform/settings_folder.h"
 #include "support/synthetic_images.h"
+#include "windows/common/ui_services.h"
+#include "windows/viewer/lumatrel_main_form.h"
+#include "windows/viewer/wsq_properties_form.h"
 
 namespace {
 
@@ -63,6 +75,53 @@ void BM_ConvertFolderToWsq(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertFolderToWsq)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Any message means the run measured an error path.
+class QuietUi : public windows::UiServices {
+ public:
+  windows::Answer ShowMessage(QWidget*, const QString&, const QString& text, windows::DialogKind,
+                              windows::Buttons) override {
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    return windows::Answer::Ok;
+  }
+  std::optional<windows::FileChoice> ChooseOpenFile(QWidget*, const QString&, const QString&, int) override {
+    return std::nullopt;
+  }
+  std::optional<windows::FileChoice> ChooseSaveFile(QWidget*, const QString&, const QString&, int,
+                                                    const QString&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> ChooseDirectory(QWidget*, const QString&, const QString&) override { return std::nullopt; }
+  bool OpenUrl(const QString&) override { return false; }
+};
+
+void BM_ViewerConverterToWsq(benchmark::State& state) {
+  Folder& folder = TheFolder();
+  TLumatrelMainForm viewer;
+  viewer.findChild<QLineEdit*>("InputDirectoryNameEdit")->setText(QString::fromStdString((folder.root / "in").string()));
+  viewer.findChild<QLineEdit*>("OutputDirectoryNameEdit")
+      ->setText(QString::fromStdString((folder.root / "window-out").string()));
+  auto* formats = viewer.findChild<QListWidget*>("InputFileFormatsCheckListBox");
+  formats->setCurrentRow(5);
+  formats->item(5)->setCheckState(Qt::Checked);  // PNG
+  viewer.findChild<QComboBox*>("OutputFileTypeComboBox")->setCurrentIndex(0);  // WSQ
+  QPushButton* start = viewer.findChild<QPushButton*>("StartBatchConversionButton");
+  for (auto _ : state) {
+    // The settings dialog opens once at Start; closed unchanged.
+    std::function<void()> close_dialog = [&] {
+      if (auto* form = qobject_cast<TWSQpropertiesForm*>(QApplication::activeModalWidget())) {
+        form->close();
+        return;
+      }
+      QTimer::singleShot(1, close_dialog);
+    };
+    QTimer::singleShot(0, close_dialog);
+    start->click();
+    if (viewer.ConvertedFileCount() != kFiles) state.SkipWithError("not every file was converted");
+  }
+  state.counters["files/s"] = benchmark::Counter(double(kFiles), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ViewerConverterToWsq)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_WsqEncodeAlone(benchmark::State& state) {
   Folder& folder = TheFolder();
   std::vector<uint8_t> stream;
@@ -78,4 +137,22 @@ BENCHMARK(BM_WsqEncodeAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The viewer reads and writes its settings under the home folder: never the user's.
+  std::string home = (fs::temp_directory_path() / "pellomar-bench-XXXXXX").string();
+  if (!mkdtemp(home.data())) return 1;
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  {
+    QApplication app(argc, argv);
+    auto previous = windows::SetUiServices(std::make_unique<QuietUi>());
+    benchmark::RunSpecifiedBenchmarks();
+    windows::SetUiServices(std::move(previous));
+  }
+  benchmark::Shutdown();
+  fs::remove_all(home);
+  return 0;
+}

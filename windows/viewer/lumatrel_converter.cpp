@@ -172,9 +172,11 @@ void TLumatrelMainForm::SetConverterControlsEnabled(bool enabled) {
 }
 
 void TLumatrelMainForm::ShowWSQpropertiesForm() {
+  // Key preview as it was before: a batch run keeps it off to its end.
+  const bool key_preview = key_preview_;
   key_preview_ = false;
   viewer::ShowWsqPropertiesDialog(*wsq_properties_form_, this);
-  key_preview_ = true;
+  key_preview_ = key_preview;
 }
 
 void TLumatrelMainForm::StartBatchConversionButtonClick() {
