@@ -53,6 +53,9 @@ ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   else if (static_cast<uint64_t>(size) >= (uint64_t{1} << 31)) status = ReadStatus::TooLarge;
   if (status == ReadStatus::Ok) {
     std::rewind(f);
+    // Room for the spare byte the transaction store adds, so taking the
+    // bytes over never moves them again.
+    out.reserve(static_cast<size_t>(size) + 1);
     out.resize(static_cast<size_t>(size));
     if (size > 0 && std::fread(out.data(), 1, out.size(), f) != out.size()) {
       out.clear();

@@ -22,6 +22,7 @@
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/catalogues/type1_catalogue.h"
+#include "windows/batch_export/nist_batch_extractor_form.h"
 #include "windows/common/field_table_model.h"
 #include "windows/main_form/main_form_texts.h"
 #include "windows/main_form/main_settings.h"
@@ -75,6 +76,12 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
   g_instance = this;
   windows::InstallErrorSink();
 
+  // Created hidden at start; the Tools menu shows it.
+  batch_form_ = new TNISTbatchExtractorForm(this);
+  connect(batch_form_, &TNISTbatchExtractorForm::RunningChanged, this, [this](bool running) {
+    batch_running_ = running;
+    updateActions();
+  });
   CreateActions();
   CreatePages();
   resize(792, 686 + menuBar()->sizeHint().height());
@@ -140,14 +147,14 @@ void TMainNISTForm::CreateActions() {
   connect(new_traditional, &QAction::triggered, this, [this] { Guarded([this] { MenuNewTraditionalEncodingClick(); }); });
   connect(add_action(file, "MenuNewXMLencoding", QStringLiteral("New NIEM-conformant XML file")), &QAction::triggered,
           this, [this] { Guarded([this] { MenuNewXMLencodingClick(); }); });
-  QAction* open = add_action(file, "FileOpen1", QStringLiteral("&Open ..."));
+  QAction* open = open_action_ = add_action(file, "FileOpen1", QStringLiteral("&Open ..."));
   open->setShortcut(QKeySequence::Open);
   open->setStatusTip(QStringLiteral("Opens an existing file"));
   connect(open, &QAction::triggered, this, [this] { Guarded([this] { FileOpen1Execute(); }); });
   save_action_ = add_action(file, "MenuSaveNIST", QStringLiteral("&Save"));
   save_action_->setShortcut(QKeySequence::Save);
   connect(save_action_, &QAction::triggered, this, [this] { Guarded([this] { MenuSaveNISTClick(); }); });
-  QAction* save_as = add_action(file, "FileSaveAs1", QStringLiteral("Save &As ..."));
+  QAction* save_as = save_as_action_ = add_action(file, "FileSaveAs1", QStringLiteral("Save &As ..."));
   save_as->setShortcut(QKeySequence::SaveAs);
   save_as->setStatusTip(QStringLiteral("Saves the active file with a new name"));
   connect(save_as, &QAction::triggered, this, [this] { Guarded([this] { FileSaveAs1Execute(); }); });
@@ -163,7 +170,8 @@ void TMainNISTForm::CreateActions() {
   add_action(view, "ShowZoomToolbar", QStringLiteral("Show zoom toolbar"));
   view->menuAction()->setVisible(false);
   QMenu* tools = add_menu("MenuToolsNIST", tr("&Tools"));
-  add_action(tools, "MenuFileConverterNIST", QStringLiteral("NIST file batch extractor"))->setEnabled(false);
+  connect(add_action(tools, "MenuFileConverterNIST", QStringLiteral("NIST file batch extractor")), &QAction::triggered,
+          this, [this] { Guarded([this] { MenuFileConverterNISTClick(); }); });
   QMenu* help = add_menu("MenuHelpNIST", tr("&Help"));
   connect(add_action(help, "MenuCheckForNISTUpdates", QStringLiteral("Check for updates")), &QAction::triggered, this,
           [this] { Guarded([this] { MenuCheckForNISTUpdatesClick(); }); });
@@ -423,7 +431,15 @@ void TMainNISTForm::updateActions() {
   // the state yet (a transaction is always open, so Save always has one).
   page_control_->setEnabled(!busy_);
   for (QMenu* menu : top_menus_) menu->menuAction()->setEnabled(!busy_);
-  save_action_->setEnabled(!busy_);
+  save_action_->setEnabled(!busy_ && !batch_running_);
+  open_action_->setEnabled(!batch_running_);
+  save_as_action_->setEnabled(!batch_running_);
+}
+
+void TMainNISTForm::MenuFileConverterNISTClick() {
+  batch_form_->show();
+  batch_form_->raise();
+  batch_form_->activateWindow();
 }
 
 // The caption is the file's; Qt puts the "*" for unsaved changes at the mark.

@@ -28,6 +28,7 @@ class QTabBar;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class TNISTbatchExtractorForm;
 
 namespace windows {
 class FieldTableModel;
@@ -109,6 +110,10 @@ class TMainNISTForm : public QMainWindow {
   void MenuSaveAsBMPType4Click();
   // Lays out the fingers of a hands page from its records.
   void LayoutHandsPage(int record_type);
+
+  // --- Tools menu: shows the batch export window, not modally.
+  void MenuFileConverterNISTClick();
+  TNISTbatchExtractorForm* BatchExtractorForm() const { return batch_form_; }
 
   // --- Help menu.
   void MenuCheckForNISTUpdatesClick();
@@ -265,4 +270,9 @@ class TMainNISTForm : public QMainWindow {
   nist::Encoding save_as_encoding_ = nist::Encoding::kTraditional;  // which Save As filter is set
   std::array<QMenu*, 5> top_menus_{};  // File, Insert, View, Tools, Help
   QAction* save_action_ = nullptr;
+  QAction* open_action_ = nullptr;
+  QAction* save_as_action_ = nullptr;
+  TNISTbatchExtractorForm* batch_form_ = nullptr;
+  // A batch export runs: nothing may open, save or paste over the open transaction meanwhile.
+  bool batch_running_ = false;
 };

@@ -278,6 +278,9 @@ TEST_F(ReaderTest, FileMessages) {
   fixture::WriteFile(dir.File("a.EFT"), t);
   EXPECT_EQ(ReadTransactionFile(dir.File("a.EFT")), 1);
   EXPECT_EQ(GetRecordCount(14), 1);
+  // The file's bytes are taken over with room for the spare byte: a file is
+  // held once, never moved to a buffer twice its size.
+  EXPECT_EQ(S().transaction_buffer.capacity(), t.size() + 1);
   // A traditional file named .XML goes to the XML parser and fails there.
   fixture::WriteFile(dir.File("b.XML"), t);
   EXPECT_EQ(ReadTransactionFile(dir.File("b.XML")), 0);

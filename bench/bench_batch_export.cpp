@@ -1,0 +1,114 @@
+// Batch export of a tree of transactions beside a plain recursive copy of the
+// same tree. The tree holds copies of the public samples, spread over a few
+// subfolders; PELLOMAR_BENCH_TRANSACTIONS sets how many (default 60, about
+// 35 MB; 200 gives the full-size run). Bytes processed are the input bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "record_layer/batch_export.h"
+#include "record_layer/store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSamples = PELLOMAR_SAMPLES_DIR;
+
+struct Tree {
+  fs::path root;
+  fs::path input;
+  int64_t bytes = 0;
+  int files = 0;
+};
+
+int TransactionCount() {
+  const char* text = std::getenv("PELLOMAR_BENCH_TRANSACTIONS");
+  const int n = text ? std::atoi(text) : 60;
+  return n > 0 ? n : 60;
+}
+
+const Tree& SampleTree() {
+  static const Tree tree = [] {
+    Tree t;
+    std::vector<fs::path> samples;
+    if (fs::is_directory(kSamples))
+      for (const auto& e : fs::directory_iterator(kSamples))
+        if (e.path().extension() == ".an2") samples.push_back(e.path());
+    if (samples.empty()) return t;
+    std::string pattern = (fs::temp_directory_path() / "pellomar-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return t;
+    t.root = pattern;
+    t.input = t.root / "in";
+    const int count = TransactionCount();
+    for (int i = 0; i < count; ++i) {
+      const fs::path& sample = samples[static_cast<size_t>(i) % samples.size()];
+      const fs::path folder = t.input / ("part" + std::to_string(i % 8));
+      fs::create_directories(folder);
+      const fs::path target = folder / (std::to_string(i) + "-" + sample.filename().string());
+      fs::copy_file(sample, target);
+      t.bytes += static_cast<int64_t>(fs::file_size(target));
+      ++t.files;
+    }
+    return t;
+  }();
+  return tree;
+}
+
+void RemoveOutput(const fs::path& out) {
+  std::error_code ec;
+  fs::remove_all(out, ec);
+}
+
+void BM_PlainRecursiveCopy(benchmark::State& state) {
+  const Tree& tree = SampleTree();
+  if (tree.files == 0) return state.SkipWithError("no sample folder");
+  const fs::path out = tree.root / "copy";
+  for (auto _ : state) {
+    fs::copy(tree.input, out, fs::copy_options::recursive);
+    state.PauseTiming();
+    RemoveOutput(out);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * tree.bytes);
+  state.counters["files"] = tree.files;
+}
+
+void BM_BatchExport(benchmark::State& state) {
+  const Tree& tree = SampleTree();
+  if (tree.files == 0) return state.SkipWithError("no sample folder");
+  const fs::path out = tree.root / "export";
+  nist::TransactionStore store;
+  store.show_error_messages = false;
+  nist::BatchExportCallbacks callbacks;
+  callbacks.include_subdirectories = [] { return true; };
+  int exported = 0;
+  for (auto _ : state) {
+    fs::create_directories(out);
+    exported = nist::RunBatchExport(store, tree.input.string(), out.string(), "an2", callbacks).files_exported;
+    state.PauseTiming();
+    RemoveOutput(out);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * tree.bytes);
+  state.counters["files"] = exported;
+}
+
+BENCHMARK(BM_PlainRecursiveCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (!SampleTree().root.empty()) {
+    std::error_code ec;
+    fs::remove_all(SampleTree().root, ec);
+  }
+  return 0;
+}

@@ -1,0 +1,293 @@
+// The batch export's directory walk and its run over every file found.
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "record_layer/batch_export.h"
+#include "record_layer/batch_export_messages.h"
+#include "record_layer/transaction_file.h"
+
+namespace nist {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// At mask[i] == '[': whether c is in the set, and where the set ends
+// (one past ']'); npos when the bracket is not closed.
+size_t MatchSet(std::string_view mask, size_t i, char c, bool& in_set) {
+  size_t j = i + 1;
+  in_set = false;
+  bool first = true;
+  while (j < mask.size() && (mask[j] != ']' || first)) {
+    first = false;
+    const char lo = Lower(mask[j]);
+    if (j + 2 < mask.size() && mask[j + 1] == '-' && mask[j + 2] != ']') {
+      const char hi = Lower(mask[j + 2]);
+      if (c >= lo && c <= hi) in_set = true;
+      j += 3;
+    } else {
+      if (c == lo) in_set = true;
+      ++j;
+    }
+  }
+  return j < mask.size() ? j + 1 : std::string_view::npos;
+}
+
+// Whether one mask element at mask[i] takes c; sets next to the element's end.
+bool StepMatches(std::string_view mask, size_t i, char c, size_t& next) {
+  if (mask[i] == '?') {
+    next = i + 1;
+    return true;
+  }
+  if (mask[i] == '[') {
+    bool in_set = false;
+    const size_t end = MatchSet(mask, i, c, in_set);
+    if (end != std::string_view::npos) {
+      next = end;
+      return in_set;
+    }
+  }
+  next = i + 1;
+  return Lower(mask[i]) == c;
+}
+
+using DirectoryKey = std::pair<uint64_t, uint64_t>;  // device, inode
+
+bool KeyOf(const fs::path& path, DirectoryKey& key) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  key = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return true;
+}
+
+class Walker {
+ public:
+  Walker(std::string_view mask, bool recurse, WalkResult& result) : mask_(mask), recurse_(recurse), result_(result) {}
+
+  void Skip(const fs::path& directory) {
+    DirectoryKey key;
+    if (KeyOf(directory, key)) visited_.insert(key);
+  }
+
+  void Walk(const fs::path& directory) {
+    DirectoryKey key;
+    if (!KeyOf(directory, key)) return Unreadable(directory);
+    if (!visited_.insert(key).second) return;  // a link back into the walk
+    std::error_code ec;
+    fs::directory_iterator it(directory, ec);
+    if (ec) return Unreadable(directory);
+    std::vector<fs::path> subdirectories;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+      std::error_code entry_ec;
+      if (it->is_directory(entry_ec)) {  // follows links
+        if (recurse_) subdirectories.push_back(it->path());
+        continue;
+      }
+      if (MatchesMask(it->path().filename().string(), mask_)) result_.files.push_back(it->path());
+    }
+    if (ec) Unreadable(directory);
+    for (const fs::path& sub : subdirectories) Walk(sub);
+  }
+
+ private:
+  void Unreadable(const fs::path& directory) {
+    ++result_.unreadable_folders;
+    ReportError(UnreadableFolderMessage(directory.string()));
+  }
+
+  std::string_view mask_;
+  bool recurse_;
+  WalkResult& result_;
+  std::set<DirectoryKey> visited_;
+};
+
+fs::path SimplestForm(const std::string& directory) {
+  std::error_code ec;
+  fs::path path = fs::weakly_canonical(fs::absolute(directory, ec), ec);
+  if (ec) path = fs::absolute(directory);
+  path = path.lexically_normal();
+  // "/in/" and "/in" are one directory.
+  if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+  return path;
+}
+
+// Reads one file into the run's store and exports it; true when every file
+// of its folder was written.
+bool ExportOneFile(TransactionStore& store, const fs::path& file, const fs::path& folder,
+                   const BatchExportCallbacks& callbacks) {
+  StoreScope scope(store);
+  try {
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    // A pipe or device would block the read or never end.
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+      ReportError(NotAccessibleMessage(file.string()));
+      return false;
+    }
+    fs::create_directories(folder.parent_path(), ec);
+    const auto& read = callbacks.read_file ? callbacks.read_file : ReadTransactionFile;
+    if (read(file.string()) != 1) return false;
+    if (callbacks.record_types) store.extract_record_type = callbacks.record_types();
+    return ExtractTransactionToFolder(folder.string()).Complete();
+  } catch (const std::exception& e) {
+    ReportError(ExportFailedMessage(e.what(), file.string()));
+  } catch (...) {
+    ReportError(ExportFailedMessage("unexpected failure.", file.string()));
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> ExtensionItems(std::string_view text) {
+  std::vector<std::string> items;
+  size_t i = 0;
+  const size_t n = text.size();
+  auto skip_blanks = [&] {
+    while (i < n && IsBlank(text[i])) ++i;
+  };
+  skip_blanks();
+  if (i == n) return items;
+  for (;;) {
+    std::string item;
+    if (text[i] == '"') {
+      ++i;
+      while (i < n) {
+        if (text[i] == '"') {
+          if (i + 1 < n && text[i + 1] == '"') {  // "" stands for one quote
+            item.push_back('"');
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        item.push_back(text[i++]);
+      }
+    } else {
+      while (i < n && !IsBlank(text[i]) && text[i] != ';') item.push_back(text[i++]);
+    }
+    items.push_back(std::move(item));
+    skip_blanks();
+    if (i < n && text[i] == ';') {
+      ++i;
+      skip_blanks();
+      if (i == n) {
+        items.emplace_back();  // a final ";" ends with an empty item
+        break;
+      }
+    }
+    if (i >= n) break;
+  }
+  return items;
+}
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+  // Greedy match with one backtrack point: the last "*" seen.
+  size_t n = 0, m = 0;
+  size_t star = std::string_view::npos, star_name = 0;
+  while (n < name.size()) {
+    size_t next = 0;
+    if (m < mask.size() && mask[m] == '*') {
+      star = ++m;
+      star_name = n;
+    } else if (m < mask.size() && StepMatches(mask, m, Lower(name[n]), next)) {
+      m = next;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      m = star;
+      n = ++star_name;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+WalkResult FindMatchingFiles(const fs::path& directory, std::string_view mask, const WalkOptions& options) {
+  WalkResult result;
+  Walker walker(mask, options.include_subdirectories, result);
+  if (!options.skip_directory.empty()) {
+    DirectoryKey skip, root;
+    // Never the input directory itself: its files are still wanted.
+    if (KeyOf(options.skip_directory, skip) && (!KeyOf(directory, root) || skip != root))
+      walker.Skip(options.skip_directory);
+  }
+  walker.Walk(directory);
+  return result;
+}
+
+fs::path ExportFolderFor(const fs::path& file, const fs::path& input, const fs::path& output) {
+  const fs::path below = file.lexically_relative(input);
+  if (below.empty() || below == "." || below.is_absolute() || *below.begin() == "..") return {};
+  const fs::path folder = (output / below).lexically_normal();
+  const fs::path check = folder.lexically_relative(output);
+  if (check.empty() || check == "." || *check.begin() == "..") return {};
+  return folder;
+}
+
+int ProgressPercent(int k, int n) {
+  if (n <= 0) return 0;
+  return static_cast<int>(std::floor(static_cast<float>(k + 1) * 100.0f / static_cast<float>(n)));
+}
+
+BatchExportSummary RunBatchExport(TransactionStore& store, const std::string& input_directory,
+                                  const std::string& output_directory, std::string_view extensions,
+                                  const BatchExportCallbacks& callbacks) {
+  BatchExportSummary summary;
+  const fs::path input = SimplestForm(input_directory);
+  const fs::path output = SimplestForm(output_directory);
+  std::error_code ec;
+  if (!fs::is_directory(input, ec)) {
+    StoreScope scope(store);
+    ReportError(std::string(kInputDirectoryMissing));
+    return summary;
+  }
+  auto stop = [&] { return callbacks.stop_requested && callbacks.stop_requested(); };
+  for (const std::string& item : ExtensionItems(extensions)) {
+    if (stop()) {
+      summary.stopped = true;
+      return summary;
+    }
+    WalkOptions options;
+    options.include_subdirectories = callbacks.include_subdirectories && callbacks.include_subdirectories();
+    options.skip_directory = output;
+    WalkResult walk;
+    {
+      StoreScope scope(store);  // what the walk reports stays in the run's store
+      walk = FindMatchingFiles(input, "*." + item, options);
+    }
+    summary.unreadable_folders += walk.unreadable_folders;
+    const int n = static_cast<int>(walk.files.size());
+    summary.files_found += n;
+    for (int k = 0; k < n; ++k) {
+      if (stop()) {
+        summary.stopped = true;
+        return summary;
+      }
+      const fs::path& file = walk.files[static_cast<size_t>(k)];
+      const fs::path folder = ExportFolderFor(file, input, output);
+      bool exported = false;
+      if (folder.empty()) {
+        StoreScope scope(store);
+        ReportError(OutsideOutputMessage(file.string()));
+      } else {
+        exported = ExportOneFile(store, file, folder, callbacks);
+      }
+      ++(exported ? summary.files_exported : summary.files_failed);
+      if (callbacks.file_done) callbacks.file_done(k, n);
+    }
+  }
+  return summary;
+}
+
+}  // namespace nist

@@ -1,0 +1,322 @@
+// Batch export: a tree of real transactions exported headless into a mirrored
+// tree of folders, checked by listing and content; the walk's masks, items and
+// folder mapping as tables.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "image_codecs/wsq.h"
+#include "record_layer/batch_export.h"
+#include "record_layer/transaction_file.h"
+#include "support/store_fixture.h"
+#include "support/transaction_builder.h"
+
+using namespace nist;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSamples = PELLOMAR_SAMPLES_DIR;
+
+std::vector<uint8_t> ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every regular file below root, as "relative/path" strings.
+std::set<std::string> Listing(const fs::path& root) {
+  std::set<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) out.insert(e.path().lexically_relative(root).string());
+  return out;
+}
+
+struct Pgm {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+// 8-bit binary PGM with one whitespace byte after the maximum value.
+Pgm ReadPgm(const fs::path& p) {
+  const std::vector<uint8_t> d = ReadBytes(p);
+  std::istringstream head(std::string(d.begin(), d.begin() + std::min<ptrdiff_t>(64, std::ssize(d))));
+  std::string magic;
+  int maxval = 0;
+  Pgm out;
+  head >> magic >> out.width >> out.height >> maxval;
+  if (magic != "P5" || maxval != 255 || !head) return {};
+  const size_t start = static_cast<size_t>(head.tellg()) + 1;
+  out.pixels.assign(d.begin() + static_cast<ptrdiff_t>(start), d.end());
+  return out;
+}
+
+// Two Type-14 records and two Type-2 records sharing their IDCs, each with
+// its own content, and a Type-9 record without an image of its IDC.
+std::string DuplicateIdcTransaction() {
+  return fixture::TransactionBuilder()
+      .Tagged(2, 0, {{3, "first"}})
+      .Tagged(2, 0, {{3, "second"}})
+      .Tagged(14, 1, {{11, "NONE"}}, std::string("\x01\x02\x03", 3))
+      .Tagged(14, 1, {{11, "PNG"}}, std::string("\x04\x05", 2))
+      .Tagged(9, 7, {{3, "0"}})
+      .BuildString();
+}
+
+class BatchExportTest : public fixture::StoreTest {
+ protected:
+  void SetUp() override { Init(); }
+
+  BatchExportSummary Run(const fs::path& in, const fs::path& out, std::string_view extensions, bool subdirs = true) {
+    BatchExportCallbacks callbacks;
+    callbacks.include_subdirectories = [subdirs] { return subdirs; };
+    return RunBatchExport(run_store, in.string(), out.string(), extensions, callbacks);
+  }
+
+  TransactionStore run_store;
+  fixture::TempDir tmp;
+};
+
+TEST_F(BatchExportTest, SampleTreeExportsIntoMirroredFolders) {
+  if (!fs::is_directory(kSamples)) GTEST_SKIP() << "no sample folder at " << kSamples;
+  const fs::path in = fs::path(tmp.path()) / "in";
+  const fs::path out = in / "out";  // inside the input: never walked
+  fs::create_directories(in / "sub" / "deep");
+  fs::create_directories(out);
+  fs::copy_file(kSamples / "type-4-tpcard.an2", in / "card.an2");
+  fs::copy_file(kSamples / "type-10-sap10.an2", in / "sub" / "FACE.AN2");
+  fs::copy_file(kSamples / "type-8-sig.an2", in / "sub" / "deep" / "sig.An2");
+  fixture::WriteFile((in / "damaged.an2").string(), "not a transaction at all");
+  fixture::WriteFile((in / "dup.an2").string(), DuplicateIdcTransaction());
+  fs::copy_file(kSamples / "README.md", in / "README");
+  fs::create_directory_symlink("..", in / "sub" / "loop");  // back to the input
+
+  // The main window's transaction, which the run must leave alone.
+  ASSERT_EQ(ReadTransactionFile((kSamples / "type-5.an2").string()), 1);
+  const int64_t own_length = S().buffer_length;
+  const size_t own_records = S().List(5).size();
+  messages.clear();
+
+  // Typed in a form that is not the simplest.
+  const BatchExportSummary summary = Run(in.string() + "/./", out.string() + "/", "an2");
+
+  EXPECT_EQ(summary.files_found, 5);
+  EXPECT_EQ(summary.files_exported, 4);
+  EXPECT_EQ(summary.files_failed, 1);
+  EXPECT_FALSE(summary.stopped);
+  // The damaged file, and the Type-9 record that no image record has the IDC of.
+  std::sort(messages.begin(), messages.end());
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "Error: Type-9 record with supplied IDC (Image Designation Character) = 7 number was not "
+                          "found in NIST file.\nUnable to Read Type-9 Record",
+                          "Error: file does not contain valid NIST data.",
+                      }));
+
+  std::set<std::string> expected = {
+      "dup.an2/type1.txt",        "dup.an2/type2_0.txt",      "dup.an2/type2_0_2.txt",
+      "dup.an2/type14_1.txt",     "dup.an2/type14_1.bin",     "dup.an2/type14_1_2.txt",
+      "dup.an2/type14_1_2.png",   "sub/FACE.AN2/type1.txt",   "sub/FACE.AN2/type2_0.txt",
+      "sub/FACE.AN2/type10_1.txt", "sub/FACE.AN2/type10_1.jpg", "sub/deep/sig.An2/type1.txt",
+      "sub/deep/sig.An2/type2_0.txt", "sub/deep/sig.An2/type8_1.txt", "sub/deep/sig.An2/type8_1.bin",
+  };
+  for (int idc = 1; idc <= 14; ++idc) {
+    expected.insert("card.an2/type4_" + std::to_string(idc) + ".txt");
+    expected.insert("card.an2/type4_" + std::to_string(idc) + ".wsq");
+  }
+  expected.insert("card.an2/type1.txt");
+  expected.insert("card.an2/type2_0.txt");
+  EXPECT_EQ(Listing(out), expected);
+
+  // Field texts as the files' own headers give them.
+  EXPECT_EQ(fixture::ReadFile((out / "card.an2/type4_1.txt").string()),
+            "LEN,42315\nIDC,1\nIMP,3\nFGP,1,255,255,255,255,255\nISR,0\nHLL,804\nVLL,752\nGCA,1\n");
+  EXPECT_EQ(fixture::ReadFile((out / "sub/deep/sig.An2/type8_1.txt").string()),
+            "LEN,48474\nIDC,1\nSIG,0\nSRT,0\nISR,1\nHLL,1968\nVLL,197\n");
+  const std::string type1 = fixture::ReadFile((out / "card.an2/type1.txt").string());
+  EXPECT_EQ(type1.rfind("LEN,250\nVER,0400\n", 0), 0u);
+  EXPECT_NE(type1.find("\nTCN,jck t4 tenprint card\n"), std::string::npos);
+  // The signature is the last record: its 1968 / 8 x 197 raw bytes end the file.
+  const std::vector<uint8_t> sig_file = ReadBytes(kSamples / "type-8-sig.an2");
+  const std::vector<uint8_t> sig_bin = ReadBytes(out / "sub/deep/sig.An2/type8_1.bin");
+  ASSERT_EQ(sig_bin.size(), 246u * 197u);
+  EXPECT_TRUE(std::equal(sig_bin.begin(), sig_bin.end(), sig_file.end() - std::ssize(sig_bin)));
+
+  // Duplicate IDCs: each record's own content under its own name.
+  EXPECT_EQ(fixture::ReadFile((out / "dup.an2/type14_1.bin").string()), std::string("\x01\x02\x03", 3));
+  EXPECT_EQ(fixture::ReadFile((out / "dup.an2/type14_1_2.png").string()), std::string("\x04\x05", 2));
+  EXPECT_NE(fixture::ReadFile((out / "dup.an2/type2_0.txt").string()).find("\nSYS,first\n"), std::string::npos);
+  EXPECT_NE(fixture::ReadFile((out / "dup.an2/type2_0_2.txt").string()).find("\nSYS,second\n"), std::string::npos);
+
+  // WSQ prints decode to the pixels an independent decoder gives.
+  for (const auto& [idc, reference] : {std::pair{1, "type-4-tpcard-idc01.pgm"}, {12, "type-4-tpcard-idc12.pgm"}}) {
+    const Pgm ref = ReadPgm(kSamples / "reference" / reference);
+    codec::wsq_image decoded;
+    ASSERT_EQ(codec::wsq_decode_mem(decoded, ReadBytes(out / "card.an2" / ("type4_" + std::to_string(idc) + ".wsq"))), 0);
+    ASSERT_EQ(decoded.width, ref.width);
+    ASSERT_EQ(decoded.height, ref.height);
+    ASSERT_EQ(decoded.pixels.size(), ref.pixels.size());
+    int worst = 0;
+    for (size_t i = 0; i < ref.pixels.size(); ++i) worst = std::max(worst, std::abs(decoded.pixels[i] - ref.pixels[i]));
+    EXPECT_LE(worst, 1) << reference;
+  }
+
+  // The main window's store is untouched; the run's holds the last file read.
+  EXPECT_EQ(&Store(), &S());
+  EXPECT_EQ(S().buffer_length, own_length);
+  EXPECT_EQ(S().List(5).size(), own_records);
+  EXPECT_TRUE(run_store.buffer_length > 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BatchExportTables, ExtensionItems) {
+  const struct {
+    const char* text;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"nist", {"nist"}},
+      {"nist;an2", {"nist", "an2"}},
+      {"nist an2", {"nist", "an2"}},
+      {"  nist \t an2  ", {"nist", "an2"}},
+      {"nist ; an2", {"nist", "an2"}},
+      {"nist;;an2", {"nist", "", "an2"}},
+      {"nist;", {"nist", ""}},
+      {"\"a b;c\";d", {"a b;c", "d"}},
+      {"", {}},
+      {"   ", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExtensionItems(c.text), c.items) << "[" << c.text << "]";
+}
+
+TEST(BatchExportTables, MasksMatchWithoutRegardToCase) {
+  const struct {
+    const char* name;
+    const char* mask;
+    bool match;
+  } cases[] = {
+      {"a.nist", "*.nist", true},     {"b.NIST", "*.nist", true},    {"a.nist.bak", "*.nist", false},
+      {"a.an2", "*.nist", false},     {".nist", "*.nist", true},     {"README", "*.*", false},
+      {"a.b", "*.*", true},           {"x.an2", "*.a?2", true},      {"x.an22", "*.a?2", false},
+      {"x.an2", "*.an[0-9]", true},   {"x.anx", "*.an[0-9]", false}, {"x.AN2", "*.[a]n2", true},
+      {"x.a[n", "*.a[n", true},       {"abc", "a*c", true},          {"ac", "a*b*c", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
+}
+
+TEST(BatchExportTables, ExtensionsOfCompressionValues) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0", ".bin"},    {"NONE", ".bin"},  {"1", ".wsq"},  {"WSQ20", ".wsq"}, {"WSQ", ".wsq"},
+      {"2", ".jpg"},    {"JPEGB", ".jpg"}, {"3", ".jpg"},  {"JPEGL", ".jpg"}, {"4", ".jp2"},
+      {"JP2", ".jp2"},  {"5", ".jp2"},     {"JP2L", ".jp2"}, {"6", ".png"},   {"PNG", ".png"},
+      {"jpegb", ".bin"}, {"JPEGB ", ".bin"}, {"7", ".bin"}, {"", ".bin"},
+  };
+  for (const auto& [value, extension] : cases) EXPECT_EQ(ExtensionOfCompression(value), extension) << value;
+}
+
+TEST(BatchExportTables, FoldersStayInsideTheOutputTree) {
+  const struct {
+    const char* file;
+    const char* folder;  // empty: refused
+  } cases[] = {
+      {"/in/a.nist", "/out/a.nist"},
+      {"/in/sub/b.NIST", "/out/sub/b.NIST"},
+      {"/in/../x.nist", ""},
+      {"/other/a.nist", ""},
+      {"/in", ""},
+      {"/in/sub/../../x.nist", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ExportFolderFor(fs::path(c.file).lexically_normal(), "/in", "/out"), fs::path(c.folder)) << c.file;
+}
+
+TEST(BatchExportTables, ProgressSteps) {
+  EXPECT_EQ(ProgressPercent(0, 3), 33);
+  EXPECT_EQ(ProgressPercent(1, 3), 66);
+  EXPECT_EQ(ProgressPercent(2, 3), 100);
+  EXPECT_EQ(ProgressPercent(0, 7), 14);
+}
+
+// A data file that cannot be written takes its text along: neither is left,
+// the failure is reported and the transaction is not counted as done.
+TEST_F(BatchExportTest, FailedDataFileLeavesNoTextAndCountsAsFailure) {
+  const fs::path in = fs::path(tmp.path()) / "in";
+  const fs::path out = fs::path(tmp.path()) / "out";
+  fixture::WriteFile((in / "dup.nist").string(), DuplicateIdcTransaction());
+  fs::create_directories(out / "dup.nist" / "type14_1.bin");  // in the data file's way
+  const BatchExportSummary summary = Run(in, out, "nist");
+  EXPECT_EQ(summary.files_exported, 0);
+  EXPECT_EQ(summary.files_failed, 1);
+  EXPECT_FALSE(fs::exists(out / "dup.nist" / "type14_1.txt"));
+  EXPECT_TRUE(fs::exists(out / "dup.nist" / "type14_1_2.png"));  // the others are still written
+  EXPECT_TRUE(fs::exists(out / "dup.nist" / "type14_1_2.txt"));
+  const auto failed = std::count_if(messages.begin(), messages.end(), [](const std::string& m) {
+    return m.rfind("String could not be written. Details: filesystem_error: ", 0) == 0 &&
+           m.find("type14_1.bin") != std::string::npos;
+  });
+  EXPECT_EQ(failed, 1) << ::testing::PrintToString(messages);
+  for (const auto& e : fs::directory_iterator(out / "dup.nist"))
+    EXPECT_NE(e.path().extension(), ".part") << "a half-written file is left: " << e.path();
+}
+
+// A folder that is a regular file: reported, the file left as it was.
+TEST_F(BatchExportTest, FolderThatIsAFileIsReported) {
+  ASSERT_EQ(ReadTransactionBuffer(fixture::Bytes(DuplicateIdcTransaction())), 1);
+  const std::string blocked = tmp.File("blocked");
+  fixture::WriteFile(blocked, "keep");
+  messages.clear();
+  EXPECT_FALSE(ExtractTransactionToFolder(blocked).Complete());
+  EXPECT_EQ(messages, std::vector<std::string>{"Error: cannot create \n" + blocked + "\n directory."});
+  EXPECT_EQ(fixture::ReadFile(blocked), "keep");
+}
+
+// Only the chosen types, and the walk with and without subdirectories.
+TEST_F(BatchExportTest, ChosenTypesAndSubdirectories) {
+  const fs::path in = fs::path(tmp.path()) / "in";
+  const fs::path out = fs::path(tmp.path()) / "out";
+  fixture::WriteFile((in / "a.nist").string(), DuplicateIdcTransaction());
+  fixture::WriteFile((in / "sub" / "b.NIST").string(), DuplicateIdcTransaction());
+  BatchExportCallbacks callbacks;
+  callbacks.record_types = [] {
+    RecordTypeChoice chosen{};
+    chosen[static_cast<size_t>(TypeSlot(1))] = true;
+    return chosen;
+  };
+  const BatchExportSummary summary = RunBatchExport(run_store, in.string(), out.string(), "nist", callbacks);
+  EXPECT_EQ(summary.files_exported, 1);
+  EXPECT_EQ(Listing(out), std::set<std::string>{"a.nist/type1.txt"});
+}
+
+// A folder the walk cannot read is reported and skipped; the rest is found.
+TEST_F(BatchExportTest, UnreadableFolderIsSkipped) {
+  const fs::path in = fs::path(tmp.path()) / "in";
+  fixture::WriteFile((in / "a.nist").string(), DuplicateIdcTransaction());
+  fixture::WriteFile((in / "locked" / "b.nist").string(), DuplicateIdcTransaction());
+  fs::permissions(tmp.path(), fs::perms::owner_all | fs::perms::others_exec);
+  fs::permissions(in, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(in / "locked", fs::perms::none);
+  auto walk_ok = [&] {
+    const WalkResult walk = FindMatchingFiles(in, "*.nist", WalkOptions{true, {}});
+    return walk.unreadable_folders == 1 && walk.files == std::vector<fs::path>{in / "a.nist"};
+  };
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(walk_ok());
+  } else {
+    // Permissions do not bind the superuser: the walk runs as nobody.
+    EXPECT_EXIT(
+        {
+          if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+          ::_exit(walk_ok() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+  fs::permissions(in / "locked", fs::perms::owner_all);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The batch export window beside the main window: a run with a slow reader,
+// stopped half way; the record-type rows; the checks before a run.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "record_layer/transaction_file.h"
+#include "support/store_fixture.h"
+#include "support/transaction_builder.h"
+#include "support/window_test_support.h"
+#include "windows/batch_export/nist_batch_extractor_form.h"
+#include "windows/main_form/pellomar_main_form.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Transaction(const std::string& text) {
+  return fixture::TransactionBuilder().Tagged(2, 0, {{3, text}}).Tagged(10, 1, {{11, "JPEGB"}}, "jpeg").BuildString();
+}
+
+class BatchFormTest : public fixture::StoreTest {
+ protected:
+  void SetUp() override {
+    Init();
+    form_ = std::make_unique<TMainNISTForm>();
+    const std::string own = dir_.File("own.an2");
+    fixture::WriteFile(own, Transaction("main window"));
+    form_->FileOpen1Accept(QString::fromStdString(own));
+    ui_->messages.clear();
+    form_->findChild<QAction*>("MenuFileConverterNIST")->trigger();
+    batch_ = form_->BatchExtractorForm();
+  }
+  template <class T>
+  T* Child(const char* name) {
+    return batch_->findChild<T*>(QString::fromLatin1(name));
+  }
+  QPushButton* Button(const char* name) { return Child<QPushButton>(name); }
+  void SetDirectories(const fs::path& in, const fs::path& out) {
+    Child<QLineEdit>("InputDirectoryEdit")->setText(QString::fromStdString(in.string()));
+    Child<QLineEdit>("OutputDirectoryEdit")->setText(QString::fromStdString(out.string()));
+  }
+
+  wtest::FakeUiScope ui_;
+  fixture::TempDir dir_;
+  std::unique_ptr<TMainNISTForm> form_;
+  TNISTbatchExtractorForm* batch_ = nullptr;
+};
+
+TEST_F(BatchFormTest, StopsHalfWayAndLeavesTheMainTransactionAlone) {
+  ASSERT_TRUE(batch_->isVisible());
+  EXPECT_EQ(batch_->windowTitle(), QStringLiteral("NIST batch extractor"));
+  const fs::path in = fs::path(dir_.path()) / "in";
+  const fs::path out = fs::path(dir_.path()) / "out";
+  for (int i = 0; i < 6; ++i) fixture::WriteFile((in / ("f" + std::to_string(i) + ".nist")).string(), Transaction("run"));
+  fs::create_directories(out);
+  SetDirectories(in, out);
+  const int64_t own_length = S().buffer_length;
+
+  int reads = 0;
+  bool checked_during_run = false;
+  batch_->SetTransactionReader([&](const std::string& path) {
+    if (++reads == 1) {
+      // During the run: nothing may replace or save the main window's transaction.
+      EXPECT_NE(&nist::Store(), &S());
+      EXPECT_FALSE(form_->findChild<QAction*>("FileOpen1")->isEnabled());
+      EXPECT_FALSE(form_->findChild<QAction*>("MenuSaveNIST")->isEnabled());
+      EXPECT_FALSE(form_->findChild<QAction*>("FileSaveAs1")->isEnabled());
+      EXPECT_FALSE(Button("StartConversionButton")->isEnabled());
+      EXPECT_TRUE(Button("StopConversionButton")->isEnabled());
+    }
+    if (reads == 2) {
+      // Pressed while the second file is in hand: handled at the next pump.
+      QTimer::singleShot(0, batch_, [&] {
+        Button("StopConversionButton")->click();
+        EXPECT_TRUE(batch_->Running());
+        EXPECT_FALSE(Button("StartConversionButton")->isEnabled());  // not before the run has ended
+        EXPECT_TRUE(Button("CloseButton")->isEnabled());
+        EXPECT_FALSE(Button("StopConversionButton")->isEnabled());
+        checked_during_run = true;
+      });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return nist::ReadTransactionFile(path);
+  });
+  QSignalSpy progress(Child<QProgressBar>("ProgressBar"), &QProgressBar::valueChanged);
+
+  Button("StartConversionButton")->click();
+
+  EXPECT_TRUE(checked_during_run);
+  EXPECT_EQ(reads, 2);
+  ASSERT_EQ(progress.count(), 2);
+  EXPECT_EQ(progress[0][0].toInt(), 16);
+  EXPECT_EQ(progress[1][0].toInt(), 33);
+  EXPECT_EQ(Child<QLabel>("ProgressLabel")->text(), QStringLiteral("33 %"));
+  EXPECT_TRUE(batch_->LastSummary().stopped);
+  EXPECT_EQ(batch_->LastSummary().files_exported, 2);
+  int folders = 0;
+  for (const auto& e : fs::directory_iterator(out)) folders += fs::exists(e.path() / "type10_1.jpg") ? 1 : 0;
+  EXPECT_EQ(folders, 2);
+
+  EXPECT_FALSE(batch_->Running());
+  EXPECT_TRUE(Button("StartConversionButton")->isEnabled());
+  EXPECT_TRUE(form_->findChild<QAction*>("FileOpen1")->isEnabled());
+  EXPECT_TRUE(form_->findChild<QAction*>("MenuSaveNIST")->isEnabled());
+  EXPECT_EQ(&nist::Store(), &S());
+  EXPECT_EQ(S().buffer_length, own_length);
+  ASSERT_EQ(S().List(2).size(), 1u);
+  EXPECT_EQ(S().List(2)[0]->field_table.Value(3), "main window");
+  EXPECT_TRUE(ui_->messages.empty());
+}
+
+TEST_F(BatchFormTest, RecordTypeRows) {
+  auto* list = Child<QListWidget>("ExportCheckListBox");
+  ASSERT_EQ(list->count(), 25);
+  for (int row = 0; row < 25; ++row) EXPECT_EQ(list->item(row)->checkState(), Qt::Checked) << row;
+  EXPECT_EQ(list->item(2)->text(), QStringLiteral("Type 2 - User-defined descriptive text record"));
+
+  list->setCurrentRow(2);
+  list->item(2)->setCheckState(Qt::Unchecked);
+  batch_->ExportCheckListBoxClick();
+  EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+  EXPECT_FALSE(batch_->RecordTypeFlags()[nist::TypeSlot(2)]);
+  EXPECT_TRUE(batch_->RecordTypeFlags()[nist::TypeSlot(99)]);
+
+  list->setCurrentRow(0);
+  list->item(0)->setCheckState(Qt::Checked);
+  batch_->ExportCheckListBoxClick();
+  for (int row = 1; row < 25; ++row) EXPECT_EQ(list->item(row)->checkState(), Qt::Checked) << row;
+  for (bool flag : batch_->RecordTypeFlags()) EXPECT_TRUE(flag);
+}
+
+TEST_F(BatchFormTest, ChecksBeforeARun) {
+  const fs::path in = fs::path(dir_.path()) / "in";
+  fixture::WriteFile((in / "a.nist").string(), Transaction("run"));
+  const struct {
+    fs::path output;
+    std::vector<windows::Answer> answers;
+    QString message;
+  } cases[] = {
+      {"", {}, QStringLiteral("Please enter output directory.")},
+      {fs::path(dir_.path()) / "new", {windows::Answer::Cancel},
+       QStringLiteral("Selected output directory does not exist.\nDo you want to create this directory?")},
+      {fs::path(dir_.path()) / "no" / "parent", {windows::Answer::Ok},
+       QStringLiteral("Error: output directory cannot be created.")},
+  };
+  for (const auto& c : cases) {
+    ui_->messages.clear();
+    ui_->answers.assign(c.answers.begin(), c.answers.end());
+    SetDirectories(in, c.output);
+    Button("StartConversionButton")->click();
+    ASSERT_FALSE(ui_->messages.empty()) << c.output;
+    EXPECT_EQ(ui_->messages.back().text, c.message);
+    EXPECT_TRUE(Button("StartConversionButton")->isEnabled());
+    EXPECT_FALSE(Button("StopConversionButton")->isEnabled());
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2);  // own.an2, in
+
+  // The settings follow the window: written when it closes, read when it is shown.
+  SetDirectories(in, "/somewhere");
+  batch_->close();
+  Child<QLineEdit>("InputDirectoryEdit")->clear();
+  form_->findChild<QAction*>("MenuFileConverterNIST")->trigger();
+  EXPECT_EQ(Child<QLineEdit>("InputDirectoryEdit")->text().toStdString(), in.string());
+  EXPECT_EQ(Child<QLineEdit>("OutputDirectoryEdit")->text(), QStringLiteral("/somewhere"));
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The batch export window: picks an input tree, extensions, an output folder
+// and record types, and exports every transaction file found into a mirrored
+// tree of folders. Not modal; the main window stays usable beside it.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "record_layer/batch_export.h"
+#include "record_layer/store.h"
+#include "windows/common/handler_guard.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+class TNISTbatchExtractorForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TNISTbatchExtractorForm(QWidget* parent = nullptr);
+  ~TNISTbatchExtractorForm() override;
+
+  // --- Handlers (the buttons and the list call them; tests may too).
+  void StartConversionButtonClick();
+  void StopConversionButtonClick();
+  void CloseButtonClick();
+  void ExportCheckListBoxClick();
+  void SelectInputDirectoryButtonClick();
+  void SelectOutputDirectoryButtonClick();
+  void nist_file_extensionEditChange();
+
+  // --- State.
+  bool Running() const { return running_; }
+  const QString& FileExtensions() const { return nist_file_extensions_; }
+  // The chosen record types, as the list's rows set them.
+  const nist::RecordTypeChoice& RecordTypeFlags() const { return extract_record_type_; }
+  // What the last run found and did.
+  const nist::BatchExportSummary& LastSummary() const { return last_summary_; }
+  // The store the runs read into (never the main window's).
+  const nist::TransactionStore& RunStore() const { return *run_store_; }
+  // Replaces the reader of transaction files (tests slow it down).
+  void SetTransactionReader(std::function<int(const std::string&)> reader) { reader_ = std::move(reader); }
+
+ signals:
+  // A run started (true) or ended (false).
+  void RunningChanged(bool running);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateControls();
+  void ReadSettings();
+  void WriteSettings();
+  void SetIdleButtons();
+  void ShowProgress(int position);
+  void ChooseDirectory(QLineEdit* edit);
+  void RunExport(const QString& input, const QString& output);
+  void ReportText(std::string_view message);
+
+  QLineEdit* extension_edit_ = nullptr;
+  QLineEdit* input_edit_ = nullptr;
+  QLineEdit* output_edit_ = nullptr;
+  QCheckBox* subdirectories_check_ = nullptr;
+  QListWidget* export_list_ = nullptr;
+  QLabel* progress_label_ = nullptr;
+  QProgressBar* progress_bar_ = nullptr;
+  QPushButton* start_button_ = nullptr;
+  QPushButton* stop_button_ = nullptr;
+  QPushButton* close_button_ = nullptr;
+
+  QString nist_file_extensions_ = QStringLiteral("nist");
+  nist::RecordTypeChoice extract_record_type_{};
+  bool stop_conversion_ = false;
+  bool running_ = false;
+  std::optional<windows::WaitCursor> wait_cursor_;
+  nist::BatchExportSummary last_summary_;
+  std::unique_ptr<nist::TransactionStore> run_store_;
+  std::function<int(const std::string&)> reader_;
+};
