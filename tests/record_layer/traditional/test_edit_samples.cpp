@@ -56,14 +56,22 @@ TEST_F(EditSamplesTest, RandomEditsKeepTheFramingSound) {
     ASSERT_TRUE(fixture::StoreFramingIsSound()) << "as read";
     // Every step copies and re-reads the whole file: small files take many
     // steps, large ones a few, so the loop stays quick under the sanitizers.
-    const int steps = static_cast<int>(std::clamp<int64_t>(10'000'000 / S().buffer_length, 5, 600));
+    const int steps = static_cast<int>(std::clamp<int64_t>(6'000'000 / S().buffer_length, 4, 1200));
     total_steps += steps;
     for (int step = 0; step < steps; ++step) {
-      const std::string before = Bytes();
+      // A fresh start now and then, so records added by earlier steps do not
+      // pile up in a small file.
+      if (step > 0 && step % 100 == 0) {
+        ASSERT_EQ(ReadTransactionFile(path.string()), 1);
+      }
       const size_t type2_records = S().List(2).size();
       const unsigned kind = rng() % 10;
       std::string value = RandomValue(rng);
-      if (kind == 0) value.push_back(static_cast<char>(rng() % 2 ? 0x1C : 0x1D));  // refused
+      std::string before;
+      if (kind == 0) {
+        value.push_back(static_cast<char>(rng() % 2 ? 0x1C : 0x1D));  // refused
+        before = Bytes();
+      }
       if (kind == 1) value.clear();
       EditResult r;
       int record_type = 1;
