@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <stdexcept>
 
+#include "record_layer/query_messages.h"
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
 #include "record_layer/traditional/edit_messages.h"
@@ -110,6 +111,7 @@ TEST_F(MainFormEditingTest, NewEmptyRecordIsSelectedOnItsPage) {
   EXPECT_EQ(form_->LastInsertedIDC(), 5);
   ASSERT_EQ(form_->ListBox(2)->count(), 3);
   EXPECT_EQ(form_->ListBox(2)->currentItem()->text(), QStringLiteral("5"));
+  EXPECT_EQ(Name(2), QStringLiteral("5"));  // the grid shows the record read after the insertion
   EXPECT_EQ(form_->ActivePageType(), 2);
   EXPECT_EQ(wtest::ShownCaption(*form_), caption_ + QStringLiteral("*"));
   EXPECT_TRUE(fixture::StoreFramingIsSound());
@@ -148,6 +150,17 @@ TEST_F(MainFormEditingTest, RawImageFileBecomesARecordItsPageShows) {
   EXPECT_EQ(qGray(shown.pixel(3, 5)), 255);
   EXPECT_EQ(wtest::ShownCaption(*form_), caption_ + QStringLiteral("*"));
   EXPECT_TRUE(fixture::StoreFramingIsSound());
+}
+
+TEST_F(MainFormEditingTest, EveryFingerprintFieldIsTriedAfterARefusal) {
+  const std::string before = Bytes();
+  const nist::EditResult r = form_->SetFingerprintRecordFields(4, 1, 0, 1, 255, 255, 255, 255, 255, 1, 16, 8, 1);
+  EXPECT_EQ(r.status, EditStatus::kNotFound);
+  const QString missing = QString::fromStdString(nist::TypeMissingMessage(4));
+  EXPECT_EQ(ui_->Texts(), std::vector<QString>(11, missing));
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(wtest::ShownCaption(*form_), caption_);
+  EXPECT_TRUE(ControlsBack());
 }
 
 TEST_F(MainFormEditingTest, LoadCurrentFieldTextChangesNothing) {
