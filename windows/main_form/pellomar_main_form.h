@@ -123,6 +123,9 @@ class TMainNISTForm : public QMainWindow {
   // Shows the type's page and selects its first record whose IDC, read as a
   // number (1 when it is not one), equals idc, showing its fields and image.
   void SelectRecordInTab(int record_type, int idc);
+  // Deletes the record (DeleteRecord's result) and brings the pages up to
+  // date: the type's page refilled, or hidden when its last record went.
+  int DeleteRecordAndRefresh(int record_type, int idc);
 
   // --- Record page handlers (record_type 1 .. 22, 98, 99).
   void ListBoxClick(int record_type);
@@ -136,6 +139,7 @@ class TMainNISTForm : public QMainWindow {
   void FingerImageClick(int record_type, int slot);
   void PopupMenu4FingerprintPopup();
   void MenuEditType4Click();
+  void MenuDeleteType4Click();
   void MenuCopyType4Click();
   void MenuSaveAsWSQType4Click();
   void MenuSaveAsBMPType4Click();

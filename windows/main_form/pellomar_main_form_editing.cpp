@@ -4,6 +4,7 @@
 // are looked up afresh after every edit: an edit re-reads the transaction
 // and may free the objects read before it.
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
 #include <cstdint>
@@ -13,11 +14,13 @@
 #include "platform/settings_folder.h"
 #include "record_layer/numbers.h"
 #include "record_layer/query_messages.h"
+#include "record_layer/record_deletion.h"
 #include "record_layer/record_query.h"
 #include "record_layer/report_error.h"
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/store_edits.h"
+#include "windows/common/field_table_model.h"
 #include "windows/common/handler_guard.h"
 #include "windows/main_form/pellomar_main_form.h"
 
@@ -187,4 +190,35 @@ void TMainNISTForm::SelectRecordInTab(int record_type, int idc) {
     ListBoxClick(record_type);
     return;
   }
+}
+
+int TMainNISTForm::DeleteRecordAndRefresh(int record_type, int idc) {
+  int result = nist::kNothingDeleted;
+  WaitState wait(*this);
+  windows::RunGuarded(this, [&] {
+    result = nist::DeleteRecord(record_type, idc);
+    if (result != nist::kRecordDeleted) return;
+    Page* p = PageOf(record_type);
+    if (!p) return;
+    // The finger pressed, and every slot's record position, named records of before.
+    selected_finger_record_ = -1;
+    p->finger_slot_records.fill(-1);
+    if (nist::Store().Present(record_type)) {
+      p->fields_stale = p->images_stale = true;
+    } else {
+      // The type's last record went: its page shows nothing and is hidden.
+      SetPageTabVisible(nist::TypeSlot(record_type), false);
+      if (p->list) {
+        const QSignalBlocker block(p->list);
+        p->list->clear();
+      }
+      p->model->Clear();
+      if (p->image) p->image->clear();
+    }
+    ShowTransactionPages();
+    if (nist::Store().Present(record_type)) ActivatePage(record_type);
+    setWindowModified(true);
+    UpdateWindowCaption();
+  });
+  return result;
 }
