@@ -9,6 +9,7 @@
 // Editors of Types 3 to 8:
 
 // Editors of Types 9 to 99:
+#include "record_layer/traditional/tagged_editor.h"
 
 // The XML editor:
 
@@ -42,22 +43,22 @@ constexpr SetterRow kSetters[] = {
   {8,   FixedLayoutSetterNotAvailable<8>,        false},
 
   // Types 9 to 99: the tagged-record editors.
-  {9,   TaggedSetterNotAvailable<9>,             true},
-  {10,  TaggedSetterNotAvailable<10>,            false},
-  {11,  TaggedSetterNotAvailable<11>,            false},
-  {12,  TaggedSetterNotAvailable<12>,            false},
-  {13,  TaggedSetterNotAvailable<13>,            false},
-  {14,  TaggedSetterNotAvailable<14>,            false},
-  {15,  TaggedSetterNotAvailable<15>,            false},
-  {16,  TaggedSetterNotAvailable<16>,            false},
-  {17,  TaggedSetterNotAvailable<17>,            false},
-  {18,  TaggedSetterNotAvailable<18>,            true},
-  {19,  TaggedSetterNotAvailable<19>,            false},
-  {20,  TaggedSetterNotAvailable<20>,            false},
-  {21,  TaggedSetterNotAvailable<21>,            false},
-  {22,  TaggedSetterNotAvailable<22>,            false},
-  {98,  TaggedSetterNotAvailable<98>,            true},
-  {99,  TaggedSetterNotAvailable<99>,            false},
+  {9,   TaggedRecordFieldSetter<9>,              true},
+  {10,  TaggedRecordFieldSetter<10>,             false},
+  {11,  TaggedRecordFieldSetter<11>,             false},
+  {12,  TaggedRecordFieldSetter<12>,             false},
+  {13,  TaggedRecordFieldSetter<13>,             false},
+  {14,  TaggedRecordFieldSetter<14>,             false},
+  {15,  TaggedRecordFieldSetter<15>,             false},
+  {16,  TaggedRecordFieldSetter<16>,             false},
+  {17,  TaggedRecordFieldSetter<17>,             false},
+  {18,  TaggedRecordFieldSetter<18>,             true},
+  {19,  TaggedRecordFieldSetter<19>,             false},
+  {20,  TaggedRecordFieldSetter<20>,             false},
+  {21,  TaggedRecordFieldSetter<21>,             false},
+  {22,  TaggedRecordFieldSetter<22>,             false},
+  {98,  TaggedRecordFieldSetter<98>,             true},
+  {99,  TaggedRecordFieldSetter<99>,             false},
 };
 // clang-format on
 

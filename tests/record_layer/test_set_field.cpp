@@ -23,20 +23,22 @@ TEST_F(SetFieldTest, GuardsAndRoutes) {
     int idc;
     EditStatus status;
     std::string message;
+    int field = 3;
   };
   const Case cases[] = {
       {10, 1, EditStatus::kNotFound, missing10},
       {23, 1, EditStatus::kNotFound, "Error: Record Type-23 was not found in NIST file.\nUnable to Read Record"},
       {0, 1, EditStatus::kNotFound, "Error: Record Type-0 was not found in NIST file.\nUnable to Read Record"},
-      // Types that may be created reach their setter without records of the type.
-      {18, -1, EditStatus::kNotAvailable, "Error: editing Type-18 records is not available.\nUnable to Set Record Field"},
-      {9, -1, EditStatus::kNotAvailable, "Error: editing Type-9 records is not available.\nUnable to Set Record Field"},
-      {98, -1, EditStatus::kNotAvailable, "Error: editing Type-98 records is not available.\nUnable to Set Record Field"},
+      // Types that may be created reach their setter without records of the
+      // type: the tagged editor, which refuses field 1 (LEN) as its own.
+      {18, -1, EditStatus::kRefused, "Error: Type-18 record with supplied record_field_number 1 number is invalid.\nUnable to Insert Type18 Record", 1},
+      {9, -1, EditStatus::kRefused, "Error: Type-9 record with supplied record_field_number 1 number is invalid.\nUnable to Insert Type9 Record", 1},
+      {98, -1, EditStatus::kRefused, "Error: Type-98 record with supplied record_field_number 1 number is invalid.\nUnable to Insert Type98 Record", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     Read(bytes);
-    const EditResult r = SetRecordField(c.type, c.idc, 3, "", "x");
+    const EditResult r = SetRecordField(c.type, c.idc, c.field, "", "x");
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(S().last_error, c.message);
     EXPECT_EQ(std::string(S().transaction_buffer.begin(), S().transaction_buffer.end() - 1), bytes);

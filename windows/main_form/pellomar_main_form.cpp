@@ -28,6 +28,7 @@
 #include "windows/main_form/main_settings.h"
 #include "windows/common/handler_guard.h"
 #include "windows/common/ui_services.h"
+#include "windows/viewer/lumatrel_main_form.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
   });
   CreateActions();
   CreatePages();
+  ConnectPageImageClicks();
   resize(792, 686 + menuBar()->sizeHint().height());
 
   grid_right_margin_ = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 5;
@@ -120,9 +122,12 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
     ShowTransactionPages();
   }
   updateActions();
+  // The viewer comes right after the main window, hidden until a hand-over.
+  viewer_ = std::make_unique<TLumatrelMainForm>(command_line_file);
 }
 
 TMainNISTForm::~TMainNISTForm() {
+  viewer_.reset();
   nist::FreeLibraryState();
   windows::RemoveErrorSink();
   if (g_instance == this) g_instance = nullptr;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "display/hands_view.h"
@@ -30,6 +31,11 @@ class QTabWidget;
 class QTableView;
 class QTimer;
 class TNISTbatchExtractorForm;
+class TLumatrelMainForm;
+
+namespace windows {
+struct HandOverImage;
+}  // namespace windows
 
 namespace windows {
 class FieldTableModel;
@@ -149,6 +155,11 @@ class TMainNISTForm : public QMainWindow {
   // --- Tools menu: shows the batch export window, not modally.
   void MenuFileConverterNISTClick();
   TNISTbatchExtractorForm* BatchExtractorForm() const { return batch_form_; }
+  // --- The single-image viewer, created hidden with the window. A click on
+  // a page image or a finger hands the record's picture over to it.
+  TLumatrelMainForm* Viewer() const { return viewer_.get(); }
+  void TypeNImageClick(int record_type);
+  void ShowImageInViewer(const nist::RecordImage& bitmap, const windows::HandOverImage& description);
 
   // --- Help menu.
   void MenuCheckForNISTUpdatesClick();
@@ -256,6 +267,8 @@ class TMainNISTForm : public QMainWindow {
   void CreatePages();
   void CreateHandsPage(int record_type);
   void CreateFingerPopup();
+  void ConnectPageImageClicks();
+  void HandFingerToViewer(int record_type, int record_index);
   void ResetHandsPages();
   void RefillPageTabs();
   // The view-mode combo sits under the record list in the IDC view and
@@ -315,4 +328,5 @@ class TMainNISTForm : public QMainWindow {
   TNISTbatchExtractorForm* batch_form_ = nullptr;
   // A batch export runs: nothing may open, save or paste over the open transaction meanwhile.
   bool batch_running_ = false;
+  std::unique_ptr<TLumatrelMainForm> viewer_;
 };

@@ -340,7 +340,7 @@ void TMainNISTForm::FingerImageMouseDown(int record_type, int slot) {
 void TMainNISTForm::FingerImageClick(int record_type, int slot) {
   if (!nist::HasHandsView(record_type) || !IsSlot(slot)) return;
   selected_finger_record_ = PageOf(record_type)->finger_slot_records[static_cast<size_t>(slot)];
-  // The single-image viewer takes the record's picture from here once it exists.
+  if (selected_finger_record_ != -1) HandFingerToViewer(record_type, selected_finger_record_);
 }
 
 namespace {

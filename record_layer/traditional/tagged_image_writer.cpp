@@ -1,0 +1,134 @@
+// The writers of the tagged image records: a fixed skeleton of header
+// fields (HLL, VLL, compression label) with the data in field 999, put in
+// place of a listed record or appended with its CNT entry in one step.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "record_layer/record_query.h"
+#include "record_layer/store.h"
+#include "record_layer/traditional/content_field.h"
+#include "record_layer/traditional/edit_messages.h"
+#include "record_layer/traditional/edit_protocol.h"
+#include "record_layer/traditional/tagged_edit_shared.h"
+#include "record_layer/traditional/tagged_editor.h"
+
+namespace nist {
+
+using namespace tagged_edit;
+
+namespace {
+
+enum class WriterKind {
+  kCreateOnly,  // only empty records (IDC -1, no data)
+  kShapeA,      // without data: fields 3 to 12, HLL, VLL and label included
+  kShapeB,      // without data: fields 3 to 5, empty
+};
+
+struct WriterRow {
+  int record_type;
+  WriterKind kind;
+  int empty_field;  // the field an empty record holds: EFR (994), or the first after IDC
+};
+
+// clang-format off
+constexpr WriterRow kWriters[] = {
+  {9,  WriterKind::kCreateOnly, 3},
+  {10, WriterKind::kShapeA,     994},
+  {11, WriterKind::kShapeB,     994},
+  {12, WriterKind::kShapeB,     994},
+  {13, WriterKind::kShapeA,     994},
+  {14, WriterKind::kShapeB,     994},
+  {15, WriterKind::kShapeB,     994},
+  {16, WriterKind::kShapeA,     994},
+  {17, WriterKind::kShapeB,     994},
+  {18, WriterKind::kCreateOnly, 3},
+  {19, WriterKind::kShapeB,     994},
+  {20, WriterKind::kShapeB,     994},
+  {21, WriterKind::kShapeB,     994},
+  {22, WriterKind::kShapeB,     994},
+  {98, WriterKind::kCreateOnly, 3},
+  {99, WriterKind::kShapeB,     3},
+};
+// clang-format on
+
+const WriterRow* WriterOf(int record_type) {
+  for (const WriterRow& row : kWriters)
+    if (row.record_type == record_type) return &row;
+  return nullptr;
+}
+
+EditResult Refuse(const std::string& message, EditStatus status = EditStatus::kRefused) {
+  ReportError(message);
+  return EditResult::Failed(status);
+}
+
+// The record's bytes: fields 3 to 12 and the data in field 999, or without
+// data the shorter skeleton of its shape ending in an empty field.
+std::string SkeletonRecord(const WriterRow& writer, int idc, std::string_view data, bool with_data,
+                           std::string_view label, const std::string& hll, const std::string& vll) {
+  std::vector<TaggedField> fields;
+  if (with_data || writer.kind == WriterKind::kShapeA) {
+    fields = {{3, ""}, {4, ""}, {5, ""}, {6, hll}, {7, vll}, {8, ""}, {9, ""}, {10, ""}, {11, label}, {12, ""}};
+    if (with_data) fields.push_back({999, data});
+  } else {
+    fields = {{3, ""}, {4, ""}, {5, ""}};
+  }
+  return BuildTaggedRecord(writer.record_type, idc, fields);
+}
+
+}  // namespace
+
+EditResult PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data, int64_t count,
+                               std::string_view label, int32_t hll, int32_t vll) {
+  const WriterRow* writer = WriterOf(record_type);
+  if (!writer) return EditResult::Failed(EditStatus::kNotFound);
+  if (!BeginTraditionalEdit()) return EditResult::Failed(EditStatus::kNotLoaded);
+  if (count < 0) return Refuse(NegativeCount(record_type, count));
+  // A count without bytes has nothing to write.
+  if (!data) count = 0;
+  if (idc == -1 && !data) return InsertTaggedRecordField(record_type, -1, writer->empty_field, "", "");
+  // Saying "done" for data that was not placed would lose it unseen.
+  if (writer->kind == WriterKind::kCreateOnly) return Refuse(CannotHoldData(record_type));
+  if (!CheckFieldValue(record_type, 11, label)) return EditResult::Failed(EditStatus::kRefused);
+  if (count > kMaxRecordLength) return Refuse(edit_messages::RecordTooLong(record_type), EditStatus::kTooLarge);
+
+  const std::string_view bytes(reinterpret_cast<const char*>(data), static_cast<size_t>(count));
+  const std::string hll_text = std::to_string(hll), vll_text = std::to_string(vll);
+  if (idc != -1 && IsListedInContentField(record_type, idc)) {
+    // The record keeps its place and its CNT entry; its other fields go.
+    const NistRecord* record = FindRecordByIdc(record_type, idc);
+    if (!record) return Refuse(NotFoundIdc(record_type, idc), EditStatus::kNotFound);
+    const std::string next = SkeletonRecord(*writer, idc, bytes, data != nullptr, label, hll_text, vll_text);
+    if (static_cast<int64_t>(next.size()) > kMaxRecordLength)
+      return Refuse(edit_messages::RecordTooLong(record_type), EditStatus::kTooLarge);
+    const EditStatus status = ReplaceRecordBytes(*record, next);
+    return status == EditStatus::kDone ? EditResult::Done(idc) : EditResult::Failed(status);
+  }
+  const EditResult new_idc = NextRecordIdc(record_type, idc);
+  if (!new_idc.ok()) return new_idc;
+  const std::string next = SkeletonRecord(*writer, new_idc.value, bytes, data != nullptr, label, hll_text, vll_text);
+  const EditStatus status = CommitNewRecord(record_type, new_idc.value, next);
+  return status == EditStatus::kDone ? EditResult::Done(new_idc.value) : EditResult::Failed(status);
+}
+
+// clang-format off
+int PutType9BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(9, i, d, n, TextOf(c), h, v)); }
+int PutType10BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(10, i, d, n, TextOf(c), h, v)); }
+int PutType11BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(11, i, d, n, TextOf(c), h, v)); }
+int PutType12BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(12, i, d, n, TextOf(c), h, v)); }
+int PutType13BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(13, i, d, n, TextOf(c), h, v)); }
+int PutType14BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(14, i, d, n, TextOf(c), h, v)); }
+int PutType15BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(15, i, d, n, TextOf(c), h, v)); }
+int PutType16BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(16, i, d, n, TextOf(c), h, v)); }
+int PutType17BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(17, i, d, n, TextOf(c), h, v)); }
+int PutType18BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(18, i, d, n, TextOf(c), h, v)); }
+int PutType19BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(19, i, d, n, TextOf(c), h, v)); }
+int PutType20BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(20, i, d, n, TextOf(c), h, v)); }
+int PutType21BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(21, i, d, n, TextOf(c), h, v)); }
+int PutType22BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(22, i, d, n, TextOf(c), h, v)); }
+int PutType98BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(98, i, d, n, TextOf(c), h, v)); }
+int PutType99BinaryData(int32_t i, const uint8_t* d, int64_t n, const char* c, int32_t h, int32_t v) { return IntResult(PutTaggedBinaryData(99, i, d, n, TextOf(c), h, v)); }
+// clang-format on
+
+}  // namespace nist

@@ -1,0 +1,220 @@
+// The single-image viewer: one image handed over by the main window or
+// opened from a file, shown fitted, 1:1 or zoomed, panned, browsed through
+// its folder, copied and pasted, and saved in many formats.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMainWindow>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QSlider;
+class QStatusBar;
+class QTabWidget;
+class QToolButton;
+
+namespace viewer {
+class ScaledImageView;
+// The colour depth text of a picture's pixel format; `previous` for a
+// picture without one.
+QString DepthTextOf(const QImage& image, const QString& previous);
+}  // namespace viewer
+
+class TLumatrelMainForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // command_line_file: the program's first argument; an image named there is
+  // opened while the window is still hidden.
+  explicit TLumatrelMainForm(const QString& command_line_file = QString(), QWidget* parent = nullptr);
+  ~TLumatrelMainForm() override;
+
+  // --- Hand-over from the main window: the picture is copied, the status
+  // line set, the image fitted into the view and the window shown.
+  void ShowHandedOverImage(const QImage& bitmap, const QString& status_text);
+
+  // --- Opening and saving. OpenFile: true when the file's image is now the
+  // viewer's; a failure leaves the previous image, sizes and caption. SaveFile:
+  // true only once the file is complete under its name.
+  bool OpenFile(const QString& path);
+  bool SaveFile(const QString& path, int save_code);
+  void OpenButtonClick();
+  void SaveButtonClick();
+
+  // --- Zoom, pan, browsing, clipboard.
+  void FitViewSpeedButtonClick();
+  void OriginalSizeSpeedButtonClick();
+  void ZoomInSpeedButtonClick();
+  void ZoomOutSpeedButtonClick();
+  void ZoomImage();
+  void RestoreOriginalSize();
+  void GetListOfImagesInCurrentDirectory();
+  void NextImageButtonClick();
+  void PreviousImageButtonClick();
+  void CopyButtonClick();
+  void PasteButtonClick();
+  // Runs the window's key handler for a key code; true when it acted.
+  bool FormKeyDown(int key);
+
+  // --- Menus and panel.
+  void MenuFileClick();
+  void MenuEditClick();
+  void MenuZoomToolbarClick();
+  void MoreLessCornerButtonClick();
+
+  // --- State, for the main window and tests.
+  const QImage& SourceBitmap() const { return source_bitmap_; }
+  int ImageWidth() const { return image_width_; }
+  int ImageHeight() const { return image_height_; }
+  double AspectRatio() const { return aspect_ratio_; }
+  int DisplayWidth() const { return display_width_; }
+  int DisplayHeight() const { return display_height_; }
+  double ZoomFactor() const { return zoom_factor_; }
+  const QString& CurrentFileName() const { return current_file_name_; }
+  const QString& ChosenFileName() const { return chosen_file_name_; }
+  const QStringList& BrowseList() const { return browse_list_; }
+  int BrowseIndex() const { return browse_index_; }
+  const QString& DepthText() const { return depth_text_; }
+  bool DebugMode() const { return debug_mode_; }
+  const QString& ViewerIniPath() const { return viewer_ini_path_; }
+  QString StatusText() const;
+  // Position of the image control relative to the visible area's top-left corner.
+  QPoint ImagePosition() const;
+  QScrollArea* ScrollBox() const { return scroll_box_; }
+  viewer::ScaledImageView* OutputImage() const { return output_image_; }
+  QTabWidget* PageControl() const { return page_control_; }
+
+  // Save codes, equal to the Save filter's index.
+  static constexpr int kSaveType8Raw = 13;
+  static constexpr int kSaveType8Fax = 14;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct LoadedImage;
+
+  void CreateMenus();
+  void CreatePages();
+  void CreateImagePage();
+  void CreateZoomPanel(QWidget* page);
+  void CreateDebugPage();
+  void CreateConverterPage();
+  void CreateType8Page();
+  void ReadSettings();
+  void WriteSettings();
+  void CentreOnScreen();
+  void LayoutImagePage();
+  void SetStatusText(const QString& text);
+  bool ShowsImage() const;
+
+  // Reading and writing (no change to the window's state).
+  bool LoadImage(const QString& path, LoadedImage& out);
+  bool WriteImage(const std::string& path, int save_code);
+  void ReportSaveFailure(const QString& path);
+
+  // Draws the source at W x H into the image control placed at left, top
+  // (relative to the visible area), then scrolls so the rest is reachable.
+  void DrawAt(int width, int height, int left, int top);
+  void PlaceImage(int left, int top);
+  void SetZoomFactorText(double value);
+  bool ZoomEditChange();
+  bool ZoomEditKeyAccepted(int key, const QString& text) const;
+  void BrowseStep(int key);
+
+  // Key preview: the window's key handler sees keys before the focused control.
+  bool key_preview_ = true;
+
+  // The image.
+  QImage source_bitmap_;
+  int image_width_ = 0;
+  int image_height_ = 0;
+  double aspect_ratio_ = 1.0;
+  QString current_file_name_;
+  QString depth_text_;
+  QElapsedTimer load_stopwatch_;
+
+  // Display.
+  double zoom_factor_ = 1.3;
+  double zoom_edit_value_ = 1.3;
+  int display_width_ = 0;
+  int display_height_ = 0;
+  int zoom_offset_x_ = 0;
+  int zoom_offset_y_ = 0;
+  QSize pending_zoom_;  // the size a zoom step asks for
+  QPoint image_pos_;  // relative to the visible area
+  bool image_drag_ = false;
+  QPoint image_drag_offset_;
+  bool panel_drag_ = false;
+  QPoint panel_drag_start_;
+  bool panel_long_form_ = false;
+
+  // Browsing.
+  QString chosen_file_name_;
+  QString browse_folder_;
+  QString previous_browse_folder_;
+  QStringList browse_list_;
+  bool browse_list_valid_ = false;
+  int browse_index_ = 0;
+  int browse_shown_index_ = -1;
+
+  // Converter and Type-8 values shared with opening and saving.
+  bool batch_conversion_mode_ = false;
+  int type8_compression_ = 0;
+  int type8_width_ = 0;
+  int type8_height_ = 0;
+  QStringList input_extensions_;
+  QStringList output_extensions_;
+
+  // Settings.
+  bool debug_mode_ = false;
+  QString application_folder_;
+  QString viewer_settings_folder_;
+  QString viewer_ini_path_;
+
+  // Dialog filter indexes kept between uses.
+  int open_filter_index_ = 1;
+  int save_filter_index_ = 1;
+
+  // Widgets.
+  QTabWidget* page_control_ = nullptr;
+  QWidget* image_page_ = nullptr;
+  QScrollArea* scroll_box_ = nullptr;
+  QWidget* canvas_ = nullptr;
+  viewer::ScaledImageView* output_image_ = nullptr;
+  QStatusBar* status_bar_ = nullptr;
+  QFrame* zoom_panel_ = nullptr;
+  QLabel* zoom_label_ = nullptr;
+  QSlider* zoom_track_bar_ = nullptr;
+  QLineEdit* zoom_edit_ = nullptr;
+  QPushButton* more_less_button_ = nullptr;
+  QPushButton* save_button_ = nullptr;
+  QPushButton* paste_button_ = nullptr;
+  QAction* menu_save_image_ = nullptr;
+  QAction* menu_copy_ = nullptr;
+  QAction* menu_paste_ = nullptr;
+  QAction* menu_zoom_toolbar_ = nullptr;
+  QCheckBox* include_subdirectories_ = nullptr;
+  QLineEdit* input_directory_edit_ = nullptr;
+  QLineEdit* output_directory_edit_ = nullptr;
+  QComboBox* type8_combo_ = nullptr;
+  QCheckBox* type8_invert_saved_ = nullptr;
+  QLineEdit* type8_width_edit_ = nullptr;
+  QLineEdit* type8_height_edit_ = nullptr;
+};
