@@ -118,6 +118,31 @@ TEST_F(MainFormEditingTest, NewEmptyRecordIsSelectedOnItsPage) {
   EXPECT_TRUE(ControlsBack());
 }
 
+TEST_F(MainFormEditingTest, MinutiaeRecordTakesTheIdcOfItsImageRecord) {
+  const std::string path = dir_.File("latent.an2");
+  fixture::WriteFile(path, fixture::TransactionBuilder().Tagged(14, 3, {{3, "0"}}).BuildString());
+  form_->FileOpen1Accept(QString::fromStdString(path));
+  nist::EditResult r = form_->InsertRecordFromFile(9, 3, QString(), 0, 0, 0);
+  ASSERT_TRUE(r.ok()) << S().last_error;
+  EXPECT_EQ(r.value, 3);
+  EXPECT_EQ(form_->ActivePageType(), 9);
+  ASSERT_EQ(form_->ListBox(9)->count(), 1);
+  EXPECT_EQ(form_->ListBox(9)->currentItem()->text(), QStringLiteral("3"));
+  EXPECT_TRUE(form_->isWindowModified());
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+
+  // A minutiae record with the IDC already there has no image to replace: it is selected, unchanged.
+  const std::string before = Bytes();
+  form_->ActivatePage(1);
+  form_->setWindowModified(false);
+  r = form_->InsertRecordFromFile(9, 3, QString(), 0, 0, 0);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.value, 3);
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(form_->ActivePageType(), 9);
+  EXPECT_FALSE(form_->isWindowModified());
+}
+
 TEST_F(MainFormEditingTest, MissingRawImageFileChangesNothing) {
   const std::string before = Bytes();
   const std::string missing = dir_.File("none.raw");
