@@ -134,14 +134,20 @@ std::string ContentFieldWithEntry(std::string_view cnt, int record_type, int idc
     } else if (two_digits && entry.idc < 10 && entry.idc_text.size() == 1) {
       out += entry.type_text;
       out.push_back(static_cast<char>(US));
-      out += "0" + entry.idc_text;
+      out += '0';
+      out += entry.idc_text;
     } else {
       // Kept as written, unknown record types included.
       out.append(text);
     }
     out.push_back(static_cast<char>(RS));
   }
-  if (entries.empty()) out += "1" + std::string(1, static_cast<char>(US)) + "1" + std::string(1, static_cast<char>(RS));
+  if (entries.empty()) {
+    out += '1';
+    out.push_back(static_cast<char>(US));
+    out += '1';
+    out.push_back(static_cast<char>(RS));
+  }
   out += std::to_string(record_type);
   out.push_back(static_cast<char>(US));
   out += IdcText(idc);
@@ -164,8 +170,10 @@ EditStatus CommitNewRecord(int record_type, int idc, std::string_view record_byt
   std::string cnt_text = cnt;
   // The byte that ended CNT stays: GS, or FS when CNT was Type-1's last field.
   cnt_text.push_back(static_cast<char>(s.transaction_buffer[static_cast<size_t>(m3 - 1)]));
-  const int64_t p = int64_t{s.type1_len} + static_cast<int64_t>(cnt_text.size()) - (m3 - m2);
-  const int64_t new_len = LenOfChangedRecord(s.type1_len, p);
+  const int64_t len_digits = m1 - 1 - m0;  // as written, leading zeros too
+  const int64_t new_len =
+      LenOfChangedRecord(int64_t{s.type1_len} - len_digits + static_cast<int64_t>(cnt_text.size()) - (m3 - m2),
+                         len_digits);
   if (new_len > kMaxRecordLength) {
     ReportError(edit_messages::RecordTooLong(1));
     return EditStatus::kTooLarge;

@@ -76,16 +76,18 @@ int DecimalDigits(int64_t value) {
 }
 
 namespace {
-// b: the record's bytes without the LEN digits; guess: digits first assumed.
-int64_t LenRule(int64_t b, int guess) {
-  const int64_t first = b + guess;
-  return b + DecimalDigits(first);
+// Steps from a first guess until the digit count holds. A guess corrected
+// only once can miss where the count changes (9996 bytes need LEN 10001).
+int64_t SettledLen(int64_t b, int64_t guess) {
+  int64_t n = guess;
+  while (n != b + DecimalDigits(n)) n = b + DecimalDigits(n);
+  return n;
 }
 }  // namespace
 
-int64_t LenOfChangedRecord(int64_t old_len, int64_t p) { return LenRule(p - DecimalDigits(old_len), DecimalDigits(p)); }
+int64_t LenOfNewRecord(int64_t b) { return SettledLen(b, b + DecimalDigits(b)); }
 
-int64_t LenOfNewRecord(int64_t b) { return LenRule(b, DecimalDigits(b)); }
+int64_t LenOfChangedRecord(int64_t b, int64_t digits_before) { return SettledLen(b, b + digits_before); }
 
 namespace {
 std::string PaddedNumber(int value, size_t width) {
@@ -102,11 +104,15 @@ std::string FieldTag(int record_type, int field) {
 std::string Type1FieldTag(int field) {
   const TransactionStore& s = Store();
   const bool two_digits = s.type1_record_1_01_IDC_double_digit == 1 || s.type1_record_1_01 == 1;
-  return "1." + PaddedNumber(field, two_digits ? 2 : 3) + ":";
+  // Built by appends: GCC's -Wrestrict misreads literal + string.
+  std::string tag = "1.";
+  tag += PaddedNumber(field, two_digits ? 2 : 3);
+  tag += ':';
+  return tag;
 }
 
 std::string IdcText(int idc) {
-  if (Store().type1_record_1_01_IDC_double_digit == 1 && idc >= 0 && idc < 10) return "0" + std::to_string(idc);
+  if (Store().type1_record_1_01_IDC_double_digit == 1 && idc >= 0 && idc < 10) return std::string(1, '0') += std::to_string(idc);
   return std::to_string(idc);
 }
 
@@ -158,8 +164,10 @@ EditStatus SpliceTaggedField(const TaggedRecordPlace& record, int field, const F
   // otherwise, whatever fields lie beyond the ones the tables know.
   text.push_back(static_cast<char>(bytes[end - 1]));
 
-  const int64_t p = record.len + static_cast<int64_t>(text.size()) - (end - start);
-  const int64_t new_len = LenOfChangedRecord(record.len, p);
+  // LEN's digits as written (leading zeros too) go; the new ones count themselves.
+  const int64_t len_digits = record.len_end - 1 - record.len_start;
+  const int64_t new_len =
+      LenOfChangedRecord(record.len - len_digits + static_cast<int64_t>(text.size()) - (end - start), len_digits);
   if (new_len > kMaxRecordLength) {
     ReportError(edit_messages::RecordTooLong(record.record_type));
     return EditStatus::kTooLarge;

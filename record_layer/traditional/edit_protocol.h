@@ -53,12 +53,13 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
 
 // Decimal digits of a non-negative number (1 for 0).
 int DecimalDigits(int64_t value);
-// LEN of a changed record: old LEN plus the bytes added minus those removed
-// (p), with the digit count of p as first guess, so that an unchanged record
-// keeps its LEN.
-int64_t LenOfChangedRecord(int64_t old_len, int64_t p);
-// LEN of a new record whose bytes without the LEN digits number b.
+// LEN of a new record whose bytes without the LEN digits number b: n with
+// n == b + digits(n).
 int64_t LenOfNewRecord(int64_t b);
+// LEN of a changed record: b as above, and the LEN digits as written before
+// (leading zeros too). Where two LENs fit (97 bytes: 99 or 100), the one with
+// as many digits as before is kept, so an unchanged record keeps its LEN.
+int64_t LenOfChangedRecord(int64_t b, int64_t digits_before);
 
 // ---- Tags and IDC texts ----
 

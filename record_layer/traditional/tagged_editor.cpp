@@ -121,7 +121,7 @@ std::string PlanSplice(int record_type, const NistRecord& record, int row, std::
   const int64_t len_digits = len.end - 1 - len.start;
   const int64_t rest =
       int64_t{record.LEN} - len_digits - (plan.span_end - plan.span_start) + static_cast<int64_t>(plan.text.size());
-  plan.new_len = LenOfNewRecord(rest);
+  plan.new_len = LenOfChangedRecord(rest, len_digits);
   if (plan.new_len > kMaxRecordLength) return edit_messages::RecordTooLong(record_type);
   return {};
 }

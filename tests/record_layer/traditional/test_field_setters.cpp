@@ -240,6 +240,25 @@ TEST_F(FieldSetterTest, LenCountsItsOwnDigitsAcrossPowersOfTen) {
   }
 }
 
+// A LEN written with leading zeros still counts its record: the digits as
+// written go, the new LEN is written plainly (Type-2 by a field edit, Type-1
+// by a new record's CNT entry).
+TEST_F(FieldSetterTest, LenWrittenWithLeadingZerosIsRecountedFromItsBytes) {
+  const auto zero_padded = [](std::string record, const std::string& tag) {
+    const size_t at = record.find(tag) + tag.size();
+    const size_t end = record.find(kGS, at);
+    const size_t len = std::stoul(record.substr(at, end - at)) + 2;
+    return record.replace(at, end - at, "00" + std::to_string(len));
+  };
+  const std::string type1 = zero_padded(Type1With(kCntOneType2), "1.001:");
+  Open(type1 + zero_padded(TaggedRecord(2, {{2, "0"}, {3, "value"}}), "2.001:"));
+  ASSERT_TRUE(SetRecordField(2, 0, 3, "", "longer value").ok()) << S().last_error;
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+  EXPECT_EQ(Bytes().substr(type1.size()), TaggedRecord(2, {{2, "0"}, {3, "longer value"}}));
+  ASSERT_TRUE(SetRecordField(2, -1, 3, "", "new").ok()) << S().last_error;
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+}
+
 TEST_F(FieldSetterTest, NewType2RecordIsAppendedWithItsContentEntry) {
   struct Case {
     const char* what;
