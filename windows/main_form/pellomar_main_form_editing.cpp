@@ -13,6 +13,7 @@
 
 #include "platform/settings_folder.h"
 #include "record_layer/numbers.h"
+#include "record_layer/put_binary_data.h"
 #include "record_layer/query_messages.h"
 #include "record_layer/record_deletion.h"
 #include "record_layer/record_query.h"
@@ -28,21 +29,6 @@ namespace {
 
 using nist::EditResult;
 using nist::EditStatus;
-
-// The image insertion dispatch (an image file, or image bytes with their
-// compression, into a record of either encoding) comes with the image
-// writers; until it is wired here these report that it is not available.
-EditResult InsertImageFileNotWired(int record_type, int, std::string_view) {
-  return nist::ReportEditorNotAvailable(record_type);
-}
-EditResult PutBinaryDataNotWired(int record_type, int, const uint8_t*, int64_t, std::string_view, int, int, int) {
-  return nist::ReportEditorNotAvailable(record_type);
-}
-using InsertImageFileFn = EditResult (*)(int record_type, int idc, std::string_view file_name);
-using PutBinaryDataFn = EditResult (*)(int record_type, int idc, const uint8_t* data, int64_t count,
-                                       std::string_view label, int code, int hll, int vll);
-constexpr InsertImageFileFn kInsertImageFile = InsertImageFileNotWired;
-constexpr PutBinaryDataFn kPutBinaryData = PutBinaryDataNotWired;
 
 bool HasRecordWithIdc(int record_type, int idc) {
   for (const auto& record : nist::Store().List(record_type))
@@ -128,7 +114,7 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
         // A new minutiae record: the next IDC, or the IDC of the image record it describes.
         result = nist::SetRecordField(9, idc, 3, "", "");
       } else if (xml) {
-        result = kPutBinaryData(9, idc, nullptr, 0, {}, 0, 0, 0);  // an empty record in its place
+        result = nist::PutBinaryData(9, idc, nullptr, 0, {}, 0, 0, 0);  // an empty record in its place
       } else {
         // A minutiae record carries no image to replace: it stays as it is, selected.
         result = EditResult::Done(idc);
@@ -149,7 +135,7 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
           result = EditResult::Failed(EditStatus::kRefused);
           return;
       }
-      result = kPutBinaryData(record_type, idc, file_buffer.data(), static_cast<int64_t>(file_buffer.size()), {},
+      result = nist::PutBinaryData(record_type, idc, file_buffer.data(), static_cast<int64_t>(file_buffer.size()), {},
                               compression, width, height);
       if (result.ok() && !xml) {
         const bool signature = record_type == 8;
@@ -159,7 +145,7 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
     } else if (xml && name.empty()) {
       result = nist::SetRecordField(record_type, idc, 3, "", "");
     } else {
-      result = kInsertImageFile(record_type, idc, name);
+      result = nist::InsertImageFile(record_type, idc, name);
     }
     last_inserted_idc_ = result.ok() ? result.value : 0;
     if (!result.ok()) return;  // reported; nothing changed

@@ -163,7 +163,6 @@ TEST_F(MainFormEditingTest, RawImageFileBecomesARecordItsPageShows) {
   const std::string path = dir_.File("print.raw");
   fixture::WriteFile(path, rows);
   const nist::EditResult r = form_->InsertRecordFromFile(6, -1, QString::fromStdString(path), 0, 16, 8);
-  if (r.status == EditStatus::kNotAvailable) GTEST_SKIP() << "image insertion is not wired into this build";
   ASSERT_TRUE(r.ok()) << S().last_error;
   EXPECT_EQ(form_->LastInsertedIDC(), r.value);
   EXPECT_EQ(form_->ActivePageType(), 6);
@@ -186,6 +185,27 @@ TEST_F(MainFormEditingTest, EveryFingerprintFieldIsTriedAfterARefusal) {
   EXPECT_EQ(Bytes(), before);
   EXPECT_EQ(wtest::ShownCaption(*form_), caption_);
   EXPECT_TRUE(ControlsBack());
+}
+
+TEST_F(MainFormEditingTest, PngFileBecomesAFaceRecordItsPageShows) {
+  QImage picture(24, 10, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  for (int x = 0; x < 24; ++x) picture.setPixel(x, 0, qRgb(200, 0, 0));
+  const QString path = QString::fromStdString(dir_.File("face.png"));
+  ASSERT_TRUE(picture.save(path, "PNG"));
+  const nist::EditResult r = form_->InsertRecordFromFile(10, -1, path, 0, 0, 0);
+  ASSERT_TRUE(r.ok()) << S().last_error;
+  EXPECT_EQ(form_->ActivePageType(), 10);
+  EXPECT_EQ(form_->ListBox(10)->currentItem()->text().toInt(), r.value);
+  const windows::FieldTableModel* grid = form_->GridModel(10);
+  EXPECT_EQ(grid->CellText(nist::kValueColumn, 6), QStringLiteral("24"));  // HLL, measured from the file
+  EXPECT_EQ(grid->CellText(nist::kValueColumn, 7), QStringLiteral("10"));  // VLL
+  const QImage shown = form_->PageImageLabel(10)->pixmap().toImage();
+  ASSERT_EQ(shown.size(), QSize(24, 10));
+  EXPECT_EQ(QColor(shown.pixel(5, 0)), QColor(200, 0, 0));
+  EXPECT_EQ(QColor(shown.pixel(5, 6)), QColor(Qt::white));
+  EXPECT_EQ(wtest::ShownCaption(*form_), caption_ + QStringLiteral("*"));
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
 }
 
 TEST_F(MainFormEditingTest, LoadCurrentFieldTextChangesNothing) {
