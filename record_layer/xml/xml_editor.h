@@ -163,6 +163,10 @@ constexpr XmlSetterRow Exact(std::string_view mnemonic, XmlWriteSpec how) {
 struct XmlSetterTable {
   int record_type = 0;
   std::span<const XmlSetterRow> rows;
+  // Where a path offers alternatives ("a|b", the reader takes the first
+  // present), a write goes into the one the record holds; when it holds none,
+  // into the one named here (blank-separated), else the first.
+  std::string_view new_elements = {};
 };
 
 // The table of a type; nullptr when the type has none yet.
