@@ -393,9 +393,9 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
     case XmlWrite::kNothing:
       return false;
     case XmlWrite::kText: {
+      const std::string_view text = row.reads.empty() ? row.mnemonic : row.reads;
       const std::string path =
-          row.path.empty() ? XmlElementPathOf(table.record_type, row.field, row.reads.empty() ? row.mnemonic : row.reads, true)
-                           : std::string(row.path);
+          row.path.empty() ? XmlElementPathOf(table.record_type, row.field, text, true) : std::string(row.path);
       WriteAtPath(record, value, ResolveAlternatives(table, record, path), journal);
       return true;
     }
@@ -670,7 +670,8 @@ std::string CheckXmlSetterTable(const XmlSetterTable& table) {
         const size_t bar = std::min(names.find('|', start), names.size());
         const std::string_view name = names.substr(start, bar - start);
         start = bar + 1;
-        if (!dom::IsValidElementName(name)) problems += std::string(row.mnemonic) + ": bad name " + std::string(name) + "\n";
+        if (!dom::IsValidElementName(name))
+          problems += std::string(row.mnemonic) + ": bad name " + std::string(name) + "\n";
         if (!dom::PrefixOf(name).empty() && XmlNamespaceOf(dom::PrefixOf(name)).empty())
           problems += std::string(row.mnemonic) + ": unknown prefix of " + std::string(name) + "\n";
       }
