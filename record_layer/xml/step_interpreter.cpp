@@ -428,8 +428,12 @@ std::unordered_map<std::string_view, int> IndexSlotNames(std::span<const std::st
   return index;
 }
 
-std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_view text) {
-  auto first_of = [](std::string_view alternatives) { return alternatives.substr(0, alternatives.find('|')); };
+namespace {
+
+std::string ElementPathOf(const XmlRecordSpec& spec, int field, std::string_view text, bool keep_choices) {
+  auto first_of = [keep_choices](std::string_view alternatives) {
+    return keep_choices ? alternatives : alternatives.substr(0, alternatives.find('|'));
+  };
   auto path_of = [&](const XmlPlace& place, std::string_view path) {
     std::string full;
     auto add = [&](std::string_view piece) {
@@ -466,6 +470,16 @@ std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_vie
       if (found.empty() && reads(item.row, item.text)) found = path_of(step.place, item.path);
   });
   return found;
+}
+
+}  // namespace
+
+std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_view text) {
+  return ElementPathOf(spec, field, text, false);
+}
+
+std::string XmlElementPathChoices(const XmlRecordSpec& spec, int field, std::string_view text) {
+  return ElementPathOf(spec, field, text, true);
 }
 
 int XmlInteger(std::string_view text) { return static_cast<int>(IntegerOr(text, 0)); }
