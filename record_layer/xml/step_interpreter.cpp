@@ -431,8 +431,11 @@ std::unordered_map<std::string_view, int> IndexSlotNames(std::span<const std::st
 namespace {
 
 std::string ElementPathOf(const XmlRecordSpec& spec, int field, std::string_view text, bool keep_choices) {
+  // Choices among single names are kept for a writer that takes the one the
+  // record holds; of choices among whole paths the first is taken.
   auto first_of = [keep_choices](std::string_view alternatives) {
-    return keep_choices ? alternatives : alternatives.substr(0, alternatives.find('|'));
+    if (keep_choices && alternatives.find('/') == std::string_view::npos) return alternatives;
+    return alternatives.substr(0, alternatives.find('|'));
   };
   auto path_of = [&](const XmlPlace& place, std::string_view path) {
     std::string full;

@@ -337,8 +337,8 @@ std::string CheckXmlRecordSpec(const XmlRecordSpec& spec);
 // (a sibling run into one text: the path of its items). "" when no step of
 // the record table reads an element into it.
 std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_view text);
-// The same with every "a|b" kept whole, for a writer that takes the
-// alternative the document holds, as the reader does.
+// The same with every choice among single names ("a|b") kept whole, for a
+// writer that takes the one the document holds, as the reader does.
 std::string XmlElementPathChoices(const XmlRecordSpec& spec, int field, std::string_view text);
 
 // Reads an IDC or count the way the XML readers do: 0 when not a whole number.

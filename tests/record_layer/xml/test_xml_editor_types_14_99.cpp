@@ -181,6 +181,16 @@ TEST_F(XmlEditorTypes14To99Test, VertexListsAreOneVertexPerItem) {
   XmlSetRecordField(14, finger, 25, "ASEG_VPO", "5, 6, 7, 8");
   EXPECT_EQ(Shown(14, finger, "ASEG_HPO"), "1, 2, 3, 4");
   EXPECT_EQ(Shown(14, finger, "ASEG_VPO"), "5, 6, 7, 8");
+  // The datum, which the reader takes from its code or else its name, is a
+  // leaf of the coordinate, not a nest of the whole location.
+  XmlSetRecordField(14, finger, 998, "GEO_GDC", "WGS84");
+  pugi::xml_node datum = dom::FindPath(
+      Root().last_child(), "biom:FingerImpressionImage/biom:ImageCaptureDetail/biom:CaptureLocation/"
+                           "biom:LocationTwoDimensionalGeographicCoordinate/biom:GeodeticDatumCoordinateSystemCode");
+  ASSERT_TRUE(datum);
+  EXPECT_EQ(datum.first_child().type(), pugi::node_pcdata);
+  EXPECT_FALSE(datum.first_child().next_sibling());
+  EXPECT_EQ(Shown(14, finger, "GEO_GDC"), "WGS84");
   // An unknown finger position reads back as 255.
   XmlSetRecordField(14, finger, 13, "", "255");
   EXPECT_EQ(Shown(14, finger, "FGP"), "255");
