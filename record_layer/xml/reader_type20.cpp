@@ -16,7 +16,7 @@ constexpr std::string_view kType20Texts[] = {
   "AQS_AQT", "AQS_A2D", "AQS_FDN", "AQS_AQSC", "SFT_FTY", "SFT_DEI",
   "SEG_RSP", "SEG_IPT", "SEG_NOP", "SEG_HPO", "SEG_VPO", "TIX_TIS", "TIX_TIE",
   "COM", "SRN", "ICDR", "DUI", kMmsParts, "SAN", "EFR", "HAS",
-  kAnnParts, kAscParts, kGeoParts,
+  kAnnParts, kAscParts, kGeoParts, "SHPS", "SVPS",
 };
 
 // The capture detail: the first of two names that exists, so the second is
@@ -62,8 +62,8 @@ constexpr XmlStep kType20Steps[] = {
   At(kCaptureDetail, Text(4,   "SRC",  "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")),
   At(kCaptureDetail, Text(993, "SAN",  "biom:CaptureOrganization/nc:OrganizationName")),
   At(kCaptureDetail, Text(5,   "SRD",  "biom:CaptureDate/nc:Date")),
-  At(kCaptureDetail, Text(17,  "",     "biom:CaptureHorizontalPixelDensityValue")),
-  At(kCaptureDetail, Text(18,  "",     "biom:CaptureVerticalPixelDensityValue")),
+  At(kCaptureDetail, Text(17,  "SHPS", "biom:CaptureHorizontalPixelDensityValue")),
+  At(kCaptureDetail, Text(18,  "SVPS", "biom:CaptureVerticalPixelDensityValue")),
   At(kCaptureDetail, Text(22,  "ICDR", "biom:ImageCaptureDateEstimateRange")),
   At(kCaptureDetail, Text(903, "DUI",  "biom:CaptureDeviceIdentification/nc:IdentificationID")),
   At(kCaptureDetail, Fields(kMmsFields)),

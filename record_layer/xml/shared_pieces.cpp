@@ -68,6 +68,9 @@ void AppendChildRun(XmlReadContext& context, pugi::xml_node parent, std::string_
 }
 
 void RunVertexWalk(XmlReadContext& context, const XmlVertexWalk& walk) {
+  // A refilled record must not keep the coordinates of vertices now gone.
+  context.TextOf(walk.horizontal_text).clear();
+  context.TextOf(walk.vertical_text).clear();
   const pugi::xml_node parent = dom::FindPath(context.container, walk.parent);
   if (!context.container || !parent) return;
   constexpr std::string_view kVertex = "biom:PositionPolygonVertex";

@@ -428,9 +428,18 @@ std::unordered_map<std::string_view, int> IndexSlotNames(std::span<const std::st
   return index;
 }
 
-std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_view text, bool alternatives) {
-  auto first_of = [alternatives](std::string_view names) {
-    return alternatives ? names : names.substr(0, names.find('|'));
+namespace {
+
+enum class Choices { kFirst, kSingleNames, kAll };
+
+std::string ElementPathOf(const XmlRecordSpec& spec, int field, std::string_view text, Choices choices) {
+  // Choices among single names are kept for a writer that takes the one the
+  // record holds; of choices among whole paths the first is taken unless all
+  // are asked for.
+  auto first_of = [choices](std::string_view alternatives) {
+    if (choices == Choices::kAll) return alternatives;
+    if (choices == Choices::kSingleNames && alternatives.find('/') == std::string_view::npos) return alternatives;
+    return alternatives.substr(0, alternatives.find('|'));
   };
   auto path_of = [&](const XmlPlace& place, std::string_view path) {
     std::string full;
@@ -468,6 +477,16 @@ std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_vie
       if (found.empty() && reads(item.row, item.text)) found = path_of(step.place, item.path);
   });
   return found;
+}
+
+}  // namespace
+
+std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_view text, bool alternatives) {
+  return ElementPathOf(spec, field, text, alternatives ? Choices::kAll : Choices::kFirst);
+}
+
+std::string XmlElementPathChoices(const XmlRecordSpec& spec, int field, std::string_view text) {
+  return ElementPathOf(spec, field, text, Choices::kSingleNames);
 }
 
 int XmlInteger(std::string_view text) { return static_cast<int>(IntegerOr(text, 0)); }

@@ -338,6 +338,9 @@ std::string CheckXmlRecordSpec(const XmlRecordSpec& spec);
 // the record table reads an element into it. With `alternatives`, each
 // "a|b" is kept whole, for a writer that picks the one a record holds.
 std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_view text, bool alternatives = false);
+// The same with only the choices among single names ("a|b") kept whole, for a
+// writer that takes the one the document holds, as the reader does.
+std::string XmlElementPathChoices(const XmlRecordSpec& spec, int field, std::string_view text);
 
 // Reads an IDC or count the way the XML readers do: 0 when not a whole number.
 int XmlInteger(std::string_view text);

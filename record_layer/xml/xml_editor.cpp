@@ -45,6 +45,17 @@ constexpr SetterEntry kSetterTables[] = {
   {13, Type13XmlSetter},
 
   // Types 14 to 99.
+  {14, Type14XmlSetter},
+  {15, Type15XmlSetter},
+  {16, Type16XmlSetter},
+  {17, Type17XmlSetter},
+  {18, Type18XmlSetter},
+  {19, Type19XmlSetter},
+  {20, Type20XmlSetter},
+  {21, Type21XmlSetter},
+  {22, Type22XmlSetter},
+  {98, Type98XmlSetter},
+  {99, Type99XmlSetter},
 
 };
 // clang-format on
@@ -194,12 +205,44 @@ void ForEachName(std::string_view path, Fn&& fn) {
   }
 }
 
+// A name of a written path may offer the reader's choices, "a|b": the child
+// is the first of them that the element holds, as the reader takes it; when
+// it holds none, the first choice is created.
+std::string_view FirstChoice(std::string_view choices) { return choices.substr(0, choices.find('|')); }
+
+pugi::xml_node ChoiceChild(pugi::xml_node parent, std::string_view choices) {
+  for (;;) {
+    const size_t bar = choices.find('|');
+    if (pugi::xml_node child = dom::FirstChild(parent, choices.substr(0, bar))) return child;
+    if (bar == std::string_view::npos) return {};
+    choices.remove_prefix(bar + 1);
+  }
+}
+
+std::vector<std::string_view> SplitChoices(std::string_view choices) {
+  std::vector<std::string_view> names;
+  for (;;) {
+    const size_t bar = choices.find('|');
+    names.push_back(choices.substr(0, bar));
+    if (bar == std::string_view::npos) return names;
+    choices.remove_prefix(bar + 1);
+  }
+}
+
+pugi::xml_node FindChoicePath(pugi::xml_node base, std::string_view path) {
+  pugi::xml_node node = base;
+  ForEachName(path, [&](std::string_view name) {
+    if (node) node = ChoiceChild(node, name);
+  });
+  return node;
+}
+
 // The element at `path` below `base`, each missing one created.
 pugi::xml_node FindOrCreate(pugi::xml_node base, std::string_view path, EditJournal& journal) {
   pugi::xml_node node = base;
   ForEachName(path, [&](std::string_view name) {
-    pugi::xml_node next = dom::FirstChild(node, name);
-    node = next ? next : AppendNamed(node, name, journal);
+    pugi::xml_node next = ChoiceChild(node, name);
+    node = next ? next : AppendNamed(node, FirstChoice(name), journal);
   });
   return node;
 }
@@ -211,9 +254,9 @@ void WritePath(pugi::xml_node parent, std::string_view value, std::span<const st
   pugi::xml_node current = parent;
   for (size_t k = 0; k < names.size(); ++k) {
     const bool leaf = k + 1 == names.size();
-    pugi::xml_node found = dom::FirstChild(current, names[k]);
+    pugi::xml_node found = ChoiceChild(current, names[k]);
     if (!found) {
-      found = AppendNamed(current, names[k], journal);
+      found = AppendNamed(current, FirstChoice(names[k]), journal);
       if (leaf) {
         AppendTextNode(found, value, journal);
         return;
@@ -377,9 +420,9 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
   bool wrote = false;
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string path =
-        ResolveAlternatives(table, record, XmlElementPathOf(table.record_type, row.field, parts[i], true));
+        ResolveAlternatives(table, record, XmlElementPathChoicesOf(table.record_type, row.field, parts[i]));
     const std::string_view item = i < items.size() ? items[i] : std::string_view();
-    if (item.empty() && !dom::FindPath(record, path)) continue;
+    if (item.empty() && !FindChoicePath(record, path)) continue;
     WriteAtPath(record, item, path, journal);
     wrote = true;
   }
@@ -395,7 +438,7 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
     case XmlWrite::kText: {
       const std::string_view text = row.reads.empty() ? row.mnemonic : row.reads;
       const std::string path =
-          row.path.empty() ? XmlElementPathOf(table.record_type, row.field, text, true) : std::string(row.path);
+          row.path.empty() ? XmlElementPathChoicesOf(table.record_type, row.field, text) : std::string(row.path);
       WriteAtPath(record, value, ResolveAlternatives(table, record, path), journal);
       return true;
     }
@@ -665,13 +708,9 @@ std::string CheckXmlSetterTable(const XmlSetterTable& table) {
   std::string problems;
   auto check_path = [&](const XmlSetterRow& row, const std::string& path) {
     if (path.empty()) problems += std::string(row.mnemonic) + ": no element path\n";
-    ForEachName(path, [&](std::string_view names) {
-      for (size_t start = 0; start <= names.size();) {
-        const size_t bar = std::min(names.find('|', start), names.size());
-        const std::string_view name = names.substr(start, bar - start);
-        start = bar + 1;
-        if (!dom::IsValidElementName(name))
-          problems += std::string(row.mnemonic) + ": bad name " + std::string(name) + "\n";
+    ForEachName(path, [&](std::string_view choices) {
+      for (std::string_view name : SplitChoices(choices)) {
+        if (!dom::IsValidElementName(name)) problems += std::string(row.mnemonic) + ": bad name " + std::string(name) + "\n";
         if (!dom::PrefixOf(name).empty() && XmlNamespaceOf(dom::PrefixOf(name)).empty())
           problems += std::string(row.mnemonic) + ": unknown prefix of " + std::string(name) + "\n";
       }

@@ -35,6 +35,11 @@
 // Kinds of writes (XmlWrite): a text at a path; nothing; the n-th item of
 // repeated elements (finger positions); repeated items, one element per item
 // of a list value; a fixed join whose parts go to their own elements.
+//
+// Where the reader takes the first of several names that exists ("a|b", as
+// the media of Types 20 and 21), a write goes into the one the record holds
+// and creates the first only when it holds none; explicit paths may name
+// such choices too.
 #pragma once
 
 #include <cstdint>

@@ -94,6 +94,11 @@ std::string XmlElementPathOf(int record_type, int field, std::string_view name, 
   return spec ? XmlElementPath(*spec, field, name, alternatives) : std::string();
 }
 
+std::string XmlElementPathChoicesOf(int record_type, int field, std::string_view name) {
+  const XmlRecordSpec* spec = XmlRecordSpecOf(record_type);
+  return spec ? XmlElementPathChoices(*spec, field, name) : std::string();
+}
+
 // ---------------------------------------------------------------------------
 
 std::unique_ptr<pugi::xml_document> LoadXmlDocument(std::span<const uint8_t> bytes) {

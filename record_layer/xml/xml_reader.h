@@ -67,6 +67,8 @@ int XmlTextSlot(int record_type, std::string_view name);
 // among the reader's texts decides; a field the reader reads without a text
 // is found by its number. The XML setters write at the same path.
 std::string XmlElementPathOf(int record_type, int field, std::string_view name, bool alternatives = false);
+// The same with each choice of single names ("a|b") kept whole.
+std::string XmlElementPathChoicesOf(int record_type, int field, std::string_view name);
 
 // Indices of the store's Type-1 texts (type1_subfield_values).
 namespace type1_text {

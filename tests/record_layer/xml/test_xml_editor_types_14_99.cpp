@@ -1,0 +1,255 @@
+// The XML field setters of Types 14 to 22, 98 and 99 beyond the generic round
+// trip: which row a call selects, writes into the element the reader takes
+// where it takes the first of several, vertex lists, the data block of
+// Type-99, and field numbers no row names.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "record_layer/store.h"
+#include "record_layer/transaction_api.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_editor.h"
+#include "record_layer/xml/xml_reader.h"
+#include "support/store_fixture.h"
+#include "support/xml_builder.h"
+
+using namespace nist;
+using fixture::Xml;
+using fixture::XmlPackage;
+
+namespace {
+
+std::string Idc(std::string_view idc) { return Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc); }
+
+std::string Type1Listing(std::string_view type, std::string_view idc) {
+  return Xml("itl:PackageInformationRecord",
+             Xml("biom:RecordCategoryCode", "1") +
+                 Xml("biom:Transaction/biom:TransactionContentSummary",
+                     Xml("biom:ContentFirstRecordCategoryCode", "1") + Xml("biom:ContentRecordQuantity", "1") +
+                         Xml("biom:ContentRecordSummary", Idc(idc) + Xml("biom:RecordCategoryCode", type))));
+}
+
+std::vector<std::string> ChildNames(pugi::xml_node element) {
+  std::vector<std::string> names;
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) names.push_back(child.name());
+  return names;
+}
+
+class XmlEditorTypes14To99Test : public fixture::StoreTest {
+ protected:
+  void SetUp() override {
+    Init();
+    S().show_error_messages = true;
+  }
+  std::string Saved() { return dom::SaveDocument(*S().xml_document); }
+  pugi::xml_node Root() { return S().xml_document->document_element(); }
+  NistRecord* Record(int type, int idc) {
+    for (auto& record : S().List(type))
+      if (record->IDC == std::to_string(idc)) return record.get();
+    return nullptr;
+  }
+  std::string Shown(int type, int idc, std::string_view text) {
+    const int slot = XmlTextSlot(type, text);
+    NistRecord* record = Record(type, idc);
+    if (slot < 0 || !record) return "<none>";
+    return std::string(record->Slot(slot));
+  }
+  std::string RowShown(int type, int idc, int row) {
+    NistRecord* record = Record(type, idc);
+    return record ? std::string(record->field_table.Value(row)) : "<none>";
+  }
+};
+
+// Which row a call selects: first match in table order; plain rows by
+// number or upper-cased mnemonic, subfield rows by both.
+TEST_F(XmlEditorTypes14To99Test, CallsSelectTheFirstMatchingRow) {
+  struct Case {
+    int type;
+    int field;
+    const char* mnemonic;
+    const char* shows;  // the reader's text that receives the value; "" nothing written
+  };
+  const Case cases[] = {
+      {14, 11, "HLL", "HLL"},     {14, 14, "COM", "COM"},   {14, -1, "PPD_DFP", ""}, {14, -1, "TCD", ""},
+      {14, -1, "fcd", "TCD"},     {14, 25, "ASEG", ""},     {15, 21, "DMM", "DMM"},  {15, -1, "PLP", ""},
+      {15, 13, "", "PLP"},        {16, 24, "DMM", "DMM"},   {16, 901, "", ""},       {17, 21, "GUI", ""},
+      {17, 18, "ELR", "ELR"},     {17, 16, "DUI", "DUI"},   {17, 904, "MMS_MAK", ""}, {17, 18, "", ""},
+      {18, -1, "src", "SRC"},     {18, 4, "NAL", "SRC"},    {18, 3, "DLS", ""},      {18, -1, "DLS_UTY", ""},
+      {19, 16, "HPS", "THPS"},    {19, 9, "SHPS", "THPS"},  {20, 21, "SRC", "SRC"},  {20, 997, "SOR_SRN", ""},
+      {21, 6, "MDI", ""},         {21, 6, "SRC", "SRC"},    {21, -1, "acn", "ACN"},  {22, 103, "SRC", "SRC"},
+      {22, 103, "DRID", ""},      {22, -1, "ITYP", "ITYP"}, {98, 900, "ALF", ""},    {98, -1, "dfo", "DFO"},
+      {99, -1, "hdv", "HDV"},     {99, 998, "GEO", ""},     {99, 2, "IDC", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.field) + " " + c.mnemonic);
+    ASSERT_EQ(NewXmlTransaction(), 1);
+    const int idc = XmlSetRecordField(c.type, -1, -1, "", "");
+    ASSERT_GE(idc, 0);
+    const std::string before = Saved();
+    EXPECT_EQ(XmlSetRecordField(c.type, idc, c.field, c.mnemonic, "v9"), idc);
+    if (std::string_view(c.shows).empty()) {
+      EXPECT_EQ(Saved(), before);
+    } else {
+      EXPECT_EQ(Shown(c.type, idc, c.shows), "v9");
+    }
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+// Mend: the media element and the capture detail of Types 20 and 21 are the
+// ones the record holds (the reader takes the first of several names that
+// exists); an edit never adds a second one that would hide the first, and the
+// record's children keep their order.
+TEST_F(XmlEditorTypes14To99Test, SourceAndContextEditsKeepTheirMediaAndCaptureDetail) {
+  struct Case {
+    int type;
+    const char* record;
+    const char* media;
+    const char* detail;
+    const char* leading;  // a record-level element before the media
+    int date_field;
+    const char* date_text;
+  };
+  const Case cases[] = {
+      {20, "itl:PackageSourceRepresentationRecord", "biom:SourceAudio", "biom:ImageCaptureDetail",
+       "biom:SourceRecordCardinalityCode", 5, "SRD"},
+      {20, "itl:PackageSourceRepresentationRecord", "biom:SourceVideo", "biom:BiometricCaptureDetail",
+       "biom:SourceCommentText", 5, "SRD"},
+      {21, "itl:PackageAssociatedContextRecord", "biom:ContextVideo", "biom:ImageCaptureDetail",
+       "biom:ContextCommentText", 5, "ACD"},
+      {21, "itl:PackageAssociatedContextRecord", "biom:ContextAudio", "biom:BiometricCaptureDetail",
+       "biom:ContextCommentText", 5, "ACD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.media) + " " + c.detail);
+    const std::string type = std::to_string(c.type);
+    const std::string organisation = "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID";
+    ASSERT_TRUE(fixture::OpenXml(XmlPackage(
+        Type1Listing(type, "1") +
+        Xml(c.record, Xml("biom:RecordCategoryCode", type) + Idc("1") + Xml(c.leading, "x") +
+                          Xml(c.media, Xml("biom:ImageHorizontalLineLengthPixelQuantity", "8") +
+                                           Xml(std::string(c.detail) + "/" + organisation, "ORG"))))));
+    ASSERT_EQ(Shown(c.type, 1, "SRC"), "ORG");
+    pugi::xml_node record = dom::FirstChild(Root(), c.record);
+    const std::vector<std::string> order = ChildNames(record);
+
+    EXPECT_EQ(XmlSetRecordField(c.type, 1, c.date_field, "", "2020-02-02"), 1);
+    EXPECT_EQ(XmlSetRecordField(c.type, 1, 16, "SEG_HPO", "1, 2, 3"), 1);
+    EXPECT_EQ(XmlSetRecordField(c.type, 1, 16, "SEG_VPO", "4, 5, 6"), 1);
+    EXPECT_EQ(ChildNames(record), order);  // no media element added, none moved
+    pugi::xml_node media = dom::FirstChild(record, c.media);
+    EXPECT_EQ(std::distance(media.children(c.detail).begin(), media.children(c.detail).end()), 1);
+    EXPECT_EQ(dom::TextContent(dom::FindPath(media, std::string(c.detail) + "/biom:CaptureDate/nc:Date")),
+              "2020-02-02");
+    EXPECT_EQ(Shown(c.type, 1, "SRC"), "ORG");
+    EXPECT_EQ(Shown(c.type, 1, c.date_text), "2020-02-02");
+    pugi::xml_node segment = dom::FirstChild(media, "biom:ImageSegment");
+    EXPECT_EQ(std::distance(segment.children("biom:PositionPolygonVertex").begin(),
+                            segment.children("biom:PositionPolygonVertex").end()),
+              3);
+    EXPECT_NE(RowShown(c.type, 1, 16).find("1, 4, 2, 5, 3, 6"), std::string::npos) << RowShown(c.type, 1, 16);
+    EXPECT_TRUE(messages.empty());
+  }
+}
+
+// Mend: vertex lists are one vertex element per item, as the reader lists
+// them, not a list inside the first vertex.
+TEST_F(XmlEditorTypes14To99Test, VertexListsAreOneVertexPerItem) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  const int iris = XmlSetRecordField(17, -1, 3, "", "1");
+  ASSERT_GE(iris, 0);
+  XmlSetRecordField(17, iris, 33, "IPB_BYC", "C");
+  XmlSetRecordField(17, iris, 33, "IPB_HPO", "10, 20, 30");
+  XmlSetRecordField(17, iris, 33, "IPB_VPO", "11, 21, 31");
+  pugi::xml_node boundary =
+      dom::FindPath(Root().last_child(), "biom:IrisImage/biom:IrisImageIrisPupilBoundary");
+  EXPECT_EQ(std::distance(boundary.children("biom:ImageFeatureVertex").begin(),
+                          boundary.children("biom:ImageFeatureVertex").end()),
+            3);
+  EXPECT_EQ(Shown(17, iris, "IPB_HPO"), "10, 20, 30");
+  EXPECT_EQ(Shown(17, iris, "IPB_VPO"), "11, 21, 31");
+  XmlSetRecordField(17, iris, 33, "IPB_HPO", "10, 20");  // a shorter list drops the last vertex
+  EXPECT_EQ(Shown(17, iris, "IPB_VPO"), "11, 21");
+
+  const int finger = XmlSetRecordField(14, -1, 3, "", "0");
+  XmlSetRecordField(14, finger, 25, "ASEG_HPO", "1, 2, 3, 4");
+  XmlSetRecordField(14, finger, 25, "ASEG_VPO", "5, 6, 7, 8");
+  EXPECT_EQ(Shown(14, finger, "ASEG_HPO"), "1, 2, 3, 4");
+  EXPECT_EQ(Shown(14, finger, "ASEG_VPO"), "5, 6, 7, 8");
+  // The datum, which the reader takes from its code or else its name, is a
+  // leaf of the coordinate, not a nest of the whole location.
+  XmlSetRecordField(14, finger, 998, "GEO_GDC", "WGS84");
+  pugi::xml_node datum = dom::FindPath(
+      Root().last_child(), "biom:FingerImpressionImage/biom:ImageCaptureDetail/biom:CaptureLocation/"
+                           "biom:LocationTwoDimensionalGeographicCoordinate/biom:GeodeticDatumCoordinateSystemCode");
+  ASSERT_TRUE(datum);
+  EXPECT_EQ(datum.first_child().type(), pugi::node_pcdata);
+  EXPECT_FALSE(datum.first_child().next_sibling());
+  EXPECT_EQ(Shown(14, finger, "GEO_GDC"), "WGS84");
+  // An unknown finger position reads back as 255.
+  XmlSetRecordField(14, finger, 13, "", "255");
+  EXPECT_EQ(Shown(14, finger, "FGP"), "255");
+  EXPECT_TRUE(messages.empty());
+}
+
+// Mend: the Type-22 file reference goes into the element the reader takes
+// (the analog one, else the digital one the record holds); a Type-99 field
+// lands beside the data block, which stays as it was.
+TEST_F(XmlEditorTypes14To99Test, FileReferenceAndDataBlockFollowTheReader) {
+  const std::string t22 = "itl:PackageNonPhotographicImageryRecord";
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(
+      Type1Listing("22", "1") +
+      Xml(t22, Xml("biom:RecordCategoryCode", "22") + Idc("1") +
+                   Xml("biom:NonPhotographicImageryDetail/biom:ImageCategoryCode", "X") +
+                   Xml("biom:SourceExternalDigitalImageReferenceText", "old")))));
+  ASSERT_EQ(Shown(22, 1, "EFR"), "old");
+  EXPECT_EQ(XmlSetRecordField(22, 1, 994, "EFR", "new"), 1);
+  pugi::xml_node record = dom::FirstChild(Root(), t22);
+  EXPECT_FALSE(dom::FirstChild(record, "biom:SourceExternalAnalogFileReferenceText"));
+  EXPECT_EQ(dom::TextContent(dom::FirstChild(record, "biom:SourceExternalDigitalImageReferenceText")), "new");
+  EXPECT_EQ(Shown(22, 1, "EFR"), "new");
+
+  const std::string t99 = "itl:PackageCBEFFBiometricDataRecord";
+  const std::string bytes = "CBEFF\x01\x02";
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(
+      Type1Listing("99", "1") + Xml(t99, Xml("biom:RecordCategoryCode", "99") + Idc("1") +
+                                             Xml("biom:CBEFFImage/nc:BinaryBase64Object", fixture::Base64Of(bytes))))));
+  EXPECT_EQ(XmlSetRecordField(99, 1, 100, "", "2.0"), 1);
+  EXPECT_EQ(XmlSetRecordField(99, 1, 996, "", "hash"), 1);
+  record = dom::FirstChild(Root(), t99);
+  pugi::xml_node image = dom::FirstChild(record, "biom:CBEFFImage");
+  EXPECT_EQ(std::distance(record.children("biom:CBEFFImage").begin(), record.children("biom:CBEFFImage").end()), 1);
+  EXPECT_EQ(ChildNames(image), (std::vector<std::string>{"nc:BinaryBase64Object", "biom:CBEFFVersionIdentification"}));
+  EXPECT_EQ(dom::TextContent(dom::FirstChild(record, "biom:ImageHashValue")), "hash");
+  EXPECT_EQ(Shown(99, 1, "HDV"), "2.0");
+  NistRecord* cbeff = Record(99, 1);
+  ASSERT_NE(cbeff, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(cbeff->Data().data()), cbeff->Data().size()), bytes);
+  EXPECT_TRUE(messages.empty());
+}
+
+// Mend: no row writes a user-defined field, nor a field number past the
+// record's table: such calls change nothing and leave the rows as they were.
+TEST_F(XmlEditorTypes14To99Test, UserDefinedAndOutOfTableFieldsWriteNothing) {
+  const std::string t20 = "itl:PackageSourceRepresentationRecord";
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(Type1Listing("20", "1") +
+                                          Xml(t20, Xml("biom:RecordCategoryCode", "20") + Idc("1") +
+                                                       Xml("itl:UserDefinedFields", "u100")))));
+  ASSERT_EQ(RowShown(20, 1, 100), "u100");
+  const std::string before = Saved();
+  for (int field : {100, 101, 200, 900, 999, 1000, 100000, -5}) {
+    SCOPED_TRACE(field);
+    EXPECT_EQ(XmlSetRecordField(20, 1, field, "", "x"), 1);
+    EXPECT_EQ(XmlSetRecordField(20, 1, field, "UDF", "x"), 1);
+  }
+  EXPECT_EQ(Saved(), before);
+  EXPECT_EQ(RowShown(20, 1, 100), "u100");
+  EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
