@@ -12,6 +12,7 @@
 #include "record_layer/traditional/tagged_editor.h"
 
 // The XML editor:
+#include "record_layer/xml/xml_editor.h"
 
 namespace nist {
 
@@ -20,7 +21,7 @@ namespace {
 // The XML editor's twin of SetRecordField; it makes its own checks.
 using XmlFieldSetter = EditResult (*)(int record_type, int idc, int field_number, std::string_view mnemonic,
                                       std::string_view value);
-constexpr XmlFieldSetter kXmlSetRecordField = XmlSetRecordFieldNotAvailable;
+constexpr XmlFieldSetter kXmlSetRecordField = XmlSetRecordFieldEdit;
 
 struct SetterRow {
   int record_type;

@@ -53,6 +53,7 @@ void InitLibraryState() {
   s.type1_record_1_01 = 0;
   s.type1_record_1_01_IDC_double_digit = 0;
   s.xml_max_nesting_depth = kDefaultXmlNestingDepth;
+  s.xml_int_i_namespace = std::string(kDefaultIntINamespace);
   if (!s.library_ini_path.empty()) {
     platform::IniFile ini(s.library_ini_path);
     s.type1_record_number_of_fields =
@@ -63,6 +64,7 @@ void InitLibraryState() {
     // cost the limit is there to avoid.
     const int depth = ini.ReadInteger("Quendral", "xml_max_nesting_depth", kDefaultXmlNestingDepth);
     s.xml_max_nesting_depth = depth < 1 ? kDefaultXmlNestingDepth : std::min(depth, kMaxXmlNestingDepth);
+    s.xml_int_i_namespace = ini.ReadString("Quendral", "xml_int_i_namespace", s.xml_int_i_namespace);
   }
 
   s.show_error_messages = true;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "record_layer/record.h"
@@ -55,6 +56,7 @@ inline constexpr int kXmlContentEntries = 1001;
 inline constexpr int kDefaultXmlNestingDepth = 256;
 inline constexpr int kMaxXmlNestingDepth = 4096;
 inline constexpr int kType1ValueTexts = 30;
+inline constexpr std::string_view kDefaultIntINamespace = "http://www.interpol.int/ansi-nist/int-i";
 
 struct TransactionStore {
   TransactionStore();
@@ -94,6 +96,9 @@ struct TransactionStore {
   // XML documents nested deeper than this many elements are refused at load
   // (the standard's documents are a few dozen levels deep).
   int xml_max_nesting_depth = kDefaultXmlNestingDepth;
+  // The namespace name the XML editor declares for the int-i prefix of the
+  // Type-2 elements when a document does not bind it.
+  std::string xml_int_i_namespace = std::string(kDefaultIntINamespace);
   std::string settings_folder;
   std::string library_ini_path;
   std::string window_ini_path;

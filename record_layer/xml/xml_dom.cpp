@@ -85,6 +85,62 @@ bool SetText(pugi::xml_node element, std::string_view text) {
   return node && node.set_value(text.data(), text.size());
 }
 
+bool HasTextChild(pugi::xml_node element) {
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_pcdata) return true;
+  return false;
+}
+
+bool IsXmlText(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      if (lead < 0x20 && lead != 0x09 && lead != 0x0A && lead != 0x0D) return false;
+      ++p;
+      continue;
+    }
+    int extra = 0;
+    uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      extra = 1;
+      code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      extra = 2;
+      code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      extra = 3;
+      code = lead & 0x07u;
+    } else {
+      return false;  // a continuation byte, an overlong lead or past U+10FFFF
+    }
+    if (end - p <= extra) return false;
+    for (int i = 1; i <= extra; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i] & 0x3Fu);
+    }
+    // Overlong forms, surrogates, U+FFFE / U+FFFF and anything past U+10FFFF.
+    if ((extra == 2 && code < 0x800) || (extra == 3 && (code < 0x10000 || code > 0x10FFFF))) return false;
+    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) return false;
+    p += extra + 1;
+  }
+  return true;
+}
+
+std::string_view PrefixOf(std::string_view name) {
+  const size_t colon = name.find(':');
+  return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+}
+
+bool PrefixDeclared(pugi::xml_node node, std::string_view prefix) {
+  if (prefix.empty() || prefix == "xml") return true;
+  const std::string attribute = "xmlns:" + std::string(prefix);
+  for (; node && node.type() == pugi::node_element; node = node.parent())
+    if (node.attribute(attribute.c_str())) return true;
+  return false;
+}
+
 bool IsValidElementName(std::string_view name) {
   if (name.empty()) return false;
   int colons = 0;
@@ -111,9 +167,11 @@ pugi::xml_node AppendElement(pugi::xml_node parent, std::string_view name) {
 
 std::unique_ptr<pugi::xml_document> LoadDocument(std::span<const uint8_t> bytes) {
   auto document = std::make_unique<pugi::xml_document>();
-  // parse_default leaves out parse_doctype and parse_ws_pcdata: a DOCTYPE is
-  // skipped unread and whitespace-only text is not kept.
-  const unsigned options = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments;
+  // A DOCTYPE is kept as text so that a save writes it back; pugixml never
+  // reads its subset or expands an entity it declares. parse_default leaves
+  // out parse_ws_pcdata: whitespace-only text is not kept.
+  const unsigned options =
+      pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
   const pugi::xml_parse_result result =
       document->load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto);
   if (!result || !document->document_element()) return nullptr;

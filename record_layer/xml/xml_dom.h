@@ -36,6 +36,22 @@ std::string_view TextContentView(pugi::xml_node node, std::string& scratch);
 // (no node at all when the text is empty). False for an empty handle.
 bool SetText(pugi::xml_node element, std::string_view text);
 
+// True when a direct child is plain character data (a CDATA section, a
+// comment or an element is no text child).
+bool HasTextChild(pugi::xml_node element);
+
+// True when `text` is valid UTF-8 holding only characters an XML 1.0
+// document can carry (tab, line feed, carriage return, U+0020 .. U+D7FF,
+// U+E000 .. U+FFFD, U+10000 .. U+10FFFF). The separators 0x1C .. 0x1F and
+// other control bytes fail: a parser would refuse them even as references.
+bool IsXmlText(std::string_view text);
+
+// The prefix of a qualified name ("biom" of "biom:Image"), "" without one.
+std::string_view PrefixOf(std::string_view name);
+// True when `prefix` is bound by an xmlns: attribute of the node or one of
+// its ancestors ("" and "xml" always are).
+bool PrefixDeclared(pugi::xml_node node, std::string_view prefix);
+
 // True when `name` is a well-formed qualified element name (an optional
 // prefix, one colon at most, letters, digits, "-", "_", "." after the first).
 bool IsValidElementName(std::string_view name);
@@ -43,7 +59,8 @@ bool IsValidElementName(std::string_view name);
 // Appends a new child element; an empty handle when the name is not valid.
 pugi::xml_node AppendElement(pugi::xml_node parent, std::string_view name);
 
-// Parses a document from bytes, keeping comments and the declaration and
+// Parses a document from bytes, keeping comments, the declaration, the
+// document type (kept as text, never read) and processing instructions, and
 // dropping whitespace-only text. nullptr when it is not well-formed or has no
 // root element.
 std::unique_ptr<pugi::xml_document> LoadDocument(std::span<const uint8_t> bytes);
@@ -52,8 +69,8 @@ std::unique_ptr<pugi::xml_document> LoadDocument(std::span<const uint8_t> bytes)
 // element past the limit.
 bool NestedDeeperThan(const pugi::xml_document& document, int limit);
 
-// The document as UTF-8 text, indented by two blanks, comments and
-// declaration kept.
+// The document as UTF-8 text, indented by two blanks, comments, declaration,
+// document type and processing instructions kept.
 std::string SaveDocument(const pugi::xml_document& document);
 
 }  // namespace nist::dom

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "record_layer/set_field.h"
+#include "record_layer/transaction_api.h"
 #include "record_layer/store.h"
 #include "record_layer/store_edits.h"
 #include "support/framing_oracle.h"
@@ -61,11 +62,17 @@ TEST_F(SetFieldTest, NothingLoaded) {
   EXPECT_EQ(S().last_error, std::string(kNotLoadedMessage));
 }
 
-TEST_F(SetFieldTest, XmlTransactionsGoToTheXmlEditorWithoutTheLoadedTest) {
+TEST_F(SetFieldTest, XmlTransactionsGoToTheXmlEditor) {
   SetCurrentEncoding(Encoding::kXml);
-  const EditResult r = SetRecordField(2, -1, 3, "", "x");
-  EXPECT_EQ(r.status, EditStatus::kNotAvailable);
-  EXPECT_EQ(S().last_error, "Error: editing XML-encoded transactions is not available.\nUnable to Set Record Field");
+  EXPECT_EQ(SetRecordField(2, -1, 3, "", "x").status, EditStatus::kNotLoaded);
+  EXPECT_EQ(S().last_error, std::string(kNotLoadedMessage));
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  // The first record of a new transaction gets IDC 0: success is the status.
+  const EditResult made = SetRecordField(2, -1, 39, "", "M");
+  ASSERT_TRUE(made.ok());
+  EXPECT_EQ(made.value, 0);
+  EXPECT_EQ(SetRecordField(2, made.value, 39, "", "\x1c").status, EditStatus::kRefused);
+  EXPECT_EQ(SetRecordField(2, 7, 39, "", "F").status, EditStatus::kNotFound);
 }
 
 }  // namespace

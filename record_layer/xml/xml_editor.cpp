@@ -1,0 +1,731 @@
+// The setter engine of the XML encoding: row matching, the writes of each
+// kind, the record frame and the dispatch. Every change is journaled, so a
+// call that fails half-way (an element pugixml cannot make, a prefix that no
+// namespace is known for) leaves the document as it was.
+#include "record_layer/xml/xml_editor.h"
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <stdexcept>
+#include <span>
+#include <vector>
+
+#include "record_layer/record_types.h"
+#include "record_layer/store.h"
+#include "record_layer/xml/step_interpreter.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_reader.h"
+
+namespace nist {
+
+namespace {
+
+// The registry of setter tables, one line per type. A type without a table
+// (nullptr) still finds and creates records and writes nothing.
+struct SetterEntry {
+  int record_type;
+  const XmlSetterTable& (*table)();
+};
+// clang-format off
+constexpr SetterEntry kSetterTables[] = {
+  {1,  Type1XmlSetter},
+  {2,  Type2XmlSetter},
+  {3,  Type3XmlSetter},
+  {4,  Type4XmlSetter},
+  {5,  Type5XmlSetter},
+  {6,  Type6XmlSetter},
+  {7,  Type7XmlSetter},
+  {8,  Type8XmlSetter},
+  // Types 9 to 13.
+
+  // Types 14 to 99.
+
+};
+// clang-format on
+
+constexpr std::string_view kPackageInformation = "itl:PackageInformationRecord";
+constexpr std::string_view kRecordCategory = "biom:RecordCategoryCode";
+constexpr std::string_view kTransaction = "biom:Transaction";
+constexpr std::string_view kContentSummary = "biom:TransactionContentSummary";
+constexpr std::string_view kRecordQuantity = "biom:ContentRecordQuantity";
+constexpr std::string_view kRecordSummary = "biom:ContentRecordSummary";
+constexpr std::string_view kIdentity = "biom:ImageReferenceIdentification";
+constexpr std::string_view kIdentification = "nc:IdentificationID";
+
+// The namespaces the editor's element names use, as a new transaction
+// declares them; int-i, which it does not declare, comes from the settings.
+struct KnownNamespace {
+  std::string_view prefix;
+  std::string_view uri;
+};
+// clang-format off
+constexpr KnownNamespace kKnownNamespaces[] = {
+  {"itl",  "http://biometrics.nist.gov/standard/2011"},
+  {"biom", "http://niem.gov/niem/biometrics/1.0"},
+  {"nc",   "http://niem.gov/niem/niem-core/2.0"},
+};
+// clang-format on
+
+class EditFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The undo steps of one call, run backwards when it fails.
+class EditJournal {
+ public:
+  EditJournal() = default;
+  EditJournal(const EditJournal&) = delete;
+  EditJournal& operator=(const EditJournal&) = delete;
+
+  void Added(pugi::xml_node node) {
+    undo_.push_back([node]() mutable { node.parent().remove_child(node); });
+  }
+  void AttributeAdded(pugi::xml_node element, std::string name) {
+    undo_.push_back([element, name]() mutable { element.remove_attribute(name.c_str()); });
+  }
+  // Keeps copies of the element's children before they are replaced.
+  void ChildrenReplaced(pugi::xml_node element) {
+    pugi::xml_node holder = saved_.append_child(pugi::node_element);
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) holder.append_copy(child);
+    undo_.push_back([element, holder]() mutable {
+      while (element.first_child()) element.remove_child(element.first_child());
+      for (pugi::xml_node child = holder.first_child(); child; child = child.next_sibling())
+        element.append_copy(child);
+    });
+  }
+  // Keeps a copy of a node before it is removed, with the node it follows.
+  void Removed(pugi::xml_node node) {
+    pugi::xml_node copy = saved_.append_copy(node);
+    pugi::xml_node parent = node.parent();
+    pugi::xml_node before = node.previous_sibling();
+    undo_.push_back([parent, before, copy]() mutable {
+      if (before) {
+        parent.insert_copy_after(copy, before);
+      } else {
+        parent.prepend_copy(copy);
+      }
+    });
+  }
+  void Also(std::function<void()> step) { undo_.push_back(std::move(step)); }
+  bool Empty() const { return undo_.empty(); }
+  void Rollback() {
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) (*it)();
+    undo_.clear();
+  }
+
+ private:
+  std::vector<std::function<void()>> undo_;
+  pugi::xml_document saved_;
+};
+
+pugi::xml_node Root() {
+  TransactionStore& s = Store();
+  return s.xml_document ? s.xml_document->document_element() : pugi::xml_node();
+}
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+// A new child element, its prefix declared on the root when nothing binds it.
+pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJournal& journal) {
+  if (!dom::IsValidElementName(name)) throw EditFailed("\"" + std::string(name) + "\" is not a valid XML name");
+  const std::string_view prefix = dom::PrefixOf(name);
+  if (!dom::PrefixDeclared(parent, prefix)) {
+    const std::string uri = XmlNamespaceOf(prefix);
+    pugi::xml_node root = Root();
+    if (uri.empty() || !root) throw EditFailed("no namespace is known for the prefix \"" + std::string(prefix) + "\"");
+    std::string attribute = "xmlns:" + std::string(prefix);
+    pugi::xml_attribute declared = root.append_attribute(attribute.c_str());
+    if (!declared || !declared.set_value(uri.c_str())) throw EditFailed("a namespace cannot be declared");
+    journal.AttributeAdded(root, std::move(attribute));
+  }
+  pugi::xml_node child = dom::AppendElement(parent, name);
+  if (!child) throw EditFailed("element \"" + std::string(name) + "\" cannot be made");
+  journal.Added(child);
+  return child;
+}
+
+pugi::xml_node AppendTextNode(pugi::xml_node parent, std::string_view value, EditJournal& journal) {
+  pugi::xml_node text = parent.append_child(pugi::node_pcdata);
+  if (!text || !text.set_value(value.data(), value.size())) throw EditFailed("a text cannot be written");
+  journal.Added(text);
+  return text;
+}
+
+pugi::xml_node AppendWithText(pugi::xml_node parent, std::string_view name, std::string_view value,
+                              EditJournal& journal) {
+  pugi::xml_node element = AppendNamed(parent, name, journal);
+  AppendTextNode(element, value, journal);
+  return element;
+}
+
+void ReplaceText(pugi::xml_node element, std::string_view value, EditJournal& journal) {
+  journal.ChildrenReplaced(element);
+  if (!dom::SetText(element, value)) throw EditFailed("a text cannot be written");
+}
+
+// The leaf rule: a leaf holding text gets its content replaced by the value;
+// any other leaf gets a text node appended, keeping what it holds.
+void WriteLeaf(pugi::xml_node leaf, std::string_view value, EditJournal& journal) {
+  if (dom::HasTextChild(leaf)) {
+    ReplaceText(leaf, value, journal);
+  } else {
+    AppendTextNode(leaf, value, journal);
+  }
+}
+
+template <typename Fn>
+void ForEachName(std::string_view path, Fn&& fn) {
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    fn(path.substr(0, slash));
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+}
+
+// The element at `path` below `base`, each missing one created.
+pugi::xml_node FindOrCreate(pugi::xml_node base, std::string_view path, EditJournal& journal) {
+  pugi::xml_node node = base;
+  ForEachName(path, [&](std::string_view name) {
+    pugi::xml_node next = dom::FirstChild(node, name);
+    node = next ? next : AppendNamed(node, name, journal);
+  });
+  return node;
+}
+
+// Walks the names, creating what is missing, and writes the leaf. A leaf
+// created here holds the value as a text node, an empty one included.
+void WritePath(pugi::xml_node parent, std::string_view value, std::span<const std::string_view> names,
+               EditJournal& journal) {
+  pugi::xml_node current = parent;
+  for (size_t k = 0; k < names.size(); ++k) {
+    const bool leaf = k + 1 == names.size();
+    pugi::xml_node found = dom::FirstChild(current, names[k]);
+    if (!found) {
+      found = AppendNamed(current, names[k], journal);
+      if (leaf) {
+        AppendTextNode(found, value, journal);
+        return;
+      }
+    } else if (leaf) {
+      WriteLeaf(found, value, journal);
+      return;
+    }
+    current = found;
+  }
+}
+
+std::vector<std::string_view> SplitPath(std::string_view path) {
+  std::vector<std::string_view> names;
+  ForEachName(path, [&](std::string_view name) { names.push_back(name); });
+  return names;
+}
+
+void WriteAtPath(pugi::xml_node record, std::string_view value, std::string_view path, EditJournal& journal) {
+  const std::vector<std::string_view> names = SplitPath(path);
+  if (names.empty()) throw EditFailed("the field has no element path");
+  WritePath(record, value, names, journal);
+}
+
+// The items of a list value, split at the list separator.
+std::vector<std::string_view> SplitItems(std::string_view value) {
+  std::vector<std::string_view> items;
+  if (value.empty()) return items;
+  const std::string& separator = Store().list_separator;
+  if (separator.empty()) return {value};
+  size_t start = 0;
+  for (;;) {
+    const size_t at = value.find(separator, start);
+    items.push_back(value.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) break;
+    start = at + separator.size();
+  }
+  return items;
+}
+
+std::vector<pugi::xml_node> ChildrenNamed(pugi::xml_node parent, std::string_view name) {
+  std::vector<pugi::xml_node> children;
+  for (pugi::xml_node child = dom::FirstChild(parent, name); child; child = child.next_sibling())
+    if (dom::HasName(child, name)) children.push_back(child);
+  return children;
+}
+
+// The index-th item element below the row's parent, padded with empty ones.
+bool WriteItem(pugi::xml_node record, const XmlSetterRow& row, std::string_view value, EditJournal& journal) {
+  const std::vector<std::string_view> names = SplitPath(row.path);
+  if ((row.flags & kInExistingImage) != 0 && (names.empty() || !dom::FirstChild(record, names.front())))
+    return false;
+  const size_t index = static_cast<size_t>(row.index);
+  // An unknown later position that is not there reads as unknown already.
+  if ((row.flags & kUnknownPosition) != 0 && index > 1 && value == "255" &&
+      ChildrenNamed(dom::FindPath(record, row.path), row.item).size() < index)
+    return false;
+  pugi::xml_node parent = FindOrCreate(record, row.path, journal);
+  std::vector<pugi::xml_node> items = ChildrenNamed(parent, row.item);
+  while (items.size() < index) items.push_back(AppendNamed(parent, row.item, journal));
+  WriteLeaf(items[index - 1], value, journal);
+  return true;
+}
+
+// One item element per item of the value, reusing the run that is there and
+// keeping it together; "a/b" items hold their value in the leaf b.
+bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_view value, EditJournal& journal) {
+  const size_t slash = row.item.find('/');
+  const std::string_view item = row.item.substr(0, slash);
+  const std::string_view leaf = slash == std::string_view::npos ? std::string_view() : row.item.substr(slash + 1);
+  pugi::xml_node parent = FindOrCreate(record, row.path, journal);
+  std::vector<pugi::xml_node> run = ChildrenNamed(parent, item);
+  const std::vector<std::string_view> values = SplitItems(value);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i == run.size()) {
+      pugi::xml_node element = AppendNamed(parent, item, journal);
+      if (!run.empty() && run.back().next_sibling() != element) {
+        element = parent.insert_move_after(element, run.back());
+        if (!element) throw EditFailed("an item cannot be placed");
+      }
+      run.push_back(element);
+    }
+    if (leaf.empty()) {
+      ReplaceText(run[i], values[i], journal);
+    } else {
+      WriteAtPath(run[i], values[i], leaf, journal);
+    }
+  }
+  for (size_t i = values.size(); i < run.size(); ++i) {
+    journal.Removed(run[i]);
+    parent.remove_child(run[i]);
+  }
+  return true;
+}
+
+std::vector<std::string_view> SplitBlanks(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  for (size_t start = 0; start < text.size();) {
+    const size_t blank = text.find(' ', start);
+    const size_t end = blank == std::string_view::npos ? text.size() : blank;
+    if (end > start) pieces.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return pieces;
+}
+
+// The value's items into the elements of the parts, in order; a missing
+// item clears its element, or creates nothing when there is none.
+bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view value,
+               EditJournal& journal) {
+  const std::vector<std::string_view> parts = SplitBlanks(row.parts);
+  std::vector<std::string_view> items = SplitItems(value);
+  // More items than parts: the last part keeps the rest whole.
+  if (items.size() > parts.size() && !parts.empty()) {
+    const size_t last_start = static_cast<size_t>(items[parts.size() - 1].data() - value.data());
+    items.resize(parts.size());
+    items.back() = value.substr(last_start);
+  }
+  bool wrote = false;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string path = XmlElementPathOf(table.record_type, row.field, parts[i]);
+    const std::string_view item = i < items.size() ? items[i] : std::string_view();
+    if (item.empty() && !dom::FindPath(record, path)) continue;
+    WriteAtPath(record, item, path, journal);
+    wrote = true;
+  }
+  return wrote;
+}
+
+// Writes the row's value; true when the document changed.
+bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view value,
+              EditJournal& journal) {
+  switch (row.write) {
+    case XmlWrite::kNothing:
+      return false;
+    case XmlWrite::kText: {
+      const std::string path = SetterRowPath(table, row);
+      WriteAtPath(record, value, path, journal);
+      return true;
+    }
+    case XmlWrite::kItem:
+      return WriteItem(record, row, value, journal);
+    case XmlWrite::kRepeated:
+      return WriteRepeated(record, row, value, journal);
+    case XmlWrite::kJoin:
+      return WriteJoin(table, record, row, value, journal);
+  }
+  return false;
+}
+
+// An IDC as the lookup reads it: blanks skipped, an optional sign, digits to
+// the end; anything else is -1.
+int64_t LookupIdc(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return -1;
+  int64_t number = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    number = number * 10 + (text[i] - '0');
+    if (number > INT_MAX) return -1;
+  }
+  return negative ? -number : number;
+}
+
+std::string IdcTextOf(pugi::xml_node record) {
+  return dom::TextContent(dom::FirstChild(dom::FirstChild(record, kIdentity), kIdentification));
+}
+
+void ReportNotFound(int record_type, int idc) {
+  const std::string type = std::to_string(record_type);
+  ReportError("Error: Type-" + type + " record with supplied IDC (Image Designation Character) = " +
+              std::to_string(idc) + " was not found in NIST file.\nUnable to Read Type-" + type + " Record");
+}
+
+// One above highest_idc and every IDC the document holds.
+int NextIdc() {
+  TransactionStore& s = Store();
+  int64_t highest = s.highest_idc;
+  pugi::xml_node root = Root();
+  for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
+    const int type = node.type() == pugi::node_element ? XmlRecordTypeOf(node.name()) : 0;
+    if (type > 1) highest = std::max<int64_t>(highest, XmlInteger(IdcTextOf(node)));
+  }
+  pugi::xml_node summary =
+      dom::FindPath(root, "itl:PackageInformationRecord/biom:Transaction/biom:TransactionContentSummary");
+  for (pugi::xml_node entry = dom::FirstChild(summary, kRecordSummary); entry; entry = entry.next_sibling())
+    if (dom::HasName(entry, kRecordSummary)) highest = std::max<int64_t>(highest, XmlInteger(IdcTextOf(entry)));
+  if (highest >= INT_MAX) throw EditFailed("no IDC is left for a new record");
+  return static_cast<int>(std::max<int64_t>(highest, -1) + 1);
+}
+
+pugi::xml_node CreateRecord(int record_type, int& new_idc, EditJournal& journal) {
+  TransactionStore& s = Store();
+  pugi::xml_node root = Root();
+  if (!root) throw EditFailed("there is no XML document");
+  const int idc = NextIdc();
+  const std::string idc_text = std::to_string(idc);
+  const std::string type_text = std::to_string(record_type);
+
+  pugi::xml_node record = AppendNamed(root, XmlRecordElementName(record_type), journal);
+  AppendWithText(record, kRecordCategory, type_text, journal);
+  AppendWithText(AppendNamed(record, kIdentity, journal), kIdentification, idc_text, journal);
+
+  pugi::xml_node transaction = dom::FirstChild(dom::FirstChild(root, kPackageInformation), kTransaction);
+  if (transaction) {
+    pugi::xml_node summary = dom::FirstChild(transaction, kContentSummary);
+    const bool new_summary = !summary;
+    if (new_summary) summary = AppendNamed(transaction, kContentSummary, journal);
+    if (pugi::xml_node quantity = dom::FirstChild(summary, kRecordQuantity)) {
+      ReplaceText(quantity, std::to_string(XmlInteger(dom::TextContent(quantity)) + 1), journal);
+    } else if (new_summary) {
+      // The reader checks the count against the entries; a summary made here
+      // says how many it lists.
+      AppendWithText(summary, kRecordQuantity, "1", journal);
+    }
+    pugi::xml_node entry = AppendNamed(summary, kRecordSummary, journal);
+    AppendWithText(AppendNamed(entry, kIdentity, journal), kIdentification, idc_text, journal);
+    AppendWithText(entry, kRecordCategory, type_text, journal);
+  }
+
+  const int previous_highest = s.highest_idc;
+  s.highest_idc = idc;
+  journal.Also([previous_highest] { Store().highest_idc = previous_highest; });
+  s.create_record_objects[static_cast<size_t>(TypeSlot(record_type))] = true;
+  new_idc = idc;
+  return record;
+}
+
+// Re-reads the document after a change; a re-read that fails undoes the
+// change and reads the document as it was.
+void Reread(EditJournal& journal) {
+  try {
+    ParseXmlTransaction();
+  } catch (...) {
+    journal.Rollback();
+    SetAllRecordTypeFlags(true);
+    ParseXmlTransaction();
+    throw;
+  }
+}
+
+// The registered table of a type, or one without rows.
+XmlSetterTable TableOf(int record_type) {
+  const XmlSetterTable* table = XmlSetterTableOf(record_type);
+  return table ? *table : XmlSetterTable{record_type, {}};
+}
+
+// Types 2 to 99: lookup or creation, the first matching row, one re-read.
+XmlSetOutcome SetRecordField(const XmlSetterTable& table, int idc, int field, std::string_view mnemonic,
+                             std::string_view value, EditJournal& journal) {
+  const int record_type = table.record_type;
+  if (idc < -1) return {XmlSetStatus::kRefused, 0};
+  pugi::xml_node record;
+  int result = idc;
+  bool changed = false;
+  if (idc == -1) {
+    record = CreateRecord(record_type, result, journal);
+    changed = true;
+  } else {
+    record = XmlFindRecordElement(record_type, idc);
+    if (!record) return {XmlSetStatus::kNotFound, -1};
+  }
+  if (const XmlSetterRow* row = MatchSetterRow(table, field, mnemonic))
+    changed = WriteRow(table, record, *row, value, journal) || changed;
+  if (changed) Reread(journal);
+  return {XmlSetStatus::kDone, result};
+}
+
+// Type-1: every Type-1 element, no IDC, never created.
+XmlSetOutcome SetType1Field(const XmlSetterTable& table, int field, std::string_view mnemonic, std::string_view value,
+                  EditJournal& journal) {
+  bool wrote = false;
+  for (pugi::xml_node node = Root().first_child(); node; node = node.next_sibling()) {
+    if (!dom::HasName(node, kPackageInformation)) continue;
+    // A Type-1 element without its category code gets it, and a
+    // biom:Transaction unless it has one (the reader reads the first only).
+    if (!dom::FirstChild(node, kRecordCategory)) {
+      AppendWithText(node, kRecordCategory, "1", journal);
+      if (!dom::FirstChild(node, kTransaction)) AppendNamed(node, kTransaction, journal);
+    }
+    if (const XmlSetterRow* row = MatchSetterRow(table, field, mnemonic))
+      wrote = WriteRow(table, node, *row, value, journal) || wrote;
+  }
+  if (wrote) Reread(journal);
+  return {XmlSetStatus::kDone, 0};
+}
+
+// Every setter's head: a value XML can carry, then the change, undone when
+// it fails.
+XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::string_view mnemonic,
+                         std::string_view value) {
+  const int record_type = table.record_type;
+  TransactionStore& s = Store();
+  if (!s.xml_document || !Root()) {
+    ReportError(std::string(kNotLoadedMessage));
+    return {XmlSetStatus::kNotLoaded, 0};
+  }
+  if (!dom::IsXmlText(value)) {
+    ReportError("Error: the value for field " + std::to_string(field) + (mnemonic.empty() ? std::string() : " (" + std::string(mnemonic) + ")") +
+                " of Type-" + std::to_string(record_type) +
+                " holds a character that an XML document cannot carry (a control character such as a separator, "
+                "or bytes that are not UTF-8).\nUnable to Insert Record");
+    return {XmlSetStatus::kRefused, 0};
+  }
+  EditJournal journal;
+  try {
+    if (record_type == 1) return SetType1Field(table, field, mnemonic, value, journal);
+    return SetRecordField(table, idc, field, mnemonic, value, journal);
+  } catch (const std::exception& error) {
+    journal.Rollback();
+    ReportError("Error: unable to change the Type-" + std::to_string(record_type) + " record of the XML document: " +
+                error.what() + ".\nUnable to Insert Record");
+    return {XmlSetStatus::kRefused, 0};
+  }
+}
+
+bool Matches(const XmlSetterRow& row, int field, std::string_view given, std::string_view upper) {
+  switch (row.match) {
+    case XmlMatch::kPlain:
+      return field == row.field || upper == row.mnemonic || (!row.alternative.empty() && upper == row.alternative);
+    case XmlMatch::kSubfield:
+      return field == row.field && upper == row.mnemonic;
+    case XmlMatch::kExact:
+      return given == row.mnemonic;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Tables
+
+const XmlSetterTable* XmlSetterTableOf(int record_type) {
+  for (const SetterEntry& entry : kSetterTables)
+    if (entry.record_type == record_type) return &entry.table();
+  return nullptr;
+}
+
+const XmlSetterRow* MatchSetterRow(const XmlSetterTable& table, int field, std::string_view mnemonic) {
+  const std::string upper = Upper(mnemonic);
+  for (const XmlSetterRow& row : table.rows)
+    if (Matches(row, field, mnemonic, upper)) return &row;
+  return nullptr;
+}
+
+std::string SetterRowPath(const XmlSetterTable& table, const XmlSetterRow& row) {
+  switch (row.write) {
+    case XmlWrite::kText:
+      if (!row.path.empty()) return std::string(row.path);
+      return XmlElementPathOf(table.record_type, row.field, row.reads.empty() ? row.mnemonic : row.reads);
+    case XmlWrite::kItem:
+    case XmlWrite::kRepeated:
+      return std::string(row.path) + (row.path.empty() ? "" : "/") + std::string(row.item);
+    case XmlWrite::kNothing:
+    case XmlWrite::kJoin:
+      break;
+  }
+  return {};
+}
+
+std::string CheckXmlSetterTable(const XmlSetterTable& table) {
+  std::string problems;
+  auto check_path = [&](const XmlSetterRow& row, const std::string& path) {
+    if (path.empty()) problems += std::string(row.mnemonic) + ": no element path\n";
+    ForEachName(path, [&](std::string_view name) {
+      if (!dom::IsValidElementName(name)) problems += std::string(row.mnemonic) + ": bad name " + std::string(name) + "\n";
+      if (!dom::PrefixOf(name).empty() && XmlNamespaceOf(dom::PrefixOf(name)).empty())
+        problems += std::string(row.mnemonic) + ": unknown prefix of " + std::string(name) + "\n";
+    });
+  };
+  for (const XmlSetterRow& row : table.rows) {
+    if (row.match != XmlMatch::kExact && Upper(row.mnemonic) != row.mnemonic)
+      problems += std::string(row.mnemonic) + ": mnemonic not upper case\n";
+    switch (row.write) {
+      case XmlWrite::kNothing:
+        break;
+      case XmlWrite::kText:
+      case XmlWrite::kRepeated:
+        check_path(row, SetterRowPath(table, row));
+        break;
+      case XmlWrite::kItem:
+        check_path(row, SetterRowPath(table, row));
+        if (row.index < 1 || row.index > 99) problems += std::string(row.mnemonic) + ": item index out of range\n";
+        break;
+      case XmlWrite::kJoin:
+        if (row.parts.empty()) problems += std::string(row.mnemonic) + ": no parts\n";
+        for (std::string_view part : SplitBlanks(row.parts))
+          check_path(row, XmlElementPathOf(table.record_type, row.field, part));
+        break;
+    }
+  }
+  return problems;
+}
+
+std::string XmlNamespaceOf(std::string_view prefix) {
+  if (prefix == "int-i") return Store().xml_int_i_namespace;
+  for (const KnownNamespace& known : kKnownNamespaces)
+    if (known.prefix == prefix) return std::string(known.uri);
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// Operations
+
+XmlSetOutcome XmlSetRecordFieldOutcome(int record_type, int idc, int field, std::string_view mnemonic,
+                                       std::string_view value) {
+  if (!IsRecordType(record_type)) {
+    ReportError("Error: record_type_number " + std::to_string(record_type) + " is invalid.\nUnable to Insert Record");
+    return {XmlSetStatus::kRefused, 0};
+  }
+  return GuardedSet(TableOf(record_type), idc, field, mnemonic, value);
+}
+
+EditResult XmlSetRecordFieldEdit(int record_type, int idc, int field, std::string_view mnemonic,
+                                 std::string_view value) {
+  const XmlSetOutcome outcome = XmlSetRecordFieldOutcome(record_type, idc, field, mnemonic, value);
+  switch (outcome.status) {
+    case XmlSetStatus::kDone:
+      return EditResult::Done(outcome.value);
+    case XmlSetStatus::kNotFound:
+      return EditResult::Failed(EditStatus::kNotFound);
+    case XmlSetStatus::kNotLoaded:
+      return EditResult::Failed(EditStatus::kNotLoaded);
+    case XmlSetStatus::kRefused:
+      break;
+  }
+  return EditResult::Failed(EditStatus::kRefused);
+}
+
+int XmlSetRecordField(int record_type, int idc, int field, const std::string& mnemonic, const std::string& value) {
+  return XmlSetRecordFieldOutcome(record_type, idc, field, mnemonic, value).value;
+}
+
+int XmlSetFieldWithTable(const XmlSetterTable& table, int idc, int field, const std::string& mnemonic,
+                         const std::string& value) {
+  if (!IsRecordType(table.record_type)) {
+    ReportError("Error: record_type_number " + std::to_string(table.record_type) +
+                " is invalid.\nUnable to Insert Record");
+    return 0;
+  }
+  return GuardedSet(table, idc, field, mnemonic, value).value;
+}
+
+int XmlSetType1RecordField(int field, const std::string& mnemonic, const std::string& value) {
+  return GuardedSet(TableOf(1), 0, field, mnemonic, value).value;
+}
+int XmlSetType2RecordField(int idc, int field, const std::string& mnemonic, const std::string& value) {
+  return GuardedSet(TableOf(2), idc, field, mnemonic, value).value;
+}
+int XmlSetType3RecordField(int idc, int field, const std::string& mnemonic, const std::string& value) {
+  return GuardedSet(TableOf(3), idc, field, mnemonic, value).value;
+}
+int XmlSetType4RecordField(int idc, int field, const std::string& mnemonic, const std::string& value) {
+  return GuardedSet(TableOf(4), idc, field, mnemonic, value).value;
+}
+int XmlSetType5RecordField(int idc, int field, const std::string& mnemonic, const std::string& value) {
+  return GuardedSet(TableOf(5), idc, field, mnemonic, value).value;
+}
+int XmlSetType6RecordField(int idc, int field, const std::string& mnemonic, const std::string& value) {
+  return GuardedSet(TableOf(6), idc, field, mnemonic, value).value;
+}
+int XmlSetType7RecordField(int idc, int field, const std::string& mnemonic, const std::string& value) {
+  return GuardedSet(TableOf(7), idc, field, mnemonic, value).value;
+}
+int XmlSetType8RecordField(int idc, int field, const std::string& mnemonic, const std::string& value) {
+  return GuardedSet(TableOf(8), idc, field, mnemonic, value).value;
+}
+
+bool XmlSetElementPath(pugi::xml_node parent, std::string_view value, std::span<const std::string_view> names) {
+  EditJournal journal;
+  try {
+    if (!parent || names.empty() || names.size() > 9 || !dom::IsXmlText(value))
+      throw EditFailed("nothing can be written there");
+    WritePath(parent, value, names, journal);
+    Reread(journal);
+    return true;
+  } catch (const std::exception& error) {
+    journal.Rollback();
+    ReportError(std::string("Error: unable to change the XML document: ") + error.what() + ".");
+    return false;
+  }
+}
+
+pugi::xml_node XmlFindRecordElement(int record_type, int idc) {
+  const std::string_view name = XmlRecordElementName(record_type);
+  pugi::xml_node root = Root();
+  if (!name.empty() && root) {
+    for (pugi::xml_node node = dom::FirstChild(root, name); node; node = node.next_sibling())
+      if (dom::HasName(node, name) && LookupIdc(IdcTextOf(node)) == idc) return node;
+  }
+  ReportNotFound(record_type, idc);
+  return {};
+}
+
+pugi::xml_node XmlCreateRecordElement(int record_type, int& new_idc) {
+  EditJournal journal;
+  try {
+    if (XmlRecordElementName(record_type).empty() || record_type == 1) throw EditFailed("no such record type");
+    return CreateRecord(record_type, new_idc, journal);
+  } catch (const std::exception& error) {
+    journal.Rollback();
+    ReportError("Error: unable to add a Type-" + std::to_string(record_type) + " record to the XML document: " +
+                error.what() + ".\nUnable to Insert Record");
+    return {};
+  }
+}
+
+int XmlNextIdc() {
+  try {
+    return NextIdc();
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+}  // namespace nist

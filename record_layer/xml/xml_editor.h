@@ -1,0 +1,276 @@
+// The field editor of the XML encoding: one setter engine over per-type
+// tables, the record frame every writer shares (lookup by IDC, creation with
+// its content-summary entry), the element-path setter and the set-field
+// dispatch.
+//
+// Adding a record type's setter table
+// -----------------------------------
+// 1. Write the rows in setter_typeN.cpp, one XmlSetterRow per line inside
+//    `// clang-format off`, in the order the rows are tested (first match
+//    wins), and answer them from `const XmlSetterTable& TypeNXmlSetter()`:
+//
+//      constexpr XmlSetterRow kType10Rows[] = {
+//        Plain(3,  "IMT"),                                 // the reader's path of IMT
+//        Plain(6,  "HLL"),
+//        Subfield(20, "POS_X"),                            // field 20 and "POS_X" together
+//        Plain(27, "LAF", Repeated("biom:FaceImage", "biom:FaceImageLightingArtifactsCode")),
+//        Plain(4,  "IMD", Nothing()),                      // matches, writes nothing
+//      };
+//
+//    A text row names no path: it writes where the type's reader reads the
+//    row's mnemonic (XmlElementPathOf), so setter and reader cannot drift.
+//    Give the reader's text with ReaderText("GCA") when it is named
+//    otherwise, or an explicit path with At("a/b/c") only where the reader
+//    keeps the value in no text of its own.
+// 2. Add the type's line {N, TypeNXmlSetter} to the registry kSetterTables
+//    in xml_editor.cpp, under its group's comment (TypeNXmlSetter is
+//    declared below already); a type without a table creates and finds
+//    records and writes nothing.
+// 3. The generic round-trip test (tests/record_layer/xml/test_xml_editor.cpp,
+//    XmlSetterRoundTrip) takes every writable row of every registered table:
+//    add the type number to its list of types and it sets a unique value,
+//    re-reads, and checks the reader's text and row show it, then clears it.
+//    CheckXmlSetterTable() finds rows whose path no reader step reads.
+//
+// Kinds of writes (XmlWrite): a text at a path; nothing; the n-th item of
+// repeated elements (finger positions); repeated items, one element per item
+// of a list value; a fixed join whose parts go to their own elements.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "record_layer/edit_result.h"
+
+namespace nist {
+
+// How a row matches the call's field number and upper-cased mnemonic.
+enum class XmlMatch : uint8_t {
+  kPlain,     // the field number, or the mnemonic (or its alternative)
+  kSubfield,  // the field number and the mnemonic together
+  kExact,     // the mnemonic alone, as given (not upper-cased), whatever the number
+};
+
+// What a matching row writes.
+enum class XmlWrite : uint8_t {
+  kText,      // the value as the text of the element at the path (created as needed)
+  kNothing,   // nothing; the tests end
+  kItem,      // the value into the index-th `item` element below the path (padded with empty ones)
+  kRepeated,  // one `item` element below the path per item of the value (split at the list
+              // separator), in place of the run that was there
+  kJoin,      // the value split at the list separator into `parts`, each a text of the reader
+};
+
+// Flags of a row.
+inline constexpr uint8_t kUnknownPosition = 1;  // kItem: "255" adds no item (a missing one reads 255)
+inline constexpr uint8_t kInExistingImage = 2;  // kItem: writes nothing when the path's first element is absent
+
+// One row of a setter table.
+struct XmlSetterRow {
+  int field = 0;                // field number, 0 none (kExact rows)
+  std::string_view mnemonic;    // upper case as the rows compare it
+  std::string_view alternative; // a second mnemonic of a plain row, "" none
+  XmlMatch match = XmlMatch::kPlain;
+  XmlWrite write = XmlWrite::kText;
+  std::string_view reads;       // kText: the reader's text whose path is written ("" the mnemonic)
+  std::string_view path;        // kText: a path of its own ("" the reader's); kItem, kRepeated: the parent
+  std::string_view item;        // kItem, kRepeated: the item element (kRepeated: "a/b" an item with a leaf)
+  int index = 0;                // kItem: 1-based position
+  std::string_view parts;       // kJoin: the reader's texts, separated by blanks
+  uint8_t flags = 0;
+};
+
+// How a row writes, for the row helpers below.
+struct XmlWriteSpec {
+  XmlWrite write = XmlWrite::kText;
+  std::string_view reads, path, item, parts;
+  int index = 0;
+  uint8_t flags = 0;
+};
+constexpr XmlWriteSpec Nothing() {
+  XmlWriteSpec how;
+  how.write = XmlWrite::kNothing;
+  return how;
+}
+constexpr XmlWriteSpec ReaderText(std::string_view text) {
+  XmlWriteSpec how;
+  how.reads = text;
+  return how;
+}
+constexpr XmlWriteSpec At(std::string_view path) {
+  XmlWriteSpec how;
+  how.path = path;
+  return how;
+}
+constexpr XmlWriteSpec Item(std::string_view parent, std::string_view item, int index, uint8_t flags = 0) {
+  XmlWriteSpec how;
+  how.write = XmlWrite::kItem;
+  how.path = parent;
+  how.item = item;
+  how.index = index;
+  how.flags = flags;
+  return how;
+}
+constexpr XmlWriteSpec Repeated(std::string_view parent, std::string_view item) {
+  XmlWriteSpec how;
+  how.write = XmlWrite::kRepeated;
+  how.path = parent;
+  how.item = item;
+  return how;
+}
+constexpr XmlWriteSpec JoinOf(std::string_view parts) {
+  XmlWriteSpec how;
+  how.write = XmlWrite::kJoin;
+  how.parts = parts;
+  return how;
+}
+
+constexpr XmlSetterRow MakeRow(int field, std::string_view mnemonic, XmlMatch match, XmlWriteSpec how) {
+  XmlSetterRow row;
+  row.field = field;
+  row.mnemonic = mnemonic;
+  row.match = match;
+  row.write = how.write;
+  row.reads = how.reads;
+  row.path = how.path;
+  row.item = how.item;
+  row.index = how.index;
+  row.parts = how.parts;
+  row.flags = how.flags;
+  return row;
+}
+constexpr XmlSetterRow Plain(int field, std::string_view mnemonic, XmlWriteSpec how = {}) {
+  return MakeRow(field, mnemonic, XmlMatch::kPlain, how);
+}
+constexpr XmlSetterRow PlainEither(int field, std::string_view mnemonic, std::string_view alternative,
+                                   XmlWriteSpec how = {}) {
+  XmlSetterRow row = MakeRow(field, mnemonic, XmlMatch::kPlain, how);
+  row.alternative = alternative;
+  return row;
+}
+constexpr XmlSetterRow Subfield(int field, std::string_view mnemonic, XmlWriteSpec how = {}) {
+  return MakeRow(field, mnemonic, XmlMatch::kSubfield, how);
+}
+constexpr XmlSetterRow Exact(std::string_view mnemonic, XmlWriteSpec how) {
+  return MakeRow(0, mnemonic, XmlMatch::kExact, how);
+}
+
+// The setter table of a record type.
+struct XmlSetterTable {
+  int record_type = 0;
+  std::span<const XmlSetterRow> rows;
+};
+
+// The table of a type; nullptr when the type has none yet.
+const XmlSetterTable* XmlSetterTableOf(int record_type);
+
+const XmlSetterTable& Type1XmlSetter();
+const XmlSetterTable& Type2XmlSetter();
+const XmlSetterTable& Type3XmlSetter();
+const XmlSetterTable& Type4XmlSetter();
+const XmlSetterTable& Type5XmlSetter();
+const XmlSetterTable& Type6XmlSetter();
+const XmlSetterTable& Type7XmlSetter();
+const XmlSetterTable& Type8XmlSetter();
+// Defined with their tables, registered in kSetterTables (xml_editor.cpp).
+const XmlSetterTable& Type9XmlSetter();
+const XmlSetterTable& Type10XmlSetter();
+const XmlSetterTable& Type11XmlSetter();
+const XmlSetterTable& Type12XmlSetter();
+const XmlSetterTable& Type13XmlSetter();
+const XmlSetterTable& Type14XmlSetter();
+const XmlSetterTable& Type15XmlSetter();
+const XmlSetterTable& Type16XmlSetter();
+const XmlSetterTable& Type17XmlSetter();
+const XmlSetterTable& Type18XmlSetter();
+const XmlSetterTable& Type19XmlSetter();
+const XmlSetterTable& Type20XmlSetter();
+const XmlSetterTable& Type21XmlSetter();
+const XmlSetterTable& Type22XmlSetter();
+const XmlSetterTable& Type98XmlSetter();
+const XmlSetterTable& Type99XmlSetter();
+
+// The first row of a table that a call matches; nullptr when none does.
+const XmlSetterRow* MatchSetterRow(const XmlSetterTable& table, int field, std::string_view mnemonic);
+
+// The element path a text or item row writes, below the record element: its
+// own path, or the path the type's reader reads the row's text from ("" for
+// rows that write nothing, or when the reader reads no element for it).
+std::string SetterRowPath(const XmlSetterTable& table, const XmlSetterRow& row);
+
+// Table problems (rows whose path no reader step reads, invalid element
+// names, items out of range), one line each; empty when the table is sound.
+std::string CheckXmlSetterTable(const XmlSetterTable& table);
+
+// ---------------------------------------------------------------------------
+// Operations
+
+// Sets one field or subfield of one record of an XML transaction: finds the
+// record by IDC (-1 creates one), writes the first matching row of the
+// type's table and re-reads the document. Answers the record's IDC (the new
+// one after a creation; Type-1: 0), -1 when the IDC is not found, 0 when the
+// call is refused (no such type, a value XML cannot carry, a document that
+// cannot be changed), in which case the document is as it was.
+int XmlSetRecordField(int record_type, int idc, int field, const std::string& mnemonic, const std::string& value);
+
+// The same with its outcome told apart, for callers that must tell a new
+// record of IDC 0 or a Type-1 set (value 0) from a refusal (value 0).
+enum class XmlSetStatus : uint8_t {
+  kDone,      // value: the IDC written (Type-1: 0)
+  kNotFound,  // value -1, the not-found message reported
+  kRefused,   // value 0; nothing changed (reported, but for an IDC below -1)
+  kNotLoaded, // value 0; there is no XML document (reported)
+};
+struct XmlSetOutcome {
+  XmlSetStatus status;
+  int value;
+};
+XmlSetOutcome XmlSetRecordFieldOutcome(int record_type, int idc, int field, std::string_view mnemonic,
+                                       std::string_view value);
+// The same as the set-field dispatch of the front end calls it.
+EditResult XmlSetRecordFieldEdit(int record_type, int idc, int field, std::string_view mnemonic,
+                                 std::string_view value);
+
+// The same with a table of the caller's (a type's table before it is
+// registered, or a test's), for a record of `table.record_type`.
+int XmlSetFieldWithTable(const XmlSetterTable& table, int idc, int field, const std::string& mnemonic,
+                         const std::string& value);
+
+// The setters of Types 1 to 8, as the dispatch calls them.
+int XmlSetType1RecordField(int field, const std::string& mnemonic, const std::string& value);
+int XmlSetType2RecordField(int idc, int field, const std::string& mnemonic, const std::string& value);
+int XmlSetType3RecordField(int idc, int field, const std::string& mnemonic, const std::string& value);
+int XmlSetType4RecordField(int idc, int field, const std::string& mnemonic, const std::string& value);
+int XmlSetType5RecordField(int idc, int field, const std::string& mnemonic, const std::string& value);
+int XmlSetType6RecordField(int idc, int field, const std::string& mnemonic, const std::string& value);
+int XmlSetType7RecordField(int idc, int field, const std::string& mnemonic, const std::string& value);
+int XmlSetType8RecordField(int idc, int field, const std::string& mnemonic, const std::string& value);
+
+// Finds or creates each element of `names` below `parent` (first child of
+// each name), sets the leaf's text (replacing it when the leaf holds text,
+// else appending a text node) and re-reads the document. False, with the
+// document as it was, when an element cannot be made.
+bool XmlSetElementPath(pugi::xml_node parent, std::string_view value, std::span<const std::string_view> names);
+
+// The record frame. The record element of a type whose IDC reads as `idc`
+// (the first in document order); an empty handle, with the not-found message
+// reported, when there is none.
+pugi::xml_node XmlFindRecordElement(int record_type, int idc);
+// A new record element of the type, appended to the root with its category
+// code and a new IDC, listed in the content summary; the type's create flag
+// is set for the next re-read, which the caller runs. An empty handle, with
+// the document as it was, when it cannot be made. `new_idc` receives the IDC.
+pugi::xml_node XmlCreateRecordElement(int record_type, int& new_idc);
+// The IDC a new record gets: one above highest_idc and every IDC the
+// document holds (record elements and content-summary entries).
+int XmlNextIdc();
+
+// The namespace name the editor declares for a prefix the document does not
+// bind ("" for a prefix it does not know).
+std::string XmlNamespaceOf(std::string_view prefix);
+
+}  // namespace nist
