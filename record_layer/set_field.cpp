@@ -7,6 +7,7 @@
 #include "record_layer/traditional/edit_messages.h"
 #include "record_layer/traditional/field_setters.h"
 // Editors of Types 3 to 8:
+#include "record_layer/traditional/fixed_layout_editor.h"
 
 // Editors of Types 9 to 99:
 #include "record_layer/traditional/tagged_editor.h"
@@ -36,12 +37,12 @@ constexpr SetterRow kSetters[] = {
   {2,   SetType2RecordField,                     true},
 
   // Types 3 to 8: header fields in place.
-  {3,   FixedLayoutSetterNotAvailable<3>,        false},
-  {4,   FixedLayoutSetterNotAvailable<4>,        false},
-  {5,   FixedLayoutSetterNotAvailable<5>,        false},
-  {6,   FixedLayoutSetterNotAvailable<6>,        false},
-  {7,   FixedLayoutSetterNotAvailable<7>,        false},
-  {8,   FixedLayoutSetterNotAvailable<8>,        false},
+  {3,   SetType3RecordField,                     false},
+  {4,   SetType4RecordField,                     false},
+  {5,   SetType5RecordField,                     false},
+  {6,   SetType6RecordField,                     false},
+  {7,   SetType7RecordField,                     false},
+  {8,   SetType8RecordField,                     false},
 
   // Types 9 to 99: the tagged-record editors.
   {9,   TaggedRecordFieldSetter<9>,              true},

@@ -138,6 +138,9 @@ struct TransactionStore {
   std::array<int32_t, kXmlContentEntries> xml_content_idc{};
   std::array<std::string, kType1ValueTexts> type1_subfield_values;
 
+  // IDC of the record the last image-file insertion wrote (0 when it was refused).
+  int last_inserted_idc = 0;
+
   // A number that is no record type answers an empty list (Type-1's slot,
   // which never holds objects), never memory outside the array.
   RecordList& List(int record_type) { return record_lists[SlotOrType1(record_type)]; }

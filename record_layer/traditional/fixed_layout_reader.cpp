@@ -1,7 +1,6 @@
 // The fixed-layout records, Types 3 to 8: a binary header of fixed-width,
 // big-endian fields followed directly by the image bytes (not copied).
 #include <algorithm>
-#include <cstdio>
 
 #include "record_layer/catalogues/fixed_layout_catalogues.h"
 #include "record_layer/numbers.h"
@@ -18,7 +17,7 @@ struct HeaderField {
   int width;   // bytes
   enum Kind {
     kByte,        // one unsigned byte, decimal
-    kBigEndian,   // most significant byte first, through HexToDecimalText
+    kBigEndian,   // most significant byte first
     kDigits,      // one decimal text per byte, joined without separator
     kFingerList,  // the six finger positions, joined by ","
   } kind;
@@ -69,15 +68,13 @@ std::span<const HeaderField> HeaderOf(int record_type) {
   }
 }
 
-// Caller has checked that the bytes lie inside the buffer.
+// Caller has checked that the bytes lie inside the buffer. Read as
+// HexToDecimalText reads the bytes' hexadecimal text (4 bytes at most here):
+// a signed 32-bit number.
 std::string BigEndianText(const uint8_t* bytes, int width) {
-  std::string hex;
-  char pair[3];
-  for (int i = 0; i < width; ++i) {
-    std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
-    hex += pair;
-  }
-  return HexToDecimalText(hex);
+  uint32_t number = 0;
+  for (int i = 0; i < width; ++i) number = (number << 8) | bytes[i];
+  return std::to_string(static_cast<int32_t>(number));
 }
 
 std::string FieldText(const HeaderField& field, const uint8_t* record) {
