@@ -14,6 +14,7 @@
 #include "record_layer/traditional/edit_messages.h"
 #include "record_layer/traditional/edit_protocol.h"
 #include "record_layer/traditional/fixed_layout_editor.h"
+#include "record_layer/xml/xml_image_writer.h"
 
 namespace nist {
 
@@ -24,8 +25,8 @@ using XmlBinaryDataPutter = EditResult (*)(int record_type, int idc, const uint8
                                            std::string_view label, int code, int hll, int vll);
 
 // The XML editor's twins.
-constexpr XmlImageFileInserter kXmlInsertImageFile = XmlInsertImageFileNotAvailable;
-constexpr XmlBinaryDataPutter kXmlPutBinaryData = XmlPutBinaryDataNotAvailable;
+constexpr XmlImageFileInserter kXmlInsertImageFile = XmlInsertImageFile;
+constexpr XmlBinaryDataPutter kXmlPutBinaryData = XmlPutBinaryData;
 
 template <int RecordType>
 EditResult TaggedWriterNotAvailable(int, const uint8_t*, int64_t, std::string_view, int, int) {

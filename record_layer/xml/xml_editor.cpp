@@ -720,6 +720,55 @@ pugi::xml_node XmlCreateRecordElement(int record_type, int& new_idc) {
   }
 }
 
+XmlSetOutcome XmlRebuildRecord(int record_type, int idc, std::string_view container,
+                               std::span<const XmlNewElement> elements, std::span<const XmlNewElement> direct) {
+  TransactionStore& s = Store();
+  if (!s.xml_document || !Root()) {
+    ReportError(std::string(kNotLoadedMessage));
+    return {XmlSetStatus::kNotLoaded, 0};
+  }
+  if (idc < -1) {
+    ReportNotFound(record_type, idc);
+    return {XmlSetStatus::kNotFound, -1};
+  }
+  EditJournal journal;
+  try {
+    if (XmlRecordElementName(record_type).empty() || record_type == 1) throw EditFailed("no such record type");
+    pugi::xml_node record;
+    int result = idc;
+    if (idc == -1) {
+      record = CreateRecord(record_type, result, journal);
+    } else {
+      record = XmlFindRecordElement(record_type, idc);
+      if (!record) return {XmlSetStatus::kNotFound, -1};
+      while (pugi::xml_node child = record.first_child()) {
+        journal.Removed(child);
+        record.remove_child(child);
+      }
+      AppendWithText(record, kRecordCategory, std::to_string(record_type), journal);
+      AppendWithText(AppendNamed(record, kIdentity, journal), kIdentification, std::to_string(idc), journal);
+    }
+    auto append = [&](pugi::xml_node parent, const XmlNewElement& element) {
+      pugi::xml_node node = parent;
+      ForEachName(element.path, [&](std::string_view name) { node = AppendNamed(node, name, journal); });
+      AppendTextNode(node, element.text, journal);
+    };
+    if (!container.empty()) {
+      pugi::xml_node image = AppendNamed(record, container, journal);
+      for (const XmlNewElement& element : elements) append(image, element);
+    }
+    for (const XmlNewElement& element : direct) append(record, element);
+    s.create_record_objects[static_cast<size_t>(TypeSlot(record_type))] = true;
+    Reread(journal);
+    return {XmlSetStatus::kDone, result};
+  } catch (const std::exception& error) {
+    journal.Rollback();
+    ReportError("Error: unable to change the Type-" + std::to_string(record_type) + " record of the XML document: " +
+                error.what() + ".\nUnable to Insert Record");
+    return {XmlSetStatus::kRefused, 0};
+  }
+}
+
 int XmlNextIdc() {
   try {
     return NextIdc();

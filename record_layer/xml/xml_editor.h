@@ -273,4 +273,21 @@ int XmlNextIdc();
 // bind ("" for a prefix it does not know).
 std::string XmlNamespaceOf(std::string_view prefix);
 
+// The image-record writers' frame. One element a rebuilt record gets: the
+// names of `path` ("a/b") are each appended anew, the last holding `text`
+// as its one text node (also when empty).
+struct XmlNewElement {
+  std::string_view path;
+  std::string_view text;
+};
+// Rebuilds a record of the type from scratch: IDC -1 creates one (listed in
+// the content summary), an existing IDC loses every child node in its place.
+// It then gets its category code and identity, the element `container`
+// ("" none) holding `elements` in order, and `direct` appended to the record
+// element itself; one re-read with the type's create flag set. kNotFound
+// (reported) when no record has the IDC, or it is below -1; kRefused
+// (reported) with the document as it was when it cannot be changed.
+XmlSetOutcome XmlRebuildRecord(int record_type, int idc, std::string_view container,
+                               std::span<const XmlNewElement> elements, std::span<const XmlNewElement> direct = {});
+
 }  // namespace nist
