@@ -189,6 +189,16 @@ void ForEachName(std::string_view path, Fn&& fn) {
   }
 }
 
+// Each alternative of "a|b", in order.
+template <typename Fn>
+void ForEachPieceOf(std::string_view alternatives, Fn&& fn) {
+  while (!alternatives.empty()) {
+    const size_t bar = alternatives.find('|');
+    fn(alternatives.substr(0, bar));
+    alternatives = bar == std::string_view::npos ? std::string_view() : alternatives.substr(bar + 1);
+  }
+}
+
 // The element at `path` below `base`, each missing one created.
 pugi::xml_node FindOrCreate(pugi::xml_node base, std::string_view path, EditJournal& journal) {
   pugi::xml_node node = base;
@@ -720,8 +730,8 @@ pugi::xml_node XmlCreateRecordElement(int record_type, int& new_idc) {
   }
 }
 
-XmlSetOutcome XmlRebuildRecord(int record_type, int idc, std::string_view container,
-                               std::span<const XmlNewElement> elements, std::span<const XmlNewElement> direct) {
+XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view containers,
+                                std::span<const XmlNewElement> elements) {
   TransactionStore& s = Store();
   if (!s.xml_document || !Root()) {
     ReportError(std::string(kNotLoadedMessage));
@@ -734,30 +744,59 @@ XmlSetOutcome XmlRebuildRecord(int record_type, int idc, std::string_view contai
   EditJournal journal;
   try {
     if (XmlRecordElementName(record_type).empty() || record_type == 1) throw EditFailed("no such record type");
-    pugi::xml_node record;
-    int result = idc;
-    if (idc == -1) {
-      record = CreateRecord(record_type, result, journal);
-    } else {
-      record = XmlFindRecordElement(record_type, idc);
-      if (!record) return {XmlSetStatus::kNotFound, -1};
-      while (pugi::xml_node child = record.first_child()) {
-        journal.Removed(child);
-        record.remove_child(child);
-      }
-      AppendWithText(record, kRecordCategory, std::to_string(record_type), journal);
-      AppendWithText(AppendNamed(record, kIdentity, journal), kIdentification, std::to_string(idc), journal);
-    }
-    auto append = [&](pugi::xml_node parent, const XmlNewElement& element) {
+    const std::string_view first_container = containers.substr(0, containers.find('|'));
+    auto create = [&](pugi::xml_node parent, const XmlNewElement& element) {
       pugi::xml_node node = parent;
       ForEachName(element.path, [&](std::string_view name) { node = AppendNamed(node, name, journal); });
       AppendTextNode(node, element.text, journal);
+      if (element.first) {
+        pugi::xml_node top = node;
+        while (top.parent() != parent) top = top.parent();
+        parent.prepend_move(top);
+      }
     };
-    if (!container.empty()) {
-      pugi::xml_node image = AppendNamed(record, container, journal);
-      for (const XmlNewElement& element : elements) append(image, element);
+    int result = idc;
+    pugi::xml_node record;
+    pugi::xml_node holder;
+    if (idc == -1) {
+      record = CreateRecord(record_type, result, journal);
+      for (const XmlNewElement& element : elements) {
+        if (element.use == XmlImageUse::kRemove) continue;
+        if (!holder) holder = first_container.empty() ? record : AppendNamed(record, first_container, journal);
+        create(holder, element);
+      }
+    } else {
+      record = XmlFindRecordElement(record_type, idc);
+      if (!record) return {XmlSetStatus::kNotFound, -1};
+      holder = record;
+      if (!first_container.empty()) {
+        holder = {};
+        ForEachPieceOf(containers, [&](std::string_view name) {
+          if (!holder) holder = dom::FirstChild(record, name);
+        });
+      }
+      for (const XmlNewElement& element : elements) {
+        if (element.use == XmlImageUse::kDefault) continue;
+        if (element.use == XmlImageUse::kRemove) {
+          pugi::xml_node old = holder ? dom::FindPath(holder, element.path) : pugi::xml_node();
+          if (old) {
+            journal.Removed(old);
+            old.parent().remove_child(old);
+          }
+          continue;
+        }
+        if (!holder) holder = AppendNamed(record, first_container, journal);
+        const size_t slash = element.path.rfind('/');
+        pugi::xml_node parent =
+            slash == std::string_view::npos ? holder : FindOrCreate(holder, element.path.substr(0, slash), journal);
+        const std::string_view leaf_name = slash == std::string_view::npos ? element.path : element.path.substr(slash + 1);
+        if (pugi::xml_node leaf = dom::FirstChild(parent, leaf_name)) {
+          ReplaceText(leaf, element.text, journal);
+        } else {
+          create(parent, {leaf_name, element.text, element.use, element.first});
+        }
+      }
     }
-    for (const XmlNewElement& element : direct) append(record, element);
     s.create_record_objects[static_cast<size_t>(TypeSlot(record_type))] = true;
     Reread(journal);
     return {XmlSetStatus::kDone, result};

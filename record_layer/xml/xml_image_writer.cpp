@@ -93,52 +93,57 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
       has_data ? EncodeBytesBase64(std::span<const uint8_t>(data, static_cast<size_t>(count))) : std::string();
   const std::string hll_text = std::to_string(hll), vll_text = std::to_string(vll), code_text = std::to_string(code);
 
-  std::string_view container = XmlImageElementOf(record_type);
-  std::vector<XmlNewElement> inside;
-  std::vector<XmlNewElement> direct;
-  if (has_data) inside.push_back({kBase64, base64});
+  const XmlRecordSpec* spec = XmlRecordSpecOf(record_type);
+  std::string_view containers = spec && !spec->image_without_container ? spec->image_container : std::string_view();
+  using enum XmlImageUse;
+  // The data comes first in its element; without data an existing record
+  // loses the data it held.
+  auto data_element = [&](bool write) {
+    return write ? XmlNewElement{kBase64, base64, kValue, true} : XmlNewElement{kBase64, "", kRemove};
+  };
+  std::vector<XmlNewElement> elements;
   switch (*shape) {
     case Shape::kFingerprint:
-      inside.push_back({"biom:FingerprintImageImpressionCaptureCategoryCode", "0"});
-      inside.push_back({"biom:FingerprintImagePosition/biom:FingerPositionCode", "0"});
-      inside.push_back({"biom:ImageCaptureDetail/biom:CaptureResolutionCode", "0"});
-      inside.push_back({kHll, hll_text});
-      inside.push_back({kVll, vll_text});
-      inside.push_back({"biom:ImageCompressionAlgorithmCode", code_text});
+      // Impression, first position and resolution are a new record's
+      // defaults; an existing record keeps its own.
+      elements = {data_element(has_data),
+                  {"biom:FingerprintImageImpressionCaptureCategoryCode", "0", kDefault},
+                  {"biom:FingerprintImagePosition/biom:FingerPositionCode", "0", kDefault},
+                  {"biom:ImageCaptureDetail/biom:CaptureResolutionCode", "0", kDefault},
+                  {kHll, hll_text},
+                  {kVll, vll_text},
+                  {"biom:ImageCompressionAlgorithmCode", code_text}};
       break;
     case Shape::kUserDefined:
-      inside.push_back({kHll, hll_text});
-      inside.push_back({kVll, vll_text});
-      inside.push_back({"biom:ImageCompressionAlgorithmCode", code_text});
+      elements = {data_element(has_data), {kHll, hll_text}, {kVll, vll_text},
+                  {"biom:ImageCompressionAlgorithmCode", code_text}};
       break;
     case Shape::kSignature:
       // The representation type decides: image data for 0 and 1, an empty
-      // vector list for 2, nothing for any other.
-      inside.clear();
-      if (has_data && (code == 0 || code == 1)) inside.push_back({kBase64, base64});
-      if (code == 2) inside.push_back({"biom:SignatureImageVectorRepresentation", ""});
-      inside.push_back({kHll, hll_text});
-      inside.push_back({kVll, vll_text});
-      inside.push_back({"biom:SignatureRepresentationCode", code_text});
+      // vector list for 2, neither for any other.
+      elements = {data_element(has_data && (code == 0 || code == 1))};
+      if (code == 2) elements.push_back({"biom:SignatureImageVectorRepresentation", "", kDefault});
+      elements.insert(elements.end(),
+                      {{kHll, hll_text}, {kVll, vll_text}, {"biom:SignatureRepresentationCode", code_text}});
       break;
     case Shape::kNoImage:
-      container = {};
-      inside.clear();
+      containers = {};
       break;
     case Shape::kFull:
-      inside.push_back({kHll, hll_text});
-      inside.push_back({kVll, vll_text});
-      inside.push_back({"biom:ImageCompressionAlgorithmText", label});
+      elements = {data_element(has_data), {kHll, hll_text}, {kVll, vll_text},
+                  {"biom:ImageCompressionAlgorithmText", label}};
       break;
     case Shape::kDataOnly:
-      if (!has_data) container = {};
+      elements = {data_element(has_data)};
       break;
     case Shape::kInRecord:
-      container = {};
-      direct.swap(inside);
+      // After the record's identity, not before it.
+      containers = {};
+      elements = {data_element(has_data)};
+      elements.front().first = false;
       break;
   }
-  return ResultOf(XmlRebuildRecord(record_type, idc, container, inside, direct));
+  return ResultOf(XmlPutImageRecord(record_type, idc, containers, elements));
 }
 
 // Width and height from the data's headers by the compression key; nullopt

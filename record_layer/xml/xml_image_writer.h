@@ -1,8 +1,8 @@
 // Putting an image into a record of an XML transaction: the image-file
 // insertion, the image data intake that measures the data and picks the
-// writer of the record type, and one writer per image record type, each of
-// which rebuilds its record from scratch with the data as Base64 text in the
-// element the type's reader decodes.
+// writer of the record type, and one writer per image record type, which
+// writes the data as Base64 text into the element the type's reader decodes,
+// with the line lengths and compression beside it.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +36,10 @@ EditResult XmlPutBinaryData(int record_type, int idc, const uint8_t* data, int64
                             int code, int hll, int vll);
 
 // The writers, as the intake calls them: Types 3 to 8 take the compression
-// code, the other types the compression label. Each rebuilds the record
-// with the IDC (-1: a new one) and answers its IDC; kNotFound (reported)
-// when no record of the type has it.
+// code, the other types the compression label. IDC -1 makes a new record;
+// an existing record gets the new data, line lengths and compression and
+// keeps every other field. Each answers the record's IDC; kNotFound
+// (reported) when no record of the type has it.
 EditResult XmlPutType3BinaryData(int idc, const uint8_t* data, int64_t count, int code, int hll, int vll);
 EditResult XmlPutType4BinaryData(int idc, const uint8_t* data, int64_t count, int code, int hll, int vll);
 EditResult XmlPutType5BinaryData(int idc, const uint8_t* data, int64_t count, int code, int hll, int vll);
