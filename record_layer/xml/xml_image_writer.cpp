@@ -176,7 +176,8 @@ std::string_view XmlImageElementOf(int record_type) {
 EditResult XmlPutBinaryData(int record_type, int idc, const uint8_t* data, int64_t count, std::string_view label,
                             int code, int hll, int vll) {
   TransactionStore& s = Store();
-  if (s.buffer_length < 1 || !s.xml_document) return Refuse(EditStatus::kNotLoaded, std::string(kNotLoadedMessage));
+  // The document is the transaction: a new XML one has no traditional bytes behind it.
+  if (!s.xml_document) return Refuse(EditStatus::kNotLoaded, std::string(kNotLoadedMessage));
   s.last_error = std::string(kOkNoError);
 
   const std::string key = code != -1 ? std::to_string(code) : std::string(label);
@@ -232,7 +233,8 @@ EditResult XmlPutBinaryData(int record_type, int idc, const uint8_t* data, int64
 
 EditResult XmlInsertImageFile(int record_type, int idc, std::string_view file_name) {
   TransactionStore& s = Store();
-  if (s.buffer_length < 1 || !s.xml_document) return Refuse(EditStatus::kNotLoaded, std::string(kNotLoadedMessage));
+  // The document is the transaction: a new XML one has no traditional bytes behind it.
+  if (!s.xml_document) return Refuse(EditStatus::kNotLoaded, std::string(kNotLoadedMessage));
   s.last_error = std::string(kOkNoError);
 
   EditResult result;
