@@ -768,6 +768,12 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
     } else {
       record = XmlFindRecordElement(record_type, idc);
       if (!record) return {XmlSetStatus::kNotFound, -1};
+      // Its identity in plain decimal ("05" reads 5 and is written 5).
+      for (auto [path, text] : {std::pair{kRecordCategory, std::to_string(record_type)},
+                                std::pair{std::string_view("biom:ImageReferenceIdentification/nc:IdentificationID"),
+                                          std::to_string(idc)}})
+        if (pugi::xml_node node = dom::FindPath(record, path); node && dom::TextContent(node) != text)
+          ReplaceText(node, text, journal);
       holder = record;
       if (!first_container.empty()) {
         holder = {};

@@ -243,10 +243,11 @@ TEST_F(XmlImageWriterTest, ReplacedImageKeepsEveryOtherFieldAndRecord) {
   EXPECT_EQ(Text(14, 5, "HLL"), "21");
   EXPECT_EQ(Text(14, 5, "VLL"), "13");
   EXPECT_EQ(Text(14, 5, "CGA"), "PNG");
-  const int hll_row = 6, vll_row = 7, cga_row = 11;
+  EXPECT_EQ(dom::TextContent(dom::FindPath(first14, "biom:ImageReferenceIdentification/nc:IdentificationID")), "5");
+  const int idc_row = 2, hll_row = 6, vll_row = 7, cga_row = 11;  // the IDC written plainly
   ASSERT_EQ(after->field_table.RowCount(), fields_before.RowCount());
   for (int row = 1; row < fields_before.RowCount(); ++row)
-    if (row != hll_row && row != vll_row && row != cga_row) {
+    if (row != idc_row && row != hll_row && row != vll_row && row != cga_row) {
       EXPECT_EQ(after->field_table.Value(row), fields_before.Value(row)) << "row " << row;
     }
   EXPECT_NE(serial(first14).find("<!-- kept -->"), std::string::npos);
