@@ -14,6 +14,7 @@
 #include "record_layer/traditional/edit_messages.h"
 #include "record_layer/traditional/edit_protocol.h"
 #include "record_layer/traditional/fixed_layout_editor.h"
+#include "record_layer/traditional/tagged_editor.h"
 #include "record_layer/xml/xml_image_writer.h"
 
 namespace nist {
@@ -29,8 +30,8 @@ constexpr XmlImageFileInserter kXmlInsertImageFile = XmlInsertImageFile;
 constexpr XmlBinaryDataPutter kXmlPutBinaryData = XmlPutBinaryData;
 
 template <int RecordType>
-EditResult TaggedWriterNotAvailable(int, const uint8_t*, int64_t, std::string_view, int, int) {
-  return ReportEditorNotAvailable(RecordType);
+EditResult TaggedWriter(int idc, const uint8_t* data, int64_t count, std::string_view label, int hll, int vll) {
+  return PutTaggedBinaryData(RecordType, idc, data, count, label, hll, vll);
 }
 
 struct TaggedWriterRow {
@@ -41,20 +42,20 @@ struct TaggedWriterRow {
 // The writers of the tagged types that hold binary data.
 // clang-format off
 constexpr TaggedWriterRow kTaggedWriters[] = {
-    {9,  TaggedWriterNotAvailable<9>},
-    {10, TaggedWriterNotAvailable<10>},
-    {11, TaggedWriterNotAvailable<11>},
-    {12, TaggedWriterNotAvailable<12>},
-    {13, TaggedWriterNotAvailable<13>},
-    {14, TaggedWriterNotAvailable<14>},
-    {15, TaggedWriterNotAvailable<15>},
-    {16, TaggedWriterNotAvailable<16>},
-    {17, TaggedWriterNotAvailable<17>},
-    {19, TaggedWriterNotAvailable<19>},
-    {20, TaggedWriterNotAvailable<20>},
-    {21, TaggedWriterNotAvailable<21>},
-    {22, TaggedWriterNotAvailable<22>},
-    {99, TaggedWriterNotAvailable<99>},
+    {9,  TaggedWriter<9>},
+    {10, TaggedWriter<10>},
+    {11, TaggedWriter<11>},
+    {12, TaggedWriter<12>},
+    {13, TaggedWriter<13>},
+    {14, TaggedWriter<14>},
+    {15, TaggedWriter<15>},
+    {16, TaggedWriter<16>},
+    {17, TaggedWriter<17>},
+    {19, TaggedWriter<19>},
+    {20, TaggedWriter<20>},
+    {21, TaggedWriter<21>},
+    {22, TaggedWriter<22>},
+    {99, TaggedWriter<99>},
 };
 // clang-format on
 

@@ -35,6 +35,7 @@
 #include "windows/common/named_resources.h"
 #include "windows/viewer/scaled_image_view.h"
 #include "windows/viewer/viewer_texts.h"
+#include "windows/viewer/wsq_properties_form.h"
 
 using namespace viewer;
 
@@ -107,6 +108,8 @@ TLumatrelMainForm::TLumatrelMainForm(const QString& command_line_file, QWidget* 
   if (!viewer_settings_folder_.isEmpty() && platform::EnsureFolder(viewer_settings_folder_.toStdString()))
     viewer_ini_path_ = viewer_settings_folder_ + QString::fromLatin1(kSettingsFile);
   ReadSettings();
+  FillAboutMemo();
+  wsq_properties_form_ = new TWSQpropertiesForm(this);
 
   for (size_t i = 1; i < kInputFormats.size(); ++i) input_extensions_ << QString::fromLatin1(kInputFormats[i].extension);
   for (const FormatRow& row : kOutputFormats) output_extensions_ << QString::fromLatin1(row.extension);
@@ -161,15 +164,23 @@ void TLumatrelMainForm::CreateMenus() {
 
   QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
   tools->setObjectName(QStringLiteral("MenuTools"));
-  tools->addAction(QStringLiteral("File format converter"))->setObjectName(QStringLiteral("MenuFileConverter"));
-  tools->addAction(QStringLiteral("NIST Type-8 signature image converter"))
+  const auto guarded = [this](void (TLumatrelMainForm::*handler)()) {
+    return [this, handler] { windows::RunGuarded(this, [&] { (this->*handler)(); }); };
+  };
+  tools->addAction(QStringLiteral("File format converter"), this, guarded(&TLumatrelMainForm::MenuFileConverterClick))
+      ->setObjectName(QStringLiteral("MenuFileConverter"));
+  tools->addAction(QStringLiteral("NIST Type-8 signature image converter"), this,
+                   guarded(&TLumatrelMainForm::MenuNISTType8DataConverterClick))
       ->setObjectName(QStringLiteral("MenuNISTType8DataConverter"));
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
   help->setObjectName(QStringLiteral("MenuHelp"));
-  help->addAction(QStringLiteral("Help contents"))->setObjectName(QStringLiteral("MenuItemHelpContents"));
-  help->addAction(QStringLiteral("Check for updates"))->setObjectName(QStringLiteral("MenuCheckForWSQUpdates"));
-  help->addAction(QStringLiteral("About Lumatrel"))->setObjectName(QStringLiteral("MenuAboutLumatrel"));
+  help->addAction(QStringLiteral("Help contents"), this, guarded(&TLumatrelMainForm::MenuItemHelpContentsClick))
+      ->setObjectName(QStringLiteral("MenuItemHelpContents"));
+  help->addAction(QStringLiteral("Check for updates"), this, guarded(&TLumatrelMainForm::MenuCheckForWSQUpdatesClick))
+      ->setObjectName(QStringLiteral("MenuCheckForWSQUpdates"));
+  help->addAction(QStringLiteral("About Lumatrel"), this, guarded(&TLumatrelMainForm::MenuAboutLumatrelClick))
+      ->setObjectName(QStringLiteral("MenuAboutLumatrel"));
 }
 
 void TLumatrelMainForm::CreatePages() {
@@ -186,11 +197,7 @@ void TLumatrelMainForm::CreatePages() {
   browser->setObjectName(QStringLiteral("TabSheetFileBrowser"));
   page_control_->addTab(browser, QStringLiteral("File Browser"));
   CreateType8Page();
-  auto* about = new QWidget;
-  about->setObjectName(QStringLiteral("TabSheetAbout"));
-  auto* about_label = new QLabel(QString::fromLatin1(kAboutCaption), about);
-  about_label->setObjectName(QStringLiteral("LumatrelAboutLabel"));
-  page_control_->addTab(about, QStringLiteral("About"));
+  CreateAboutPage();
 }
 
 void TLumatrelMainForm::CreateDebugPage() {
@@ -212,6 +219,7 @@ void TLumatrelMainForm::CreateDebugPage() {
   paste_button_ = Button(page, "PasteButton", QStringLiteral("Paste image from clipboard"));
   paste_button_->setGeometry(264, 96, 248, 33);
   connect(paste_button_, &QPushButton::clicked, this, [this] { PasteButtonClick(); });
+  CreateDiagnosticControls(page);
   page_control_->addTab(page, QStringLiteral("Menu"));
 }
 
@@ -304,57 +312,6 @@ void TLumatrelMainForm::CreateZoomPanel(QWidget* page) {
   // Short form at start.
   panel_long_form_ = true;
   MoreLessCornerButtonClick();
-}
-
-void TLumatrelMainForm::CreateConverterPage() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("TabSheetConverter"));
-  auto* formats = new QListWidget(page);
-  formats->setObjectName(QStringLiteral("InputFileFormatsCheckListBox"));
-  formats->setGeometry(112, 33, 505, 251);
-  for (const FormatRow& row : kInputFormats) {
-    auto* item = new QListWidgetItem(QString::fromLatin1(row.text), formats);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-  }
-  input_directory_edit_ = new QLineEdit(page);
-  input_directory_edit_->setObjectName(QStringLiteral("InputDirectoryNameEdit"));
-  input_directory_edit_->setGeometry(64, 304, 556, 23);
-  include_subdirectories_ = new QCheckBox(QStringLiteral("Include subdirectories"), page);
-  include_subdirectories_->setObjectName(QStringLiteral("IncludeSubdirectoriesCheckBox"));
-  include_subdirectories_->move(8, 344);
-  output_directory_edit_ = new QLineEdit(page);
-  output_directory_edit_->setObjectName(QStringLiteral("OutputDirectoryNameEdit"));
-  output_directory_edit_->setGeometry(64, 400, 556, 23);
-  auto* output = new QComboBox(page);
-  output->setObjectName(QStringLiteral("OutputFileTypeComboBox"));
-  output->setGeometry(8, 472, 612, 23);
-  for (const FormatRow& row : kOutputFormats) output->addItem(QString::fromLatin1(row.text));
-  output->setCurrentIndex(0);
-  page_control_->addTab(page, QStringLiteral("Converter"));
-}
-
-void TLumatrelMainForm::CreateType8Page() {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("TabSheetNISTType8Data"));
-  type8_width_edit_ = new QLineEdit(QStringLiteral("0"), page);
-  type8_width_edit_->setObjectName(QStringLiteral("NISTType8WidthEdit"));
-  type8_width_edit_->setGeometry(16, 32, 100, 23);
-  type8_height_edit_ = new QLineEdit(QStringLiteral("0"), page);
-  type8_height_edit_->setObjectName(QStringLiteral("NISTType8HeightEdit"));
-  type8_height_edit_->setGeometry(128, 32, 100, 23);
-  type8_combo_ = new QComboBox(page);
-  type8_combo_->setObjectName(QStringLiteral("NISTType8ComboBox"));
-  type8_combo_->setGeometry(16, 81, 328, 23);
-  for (const char* item : kType8Compressions) type8_combo_->addItem(QString::fromLatin1(item));
-  type8_combo_->setCurrentIndex(0);
-  QPushButton* save = Button(page, "NISTType8SaveButton", QStringLiteral("Save to NIST Type-8 signature image"));
-  save->setGeometry(16, 184, 328, 33);
-  save->setEnabled(false);
-  type8_invert_saved_ = new QCheckBox(QStringLiteral("Invert colors of saved image"), page);
-  type8_invert_saved_->setObjectName(QStringLiteral("OutputInvertType8ImageCheckBox"));
-  type8_invert_saved_->move(16, 280);
-  page_control_->addTab(page, QStringLiteral("NIST Type-8 image"));
 }
 
 void TLumatrelMainForm::LayoutImagePage() {
@@ -483,6 +440,7 @@ bool TLumatrelMainForm::eventFilter(QObject* watched, QEvent* event) {
     // The zoom edit's own key filter.
     if (watched == zoom_edit_ && !ZoomEditKeyAccepted(static_cast<QKeyEvent*>(event)->key(), zoom_edit_->text()))
       return true;
+    if (!Type8EditKeyAccepted(watched, event)) return true;
     return QMainWindow::eventFilter(watched, event);
   }
   if (watched == zoom_edit_ && (type == QEvent::FocusIn || type == QEvent::FocusOut)) {

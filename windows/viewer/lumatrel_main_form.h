@@ -10,7 +10,12 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "windows/common/update_check.h"
+#include "windows/viewer/viewer_help.h"
 
 class QAction;
 class QCheckBox;
@@ -19,6 +24,9 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class TWSQpropertiesForm;
 class QMenu;
 class QPushButton;
 class QScrollArea;
@@ -70,6 +78,48 @@ class TLumatrelMainForm : public QMainWindow {
   // Runs the window's key handler for a key code; true when it acted.
   bool FormKeyDown(int key);
 
+  // --- Converter page and the WSQ settings shown before WSQ output.
+  void MenuFileConverterClick();
+  void ConverterButtonClick();
+  void CloseCoverterButtonClick();
+  void OpenInputDirectorySpeedButtonClick();
+  void OpenOutputDirectorySpeedButtonClick();
+  void InputFileFormatsCheckListBoxClickCheck(int row);
+  void StartBatchConversionButtonClick();
+  void StopBatchConversionButtonClick();
+  void ShowWSQpropertiesForm();
+  int ConvertedFileCount() const { return converted_file_count_; }
+  bool BatchConversionMode() const { return batch_conversion_mode_; }
+  TWSQpropertiesForm* WSQpropertiesForm() const { return wsq_properties_form_; }
+
+  // --- Type-8 page.
+  void MenuNISTType8DataConverterClick();
+  void Type8SignatureButtonClick();
+  void NISTType8CloseButtonClick();
+  void TabSheetNISTType8DataShow();
+  void NISTType8OpenButtonClick();
+  void NISTType8SaveButtonClick();
+
+  // --- Help menu, About page and the debug page's diagnostics.
+  void MenuItemHelpContentsClick();
+  void MenuCheckForWSQUpdatesClick();
+  void MenuAboutLumatrelClick();
+  void AboutButtonClick();
+  void AboutOkButtonClick();
+  void TabSheetMenuShow();
+  void WSQtoStreamButtonClick();
+  void StreamToWSQButtonClick();
+  void TestMemoryLeakOpenButtonClick();
+  void TestMemoryLeakSaveButtonClick();
+  // Where the update check and the About page get their facts; tests point
+  // them elsewhere.
+  struct HelpSources {
+    QString product_version = QString::fromLatin1(viewer::kViewerVersion);
+    windows::VersionFetcher version_fetcher = windows::NetworkVersionFetcher();
+    viewer::SystemInfoSources system;
+  };
+  HelpSources help_sources;
+
   // --- Menus and panel.
   void MenuFileClick();
   void MenuEditClick();
@@ -117,6 +167,12 @@ class TLumatrelMainForm : public QMainWindow {
   void CreateDebugPage();
   void CreateConverterPage();
   void CreateType8Page();
+  void CreateAboutPage();
+  void FillAboutMemo();
+  void CreateDiagnosticControls(QWidget* page);
+  void SetConverterControlsEnabled(bool enabled);
+  bool Type8EditKeyAccepted(QObject* watched, QEvent* event) const;
+  int LeakTestCycles() const;
   void ReadSettings();
   void WriteSettings();
   void CentreOnScreen();
@@ -213,6 +269,47 @@ class TLumatrelMainForm : public QMainWindow {
   QCheckBox* include_subdirectories_ = nullptr;
   QLineEdit* input_directory_edit_ = nullptr;
   QLineEdit* output_directory_edit_ = nullptr;
+  // Converter page and run.
+  bool batch_running_ = false;
+  bool batch_stop_requested_ = false;
+  int converted_file_count_ = 0;
+  QString last_input_directory_;
+  QString last_output_directory_;
+  TWSQpropertiesForm* wsq_properties_form_ = nullptr;
+  QWidget* converter_page_ = nullptr;
+  QPushButton* close_converter_button_ = nullptr;
+  QPushButton* start_button_ = nullptr;
+  QPushButton* stop_button_ = nullptr;
+  QToolButton* input_folder_button_ = nullptr;
+  QToolButton* output_folder_button_ = nullptr;
+  QListWidget* input_formats_ = nullptr;
+  QComboBox* output_type_ = nullptr;
+  QLabel* progress_label_ = nullptr;
+  QProgressBar* progress_bar_ = nullptr;
+  QStatusBar* converter_status_ = nullptr;
+
+  // Type-8 page.
+  QWidget* type8_page_ = nullptr;
+  QPushButton* type8_close_button_ = nullptr;
+  QPushButton* type8_open_button_ = nullptr;
+  QPushButton* type8_save_button_ = nullptr;
+  QCheckBox* type8_invert_opened_ = nullptr;
+  QCheckBox* type8_detect_ = nullptr;
+  QStatusBar* type8_status_ = nullptr;
+
+  // About and debug pages.
+  QWidget* about_page_ = nullptr;
+  QWidget* debug_page_ = nullptr;
+  QPlainTextEdit* about_memo_ = nullptr;
+  QPlainTextEdit* sys_info_memo_ = nullptr;
+  QPushButton* stream_to_wsq_button_ = nullptr;
+  QPushButton* leak_open_button_ = nullptr;
+  QPushButton* leak_save_button_ = nullptr;
+  QLineEdit* leak_cycles_edit_ = nullptr;
+  std::vector<uint8_t> stream_pixels_;  // kept between the two WSQ stream tests
+  int stream_width_ = 0;
+  int stream_height_ = 0;
+
   QComboBox* type8_combo_ = nullptr;
   QCheckBox* type8_invert_saved_ = nullptr;
   QLineEdit* type8_width_edit_ = nullptr;

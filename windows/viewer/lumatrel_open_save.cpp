@@ -405,6 +405,8 @@ void TLumatrelMainForm::SaveButtonClick() {
   if (choice) {
     save_filter_index_ = choice->filter_index;
     batch_conversion_mode_ = false;
+    // WSQ output: the settings first; the save goes on however the dialog closes.
+    if (choice->filter_index == 1) ShowWSQpropertiesForm();
     SaveFile(choice->path, choice->filter_index);
   }
   key_preview_ = true;

@@ -87,6 +87,20 @@ TEST_F(FixedLayoutEditorTest, AppendedRecordHasTheDefaultHeaderAndTheMeasuredSiz
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// The same dispatch hands tagged image types to their writer: the measured
+// size lands in HLL and VLL, the data in field 999.
+TEST_F(FixedLayoutEditorTest, TaggedImageTypesGoToTheirWriter) {
+  Open(fixture::TransactionBuilder().Tagged(2, 4, {{3, "x"}}).BuildString());
+  const std::vector<uint8_t> wsq = Wsq(64, 40);
+  const EditResult r = PutBinaryData(14, -1, wsq.data(), static_cast<int64_t>(wsq.size()), "WSQ20", -1, 0, 0);
+  ASSERT_TRUE(r.ok()) << S().last_error;
+  EXPECT_EQ(r.value, 5);
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+  EXPECT_EQ(Value(14, 5, 6), "64");
+  EXPECT_EQ(Value(14, 5, 7), "40");
+  EXPECT_EQ(Value(14, 5, 11), "WSQ20");
+}
+
 TEST_F(FixedLayoutEditorTest, HeaderLayoutOfEachType) {
   const std::vector<uint8_t> img(kImage.begin(), kImage.end());
   const FixedLayoutImage v{7, img, 2, 800, 70};

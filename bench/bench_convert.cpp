@@ -1,0 +1,158 @@
+// The converter's run over a folder of 100 fingerprint-like PNGs (800 x 750)
+// to WSQ: through the viewer window's Start button (offscreen; its open and
+// save, the settings dialog closed at once), through the bare run with the
+// codec library's whole-file load and save, and the WSQ encode of the same
+// pixels alone. Each reports files per second.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/batch_conversion.h"
+#include "image_codecs/codec_api.h"
+#include "image_codecs/codec_image_files.h"
+#include "image_codecs/raster_platform_formats.h"
+#include "platform/settings_folder.h"
+#include "support/synthetic_images.h"
+#include "windows/common/ui_services.h"
+#include "windows/viewer/lumatrel_main_form.h"
+#include "windows/viewer/wsq_properties_form.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kFiles = 100, kWidth = 800, kHeight = 750;
+
+struct Folder {
+  fs::path root = fs::temp_directory_path() / "pellomar-bench-convert";
+  std::vector<std::vector<uint8_t>> greys;
+  Folder() {
+    fs::remove_all(root);
+    fs::create_directories(root / "in");
+    for (int i = 0; i < kFiles; ++i) {
+      greys.push_back(fixture::RidgeImage(kWidth, kHeight, uint32_t(i + 1)));
+      std::vector<uint8_t> png;
+      if (!codec::encode_png_memory(greys.back().data(), kWidth, kHeight, 1, png)) std::abort();
+      const std::string name = (root / "in" / ("print" + std::to_string(i) + ".png")).string();
+      if (!platform::WriteFileAtomically(name, png.data(), png.size())) std::abort();
+    }
+  }
+  ~Folder() { fs::remove_all(root); }
+};
+
+Folder& TheFolder() {
+  static Folder folder;
+  return folder;
+}
+
+void BM_ConvertFolderToWsq(benchmark::State& state) {
+  Folder& folder = TheFolder();
+  int width = 0, height = 0;
+  const uint8_t* planar = nullptr;
+  display::BatchHooks hooks;
+  hooks.open = [&](const std::string& path) {
+    return codec::load_image_file(path, &width, &height, &planar) == 1 && width > 0;
+  };
+  hooks.save = [&](const std::string& path) {
+    return codec::save_image_file(path, codec::kFormatWsq, width, height, planar) == 1;
+  };
+  const display::BatchRequest request{(folder.root / "in").string(), (folder.root / "out").string(), {"png"}, false,
+                                      ".wsq"};
+  for (auto _ : state) {
+    const display::BatchResult result = display::RunBatchConversion(request, hooks);
+    if (result.converted != kFiles) state.SkipWithError("not every file was converted");
+  }
+  state.counters["files/s"] = benchmark::Counter(double(kFiles), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ConvertFolderToWsq)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Any message means the run measured an error path.
+class QuietUi : public windows::UiServices {
+ public:
+  windows::Answer ShowMessage(QWidget*, const QString&, const QString& text, windows::DialogKind,
+                              windows::Buttons) override {
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    return windows::Answer::Ok;
+  }
+  std::optional<windows::FileChoice> ChooseOpenFile(QWidget*, const QString&, const QString&, int) override {
+    return std::nullopt;
+  }
+  std::optional<windows::FileChoice> ChooseSaveFile(QWidget*, const QString&, const QString&, int,
+                                                    const QString&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> ChooseDirectory(QWidget*, const QString&, const QString&) override { return std::nullopt; }
+  bool OpenUrl(const QString&) override { return false; }
+};
+
+void BM_ViewerConverterToWsq(benchmark::State& state) {
+  Folder& folder = TheFolder();
+  TLumatrelMainForm viewer;
+  viewer.findChild<QLineEdit*>("InputDirectoryNameEdit")->setText(QString::fromStdString((folder.root / "in").string()));
+  viewer.findChild<QLineEdit*>("OutputDirectoryNameEdit")
+      ->setText(QString::fromStdString((folder.root / "window-out").string()));
+  auto* formats = viewer.findChild<QListWidget*>("InputFileFormatsCheckListBox");
+  formats->setCurrentRow(5);
+  formats->item(5)->setCheckState(Qt::Checked);  // PNG
+  viewer.findChild<QComboBox*>("OutputFileTypeComboBox")->setCurrentIndex(0);  // WSQ
+  QPushButton* start = viewer.findChild<QPushButton*>("StartBatchConversionButton");
+  for (auto _ : state) {
+    // The settings dialog opens once at Start; closed unchanged.
+    std::function<void()> close_dialog = [&] {
+      if (auto* form = qobject_cast<TWSQpropertiesForm*>(QApplication::activeModalWidget())) {
+        form->close();
+        return;
+      }
+      QTimer::singleShot(1, close_dialog);
+    };
+    QTimer::singleShot(0, close_dialog);
+    start->click();
+    if (viewer.ConvertedFileCount() != kFiles) state.SkipWithError("not every file was converted");
+  }
+  state.counters["files/s"] = benchmark::Counter(double(kFiles), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ViewerConverterToWsq)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WsqEncodeAlone(benchmark::State& state) {
+  Folder& folder = TheFolder();
+  std::vector<uint8_t> stream;
+  for (auto _ : state) {
+    for (const auto& grey : folder.greys) {
+      if (codec::wsq_encode_buffer(grey, kWidth, kHeight, 0.75, 500, "", stream) != 1) state.SkipWithError("encode");
+      benchmark::DoNotOptimize(stream.data());
+    }
+  }
+  state.counters["files/s"] = benchmark::Counter(double(kFiles), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_WsqEncodeAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The viewer reads and writes its settings under the home folder: never the user's.
+  std::string home = (fs::temp_directory_path() / "pellomar-bench-XXXXXX").string();
+  if (!mkdtemp(home.data())) return 1;
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  {
+    QApplication app(argc, argv);
+    auto previous = windows::SetUiServices(std::make_unique<QuietUi>());
+    benchmark::RunSpecifiedBenchmarks();
+    windows::SetUiServices(std::move(previous));
+  }
+  benchmark::Shutdown();
+  fs::remove_all(home);
+  return 0;
+}

@@ -1,0 +1,204 @@
+// The converter page through the viewer window: a run over a temporary tree
+// with a bad file, WSQ output with the settings dialog, Stop while running,
+// the "All" row and the folder buttons.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QAction>
+#include <map>
+#include <filesystem>
+#include <fstream>
+
+#include "image_codecs/codec_api.h"
+#include "image_codecs/codec_state.h"
+#include "image_codecs/raster_platform_formats.h"
+#include "viewer_test_support.h"
+#include "windows/viewer/wsq_properties_form.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConverterTest : public vtest::ViewerTest {
+ protected:
+  QListWidget* Formats() { return V().findChild<QListWidget*>("InputFileFormatsCheckListBox"); }
+  QPushButton* Button(const char* name) { return V().findChild<QPushButton*>(name); }
+  QString Status() { return V().findChild<QStatusBar*>("ConverterStatusBar")->currentMessage(); }
+  void Tick(int row) {
+    Formats()->setCurrentRow(row);
+    Formats()->item(row)->setCheckState(Qt::Checked);
+  }
+  void Prepare(const fs::path& in, const fs::path& out, int output_item) {
+    V().findChild<QLineEdit*>("InputDirectoryNameEdit")->setText(QString::fromStdString(in.string() + "/"));
+    V().findChild<QLineEdit*>("OutputDirectoryNameEdit")->setText(QString::fromStdString(out.string() + "/"));
+    V().findChild<QCheckBox*>("IncludeSubdirectoriesCheckBox")->setChecked(true);
+    V().findChild<QComboBox*>("OutputFileTypeComboBox")->setCurrentIndex(output_item);
+  }
+  void WritePng(const fs::path& path, int w, int h, int seed) {
+    std::vector<uint8_t> grey(size_t(w) * h), bytes;
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = uint8_t((i * 7 + size_t(seed) * 31) % 251);
+    ASSERT_TRUE(codec::encode_png_memory(grey.data(), w, h, 1, bytes));
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    greys_[path.stem().string()] = grey;
+  }
+  std::map<std::string, std::vector<uint8_t>> greys_;
+  codec::CodecState codec_state_;
+  codec::CodecStateScope codec_scope_{codec_state_};
+};
+
+TEST_F(ConverterTest, RunOverATreeThroughTheWindow) {
+  const fs::path in = fs::path(dir_.path()) / "in", out = fs::path(dir_.path()) / "out";
+  WritePng(in / "a.png", 20, 12, 1);
+  WritePng(in / "sub" / "b.png", 20, 12, 2);
+  fixture::WriteFile((in / "bad.png").string(), "not a png");
+  const std::string before = [&] {
+    std::ifstream f(in / "a.png", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }();
+  V().findChild<QAction*>("MenuFileConverter")->trigger();
+  EXPECT_EQ(V().PageControl()->currentWidget()->objectName(), QStringLiteral("TabSheetConverter"));
+  Tick(5);  // PNG
+  Prepare(in, out, 1);  // BMP
+  Button("StartBatchConversionButton")->click();
+
+  EXPECT_EQ(Status(), QStringLiteral("Conversion completed.\nNumber of converted files: 2\nNumber of files that failed: 1"));
+  EXPECT_EQ(V().findChild<QLabel*>("ConvertProgressLabel")->text(),
+            QStringLiteral("Conversion progress: 100 % of \"png\" extension files"));
+  ASSERT_GE(ui_->messages.size(), 2u);
+  EXPECT_EQ(ui_->messages[0].text, QString::fromStdString("Output directory\n" + out.string() +
+                                                          "/\ndoes not exist.\nThe directory will be created."));
+  for (const char* name : {"a", "b"}) {
+    const fs::path bmp = out / (std::string(name == std::string("a") ? "" : "sub/") + name + ".bmp");
+    const QImage image(QString::fromStdString(bmp.string()));
+    ASSERT_FALSE(image.isNull()) << bmp;
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < 12; ++y)
+      ASSERT_TRUE(std::equal(grey.constScanLine(y), grey.constScanLine(y) + 20, greys_[name].data() + y * 20)) << name;
+  }
+  EXPECT_FALSE(fs::exists(out / "bad.bmp"));
+  std::ifstream f(in / "a.png", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), before);
+  // Everything is given back at the end.
+  EXPECT_TRUE(Button("StartBatchConversionButton")->isEnabled());
+  EXPECT_FALSE(Button("StopBatchConversionButton")->isEnabled());
+  EXPECT_TRUE(Formats()->isEnabled());
+  // A batch open changes neither the caption nor the active page.
+  EXPECT_EQ(V().windowTitle(), QStringLiteral("Halvory Lumatrel"));
+}
+
+// The WSQ settings dialog is shown once at Start; every WSQ written carries
+// its values, also after an opened WSQ file has put its own into the library.
+TEST_F(ConverterTest, WsqOutputUsesTheDialogOnceForEveryFile) {
+  const fs::path in = fs::path(dir_.path()) / "in", out = fs::path(dir_.path()) / "out";
+  const std::vector<uint8_t> ridge = fixture::RidgeImage(128, 128);
+  std::vector<uint8_t> wsq;
+  ASSERT_EQ(codec::wsq_encode_buffer(ridge, 128, 128, 1.0, 333, "from the file", wsq), 1);
+  fs::create_directories(in);
+  std::ofstream(in / "a.wsq", std::ios::binary).write(reinterpret_cast<const char*>(wsq.data()), std::streamsize(wsq.size()));
+  WritePng(in / "b.png", 128, 128, 3);
+  Tick(1);  // WSQ
+  Tick(5);  // PNG
+  Prepare(in, out, 0);
+  int dialogs = 0;
+  std::function<void()> answer = [&] {
+    auto* form = qobject_cast<TWSQpropertiesForm*>(QApplication::activeModalWidget());
+    if (!form) {
+      QTimer::singleShot(10, answer);
+      return;
+    }
+    ++dialogs;
+    form->BitrateEdit()->setText("1.5");
+    form->PpiEdit()->setText("1000");
+    form->CommentEdit()->setText("Batch");
+    form->close();
+  };
+  QTimer::singleShot(0, answer);
+  Button("StartBatchConversionButton")->click();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(Status(), QStringLiteral("Conversion completed.\nNumber of converted files: 2"));
+  for (const char* name : {"a.wsq", "b.wsq"}) {
+    std::ifstream f(out / name, std::ios::binary);
+    const std::vector<uint8_t> stream{std::istreambuf_iterator<char>(f), {}};
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0, ppi = 0;
+    std::optional<std::string> comment;
+    ASSERT_EQ(codec::wsq_decode_buffer(stream, pixels, w, h, ppi, comment), 1) << name;
+    EXPECT_EQ(w, 128) << name;
+    EXPECT_EQ(ppi, 1000) << name;
+    EXPECT_EQ(comment, std::optional<std::string>("Batch")) << name;
+  }
+}
+
+TEST_F(ConverterTest, StopEndsTheRunAfterTheCurrentFileAndStartStaysLocked) {
+  const fs::path in = fs::path(dir_.path()) / "in", out = fs::path(dir_.path()) / "out";
+  for (int i = 1; i <= 4; ++i) WritePng(in / (std::to_string(i) + ".png"), 8, 8, i);
+  Tick(5);
+  Prepare(in, out, 1);
+  bool start_during_run = true, start_after_stop = true;
+  QTimer::singleShot(0, [&] {  // handled by the event pump after the first file
+    start_during_run = Button("StartBatchConversionButton")->isEnabled();
+    V().StartBatchConversionButtonClick();  // no second run inside the first
+    Button("StopBatchConversionButton")->click();
+    start_after_stop = Button("StartBatchConversionButton")->isEnabled();
+  });
+  Button("StartBatchConversionButton")->click();
+  EXPECT_FALSE(start_during_run);
+  EXPECT_FALSE(start_after_stop);
+  EXPECT_EQ(Status(), QStringLiteral("Conversion completed.\nNumber of converted files: 1"));
+  EXPECT_TRUE(fs::exists(out / "1.bmp"));
+  EXPECT_FALSE(fs::exists(out / "2.bmp"));
+  EXPECT_TRUE(Button("StartBatchConversionButton")->isEnabled());
+
+  // Stop while nothing runs changes only control states; Start clears it.
+  Button("StopBatchConversionButton")->setEnabled(true);
+  Button("StopBatchConversionButton")->click();
+  Button("StartBatchConversionButton")->click();
+  EXPECT_EQ(Status(), QStringLiteral("Conversion completed.\nNumber of converted files: 4"));
+}
+
+TEST_F(ConverterTest, AllRowAndFolderButtons) {
+  QListWidget* formats = Formats();
+  ASSERT_EQ(formats->count(), 21);
+  Tick(20);  // BIN on its own
+  Tick(0);
+  for (int row = 0; row < 20; ++row) EXPECT_EQ(formats->item(row)->checkState(), Qt::Checked) << row;
+  EXPECT_EQ(formats->item(20)->checkState(), Qt::Unchecked);
+  formats->item(0)->setCheckState(Qt::Unchecked);
+  for (int row = 0; row < 21; ++row) EXPECT_EQ(formats->item(row)->checkState(), Qt::Unchecked) << row;
+
+  struct FolderUi : wtest::FakeUi {
+    std::vector<QString> answers_left{"/data/scans", "/elsewhere/"};
+    std::vector<std::pair<QString, QString>> asked;
+    std::optional<QString> ChooseDirectory(QWidget*, const QString& title, const QString& start) override {
+      asked.emplace_back(title, start);
+      if (answers_left.empty()) return std::nullopt;
+      const QString next = answers_left.front();
+      answers_left.erase(answers_left.begin());
+      return next;
+    }
+  };
+  auto folder_ui = std::make_unique<FolderUi>();
+  FolderUi* ui = folder_ui.get();
+  auto previous = windows::SetUiServices(std::move(folder_ui));
+  V().findChild<QToolButton*>("OpenInputDirectorySpeedButton")->click();
+  EXPECT_EQ(V().findChild<QLineEdit*>("InputDirectoryNameEdit")->text(), QStringLiteral("/data/scans/"));
+  EXPECT_EQ(V().findChild<QLineEdit*>("OutputDirectoryNameEdit")->text(), QStringLiteral("/data/scans_out/"));
+  V().findChild<QToolButton*>("OpenOutputDirectorySpeedButton")->click();
+  EXPECT_EQ(V().findChild<QLineEdit*>("OutputDirectoryNameEdit")->text(), QStringLiteral("/elsewhere/"));
+  V().findChild<QToolButton*>("OpenOutputDirectorySpeedButton")->click();  // cancelled
+  EXPECT_EQ(V().findChild<QLineEdit*>("OutputDirectoryNameEdit")->text(), QStringLiteral("/elsewhere/"));
+  ASSERT_EQ(ui->asked.size(), 3u);
+  EXPECT_EQ(ui->asked[0].first, QStringLiteral("Select input directory"));
+  EXPECT_EQ(ui->asked[1], std::make_pair(QStringLiteral("Select output directory"), QStringLiteral("/data/scans_out/")));
+  windows::SetUiServices(std::move(previous));
+}
+
+}  // namespace
