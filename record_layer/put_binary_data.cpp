@@ -15,6 +15,7 @@
 #include "record_layer/traditional/edit_protocol.h"
 #include "record_layer/traditional/fixed_layout_editor.h"
 #include "record_layer/traditional/tagged_editor.h"
+#include "record_layer/xml/xml_image_writer.h"
 
 namespace nist {
 
@@ -25,8 +26,8 @@ using XmlBinaryDataPutter = EditResult (*)(int record_type, int idc, const uint8
                                            std::string_view label, int code, int hll, int vll);
 
 // The XML editor's twins.
-constexpr XmlImageFileInserter kXmlInsertImageFile = XmlInsertImageFileNotAvailable;
-constexpr XmlBinaryDataPutter kXmlPutBinaryData = XmlPutBinaryDataNotAvailable;
+constexpr XmlImageFileInserter kXmlInsertImageFile = XmlInsertImageFile;
+constexpr XmlBinaryDataPutter kXmlPutBinaryData = XmlPutBinaryData;
 
 template <int RecordType>
 EditResult TaggedWriter(int idc, const uint8_t* data, int64_t count, std::string_view label, int hll, int vll) {

@@ -1,7 +1,9 @@
-// Table-driven Base64: one lookup per character, three bytes per clean group.
+// Table-driven Base64: decoding one lookup per character, three bytes per
+// clean group; encoding two characters per lookup.
 #include "record_layer/xml/base64.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace nist {
@@ -20,6 +22,13 @@ constexpr std::array<uint8_t, 256> MakeTable() {
   return table;
 }
 constexpr std::array<uint8_t, 256> kTable = MakeTable();
+
+// The two characters of every twelve bits, for the encoder.
+constexpr std::array<std::array<char, 2>, 4096> kPairs = [] {
+  std::array<std::array<char, 2>, 4096> pairs{};
+  for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = {kAlphabet[i >> 6], kAlphabet[i & 63]};
+  return pairs;
+}();
 
 // Decodes one group of four values; false when decoding ends with it.
 bool PutGroup(const uint8_t v[4], uint8_t*& out) {
@@ -121,26 +130,42 @@ std::vector<uint8_t> Base64Decode(std::string_view text) {
 
 std::string EncodeBytesBase64(std::span<const uint8_t> bytes) {
   std::string text;
-  if (bytes.empty()) return text;
-  text.resize((bytes.size() + 2) / 3 * 4);
-  char* out = text.data();
+  text.resize(Base64Length(bytes.size()));
+  EncodeBytesBase64To(bytes, text.data());
+  return text;
+}
+
+void EncodeBytesBase64To(std::span<const uint8_t> bytes, char* out) {
+  const uint8_t* in = bytes.data();
+  const size_t n = bytes.size();
   size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const uint32_t word = uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
+  // Six bytes at a time from one eight-byte load: four lookups of two
+  // characters each.
+  for (; i + 8 <= n; i += 6) {
+    uint64_t word;
+    std::memcpy(&word, in + i, 8);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    std::memcpy(out, kPairs[word >> 52 & 0xFFF].data(), 2);
+    std::memcpy(out + 2, kPairs[word >> 40 & 0xFFF].data(), 2);
+    std::memcpy(out + 4, kPairs[word >> 28 & 0xFFF].data(), 2);
+    std::memcpy(out + 6, kPairs[word >> 16 & 0xFFF].data(), 2);
+    out += 8;
+  }
+  for (; i + 3 <= n; i += 3) {
+    const uint32_t word = uint32_t{in[i]} << 16 | uint32_t{in[i + 1]} << 8 | in[i + 2];
     out[0] = kAlphabet[word >> 18];
     out[1] = kAlphabet[word >> 12 & 63];
     out[2] = kAlphabet[word >> 6 & 63];
     out[3] = kAlphabet[word & 63];
     out += 4;
   }
-  if (const size_t rest = bytes.size() - i; rest > 0) {
-    const uint32_t word = uint32_t{bytes[i]} << 16 | (rest == 2 ? uint32_t{bytes[i + 1]} << 8 : 0u);
+  if (const size_t rest = n - i; rest > 0) {
+    const uint32_t word = uint32_t{in[i]} << 16 | (rest == 2 ? uint32_t{in[i + 1]} << 8 : 0u);
     out[0] = kAlphabet[word >> 18];
     out[1] = kAlphabet[word >> 12 & 63];
     out[2] = rest == 2 ? kAlphabet[word >> 6 & 63] : '=';
     out[3] = '=';
   }
-  return text;
 }
 
 }  // namespace nist

@@ -34,5 +34,8 @@ std::vector<uint8_t> Base64Decode(std::string_view text);
 // The Base64 text of the bytes: four characters per started group of three,
 // "=" padding, no line breaks. No bytes give the empty text.
 std::string EncodeBytesBase64(std::span<const uint8_t> bytes);
+// The same into `out`, which holds Base64Length(bytes.size()) characters.
+void EncodeBytesBase64To(std::span<const uint8_t> bytes, char* out);
+constexpr size_t Base64Length(size_t byte_count) { return (byte_count + 2) / 3 * 4; }
 
 }  // namespace nist

@@ -237,6 +237,16 @@ pugi::xml_node FindChoicePath(pugi::xml_node base, std::string_view path) {
   return node;
 }
 
+// Each alternative of "a|b", in order.
+template <typename Fn>
+void ForEachPieceOf(std::string_view alternatives, Fn&& fn) {
+  while (!alternatives.empty()) {
+    const size_t bar = alternatives.find('|');
+    fn(alternatives.substr(0, bar));
+    alternatives = bar == std::string_view::npos ? std::string_view() : alternatives.substr(bar + 1);
+  }
+}
+
 // The element at `path` below `base`, each missing one created.
 pugi::xml_node FindOrCreate(pugi::xml_node base, std::string_view path, EditJournal& journal) {
   pugi::xml_node node = base;
@@ -850,6 +860,90 @@ pugi::xml_node XmlCreateRecordElement(int record_type, int& new_idc) {
     ReportError("Error: unable to add a Type-" + std::to_string(record_type) + " record to the XML document: " +
                 error.what() + ".\nUnable to Insert Record");
     return {};
+  }
+}
+
+XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view containers,
+                                std::span<const XmlNewElement> elements) {
+  TransactionStore& s = Store();
+  if (!s.xml_document || !Root()) {
+    ReportError(std::string(kNotLoadedMessage));
+    return {XmlSetStatus::kNotLoaded, 0};
+  }
+  if (idc < -1) {
+    ReportNotFound(record_type, idc);
+    return {XmlSetStatus::kNotFound, -1};
+  }
+  EditJournal journal;
+  try {
+    if (XmlRecordElementName(record_type).empty() || record_type == 1) throw EditFailed("no such record type");
+    const std::string_view first_container = containers.substr(0, containers.find('|'));
+    auto create = [&](pugi::xml_node parent, const XmlNewElement& element) {
+      pugi::xml_node node = parent;
+      ForEachName(element.path, [&](std::string_view name) { node = AppendNamed(node, name, journal); });
+      AppendTextNode(node, element.text, journal);
+      if (element.first) {
+        pugi::xml_node top = node;
+        while (top.parent() != parent) top = top.parent();
+        parent.prepend_move(top);
+      }
+    };
+    int result = idc;
+    pugi::xml_node record;
+    pugi::xml_node holder;
+    if (idc == -1) {
+      record = CreateRecord(record_type, result, journal);
+      for (const XmlNewElement& element : elements) {
+        if (element.use == XmlImageUse::kRemove) continue;
+        if (!holder) holder = first_container.empty() ? record : AppendNamed(record, first_container, journal);
+        create(holder, element);
+      }
+    } else {
+      record = XmlFindRecordElement(record_type, idc);
+      if (!record) return {XmlSetStatus::kNotFound, -1};
+      // Its identity in plain decimal ("05" reads 5 and is written 5).
+      for (auto [path, text] : {std::pair{kRecordCategory, std::to_string(record_type)},
+                                std::pair{std::string_view("biom:ImageReferenceIdentification/nc:IdentificationID"),
+                                          std::to_string(idc)}})
+        if (pugi::xml_node node = dom::FindPath(record, path); node && dom::TextContent(node) != text)
+          ReplaceText(node, text, journal);
+      holder = record;
+      if (!first_container.empty()) {
+        holder = {};
+        ForEachPieceOf(containers, [&](std::string_view name) {
+          if (!holder) holder = dom::FirstChild(record, name);
+        });
+      }
+      for (const XmlNewElement& element : elements) {
+        if (element.use == XmlImageUse::kDefault) continue;
+        if (element.use == XmlImageUse::kRemove) {
+          pugi::xml_node old = holder ? dom::FindPath(holder, element.path) : pugi::xml_node();
+          if (old) {
+            journal.Removed(old);
+            old.parent().remove_child(old);
+          }
+          continue;
+        }
+        if (!holder) holder = AppendNamed(record, first_container, journal);
+        const size_t slash = element.path.rfind('/');
+        pugi::xml_node parent =
+            slash == std::string_view::npos ? holder : FindOrCreate(holder, element.path.substr(0, slash), journal);
+        const std::string_view leaf_name = slash == std::string_view::npos ? element.path : element.path.substr(slash + 1);
+        if (pugi::xml_node leaf = dom::FirstChild(parent, leaf_name)) {
+          ReplaceText(leaf, element.text, journal);
+        } else {
+          create(parent, {leaf_name, element.text, element.use, element.first});
+        }
+      }
+    }
+    s.create_record_objects[static_cast<size_t>(TypeSlot(record_type))] = true;
+    Reread(journal);
+    return {XmlSetStatus::kDone, result};
+  } catch (const std::exception& error) {
+    journal.Rollback();
+    ReportError("Error: unable to change the Type-" + std::to_string(record_type) + " record of the XML document: " +
+                error.what() + ".\nUnable to Insert Record");
+    return {XmlSetStatus::kRefused, 0};
   }
 }
 

@@ -283,4 +283,30 @@ int XmlNextIdc();
 // bind ("" for a prefix it does not know).
 std::string XmlNamespaceOf(std::string_view prefix);
 
+// The image-record writers' frame. One element a writer puts into its
+// record's image element: `path` ("a/b") below it, the leaf holding `text`
+// as its one text node (also when empty).
+enum class XmlImageUse : uint8_t {
+  kValue,    // written in a new record; set in an existing one (created when absent)
+  kDefault,  // written in a new record only; an existing record keeps its own
+  kRemove,   // nothing in a new record; removed from an existing one
+};
+struct XmlNewElement {
+  std::string_view path;
+  std::string_view text;
+  XmlImageUse use = XmlImageUse::kValue;
+  bool first = false;  // a new one becomes the first child of its parent
+};
+// Writes an image into a record of the type. IDC -1: a new record (listed in
+// the content summary) with its category code, identity and, when anything
+// goes into it, the image element: the first of `containers` ("a|b"; ""
+// the record element itself) holding `elements` in order. An existing IDC:
+// the first of `containers` the record holds (else the first, made when
+// needed) gets each element as its use says; every other element of the
+// record stays as it is. One re-read with the type's create flag set.
+// kNotFound (reported) when no record has the IDC, or it is below -1;
+// kRefused (reported) with the document as it was when it cannot be changed.
+XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view containers,
+                                std::span<const XmlNewElement> elements);
+
 }  // namespace nist

@@ -2,9 +2,11 @@
 // decoding and the editors' encoder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "record_layer/xml/base64.h"
+#include "support/store_fixture.h"
 
 using namespace nist;
 
@@ -88,6 +90,22 @@ TEST(Base64, RoundTripOfEveryLengthUpTo64) {
     EXPECT_EQ(text.size(), (n + 2) / 3 * 4);
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_EQ(Base64Decode(text), bytes) << n;
+  }
+}
+
+// Against the system's own encoder, over lengths that end the fast path at
+// every offset and a block long enough to run it.
+TEST(Base64, EncodingMatchesTheSystemEncoder) {
+  if (std::system("command -v base64 > /dev/null 2>&1") != 0) GTEST_SKIP() << "no base64 command";
+  fixture::TempDir dir;
+  std::mt19937 random(13);
+  for (size_t n : {1, 5, 6, 7, 8, 9, 13, 14, 15, 16, 4099}) {
+    std::vector<uint8_t> bytes(n);
+    for (auto& b : bytes) b = static_cast<uint8_t>(random());
+    fixture::WriteFile(dir.File("in"), std::string(bytes.begin(), bytes.end()));
+    const std::string command = "base64 -w 0 '" + dir.File("in") + "' > '" + dir.File("out") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(EncodeBytesBase64(bytes), fixture::ReadFile(dir.File("out"))) << n;
   }
 }
 
