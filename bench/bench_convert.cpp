@@ -22,6 +22,7 @@
 #include "image_codecs/codec_image_files.h"
 #include "image_codecs/raster_platform_formats.h"
 #include "platform/settings_folder.h"
+#include "support/bench_gui_support.h"
 #include "support/synthetic_images.h"
 #include "windows/common/ui_services.h"
 #include "windows/viewer/lumatrel_main_form.h"
@@ -75,25 +76,6 @@ void BM_ConvertFolderToWsq(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertFolderToWsq)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Any message means the run measured an error path.
-class QuietUi : public windows::UiServices {
- public:
-  windows::Answer ShowMessage(QWidget*, const QString&, const QString& text, windows::DialogKind,
-                              windows::Buttons) override {
-    std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    return windows::Answer::Ok;
-  }
-  std::optional<windows::FileChoice> ChooseOpenFile(QWidget*, const QString&, const QString&, int) override {
-    return std::nullopt;
-  }
-  std::optional<windows::FileChoice> ChooseSaveFile(QWidget*, const QString&, const QString&, int,
-                                                    const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> ChooseDirectory(QWidget*, const QString&, const QString&) override { return std::nullopt; }
-  bool OpenUrl(const QString&) override { return false; }
-};
-
 void BM_ViewerConverterToWsq(benchmark::State& state) {
   Folder& folder = TheFolder();
   TLumatrelMainForm viewer;
@@ -140,19 +122,9 @@ BENCHMARK(BM_WsqEncodeAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // The viewer reads and writes its settings under the home folder: never the user's.
-  std::string home = (fs::temp_directory_path() / "pellomar-bench-XXXXXX").string();
-  if (!mkdtemp(home.data())) return 1;
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  {
-    QApplication app(argc, argv);
-    auto previous = windows::SetUiServices(std::make_unique<QuietUi>());
-    benchmark::RunSpecifiedBenchmarks();
-    windows::SetUiServices(std::move(previous));
-  }
-  benchmark::Shutdown();
+  const std::string home = fixture::MakeGuiBenchHome();
+  if (home.empty()) return 1;
+  fixture::RunGuiBenchmarks(argc, argv, windows::Answer::Ok);
   fs::remove_all(home);
   return 0;
 }

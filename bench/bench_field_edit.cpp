@@ -13,34 +13,13 @@
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_file.h"
+#include "support/bench_support.h"
 #include "support/transaction_builder.h"
 
 namespace {
 
-// A store of its own, initialised in a temporary home, silent.
-class BenchStore {
- public:
-  BenchStore() {
-    home_ = std::filesystem::temp_directory_path() / "pellomar-bench-home";
-    std::filesystem::create_directories(home_);
-    setenv("HOME", home_.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
-    nist::InitLibraryState();
-    nist::Store().show_error_messages = false;
-  }
-
- private:
-  std::filesystem::path home_;
-  nist::TransactionStore store_;
-  nist::StoreScope scope_{store_};
-};
-
-// Image-like data without separator bytes.
-std::string Data(size_t size) {
-  std::string d(size, ' ');
-  for (size_t i = 0; i < size; ++i) d[i] = static_cast<char>(0x20 + (i * 7919) % 0x5F);
-  return d;
-}
+using fixture::BenchStore;
+using fixture::Data;
 
 // Type-1, one Type-2 record, then Type-14 records of 1 MB up to the size.
 std::vector<uint8_t> Transaction(int megabytes) {

@@ -83,7 +83,8 @@ void BM_CopyCardWithOneMore(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyCardWithOneMore)->Unit(benchmark::kMicrosecond);
 
-void BM_AppendType4ToCard(benchmark::State& state) {
+// The card opened afresh (untimed), then `inserts` records added to it.
+void InsertsIntoFreshCard(benchmark::State& state, int inserts) {
   nist::TransactionStore store;
   nist::StoreScope scope(store);
   store.show_error_messages = false;
@@ -91,10 +92,12 @@ void BM_AppendType4ToCard(benchmark::State& state) {
     state.PauseTiming();
     Open();
     state.ResumeTiming();
-    Insert();
+    for (int i = 0; i < inserts; ++i) Insert();
   }
   state.counters["bytes"] = static_cast<double>(store.buffer_length);
 }
+
+void BM_AppendType4ToCard(benchmark::State& state) { InsertsIntoFreshCard(state, 1); }
 BENCHMARK(BM_AppendType4ToCard)->Unit(benchmark::kMicrosecond);
 
 void BM_FiftyCopiesInARow(benchmark::State& state) {
@@ -110,18 +113,7 @@ void BM_FiftyCopiesInARow(benchmark::State& state) {
 }
 BENCHMARK(BM_FiftyCopiesInARow)->Unit(benchmark::kMillisecond);
 
-void BM_FiftyInsertsInARow(benchmark::State& state) {
-  nist::TransactionStore store;
-  nist::StoreScope scope(store);
-  store.show_error_messages = false;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Open();
-    state.ResumeTiming();
-    for (int i = 0; i < 50; ++i) Insert();
-  }
-  state.counters["bytes"] = static_cast<double>(store.buffer_length);
-}
+void BM_FiftyInsertsInARow(benchmark::State& state) { InsertsIntoFreshCard(state, 50); }
 BENCHMARK(BM_FiftyInsertsInARow)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_file.h"
+#include "support/bench_gui_support.h"
 #include "support/synthetic_images.h"
 #include "support/transaction_builder.h"
 #include "windows/main_form/pellomar_main_form.h"
@@ -33,31 +34,11 @@
 
 namespace {
 
+using fixture::QuietUi;
+
 constexpr int kWidth = 800;
 constexpr int kHeight = 750;
 constexpr int kFingers = 14;
-
-// Anything that would open a modal box is counted instead; a count above zero
-// means the run measured an error path.
-class QuietUi : public windows::UiServices {
- public:
-  static inline int messages = 0;
-  windows::Answer ShowMessage(QWidget*, const QString&, const QString& text, windows::DialogKind,
-                              windows::Buttons) override {
-    ++messages;
-    std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    return windows::Answer::Cancel;
-  }
-  std::optional<windows::FileChoice> ChooseOpenFile(QWidget*, const QString&, const QString&, int) override {
-    return std::nullopt;
-  }
-  std::optional<windows::FileChoice> ChooseSaveFile(QWidget*, const QString&, const QString&, int,
-                                                    const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> ChooseDirectory(QWidget*, const QString&, const QString&) override { return std::nullopt; }
-  bool OpenUrl(const QString&) override { return false; }
-};
 
 // The temporary home of the run; the transaction file lives there too.
 std::string g_home;
@@ -382,7 +363,7 @@ BENCHMARK(BM_CardFirstOpenFreshProcess)->UseManualTime()->Iterations(10)->Unit(b
 // The child runs: one timed first action, its milliseconds on stdout.
 int FirstOpenChild(int argc, char** argv) {
   QApplication app(argc, argv);
-  auto previous = windows::SetUiServices(std::make_unique<QuietUi>());
+  auto previous = windows::SetUiServices(std::make_unique<QuietUi>(windows::Answer::Cancel));
   int rc = 1;
   {
     TMainNISTForm form;
@@ -420,16 +401,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   }
 
-  // The window reads and writes its settings under the home folder: never the user's.
-  std::string home_template = (std::filesystem::temp_directory_path() / "pellomar-bench-XXXXXX").string();
-  if (!mkdtemp(home_template.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  g_home = home_template;
-  setenv("HOME", g_home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (g_home + "/.config").c_str(), 1);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  g_home = fixture::MakeGuiBenchHome();
+  if (g_home.empty()) return 1;
   if (child) {
     const int rc = std::string(argv[1]) == "--first-open" ? FirstOpenChild(argc, argv) : FirstReadChild();
     std::error_code ec;
@@ -437,13 +410,7 @@ int main(int argc, char** argv) {
     return rc;
   }
 
-  {
-    QApplication app(argc, argv);
-    auto previous = windows::SetUiServices(std::make_unique<QuietUi>());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    windows::SetUiServices(std::move(previous));
-  }
+  fixture::RunGuiBenchmarks(argc, argv, windows::Answer::Cancel);
   std::error_code ec;
   std::filesystem::remove_all(g_home, ec);
   return 0;

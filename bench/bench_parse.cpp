@@ -14,8 +14,12 @@
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_file.h"
+#include "support/bench_support.h"
 
 namespace {
+
+using fixture::BenchStore;
+using fixture::Data;
 
 const std::string kGS(1, '\x1D');
 const std::string kFS(1, '\x1C');
@@ -66,31 +70,6 @@ std::string Type2Record(int idc, int field_count) {
   for (int k = 1; k < field_count; ++k) fields.push_back({2 + k * (16000 / field_count), "VALUE " + std::to_string(k)});
   return TaggedRecord(2, fields);
 }
-
-// Image-like data without separator bytes.
-std::string Data(size_t size) {
-  std::string d(size, ' ');
-  for (size_t i = 0; i < size; ++i) d[i] = static_cast<char>(0x20 + (i * 7919) % 0x5F);
-  return d;
-}
-
-// A store of its own, initialised in a temporary home, silent.
-class BenchStore {
- public:
-  BenchStore() {
-    home_ = std::filesystem::temp_directory_path() / "pellomar-bench-home";
-    std::filesystem::create_directories(home_);
-    setenv("HOME", home_.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
-    nist::InitLibraryState();
-    nist::Store().show_error_messages = false;
-  }
-
- private:
-  std::filesystem::path home_;
-  nist::TransactionStore store_;
-  nist::StoreScope scope_{store_};
-};
 
 void BM_Type2Records(benchmark::State& state) {
   BenchStore store;

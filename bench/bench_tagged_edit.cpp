@@ -14,16 +14,13 @@
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_file.h"
+#include "support/bench_support.h"
 #include "support/transaction_builder.h"
 
 namespace {
 
-// Image-like data without separator bytes.
-std::string Data(size_t size) {
-  std::string d(size, ' ');
-  for (size_t i = 0; i < size; ++i) d[i] = static_cast<char>(0x20 + (i * 7919) % 0x5F);
-  return d;
-}
+using fixture::BenchStore;
+using fixture::Data;
 
 // Type-1, a face record (IDC 1) and 25 print records of 2 MB: 50 MB.
 const std::vector<uint8_t>& LargeTransaction() {
@@ -36,24 +33,6 @@ const std::vector<uint8_t>& LargeTransaction() {
   }();
   return bytes;
 }
-
-// A store of its own, initialised in a temporary home, silent.
-class BenchStore {
- public:
-  BenchStore() {
-    home_ = std::filesystem::temp_directory_path() / "pellomar-bench-home";
-    std::filesystem::create_directories(home_);
-    setenv("HOME", home_.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
-    nist::InitLibraryState();
-    nist::Store().show_error_messages = false;
-  }
-
- private:
-  std::filesystem::path home_;
-  nist::TransactionStore store_;
-  nist::StoreScope scope_{store_};
-};
 
 // Seconds of one copy of the bytes into a new buffer (best of a few).
 double CopySeconds(const std::vector<uint8_t>& bytes) {

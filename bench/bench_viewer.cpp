@@ -22,6 +22,7 @@
 
 #include "image_codecs/codec_api.h"
 #include "image_codecs/raster_platform_formats.h"
+#include "support/bench_gui_support.h"
 #include "support/synthetic_images.h"
 #include "windows/common/ui_services.h"
 #include "windows/viewer/lumatrel_main_form.h"
@@ -29,29 +30,10 @@
 
 namespace {
 
+using fixture::QuietUi;
+
 constexpr int kWidth = 4000;
 constexpr int kHeight = 5000;
-
-// Any message means the run measured an error path.
-class QuietUi : public windows::UiServices {
- public:
-  static inline int messages = 0;
-  windows::Answer ShowMessage(QWidget*, const QString&, const QString& text, windows::DialogKind,
-                              windows::Buttons) override {
-    ++messages;
-    std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    return windows::Answer::Ok;
-  }
-  std::optional<windows::FileChoice> ChooseOpenFile(QWidget*, const QString&, const QString&, int) override {
-    return std::nullopt;
-  }
-  std::optional<windows::FileChoice> ChooseSaveFile(QWidget*, const QString&, const QString&, int,
-                                                    const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> ChooseDirectory(QWidget*, const QString&, const QString&) override { return std::nullopt; }
-  bool OpenUrl(const QString&) override { return false; }
-};
 
 std::string g_home;
 
@@ -189,23 +171,9 @@ BENCHMARK(BM_PanStep)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // The viewer reads and writes its settings under the home folder: never the user's.
-  std::string home_template = (std::filesystem::temp_directory_path() / "pellomar-bench-XXXXXX").string();
-  if (!mkdtemp(home_template.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  g_home = home_template;
-  setenv("HOME", g_home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (g_home + "/.config").c_str(), 1);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  {
-    QApplication app(argc, argv);
-    auto previous = windows::SetUiServices(std::make_unique<QuietUi>());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    windows::SetUiServices(std::move(previous));
-  }
+  g_home = fixture::MakeGuiBenchHome();
+  if (g_home.empty()) return 1;
+  fixture::RunGuiBenchmarks(argc, argv, windows::Answer::Ok);
   std::error_code ec;
   std::filesystem::remove_all(g_home, ec);
   return 0;

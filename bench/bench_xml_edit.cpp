@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "record_layer/xml/base64.h"
 #include "record_layer/xml/xml_editor.h"
 #include "record_layer/xml/xml_reader.h"
+#include "support/bench_support.h"
 
 namespace {
 
@@ -20,23 +20,11 @@ constexpr size_t kRecords = 100;
 constexpr size_t kImageBytes = 256 * 1024 / 4 * 3;  // 256 KB of Base64 per record
 constexpr int kType2Idc = 1000;
 
-// Settings go to a scratch home, never the user's.
-void UseScratchHome() {
-  static bool done = false;
-  if (done) return;
-  char path[] = "/tmp/pellomar-bench-XXXXXX";
-  if (mkdtemp(path)) {
-    setenv("HOME", path, 1);
-    unsetenv("XDG_CONFIG_HOME");
-  }
-  done = true;
-}
+using fixture::RandomBytes;
+using fixture::UseScratchHome;
 
 std::string Transaction() {
-  std::mt19937 random(42);
-  std::vector<uint8_t> bytes(kImageBytes);
-  for (auto& b : bytes) b = static_cast<uint8_t>(random());
-  const std::string base64 = nist::EncodeBytesBase64(bytes);
+  const std::string base64 = nist::EncodeBytesBase64(RandomBytes(kImageBytes));
   std::string text =
       "<itl:NISTBiometricInformationExchangePackage xmlns:itl=\"i\" xmlns:biom=\"b\" xmlns:nc=\"n\" "
       "xmlns:int-i=\"x\"><itl:PackageInformationRecord><biom:RecordCategoryCode>1</biom:RecordCategoryCode>"

@@ -6,7 +6,6 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "record_layer/xml/base64.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/xml_reader.h"
+#include "support/bench_support.h"
 
 namespace {
 
@@ -22,24 +22,8 @@ constexpr size_t kRecords = 100;
 constexpr size_t kBase64Bytes = 256 * 1024;  // Base64 text per record
 constexpr size_t kImageBytes = kBase64Bytes / 4 * 3;
 
-std::vector<uint8_t> RandomBytes(size_t n) {
-  std::mt19937 random(42);
-  std::vector<uint8_t> bytes(n);
-  for (auto& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
-
-// Settings go to a scratch home, never the user's.
-void UseScratchHome() {
-  static bool done = false;
-  if (done) return;
-  char path[] = "/tmp/pellomar-bench-XXXXXX";
-  if (mkdtemp(path)) {
-    setenv("HOME", path, 1);
-    unsetenv("XDG_CONFIG_HOME");
-  }
-  done = true;
-}
+using fixture::RandomBytes;
+using fixture::UseScratchHome;
 
 std::string Transaction(bool minutiae_too) {
   const std::string base64 = nist::EncodeBytesBase64(RandomBytes(kImageBytes));

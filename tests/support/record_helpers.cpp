@@ -24,6 +24,11 @@ nist::ParseStatus TraditionalReadTest::ParseAloneWith(const std::string& bytes,
   return parse(Cursor());
 }
 
+std::string TraditionalEditTest::Bytes() const {
+  const nist::TransactionStore& s = nist::Store();
+  return std::string(reinterpret_cast<const char*>(s.transaction_buffer.data()), static_cast<size_t>(s.buffer_length));
+}
+
 std::string Damaged(const std::string& base, int i, std::mt19937& rng,
                     const std::function<void(std::string&)>& other) {
   std::string m = base;

@@ -31,6 +31,13 @@ class TraditionalReadTest : public StoreTest {
   std::optional<nist::ParseCursor> cursor_;
 };
 
+// A read test whose edits are checked against the transaction's bytes.
+class TraditionalEditTest : public TraditionalReadTest {
+ protected:
+  // The transaction's bytes as they stand.
+  std::string Bytes() const;
+};
+
 // Round i of a damage loop over `base`: a random truncation (i % 3 == 0),
 // three random byte flips (1), or what `other` does to a copy (2).
 std::string Damaged(const std::string& base, int i, std::mt19937& rng,

@@ -61,6 +61,14 @@ void TLumatrelMainForm::CreateConverterPage() {
     return b;
   };
 
+  // The folder's path, right of its folder button.
+  const auto directory_edit = [&](const char* name, int top) {
+    auto* e = new QLineEdit(page);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(64, top, 556, 23);
+    return e;
+  };
+
   close_converter_button_ = button("CloseCoverterButton", "Close", 32, &TLumatrelMainForm::CloseCoverterButtonClick);
   start_button_ = button("StartBatchConversionButton", "Start", 88, &TLumatrelMainForm::StartBatchConversionButtonClick);
   stop_button_ = button("StopBatchConversionButton", "Stop", 144, &TLumatrelMainForm::StopBatchConversionButtonClick);
@@ -79,18 +87,14 @@ void TLumatrelMainForm::CreateConverterPage() {
   label("InputDirectoryLabel", "Input directory", 8, 264);
   input_folder_button_ =
       folder_button("OpenInputDirectorySpeedButton", 288, &TLumatrelMainForm::OpenInputDirectorySpeedButtonClick);
-  input_directory_edit_ = new QLineEdit(page);
-  input_directory_edit_->setObjectName(QStringLiteral("InputDirectoryNameEdit"));
-  input_directory_edit_->setGeometry(64, 304, 556, 23);
+  input_directory_edit_ = directory_edit("InputDirectoryNameEdit", 304);
   include_subdirectories_ = new QCheckBox(QStringLiteral("Include subdirectories"), page);
   include_subdirectories_->setObjectName(QStringLiteral("IncludeSubdirectoriesCheckBox"));
   include_subdirectories_->move(8, 344);
   label("OutputDirectoryLabel", "Output directory", 16, 368);
   output_folder_button_ =
       folder_button("OpenOutputDirectorySpeedButton", 392, &TLumatrelMainForm::OpenOutputDirectorySpeedButtonClick);
-  output_directory_edit_ = new QLineEdit(page);
-  output_directory_edit_->setObjectName(QStringLiteral("OutputDirectoryNameEdit"));
-  output_directory_edit_->setGeometry(64, 400, 556, 23);
+  output_directory_edit_ = directory_edit("OutputDirectoryNameEdit", 400);
   label("OutputFileFormatLabel", "Output file format", 8, 448);
   output_type_ = new QComboBox(page);
   output_type_->setObjectName(QStringLiteral("OutputFileTypeComboBox"));

@@ -189,6 +189,8 @@ class TLumatrelMainForm : public QMainWindow {
   // (relative to the visible area), then scrolls so the rest is reachable.
   void DrawAt(int width, int height, int left, int top);
   void PlaceImage(int left, int top);
+  // Shows source_bitmap_ at 1:1 on the image page and enables saving.
+  void ShowLoadedImage();
   void SetZoomFactorText(double value);
   bool ZoomEditChange();
   bool ZoomEditKeyAccepted(int key, const QString& text) const;

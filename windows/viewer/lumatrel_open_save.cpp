@@ -179,6 +179,18 @@ QString viewer::DepthTextOf(const QImage& image, const QString& previous) {
   }
 }
 
+void TLumatrelMainForm::ShowLoadedImage() {
+  save_button_->setEnabled(true);
+  page_control_->setCurrentWidget(image_page_);
+  image_width_ = display_width_ = source_bitmap_.width();
+  image_height_ = display_height_ = source_bitmap_.height();
+  aspect_ratio_ = image_height_ != 0 ? double(image_width_) / image_height_ : 1.0;
+  output_image_->resize(image_width_, image_height_);
+  output_image_->SetPicture(source_bitmap_);
+  PlaceImage(0, 0);
+  OriginalSizeSpeedButtonClick();
+}
+
 bool TLumatrelMainForm::LoadImage(const QString& path, LoadedImage& out) {
   const std::string name = path.toStdString();
   const QString extension = ExtensionOf(path);
@@ -268,15 +280,7 @@ bool TLumatrelMainForm::OpenFile(const QString& path) {
     return true;
   }
 
-  save_button_->setEnabled(true);
-  page_control_->setCurrentWidget(image_page_);
-  image_width_ = display_width_ = source_bitmap_.width();
-  image_height_ = display_height_ = source_bitmap_.height();
-  aspect_ratio_ = image_height_ != 0 ? double(image_width_) / image_height_ : 1.0;
-  output_image_->resize(image_width_, image_height_);
-  output_image_->SetPicture(source_bitmap_);
-  PlaceImage(0, 0);
-  OriginalSizeSpeedButtonClick();
+  ShowLoadedImage();
   type8_width_edit_->setText(QString::number(image_width_));
   type8_height_edit_->setText(QString::number(image_height_));
 

@@ -221,15 +221,7 @@ void TLumatrelMainForm::NISTType8OpenButtonClick() {
   }
   source_bitmap_ = image;
   current_file_name_ = path;
-  save_button_->setEnabled(true);
-  page_control_->setCurrentWidget(image_page_);
-  image_width_ = display_width_ = image.width();
-  image_height_ = display_height_ = image.height();
-  aspect_ratio_ = image_height_ != 0 ? double(image_width_) / image_height_ : 1.0;
-  output_image_->resize(image_width_, image_height_);
-  output_image_->SetPicture(source_bitmap_);
-  PlaceImage(0, 0);
-  OriginalSizeSpeedButtonClick();
+  ShowLoadedImage();
   SetStatusText(QStringLiteral("Image info: width = ") + QString::number(image_width_) + QStringLiteral(", height = ") +
                 QString::number(image_height_) + QStringLiteral(", compression = ") + type8_combo_->currentText() +
                 QStringLiteral(", depth = 1 bit"));

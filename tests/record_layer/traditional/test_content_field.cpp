@@ -28,13 +28,8 @@ std::string Cnt(std::string text) {
   return text;
 }
 
-class ContentFieldTest : public fixture::TraditionalReadTest {
+class ContentFieldTest : public fixture::TraditionalEditTest {
  protected:
-  std::string Bytes() const {
-    const TransactionStore& s = Store();
-    return std::string(reinterpret_cast<const char*>(s.transaction_buffer.data()),
-                       static_cast<size_t>(s.buffer_length));
-  }
   void Open(const std::string& bytes) {
     Read(bytes);
     ASSERT_EQ(Bytes(), bytes);

@@ -25,13 +25,8 @@ namespace {
 
 const std::string kCnt0 = "1" + kUS + "0";
 
-class FieldSetterTest : public fixture::TraditionalReadTest {
+class FieldSetterTest : public fixture::TraditionalEditTest {
  protected:
-  std::string Bytes() const {
-    const TransactionStore& s = Store();
-    return std::string(reinterpret_cast<const char*>(s.transaction_buffer.data()),
-                       static_cast<size_t>(s.buffer_length));
-  }
   void Open(const std::string& bytes) {
     Read(bytes);
     ASSERT_EQ(Bytes(), bytes);

@@ -38,12 +38,8 @@ std::vector<uint8_t> Wsq(int width, int height) {
   return out;
 }
 
-class FixedLayoutEditorTest : public fixture::TraditionalReadTest {
+class FixedLayoutEditorTest : public fixture::TraditionalEditTest {
  protected:
-  std::string Bytes() const {
-    const TransactionStore& s = Store();
-    return std::string(reinterpret_cast<const char*>(s.transaction_buffer.data()), static_cast<size_t>(s.buffer_length));
-  }
   void Open(const std::string& bytes) {
     ASSERT_EQ(Read(bytes), 1);
     messages.clear();

@@ -21,12 +21,8 @@ using fixture::kGS;
 using fixture::TaggedRecord;
 using fixture::TransactionBuilder;
 
-class TaggedEditorTest : public fixture::TraditionalReadTest {
+class TaggedEditorTest : public fixture::TraditionalEditTest {
  protected:
-  std::string Bytes() const {
-    const auto& s = nist::Store();
-    return std::string(s.transaction_buffer.begin(), s.transaction_buffer.begin() + s.buffer_length);
-  }
   // The transaction holding one record of the type, listed under IDC 1.
   void Open(int type, const std::string& record, int idc = 1) {
     head_ = TransactionBuilder().Raw(type, idc, "").BuildString().size();

@@ -28,12 +28,8 @@ using fixture::kGS;
 using fixture::TaggedRecord;
 using fixture::TransactionBuilder;
 
-class TaggedWriterTest : public fixture::TraditionalReadTest {
+class TaggedWriterTest : public fixture::TraditionalEditTest {
  protected:
-  std::string Bytes() const {
-    const auto& s = nist::Store();
-    return std::string(s.transaction_buffer.begin(), s.transaction_buffer.begin() + s.buffer_length);
-  }
   void Open(const TransactionBuilder& builder) {
     ASSERT_EQ(Read(builder.BuildString()), 1);
     messages.clear();
