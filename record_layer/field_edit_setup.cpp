@@ -60,7 +60,8 @@ bool IsValidTime(const PickerTime& time) {
 
 void PlanPlainEdit(const FieldEditRequest& request, FieldEditSetup& setup) {
   const bool traditional = request.encoding == Encoding::kTraditional;
-  setup.pieces = SplitRepeatedSubfields(request.value);
+  // XML fields hold no repeated pieces: an RS there is part of the text.
+  if (traditional) setup.pieces = SplitRepeatedSubfields(request.value);
   for (size_t i = 0; i < setup.pieces.size(); ++i)
     setup.list_items.push_back("Subfield #" + std::to_string(i + 1) + ": " + setup.pieces[i]);
   setup.edit_text = setup.pieces.empty() ? std::string(request.value) : std::string();

@@ -92,7 +92,7 @@ TEST(FieldEditSetup, PlainPiecesListsAndWriteBack) {
       {kTrad, "A" + kRs, {"Subfield #1: A", "Subfield #2: "}, "", true},
       {kTrad, "whole", {}, "whole", false},
       {kTrad, "", {}, "", false},
-      {kXml, "A" + kRs + "B", {"Subfield #1: A", "Subfield #2: B"}, "", false},  // filled, not shown
+      {kXml, "A" + kRs + "B", {}, "A" + kRs + "B", false},  // an RS in XML text stays in the text
   };
   for (const auto& c : cases) {
     const FieldEditSetup setup = Plan(c.encoding, 2, 34, c.value);  // aliases: no subfield rows

@@ -1,6 +1,7 @@
 // The main window's construction, start-up, life cycle, settings and layout.
 #include "windows/common/named_resources.h"
 #include "windows/main_form/pellomar_main_form.h"
+#include "windows/field_dialog/insert_text_into_nist_file_form.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -89,6 +90,16 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
   resize(792, 686 + menuBar()->sizeHint().height());
 
   grid_right_margin_ = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 5;
+  field_dialog_ = new TInsertTextIntoINistForm(this);
+  field_dialog_->SetGridRightMargin(grid_right_margin_);
+  field_dialog_->SetServices({[this](int type, int idc, int field, const std::string& mnemonic,
+                                     const std::string& value) {
+                                SetRecordFieldAndRefresh(type, idc, field, mnemonic, value);
+                              },
+                              [this](int type, int idc, int field) {
+                                LoadCurrentFieldText(type, idc, field, "");
+                                return CurrentFieldText();
+                              }});
   windows::RegisterNamedResources();
   page_layout_.image_box_width = 258;
   page_layout_.image_box_height = 258;

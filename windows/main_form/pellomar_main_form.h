@@ -30,6 +30,7 @@ class QTabBar;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class TInsertTextIntoINistForm;
 class TNISTbatchExtractorForm;
 class TLumatrelMainForm;
 
@@ -186,6 +187,8 @@ class TMainNISTForm : public QMainWindow {
   QLabel* FingerLabel(int record_type, int slot) const;
   QMenu* FingerPopup() const { return finger_popup_; }
   QWidget* AboutTab() const { return about_tab_; }
+  // The field editing dialog, created hidden at start; a field click opens it.
+  TInsertTextIntoINistForm* FieldDialog() const { return field_dialog_; }
 
  signals:
   // A field of a record page was clicked: the field editing dialog shows it.
@@ -296,6 +299,7 @@ class TMainNISTForm : public QMainWindow {
 
   std::array<Page, nist::kTypeCount> pages_{};
   windows::SelectedField selected_field_;
+  TInsertTextIntoINistForm* field_dialog_ = nullptr;
   windows::FingerprintRequest fingerprint_request_;
   // The record type whose fields selected_field_.field_list lists, -1 none.
   int field_list_record_type_ = -1;

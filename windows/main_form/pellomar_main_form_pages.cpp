@@ -15,6 +15,7 @@
 #include "record_layer/store.h"
 #include "record_layer/catalogues/type1_catalogue.h"
 #include "windows/main_form/pellomar_main_form.h"
+#include "windows/field_dialog/insert_text_into_nist_file_form.h"
 #include "windows/common/field_table_model.h"
 #include "windows/common/handler_guard.h"
 
@@ -211,6 +212,9 @@ void TMainNISTForm::StringGridClick(int record_type, int field_number) {
   field.record_type = record_type;
   field.idc = idc;
   emit FieldDialogRequested(field);
+  // Modal to the main window, without blocking the caller's event loop.
+  field_dialog_->Prepare(field);
+  field_dialog_->open();
 }
 
 void TMainNISTForm::FingerprintGridClick(int record_type, int field_number) {

@@ -1,0 +1,296 @@
+// The field editing dialog as the main window opens it: a click on a field
+// of a record page lays it out, the user edits, "Insert text record" writes
+// through the main window, and the page and a re-read show the new value
+// with nothing else changed. Both encodings.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <stdexcept>
+
+#include "record_layer/record.h"
+#include "record_layer/record_query.h"
+#include "record_layer/store.h"
+#include "support/framing_oracle.h"
+#include "support/store_fixture.h"
+#include "support/transaction_builder.h"
+#include "support/window_test_support.h"
+#include "support/xml_builder.h"
+#include "windows/common/field_table_model.h"
+#include "windows/field_dialog/insert_text_into_nist_file_form.h"
+#include "windows/main_form/pellomar_main_form.h"
+
+namespace {
+
+using fixture::Xml;
+
+std::string Value(int type, int idc, int field) {
+  const char* v = nist::GetFieldValue(type, idc, field, "");
+  return v ? v : "<none>";
+}
+
+class FieldDialogTest : public fixture::StoreTest {
+ protected:
+  void SetUp() override { Init(); }
+
+  void Open(const std::string& name, const std::string& bytes) {
+    const std::string path = dir_.File(name);
+    fixture::WriteFile(path, bytes);
+    form_ = std::make_unique<TMainNISTForm>();
+    form_->FileOpen1Accept(QString::fromStdString(path));
+    ui_->messages.clear();
+    dialog_ = form_->FieldDialog();
+  }
+  // A click on the field of the record with this IDC, as on its page.
+  void Click(int type, int idc, int field) {
+    if (type != 1) {
+      QListWidget* list = form_->ListBox(type);
+      for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->text().toInt() == idc) list->setCurrentRow(row);
+      form_->ListBoxClick(type);
+    }
+    form_->ActivatePage(type);
+    form_->StringGridClick(type, field);
+    ASSERT_TRUE(dialog_->isVisible());
+  }
+  template <class T>
+  T* Child(const char* name) const {
+    return dialog_->findChild<T*>(QString::fromLatin1(name));
+  }
+  QLineEdit* Edit() const { return Child<QLineEdit>("TextFieldDataEdit"); }
+  QTableWidget* Grid() const { return Child<QTableWidget>("SubFieldStringGrid"); }
+  void Insert() { Child<QPushButton>("InsertTextRecordButton")->click(); }
+  // Types into a value cell and leaves its editor open.
+  void TypeIntoCell(int row, const QString& text) {
+    Grid()->setCurrentCell(row, 1);
+    Grid()->editItem(Grid()->item(row, 1));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor) editor = Grid()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+  }
+  QString PageValue(int type, int field) const { return form_->GridModel(type)->CellText(nist::kValueColumn, field); }
+  // Every field of every record of the types, to see that nothing else moved.
+  std::vector<std::string> AllValues(std::initializer_list<std::pair<int, int>> records, int max_field = 30) const {
+    std::vector<std::string> values;
+    for (auto [type, idc] : records)
+      for (int f = 3; f <= max_field; ++f) values.push_back(Value(type, idc, f));
+    return values;
+  }
+
+  wtest::FakeUiScope ui_;
+  fixture::TempDir dir_;
+  std::unique_ptr<TMainNISTForm> form_;
+  TInsertTextIntoINistForm* dialog_ = nullptr;
+};
+
+std::string Traditional() {
+  return fixture::TransactionBuilder()
+      .Tagged(2, 1, {{18, "SMITH, JOHN"}, {19, "BLUE"}})
+      .Tagged(2, 4, {{18, "JONES, ANN"}})
+      .Tagged(9, 5, {{3, "0"}, {4, "S"}, {12, "1,2,3"}})
+      .Tagged(14, 6, {{3, "0"}, {4, "SRC"}, {5, "20240101"}, {6, "1"}, {7, "1"}, {8, "1"}, {9, "1"}, {10, "1"},
+                      {11, "0"}, {12, "8"}, {13, "1"}}, std::string(1, '\xFF'))
+      .BuildString();
+}
+
+TEST_F(FieldDialogTest, TraditionalPlainFieldsOfEachType) {
+  Open("t.an2", Traditional());
+  const struct {
+    int type, idc, field;
+    std::string value;
+  } cases[] = {{1, -1, 4, "NEWTOT"}, {2, 4, 18, "DOE, JANE"}, {9, 5, 12, "4,5,6"}, {14, 6, 4, "AGENCY"}};
+  for (const auto& c : cases) {
+    const auto others = [&] {
+      auto v = AllValues({{2, 1}, {2, 4}, {9, 5}, {14, 6}}, 20);
+      v.push_back(Value(1, -1, 4));
+      return v;
+    };
+    auto before = others();
+    Click(c.type, c.idc, c.field);
+    EXPECT_FALSE(dialog_->SubfieldMode());
+    Edit()->setText(QString::fromStdString(c.value));
+    Insert();
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(Value(c.type, c.idc, c.field), c.value) << c.type;
+    EXPECT_EQ(PageValue(c.type, c.field), QString::fromStdString(c.value)) << c.type;
+    // Only that one value moved.
+    auto after = others();
+    size_t moved = 0;
+    for (size_t i = 0; i < before.size(); ++i) moved += before[i] != after[i];
+    EXPECT_EQ(moved, 1u) << c.type;
+    EXPECT_TRUE(fixture::StoreFramingIsSound());
+  }
+  EXPECT_TRUE(ui_->messages.empty());
+}
+
+TEST_F(FieldDialogTest, TraditionalRepeatedSubfieldsAreJoined) {
+  const std::string rs = fixture::kRS;
+  Open("t.an2", Traditional());
+  ASSERT_EQ(form_->SetRecordFieldAndRefresh(2, 1, 19, "", "A" + rs + "B" + rs + "C").ok(), true);
+  Click(2, 1, 19);
+  auto* list = Child<QListWidget>("SubFieldListBox");
+  ASSERT_EQ(list->count(), 3);
+  list->setCurrentRow(0);
+  Child<QPushButton>("DeleteSubfieldButton")->click();
+  EXPECT_EQ(list->item(0)->text(), QStringLiteral("Subfield #1: B"));
+  Edit()->setText(QStringLiteral("D"));
+  Child<QPushButton>("AddSubFieldButton")->click();
+  Insert();
+  EXPECT_EQ(Value(2, 1, 19), "B" + rs + "C" + rs + "D");
+}
+
+TEST_F(FieldDialogTest, GmtFieldsInUtc) {
+  Open("t.an2", fixture::TransactionBuilder().Type1Fields({{2, "0502"}, {4, "T"}, {5, "20240101"}, {14, ""}})
+                    .Tagged(2, 1, {{18, "X"}}).BuildString());
+  // An empty GMT value starts at the current UTC date and time.
+  const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+  Click(1, -1, 14);
+  ASSERT_EQ(dialog_->GmtFieldMode(), 1);
+  const QDateTime shown = Child<QDateTimeEdit>("UpdateTxtRecordDateTimePicker")->dateTime();
+  EXPECT_EQ(shown.timeSpec(), Qt::UTC);
+  EXPECT_GE(shown.toSecsSinceEpoch(), before.toSecsSinceEpoch());
+  EXPECT_LE(shown.toSecsSinceEpoch(), QDateTime::currentDateTimeUtc().toSecsSinceEpoch() + 1);
+  Child<QDateTimeEdit>("UpdateTxtRecordDateTimePicker")
+      ->setDateTime(QDateTime(QDate(2024, 2, 20), QTime(2, 37, 2), Qt::UTC));
+  Insert();
+  EXPECT_EQ(Value(1, -1, 14), "20240220023702Z");
+  Click(1, -1, 14);  // a stored value is shown as it is, no zone shift
+  EXPECT_EQ(Child<QDateTimeEdit>("UpdateTxtRecordDateTimePicker")->time(), QTime(2, 37, 2));
+}
+
+TEST_F(FieldDialogTest, KeyFilterOfTheEdit) {
+  Open("t.an2", fixture::TransactionBuilder().Type1Fields({{2, "0502"}, {4, "T"}, {5, "20240101"}, {11, "19.69"}})
+                    .Tagged(2, 1, {{18, "X"}}).BuildString());
+  Click(1, -1, 11);
+  Edit()->clear();
+  QTest::keyClicks(Edit(), "1,2.3.4x");
+  EXPECT_EQ(Edit()->text(), QStringLiteral("12.34"));
+  Click(1, -1, 4);  // free text
+  Edit()->clear();
+  QTest::keyClicks(Edit(), "a,b.c");
+  EXPECT_EQ(Edit()->text(), QStringLiteral("a,b.c"));
+}
+
+TEST_F(FieldDialogTest, ReadOnlyFieldsCannotBeWritten) {
+  Open("t.an2", Traditional());
+  Click(2, 4, 2);
+  EXPECT_FALSE(Edit()->isEnabled());
+  EXPECT_FALSE(Child<QPushButton>("InsertTextRecordButton")->isEnabled());
+}
+
+TEST_F(FieldDialogTest, ExceptionDuringWriteBackIsReportedAndGivesTheControlsBack) {
+  Open("t.an2", Traditional());
+  Click(2, 4, 18);
+  dialog_->SetServices({[](int, int, int, const std::string&, const std::string&) {
+                          throw std::runtime_error("disk gone");
+                        },
+                        nullptr});
+  Insert();
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_TRUE(ui_->messages[0].text.contains(QStringLiteral("disk gone")));
+  EXPECT_TRUE(dialog_->isVisible());
+  EXPECT_TRUE(dialog_->isEnabled());
+  EXPECT_TRUE(Edit()->isEnabled());
+  EXPECT_TRUE(Child<QPushButton>("InsertTextRecordButton")->isEnabled());
+  EXPECT_TRUE(Child<QPushButton>("CloseButton")->isEnabled());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Value(2, 4, 18), "JONES, ANN");
+}
+
+std::string XmlTransaction() {
+  auto header = [](const char* rcc, const char* idc) {
+    return Xml("biom:RecordCategoryCode", rcc) + Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc);
+  };
+  const std::string type1 =
+      Xml("itl:PackageInformationRecord",
+          Xml("biom:RecordCategoryCode", "1") +
+              Xml("biom:Transaction", Xml("biom:TransactionMajorVersionValue", "05") +
+                                          Xml("biom:TransactionMinorVersionValue", "00") +
+                                          Xml("biom:TransactionCharacterSetDirectory",
+                                              Xml("biom:CharacterSetIndexCode", "0") +
+                                                  Xml("biom:CharacterSetCommonNameCode", "ASCII"))));
+  return fixture::XmlPackage(type1 + Xml("itl:PackageDescriptiveTextRecord", header("2", "4")) +
+                             Xml("itl:PackageDescriptiveTextRecord", header("2", "7")) +
+                             Xml("itl:PackageMinutiaeRecord", header("9", "8")) +
+                             Xml("itl:PackageFacialAndSMTImageRecord", header("10", "9")) +
+                             Xml("itl:PackageFingerprintImageRecord", header("14", "10")));
+}
+
+TEST_F(FieldDialogTest, XmlSubfieldGridWritesTheTypedCellWithoutLeavingIt) {
+  Open("t.xml", XmlTransaction());
+  ASSERT_EQ(nist::Store().current_encoding, nist::Encoding::kXml);
+  const std::string csi_before = nist::StoredSubfieldText(1, 0, "DCS_CSI").value_or("?");
+  Click(1, -1, 15);
+  ASSERT_TRUE(dialog_->SubfieldMode());
+  ASSERT_EQ(Grid()->rowCount(), 3);
+  EXPECT_EQ(Grid()->item(1, 1)->text(), QStringLiteral("ASCII"));
+  TypeIntoCell(2, QStringLiteral("7.1"));  // the editor is still open
+  Insert();
+  EXPECT_FALSE(dialog_->isVisible());
+  fixture::RereadXml();
+  EXPECT_EQ(nist::StoredSubfieldText(1, 0, "DCS_CSV"), "7.1");
+  EXPECT_EQ(nist::StoredSubfieldText(1, 0, "DCS_CSN"), "ASCII");
+  EXPECT_EQ(nist::StoredSubfieldText(1, 0, "DCS_CSI"), csi_before);
+  Click(1, -1, 15);  // shown again from the re-read document
+  EXPECT_EQ(Grid()->item(2, 1)->text(), QStringLiteral("7.1"));
+}
+
+TEST_F(FieldDialogTest, XmlType2SubfieldGoesToItsRecordOnly) {
+  Open("t.xml", XmlTransaction());
+  Click(2, 7, 7);
+  ASSERT_TRUE(dialog_->SubfieldMode());
+  Grid()->item(0, 1)->setText(QStringLiteral("USA"));
+  Grid()->item(1, 1)->setText(QStringLiteral("C-1"));
+  Insert();
+  fixture::RereadXml();
+  auto stored = [](int idc, const char* m) {
+    const auto& list = nist::Store().List(2);
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i]->IDC == std::to_string(idc)) return nist::StoredSubfieldText(2, static_cast<int>(i), m).value_or("?");
+    return std::string("<no record>");
+  };
+  EXPECT_EQ(stored(7, "CNO_CN1"), "USA");
+  EXPECT_EQ(stored(7, "CNO_CN2"), "C-1");
+  EXPECT_EQ(stored(4, "CNO_CN1"), "");
+  EXPECT_EQ(form_->ListBox(2)->currentItem()->text().toInt(), 7);  // still the edited record
+  EXPECT_TRUE(ui_->messages.empty());
+}
+
+TEST_F(FieldDialogTest, XmlRowsNoSetterWritesAreReadOnly) {
+  Open("t.xml", XmlTransaction());
+  const struct {
+    int type, idc, field, row;
+  } cases[] = {{2, 4, 22, 1}, {9, 8, 12, 0}, {10, 9, 14, 0}, {14, 10, 46, 0}};
+  for (const auto& c : cases) {
+    Click(c.type, c.idc, c.field);
+    ASSERT_TRUE(dialog_->SubfieldMode()) << c.type << "." << c.field;
+    const QTableWidgetItem* item = Grid()->item(c.row, 1);
+    const bool writable = windows::SubfieldWritable(c.type, c.field, Grid()->item(c.row, 0)->text().toStdString());
+    EXPECT_EQ(bool(item->flags() & Qt::ItemIsEditable), writable) << c.type << "." << c.field;
+    Child<QPushButton>("CloseButton")->click();
+  }
+  // The structured address heading has nowhere to go in the document.
+  Click(2, 4, 22);
+  EXPECT_FALSE(Grid()->item(1, 1)->flags() & Qt::ItemIsEditable);
+}
+
+TEST_F(FieldDialogTest, XmlRecordSeparatorStaysInAPlainField) {
+  Open("t.xml", XmlTransaction());
+  const std::string text = "A" + fixture::kRS + "B";
+  Click(2, 4, 18);
+  ASSERT_FALSE(dialog_->SubfieldMode());
+  Edit()->setText(QString::fromStdString(text));
+  Insert();
+  Click(2, 4, 18);
+  EXPECT_EQ(Edit()->text().toStdString(), Value(2, 4, 18));
+  EXPECT_EQ(Child<QListWidget>("SubFieldListBox")->count(), 0);
+}
+
+}  // namespace
