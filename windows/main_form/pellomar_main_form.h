@@ -12,6 +12,7 @@
 
 #include "display/hands_view.h"
 #include "display/record_pages.h"
+#include "record_layer/edit_result.h"
 #include "record_layer/store.h"
 #include "record_layer/store_edits.h"
 #include "windows/common/dialog_values.h"
@@ -99,6 +100,39 @@ class TMainNISTForm : public QMainWindow {
   // the changes discarded), false when it must keep everything as it is.
   bool MaybeSave();
 
+  // --- Editing operations the field editing and record insertion dialogs
+  // call. Each runs with the pages and menus off and the wait cursor, behind
+  // the guard (an exception is reported, the controls come back); after an
+  // edit the pages are refilled, the record is selected on its page and the
+  // caption shows the change. A refused edit changes nothing, so nothing is
+  // refilled or marked. A field is named by number (mnemonic "") or by
+  // mnemonic (number -1); IDC -1 asks for a new record.
+  nist::EditResult SetRecordFieldAndRefresh(int record_type, int idc, int field_number, const std::string& mnemonic,
+                                            const std::string& value);
+  // Puts the field's value into CurrentFieldText ("" when the record lacks
+  // it); changes nothing else. Always 1.
+  int LoadCurrentFieldText(int record_type, int idc, int field_number, const std::string& mnemonic);
+  const std::string& CurrentFieldText() const { return current_field_text_; }
+  // The eleven header fields of a Type-3 to Type-6 record, in order, each
+  // set even when an earlier one is refused; the result of the last. gca is
+  // the binary compression (BCA) for Types 5 and 6.
+  nist::EditResult SetFingerprintRecordFields(int record_type, int idc, int imp, int fgp1, int fgp2, int fgp3,
+                                              int fgp4, int fgp5, int fgp6, int isr, int hll, int vll, int gca);
+  // Inserts or replaces a record of the type from an image file, or creates
+  // an empty one (Types 2, 9, 18, 98; or an empty file name). Types 5, 6 and
+  // 8 take the file as raw image data with the given binary compression
+  // (0 uncompressed, 1 group 4) and line lengths. On success the value is
+  // the record's IDC, kept as LastInsertedIDC (0 after a failure).
+  nist::EditResult InsertRecordFromFile(int record_type, int idc, const QString& file_name, int compression, int width,
+                                        int height);
+  int LastInsertedIDC() const { return last_inserted_idc_; }
+  // Shows the type's page and selects its first record whose IDC, read as a
+  // number (1 when it is not one), equals idc, showing its fields and image.
+  void SelectRecordInTab(int record_type, int idc);
+  // Deletes the record (DeleteRecord's result) and brings the pages up to
+  // date: the type's page refilled, or hidden when its last record went.
+  int DeleteRecordAndRefresh(int record_type, int idc);
+
   // --- Record page handlers (record_type 1 .. 22, 98, 99).
   void ListBoxClick(int record_type);
   // field_number is the clicked grid row.
@@ -111,6 +145,7 @@ class TMainNISTForm : public QMainWindow {
   void FingerImageClick(int record_type, int slot);
   void PopupMenu4FingerprintPopup();
   void MenuEditType4Click();
+  void MenuDeleteType4Click();
   void MenuCopyType4Click();
   void MenuSaveAsWSQType4Click();
   void MenuSaveAsBMPType4Click();
@@ -255,6 +290,9 @@ class TMainNISTForm : public QMainWindow {
   Page* PageOf(int record_type);
   template <class F>
   void Guarded(F&& handler);
+  // The end of every edit: flagged pages refilled, the record selected, the
+  // transaction marked as changed.
+  void RefreshAfterEdit(int record_type, int idc);
 
   std::array<Page, nist::kTypeCount> pages_{};
   windows::SelectedField selected_field_;
@@ -262,6 +300,8 @@ class TMainNISTForm : public QMainWindow {
   // The record type whose fields selected_field_.field_list lists, -1 none.
   int field_list_record_type_ = -1;
   QString current_file_name_;
+  std::string current_field_text_;
+  int last_inserted_idc_ = 0;
   QString base_caption_;
   windows::PageLayout page_layout_;
   int grid_right_margin_ = 0;

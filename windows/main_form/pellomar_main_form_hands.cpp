@@ -218,8 +218,8 @@ void TMainNISTForm::CreateFingerPopup() {
     return action;
   };
   add("MenuEditType4", QStringLiteral("Insert"), &TMainNISTForm::MenuEditType4Click);
-  // Delete has no action; it stays hidden rather than offer a command that does nothing.
-  add("MenuDeleteType4", QStringLiteral("Delete"), nullptr)->setVisible(false);
+  // Shown by the popup handler for a slot that holds a record.
+  add("MenuDeleteType4", QStringLiteral("Delete"), &TMainNISTForm::MenuDeleteType4Click)->setVisible(false);
   add("MenuCopyType4", QStringLiteral("Copy to Clipboard"), &TMainNISTForm::MenuCopyType4Click);
   add("MenuSaveAsWSQType4", QStringLiteral("Save as WSQ..."), &TMainNISTForm::MenuSaveAsWSQType4Click);
   add("MenuSaveAsBMPType4", QStringLiteral("Save as BMP..."), &TMainNISTForm::MenuSaveAsBMPType4Click);
@@ -359,7 +359,7 @@ void TMainNISTForm::PopupMenu4FingerprintPopup() {
   const bool filled = selected_finger_record_ != -1;
   finger_popup_->findChild<QAction*>(QStringLiteral("MenuEditType4"))
       ->setText(filled ? QStringLiteral("Edit") : QStringLiteral("Insert"));
-  for (const char* name : {"MenuCopyType4", "MenuSaveAsWSQType4", "MenuSaveAsBMPType4"})
+  for (const char* name : {"MenuDeleteType4", "MenuCopyType4", "MenuSaveAsWSQType4", "MenuSaveAsBMPType4"})
     finger_popup_->findChild<QAction*>(QString::fromLatin1(name))->setVisible(filled);
 }
 
@@ -388,6 +388,13 @@ void TMainNISTForm::MenuEditType4Click() {
     request.comment.clear();
   }
   emit FingerprintDialogRequested(request);
+}
+
+void TMainNISTForm::MenuDeleteType4Click() {
+  const int type = ActivePageType();
+  const nist::NistRecord* record = FingerRecord(type, selected_finger_record_);
+  if (!record) return;
+  DeleteRecordAndRefresh(type, static_cast<int>(nist::IntegerOr(record->IDC, 1)));
 }
 
 void TMainNISTForm::MenuCopyType4Click() {

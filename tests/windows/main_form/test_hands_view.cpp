@@ -18,6 +18,7 @@
 #include "display/qt_image.h"
 #include "image_codecs/codec_api.h"
 #include "record_layer/store.h"
+#include "support/framing_oracle.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
 #include "support/window_test_support.h"
@@ -165,9 +166,8 @@ TEST_F(HandsViewTest, PopupOffersWhatTheSlotAllows) {
     Press(r.type, r.slot);
     F().FingerPopup()->popup(QPoint(0, 0));  // about to show: the popup handler runs
     EXPECT_EQ(Item("MenuEditType4")->text(), QString::fromLatin1(r.edit));
-    for (const char* name : {"MenuCopyType4", "MenuSaveAsWSQType4", "MenuSaveAsBMPType4"})
+    for (const char* name : {"MenuDeleteType4", "MenuCopyType4", "MenuSaveAsWSQType4", "MenuSaveAsBMPType4"})
       EXPECT_EQ(Item(name)->isVisible(), r.record_items) << name;
-    EXPECT_FALSE(Item("MenuDeleteType4")->isVisible());
     F().FingerPopup()->hide();
   }
   // Only the Type-3 and Type-4 fingers carry the popup.
@@ -206,6 +206,30 @@ TEST_F(HandsViewTest, InsertAndEditHandTheFingerToTheFingerprintDialog) {
   EXPECT_EQ(edit.header.gca, 0);
   EXPECT_EQ(edit.preview, display::ToQImageCopy(Record(3, 0).bitmap));
   EXPECT_TRUE(F().isEnabled());
+}
+
+TEST_F(HandsViewTest, DeleteRemovesThePressedFingersRecord) {
+  Press(4, 2);  // the WSQ finger, IDC 3
+  Item("MenuDeleteType4")->trigger();
+  ASSERT_EQ(S().List(4).size(), 1u);
+  EXPECT_EQ(Record(4, 0).IDC, "2");
+  EXPECT_EQ(F().FingerSlotRecord(4, 2), -1);  // the page laid out again
+  EXPECT_EQ(F().FingerSlotRecord(4, 7), 0);
+  EXPECT_EQ(F().SelectedFingerRecord(), -1);
+  EXPECT_TRUE(F().isWindowModified());
+  EXPECT_TRUE(F().PageControl()->isEnabled());
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+
+  Press(4, 7);  // the type's last record: its page goes too
+  Item("MenuDeleteType4")->trigger();
+  EXPECT_FALSE(S().Present(4));
+  EXPECT_FALSE(F().PageControl()->isTabVisible(nist::TypeSlot(4)));
+  EXPECT_NE(F().ActivePageType(), 4);
+  EXPECT_EQ(F().ListBox(4)->count(), 0);
+  EXPECT_EQ(S().List(3).size(), 1u);
+  EXPECT_EQ(S().List(5).size(), 1u);
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+  EXPECT_TRUE(ui_->messages.empty());
 }
 
 TEST_F(HandsViewTest, CopyPutsTheRecordImageOnTheClipboard) {

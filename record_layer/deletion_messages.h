@@ -1,0 +1,16 @@
+// The messages of record deletion in one place, so the exact texts can be
+// checked and found. Deletion also reports the record queries' messages
+// (query_messages.h) for an absent type or IDC.
+#pragma once
+
+#include <string>
+
+namespace nist::deletion_messages {
+
+// A CNT entry the reader could not have used either: nothing is deleted.
+inline std::string ContentEntryUnreadable(int record_type) {
+  return "Error: Type-1 record field 3 (CNT) holds an entry without a record type or IDC.\nUnable to Delete Type-" +
+         std::to_string(record_type) + " Record";
+}
+
+}  // namespace nist::deletion_messages

@@ -1,0 +1,342 @@
+// Record deletion in both encodings: the bytes or element that go, the
+// content list kept in step, and what a save and a reopen keep.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include <pugixml.hpp>
+
+#include "record_layer/query_messages.h"
+#include "record_layer/record_deletion.h"
+#include "record_layer/store.h"
+#include "record_layer/store_edits.h"
+#include "record_layer/transaction_api.h"
+#include "record_layer/transaction_file.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_reader.h"
+#include "support/framing_oracle.h"
+#include "support/record_helpers.h"
+#include "support/transaction_builder.h"
+#include "support/xml_builder.h"
+
+using namespace nist;
+using fixture::kRS;
+using fixture::kUS;
+
+namespace {
+
+// CNT written with "|" for RS and "^" for US.
+std::string Cnt(std::string text) {
+  for (char& c : text) {
+    if (c == '|') c = kRS[0];
+    if (c == '^') c = kUS[0];
+  }
+  return text;
+}
+
+std::vector<std::string> Idcs(int record_type) {
+  std::vector<std::string> out;
+  for (const auto& record : Store().List(record_type)) out.push_back(record->IDC);
+  return out;
+}
+
+TEST(ContentFieldWithout, DropsTheFirstMatchingEntryOnly) {
+  struct Case {
+    const char* cnt;
+    int type, idc;
+    ContentRemoval::Outcome outcome;
+    const char* after;
+  };
+  using O = ContentRemoval::Outcome;
+  const Case cases[] = {
+      {"1^3|2^00|14^01|14^02", 14, 2, O::kRemoved, "1^2|2^00|14^01"},  // IDC texts keep their zeros
+      {"1^3|2^00|14^01|14^02", 2, 0, O::kRemoved, "1^2|14^01|14^02"},
+      {"1^3|2^0|14^1|14^1", 14, 1, O::kRemoved, "1^2|2^0|14^1"},       // listed twice: stays once
+      {"1^2|50^4|14^1", 14, 1, O::kRemoved, "1^1|50^4"},               // unknown types stay
+      {"1^2|14^1|50^4", 50, 4, O::kRemoved, "1^1|14^1"},
+      {"1^1|14^1", 14, 2, O::kNotListed, ""},
+      {"1^1|14^1", 1, 1, O::kNotListed, ""},                            // the count is no IDC
+      {"1^1|^1", 14, 1, O::kUnreadable, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cnt);
+    const ContentRemoval r = ContentFieldWithout(Cnt(c.cnt), c.type, c.idc);
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_EQ(r.value, Cnt(c.after));
+  }
+}
+
+// --- Traditional encoding ------------------------------------------------------------
+
+class TraditionalDeletionTest : public fixture::TraditionalReadTest {
+ protected:
+  std::string Bytes() const {
+    const TransactionStore& s = Store();
+    return std::string(reinterpret_cast<const char*>(s.transaction_buffer.data()), static_cast<size_t>(s.buffer_length));
+  }
+};
+
+struct Rec {
+  int type, idc;
+  std::string bytes;
+};
+
+std::string Build(const std::vector<Rec>& records, size_t skip = SIZE_MAX, const std::string& pad = "TEST") {
+  fixture::TransactionBuilder b;
+  b.Type1Fields({{2, "0502"}, {4, pad}, {5, "20240101"}});
+  for (size_t i = 0; i < records.size(); ++i)
+    if (i != skip) b.Raw(records[i].type, records[i].idc, records[i].bytes);
+  return b.BuildString();
+}
+
+Rec Tagged(int type, int idc, const std::string& value) {
+  return {type, idc, fixture::TaggedRecord(type, {{2, std::to_string(idc)}, {3, value}})};
+}
+
+Rec Fixed4(int idc) {
+  return {4, idc, fixture::FixedRecord(fixture::FingerprintHeader(idc, 0, {1}, 0, 2, 2, 0), "\x10\x20\x30\x40")};
+}
+
+TEST_F(TraditionalDeletionTest, RemovesTheRecordAndItsEntry) {
+  const std::vector<Rec> plain = {Tagged(2, 0, "A"), Tagged(14, 1, "B"), Fixed4(2), Tagged(14, 3, "C"),
+                                  Tagged(14, 4, "D")};
+  const std::vector<Rec> twice = {Tagged(2, 0, "A"), Tagged(14, 1, "FIRST"), Tagged(14, 1, "SECOND")};
+  const std::vector<Rec> unknown = {Tagged(2, 0, "A"), Tagged(14, 1, "B"),
+                                    {50, 4, fixture::TaggedRecord(50, {{2, "4"}, {3, "U"}})}};
+  struct Case {
+    const char* what;
+    const std::vector<Rec>* records;
+    size_t deleted;
+    std::vector<std::string> type14_after;
+  };
+  const Case cases[] = {
+      {"first", &plain, 0, {"1", "3", "4"}},
+      {"middle", &plain, 3, {"1", "4"}},
+      {"binary record", &plain, 2, {"1", "3", "4"}},
+      {"last", &plain, 4, {"1", "3"}},
+      {"listed twice", &twice, 1, {"1"}},
+      {"unknown type kept", &unknown, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = Build(*c.records);
+    const std::string after = Build(*c.records, c.deleted);
+    ASSERT_TRUE(fixture::FramingIsSound(before));
+    Read(before);
+    messages.clear();
+    const Rec& gone = (*c.records)[c.deleted];
+    EXPECT_EQ(DeleteRecord(gone.type, gone.idc), kRecordDeleted) << S().last_error;
+    EXPECT_EQ(Bytes(), after);
+    EXPECT_TRUE(fixture::StoreFramingIsSound());
+    EXPECT_EQ(Idcs(14), c.type14_after);
+    EXPECT_EQ(S().Present(14), !c.type14_after.empty());
+  }
+  // The second of two records listed alike is what remains.
+  Read(Build(twice));
+  ASSERT_EQ(DeleteRecord(14, 1), kRecordDeleted);
+  ASSERT_EQ(S().List(14).size(), 1u);
+  EXPECT_EQ(S().List(14)[0]->field_table.Value(3), "SECOND");
+}
+
+TEST_F(TraditionalDeletionTest, Type1LenFollowsItsDigitCount) {
+  // Type-1 LEN 103; CNT loses five bytes (RS "14" US "1"): 98 has two digits, so 97.
+  const std::vector<Rec> records = {Tagged(14, 1, "B")};
+  std::string pad = "T";
+  while (Build(records, SIZE_MAX, pad).find("1.001:103" + fixture::kGS) == std::string::npos) {
+    pad += "T";
+    ASSERT_LT(pad.size(), 100u);
+  }
+  Read(Build(records, SIZE_MAX, pad));
+  ASSERT_EQ(DeleteRecord(14, 1), kRecordDeleted);
+  EXPECT_EQ(Bytes(), Build(records, 0, pad));
+  EXPECT_EQ(Bytes().substr(0, 9), "1.001:97" + fixture::kGS);
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+}
+
+TEST_F(TraditionalDeletionTest, RefusalsChangeNothing) {
+  const std::string listed_wrong = fixture::TransactionBuilder().Raw(14, 7, Tagged(14, 1, "B").bytes).BuildString();
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int type, idc;
+    int result;
+    std::string message;  // "" none
+  };
+  const std::string plain = Build({Tagged(2, 0, "A"), Tagged(14, 1, "B")});
+  const Case cases[] = {
+      {"not listed", plain, 14, 2, kNothingDeleted, ""},
+      {"type absent", plain, 10, 1, kNothingDeleted, TypeMissingMessage(10)},
+      {"no record type", plain, 23, 1, kNothingDeleted, TypeMissingMessage(23)},
+      {"Type-1", plain, 1, 1, kNothingDeleted, ""},
+      {"listed, no such record", listed_wrong, 14, 7, kRecordNotFound, IdcMissingMessage(14, 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Read(c.bytes);
+    messages.clear();
+    EXPECT_EQ(DeleteRecord(c.type, c.idc), c.result);
+    EXPECT_EQ(Bytes(), c.bytes);
+    if (c.message.empty()) {
+      EXPECT_TRUE(messages.empty());
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0], c.message);
+    }
+  }
+  ClearTransactionState();
+  S().buffer_length = 0;
+  S().transaction_buffer.assign(1, 0);
+  messages.clear();
+  EXPECT_EQ(DeleteRecord(14, 1), kNothingDeleted);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], kNotLoadedMessage);
+}
+
+TEST_F(TraditionalDeletionTest, SavedAndReopenedTheOtherRecordsAreUnchanged) {
+  const std::vector<Rec> records = {Tagged(2, 0, "A"), Fixed4(1), Tagged(14, 2, "B"), Tagged(10, 3, "C")};
+  Read(Build(records));
+  ASSERT_EQ(DeleteRecord(14, 2), kRecordDeleted);
+  const fixture::TempDir dir;
+  const std::string path = dir.File("deleted.an2");
+  ASSERT_EQ(SaveTransactionToFile(path), 1);
+  const std::string saved = fixture::ReadFile(path);
+  ASSERT_EQ(ReadTransactionFile(path), 1);
+  EXPECT_TRUE(fixture::FramingIsSound(saved));
+  EXPECT_EQ(Idcs(14), std::vector<std::string>{});
+  // Every other record byte for byte, behind the Type-1 record built for them alone.
+  EXPECT_EQ(saved, Build(records, 2));
+}
+
+// --- XML encoding -----------------------------------------------------------------------
+
+constexpr std::string_view kType14 = "itl:PackageFingerprintImageRecord";
+constexpr std::string_view kType2 = "itl:PackageDescriptiveTextRecord";
+
+std::string Summary(int quantity, const std::vector<std::pair<int, std::string>>& entries) {
+  std::string inner = fixture::Xml("biom:ContentRecordQuantity", std::to_string(quantity));
+  for (const auto& [type, idc] : entries)
+    inner += fixture::Xml("biom:ContentRecordSummary",
+                          fixture::Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc) +
+                              fixture::Xml("biom:RecordCategoryCode", std::to_string(type)));
+  return fixture::Xml("biom:TransactionContentSummary", inner);
+}
+
+std::string Type1(const std::string& transaction_children) {
+  return fixture::XmlRecord("itl:PackageInformationRecord",
+                            fixture::Xml("biom:RecordCategoryCode", "1") + fixture::Xml("biom:Transaction", transaction_children));
+}
+
+// A Type-14 record with its impression type (IMP) at the path its reader reads.
+std::string Print(const std::string& idc, const std::string& imp) {
+  return fixture::XmlRecord(kType14, fixture::XmlRecordHeader("14", idc) +
+                                         fixture::Xml(XmlElementPathOf(14, 3, "IMP"), imp));
+}
+std::string Text(const std::string& idc) { return fixture::XmlRecord(kType2, fixture::XmlRecordHeader("2", idc)); }
+
+std::string DocumentText() { return dom::SaveDocument(*Store().xml_document); }
+
+class XmlDeletionTest : public fixture::StoreTest {
+ protected:
+  void SetUp() override { Init(); }
+  // The summary as text, for comparison.
+  static std::string SummaryNow() {
+    pugi::xml_node summary = dom::FindPath(Store().xml_document->document_element(),
+                                           "itl:PackageInformationRecord/biom:Transaction/biom:TransactionContentSummary");
+    if (!summary) return "(none)";
+    std::ostringstream out;
+    summary.print(out, "", pugi::format_raw);
+    return out.str();
+  }
+  // What the store holds of the Type-14 records: IDC and IMP.
+  static std::vector<std::string> Prints() {
+    std::vector<std::string> out;
+    for (const auto& r : Store().List(14)) out.push_back(r->IDC + ":" + std::string(r->field_table.Value(3)));
+    return out;
+  }
+};
+
+TEST_F(XmlDeletionTest, RemovesTheElementAndItsSummaryEntry) {
+  const std::string entries_all = Summary(4, {{2, "0"}, {14, "1"}, {14, "2"}, {14, "3"}});
+  struct Case {
+    const char* what;
+    std::string doc;
+    int type, idc;
+    std::string summary_after;
+    std::vector<std::string> prints_after;
+  };
+  const std::string records = Text("0") + Print("1", "0") + Print("2", "1") + Print("3", "2");
+  const Case cases[] = {
+      {"first", Type1(entries_all) + records, 2, 0, Summary(3, {{14, "1"}, {14, "2"}, {14, "3"}}),
+       {"1:0", "2:1", "3:2"}},
+      {"middle", Type1(entries_all) + records, 14, 2, Summary(3, {{2, "0"}, {14, "1"}, {14, "3"}}), {"1:0", "3:2"}},
+      {"last", Type1(entries_all) + records, 14, 3, Summary(3, {{2, "0"}, {14, "1"}, {14, "2"}}), {"1:0", "2:1"}},
+      {"IDC written 007", Type1(Summary(1, {{14, "007"}})) + Print("007", "3"), 14, 7, Summary(0, {}), {}},
+      {"same IDC twice: the first goes",
+       Type1(Summary(2, {{14, "5"}, {14, "5"}})) + Print("5", "0") + Print("5", "1"), 14, 5, Summary(1, {{14, "5"}}),
+       {"5:1"}},
+      // The quantity keeps counting the entries left when none matched.
+      {"no entry of its own", Type1(Summary(1, {{2, "0"}})) + Text("0") + Print("1", "0"), 14, 1,
+       Summary(1, {{2, "0"}}), {}},
+      {"no summary: an empty one is added", Type1("") + Print("1", "0"), 14, 1,
+       "<biom:TransactionContentSummary/>", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(fixture::OpenXml(fixture::XmlPackage(c.doc)));
+    EXPECT_EQ(XmlDeleteRecord(c.type, c.idc), kRecordDeleted);
+    EXPECT_EQ(SummaryNow(), c.summary_after);
+    EXPECT_EQ(Prints(), c.prints_after);
+    EXPECT_EQ(S().Present(14), !c.prints_after.empty());
+    // A fresh read of the document agrees with the store the deletion left.
+    const std::string text = DocumentText();
+    ASSERT_TRUE(fixture::OpenXml(text));
+    EXPECT_EQ(Prints(), c.prints_after);
+  }
+}
+
+TEST_F(XmlDeletionTest, RefusalsLeaveTheDocumentAsItWas) {
+  ASSERT_TRUE(fixture::OpenXml(fixture::XmlPackage(Type1(Summary(1, {{14, "1"}})) + Print("1", "0"))));
+  const std::string before = DocumentText();
+  messages.clear();
+  EXPECT_EQ(XmlDeleteRecord(1, 0), kNothingDeleted);
+  EXPECT_EQ(XmlDeleteRecord(23, 1), kNothingDeleted);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(XmlDeleteRecord(14, 2), kRecordNotFound);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], IdcMissingMessage(14, 2));
+  EXPECT_EQ(DocumentText(), before);
+  EXPECT_EQ(Prints(), std::vector<std::string>{"1:0"});
+}
+
+TEST_F(XmlDeletionTest, DeleteRecordTakesTheXmlPath) {
+  ASSERT_TRUE(fixture::OpenXml(fixture::XmlPackage(Type1(Summary(1, {{14, "1"}})) + Print("1", "0"))));
+  EXPECT_EQ(DeleteRecord(14, 1), kRecordDeleted);
+  EXPECT_FALSE(S().Present(14));
+}
+
+TEST_F(XmlDeletionTest, SavedAndReopenedTheOtherRecordsAreUnchanged) {
+  const std::string doc = Type1(Summary(3, {{2, "0"}, {14, "1"}, {14, "2"}})) + Text("0") + Print("1", "2") +
+                          Print("2", "3");
+  ASSERT_TRUE(fixture::OpenXml(fixture::XmlPackage(doc)));
+  auto tables = [] {
+    std::vector<std::map<int, std::string>> out;
+    for (int type : {2, 14})
+      for (const auto& r : Store().List(type)) out.push_back(r->field_table.Values());
+    return out;
+  };
+  std::vector<std::map<int, std::string>> expected = tables();
+  expected.erase(expected.begin() + 1);  // the first Type-14 record
+  ASSERT_EQ(DeleteRecord(14, 1), kRecordDeleted);
+
+  const fixture::TempDir dir;
+  const std::string path = dir.File("deleted.xml");
+  ASSERT_EQ(SaveTransactionToFile(path), 1);
+  SetAllRecordTypeFlags(true);
+  ASSERT_EQ(ReadTransactionFile(path), 1);
+  EXPECT_EQ(CurrentEncoding(), Encoding::kXml);
+  EXPECT_EQ(tables(), expected);
+  EXPECT_EQ(SummaryNow(), Summary(2, {{2, "0"}, {14, "2"}}));
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// The main window's editing operations: an edit refills the page, keeps the
+// record selected and marks the caption; a refusal or an exception changes
+// nothing and gives the controls back.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <stdexcept>
+
+#include "record_layer/query_messages.h"
+#include "record_layer/record_query.h"
+#include "record_layer/store.h"
+#include "record_layer/traditional/edit_messages.h"
+#include "support/framing_oracle.h"
+#include "support/store_fixture.h"
+#include "support/transaction_builder.h"
+#include "support/window_test_support.h"
+#include "windows/common/field_table_model.h"
+#include "windows/main_form/main_form_texts.h"
+#include "windows/main_form/pellomar_main_form.h"
+
+namespace {
+
+using nist::EditStatus;
+
+class MainFormEditingTest : public fixture::StoreTest {
+ protected:
+  void SetUp() override {
+    Init();
+    const std::string path = dir_.File("cards.an2");
+    fixture::WriteFile(path, fixture::TransactionBuilder()
+                                 .Tagged(2, 1, {{18, "SMITH, JOHN"}})
+                                 .Tagged(2, 4, {{18, "JONES, ANN"}})
+                                 .BuildString());
+    form_ = std::make_unique<TMainNISTForm>();
+    form_->FileOpen1Accept(QString::fromStdString(path));
+    ASSERT_EQ(form_->ListBox(2)->count(), 2);
+    form_->ListBox(2)->setCurrentRow(1);  // IDC 4, as a click selects it
+    form_->ActivatePage(1);
+    ui_->messages.clear();
+  }
+
+  std::string Bytes() const {
+    const nist::TransactionStore& s = nist::Store();
+    return std::string(reinterpret_cast<const char*>(s.transaction_buffer.data()), static_cast<size_t>(s.buffer_length));
+  }
+  QString Name(int row) const { return form_->GridModel(2)->CellText(nist::kValueColumn, row); }
+  bool ControlsBack() const {
+    return form_->PageControl()->isEnabled() && QApplication::overrideCursor() == nullptr;
+  }
+
+  wtest::FakeUiScope ui_;
+  fixture::TempDir dir_;
+  std::unique_ptr<TMainNISTForm> form_;
+  const QString caption_ = windows::kViewerTitle + QStringLiteral(" - cards.an2");
+};
+
+TEST_F(MainFormEditingTest, FieldEditRefreshesThePageAndKeepsTheRecordSelected) {
+  const nist::EditResult r = form_->SetRecordFieldAndRefresh(2, 4, 18, "", "DOE, JANE");
+  ASSERT_TRUE(r.ok()) << S().last_error;
+  EXPECT_EQ(r.value, 4);
+  EXPECT_EQ(form_->ActivePageType(), 2);
+  EXPECT_EQ(form_->ListBox(2)->currentRow(), 1);
+  EXPECT_EQ(Name(18), QStringLiteral("DOE, JANE"));
+  EXPECT_EQ(wtest::ShownCaption(*form_), caption_ + QStringLiteral("*"));
+  EXPECT_TRUE(ControlsBack());
+  EXPECT_TRUE(ui_->messages.empty());
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+  EXPECT_STREQ(nist::GetFieldValue(2, 1, 18, ""), "SMITH, JOHN");
+}
+
+TEST_F(MainFormEditingTest, RefusedEditLeavesPagesAndCaption) {
+  const std::string before = Bytes();
+  const nist::EditResult r = form_->SetRecordFieldAndRefresh(2, 4, 18, "", "A\x1D" "B");
+  EXPECT_EQ(r.status, EditStatus::kRefused);
+  EXPECT_EQ(ui_->Texts(), std::vector<QString>{QString::fromStdString(nist::edit_messages::SeparatorInValue(2, 18))});
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(form_->ActivePageType(), 1);
+  EXPECT_EQ(form_->ListBox(2)->currentRow(), 1);
+  EXPECT_EQ(Name(18), QStringLiteral("JONES, ANN"));
+  EXPECT_EQ(wtest::ShownCaption(*form_), caption_);
+  EXPECT_TRUE(ControlsBack());
+}
+
+TEST_F(MainFormEditingTest, ExceptionIsReportedAndChangesNothing) {
+  const std::string before = Bytes();
+  // The refusal's report throws, as a failing dialog might; the guard catches it.
+  bool thrown = false;
+  std::vector<std::string> reported;
+  fixture::ErrorSinkScope sink([&](const std::string& message) {
+    if (!thrown) {
+      thrown = true;
+      throw std::runtime_error("dialog failed");
+    }
+    reported.push_back(message);
+  });
+  const nist::EditResult r = form_->SetRecordFieldAndRefresh(2, 4, 18, "", "A\x1D" "B");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(reported, std::vector<std::string>{"Error: dialog failed"});
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(wtest::ShownCaption(*form_), caption_);
+  EXPECT_TRUE(ControlsBack());
+}
+
+TEST_F(MainFormEditingTest, NewEmptyRecordIsSelectedOnItsPage) {
+  const nist::EditResult r = form_->InsertRecordFromFile(2, -1, QString(), 0, 0, 0);
+  ASSERT_TRUE(r.ok()) << S().last_error;
+  EXPECT_EQ(r.value, 5);  // one above the highest IDC listed
+  EXPECT_EQ(form_->LastInsertedIDC(), 5);
+  ASSERT_EQ(form_->ListBox(2)->count(), 3);
+  EXPECT_EQ(form_->ListBox(2)->currentItem()->text(), QStringLiteral("5"));
+  EXPECT_EQ(Name(2), QStringLiteral("5"));  // the grid shows the record read after the insertion
+  EXPECT_EQ(form_->ActivePageType(), 2);
+  EXPECT_EQ(wtest::ShownCaption(*form_), caption_ + QStringLiteral("*"));
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+  EXPECT_TRUE(ControlsBack());
+}
+
+TEST_F(MainFormEditingTest, MinutiaeRecordTakesTheIdcOfItsImageRecord) {
+  const std::string path = dir_.File("latent.an2");
+  fixture::WriteFile(path, fixture::TransactionBuilder().Tagged(14, 3, {{3, "0"}}).BuildString());
+  form_->FileOpen1Accept(QString::fromStdString(path));
+  nist::EditResult r = form_->InsertRecordFromFile(9, 3, QString(), 0, 0, 0);
+  ASSERT_TRUE(r.ok()) << S().last_error;
+  EXPECT_EQ(r.value, 3);
+  EXPECT_EQ(form_->ActivePageType(), 9);
+  ASSERT_EQ(form_->ListBox(9)->count(), 1);
+  EXPECT_EQ(form_->ListBox(9)->currentItem()->text(), QStringLiteral("3"));
+  EXPECT_TRUE(form_->isWindowModified());
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+
+  // A minutiae record with the IDC already there has no image to replace: it is selected, unchanged.
+  const std::string before = Bytes();
+  form_->ActivatePage(1);
+  form_->setWindowModified(false);
+  r = form_->InsertRecordFromFile(9, 3, QString(), 0, 0, 0);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.value, 3);
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(form_->ActivePageType(), 9);
+  EXPECT_FALSE(form_->isWindowModified());
+}
+
+TEST_F(MainFormEditingTest, MissingRawImageFileChangesNothing) {
+  const std::string before = Bytes();
+  const std::string missing = dir_.File("none.raw");
+  const nist::EditResult r = form_->InsertRecordFromFile(8, -1, QString::fromStdString(missing), 0, 8, 8);
+  EXPECT_EQ(r.status, EditStatus::kNotFound);
+  EXPECT_EQ(form_->LastInsertedIDC(), 0);
+  EXPECT_EQ(ui_->Texts(),
+            std::vector<QString>{QString::fromStdString("Error: file not found. Unable to read file:\n" + missing)});
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(wtest::ShownCaption(*form_), caption_);
+  EXPECT_TRUE(ControlsBack());
+}
+
+TEST_F(MainFormEditingTest, RawImageFileBecomesARecordItsPageShows) {
+  // 16 x 8 pixels, one bit each: the top row black, the rest white.
+  std::string rows(16, '\0');
+  rows[0] = rows[1] = '\xFF';
+  const std::string path = dir_.File("print.raw");
+  fixture::WriteFile(path, rows);
+  const nist::EditResult r = form_->InsertRecordFromFile(6, -1, QString::fromStdString(path), 0, 16, 8);
+  ASSERT_TRUE(r.ok()) << S().last_error;
+  EXPECT_EQ(form_->LastInsertedIDC(), r.value);
+  EXPECT_EQ(form_->ActivePageType(), 6);
+  ASSERT_EQ(form_->ListBox(6)->count(), 1);
+  EXPECT_EQ(form_->ListBox(6)->currentItem()->text().toInt(), r.value);
+  const QImage shown = form_->PageImageLabel(6)->pixmap().toImage();
+  ASSERT_EQ(shown.size(), QSize(16, 8));
+  EXPECT_EQ(qGray(shown.pixel(3, 0)), 0);
+  EXPECT_EQ(qGray(shown.pixel(3, 5)), 255);
+  EXPECT_EQ(wtest::ShownCaption(*form_), caption_ + QStringLiteral("*"));
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+}
+
+TEST_F(MainFormEditingTest, EveryFingerprintFieldIsTriedAfterARefusal) {
+  const std::string before = Bytes();
+  const nist::EditResult r = form_->SetFingerprintRecordFields(4, 1, 0, 1, 255, 255, 255, 255, 255, 1, 16, 8, 1);
+  EXPECT_EQ(r.status, EditStatus::kNotFound);
+  const QString missing = QString::fromStdString(nist::TypeMissingMessage(4));
+  EXPECT_EQ(ui_->Texts(), std::vector<QString>(11, missing));
+  EXPECT_EQ(Bytes(), before);
+  EXPECT_EQ(wtest::ShownCaption(*form_), caption_);
+  EXPECT_TRUE(ControlsBack());
+}
+
+TEST_F(MainFormEditingTest, PngFileBecomesAFaceRecordItsPageShows) {
+  QImage picture(24, 10, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  for (int x = 0; x < 24; ++x) picture.setPixel(x, 0, qRgb(200, 0, 0));
+  const QString path = QString::fromStdString(dir_.File("face.png"));
+  ASSERT_TRUE(picture.save(path, "PNG"));
+  const nist::EditResult r = form_->InsertRecordFromFile(10, -1, path, 0, 0, 0);
+  ASSERT_TRUE(r.ok()) << S().last_error;
+  EXPECT_EQ(form_->ActivePageType(), 10);
+  EXPECT_EQ(form_->ListBox(10)->currentItem()->text().toInt(), r.value);
+  const windows::FieldTableModel* grid = form_->GridModel(10);
+  EXPECT_EQ(grid->CellText(nist::kValueColumn, 6), QStringLiteral("24"));  // HLL, measured from the file
+  EXPECT_EQ(grid->CellText(nist::kValueColumn, 7), QStringLiteral("10"));  // VLL
+  const QImage shown = form_->PageImageLabel(10)->pixmap().toImage();
+  ASSERT_EQ(shown.size(), QSize(24, 10));
+  EXPECT_EQ(QColor(shown.pixel(5, 0)), QColor(200, 0, 0));
+  EXPECT_EQ(QColor(shown.pixel(5, 6)), QColor(Qt::white));
+  EXPECT_EQ(wtest::ShownCaption(*form_), caption_ + QStringLiteral("*"));
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+}
+
+TEST_F(MainFormEditingTest, LoadCurrentFieldTextChangesNothing) {
+  EXPECT_EQ(form_->LoadCurrentFieldText(2, 4, 18, ""), 1);
+  EXPECT_EQ(form_->CurrentFieldText(), "JONES, ANN");
+  EXPECT_EQ(form_->LoadCurrentFieldText(2, 4, 20, ""), 1);  // a field the record lacks
+  EXPECT_EQ(form_->CurrentFieldText(), "");
+  EXPECT_EQ(wtest::ShownCaption(*form_), caption_);
+  EXPECT_EQ(form_->ActivePageType(), 1);
+  EXPECT_TRUE(ControlsBack());
+}
+
+TEST_F(MainFormEditingTest, SelectRecordInTabComparesIdcsAsNumbers) {
+  form_->SelectRecordInTab(2, 1);
+  EXPECT_EQ(form_->ActivePageType(), 2);
+  EXPECT_EQ(form_->ListBox(2)->currentRow(), 0);
+  EXPECT_EQ(Name(18), QStringLiteral("SMITH, JOHN"));
+  form_->SelectRecordInTab(2, 99);  // no such record: the page shows what it showed
+  EXPECT_EQ(form_->ListBox(2)->currentRow(), 0);
+  form_->SelectRecordInTab(1, 0);
+  EXPECT_EQ(form_->ActivePageType(), 1);
+}
+
+}  // namespace

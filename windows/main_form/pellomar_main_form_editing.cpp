@@ -1,0 +1,210 @@
+// The editing operations the field editing and record insertion dialogs
+// call: each edit goes through the set-field or image insertion dispatch
+// (both encodings), then the pages are brought up to date. Record objects
+// are looked up afresh after every edit: an edit re-reads the transaction
+// and may free the objects read before it.
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/settings_folder.h"
+#include "record_layer/numbers.h"
+#include "record_layer/put_binary_data.h"
+#include "record_layer/query_messages.h"
+#include "record_layer/record_deletion.h"
+#include "record_layer/record_query.h"
+#include "record_layer/report_error.h"
+#include "record_layer/set_field.h"
+#include "record_layer/store.h"
+#include "record_layer/store_edits.h"
+#include "windows/common/field_table_model.h"
+#include "windows/common/handler_guard.h"
+#include "windows/main_form/pellomar_main_form.h"
+
+namespace {
+
+using nist::EditResult;
+using nist::EditStatus;
+
+bool HasRecordWithIdc(int record_type, int idc) {
+  for (const auto& record : nist::Store().List(record_type))
+    if (nist::IntegerOr(record->IDC, -1) == idc) return true;
+  return false;
+}
+
+std::string FileNameBytes(const QString& name) { return QFile::encodeName(name).toStdString(); }
+
+}  // namespace
+
+void TMainNISTForm::RefreshAfterEdit(int record_type, int idc) {
+  ShowTransactionPages();
+  SelectRecordInTab(record_type, idc);
+  setWindowModified(true);
+  UpdateWindowCaption();
+}
+
+EditResult TMainNISTForm::SetRecordFieldAndRefresh(int record_type, int idc, int field_number,
+                                                   const std::string& mnemonic, const std::string& value) {
+  EditResult result = EditResult::Failed(EditStatus::kRefused);
+  WaitState wait(*this);
+  windows::RunGuarded(this, [&] {
+    result = nist::SetRecordField(record_type, idc, field_number, mnemonic, value);
+    if (!result.ok()) return;  // reported; the store, and so the pages, are as they were
+    if (Page* p = PageOf(record_type)) p->fields_stale = true;
+    // A new record is selected by the IDC it was given (header setters answer 1, not the IDC).
+    RefreshAfterEdit(record_type, idc == -1 ? result.value : idc);
+  });
+  return result;
+}
+
+int TMainNISTForm::LoadCurrentFieldText(int record_type, int idc, int field_number, const std::string& mnemonic) {
+  WaitState wait(*this);
+  current_field_text_.clear();
+  windows::RunGuarded(this, [&] {
+    const char* value = nist::GetFieldValue(record_type, idc, field_number, mnemonic.c_str());
+    if (value) current_field_text_ = value;
+  });
+  return 1;
+}
+
+EditResult TMainNISTForm::SetFingerprintRecordFields(int record_type, int idc, int imp, int fgp1, int fgp2, int fgp3,
+                                                     int fgp4, int fgp5, int fgp6, int isr, int hll, int vll,
+                                                     int gca) {
+  EditResult result = EditResult::Failed(EditStatus::kRefused);
+  WaitState wait(*this);
+  windows::RunGuarded(this, [&] {
+    struct Call {
+      int field;
+      const char* mnemonic;
+      int value;
+    };
+    const Call calls[] = {
+        {3, "", imp},           {-1, "FGP1", fgp1}, {-1, "FGP2", fgp2}, {-1, "FGP3", fgp3},
+        {-1, "FGP4", fgp4},     {-1, "FGP5", fgp5}, {-1, "FGP6", fgp6}, {5, "", isr},
+        {6, "", hll},           {7, "", vll},       {8, "", gca},
+    };
+    bool changed = false;
+    for (const Call& call : calls) {
+      result = nist::SetRecordField(record_type, idc, call.field, call.mnemonic, std::to_string(call.value));
+      changed = changed || result.ok();
+    }
+    // The selection shows the record's new header values in the grid.
+    if (changed) RefreshAfterEdit(record_type, idc);
+  });
+  return result;
+}
+
+EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const QString& file_name, int compression,
+                                               int width, int height) {
+  EditResult result = EditResult::Failed(EditStatus::kRefused);
+  WaitState wait(*this);
+  windows::RunGuarded(this, [&] {
+    const bool xml = nist::CurrentEncoding() == nist::Encoding::kXml;
+    const std::string name = FileNameBytes(file_name);
+    bool changed = true;
+    if (record_type == 2 || record_type == 18 || record_type == 98) {
+      // No image: field 3 set empty creates an empty record for IDC -1.
+      result = nist::SetRecordField(record_type, idc, 3, "", "");
+    } else if (record_type == 9) {
+      if (!HasRecordWithIdc(9, idc)) {
+        // A new minutiae record: the next IDC, or the IDC of the image record it describes.
+        result = nist::SetRecordField(9, idc, 3, "", "");
+      } else if (xml) {
+        result = nist::PutBinaryData(9, idc, nullptr, 0, {}, 0, 0, 0);  // an empty record in its place
+      } else {
+        // A minutiae record carries no image to replace: it stays as it is, selected.
+        result = EditResult::Done(idc);
+        changed = false;
+      }
+    } else if (record_type == 5 || record_type == 6 || record_type == 8) {
+      // Raw image rows without a header: the caller gives compression and size.
+      std::vector<uint8_t> file_buffer;
+      switch (platform::ReadWholeFile(name, file_buffer)) {
+        case platform::ReadStatus::Ok: break;
+        case platform::ReadStatus::NotFound:
+          nist::ReportError("Error: file not found. Unable to read file:\n" + name);
+          result = EditResult::Failed(EditStatus::kNotFound);
+          return;
+        case platform::ReadStatus::NotAccessible:
+        case platform::ReadStatus::TooLarge:
+          nist::ReportError("Error: file not accessible. Unable to read file:\n" + name);
+          result = EditResult::Failed(EditStatus::kRefused);
+          return;
+      }
+      result = nist::PutBinaryData(record_type, idc, file_buffer.data(), static_cast<int64_t>(file_buffer.size()), {},
+                              compression, width, height);
+      if (result.ok() && !xml) {
+        const bool signature = record_type == 8;
+        nist::SetRecordField(record_type, result.value, signature ? 4 : 8, signature ? "SRT" : "GCA",
+                             std::to_string(compression));
+      }
+    } else if (xml && name.empty()) {
+      result = nist::SetRecordField(record_type, idc, 3, "", "");
+    } else {
+      result = nist::InsertImageFile(record_type, idc, name);
+    }
+    last_inserted_idc_ = result.ok() ? result.value : 0;
+    if (!result.ok()) return;  // reported; nothing changed
+    if (changed) {
+      Page* p = PageOf(record_type);
+      if (p) p->fields_stale = p->images_stale = true;
+      RefreshAfterEdit(record_type, last_inserted_idc_);
+    } else {
+      SelectRecordInTab(record_type, last_inserted_idc_);
+    }
+  });
+  return result;
+}
+
+void TMainNISTForm::SelectRecordInTab(int record_type, int idc) {
+  if (record_type == 1) {
+    ActivatePage(1);
+    return;
+  }
+  Page* p = PageOf(record_type);
+  if (!p || !p->list) return;
+  const int slot = nist::TypeSlot(record_type);
+  // An absent type's page stays hidden.
+  if (page_control_->isTabVisible(slot)) ActivatePage(record_type);
+  for (int row = 0; row < p->list->count(); ++row) {
+    if (nist::IntegerOr(p->list->item(row)->text().toStdString(), 1) != idc) continue;
+    SelectListItem(record_type, row);
+    ListBoxClick(record_type);
+    return;
+  }
+}
+
+int TMainNISTForm::DeleteRecordAndRefresh(int record_type, int idc) {
+  int result = nist::kNothingDeleted;
+  WaitState wait(*this);
+  windows::RunGuarded(this, [&] {
+    result = nist::DeleteRecord(record_type, idc);
+    if (result != nist::kRecordDeleted) return;
+    Page* p = PageOf(record_type);
+    if (!p) return;
+    // The finger pressed, and every slot's record position, named records of before.
+    selected_finger_record_ = -1;
+    p->finger_slot_records.fill(-1);
+    if (nist::Store().Present(record_type)) {
+      p->fields_stale = p->images_stale = true;
+    } else {
+      // The type's last record went: its page shows nothing and is hidden.
+      SetPageTabVisible(nist::TypeSlot(record_type), false);
+      if (p->list) {
+        const QSignalBlocker block(p->list);
+        p->list->clear();
+      }
+      p->model->Clear();
+      if (p->image) p->image->clear();
+    }
+    ShowTransactionPages();
+    if (nist::Store().Present(record_type)) ActivatePage(record_type);
+    setWindowModified(true);
+    UpdateWindowCaption();
+  });
+  return result;
+}
