@@ -93,8 +93,10 @@ int DeleteRecord(int record_type, int idc) {
   }
   // The byte that ended CNT stays (GS, or FS when CNT is Type-1's last field).
   const int64_t cnt_end = m3 - 1;
-  const int64_t p = int64_t{s.type1_len} + static_cast<int64_t>(cnt.value.size()) - (cnt_end - m2);
-  const std::string len_text = std::to_string(LenOfChangedRecord(s.type1_len, p));
+  // LEN counts its own digits: the bytes besides them, and their width as written.
+  const int64_t len_digits = m1 - 1 - m0;
+  const int64_t b = int64_t{s.type1_len} - len_digits + static_cast<int64_t>(cnt.value.size()) - (cnt_end - m2);
+  const std::string len_text = std::to_string(LenOfChangedRecord(b, len_digits));
   const ByteSplice splices[] = {
       {m0, m1 - 1, len_text},
       {m2, cnt_end, cnt.value},

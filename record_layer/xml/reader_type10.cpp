@@ -40,6 +40,8 @@ constexpr std::string_view kType10Texts[] = {
   "PID_PARC", "PID_PADT",
   "RSP_RSU", "RSP_RSM", "RSP_RSO",
   kAnnParts, kMmsParts, kAscParts, kSorParts, kGeoParts,
+  // Added after the dialog's texts, so their slots stay where they were.
+  "EFR",
 };
 // clang-format on
 
@@ -112,6 +114,10 @@ void ReadLipPrint(XmlReadContext& context) {
   for (const LipItem& item : kLipSizes)
     if (context.Lookup(lip, item.path, value)) context.TextOf(item.text) = value;
   std::string row = context.JoinTexts("CID_LPW CID_LPH CID_PHW CID_PHH");
+  // A list's text (its last code) starts empty at every read, so a list
+  // emptied by an edit shows empty.
+  for (const LipItem& item : kLipItems)
+    if (!item.list_item.empty()) context.TextOf(item.text).clear();
   auto add = [&](std::string_view text, pugi::xml_node element) {
     std::string item_value = dom::TextContent(element);
     row += context.separator;
@@ -240,7 +246,7 @@ constexpr XmlStep kType10Steps[] = {
   Fields(kAnnFields),
   Join(902, "", kAnnParts),
   Text(992, "T2C", "biom:Type2CrossReferenceIdentification"),
-  Text(994, "",    "biom:SourceExternalFileReferenceText"),
+  Text(994, "EFR", "biom:SourceExternalFileReferenceText"),
   Fields(kAscFields),
   Join(995, "", kAscParts),
   Text(996, "HAS", "biom:ImageHashValue"),

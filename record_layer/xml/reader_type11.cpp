@@ -41,6 +41,8 @@ constexpr std::string_view kType11Texts[] = {
   "SCC_FDC", "SCC_HCM", "SCC_EMC", "SCC_VES", "SCC_VSC", "SCC_RAI", "SCC_SCR", "SCC_COM",
   "SCH_SIL", "SCH_ACD", "SCH_MTC", "SCH_ENV", "SCH_DST", "SCH_AQC", "SCH_VMT", "SCH_COM",
   kAnnParts, kAscParts, "SOR_SRN",
+  // Added after the dialog's texts, so their slots stay where they were.
+  "SOR_RSP", "EFR",
 };
 
 // A diary group (redaction, discontinuity, vocal or other content): its
@@ -270,12 +272,16 @@ constexpr XmlStep kType11Steps[] = {
   Custom(UserDefinedRowsFrom100),
   Fields(kAnnFields),
   Join(902, "", kAnnParts),
-  Text(994, "", "biom:SourceExternalFileReferenceText"),
+  Text(994, "EFR", "biom:SourceExternalFileReferenceText"),
   Fields(kAscFields),
   Join(995, "", kAscParts),
   Text(996, "HAS", "biom:DigitalAudioRecordHashValue"),
   Text(0, "SOR_SRN", "biom:SourceRepresentation/biom:SourceIdentification/nc:IdentificationID"),
   Copy(997, "SOR_SRN"),
+  // The segment position joins the row only when the record has one, so a
+  // record without it shows its row as before.
+  Text(0, "SOR_RSP", "biom:SourceRepresentation/biom:ImageSegmentIdentification/nc:IdentificationID"),
+  When("biom:SourceRepresentation/biom:ImageSegmentIdentification", JoinMore(997, "SOR_RSP")),
 };
 // clang-format on
 

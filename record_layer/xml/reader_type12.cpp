@@ -24,6 +24,8 @@ constexpr std::string_view kType12Texts[] = {
   "MDD_MDR", "MDD_MDRR", "MDD_MARC", "MDD_MADT",
   "DSTI_SDR", "DSTI_SDRR", "DSTI_SRC", "DSTI_SADT",
   kAnnParts, kAscParts, kGeoParts,
+  // Added after the dialog's texts, so their slots stay where they were.
+  "EFR",
 };
 // clang-format on
 
@@ -125,7 +127,7 @@ constexpr XmlStep kType12Steps[] = {
   At(kStudyImprint, Text(0, "DSTI_SRC",  "biom:DentalStudyReferenceCode")),
   At(kStudyImprint, Text(0, "DSTI_SADT", "biom:DentalStudyAdditionalDescriptiveText")),
   At(kDentalDetail, Text(20,  "COM", "biom:ForensicDentalCommentText")),
-  At(kDentalDetail, Text(994, "",    "biom:SourceExternalDigitalImageReferenceText")),
+  At(kDentalDetail, Text(994, "EFR", "biom:SourceExternalDigitalImageReferenceText")),
   At(kDentalCapture, Text(4,   "SRC", "biom:CaptureOrganization/nc:OrganizationIdentification/nc:IdentificationID")),
   At(kDentalCapture, Text(47,  "CON", "biom:CaptureOrganization/nc:OrganizationUnitName")),
   At(kDentalCapture, Text(993, "SAN", "biom:CaptureOrganization/nc:OrganizationName")),

@@ -428,8 +428,10 @@ std::unordered_map<std::string_view, int> IndexSlotNames(std::span<const std::st
   return index;
 }
 
-std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_view text) {
-  auto first_of = [](std::string_view alternatives) { return alternatives.substr(0, alternatives.find('|')); };
+std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_view text, bool alternatives) {
+  auto first_of = [alternatives](std::string_view names) {
+    return alternatives ? names : names.substr(0, names.find('|'));
+  };
   auto path_of = [&](const XmlPlace& place, std::string_view path) {
     std::string full;
     auto add = [&](std::string_view piece) {

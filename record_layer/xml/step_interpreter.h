@@ -335,8 +335,9 @@ std::string CheckXmlRecordSpec(const XmlRecordSpec& spec);
 // below the record element, as the setters write it: the image container, the
 // step's place and path joined by "/", the first alternative of each "a|b"
 // (a sibling run into one text: the path of its items). "" when no step of
-// the record table reads an element into it.
-std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_view text);
+// the record table reads an element into it. With `alternatives`, each
+// "a|b" is kept whole, for a writer that picks the one a record holds.
+std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_view text, bool alternatives = false);
 
 // Reads an IDC or count the way the XML readers do: 0 when not a whole number.
 int XmlInteger(std::string_view text);

@@ -38,6 +38,11 @@ constexpr SetterEntry kSetterTables[] = {
   {7,  Type7XmlSetter},
   {8,  Type8XmlSetter},
   // Types 9 to 13.
+  {9,  Type9XmlSetter},
+  {10, Type10XmlSetter},
+  {11, Type11XmlSetter},
+  {12, Type12XmlSetter},
+  {13, Type13XmlSetter},
 
   // Types 14 to 99.
 
@@ -256,17 +261,69 @@ std::vector<pugi::xml_node> ChildrenNamed(pugi::xml_node parent, std::string_vie
   return children;
 }
 
+std::vector<std::string_view> SplitBlanks(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  for (size_t start = 0; start < text.size();) {
+    const size_t blank = text.find(' ', start);
+    const size_t end = blank == std::string_view::npos ? text.size() : blank;
+    if (end > start) pieces.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return pieces;
+}
+
+// A path whose names may offer alternatives ("a|b") as one path: at each
+// step the alternative the record holds (the first present, as the reader
+// takes it), else the table's choice for new elements, else the first.
+std::string ResolveAlternatives(const XmlSetterTable& table, pugi::xml_node record, std::string_view path) {
+  std::string resolved;
+  pugi::xml_node node = record;
+  ForEachName(path, [&](std::string_view names) {
+    std::string_view chosen;
+    if (names.find('|') != std::string_view::npos) {
+      std::vector<std::string_view> alternatives;
+      for (size_t start = 0;;) {
+        const size_t bar = names.find('|', start);
+        alternatives.push_back(names.substr(start, bar == std::string_view::npos ? bar : bar - start));
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
+      }
+      for (std::string_view name : alternatives)
+        if (node && dom::FirstChild(node, name)) {
+          chosen = name;
+          break;
+        }
+      if (chosen.empty()) {
+        chosen = alternatives.front();
+        const std::vector<std::string_view> preferred = SplitBlanks(table.new_elements);
+        for (std::string_view name : alternatives)
+          if (std::ranges::find(preferred, name) != preferred.end()) {
+            chosen = name;
+            break;
+          }
+      }
+    } else {
+      chosen = names;
+    }
+    node = node ? dom::FirstChild(node, chosen) : pugi::xml_node();
+    if (!resolved.empty()) resolved += '/';
+    resolved += chosen;
+  });
+  return resolved;
+}
+
 // The index-th item element below the row's parent, padded with empty ones.
-bool WriteItem(pugi::xml_node record, const XmlSetterRow& row, std::string_view value, EditJournal& journal) {
-  const std::vector<std::string_view> names = SplitPath(row.path);
+bool WriteItem(pugi::xml_node record, const XmlSetterRow& row, std::string_view parent_path, std::string_view value,
+               EditJournal& journal) {
+  const std::vector<std::string_view> names = SplitPath(parent_path);
   if ((row.flags & kInExistingImage) != 0 && (names.empty() || !dom::FirstChild(record, names.front())))
     return false;
   const size_t index = static_cast<size_t>(row.index);
   // An unknown later position that is not there reads as unknown already.
   if ((row.flags & kUnknownPosition) != 0 && index > 1 && value == "255" &&
-      ChildrenNamed(dom::FindPath(record, row.path), row.item).size() < index)
+      ChildrenNamed(dom::FindPath(record, parent_path), row.item).size() < index)
     return false;
-  pugi::xml_node parent = FindOrCreate(record, row.path, journal);
+  pugi::xml_node parent = FindOrCreate(record, parent_path, journal);
   std::vector<pugi::xml_node> items = ChildrenNamed(parent, row.item);
   while (items.size() < index) items.push_back(AppendNamed(parent, row.item, journal));
   WriteLeaf(items[index - 1], value, journal);
@@ -275,11 +332,12 @@ bool WriteItem(pugi::xml_node record, const XmlSetterRow& row, std::string_view 
 
 // One item element per item of the value, reusing the run that is there and
 // keeping it together; "a/b" items hold their value in the leaf b.
-bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_view value, EditJournal& journal) {
+bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_view parent_path,
+                   std::string_view value, EditJournal& journal) {
   const size_t slash = row.item.find('/');
   const std::string_view item = row.item.substr(0, slash);
   const std::string_view leaf = slash == std::string_view::npos ? std::string_view() : row.item.substr(slash + 1);
-  pugi::xml_node parent = FindOrCreate(record, row.path, journal);
+  pugi::xml_node parent = FindOrCreate(record, parent_path, journal);
   std::vector<pugi::xml_node> run = ChildrenNamed(parent, item);
   const std::vector<std::string_view> values = SplitItems(value);
   for (size_t i = 0; i < values.size(); ++i) {
@@ -304,17 +362,6 @@ bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_v
   return true;
 }
 
-std::vector<std::string_view> SplitBlanks(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  for (size_t start = 0; start < text.size();) {
-    const size_t blank = text.find(' ', start);
-    const size_t end = blank == std::string_view::npos ? text.size() : blank;
-    if (end > start) pieces.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return pieces;
-}
-
 // The value's items into the elements of the parts, in order; a missing
 // item clears its element, or creates nothing when there is none.
 bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view value,
@@ -329,7 +376,8 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
   }
   bool wrote = false;
   for (size_t i = 0; i < parts.size(); ++i) {
-    const std::string path = XmlElementPathOf(table.record_type, row.field, parts[i]);
+    const std::string path =
+        ResolveAlternatives(table, record, XmlElementPathOf(table.record_type, row.field, parts[i], true));
     const std::string_view item = i < items.size() ? items[i] : std::string_view();
     if (item.empty() && !dom::FindPath(record, path)) continue;
     WriteAtPath(record, item, path, journal);
@@ -345,14 +393,16 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
     case XmlWrite::kNothing:
       return false;
     case XmlWrite::kText: {
-      const std::string path = SetterRowPath(table, row);
-      WriteAtPath(record, value, path, journal);
+      const std::string_view text = row.reads.empty() ? row.mnemonic : row.reads;
+      const std::string path =
+          row.path.empty() ? XmlElementPathOf(table.record_type, row.field, text, true) : std::string(row.path);
+      WriteAtPath(record, value, ResolveAlternatives(table, record, path), journal);
       return true;
     }
     case XmlWrite::kItem:
-      return WriteItem(record, row, value, journal);
+      return WriteItem(record, row, ResolveAlternatives(table, record, row.path), value, journal);
     case XmlWrite::kRepeated:
-      return WriteRepeated(record, row, value, journal);
+      return WriteRepeated(record, row, ResolveAlternatives(table, record, row.path), value, journal);
     case XmlWrite::kJoin:
       return WriteJoin(table, record, row, value, journal);
   }
@@ -403,11 +453,14 @@ int NextIdc() {
   return static_cast<int>(std::max<int64_t>(highest, -1) + 1);
 }
 
-pugi::xml_node CreateRecord(int record_type, int& new_idc, EditJournal& journal) {
+// `linked_idc` >= 0: the record takes that IDC (a Type-9 record joining its
+// image record); highest_idc is raised all the same.
+pugi::xml_node CreateRecord(int record_type, int& new_idc, EditJournal& journal, int linked_idc = -1) {
   TransactionStore& s = Store();
   pugi::xml_node root = Root();
   if (!root) throw EditFailed("there is no XML document");
-  const int idc = NextIdc();
+  const int next = NextIdc();
+  const int idc = linked_idc >= 0 ? linked_idc : next;
   const std::string idc_text = std::to_string(idc);
   const std::string type_text = std::to_string(record_type);
 
@@ -433,11 +486,43 @@ pugi::xml_node CreateRecord(int record_type, int& new_idc, EditJournal& journal)
   }
 
   const int previous_highest = s.highest_idc;
-  s.highest_idc = idc;
+  s.highest_idc = next;
   journal.Also([previous_highest] { Store().highest_idc = previous_highest; });
   s.create_record_objects[static_cast<size_t>(TypeSlot(record_type))] = true;
   new_idc = idc;
   return record;
+}
+
+// The image records a Type-9 record may belong to, searched after Type-4
+// and Type-9 themselves.
+constexpr int kMinutiaeImageTypes[] = {13, 14, 15, 19};
+
+bool StoreHoldsIdc(int record_type, int idc) {
+  const TransactionStore& s = Store();
+  if (!s.Present(record_type)) return false;
+  for (const auto& record : s.List(record_type))
+    if (record && LookupIdc(record->IDC) == idc) return true;
+  return false;
+}
+
+// A Type-9 record is found through the store: a Type-9 record of the IDC is
+// looked up in the document; an IDC only an image record holds gets a new
+// Type-9 record with that IDC. Empty, with the message reported, otherwise.
+pugi::xml_node FindOrLinkMinutiae(int idc, bool& created, EditJournal& journal) {
+  const bool minutiae = StoreHoldsIdc(9, idc);
+  bool image = StoreHoldsIdc(4, idc);
+  if (!image && !minutiae)
+    image = std::ranges::any_of(kMinutiaeImageTypes, [idc](int type) { return StoreHoldsIdc(type, idc); });
+  if (minutiae) return XmlFindRecordElement(9, idc);
+  if (!image) {
+    ReportError("Error: Type-4 or Type-9 or Type-13 or Type-14 or Type-15 or Type-19\nrecord with supplied IDC "
+                "(Image Designation Character) = " +
+                std::to_string(idc) + " was not found in NIST file.\nUnable to Read Type-9 Record");
+    return {};
+  }
+  int new_idc = idc;
+  created = true;
+  return CreateRecord(9, new_idc, journal, idc);
 }
 
 // Re-reads the document after a change; a re-read that fails undoes the
@@ -470,6 +555,9 @@ XmlSetOutcome SetRecordField(const XmlSetterTable& table, int idc, int field, st
   if (idc == -1) {
     record = CreateRecord(record_type, result, journal);
     changed = true;
+  } else if (record_type == 9) {
+    record = FindOrLinkMinutiae(idc, changed, journal);
+    if (!record) return {XmlSetStatus::kNotFound, -1};
   } else {
     record = XmlFindRecordElement(record_type, idc);
     if (!record) return {XmlSetStatus::kNotFound, -1};
@@ -577,10 +665,16 @@ std::string CheckXmlSetterTable(const XmlSetterTable& table) {
   std::string problems;
   auto check_path = [&](const XmlSetterRow& row, const std::string& path) {
     if (path.empty()) problems += std::string(row.mnemonic) + ": no element path\n";
-    ForEachName(path, [&](std::string_view name) {
-      if (!dom::IsValidElementName(name)) problems += std::string(row.mnemonic) + ": bad name " + std::string(name) + "\n";
-      if (!dom::PrefixOf(name).empty() && XmlNamespaceOf(dom::PrefixOf(name)).empty())
-        problems += std::string(row.mnemonic) + ": unknown prefix of " + std::string(name) + "\n";
+    ForEachName(path, [&](std::string_view names) {
+      for (size_t start = 0; start <= names.size();) {
+        const size_t bar = std::min(names.find('|', start), names.size());
+        const std::string_view name = names.substr(start, bar - start);
+        start = bar + 1;
+        if (!dom::IsValidElementName(name))
+          problems += std::string(row.mnemonic) + ": bad name " + std::string(name) + "\n";
+        if (!dom::PrefixOf(name).empty() && XmlNamespaceOf(dom::PrefixOf(name)).empty())
+          problems += std::string(row.mnemonic) + ": unknown prefix of " + std::string(name) + "\n";
+      }
     });
   };
   for (const XmlSetterRow& row : table.rows) {

@@ -163,6 +163,10 @@ constexpr XmlSetterRow Exact(std::string_view mnemonic, XmlWriteSpec how) {
 struct XmlSetterTable {
   int record_type = 0;
   std::span<const XmlSetterRow> rows;
+  // Where a path offers alternatives ("a|b", the reader takes the first
+  // present), a write goes into the one the record holds; when it holds none,
+  // into the one named here (blank-separated), else the first.
+  std::string_view new_elements = {};
 };
 
 // The table of a type; nullptr when the type has none yet.
@@ -210,7 +214,8 @@ std::string CheckXmlSetterTable(const XmlSetterTable& table);
 // Operations
 
 // Sets one field or subfield of one record of an XML transaction: finds the
-// record by IDC (-1 creates one), writes the first matching row of the
+// record by IDC (-1 creates one; a Type-9 record through the image record of
+// its IDC, joining it when it has none), writes the first matching row of the
 // type's table and re-reads the document. Answers the record's IDC (the new
 // one after a creation; Type-1: 0), -1 when the IDC is not found, 0 when the
 // call is refused (no such type, a value XML cannot carry, a document that

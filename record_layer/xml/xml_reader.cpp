@@ -89,9 +89,9 @@ int XmlTextSlot(int record_type, std::string_view name) {
   return slot >= 0 ? slot : -1;
 }
 
-std::string XmlElementPathOf(int record_type, int field, std::string_view name) {
+std::string XmlElementPathOf(int record_type, int field, std::string_view name, bool alternatives) {
   const XmlRecordSpec* spec = XmlRecordSpecOf(record_type);
-  return spec ? XmlElementPath(*spec, field, name) : std::string();
+  return spec ? XmlElementPath(*spec, field, name, alternatives) : std::string();
 }
 
 // ---------------------------------------------------------------------------

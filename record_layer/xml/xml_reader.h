@@ -66,7 +66,7 @@ int XmlTextSlot(int record_type, std::string_view name);
 // alternatives); "" when the reader reads no element for it. A name found
 // among the reader's texts decides; a field the reader reads without a text
 // is found by its number. The XML setters write at the same path.
-std::string XmlElementPathOf(int record_type, int field, std::string_view name);
+std::string XmlElementPathOf(int record_type, int field, std::string_view name, bool alternatives = false);
 
 // Indices of the store's Type-1 texts (type1_subfield_values).
 namespace type1_text {

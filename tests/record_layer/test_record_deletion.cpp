@@ -147,11 +147,19 @@ TEST_F(TraditionalDeletionTest, Type1LenFollowsItsDigitCount) {
     pad += "T";
     ASSERT_LT(pad.size(), 100u);
   }
-  Read(Build(records, SIZE_MAX, pad));
-  ASSERT_EQ(DeleteRecord(14, 1), kRecordDeleted);
-  EXPECT_EQ(Bytes(), Build(records, 0, pad));
-  EXPECT_EQ(Bytes().substr(0, 9), "1.001:97" + fixture::kGS);
-  EXPECT_TRUE(fixture::StoreFramingIsSound());
+  const std::string plain = Build(records, SIZE_MAX, pad);
+  // The same LEN written with a leading zero: one byte more, so 0104.
+  std::string zero = plain;
+  zero.replace(0, 9, "1.001:0104");
+  for (const std::string& before : {plain, zero}) {
+    SCOPED_TRACE(before.substr(0, 10));
+    ASSERT_TRUE(fixture::FramingIsSound(before));
+    Read(before);
+    ASSERT_EQ(DeleteRecord(14, 1), kRecordDeleted);
+    EXPECT_EQ(Bytes(), Build(records, 0, pad));
+    EXPECT_EQ(Bytes().substr(0, 9), "1.001:97" + fixture::kGS);
+    EXPECT_TRUE(fixture::StoreFramingIsSound());
+  }
 }
 
 TEST_F(TraditionalDeletionTest, RefusalsChangeNothing) {

@@ -26,7 +26,7 @@ using fixture::XmlPackage;
 namespace {
 
 // The types whose tables the round trip covers.
-constexpr int kEditedTypes[] = {1, 2, 3, 4, 5, 6, 7, 8};
+constexpr int kEditedTypes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
 
 std::string Idc(std::string_view idc) { return Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc); }
 
@@ -89,6 +89,10 @@ std::string_view TextOfRow(const XmlSetterRow& row) {
   return row.reads.empty() ? row.mnemonic : row.reads;
 }
 int TableRowOf(const XmlSetterRow& row) { return row.write == XmlWrite::kItem ? 4 : row.field; }
+// Two text rows that write one element by design.
+bool SharePath(const XmlSetterTable& table, const XmlSetterRow& a, const XmlSetterRow& b) {
+  return a.write == XmlWrite::kText && b.write == XmlWrite::kText && SetterRowPath(table, a) == SetterRowPath(table, b);
+}
 
 // ---------------------------------------------------------------------------
 // Every writable row, set, read back, saved and reopened, cleared.
@@ -123,9 +127,14 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
       EXPECT_NE(RowShown(type, idc, TableRowOf(row)).find(values.back()), std::string::npos);
     }
     EXPECT_TRUE(messages.empty()) << messages.front();
-    // No row wrote over another's element.
-    for (size_t i = 0; i < writable.size(); ++i)
-      EXPECT_EQ(Shown(type, idc, TextOfRow(*writable[i])), values[i]) << writable[i]->mnemonic;
+    // No row wrote over another's element (but for rows that share one by
+    // design, where the last value written stands).
+    for (size_t i = 0; i < writable.size(); ++i) {
+      size_t last = i;
+      for (size_t j = i + 1; j < writable.size(); ++j)
+        if (SharePath(*table, *writable[i], *writable[j])) last = j;
+      EXPECT_EQ(Shown(type, idc, TextOfRow(*writable[i])), values[last]) << writable[i]->mnemonic;
+    }
 
     // Saved, the document is well-formed for an independent parser, and a
     // fresh open shows every value.
@@ -141,8 +150,12 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
       EXPECT_EQ(fixture::ReadFile(file + ".log"), "");
     }
     ASSERT_TRUE(fixture::OpenXml(text));
-    for (size_t i = 0; i < writable.size(); ++i)
-      EXPECT_EQ(Shown(type, idc, TextOfRow(*writable[i])), values[i]) << writable[i]->mnemonic;
+    for (size_t i = 0; i < writable.size(); ++i) {
+      size_t last = i;
+      for (size_t j = i + 1; j < writable.size(); ++j)
+        if (SharePath(*table, *writable[i], *writable[j])) last = j;
+      EXPECT_EQ(Shown(type, idc, TextOfRow(*writable[i])), values[last]) << writable[i]->mnemonic;
+    }
 
     // Cleared, the reader shows nothing.
     for (const XmlSetterRow* row : writable) {

@@ -1,0 +1,337 @@
+// The XML field setters of Types 9 to 13 beyond the generic round trip: the
+// Type-9 record found through its image record, writes into the image
+// element a record holds, repeated lists, and edits of whole transactions
+// that leave every other field as it was.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "record_layer/store.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_editor.h"
+#include "record_layer/xml/xml_reader.h"
+#include "support/store_fixture.h"
+#include "support/xml_builder.h"
+
+using namespace nist;
+using fixture::Xml;
+using fixture::XmlRecordHeader;
+
+namespace {
+
+constexpr std::string_view kMinutiae = "itl:PackageMinutiaeRecord";
+constexpr std::string_view kSummaryPath =
+    "itl:PackageInformationRecord/biom:Transaction/biom:TransactionContentSummary";
+
+// A package with its namespaces declared, as files carry them, and a Type-1
+// record whose content summary lists the (type, IDC) pairs.
+std::string Package(const std::vector<std::pair<std::string, std::string>>& entries, std::string_view records) {
+  std::string summary = Xml("biom:ContentFirstRecordCategoryCode", "1") +
+                        Xml("biom:ContentRecordQuantity", std::to_string(entries.size()));
+  for (const auto& [type, idc] : entries)
+    summary += Xml("biom:ContentRecordSummary", Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc) +
+                                                    Xml("biom:RecordCategoryCode", type));
+  const std::string type1 = Xml("itl:PackageInformationRecord",
+                                Xml("biom:RecordCategoryCode", "1") +
+                                    Xml("biom:Transaction/biom:TransactionContentSummary", summary));
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<itl:NISTBiometricInformationExchangePackage xmlns:itl=\"http://biometrics.nist.gov/standard/2011\" "
+         "xmlns:biom=\"http://niem.gov/niem/biometrics/1.0\" xmlns:nc=\"http://niem.gov/niem/niem-core/2.0\">" +
+         type1 + std::string(records) + "</itl:NISTBiometricInformationExchangePackage>";
+}
+
+class XmlSetters9To13Test : public fixture::StoreTest {
+ protected:
+  void SetUp() override { Init(); }
+  std::string Saved() { return dom::SaveDocument(*S().xml_document); }
+  pugi::xml_node Root() { return S().xml_document->document_element(); }
+  NistRecord* Record(int type, int idc) {
+    for (auto& record : S().List(type))
+      if (record->IDC == std::to_string(idc)) return record.get();
+    return nullptr;
+  }
+  std::string Shown(int type, int idc, std::string_view text) {
+    NistRecord* record = Record(type, idc);
+    const int slot = XmlTextSlot(type, text);
+    return record && slot >= 0 ? std::string(record->Slot(slot)) : "<none>";
+  }
+  std::string Row(int type, int idc, int row) {
+    NistRecord* record = Record(type, idc);
+    return record ? std::string(record->field_table.Value(row)) : "<none>";
+  }
+  // The record elements of a type whose IDC reads as `idc`.
+  std::vector<pugi::xml_node> Elements(std::string_view name, std::string_view idc) {
+    std::vector<pugi::xml_node> found;
+    for (pugi::xml_node node = Root().first_child(); node; node = node.next_sibling())
+      if (dom::HasName(node, name) &&
+          dom::TextContent(dom::FindPath(node, "biom:ImageReferenceIdentification/nc:IdentificationID")) == idc)
+        found.push_back(node);
+    return found;
+  }
+  int Count(pugi::xml_node parent, std::string_view name) {
+    int count = 0;
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+      count += dom::HasName(child, name) ? 1 : 0;
+    return count;
+  }
+  // Every row of every record of Types 9 to 14: (type, IDC, row) -> value.
+  std::map<std::tuple<int, std::string, int>, std::string> AllRows() {
+    std::map<std::tuple<int, std::string, int>, std::string> rows;
+    for (int type = 9; type <= 14; ++type)
+      for (const auto& record : S().List(type))
+        for (int row = 1; row < record->field_table.RowCount(); ++row)
+          if (!record->field_table.Value(row).empty())
+            rows[{type, record->IDC, row}] = std::string(record->field_table.Value(row));
+    return rows;
+  }
+};
+
+// An image record of each kind a Type-9 record may belong to, and others.
+std::string LinkedTransaction() {
+  return Package({{"14", "5"}, {"10", "6"}, {"4", "7"}, {"9", "7"}},
+                 Xml("itl:PackageFingerprintImageRecord", XmlRecordHeader("14", "5")) +
+                     Xml("itl:PackageFacialAndSMTImageRecord", XmlRecordHeader("10", "6")) +
+                     Xml("itl:PackageHighResolutionGrayscaleImageRecord", XmlRecordHeader("4", "7")) +
+                     Xml(kMinutiae, XmlRecordHeader("9", "7") + Xml("biom:MinutiaeFormatNISTStandardIndicator", "S")));
+}
+
+TEST_F(XmlSetters9To13Test, Type9RecordIsFoundThroughTheImageRecordOfItsIdc) {
+  ASSERT_TRUE(fixture::OpenXml(LinkedTransaction()));
+  const std::string before = Saved();
+
+  // Only a Type-10 record holds IDC 6: no record, the document as it was.
+  EXPECT_EQ(XmlSetRecordField(9, 6, 3, "", "x"), -1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0],
+            "Error: Type-4 or Type-9 or Type-13 or Type-14 or Type-15 or Type-19\nrecord with supplied IDC (Image "
+            "Designation Character) = 6 was not found in NIST file.\nUnable to Read Type-9 Record");
+  EXPECT_EQ(Saved(), before);
+
+  // IDC 5 belongs to a Type-14 record only: a Type-9 record joins it.
+  EXPECT_EQ(XmlSetRecordField(9, 5, 3, "", ""), 5);
+  pugi::xml_node linked = Root().last_child();
+  EXPECT_EQ(std::string(linked.name()), kMinutiae);
+  EXPECT_EQ(dom::TextContent(dom::FindPath(linked, "biom:ImageReferenceIdentification/nc:IdentificationID")), "5");
+  EXPECT_EQ(dom::TextContent(dom::FirstChild(linked, "biom:RecordCategoryCode")), "9");
+  EXPECT_TRUE(dom::FirstChild(linked, "biom:MinutiaeImpressionCaptureCategoryCode"));
+  pugi::xml_node summary = dom::FindPath(Root(), kSummaryPath);
+  EXPECT_EQ(dom::TextContent(dom::FirstChild(summary, "biom:ContentRecordQuantity")), "5");
+  EXPECT_EQ(dom::TextContent(dom::FindPath(summary.last_child(), "biom:ImageReferenceIdentification/nc:IdentificationID")), "5");
+  EXPECT_EQ(dom::TextContent(dom::FirstChild(summary.last_child(), "biom:RecordCategoryCode")), "9");
+  ASSERT_NE(Record(9, 5), nullptr);
+
+  // The same IDC again finds that record; an unknown finger reads back as 255.
+  EXPECT_EQ(XmlSetRecordField(9, 5, 6, "", "255"), 5);
+  EXPECT_EQ(Elements(kMinutiae, "5").size(), 1u);
+  EXPECT_EQ(Shown(9, 5, "FGP"), "255");
+  EXPECT_EQ(dom::TextContent(dom::FindPath(linked, "itl:Minutiae/biom:MinutiaeFingerPositionCode")), "255");
+
+  // IDC 7 is held by a Type-4 and a Type-9 record: the Type-9 element is written.
+  EXPECT_EQ(XmlSetRecordField(9, 7, 4, "", "U"), 7);
+  EXPECT_EQ(Elements(kMinutiae, "7").size(), 1u);
+  EXPECT_EQ(Shown(9, 7, "FMT"), "U");
+  // The earliest matching row wins; subfield rows need their number.
+  EXPECT_EQ(XmlSetRecordField(9, 7, 10, "fgp", "3"), 7);
+  EXPECT_EQ(Shown(9, 7, "FGP"), "3");
+  EXPECT_EQ(Shown(9, 7, "MIN"), "");
+  const std::string unchanged = Saved();
+  EXPECT_EQ(XmlSetRecordField(9, 7, -1, "OFR_001", "x"), 7);
+  EXPECT_EQ(XmlSetRecordField(9, 7, 141, "ANG2", "x"), 7);
+  EXPECT_EQ(Saved(), unchanged);
+  EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(XmlSetters9To13Test, MinutiaeAndExtendedFeatureFieldsOfALinkedRecord) {
+  ASSERT_TRUE(fixture::OpenXml(LinkedTransaction()));
+  struct Case {
+    int field;
+    const char* mnemonic;
+    const char* value;
+    const char* text;
+    const char* path;
+  };
+  const Case cases[] = {
+      {12, "MRC_002X", "0100", "MRC_002X", "itl:Minutiae/itl:MinutiaeNISTStandard/itl:MinutiaDetail/biom:PositionHorizontalCoordinateValue"},
+      {134, "", "255", "M1_FGP", "biom:INCITSMinutiae/biom:FingerImpressionImage/biom:FingerPositionCode"},
+      {-1, "rwm", "1 2 3", "RWM", "biom:ExtendedFeatureSetMinutiae/biom:MinutiaeRidgeWavelengthMap/biom:MinutiaeRidgeWavelengthMapRowText"},
+      {331, "MIN_MXC", "17", "MIN_MXC", "biom:ExtendedFeatureSetMinutiae/biom:EFSMinutia/biom:ImageLocationHorizontalCoordinateMeasure"},
+      {333, "MRC_MIB", "2", "MRC_MIB", "biom:ExtendedFeatureSetMinutiae/biom:EFSRidgeCountItem/biom:MinutiaReferenceIdentification/nc:IdentificationID"},
+      {-1, "ULA", "note", "ULA", "biom:MinutiaeUniversalLatentWorkstationAnnotationText"},
+      {-1, "DUI", "dev", "DUI", "biom:BiometricCaptureDetail/biom:CaptureDeviceIdentification/nc:IdentificationID"},
+      {351, "FMT", "S", "FMT", "biom:MinutiaeFormatNISTStandardIndicator"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(XmlSetRecordField(9, 5, c.field, c.mnemonic, c.value), 5);
+    EXPECT_EQ(Shown(9, 5, c.text), c.value);
+    EXPECT_EQ(dom::TextContent(dom::FindPath(Elements(kMinutiae, "5").at(0), c.path)), c.value);
+  }
+  // The two endpoints of a temporary line share their elements.
+  XmlSetRecordField(9, 5, 380, "TPL_TXA", "10");
+  XmlSetRecordField(9, 5, 380, "TPL_TXB", "20");
+  pugi::xml_node line = dom::FindPath(Elements(kMinutiae, "5").at(0), "biom:ExtendedFeatureSetMinutiae/biom:EFSTemporaryLine");
+  EXPECT_EQ(Count(line, "biom:ImageLocationHorizontalCoordinateMeasure"), 1);
+  EXPECT_EQ(Shown(9, 5, "TPL_TXA"), "20");
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(XmlSetters9To13Test, ImageRowsWriteIntoTheImageElementTheRecordHolds) {
+  ASSERT_TRUE(fixture::OpenXml(Package(
+      {{"10", "1"}, {"13", "2"}},
+      Xml("itl:PackageFacialAndSMTImageRecord",
+          XmlRecordHeader("10", "1") + Xml("biom:PhysicalFeatureImage", Xml("biom:ImageCategoryCode", "TATTOO"))) +
+          Xml("itl:PackageLatentImageRecord",
+              XmlRecordHeader("13", "2") +
+                  Xml("biom:FingerImpressionImage", Xml("biom:FingerPositionCode", "2") +
+                                                        Xml("biom:FingerprintImageQuality/biom:QualityValue", "40"))))));
+  pugi::xml_node face = Elements("itl:PackageFacialAndSMTImageRecord", "1").at(0);
+  EXPECT_EQ(XmlSetRecordField(10, 1, 3, "", "SCAR"), 1);
+  EXPECT_EQ(XmlSetRecordField(10, 1, 19, "", "A, B"), 1);
+  EXPECT_FALSE(dom::FirstChild(face, "biom:FaceImage"));
+  EXPECT_EQ(dom::TextContent(dom::FindPath(face, "biom:PhysicalFeatureImage/biom:ImageCategoryCode")), "SCAR");
+  EXPECT_EQ(Count(dom::FirstChild(face, "biom:PhysicalFeatureImage"), "biom:FaceImageLightingArtifactsCode"), 2);
+  EXPECT_EQ(Shown(10, 1, "IMT"), "SCAR");
+  EXPECT_EQ(Row(10, 1, 19), "A, B");
+
+  pugi::xml_node latent = Elements("itl:PackageLatentImageRecord", "2").at(0);
+  EXPECT_EQ(XmlSetRecordField(13, 2, 13, "", "255"), 2);
+  EXPECT_EQ(XmlSetRecordField(13, 2, 24, "LQM_QVU", "77"), 2);
+  EXPECT_FALSE(dom::FirstChild(latent, "biom:FrictionRidgeImage"));
+  EXPECT_EQ(dom::TextContent(dom::FindPath(latent, "biom:FingerImpressionImage/biom:FingerPositionCode")), "255");
+  EXPECT_EQ(Shown(13, 2, "FGP"), "255");
+  EXPECT_EQ(dom::TextContent(dom::FindPath(latent, "biom:FingerImpressionImage/biom:FingerprintImageQuality/biom:QualityValue")), "77");
+  EXPECT_EQ(Shown(13, 2, "LQM_QVU"), "77");
+
+  // A new latent record takes the friction-ridge kind of each element.
+  const int idc = XmlSetRecordField(13, -1, -1, "hps", "500");
+  ASSERT_GT(idc, 2);
+  XmlSetRecordField(13, idc, -1, "FGP", "1");
+  XmlSetRecordField(13, idc, 24, "LQM_FRMP", "2");
+  pugi::xml_node created = Root().last_child();
+  EXPECT_EQ(dom::TextContent(dom::FindPath(created, "biom:FrictionRidgeImage/biom:ImageHorizontalPixelDensityValue")), "500");
+  EXPECT_EQ(dom::TextContent(dom::FindPath(created, "biom:FrictionRidgeImage/biom:FrictionRidgePositionCode")), "1");
+  EXPECT_EQ(dom::TextContent(dom::FindPath(created, "biom:FrictionRidgeImage/biom:FrictionRidgeImageQuality/biom:FrictionRidgePositionCode")), "2");
+  EXPECT_EQ(Count(created, "biom:FrictionRidgeImage"), 1);
+  EXPECT_EQ(Shown(13, idc, "FGP"), "1");
+  EXPECT_EQ(Shown(13, idc, "LQM_FRMP"), "2");
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(XmlSetters9To13Test, RepeatedItemsAreOneElementEach) {
+  ASSERT_TRUE(fixture::OpenXml(Package(
+      {{"10", "1"}, {"11", "2"}, {"12", "3"}},
+      Xml("itl:PackageFacialAndSMTImageRecord", XmlRecordHeader("10", "1")) +
+          Xml("itl:PackageVoiceDataRecord", XmlRecordHeader("11", "2")) +
+          Xml("itl:PackageForensicDentalDataRecord", XmlRecordHeader("12", "3")))));
+  struct Case {
+    int type, idc, field;
+    const char* mnemonic;
+    const char* parent;
+    const char* item;
+    int row;
+  };
+  const Case cases[] = {
+      {10, 1, 28, "", "biom:FaceImage", "biom:FaceImageHairColorAttributeCode", 28},
+      {10, 1, 49, "CID_ULCL", "biom:FaceImage/biom:CheiloscopicImageInformation/biom:UpperLipCharacterizationCodeList",
+       "biom:LipCharacterizationCode", 49},
+      {11, 2, 34, "", "biom:ForensicInvestigatoryVoiceDetail/biom:VocalCollisionIdentifierList", "biom:SegmentIdentifier", 34},
+      {11, 2, 37, "SCC_T2C",
+       "biom:ForensicInvestigatoryVoiceDetail/biom:SegmentSpeakerCharacteristicsInformation/"
+       "biom:Type2CrossReferenceIdentificationList",
+       "biom:Type2CrossReferenceIdentification", 37},
+      {12, 3, 990, "", "", "biom:Type10CrossReferenceIdentification", 990},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + "." + std::to_string(c.field) + c.mnemonic);
+    auto parent = [&] {
+      pugi::xml_node record = S().xml_document->document_element().first_child();
+      while (record && XmlRecordTypeOf(record.name()) != c.type) record = record.next_sibling();
+      return *c.parent ? dom::FindPath(record, c.parent) : record;
+    };
+    EXPECT_EQ(XmlSetRecordField(c.type, c.idc, c.field, c.mnemonic, "P, Q, R"), c.idc);
+    EXPECT_EQ(Count(parent(), c.item), 3);
+    EXPECT_NE(Row(c.type, c.idc, c.row).find("P, Q, R"), std::string::npos);
+    EXPECT_EQ(XmlSetRecordField(c.type, c.idc, c.field, c.mnemonic, "Z"), c.idc);
+    EXPECT_EQ(Count(parent(), c.item), 1);
+    EXPECT_EQ(Row(c.type, c.idc, c.row).find("Q"), std::string::npos);
+    EXPECT_NE(Row(c.type, c.idc, c.row).find("Z"), std::string::npos);
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(XmlSetters9To13Test, RecordLevelFieldsKeepTheirIdentificationElement) {
+  ASSERT_TRUE(fixture::OpenXml(Package(
+      {{"10", "1"}, {"11", "2"}},
+      Xml("itl:PackageFacialAndSMTImageRecord",
+          XmlRecordHeader("10", "1") + Xml("biom:Type2CrossReferenceIdentification/nc:IdentificationID", "8")) +
+          Xml("itl:PackageVoiceDataRecord",
+              XmlRecordHeader("11", "2") +
+                  Xml("biom:SourceRepresentation/biom:SourceIdentification/nc:IdentificationID", "S1")))));
+  EXPECT_EQ(XmlSetRecordField(10, 1, 992, "", "9"), 1);
+  EXPECT_EQ(Shown(10, 1, "T2C"), "9");
+  EXPECT_EQ(dom::TextContent(dom::FindPath(Elements("itl:PackageFacialAndSMTImageRecord", "1").at(0),
+                                           "biom:Type2CrossReferenceIdentification/nc:IdentificationID")),
+            "9");
+  EXPECT_EQ(Row(11, 2, 997), "S1");
+  EXPECT_EQ(XmlSetRecordField(11, 2, 997, "SOR_RSP", "R1"), 2);
+  EXPECT_EQ(Row(11, 2, 997), "S1, R1");
+  EXPECT_EQ(XmlSetRecordField(11, 2, 994, "", "file.wav"), 2);
+  EXPECT_EQ(Shown(11, 2, "EFR"), "file.wav");
+  EXPECT_TRUE(messages.empty());
+}
+
+// A transaction as files carry it (comments, namespaces, several kinds of
+// records); one field of each type edited, every other row stays.
+TEST_F(XmlSetters9To13Test, EditsLeaveEveryOtherFieldOfATransactionAsItWas) {
+  const std::string records =
+      "<!-- minutiae of the slap -->" +
+      Xml("itl:PackageFingerprintImageRecord",
+          XmlRecordHeader("14", "1") + Xml("biom:FingerprintImage/biom:ImageHorizontalLineLengthPixelQuantity", "800")) +
+      Xml(kMinutiae, XmlRecordHeader("9", "1") + Xml("biom:MinutiaeImpressionCaptureCategoryCode", "0") +
+                         Xml("biom:MinutiaeFormatNISTStandardIndicator", "U") +
+                         Xml("biom:INCITSMinutiae/biom:MinutiaeQuantity", "12")) +
+      Xml("itl:PackageFacialAndSMTImageRecord",
+          XmlRecordHeader("10", "2") + Xml("biom:FaceImage", Xml("biom:ImageCategoryCode", "FACE") +
+                                                                 Xml("biom:ImageColorSpaceCode", "SRGB"))) +
+      Xml("itl:PackageVoiceDataRecord", XmlRecordHeader("11", "3") +
+                                            Xml("biom:ForensicInvestigatoryVoiceDetail/biom:RecordCreationDate", "2020")) +
+      Xml("itl:PackageForensicDentalDataRecord",
+          XmlRecordHeader("12", "4") + Xml("biom:ForensicDentalOralDetail/biom:ForensicDentalCommentText", "c")) +
+      Xml("itl:PackageLatentImageRecord",
+          XmlRecordHeader("13", "5") + Xml("biom:FrictionRidgeImage", Xml("biom:ImageCommentText", "latent") +
+                                                                          Xml("biom:FrictionRidgePositionCode", "0")));
+  ASSERT_TRUE(fixture::OpenXml(
+      Package({{"14", "1"}, {"9", "1"}, {"10", "2"}, {"11", "3"}, {"12", "4"}, {"13", "5"}}, records)));
+  struct Edit {
+    int type, idc, field;
+    const char* mnemonic;
+    const char* value;
+  };
+  const Edit edits[] = {
+      {9, 1, 136, "", "13"}, {10, 2, 13, "", "12"}, {11, 2 + 1, 9, "", "2021"},
+      {12, 4, 20, "", "d"},  {13, 5, 11, "", "WSQ20"},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.type);
+    auto rows = AllRows();
+    rows[{e.type, std::to_string(e.idc), e.field}] = e.value;
+    EXPECT_EQ(XmlSetRecordField(e.type, e.idc, e.field, e.mnemonic, e.value), e.idc);
+    EXPECT_EQ(AllRows(), rows);
+  }
+  // Well-formed for an independent parser, comment kept, read back the same.
+  const std::string text = Saved();
+  pugi::xml_document independent;
+  ASSERT_TRUE(independent.load_string(text.c_str()));
+  EXPECT_NE(text.find("<!-- minutiae of the slap -->"), std::string::npos);
+  const auto before = AllRows();
+  ASSERT_TRUE(fixture::OpenXml(text));
+  EXPECT_EQ(AllRows(), before);
+  EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
