@@ -84,6 +84,7 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
     batch_running_ = running;
     updateActions();
   });
+  CreateRecordDialogs();
   CreateActions();
   CreatePages();
   ConnectPageImageClicks();
@@ -181,7 +182,8 @@ void TMainNISTForm::CreateActions() {
 
   // Commands of windows that are not part of this build stay disabled.
   QMenu* insert = add_menu("MenuInsertNIST", tr("&Insert"));
-  add_action(insert, "MenuInsertRecord", QStringLiteral("Insert new &record"))->setEnabled(false);
+  connect(add_action(insert, "MenuInsertRecord", QStringLiteral("Insert new &record")), &QAction::triggered, this,
+          [this] { Guarded([this] { MenuInsertRecordClick(); }); });
   QMenu* view = add_menu("NameViewNIST", QStringLiteral("View"));
   add_action(view, "ShowZoomToolbar", QStringLiteral("Show zoom toolbar"));
   view->menuAction()->setVisible(false);

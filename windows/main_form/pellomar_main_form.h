@@ -32,6 +32,8 @@ class QTableView;
 class QTimer;
 class TInsertTextIntoINistForm;
 class TNISTbatchExtractorForm;
+class TInsertRecordIntoNistForm;
+class TType4RecordForm;
 class TLumatrelMainForm;
 
 namespace windows {
@@ -153,6 +155,15 @@ class TMainNISTForm : public QMainWindow {
   // Lays out the fingers of a hands page from its records.
   void LayoutHandsPage(int record_type);
 
+  // --- Insert menu: the insert-record dialog, modal; after it closes a new
+  // record's field 3 is opened as if clicked.
+  void MenuInsertRecordClick();
+  TInsertRecordIntoNistForm* InsertRecordForm() const { return insert_form_; }
+  // The fingerprint record dialog, modal, for a field click on a Type-3 to
+  // Type-6 page or a finger's Insert or Edit.
+  void ShowFingerprintDialog(const windows::FingerprintRequest& request);
+  TType4RecordForm* Type4RecordForm() const { return type4_form_; }
+
   // --- Tools menu: shows the batch export window, not modally.
   void MenuFileConverterNISTClick();
   TNISTbatchExtractorForm* BatchExtractorForm() const { return batch_form_; }
@@ -246,6 +257,7 @@ class TMainNISTForm : public QMainWindow {
   };
   class WaitCaption;
 
+  void CreateRecordDialogs();
   void CreateActions();
   // Enables what the state allows.
   void updateActions();
@@ -330,6 +342,8 @@ class TMainNISTForm : public QMainWindow {
   QAction* open_action_ = nullptr;
   QAction* save_as_action_ = nullptr;
   TNISTbatchExtractorForm* batch_form_ = nullptr;
+  TInsertRecordIntoNistForm* insert_form_ = nullptr;
+  TType4RecordForm* type4_form_ = nullptr;
   // A batch export runs: nothing may open, save or paste over the open transaction meanwhile.
   bool batch_running_ = false;
   std::unique_ptr<TLumatrelMainForm> viewer_;

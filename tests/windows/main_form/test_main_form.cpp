@@ -91,7 +91,7 @@ TEST_F(MainFormTest, StartsWithAnEmptyTraditionalTransaction) {
   EXPECT_TRUE(form.SelectedField().field_list.isEmpty());
   EXPECT_FALSE(form.OpenTimer()->isActive());
   EXPECT_TRUE(ui_->messages.empty());
-  EXPECT_FALSE(form.findChild<QAction*>("MenuInsertRecord")->isEnabled());
+  EXPECT_TRUE(form.findChild<QAction*>("MenuInsertRecord")->isEnabled());
 }
 
 TEST_F(MainFormTest, OpensTheCommandLineFileAfterASecond) {
