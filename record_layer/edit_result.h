@@ -12,7 +12,6 @@ enum class EditStatus {
   kRefused,       // field number or value not accepted; nothing changed
   kTooLarge,      // a record would exceed the 32-bit length, or an IDC 255
   kNoMemory,      // the next transaction could not be allocated
-  kNotAvailable,  // no editor for this record type in this encoding yet
 };
 
 struct EditResult {

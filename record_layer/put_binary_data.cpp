@@ -116,13 +116,6 @@ std::optional<LineLengths> MeasureImageData(std::string_view designation, std::s
   return LineLengths{measured->width, measured->height};
 }
 
-EditResult XmlInsertImageFileNotAvailable(int, int, std::string_view) {
-  return Refuse(EditStatus::kNotAvailable, std::string(edit_messages::kXmlEditorNotAvailable));
-}
-EditResult XmlPutBinaryDataNotAvailable(int, int, const uint8_t*, int64_t, std::string_view, int, int, int) {
-  return Refuse(EditStatus::kNotAvailable, std::string(edit_messages::kXmlEditorNotAvailable));
-}
-
 EditResult PutBinaryData(int record_type, int idc, const uint8_t* data, int64_t count, std::string_view label,
                          int code, int hll, int vll) {
   TransactionStore& s = Store();

@@ -53,12 +53,9 @@ EditResult InsertImageFile(int record_type, int idc, std::string_view file_name)
 EditResult PutBinaryData(int record_type, int idc, const uint8_t* data, int64_t count, std::string_view label,
                          int code, int hll, int vll);
 
-// The writers of the tagged image types (9 to 17, 19 to 22, 99) and the XML
-// twins of the two operations above, as the binary-data dispatch calls them.
+// The writers of the tagged image types (9 to 17, 19 to 22, 99) as the
+// binary-data dispatch calls them.
 using TaggedBinaryWriter = EditResult (*)(int idc, const uint8_t* data, int64_t count, std::string_view label, int hll,
                                           int vll);
-EditResult XmlInsertImageFileNotAvailable(int record_type, int idc, std::string_view file_name);
-EditResult XmlPutBinaryDataNotAvailable(int record_type, int idc, const uint8_t* data, int64_t count,
-                                        std::string_view label, int code, int hll, int vll);
 
 }  // namespace nist

@@ -72,16 +72,6 @@ const SetterRow* SetterOf(int record_type) {
 
 }  // namespace
 
-EditResult ReportEditorNotAvailable(int record_type) {
-  ReportError(edit_messages::EditorNotAvailable(record_type));
-  return EditResult::Failed(EditStatus::kNotAvailable);
-}
-
-EditResult XmlSetRecordFieldNotAvailable(int, int, int, std::string_view, std::string_view) {
-  ReportError(std::string(edit_messages::kXmlEditorNotAvailable));
-  return EditResult::Failed(EditStatus::kNotAvailable);
-}
-
 EditResult SetRecordField(int record_type, int idc, int field_number, std::string_view mnemonic,
                           std::string_view value) {
   TransactionStore& s = Store();

@@ -21,20 +21,4 @@ EditResult SetRecordField(int record_type, int idc, int field_number, std::strin
 using RecordFieldSetter = EditResult (*)(int idc, int field_number, std::string_view mnemonic,
                                          std::string_view value);
 
-// Stand-ins for editors not built yet: they report that editing the type is
-// not available and change nothing. Each is wired into the one table in
-// set_field.cpp and replaced there when its editor lands.
-EditResult ReportEditorNotAvailable(int record_type);
-template <int RecordType>
-EditResult FixedLayoutSetterNotAvailable(int, int, std::string_view, std::string_view) {
-  return ReportEditorNotAvailable(RecordType);
-}
-template <int RecordType>
-EditResult TaggedSetterNotAvailable(int, int, std::string_view, std::string_view) {
-  return ReportEditorNotAvailable(RecordType);
-}
-// Stand-in of the XML editor's twin of SetRecordField (same arguments).
-EditResult XmlSetRecordFieldNotAvailable(int record_type, int idc, int field_number, std::string_view mnemonic,
-                                         std::string_view value);
-
 }  // namespace nist

@@ -71,11 +71,4 @@ inline std::string Type9LinkNotFound(int idc) {
          std::to_string(idc) + " was not found in NIST file.\nUnable to Read Type-9 Record";
 }
 
-// Editors that are not built yet.
-inline std::string EditorNotAvailable(int record_type) {
-  return "Error: editing " + TypeName(record_type) + " records is not available.\nUnable to Set Record Field";
-}
-inline constexpr std::string_view kXmlEditorNotAvailable =
-    "Error: editing XML-encoded transactions is not available.\nUnable to Set Record Field";
-
 }  // namespace nist::edit_messages
