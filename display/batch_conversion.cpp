@@ -68,7 +68,10 @@ struct Planned {
 std::vector<fs::path> FindFilesByExtension(const fs::path& folder, std::string_view extension, bool subfolders) {
   std::vector<fs::path> out;
   std::set<fs::path> visited;
-  Walk(folder, "." + std::string(extension), subfolders, visited, out);
+  // Built by appends: GCC's -Wrestrict misreads literal + string.
+  std::string dotted(1, '.');
+  dotted += extension;
+  Walk(folder, dotted, subfolders, visited, out);
   return out;
 }
 
