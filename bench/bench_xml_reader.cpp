@@ -1,11 +1,20 @@
 // Reading XML transactions: Base64 decoding speed, a create-mode read of 100
-// image records of 256 KB Base64 each (time and peak memory), and the refill
-// re-read after a field edit, which must decode no image.
+// image records of 256 KB Base64 each (time and peak memory), the refill
+// re-read after a field edit, which must decode no image, the document parse
+// beside a plain copy of its bytes and beside pugixml's own copying load, the
+// peak memory of opening an XML file, and the first read of a fresh process
+// (XML and traditional) beside a warm read of the same file.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +22,7 @@
 
 #include "record_layer/xml/base64.h"
 #include "record_layer/store.h"
+#include "record_layer/transaction_file.h"
 #include "record_layer/xml/xml_reader.h"
 #include "support/bench_support.h"
 
@@ -120,6 +130,236 @@ void BM_XmlRefillRead(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlRefillRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A document of many small elements (text-heavy, as minutiae and descriptive
+// records are): about 12 MB.
+std::string ElementHeavyTransaction() {
+  std::string text = "<itl:NISTBiometricInformationExchangePackage>";
+  for (int r = 0; r < 400; ++r) {
+    text += "<itl:PackageMinutiaeRecord><biom:RecordCategoryCode>09</biom:RecordCategoryCode>"
+            "<biom:ImageReferenceIdentification><nc:IdentificationID>" + std::to_string(r + 1) +
+            "</nc:IdentificationID></biom:ImageReferenceIdentification><itl:Minutiae>";
+    for (int m = 0; m < 100; ++m)
+      text += "<biom:MinutiaDetail><biom:MinutiaIdentificationNumeric>" + std::to_string(m) +
+              "</biom:MinutiaIdentificationNumeric><biom:PositionHorizontalCoordinateValue>" +
+              std::to_string(m * 37 % 1000) + "</biom:PositionHorizontalCoordinateValue>"
+              "<biom:PositionVerticalCoordinateValue>" + std::to_string(m * 91 % 1000) +
+              "</biom:PositionVerticalCoordinateValue><!-- m --></biom:MinutiaDetail>";
+    text += "</itl:Minutiae></itl:PackageMinutiaeRecord>";
+  }
+  return text + "</itl:NISTBiometricInformationExchangePackage>";
+}
+
+const std::string& DocumentText(int kind) {
+  static const std::string images = Transaction(true);
+  static const std::string elements = ElementHeavyTransaction();
+  return kind == 0 ? images : elements;
+}
+
+// The document parse as an open does it (the file's bytes handed over),
+// beside a plain copy of the same bytes into a new buffer and beside
+// pugixml's own load_buffer with the same options, in turn in each
+// iteration. Arg 0: 100 image records (25 MB), 1: 40 000 small elements.
+void BM_XmlParseVsCopy(benchmark::State& state) {
+  const std::string& text = DocumentText(static_cast<int>(state.range(0)));
+  const unsigned options =
+      pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
+  double copy = 0, pugi_load = 0, ours = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    {
+      std::vector<uint8_t> plain(text.size());
+      std::memcpy(plain.data(), text.data(), text.size());
+      benchmark::DoNotOptimize(plain.data());
+      copy += Seconds(start);
+    }
+    start = Clock::now();
+    {
+      pugi::xml_document document;
+      ok = ok && document.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
+      pugi_load += Seconds(start);
+    }
+    std::vector<uint8_t> bytes(text.begin(), text.end());  // what the file read hands over
+    start = Clock::now();
+    {
+      auto document = nist::LoadXmlDocument(std::move(bytes));
+      const double t = Seconds(start);
+      ours += t;
+      state.SetIterationTime(t);
+      ok = ok && document;
+    }
+  }
+  if (!ok) state.SkipWithError("a document did not parse");
+  state.counters["vs_copy"] = copy > 0 ? ours / copy : 0;
+  state.counters["vs_pugi_load_buffer"] = pugi_load > 0 ? ours / pugi_load : 0;
+  state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);
+}
+BENCHMARK(BM_XmlParseVsCopy)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// Child runs: each in a fresh process of this program.
+
+std::filesystem::path BenchFolder() {
+  static const std::filesystem::path folder = [] {
+    auto path = std::filesystem::temp_directory_path() / ("pellomar-bench-xml-" + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+    return path;
+  }();
+  return folder;
+}
+
+std::string WriteBenchFile(const std::string& name, const std::string& text) {
+  const std::filesystem::path path = BenchFolder() / name;
+  if (!std::filesystem::exists(path)) std::ofstream(path, std::ios::binary) << text;
+  return path.string();
+}
+
+// A small transaction as a desk might send: Type-1, Type-2, ten prints of
+// 4 KB and their minutiae.
+std::string SmallXmlTransaction() {
+  const std::string base64 = nist::EncodeBytesBase64(RandomBytes(3 * 1024));
+  std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<itl:NISTBiometricInformationExchangePackage>"
+      "<itl:PackageInformationRecord><biom:RecordCategoryCode>1</biom:RecordCategoryCode><biom:Transaction>"
+      "<biom:TransactionMajorVersionValue>05</biom:TransactionMajorVersionValue>"
+      "<biom:TransactionMinorVersionValue>00</biom:TransactionMinorVersionValue>"
+      "<biom:TransactionDate><nc:Date>2024-01-01</nc:Date></biom:TransactionDate>"
+      "</biom:Transaction></itl:PackageInformationRecord>"
+      "<itl:PackageDescriptiveTextRecord><biom:RecordCategoryCode>02</biom:RecordCategoryCode>"
+      "<biom:ImageReferenceIdentification><nc:IdentificationID>0</nc:IdentificationID>"
+      "</biom:ImageReferenceIdentification></itl:PackageDescriptiveTextRecord>";
+  for (int i = 1; i <= 10; ++i)
+    text += "<itl:PackageHighResolutionGrayscaleImageRecord><biom:RecordCategoryCode>04</biom:RecordCategoryCode>"
+            "<biom:ImageReferenceIdentification><nc:IdentificationID>" + std::to_string(i) +
+            "</nc:IdentificationID></biom:ImageReferenceIdentification><biom:FingerprintImage>"
+            "<nc:BinaryBase64Object>" + base64 + "</nc:BinaryBase64Object>"
+            "<biom:ImageHorizontalLineLengthPixelQuantity>64</biom:ImageHorizontalLineLengthPixelQuantity>"
+            "</biom:FingerprintImage></itl:PackageHighResolutionGrayscaleImageRecord>"
+            "<itl:PackageMinutiaeRecord><biom:RecordCategoryCode>09</biom:RecordCategoryCode>"
+            "<biom:ImageReferenceIdentification><nc:IdentificationID>" + std::to_string(i) +
+            "</nc:IdentificationID></biom:ImageReferenceIdentification></itl:PackageMinutiaeRecord>";
+  return text + "</itl:NISTBiometricInformationExchangePackage>";
+}
+
+std::string SamplePath(const char* name) {
+#ifdef PELLOMAR_SAMPLES_DIR
+  const std::filesystem::path path = std::filesystem::path(PELLOMAR_SAMPLES_DIR) / name;
+  if (std::filesystem::exists(path)) return path.string();
+#endif
+  (void)name;
+  return {};
+}
+
+// Lines a child run of this program prints: its figures, space separated.
+std::vector<double> ChildFigures(const std::string& arguments) {
+  std::error_code ec;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (ec) return {};
+  const std::string command = "'" + self + "' " + arguments + " 2>/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::vector<double> figures;
+  double figure = 0;
+  while (std::fscanf(pipe, "%lf", &figure) == 1) figures.push_back(figure);
+  return pclose(pipe) == 0 ? figures : std::vector<double>();
+}
+
+long ResidentKilobytes() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The first read of a file in a fresh process, then the same read again:
+// prints both in milliseconds.
+int FirstReadChild(const std::string& path) {
+  auto start = Clock::now();
+  if (!nist::ReadTransactionFile(path)) return 1;
+  const double first = Seconds(start);
+  start = Clock::now();
+  if (!nist::ReadTransactionFile(path)) return 1;
+  const double warm = Seconds(start);
+  std::printf("%.3f %.3f\n", first * 1e3, warm * 1e3);
+  return 0;
+}
+
+// One open of a file in a fresh process, the library set up first: prints
+// how far the peak resident size rose over the file's size.
+int PeakOpenChild(const std::string& path) {
+  nist::InitLibraryState();
+  nist::Store().show_error_messages = false;
+  const long before = ResidentKilobytes();
+  if (!nist::ReadTransactionFile(path)) return 1;
+  const double size_kb = static_cast<double>(std::filesystem::file_size(path)) / 1024.0;
+  std::printf("%.4f\n", static_cast<double>(PeakResidentKilobytes() - before) / size_kb);
+  return 0;
+}
+
+// First read in a fresh process against a warm read in the same process.
+// Arg 0: a small XML transaction, 1: the 25 MB XML one, 2: the tenprint
+// card (traditional), 3: a traditional file of many text records.
+void BM_FirstReadFreshProcess(benchmark::State& state) {
+  std::string path;
+  switch (state.range(0)) {
+    case 0: path = WriteBenchFile("small.xml", SmallXmlTransaction()); break;
+    case 1: path = WriteBenchFile("large.xml", DocumentText(0)); break;
+    case 2: path = SamplePath("type-4-tpcard.an2"); break;
+    default: path = SamplePath("type-10-14-17-piv-index-iris.an2"); break;
+  }
+  if (path.empty()) {
+    state.SkipWithError("no samples folder");
+    return;
+  }
+  double first = 0, warm = 0;
+  for (auto _ : state) {
+    const std::vector<double> figures = ChildFigures("--first-read '" + path + "'");
+    if (figures.size() != 2) {
+      state.SkipWithError("a child run failed");
+      return;
+    }
+    first += figures[0];
+    warm += figures[1];
+    state.SetIterationTime(figures[0] / 1e3);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["first_ms"] = first / n;
+  state.counters["warm_ms"] = warm / n;
+  state.counters["first_vs_warm"] = warm > 0 ? first / warm : 0;
+}
+BENCHMARK(BM_FirstReadFreshProcess)->DenseRange(0, 3)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Peak memory of opening the 25 MB XML file, over the file's size.
+void BM_XmlOpenPeakMemory(benchmark::State& state) {
+  const std::string path = WriteBenchFile("large.xml", DocumentText(static_cast<int>(state.range(0))));
+  double ratio = 0;
+  for (auto _ : state) {
+    const std::vector<double> figures = ChildFigures("--peak-open '" + path + "'");
+    if (figures.size() != 1) {
+      state.SkipWithError("a child run failed");
+      return;
+    }
+    ratio = figures[0];
+  }
+  state.counters["peak_over_file_size"] = ratio;
+}
+BENCHMARK(BM_XmlOpenPeakMemory)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--first-read") return FirstReadChild(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--peak-open") return PeakOpenChild(argv[2]);
+  UseScratchHome();  // the child runs inherit it
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(BenchFolder());
+  return 0;
+}
