@@ -17,10 +17,7 @@
 #include "record_layer/record.h"
 #include "record_layer/record_types.h"
 #include "record_layer/report_error.h"
-
-namespace pugi {
-class xml_document;
-}
+#include "record_layer/xml/owned_document.h"
 
 namespace nist {
 
@@ -71,7 +68,7 @@ struct TransactionStore {
   std::vector<uint8_t> transaction_buffer;
   int64_t buffer_length = 0;
   Encoding current_encoding = Encoding::kTraditional;
-  std::unique_ptr<pugi::xml_document> xml_document;
+  OwnedXmlDocument xml_document;
   std::string xml_text;  // serialised xml_document, made on demand
   bool xml_text_valid = false;
   std::vector<uint8_t> edit_buffer;

@@ -28,10 +28,11 @@ std::string LowerExtension(const std::string& path) {
 
 // Hands an XML text to the XML reader. The text is parsed into a new
 // document first, so a text that does not parse leaves the open transaction,
-// its encoding and its document as they were.
-int ReadXmlText(std::span<const uint8_t> bytes) {
+// its encoding and its document as they were. The document is parsed in the
+// bytes handed over and keeps them.
+int ReadXmlText(std::vector<uint8_t>&& bytes) {
   TransactionStore& s = Store();
-  auto document = LoadXmlDocument(bytes);
+  auto document = LoadXmlDocument(std::move(bytes));
   if (!document) {
     ReportError(std::string(kNotNistData));
     return 0;
@@ -72,7 +73,7 @@ int ReadTransactionFile(const std::string& path) {
     ReportError("Error: file not accessible. Unable to read file:\n" + path);
     return 0;
   }
-  if (LowerExtension(path) == ".xml") return ReadXmlText(bytes);
+  if (LowerExtension(path) == ".xml") return ReadXmlText(std::move(bytes));
   // Nothing of the open transaction changes, its encoding included, until
   // the new bytes are known to be a transaction.
   if (bytes.size() < 3 || !(bytes[0] == '1' && bytes[1] == '.' && bytes[2] == '0')) {
@@ -93,7 +94,7 @@ int ReadTransactionBuffer(std::span<const uint8_t> bytes) {
     return 0;
   }
   if (bytes[0] == '<' || bytes[1] == '?' || bytes[2] == 'x' || bytes[2] == 'm' || bytes[2] == 'l')
-    return ReadXmlText(bytes);
+    return ReadXmlText(std::vector<uint8_t>(bytes.begin(), bytes.end()));
   if (!(bytes[0] == '1' && bytes[1] == '.' && bytes[2] == '0')) {
     ReportError(std::string(kNotNistData));
     return 0;

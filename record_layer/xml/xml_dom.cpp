@@ -165,17 +165,24 @@ pugi::xml_node AppendElement(pugi::xml_node parent, std::string_view name) {
   return child;
 }
 
-std::unique_ptr<pugi::xml_document> LoadDocument(std::span<const uint8_t> bytes) {
+OwnedXmlDocument LoadDocument(std::vector<uint8_t>&& bytes) {
+  std::vector<uint8_t> source = std::move(bytes);
   auto document = std::make_unique<pugi::xml_document>();
   // A DOCTYPE is kept as text so that a save writes it back; pugixml never
   // reads its subset or expands an entity it declares. parse_default leaves
   // out parse_ws_pcdata: whitespace-only text is not kept.
   const unsigned options =
       pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
+  // In place: no copy of a file that may be hundreds of megabytes. A text in
+  // another encoding is converted into a block the document owns.
   const pugi::xml_parse_result result =
-      document->load_buffer(bytes.data(), bytes.size(), options, pugi::encoding_auto);
+      document->load_buffer_inplace(source.data(), source.size(), options, pugi::encoding_auto);
   if (!result || !document->document_element()) return nullptr;
-  return document;
+  return OwnedXmlDocument(std::move(document), std::move(source));
+}
+
+OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes) {
+  return LoadDocument(std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 bool NestedDeeperThan(const pugi::xml_document& document, int limit) {
@@ -206,3 +213,32 @@ std::string SaveDocument(const pugi::xml_document& document) {
 }
 
 }  // namespace nist::dom
+
+namespace nist {
+
+OwnedXmlDocument::OwnedXmlDocument() noexcept = default;
+OwnedXmlDocument::OwnedXmlDocument(std::nullptr_t) noexcept {}
+OwnedXmlDocument::OwnedXmlDocument(std::unique_ptr<pugi::xml_document> document) noexcept
+    : document_(std::move(document)) {}
+OwnedXmlDocument::OwnedXmlDocument(std::unique_ptr<pugi::xml_document> document, std::vector<uint8_t> source) noexcept
+    : source_(std::move(source)), document_(std::move(document)) {}
+OwnedXmlDocument::OwnedXmlDocument(OwnedXmlDocument&& other) noexcept
+    : source_(std::move(other.source_)), document_(std::move(other.document_)) {
+  other.source_.clear();
+}
+OwnedXmlDocument& OwnedXmlDocument::operator=(OwnedXmlDocument&& other) noexcept {
+  if (this == &other) return *this;
+  // The old document goes while its bytes are still there.
+  document_ = std::move(other.document_);
+  source_ = std::move(other.source_);
+  other.source_.clear();
+  return *this;
+}
+OwnedXmlDocument::~OwnedXmlDocument() = default;
+
+void OwnedXmlDocument::reset() noexcept {
+  document_.reset();
+  source_ = std::vector<uint8_t>();
+}
+
+}  // namespace nist

@@ -9,7 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include <pugixml.hpp>
+
+#include "record_layer/xml/owned_document.h"
 
 namespace nist::dom {
 
@@ -61,9 +65,11 @@ pugi::xml_node AppendElement(pugi::xml_node parent, std::string_view name);
 
 // Parses a document from bytes, keeping comments, the declaration, the
 // document type (kept as text, never read) and processing instructions, and
-// dropping whitespace-only text. nullptr when it is not well-formed or has no
-// root element.
-std::unique_ptr<pugi::xml_document> LoadDocument(std::span<const uint8_t> bytes);
+// dropping whitespace-only text. Empty when it is not well-formed or has no
+// root element. The bytes handed over are parsed where they are and kept by
+// the document; the span form parses a copy.
+OwnedXmlDocument LoadDocument(std::vector<uint8_t>&& bytes);
+OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes);
 // True when some element lies more than `limit` elements deep (the root
 // element is at depth 1). Walks without recursion and stops at the first
 // element past the limit.

@@ -101,9 +101,8 @@ std::string XmlElementPathChoicesOf(int record_type, int field, std::string_view
 
 // ---------------------------------------------------------------------------
 
-std::unique_ptr<pugi::xml_document> LoadXmlDocument(std::span<const uint8_t> bytes) {
-  return dom::LoadDocument(bytes);
-}
+OwnedXmlDocument LoadXmlDocument(std::vector<uint8_t>&& bytes) { return dom::LoadDocument(std::move(bytes)); }
+OwnedXmlDocument LoadXmlDocument(std::span<const uint8_t> bytes) { return dom::LoadDocument(bytes); }
 
 std::string_view XmlRecordElementName(int record_type) {
   const auto info = RecordTypeOf(record_type);

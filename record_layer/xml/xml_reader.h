@@ -9,13 +9,19 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include <pugixml.hpp>
+
+#include "record_layer/xml/owned_document.h"
 
 namespace nist {
 
 // Parses an XML text (comments and declaration kept; no DTD or external
-// entity is ever resolved). nullptr when the text is not well-formed.
-std::unique_ptr<pugi::xml_document> LoadXmlDocument(std::span<const uint8_t> bytes);
+// entity is ever resolved). Empty when the text is not well-formed. Bytes
+// handed over are parsed in place and kept by the document.
+OwnedXmlDocument LoadXmlDocument(std::vector<uint8_t>&& bytes);
+OwnedXmlDocument LoadXmlDocument(std::span<const uint8_t> bytes);
 
 // Reads Store().xml_document into the store: Type-1 table, record objects,
 // presence flags; every create flag is 0 afterwards. Types whose create flag

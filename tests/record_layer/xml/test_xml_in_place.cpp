@@ -1,0 +1,185 @@
+// Documents parsed inside the bytes they were read from: the same document
+// as pugixml's own parse of a copy, the file's bytes kept by the document,
+// edits, undo, moves and saves on such a document, and failed loads that
+// leave the open transaction as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "record_layer/store.h"
+#include "record_layer/transaction_api.h"
+#include "record_layer/transaction_file.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_editor.h"
+#include "record_layer/xml/xml_reader.h"
+#include "support/store_fixture.h"
+#include "support/xml_builder.h"
+
+using namespace nist;
+using fixture::Xml;
+using fixture::XmlPackage;
+
+namespace {
+
+std::vector<uint8_t> BytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+// Texts whose ends, encodings and kept parts a parse in place must treat as
+// a parse of a copy does: the same document, or the same refusal.
+TEST(XmlInPlace, SameDocumentAsPugixmlsParseOfACopy) {
+  const std::string utf16 = std::string("\xFF\xFE<\0a\0>\0\xE9\0<\0/\0a\0>\0", 16);
+  const std::string cases[] = {
+      "<a/>",
+      "<a>text at the very end</a>",
+      "\xEF\xBB\xBF<a>bom</a>",
+      utf16,
+      "<?xml version=\"1.0\"?>\r\n<!DOCTYPE a [<!ENTITY e \"x\">]>\r\n<?pi data?><a>l1\r\nl2&amp;&#233;&e;</a><!-- after -->",
+      "<a><![CDATA[<raw> & ]]><b x='1' y=\"&lt;\"/>   <c>  </c></a>",
+      "<a>x</a>trailing",
+      "<a/><b/>",
+      "<a><b>x</b>",
+      "<a",
+      "<!-- only -->",
+      "",
+      "<a>&unknown;</a>",
+      "<a>\x01</a>",
+  };
+  const unsigned options =
+      pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    pugi::xml_document copy;
+    const bool parsed = copy.load_buffer(text.data(), text.size(), options, pugi::encoding_auto) &&
+                        copy.document_element();
+    OwnedXmlDocument in_place = dom::LoadDocument(BytesOf(text));
+    ASSERT_EQ(static_cast<bool>(in_place), parsed);
+    if (parsed) {
+      EXPECT_EQ(dom::SaveDocument(*in_place), dom::SaveDocument(copy));
+    }
+  }
+}
+
+std::string Idc(std::string_view idc) { return Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc); }
+
+std::string Transaction(std::string_view sex) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE x>\n<!-- note -->\n" +
+         XmlPackage(Xml("itl:PackageInformationRecord",
+                        Xml("biom:RecordCategoryCode", "1") +
+                            Xml("biom:Transaction/biom:TransactionContentSummary",
+                                Xml("biom:ContentFirstRecordCategoryCode", "1") +
+                                    Xml("biom:ContentRecordQuantity", "1") +
+                                    Xml("biom:ContentRecordSummary", Idc("1") + Xml("biom:RecordCategoryCode", "2")))) +
+                    Xml("itl:PackageDescriptiveTextRecord",
+                        Idc("1") + Xml("itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/"
+                                        "int-i:RecordSubject/int-i:PersonSexCode",
+                                        sex)));
+}
+
+class XmlInPlaceStoreTest : public fixture::StoreTest {
+ protected:
+  void SetUp() override {
+    Init();
+    S().show_error_messages = true;
+  }
+  std::string Saved() { return dom::SaveDocument(*S().xml_document); }
+  std::string Sex() { return std::string(S().List(2).at(0)->Slot(XmlTextSlot(2, "SEX"))); }
+  fixture::TempDir dir;
+};
+
+// The file's bytes become the document's: its names lie inside them.
+TEST_F(XmlInPlaceStoreTest, OpenKeepsTheFilesBytesAndParsesInThem) {
+  const std::string text = Transaction("MALE");
+  fixture::WriteFile(dir.File("t.xml"), text);
+  ASSERT_EQ(ReadTransactionFile(dir.File("t.xml")), 1);
+  const std::span<const uint8_t> source = S().xml_document.Source();
+  ASSERT_EQ(source.size(), text.size());
+  const auto* name = reinterpret_cast<const uint8_t*>(S().xml_document->document_element().name());
+  EXPECT_TRUE(name >= source.data() && name < source.data() + source.size());
+  EXPECT_EQ(Sex(), "MALE");
+}
+
+// Shorter values are written into the file's bytes, longer ones elsewhere;
+// a change that fails half-way is undone; moving the document keeps every
+// handle; the save and a reopen show what was set.
+TEST_F(XmlInPlaceStoreTest, EditsUndoMovesAndSaveOnADocumentReadInPlace) {
+  fixture::WriteFile(dir.File("t.xml"), Transaction("MALE"));
+  ASSERT_EQ(ReadTransactionFile(dir.File("t.xml")), 1);
+  ASSERT_EQ(XmlSetRecordField(2, 1, 39, "", "M"), 1);
+  EXPECT_EQ(Sex(), "M");
+  ASSERT_EQ(XmlSetRecordField(2, 1, 39, "", "a much longer value than the file held"), 1);
+  EXPECT_EQ(Sex(), "a much longer value than the file held");
+
+  const std::string before = Saved();
+  S().xml_int_i_namespace.clear();
+  EXPECT_EQ(XmlSetRecordField(2, -1, 39, "", "F"), 0);  // a new record, then no namespace for int-i
+  EXPECT_EQ(Saved(), before);
+  S().xml_int_i_namespace = std::string(kDefaultIntINamespace);
+
+  OwnedXmlDocument moved = std::move(S().xml_document);
+  EXPECT_FALSE(S().xml_document);
+  S().xml_document = std::move(moved);
+  EXPECT_EQ(Saved(), before);
+  ASSERT_EQ(XmlSetRecordField(2, 1, 39, "", "X"), 1);
+
+  ASSERT_EQ(SaveTransactionToFile(dir.File("saved.xml")), 1);
+  const std::string saved = fixture::ReadFile(dir.File("saved.xml"));
+  EXPECT_EQ(saved, Saved());
+  for (const char* kept : {"<!DOCTYPE x>", "<!-- note -->", "<int-i:PersonSexCode>X</int-i:PersonSexCode>"})
+    EXPECT_NE(saved.find(kept), std::string::npos) << kept;
+  ASSERT_EQ(ReadTransactionFile(dir.File("saved.xml")), 1);
+  EXPECT_EQ(Sex(), "X");
+  EXPECT_TRUE(messages.size() == 1) << messages.size();  // the refused change only
+}
+
+// A file or block that does not load leaves the open document, its bytes,
+// its records and the mode as they were.
+TEST_F(XmlInPlaceStoreTest, FailedLoadLeavesTheOpenTransaction) {
+  fixture::WriteFile(dir.File("t.xml"), Transaction("MALE"));
+  ASSERT_EQ(ReadTransactionFile(dir.File("t.xml")), 1);
+  ASSERT_EQ(XmlSetRecordField(2, 1, 39, "", "F"), 1);
+  const pugi::xml_document* document = S().xml_document.get();
+  const uint8_t* bytes = S().xml_document.Source().data();
+  const std::string text = Saved();
+  const NistRecord* record = S().List(2).at(0).get();
+
+  std::string deep;
+  for (int i = 0; i <= S().xml_max_nesting_depth; ++i) deep += "<a>";
+  for (int i = 0; i <= S().xml_max_nesting_depth; ++i) deep += "</a>";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool as_file;
+    std::string message_start;
+  };
+  const Case cases[] = {
+      {"malformed file", "<itl:Package><unclosed>", true, "Error: file does not contain valid NIST data."},
+      {"empty file", "", true, "Error: file does not contain valid NIST data."},
+      {"too deep", deep, true, "Error: XML document nested deeper than"},
+      {"malformed block", "<?xml version=\"1.0\"?><a", false, "Error: file does not contain valid NIST data."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    int read = 0;
+    if (c.as_file) {
+      fixture::WriteFile(dir.File("bad.xml"), c.bytes);
+      read = ReadTransactionFile(dir.File("bad.xml"));
+    } else {
+      read = ReadTransactionBuffer(BytesOf(c.bytes));
+    }
+    EXPECT_EQ(read, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind(c.message_start, 0), 0u) << messages[0];
+    EXPECT_EQ(S().current_encoding, Encoding::kXml);
+    EXPECT_EQ(S().xml_document.get(), document);
+    EXPECT_EQ(S().xml_document.Source().data(), bytes);
+    EXPECT_EQ(Saved(), text);
+    ASSERT_EQ(S().List(2).size(), 1u);
+    EXPECT_EQ(S().List(2).at(0).get(), record);
+    EXPECT_EQ(Sex(), "F");
+  }
+}
+
+}  // namespace
