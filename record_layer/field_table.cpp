@@ -2,55 +2,181 @@
 
 #include <algorithm>
 
+#include "record_layer/record.h"
+
 namespace nist {
 
 namespace {
 constexpr std::string_view kHeadings[3] = {"Code", "Value", "Description"};
+
+// The decimal texts of the row numbers below kNumberTexts, made at compile
+// time: the codes of numbered rows point here.
+constexpr int kNumberTexts = kType2RowCount;
+struct NumberTexts {
+  char digits[kNumberTexts][6];
+  unsigned char length[kNumberTexts];
+};
+constexpr NumberTexts MakeNumberTexts() {
+  NumberTexts t{};
+  for (int n = 0; n < kNumberTexts; ++n) {
+    char reversed[6] = {};
+    int count = 0;
+    int rest = n;
+    do {
+      reversed[count++] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest > 0);
+    for (int i = 0; i < count; ++i) t.digits[n][i] = reversed[count - 1 - i];
+    t.length[n] = static_cast<unsigned char>(count);
+  }
+  return t;
+}
+constexpr NumberTexts kNumberTextTable = MakeNumberTexts();
+
+// The number's text when it is a constant; empty otherwise.
+std::string_view NumberText(int n) {
+  if (n < 0 || n >= kNumberTexts) return {};
+  return {kNumberTextTable.digits[n], kNumberTextTable.length[n]};
+}
+}  // namespace
+
+FieldCatalogue::FieldCatalogue(int row_count) : row_count_(std::max(row_count, 0)) { ResetToNumbers(); }
+
+FieldCatalogue::FieldCatalogue(const FieldCatalogue& other)
+    : row_count_(other.row_count_),
+      numbered_(other.numbered_),
+      numbered_description_(other.numbered_description_),
+      codes_(other.codes_),
+      descriptions_(other.descriptions_),
+      owned_(other.owned_) {
+  PointAtOwnedRows();
 }
 
-FieldCatalogue::FieldCatalogue(int row_count) {
-  const int rows = std::max(row_count, 0);
-  codes_.resize(rows);
-  descriptions_.resize(rows);
-  ResetToNumbers();
+FieldCatalogue& FieldCatalogue::operator=(const FieldCatalogue& other) {
+  if (this == &other) return *this;
+  row_count_ = other.row_count_;
+  numbered_ = other.numbered_;
+  numbered_description_ = other.numbered_description_;
+  codes_ = other.codes_;
+  descriptions_ = other.descriptions_;
+  owned_ = other.owned_;
+  PointAtOwnedRows();
+  return *this;
 }
 
-void FieldCatalogue::ResetToNumbers() {
-  for (size_t row = 0; row < codes_.size(); ++row) {
-    codes_[row] = row == 0 ? std::string(kHeadings[0]) : std::to_string(row);
-    descriptions_[row] = row == 0 ? std::string(kHeadings[2]) : std::string();
+// A copy's owned rows are its own strings: its views must point at them.
+void FieldCatalogue::PointAtOwnedRows() {
+  for (const auto& [row, texts] : owned_) {
+    codes_[static_cast<size_t>(row)] = texts.code;
+    descriptions_[static_cast<size_t>(row)] = texts.description;
+  }
+  index_.clear();
+  index_valid_ = false;
+}
+
+void FieldCatalogue::ResetToBlanks() {
+  owned_.clear();
+  numbered_ = false;
+  numbered_description_ = {};
+  codes_.clear();
+  descriptions_.clear();
+  if (row_count_ > 0) {
+    codes_.push_back(kHeadings[0]);
+    descriptions_.push_back(kHeadings[2]);
   }
   index_valid_ = false;
 }
 
+void FieldCatalogue::ResetToNumbers(std::string_view description) {
+  owned_.clear();
+  numbered_ = true;
+  numbered_description_ = description;
+  codes_.clear();
+  descriptions_.clear();
+  if (row_count_ > 0) {
+    codes_.push_back(kHeadings[0]);
+    descriptions_.push_back(kHeadings[2]);
+  }
+  // Rows without a constant number text are held with their own.
+  if (row_count_ > kNumberTexts) {
+    HoldThrough(kNumberTexts - 1);
+    for (int row = kNumberTexts; row < row_count_; ++row) Set(row, std::to_string(row), std::string(description));
+  }
+  index_valid_ = false;
+}
+
+void FieldCatalogue::HoldThrough(int row) {
+  const size_t held = codes_.size();
+  if (static_cast<size_t>(row) < held) return;
+  codes_.resize(static_cast<size_t>(row) + 1);
+  descriptions_.resize(static_cast<size_t>(row) + 1, numbered_description_);
+  if (numbered_)
+    for (size_t r = held; r < codes_.size(); ++r) codes_[r] = NumberText(static_cast<int>(r));
+}
+
 std::string_view FieldCatalogue::Code(int row) const {
-  if (row < 0 || row >= RowCount()) return {};
-  return codes_[row];
+  if (row < 0 || row >= row_count_) return {};
+  if (static_cast<size_t>(row) < codes_.size()) return codes_[row];
+  return numbered_ ? NumberText(row) : std::string_view();
 }
 
 std::string_view FieldCatalogue::Description(int row) const {
-  if (row < 0 || row >= RowCount()) return {};
-  return descriptions_[row];
+  if (row < 0 || row >= row_count_) return {};
+  if (static_cast<size_t>(row) < descriptions_.size()) return descriptions_[row];
+  return numbered_description_;
 }
 
 bool FieldCatalogue::Set(int row, std::string code, std::string description) {
-  if (row < 0 || row >= RowCount()) return false;
-  codes_[row] = std::move(code);
-  descriptions_[row] = std::move(description);
+  if (row < 0 || row >= row_count_) return false;
+  HoldThrough(row);
+  OwnedRow& texts = owned_[row];
+  texts.code = std::move(code);
+  texts.description = std::move(description);
+  codes_[row] = texts.code;
+  descriptions_[row] = texts.description;
   index_valid_ = false;
   return true;
 }
 
+bool FieldCatalogue::SetConstant(int row, std::string_view code, std::string_view description) {
+  if (row < 0 || row >= row_count_) return false;
+  HoldThrough(row);
+  codes_[row] = code;
+  descriptions_[row] = description;
+  owned_.erase(row);
+  index_valid_ = false;
+  return true;
+}
+
+bool FieldCatalogue::SetNumbered(int row, std::string_view description) {
+  if (row < 0 || row >= row_count_) return false;
+  // A row past the held ones already answers its number and this description.
+  if (static_cast<size_t>(row) >= codes_.size() && numbered_ && description == numbered_description_) return true;
+  const std::string_view number = NumberText(row);
+  if (number.empty()) return Set(row, std::to_string(row), std::string(description));
+  return SetConstant(row, number, description);
+}
+
 void FieldCatalogue::Reindex() const {
   index_.clear();
-  for (int row = RowCount() - 1; row >= 0; --row) index_[codes_[row]] = row;  // first occurrence wins
+  for (int row = static_cast<int>(codes_.size()) - 1; row >= 0; --row)
+    index_[std::string(codes_[row])] = row;  // first occurrence wins
   index_valid_ = true;
 }
 
 int FieldCatalogue::FindCode(std::string_view code) const {
   if (!index_valid_) Reindex();
   auto it = index_.find(std::string(code));
-  return it == index_.end() ? -1 : it->second;
+  if (it != index_.end()) return it->second;
+  if (!numbered_) return code.empty() && static_cast<int>(codes_.size()) < row_count_ ? static_cast<int>(codes_.size()) : -1;
+  // Past the held rows every code is its row's number.
+  int row = 0;
+  for (char c : code) {
+    if (c < '0' || c > '9' || row > row_count_) return -1;
+    row = row * 10 + (c - '0');
+  }
+  if (row < static_cast<int>(codes_.size()) || row >= row_count_ || NumberText(row) != code) return -1;
+  return row;
 }
 
 FieldTable::FieldTable(const FieldCatalogue* catalogue, int row_count)

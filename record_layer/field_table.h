@@ -18,25 +18,53 @@ inline constexpr int kDescriptionColumn = 2;
 
 // The code and description of every row of one record type's field table.
 // Row 0 holds the headings; row n stands for field n. A row without a
-// mnemonic answers its field number in decimal as its code.
+// mnemonic answers its field number in decimal as its code. Only the rows up
+// to the highest one set are held (as views of constant texts where they
+// can be); the rows past them answer their number and the catalogue's
+// description for numbered rows (or both empty after ResetToBlanks), so a
+// catalogue of thousands of numbered rows costs what its named rows cost.
 class FieldCatalogue {
  public:
   explicit FieldCatalogue(int row_count = 0);
+  FieldCatalogue(const FieldCatalogue& other);
+  FieldCatalogue& operator=(const FieldCatalogue& other);
+  FieldCatalogue(FieldCatalogue&&) noexcept = default;
+  FieldCatalogue& operator=(FieldCatalogue&&) noexcept = default;
 
-  int RowCount() const { return static_cast<int>(codes_.size()); }
+  int RowCount() const { return row_count_; }
   std::string_view Code(int row) const;
   std::string_view Description(int row) const;
   // Sets one row; rows outside the catalogue are refused.
   bool Set(int row, std::string code, std::string description);
+  // The same with texts that outlive the catalogue (constants): kept as views.
+  bool SetConstant(int row, std::string_view code, std::string_view description);
+  // The row's number as its code, beside a constant description.
+  bool SetNumbered(int row, std::string_view description);
   // Row of the first occurrence of the code (rows in increasing order), or -1.
   int FindCode(std::string_view code) const;
-  // Every row back to its number as code and an empty description.
-  void ResetToNumbers();
+  // Every row (row 0's headings apart) back to its number as code and the
+  // constant `description` (empty by default).
+  void ResetToNumbers(std::string_view description = {});
+  // Every row (row 0's headings apart) to an empty code and description.
+  void ResetToBlanks();
 
  private:
+  struct OwnedRow {
+    std::string code;
+    std::string description;
+  };
+  // Holds rows 0 .. row explicitly, the new ones as numbered rows.
+  void HoldThrough(int row);
   void Reindex() const;
-  std::vector<std::string> codes_;
-  std::vector<std::string> descriptions_;
+  void PointAtOwnedRows();
+  int row_count_ = 0;
+  bool numbered_ = true;  // rows past the held ones answer their number (else nothing)
+  std::string_view numbered_description_;
+  std::vector<std::string_view> codes_;
+  std::vector<std::string_view> descriptions_;
+  // Texts given by Set; map nodes keep their place, so the views stay valid
+  // when the catalogue moves.
+  std::map<int, OwnedRow> owned_;
   mutable std::unordered_map<std::string, int> index_;
   mutable bool index_valid_ = false;
 };

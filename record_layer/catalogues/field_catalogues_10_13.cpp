@@ -244,10 +244,10 @@ FieldCatalogue BuildFieldCatalogue(const TaggedCatalogueSpec& spec, int row_coun
   for (const NumberedRange& range : spec.ranges) {
     const std::string_view text = range.kind == NumberedRowKind::kReserved ? kReservedField : kUserDefinedField;
     for (int field = range.first; field <= range.last && field < row_count; ++field)
-      catalogue.Set(field, std::to_string(field), std::string(text));
+      catalogue.SetNumbered(field, text);
   }
   for (const CatalogueRow& row : spec.rows)
-    catalogue.Set(row.field, std::string(row.code), std::string(row.description));
+    catalogue.SetConstant(row.field, row.code, row.description);
   return catalogue;
 }
 

@@ -197,7 +197,7 @@ constexpr int kType9Rows999 = 999;
 
 FieldCatalogue BuildFromRows(std::span<const CatalogueRow> rows, int row_count) {
   FieldCatalogue catalogue(row_count);
-  for (const CatalogueRow& row : rows) catalogue.Set(row.field, std::string(row.code), std::string(row.description));
+  for (const CatalogueRow& row : rows) catalogue.SetConstant(row.field, row.code, row.description);
   return catalogue;
 }
 
@@ -252,7 +252,7 @@ const FieldCatalogue* Type9Catalogue() {
     FieldCatalogue c = BuildFromRows(kType9Rows, kType9Rows999);
     for (const Type9NumberedRange& range : kType9Ranges)
       for (int field = range.first; field <= range.last; ++field)
-        c.Set(field, std::to_string(field), std::string(range.description));
+        c.SetNumbered(field, range.description);
     return c;
   }();
   return &catalogue;

@@ -39,8 +39,8 @@ const FieldCatalogue& Type1Catalogue() {
     FieldCatalogue c(kFieldPositionCount);
     // Rows past the named ones (a larger row count in the settings) show
     // neither code nor description.
-    for (int row = kType1NamedRows + 1; row < c.RowCount(); ++row) c.Set(row, "", "");
-    for (const auto& row : kType1Rows) c.Set(row.field, row.code, row.description);
+    c.ResetToBlanks();
+    for (const auto& row : kType1Rows) c.SetConstant(row.field, row.code, row.description);
     return c;
   }();
   return catalogue;

@@ -6,6 +6,7 @@
 // with, so a later profile switch does not rename its fields.
 #include <array>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -238,21 +239,20 @@ std::span<const CatalogueRow> ProfileRows(int profile) {
   }
 }
 
-void SetDefaultPair(FieldCatalogue& t, int row) { t.Set(row, std::to_string(row), std::string(kUserDefinedField)); }
+void SetDefaultPair(FieldCatalogue& t, int row) { t.SetNumbered(row, kUserDefinedField); }
 
 // The rows a profile names, over rows that already hold the default pair.
 void WriteProfileRows(FieldCatalogue& t, int style, int encoding) {
-  const std::string row1_description = encoding == 1 ? "Record header" : std::string(kLenDescription);
+  const std::string_view row1_description = encoding == 1 ? std::string_view("Record header") : kLenDescription;
   switch (style) {
     case 0:
-      t.Set(1, "1", row1_description);
-      t.Set(2, "2", "Image designation character");
+      t.SetConstant(1, "1", row1_description);
+      t.SetConstant(2, "2", "Image designation character");
       break;
     case 1:
     case 2:
-      for (const CatalogueRow& row : ProfileRows(style))
-        t.Set(row.field, std::string(row.code), std::string(row.description));
-      t.Set(1, encoding == 1 ? (style == 1 ? "RCC" : "") : std::string(kLenCode), row1_description);
+      for (const CatalogueRow& row : ProfileRows(style)) t.SetConstant(row.field, row.code, row.description);
+      t.SetConstant(1, encoding == 1 ? (style == 1 ? "RCC" : "") : kLenCode, row1_description);
       break;
     default:
       break;  // every row holds its number and "User-defined field"
@@ -265,13 +265,15 @@ const FieldCatalogue& Type2ProfileCatalogue(int style, int encoding) {
   // Styles other than 0 to 2 all name every row by its number, in either encoding.
   const bool known = style >= 0 && style <= 2;
   const size_t index = known ? static_cast<size_t>(style * 2 + (encoding == 1 ? 1 : 0)) : 6;
+  // Each built on its first use; readers on several threads may ask at once.
   static std::array<std::unique_ptr<const FieldCatalogue>, 7> catalogues;
-  if (!catalogues[index]) {
+  static std::array<std::once_flag, 7> once;
+  std::call_once(once[index], [&] {
     auto t = std::make_unique<FieldCatalogue>(kType2RowCount);
-    for (int row = 1; row < t->RowCount(); ++row) SetDefaultPair(*t, row);
+    t->ResetToNumbers(kUserDefinedField);
     WriteProfileRows(*t, known ? style : -1, encoding);
     catalogues[index] = std::move(t);
-  }
+  });
   return *catalogues[index];
 }
 
@@ -289,7 +291,7 @@ void FillType2FieldTemplate(int style) {
   // Every row back to its number and "User-defined field": after the first
   // fill only the rows the previous profile named differ from that.
   if (s.type2_template_profile < 0 && s.type2_template_encoding < 0) {
-    for (int row = 1; row < t.RowCount(); ++row) SetDefaultPair(t, row);
+    t.ResetToNumbers(kUserDefinedField);
   } else {
     SetDefaultPair(t, 1);
     SetDefaultPair(t, 2);

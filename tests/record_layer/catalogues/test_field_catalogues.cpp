@@ -263,5 +263,83 @@ TEST(FieldCatalogues, FieldTableShowsTheCatalogueBesideItsValues) {
   EXPECT_EQ(table.Cell(kCodeColumn, 999), "") << "field 999 has no row";
 }
 
+// A catalogue holds only the rows up to the highest one set; the rows past
+// them must read, and be found, exactly as rows set one by one with their
+// own strings would.
+TEST(FieldCatalogues, RowsPastTheHeldOnesReadAsRowsSetOneByOne) {
+  constexpr int kRows = 16384;
+  FieldCatalogue sparse(kRows);
+  sparse.ResetToNumbers(kUserDefinedField);
+  sparse.SetConstant(2, "IDC", "Image designation character");
+  sparse.SetNumbered(30, kReservedField);
+  sparse.Set(40, "500", "a code that is another row's number");
+  sparse.Set(41, "DUP", "first");
+  sparse.SetConstant(42, "DUP", "second");
+  sparse.SetNumbered(43, kUserDefinedField);
+  sparse.Set(41, "NEW", "set again");
+
+  FieldCatalogue dense(kRows);
+  for (int row = 1; row < kRows; ++row) dense.Set(row, std::to_string(row), kUser);
+  dense.Set(2, "IDC", "Image designation character");
+  dense.Set(30, "30", kReserved);
+  dense.Set(40, "500", "a code that is another row's number");
+  dense.Set(41, "NEW", "set again");
+  dense.Set(42, "DUP", "second");
+
+  ASSERT_EQ(sparse.RowCount(), dense.RowCount());
+  for (int row = -1; row <= kRows; ++row) {
+    ASSERT_EQ(sparse.Code(row), dense.Code(row)) << row;
+    ASSERT_EQ(sparse.Description(row), dense.Description(row)) << row;
+  }
+  for (const std::string code : {"Code", "IDC", "500", "501", "16383", "16384", "0", "007", "", "DUP", "NEW",
+                                 "30", "9999999999999", "-1", "12a"})
+    EXPECT_EQ(sparse.FindCode(code), dense.FindCode(code)) << code;
+  EXPECT_EQ(sparse.FindCode("500"), 40);
+  EXPECT_EQ(sparse.FindCode("16383"), 16383);
+}
+
+// Blank rows past the held ones read and are found as rows set blank.
+TEST(FieldCatalogues, BlankRowsReadAsRowsSetBlank) {
+  FieldCatalogue sparse(40);
+  sparse.ResetToBlanks();
+  sparse.SetConstant(3, "TOT", "Type of transaction");
+  FieldCatalogue dense(40);
+  for (int row = 1; row < 40; ++row) dense.Set(row, "", "");
+  dense.Set(3, "TOT", "Type of transaction");
+  for (int row = -1; row <= 40; ++row) {
+    EXPECT_EQ(sparse.Code(row), dense.Code(row)) << row;
+    EXPECT_EQ(sparse.Description(row), dense.Description(row)) << row;
+  }
+  for (const std::string code : {"", "TOT", "4", "Code"}) EXPECT_EQ(sparse.FindCode(code), dense.FindCode(code)) << code;
+  sparse.SetNumbered(20, "numbered");
+  EXPECT_EQ(sparse.Code(20), "20");
+  EXPECT_EQ(sparse.Code(21), "");
+  EXPECT_EQ(sparse.FindCode(""), 1);
+}
+
+// A copy's rows are its own: they outlive the catalogue they came from.
+TEST(FieldCatalogues, CopiesKeepTheirOwnTexts) {
+  FieldCatalogue copy;
+  FieldCatalogue assigned(3);
+  {
+    FieldCatalogue original(50);
+    original.Set(7, std::string(40, 'c'), std::string(40, 'd'));
+    original.SetConstant(8, "K", "constant");
+    FieldCatalogue constructed(original);
+    copy = constructed;
+    assigned = original;
+    FieldCatalogue moved = std::move(original);
+    EXPECT_EQ(moved.Code(7), std::string(40, 'c'));
+  }
+  for (const FieldCatalogue* c : {&copy, &assigned}) {
+    EXPECT_EQ(c->RowCount(), 50);
+    EXPECT_EQ(c->Code(7), std::string(40, 'c'));
+    EXPECT_EQ(c->Description(7), std::string(40, 'd'));
+    EXPECT_EQ(c->Code(8), "K");
+    EXPECT_EQ(c->FindCode(std::string(40, 'c')), 7);
+    EXPECT_EQ(c->Code(49), "49");
+  }
+}
+
 }  // namespace
 }  // namespace nist
