@@ -102,6 +102,7 @@ struct image_sink {
   }
   void put(int v) { out->put(v); }
   void zeros(int64_t n) { out->zeros(n); }
+  subband_writer& rows() { return *out; }
 };
 
 // Entropy-decodes the blocks from just after the frame header up to EOI into sink.
@@ -153,8 +154,12 @@ int decode_blocks(Sink& sink, int64_t capacity, wsq_tables& tables, const quant_
       marker = 0;
     }
 
-    stored += bits->decode_common(
-        dt, expected - stored, [&](int v) { sink.put(v); }, [&](int n) { sink.zeros(n); });
+    if constexpr (requires { sink.rows(); }) {
+      stored += bits->decode_common_rows(dt, expected - stored, sink.rows());
+    } else {
+      stored += bits->decode_common(
+          dt, expected - stored, [&](int v) { sink.put(v); }, [&](int n) { sink.zeros(n); });
+    }
     int symbol = 0;
     uint16_t found = 0;
     if (int rc = bits->decode_symbol(symbol, found, dt)) return rc;

@@ -99,6 +99,81 @@ class wsq_bit_reader {
     }
     return decode_long_symbol(symbol, marker, t);
   }
+  // As decode_common, writing dequantised values straight into the rows of a subband_writer.
+  // The inner loop makes no calls, so the reader's state and the row cursor stay in registers;
+  // it leaves for more bits, a row change and everything it does not handle itself.
+  template <typename Rows>
+  __attribute__((noinline)) int64_t decode_common_rows(const wsq_decode_tables& t, int64_t budget, Rows& rows) {
+    constexpr int lb = wsq_decode_tables::lookup_bits;
+    enum { kNeedBits, kNextRowValue, kNextRowRun, kStop };
+    uint64_t acc = acc_;
+    int nbits = nbits_;
+    int64_t done = 0;
+    auto c = rows.at();
+    const float* const values = rows.direct_values();
+    for (;;) {
+      if (nbits < lb) {
+        nbits_ = nbits;
+        fill();
+        acc = acc_;
+        nbits = nbits_;
+        if (nbits < lb) break;
+      }
+      int why = kNeedBits;
+      uint16_t e = 0;
+      int symbol = 0;
+      while (nbits >= lb) {
+        e = t.lookup[static_cast<uint32_t>(acc >> (nbits - lb)) & ((1u << lb) - 1u)];
+        symbol = e & 0xFF;
+        if (symbol >= 107 && symbol <= 254 && e != 0) {
+          if (done >= budget) {
+            why = kStop;
+            break;
+          }
+          if (c.left == 0) {
+            why = kNextRowValue;
+            break;
+          }
+          *c.p++ = values[symbol - 107];
+          --c.left;
+          ++done;
+        } else if (symbol >= 1 && symbol <= 100) {
+          if (budget - done < symbol) {
+            why = kStop;
+            break;
+          }
+          if (symbol > c.left) {
+            why = kNextRowRun;
+            break;
+          }
+          Rows::zero_run(c.p, symbol);
+          c.p += symbol;
+          c.left -= symbol;
+          done += symbol;
+        } else {
+          why = kStop;
+          break;
+        }
+        nbits -= e >> 8;
+      }
+      if (why == kStop) break;
+      if (why == kNeedBits) continue;
+      rows.move_to(c);
+      if (why == kNextRowValue) {
+        rows.put(symbol - 180);
+        ++done;
+      } else {
+        rows.zeros(symbol);
+        done += symbol;
+      }
+      c = rows.at();
+      nbits -= e >> 8;
+    }
+    rows.move_to(c);
+    nbits_ = nbits;
+    return done;
+  }
+
   // The common symbols in a row, with the reader's state in registers: coefficients with a
   // symbol of their own (107 to 254) go to put(value), runs of 1 to 100 zeros to zeros(count),
   // at most `budget` coefficients in all. Stops, consuming nothing more, before any other

@@ -345,8 +345,9 @@ inline __attribute__((always_inline)) int pair_body(const float* const* x, const
   }
   return i;
 }
-// The same for the pattern of the standard's 9/7 pair: nine inputs, all in the even sum, the
-// last seven in the odd one. Known at compile time, the sweep needs no tests per input.
+// The same for the pattern of the standard's 9/7 pair: nine inputs, both sums start at the
+// first, the even one takes seven and the odd one all nine. Known at compile time, the sweep
+// needs no tests per input.
 template <int B, typename Out>
 inline __attribute__((always_inline)) int pair_body_97(const float* const* x, const pair_taps& p, int from, int n,
                                                        Out& out) {
@@ -355,25 +356,17 @@ inline __attribute__((always_inline)) int pair_body_97(const float* const* x, co
     v8sf e[B], o[B];
     {
       const float* x0 = x[0] + i;
-      const float* x1 = x[1] + i;
-#pragma GCC unroll 16
-      for (int b = 0; b < B; ++b) e[b] = p.ce[0] * WSQ_V8(x0 + 8 * b);
-#pragma GCC unroll 16
-      for (int b = 0; b < B; ++b) e[b] += p.ce[1] * WSQ_V8(x1 + 8 * b);
-    }
-    {
-      const float* x2 = x[2] + i;
-      const float ce = p.ce[2], co = p.co[2];
+      const float ce = p.ce[0], co = p.co[0];
 #pragma GCC unroll 16
       for (int b = 0; b < B; ++b) {
-        const v8sf v = WSQ_V8(x2 + 8 * b);
-        e[b] += ce * v;
+        const v8sf v = WSQ_V8(x0 + 8 * b);
+        e[b] = ce * v;
         o[b] = co * v;
       }
     }
-    // A rolled loop keeps the compiler from hoisting every load ahead of the sums.
+    // Rolled loops keep the compiler from hoisting every load ahead of the sums.
 #pragma GCC unroll 1
-    for (int k = 3; k < 9; ++k) {
+    for (int k = 1; k < 7; ++k) {
       const float* xk = x[k] + i;
       const float ce = p.ce[k], co = p.co[k];
 #pragma GCC unroll 16
@@ -383,6 +376,13 @@ inline __attribute__((always_inline)) int pair_body_97(const float* const* x, co
         o[b] += co * v;
       }
     }
+#pragma GCC unroll 1
+    for (int k = 7; k < 9; ++k) {
+      const float* xk = x[k] + i;
+      const float co = p.co[k];
+#pragma GCC unroll 16
+      for (int b = 0; b < B; ++b) o[b] += co * WSQ_V8(xk + 8 * b);
+    }
 #pragma GCC unroll 16
     for (int b = 0; b < B; ++b) out.store(i + 8 * b, e[b], o[b]);
   }
@@ -391,8 +391,9 @@ inline __attribute__((always_inline)) int pair_body_97(const float* const* x, co
 constexpr bool is_97_pattern(const pair_taps& p) {
   if (p.n != 9) return false;
   for (int k = 0; k < 9; ++k) {
-    const uint8_t want = static_cast<uint8_t>((k == 0 ? pair_taps::kEvenFirst : pair_taps::kEven) |
-                                              (k < 2 ? 0 : (k == 2 ? pair_taps::kOddFirst : pair_taps::kOdd)));
+    const uint8_t want = static_cast<uint8_t>(
+        k == 0 ? pair_taps::kEvenFirst | pair_taps::kOddFirst
+               : (k < 7 ? pair_taps::kEven | pair_taps::kOdd : pair_taps::kOdd));
     if (p.use[k] != want) return false;
   }
   return true;
