@@ -101,29 +101,40 @@ class wsq_bit_reader {
   }
   // As decode_common, writing dequantised values straight into the rows of a subband_writer.
   // The inner loop makes no calls, so the reader's state and the row cursor stay in registers;
-  // it leaves for more bits, a row change and everything it does not handle itself.
+  // it leaves for a row change, data it cannot take eight bytes at a time (stuffing, a marker,
+  // the end) and every symbol it does not handle itself. Inside, the bits are kept left-aligned:
+  // the next code is always the top bits, so finding it waits on no bit count.
   template <typename Rows>
   __attribute__((noinline)) int64_t decode_common_rows(const wsq_decode_tables& t, int64_t budget, Rows& rows) {
     constexpr int lb = wsq_decode_tables::lookup_bits;
     enum { kNeedBits, kNextRowValue, kNextRowRun, kStop };
-    uint64_t acc = acc_;
+    const uint8_t* const data = in_.data();
+    const size_t size = in_.size();
+    size_t pos = in_.position();
     int nbits = nbits_;
+    // Bits below the nbits valid ones are either zero or the very bytes that come next, so a
+    // later refill may OR the same bytes in again.
+    uint64_t bits = nbits == 0 ? 0 : acc_ << (64 - nbits);
     int64_t done = 0;
     auto c = rows.at();
     const float* const values = rows.direct_values();
     for (;;) {
-      if (nbits < lb) {
-        nbits_ = nbits;
-        fill();
-        acc = acc_;
-        nbits = nbits_;
-        if (nbits < lb) break;
-      }
       int why = kNeedBits;
       uint16_t e = 0;
       int symbol = 0;
-      while (nbits >= lb) {
-        e = t.lookup[static_cast<uint32_t>(acc >> (nbits - lb)) & ((1u << lb) - 1u)];
+      for (;;) {
+        if (nbits < lb) {
+          if (marker_ahead_ || end_ahead_ || size - pos < 8) break;
+          uint64_t w = 0;
+          for (int i = 0; i < 8; ++i) w = (w << 8) | data[pos + static_cast<size_t>(i)];
+          constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+          if ((((~w) - ones) & w & highs) != 0) break;  // a 0xFF among them: the careful way
+          const int k = (64 - nbits) / 8;
+          bits |= w >> nbits;
+          nbits += 8 * k;
+          pos += static_cast<size_t>(k);
+        }
+        e = t.lookup[bits >> (64 - lb)];
         symbol = e & 0xFF;
         if (symbol >= 107 && symbol <= 254 && e != 0) {
           if (done >= budget) {
@@ -154,10 +165,23 @@ class wsq_bit_reader {
           why = kStop;
           break;
         }
-        nbits -= e >> 8;
+        const int len = e >> 8;
+        bits <<= len;
+        nbits -= len;
       }
       if (why == kStop) break;
-      if (why == kNeedBits) continue;
+      if (why == kNeedBits) {
+        // The reader's own refill, from its right-aligned state.
+        acc_ = nbits == 0 ? 0 : bits >> (64 - nbits);
+        nbits_ = nbits;
+        static_cast<void>(in_.seek(pos));
+        fill();
+        pos = in_.position();
+        nbits = nbits_;
+        bits = nbits == 0 ? 0 : acc_ << (64 - nbits);
+        if (nbits < lb) break;
+        continue;
+      }
       rows.move_to(c);
       if (why == kNextRowValue) {
         rows.put(symbol - 180);
@@ -167,10 +191,14 @@ class wsq_bit_reader {
         done += symbol;
       }
       c = rows.at();
-      nbits -= e >> 8;
+      const int len = e >> 8;
+      bits <<= len;
+      nbits -= len;
     }
     rows.move_to(c);
+    acc_ = nbits == 0 ? 0 : bits >> (64 - nbits);
     nbits_ = nbits;
+    static_cast<void>(in_.seek(pos));
     return done;
   }
 
