@@ -66,6 +66,24 @@ class subband_writer {
     left_ = c.left;
   }
   const float* direct_values() const { return direct_.data(); }
+  // What each Huffman symbol of the current subband writes: one value, or `advance` zeros for
+  // a run (value 0); advance 0 for every other symbol.
+  struct symbol_action {
+    float value;
+    int advance;
+  };
+  const symbol_action* actions() const { return actions_.data(); }
+  // v and then zeros at p, span floats in all (a multiple of eight, at least eight).
+  static void value_and_zeros(float* p, float v, int span) {
+    typedef float v4sf __attribute__((vector_size(16), aligned(4), may_alias));
+    const v4sf z = {0.0f, 0.0f, 0.0f, 0.0f};
+    *reinterpret_cast<v4sf*>(p) = v4sf{v, 0.0f, 0.0f, 0.0f};
+    *reinterpret_cast<v4sf*>(p + 4) = z;
+    for (int k = 8; k < span; k += 8) {
+      *reinterpret_cast<v4sf*>(p + k) = z;
+      *reinterpret_cast<v4sf*>(p + k + 4) = z;
+    }
+  }
   // n zeros at p, inline: runs are short and a library call costs more than the stores.
   static void zero_run(float* p, int n) {
     typedef float v4sf __attribute__((vector_size(16), aligned(4), may_alias));
@@ -107,6 +125,7 @@ class subband_writer {
   // out once per subband: most coefficients are among them.
   static constexpr int kDirectLow = -73;
   std::array<float, 148> direct_{};
+  std::array<symbol_action, 256> actions_{};
 
   std::span<float> image_;
   int width_;

@@ -118,6 +118,7 @@ class wsq_bit_reader {
     int64_t done = 0;
     auto c = rows.at();
     const float* const values = rows.direct_values();
+    const auto* const actions = rows.actions();
     for (;;) {
       int why = kNeedBits;
       uint16_t e = 0;
@@ -136,6 +137,21 @@ class wsq_bit_reader {
         }
         e = t.lookup[bits >> (64 - lb)];
         symbol = e & 0xFF;
+        // Coefficients and runs alike, without a branch on which: the value (0 for a run) and
+        // zeros after it up to a multiple of eight, which later symbols of the row overwrite and
+        // which are right where the data ends early. Near a row's end, the careful way below.
+        const auto a = actions[symbol];
+        const int span = (a.advance + 7) & ~7;
+        if (a.advance != 0 && span <= c.left && a.advance <= budget - done) {
+          Rows::value_and_zeros(c.p, a.value, span);
+          c.p += a.advance;
+          c.left -= a.advance;
+          done += a.advance;
+          const int len = e >> 8;
+          bits <<= len;
+          nbits -= len;
+          continue;
+        }
         if (symbol >= 107 && symbol <= 254 && e != 0) {
           if (done >= budget) {
             why = kStop;
