@@ -235,6 +235,29 @@ constexpr int kMaxTaps = 2 * WSQ_MAX_FILTER_LEN;
 typedef float v8sf __attribute__((vector_size(32), aligned(4), may_alias));
 #define WSQ_V8(p) (*reinterpret_cast<const v8sf*>(p))
 #define WSQ_V8_STORE(p, v) (*reinterpret_cast<v8sf*>(p) = (v))
+typedef float v16sf __attribute__((vector_size(64), aligned(4), may_alias));
+// The vector types at any float address, by width: a vector type passed as a template
+// argument loses its alignment attribute.
+template <int Width>
+struct any_address;
+template <>
+struct any_address<8> {
+  typedef v8sf type;
+};
+template <>
+struct any_address<16> {
+  typedef v16sf type;
+};
+#define WSQ_LOAD(V, p) (*reinterpret_cast<const typename any_address<sizeof(V) / sizeof(float)>::type*>(p))
+
+// The sums below must stay separate multiplies and adds in every build (the same bits on every
+// processor): no contraction into fused multiply-adds where a build target has them.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#define WSQ_AVX512 __attribute__((target("avx512f")))
+#else
+#define WSQ_AVX512 __attribute__((target("avx512f"), optimize("fp-contract=off")))
+#endif
 
 // o[i] = c[0] * x[0][i] + c[1] * x[1][i] + ... for i < n. The sum runs in tap order, as a scalar
 // loop would, but Blocks * 8 outputs at a time stay in registers over all taps, so every output
@@ -348,18 +371,19 @@ inline __attribute__((always_inline)) int pair_body(const float* const* x, const
 // The same for the pattern of the standard's 9/7 pair: nine inputs, both sums start at the
 // first, the even one takes seven and the odd one all nine. Known at compile time, the sweep
 // needs no tests per input.
-template <int B, typename Out>
+template <typename V, int B, typename Out>
 inline __attribute__((always_inline)) int pair_body_97(const float* const* x, const pair_taps& p, int from, int n,
                                                        Out& out) {
+  constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
   int i = from;
-  for (; i + 8 * B <= n; i += 8 * B) {
-    v8sf e[B], o[B];
+  for (; i + W * B <= n; i += W * B) {
+    V e[B], o[B];
     {
       const float* x0 = x[0] + i;
       const float ce = p.ce[0], co = p.co[0];
 #pragma GCC unroll 16
       for (int b = 0; b < B; ++b) {
-        const v8sf v = WSQ_V8(x0 + 8 * b);
+        const V v = WSQ_LOAD(V, x0 + W * b);
         e[b] = ce * v;
         o[b] = co * v;
       }
@@ -371,7 +395,7 @@ inline __attribute__((always_inline)) int pair_body_97(const float* const* x, co
       const float ce = p.ce[k], co = p.co[k];
 #pragma GCC unroll 16
       for (int b = 0; b < B; ++b) {
-        const v8sf v = WSQ_V8(xk + 8 * b);
+        const V v = WSQ_LOAD(V, xk + W * b);
         e[b] += ce * v;
         o[b] += co * v;
       }
@@ -381,10 +405,10 @@ inline __attribute__((always_inline)) int pair_body_97(const float* const* x, co
       const float* xk = x[k] + i;
       const float co = p.co[k];
 #pragma GCC unroll 16
-      for (int b = 0; b < B; ++b) o[b] += co * WSQ_V8(xk + 8 * b);
+      for (int b = 0; b < B; ++b) o[b] += co * WSQ_LOAD(V, xk + W * b);
     }
 #pragma GCC unroll 16
-    for (int b = 0; b < B; ++b) out.store(i + 8 * b, e[b], o[b]);
+    for (int b = 0; b < B; ++b) out.store(i + W * b, e[b], o[b]);
   }
   return i;
 }
@@ -420,9 +444,13 @@ inline __attribute__((always_inline)) void pair_tail(const float* const* x, cons
 struct split_out {
   float* even;
   float* odd;
-  inline __attribute__((always_inline)) void store(int i, v8sf e, v8sf o) {
+  inline __attribute__((always_inline)) void store(int i, const v8sf& e, const v8sf& o) {
     WSQ_V8_STORE(even + i, e);
     WSQ_V8_STORE(odd + i, o);
+  }
+  inline __attribute__((always_inline)) void store(int i, const v16sf& e, const v16sf& o) {
+    *reinterpret_cast<v16sf*>(even + i) = e;
+    *reinterpret_cast<v16sf*>(odd + i) = o;
   }
   inline __attribute__((always_inline)) void store1(int i, float e, float o) {
     even[i] = e;
@@ -432,9 +460,15 @@ struct split_out {
 // Even and odd outputs interleaved into one line (rows: the lanes are pairs).
 struct interleaved_out {
   float* line;
-  inline __attribute__((always_inline)) void store(int i, v8sf e, v8sf o) {
+  inline __attribute__((always_inline)) void store(int i, const v8sf& e, const v8sf& o) {
     WSQ_V8_STORE(line + 2 * i, __builtin_shufflevector(e, o, 0, 8, 1, 9, 2, 10, 3, 11));
     WSQ_V8_STORE(line + 2 * i + 8, __builtin_shufflevector(e, o, 4, 12, 5, 13, 6, 14, 7, 15));
+  }
+  inline __attribute__((always_inline)) void store(int i, const v16sf& e, const v16sf& o) {
+    *reinterpret_cast<v16sf*>(line + 2 * i) =
+        __builtin_shufflevector(e, o, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    *reinterpret_cast<v16sf*>(line + 2 * i + 16) =
+        __builtin_shufflevector(e, o, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
   }
   inline __attribute__((always_inline)) void store1(int i, float e, float o) {
     line[2 * i] = e;
@@ -442,12 +476,12 @@ struct interleaved_out {
   }
 };
 
-template <int B, typename Out>
+template <int B, typename Out, typename V = v8sf>
 inline __attribute__((always_inline)) void pair_run(const float* const* x, const pair_taps& p, int n, Out out) {
   int i = 0;
   if (p.standard_97) {
-    i = pair_body_97<B>(x, p, 0, n, out);
-    if (B > 1) i = pair_body_97<1>(x, p, i, n, out);
+    i = pair_body_97<V, B>(x, p, 0, n, out);
+    if (B > 1 || sizeof(V) > sizeof(v8sf)) i = pair_body_97<v8sf, 1>(x, p, i, n, out);
   } else {
     i = pair_body<B>(x, p, 0, n, out);
     if (B > 1) i = pair_body<1>(x, p, i, n, out);
@@ -472,12 +506,25 @@ __attribute__((target("avx2"))) void pair_interleaved_avx2(float* line, const fl
                                                            int n) {
   pair_run<4>(x, p, n, interleaved_out{line});
 }
+WSQ_AVX512 void pair_split_avx512(float* even, float* odd, const float* const* x,
+                                                          const pair_taps& p, int n) {
+  pair_run<2, split_out, v16sf>(x, p, n, split_out{even, odd});
+}
+WSQ_AVX512 void pair_interleaved_avx512(float* line, const float* const* x,
+                                                                const pair_taps& p, int n) {
+  pair_run<2, interleaved_out, v16sf>(x, p, n, interleaved_out{line});
+}
+bool cpu_has_avx512() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
 #endif
 
 // Pairs 0 .. n - 1: even output i to even[i], odd output i to odd[i].
 void pair_split(float* even, float* odd, const float* const* x, const pair_taps& p, int n) {
 #if defined(WSQ_HAVE_AVX2_BUILD)
-  static const pair_split_fn chosen = cpu_has_avx2() ? pair_split_avx2 : pair_split_base;
+  static const pair_split_fn chosen =
+      cpu_has_avx512() ? pair_split_avx512 : (cpu_has_avx2() ? pair_split_avx2 : pair_split_base);
   chosen(even, odd, x, p, n);
 #else
   pair_split_base(even, odd, x, p, n);
@@ -486,7 +533,8 @@ void pair_split(float* even, float* odd, const float* const* x, const pair_taps&
 // Pairs 0 .. n - 1 into line[0 .. 2n).
 void pair_interleaved(float* line, const float* const* x, const pair_taps& p, int n) {
 #if defined(WSQ_HAVE_AVX2_BUILD)
-  static const pair_interleaved_fn chosen = cpu_has_avx2() ? pair_interleaved_avx2 : pair_interleaved_base;
+  static const pair_interleaved_fn chosen =
+      cpu_has_avx512() ? pair_interleaved_avx512 : (cpu_has_avx2() ? pair_interleaved_avx2 : pair_interleaved_base);
   chosen(line, x, p, n);
 #else
   pair_interleaved_base(line, x, p, n);
