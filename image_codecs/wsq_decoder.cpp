@@ -287,9 +287,9 @@ int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream) {
   const std::span<float> fimage(image.get(), n);
   std::vector<uint8_t> bytes;
   try {
+    // Room only: the last pass appends every row, so nothing is zero-filled first.
     bytes.reserve(n);
     advise_huge_pages(bytes.data(), n);
-    bytes.resize(n);
   } catch (const std::bad_alloc&) {
     codec_diag("%s", wsq_msg::cdata_alloc);
     return -21;

@@ -15,6 +15,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "image_codecs/wsq_messages.h"
 
@@ -551,8 +554,36 @@ inline uint8_t float_pixel(float v, float m_shift, float r_scale) {
   return static_cast<uint8_t>(static_cast<int>(t));
 }
 
+#if defined(WSQ_HAVE_AVX2_BUILD)
+// The same eight at a time; the packs work within 128-bit halves, so the last step puts the
+// groups of four back in order.
+__attribute__((target("avx2"))) inline __m256i eight_pixels(const float* p, __m256 scale, __m256 shift) {
+  __m256 t = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(p), scale), shift), _mm256_set1_ps(0.5f));
+  t = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+  return _mm256_cvttps_epi32(t);
+}
+__attribute__((target("avx2"))) int floats_to_bytes_avx2(uint8_t* o, const float* v, int n, float m_shift,
+                                                         float r_scale) {
+  const __m256 scale = _mm256_set1_ps(r_scale), shift = _mm256_set1_ps(m_shift);
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  int i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i ab =
+        _mm256_packs_epi32(eight_pixels(v + i, scale, shift), eight_pixels(v + i + 8, scale, shift));
+    const __m256i cd =
+        _mm256_packs_epi32(eight_pixels(v + i + 16, scale, shift), eight_pixels(v + i + 24, scale, shift));
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, cd), order);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + i), bytes);
+  }
+  return i;
+}
+#endif
+
 void floats_to_bytes(uint8_t* o, const float* v, int n, float m_shift, float r_scale) {
   int i = 0;
+#if defined(WSQ_HAVE_AVX2_BUILD)
+  if (cpu_has_avx2()) i = floats_to_bytes_avx2(o, v, n, m_shift, r_scale);
+#endif
 #if defined(__SSE2__)
   // max(t, 0) gives 0 for NaN as the scalar form does (the second operand wins when either is
   // NaN), and -0 and +0 both truncate to 0.
@@ -963,12 +994,13 @@ int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wav
   return synthesise_nodes(image.data(), width, w_tree, dtt, 0);
 }
 
-int wsq_reconstruct_to_bytes(std::span<uint8_t> pixels, std::span<float> image, int width, int height,
+int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> image, int width, int height,
                              const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
                              float r_scale) {
   if (int rc = check_filters(dtt)) return rc;
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-  if (width <= 0 || height <= 0 || image.size() < n || pixels.size() < n) return -23;
+  pixels.clear();
+  if (width <= 0 || height <= 0 || image.size() < n || pixels.capacity() < n) return -23;
   float* img = image.data();
   if (int rc = synthesise_nodes(img, width, w_tree, dtt, 1)) return rc;
   // The whole image (node 0) in one sweep down the rows: each output row of the column pass is
@@ -984,22 +1016,25 @@ int wsq_reconstruct_to_bytes(std::span<uint8_t> pixels, std::span<float> image, 
   float* const even = lines.data();
   float* const odd = even + width;
   const std::vector<float> zero(static_cast<size_t>(width), 0.0f);
+  // Each row goes out through a small buffer and is appended, so the output is written once.
+  std::vector<uint8_t> row_bytes(static_cast<size_t>(width));
   const auto row = [&](int k) { return k < 0 ? zero.data() : img + static_cast<ptrdiff_t>(k) * width; };
-  const auto store = [&](int j, float* line) {
+  const auto store = [&](float* line) {
     f.run_interleaved(line, line);
-    floats_to_bytes(pixels.data() + static_cast<ptrdiff_t>(j) * width, line, width, m_shift, r_scale);
+    floats_to_bytes(row_bytes.data(), line, width, m_shift, r_scale);
+    pixels.insert(pixels.end(), row_bytes.begin(), row_bytes.end());
   };
   const float* x[kMaxPairInputs];
   int j = 0;
   for (; j + 1 < height; j += 2) {
     for (int k = 0; k < col_pairs.n; ++k) x[k] = row(cols.in(j + col_pairs.first + k));
     pair_split(even, odd, x, col_pairs, width);
-    store(j, even);
-    store(j + 1, odd);
+    store(even);
+    store(odd);
   }
   if (j < height) {
     column_output(even, cols, j, width, row);
-    store(j, even);
+    store(even);
   }
   return 0;
 }
