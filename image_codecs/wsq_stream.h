@@ -115,7 +115,10 @@ class wsq_bit_reader {
     // Bits below the nbits valid ones are either zero or the very bytes that come next, so a
     // later refill may OR the same bytes in again.
     uint64_t bits = nbits == 0 ? 0 : acc_ << (64 - nbits);
-    int64_t done = 0;
+    int64_t left = budget;  // coefficients the image still takes
+    // Eight bytes can be taken at once while pos < fast_end; fill() alone changes what follows.
+    const auto fast_end_now = [&] { return marker_ahead_ || end_ahead_ || size < 8 ? size_t{0} : size - 7; };
+    size_t fast_end = fast_end_now();
     auto c = rows.at();
     const float* const values = rows.direct_values();
     const auto* const actions = rows.actions();
@@ -125,7 +128,7 @@ class wsq_bit_reader {
       int symbol = 0;
       for (;;) {
         if (nbits < lb) {
-          if (marker_ahead_ || end_ahead_ || size - pos < 8) break;
+          if (pos >= fast_end) break;
           uint64_t w = 0;
           for (int i = 0; i < 8; ++i) w = (w << 8) | data[pos + static_cast<size_t>(i)];
           constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
@@ -142,18 +145,18 @@ class wsq_bit_reader {
         // which are right where the data ends early. Near a row's end, the careful way below.
         const auto a = actions[symbol];
         const int span = (a.advance + 7) & ~7;
-        if (a.advance != 0 && span <= c.left && a.advance <= budget - done) {
+        if (a.advance != 0 && span <= c.left && a.advance <= left) {
           Rows::value_and_zeros(c.p, a.value, span);
           c.p += a.advance;
           c.left -= a.advance;
-          done += a.advance;
+          left -= a.advance;
           const int len = e >> 8;
           bits <<= len;
           nbits -= len;
           continue;
         }
         if (symbol >= 107 && symbol <= 254 && e != 0) {
-          if (done >= budget) {
+          if (left <= 0) {
             why = kStop;
             break;
           }
@@ -163,9 +166,9 @@ class wsq_bit_reader {
           }
           *c.p++ = values[symbol - 107];
           --c.left;
-          ++done;
+          --left;
         } else if (symbol >= 1 && symbol <= 100) {
-          if (budget - done < symbol) {
+          if (left < symbol) {
             why = kStop;
             break;
           }
@@ -176,7 +179,7 @@ class wsq_bit_reader {
           Rows::zero_run(c.p, symbol);
           c.p += symbol;
           c.left -= symbol;
-          done += symbol;
+          left -= symbol;
         } else {
           why = kStop;
           break;
@@ -193,6 +196,7 @@ class wsq_bit_reader {
         static_cast<void>(in_.seek(pos));
         fill();
         pos = in_.position();
+        fast_end = fast_end_now();
         nbits = nbits_;
         bits = nbits == 0 ? 0 : acc_ << (64 - nbits);
         if (nbits < lb) break;
@@ -201,10 +205,10 @@ class wsq_bit_reader {
       rows.move_to(c);
       if (why == kNextRowValue) {
         rows.put(symbol - 180);
-        ++done;
+        --left;
       } else {
         rows.zeros(symbol);
-        done += symbol;
+        left -= symbol;
       }
       c = rows.at();
       const int len = e >> 8;
@@ -215,7 +219,7 @@ class wsq_bit_reader {
     acc_ = nbits == 0 ? 0 : bits >> (64 - nbits);
     nbits_ = nbits;
     static_cast<void>(in_.seek(pos));
-    return done;
+    return budget - left;
   }
 
   // The common symbols in a row, with the reader's state in registers: coefficients with a
