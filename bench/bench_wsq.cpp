@@ -326,9 +326,20 @@ size_t stream_length(const uint8_t* d, size_t n) {
   return 0;
 }
 
+// The sample folder beside the source tree: found from this source file's path, which is
+// relative to the build folder when the compiler was given a relative one (compiler caches do
+// that), or else from the program's own place (<tree>/<build>/bench/bench_wsq).
+std::filesystem::path samples_folder() {
+  std::error_code ec;
+  const std::filesystem::path from_source = std::filesystem::path(__FILE__).parent_path() / "../../shared/samples";
+  if (std::filesystem::is_directory(from_source, ec)) return from_source;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? from_source : exe.parent_path() / "../../../shared/samples";
+}
+
 // The WSQ streams of a public sample transaction.
 std::vector<Bytes> sample_streams(const char* name) {
-  const std::filesystem::path file = std::filesystem::path(__FILE__).parent_path() / "../../shared/samples" / name;
+  const std::filesystem::path file = samples_folder() / name;
   std::ifstream in(file, std::ios::binary);
   const Bytes d((std::istreambuf_iterator<char>(in)), {});
   std::vector<Bytes> out;

@@ -102,6 +102,7 @@ struct image_sink {
   }
   void put(int v) { out->put(v); }
   void zeros(int64_t n) { out->zeros(n); }
+  subband_writer& rows() { return *out; }
 };
 
 // Entropy-decodes the blocks from just after the frame header up to EOI into sink.
@@ -153,8 +154,12 @@ int decode_blocks(Sink& sink, int64_t capacity, wsq_tables& tables, const quant_
       marker = 0;
     }
 
-    stored += bits->decode_common(
-        dt, expected - stored, [&](int v) { sink.put(v); }, [&](int n) { sink.zeros(n); });
+    if constexpr (requires { sink.rows(); }) {
+      stored += bits->decode_common_rows(dt, expected - stored, sink.rows());
+    } else {
+      stored += bits->decode_common(
+          dt, expected - stored, [&](int v) { sink.put(v); }, [&](int n) { sink.zeros(n); });
+    }
     int symbol = 0;
     uint16_t found = 0;
     if (int rc = bits->decode_symbol(symbol, found, dt)) return rc;
@@ -282,9 +287,9 @@ int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream) {
   const std::span<float> fimage(image.get(), n);
   std::vector<uint8_t> bytes;
   try {
+    // Room only: the last pass appends every row, so nothing is zero-filled first.
     bytes.reserve(n);
     advise_huge_pages(bytes.data(), n);
-    bytes.resize(n);
   } catch (const std::bad_alloc&) {
     codec_diag("%s", wsq_msg::cdata_alloc);
     return -21;

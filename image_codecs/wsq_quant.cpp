@@ -186,6 +186,12 @@ bool subband_writer::next_row() {
       bin_ = dqt_.q[static_cast<size_t>(s_)];
       half_zero_ = dqt_.z[static_cast<size_t>(s_)] / 2.0;
       for (size_t i = 0; i < direct_.size(); ++i) direct_[i] = dequantise(static_cast<int>(i) + kDirectLow);
+      for (int sym = 0; sym < 256; ++sym) {
+        symbol_action& a = actions_[static_cast<size_t>(sym)];
+        if (sym >= 107 && sym <= 254) a = {direct_[static_cast<size_t>(sym - 107)], 1};
+        else if (sym >= 1 && sym <= 100) a = {0.0f, sym};
+        else a = {0.0f, 0};
+      }
       row_ = -1;
     }
   }

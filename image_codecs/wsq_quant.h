@@ -53,6 +53,58 @@ class subband_writer {
   // Zeros what no coefficient reached: the rest of the coded subbands and the uncoded ones.
   void finish();
 
+  // For an entropy decoder that writes a row's values itself: where the next value goes and how
+  // many more the row takes (0: call put or zeros, which move to the next row), and the value of
+  // each coefficient with a symbol of its own, by value + 73 (read again after a row change).
+  struct cursor {
+    float* p;
+    int left;
+  };
+  cursor at() const { return {p_, left_}; }
+  void move_to(cursor c) {
+    p_ = c.p;
+    left_ = c.left;
+  }
+  const float* direct_values() const { return direct_.data(); }
+  // What each Huffman symbol of the current subband writes: one value, or `advance` zeros for
+  // a run (value 0); advance 0 for every other symbol.
+  struct symbol_action {
+    float value;
+    int advance;
+  };
+  const symbol_action* actions() const { return actions_.data(); }
+  // v and then zeros at p, span floats in all (a multiple of eight, at least eight).
+  static void value_and_zeros(float* p, float v, int span) {
+    typedef float v4sf __attribute__((vector_size(16), aligned(4), may_alias));
+    const v4sf z = {0.0f, 0.0f, 0.0f, 0.0f};
+    *reinterpret_cast<v4sf*>(p) = v4sf{v, 0.0f, 0.0f, 0.0f};
+    *reinterpret_cast<v4sf*>(p + 4) = z;
+    for (int k = 8; k < span; k += 8) {
+      *reinterpret_cast<v4sf*>(p + k) = z;
+      *reinterpret_cast<v4sf*>(p + k + 4) = z;
+    }
+  }
+  // n zeros at p, inline: runs are short and a library call costs more than the stores.
+  static void zero_run(float* p, int n) {
+    typedef float v4sf __attribute__((vector_size(16), aligned(4), may_alias));
+    const v4sf z = {0.0f, 0.0f, 0.0f, 0.0f};
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+      *reinterpret_cast<v4sf*>(p + k) = z;
+      *reinterpret_cast<v4sf*>(p + k + 4) = z;
+    }
+    if (k + 4 <= n) {
+      *reinterpret_cast<v4sf*>(p + k) = z;
+      k += 4;
+    }
+    switch (n - k) {
+      case 3: p[k + 2] = 0.0f; [[fallthrough]];
+      case 2: p[k + 1] = 0.0f; [[fallthrough]];
+      case 1: p[k] = 0.0f; break;
+      default: break;
+    }
+  }
+
  private:
   bool coded(int s) const { return s < NUM_SUBBANDS && dqt_.q[static_cast<size_t>(s)] != 0.0f; }
   bool next_row();
@@ -73,6 +125,7 @@ class subband_writer {
   // out once per subband: most coefficients are among them.
   static constexpr int kDirectLow = -73;
   std::array<float, 148> direct_{};
+  std::array<symbol_action, 256> actions_{};
 
   std::span<float> image_;
   int width_;

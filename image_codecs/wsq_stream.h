@@ -99,6 +99,129 @@ class wsq_bit_reader {
     }
     return decode_long_symbol(symbol, marker, t);
   }
+  // As decode_common, writing dequantised values straight into the rows of a subband_writer.
+  // The inner loop makes no calls, so the reader's state and the row cursor stay in registers;
+  // it leaves for a row change, data it cannot take eight bytes at a time (stuffing, a marker,
+  // the end) and every symbol it does not handle itself. Inside, the bits are kept left-aligned:
+  // the next code is always the top bits, so finding it waits on no bit count.
+  template <typename Rows>
+  __attribute__((noinline)) int64_t decode_common_rows(const wsq_decode_tables& t, int64_t budget, Rows& rows) {
+    constexpr int lb = wsq_decode_tables::lookup_bits;
+    enum { kNeedBits, kNextRowValue, kNextRowRun, kStop };
+    const uint8_t* const data = in_.data();
+    const size_t size = in_.size();
+    size_t pos = in_.position();
+    int nbits = nbits_;
+    // Bits below the nbits valid ones are either zero or the very bytes that come next, so a
+    // later refill may OR the same bytes in again.
+    uint64_t bits = nbits == 0 ? 0 : acc_ << (64 - nbits);
+    int64_t left = budget;  // coefficients the image still takes
+    // Eight bytes can be taken at once while pos < fast_end; fill() alone changes what follows.
+    const auto fast_end_now = [&] { return marker_ahead_ || end_ahead_ || size < 8 ? size_t{0} : size - 7; };
+    size_t fast_end = fast_end_now();
+    auto c = rows.at();
+    const float* const values = rows.direct_values();
+    const auto* const actions = rows.actions();
+    for (;;) {
+      int why = kNeedBits;
+      uint16_t e = 0;
+      int symbol = 0;
+      for (;;) {
+        if (nbits < lb) {
+          if (pos >= fast_end) break;
+          uint64_t w = 0;
+          for (int i = 0; i < 8; ++i) w = (w << 8) | data[pos + static_cast<size_t>(i)];
+          constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+          if ((((~w) - ones) & w & highs) != 0) break;  // a 0xFF among them: the careful way
+          const int k = (64 - nbits) / 8;
+          bits |= w >> nbits;
+          nbits += 8 * k;
+          pos += static_cast<size_t>(k);
+        }
+        e = t.lookup[bits >> (64 - lb)];
+        symbol = e & 0xFF;
+        // Coefficients and runs alike, without a branch on which: the value (0 for a run) and
+        // zeros after it up to a multiple of eight, which later symbols of the row overwrite and
+        // which are right where the data ends early. Near a row's end, the careful way below.
+        const auto a = actions[symbol];
+        const int span = (a.advance + 7) & ~7;
+        if (a.advance != 0 && span <= c.left && a.advance <= left) {
+          Rows::value_and_zeros(c.p, a.value, span);
+          c.p += a.advance;
+          c.left -= a.advance;
+          left -= a.advance;
+          const int len = e >> 8;
+          bits <<= len;
+          nbits -= len;
+          continue;
+        }
+        if (symbol >= 107 && symbol <= 254 && e != 0) {
+          if (left <= 0) {
+            why = kStop;
+            break;
+          }
+          if (c.left == 0) {
+            why = kNextRowValue;
+            break;
+          }
+          *c.p++ = values[symbol - 107];
+          --c.left;
+          --left;
+        } else if (symbol >= 1 && symbol <= 100) {
+          if (left < symbol) {
+            why = kStop;
+            break;
+          }
+          if (symbol > c.left) {
+            why = kNextRowRun;
+            break;
+          }
+          Rows::zero_run(c.p, symbol);
+          c.p += symbol;
+          c.left -= symbol;
+          left -= symbol;
+        } else {
+          why = kStop;
+          break;
+        }
+        const int len = e >> 8;
+        bits <<= len;
+        nbits -= len;
+      }
+      if (why == kStop) break;
+      if (why == kNeedBits) {
+        // The reader's own refill, from its right-aligned state.
+        acc_ = nbits == 0 ? 0 : bits >> (64 - nbits);
+        nbits_ = nbits;
+        static_cast<void>(in_.seek(pos));
+        fill();
+        pos = in_.position();
+        fast_end = fast_end_now();
+        nbits = nbits_;
+        bits = nbits == 0 ? 0 : acc_ << (64 - nbits);
+        if (nbits < lb) break;
+        continue;
+      }
+      rows.move_to(c);
+      if (why == kNextRowValue) {
+        rows.put(symbol - 180);
+        --left;
+      } else {
+        rows.zeros(symbol);
+        left -= symbol;
+      }
+      c = rows.at();
+      const int len = e >> 8;
+      bits <<= len;
+      nbits -= len;
+    }
+    rows.move_to(c);
+    acc_ = nbits == 0 ? 0 : bits >> (64 - nbits);
+    nbits_ = nbits;
+    static_cast<void>(in_.seek(pos));
+    return budget - left;
+  }
+
   // The common symbols in a row, with the reader's state in registers: coefficients with a
   // symbol of their own (107 to 254) go to put(value), runs of 1 to 100 zeros to zeros(count),
   // at most `budget` coefficients in all. Stops, consuming nothing more, before any other

@@ -12,6 +12,12 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "image_codecs/wsq_messages.h"
 
@@ -232,46 +238,50 @@ constexpr int kMaxTaps = 2 * WSQ_MAX_FILTER_LEN;
 typedef float v8sf __attribute__((vector_size(32), aligned(4), may_alias));
 #define WSQ_V8(p) (*reinterpret_cast<const v8sf*>(p))
 #define WSQ_V8_STORE(p, v) (*reinterpret_cast<v8sf*>(p) = (v))
+typedef float v16sf __attribute__((vector_size(64), aligned(4), may_alias));
+// The vector types at any float address, by width: a vector type passed as a template
+// argument loses its alignment attribute.
+template <int Width>
+struct any_address;
+template <>
+struct any_address<8> {
+  typedef v8sf type;
+};
+template <>
+struct any_address<16> {
+  typedef v16sf type;
+};
+#define WSQ_LOAD(V, p) (*reinterpret_cast<const typename any_address<sizeof(V) / sizeof(float)>::type*>(p))
 
-// The hot loops are built twice on x86-64 Linux, the 256-bit build picked at load time where
-// the processor has it. No fused multiply-add: both builds give the same bits.
-#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__)
-#define WSQ_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+// The sums below must stay separate multiplies and adds in every build (the same bits on every
+// processor): no contraction into fused multiply-adds where a build target has them.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#define WSQ_AVX512 __attribute__((target("avx512f")))
 #else
-#define WSQ_VECTOR_CLONES
+#define WSQ_AVX512 __attribute__((target("avx512f"), optimize("fp-contract=off")))
 #endif
 
 // o[i] = c[0] * x[0][i] + c[1] * x[1][i] + ... for i < n. The sum runs in tap order, as a scalar
-// loop would, but up to 32 outputs at a time stay in registers over all taps, so every output is
-// stored once; four independent sums keep the adder busy while each waits for its last addition.
-WSQ_VECTOR_CLONES void fir(float* o, const float* const* x, const float* c, int taps, int n) {
+// loop would, but Blocks * 8 outputs at a time stay in registers over all taps, so every output
+// is stored once; with enough independent sums the adders never wait on their own last result.
+template <int Blocks>
+inline __attribute__((always_inline)) void fir_body(float* o, const float* const* x, const float* c, int taps,
+                                                    int n) {
   int i = 0;
-  for (; i + 32 <= n; i += 32) {
+  for (; i + 8 * Blocks <= n; i += 8 * Blocks) {
+    v8sf a[Blocks];
     const float* x0 = x[0] + i;
-    v8sf a0 = c[0] * WSQ_V8(x0), a1 = c[0] * WSQ_V8(x0 + 8), a2 = c[0] * WSQ_V8(x0 + 16), a3 = c[0] * WSQ_V8(x0 + 24);
+#pragma GCC unroll 16
+    for (int b = 0; b < Blocks; ++b) a[b] = c[0] * WSQ_V8(x0 + 8 * b);
     for (int t = 1; t < taps; ++t) {
       const float* xt = x[t] + i;
       const float ct = c[t];
-      a0 += ct * WSQ_V8(xt);
-      a1 += ct * WSQ_V8(xt + 8);
-      a2 += ct * WSQ_V8(xt + 16);
-      a3 += ct * WSQ_V8(xt + 24);
+#pragma GCC unroll 16
+      for (int b = 0; b < Blocks; ++b) a[b] += ct * WSQ_V8(xt + 8 * b);
     }
-    WSQ_V8_STORE(o + i, a0);
-    WSQ_V8_STORE(o + i + 8, a1);
-    WSQ_V8_STORE(o + i + 16, a2);
-    WSQ_V8_STORE(o + i + 24, a3);
-  }
-  for (; i + 16 <= n; i += 16) {
-    const float* x0 = x[0] + i;
-    v8sf a0 = c[0] * WSQ_V8(x0), a1 = c[0] * WSQ_V8(x0 + 8);
-    for (int t = 1; t < taps; ++t) {
-      const float* xt = x[t] + i;
-      a0 += c[t] * WSQ_V8(xt);
-      a1 += c[t] * WSQ_V8(xt + 8);
-    }
-    WSQ_V8_STORE(o + i, a0);
-    WSQ_V8_STORE(o + i + 8, a1);
+#pragma GCC unroll 16
+    for (int b = 0; b < Blocks; ++b) WSQ_V8_STORE(o + i + 8 * b, a[b]);
   }
   for (; i + 8 <= n; i += 8) {
     v8sf a0 = c[0] * WSQ_V8(x[0] + i);
@@ -285,17 +295,312 @@ WSQ_VECTOR_CLONES void fir(float* o, const float* const* x, const float* c, int 
   }
 }
 
-// Pixels as bytes, as float_to_byte gives them, in a form the compiler vectorises. The half is
-// added in single precision: a double sum rounded to float is the float sum, since a double holds
-// more than twice a float's digits.
-WSQ_VECTOR_CLONES void floats_to_bytes(uint8_t* o, const float* v, int n, float m_shift, float r_scale) {
-  for (int i = 0; i < n; ++i) {
-    float t = v[i] * r_scale + m_shift;
-    t += 0.5f;
-    t = t >= 0.0f ? t : 0.0f;  // NaN too
-    t = t > 255.0f ? 255.0f : t;
-    o[i] = static_cast<uint8_t>(static_cast<int>(t));
+using fir_fn = void (*)(float*, const float* const*, const float*, int, int);
+// Baseline x86-64 has 16 128-bit registers: four 8-wide sums fill half of them.
+void fir_base(float* o, const float* const* x, const float* c, int taps, int n) { fir_body<4>(o, x, c, taps, n); }
+
+// The hot loops are built again for 256-bit registers on x86-64, picked at run time where the
+// processor has them. No fused multiply-add: both builds give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define WSQ_HAVE_AVX2_BUILD 1
+__attribute__((target("avx2"))) void fir_avx2(float* o, const float* const* x, const float* c, int taps, int n) {
+  fir_body<8>(o, x, c, taps, n);
+}
+bool cpu_has_avx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+void fir(float* o, const float* const* x, const float* c, int taps, int n) {
+#if defined(WSQ_HAVE_AVX2_BUILD)
+  static const fir_fn chosen = cpu_has_avx2() ? fir_avx2 : fir_base;
+  chosen(o, x, c, taps, n);
+#else
+  fir_base(o, x, c, taps, n);
+#endif
+}
+
+// Synthesis outputs come in pairs, an even one and the odd one after it, which read mostly the
+// same inputs: both are summed in one sweep over the inputs they read, in order of position, so
+// each input is loaded once for both. Each sum still adds its own taps in tap order (ascending
+// offset), exactly as fir does, so the results are the same bits.
+constexpr int kMaxPairInputs = 2 * WSQ_MAX_FILTER_LEN + 2;
+struct pair_taps {
+  int n = 0;                           // inputs read by a pair
+  int first = 0;                       // position of the first, relative to the pair's even output
+  float ce[kMaxPairInputs] = {};       // coefficient in the even output's sum
+  float co[kMaxPairInputs] = {};       // ... in the odd output's sum
+  uint8_t use[kMaxPairInputs] = {};    // kEven / kOdd: added to that sum; kEvenFirst / kOddFirst: starts it
+  bool standard_97 = false;            // the pattern of the standard's filters (see pair_body_97)
+  static constexpr uint8_t kEven = 1, kOdd = 2, kEvenFirst = 4, kOddFirst = 8;
+};
+
+// Sums pairs from..n (lanes of the inputs x[k] + lane), B * 8 lanes at a time and then one lane
+// at a time; returns where it stopped (n).
+template <int B, typename Out>
+inline __attribute__((always_inline)) int pair_body(const float* const* x, const pair_taps& p, int from, int n,
+                                                    Out& out) {
+  int i = from;
+  for (; i + 8 * B <= n; i += 8 * B) {
+    v8sf e[B] = {}, o[B] = {};
+    for (int k = 0; k < p.n; ++k) {
+      const float* xk = x[k] + i;
+      const uint8_t u = p.use[k];
+      const float ce = p.ce[k], co = p.co[k];
+      v8sf v[B];
+#pragma GCC unroll 16
+      for (int b = 0; b < B; ++b) v[b] = WSQ_V8(xk + 8 * b);
+      if (u & pair_taps::kEvenFirst) {
+#pragma GCC unroll 16
+        for (int b = 0; b < B; ++b) e[b] = ce * v[b];
+      } else if (u & pair_taps::kEven) {
+#pragma GCC unroll 16
+        for (int b = 0; b < B; ++b) e[b] += ce * v[b];
+      }
+      if (u & pair_taps::kOddFirst) {
+#pragma GCC unroll 16
+        for (int b = 0; b < B; ++b) o[b] = co * v[b];
+      } else if (u & pair_taps::kOdd) {
+#pragma GCC unroll 16
+        for (int b = 0; b < B; ++b) o[b] += co * v[b];
+      }
+    }
+#pragma GCC unroll 16
+    for (int b = 0; b < B; ++b) out.store(i + 8 * b, e[b], o[b]);
   }
+  return i;
+}
+// The same for the pattern of the standard's 9/7 pair: nine inputs, both sums start at the
+// first, the even one takes seven and the odd one all nine. Known at compile time, the sweep
+// needs no tests per input.
+template <typename V, int B, typename Out>
+inline __attribute__((always_inline)) int pair_body_97(const float* const* x, const pair_taps& p, int from, int n,
+                                                       Out& out) {
+  constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
+  int i = from;
+  for (; i + W * B <= n; i += W * B) {
+    V e[B], o[B];
+    {
+      const float* x0 = x[0] + i;
+      const float ce = p.ce[0], co = p.co[0];
+#pragma GCC unroll 16
+      for (int b = 0; b < B; ++b) {
+        const V v = WSQ_LOAD(V, x0 + W * b);
+        e[b] = ce * v;
+        o[b] = co * v;
+      }
+    }
+    // Rolled loops keep the compiler from hoisting every load ahead of the sums.
+#pragma GCC unroll 1
+    for (int k = 1; k < 7; ++k) {
+      const float* xk = x[k] + i;
+      const float ce = p.ce[k], co = p.co[k];
+#pragma GCC unroll 16
+      for (int b = 0; b < B; ++b) {
+        const V v = WSQ_LOAD(V, xk + W * b);
+        e[b] += ce * v;
+        o[b] += co * v;
+      }
+    }
+#pragma GCC unroll 1
+    for (int k = 7; k < 9; ++k) {
+      const float* xk = x[k] + i;
+      const float co = p.co[k];
+#pragma GCC unroll 16
+      for (int b = 0; b < B; ++b) o[b] += co * WSQ_LOAD(V, xk + W * b);
+    }
+#pragma GCC unroll 16
+    for (int b = 0; b < B; ++b) out.store(i + W * b, e[b], o[b]);
+  }
+  return i;
+}
+constexpr bool is_97_pattern(const pair_taps& p) {
+  if (p.n != 9) return false;
+  for (int k = 0; k < 9; ++k) {
+    const uint8_t want = static_cast<uint8_t>(
+        k == 0 ? pair_taps::kEvenFirst | pair_taps::kOddFirst
+               : (k < 7 ? pair_taps::kEven | pair_taps::kOdd : pair_taps::kOdd));
+    if (p.use[k] != want) return false;
+  }
+  return true;
+}
+
+template <typename Out>
+inline __attribute__((always_inline)) void pair_tail(const float* const* x, const pair_taps& p, int from, int n,
+                                                     Out& out) {
+  for (int i = from; i < n; ++i) {
+    float e = 0.0f, o = 0.0f;
+    for (int k = 0; k < p.n; ++k) {
+      const float v = x[k][i];
+      const uint8_t u = p.use[k];
+      if (u & pair_taps::kEvenFirst) e = p.ce[k] * v;
+      else if (u & pair_taps::kEven) e += p.ce[k] * v;
+      if (u & pair_taps::kOddFirst) o = p.co[k] * v;
+      else if (u & pair_taps::kOdd) o += p.co[k] * v;
+    }
+    out.store1(i, e, o);
+  }
+}
+
+// Even outputs to one line and odd ones to another (columns: the lanes are columns).
+struct split_out {
+  float* even;
+  float* odd;
+  inline __attribute__((always_inline)) void store(int i, const v8sf& e, const v8sf& o) {
+    WSQ_V8_STORE(even + i, e);
+    WSQ_V8_STORE(odd + i, o);
+  }
+  inline __attribute__((always_inline)) void store(int i, const v16sf& e, const v16sf& o) {
+    *reinterpret_cast<v16sf*>(even + i) = e;
+    *reinterpret_cast<v16sf*>(odd + i) = o;
+  }
+  inline __attribute__((always_inline)) void store1(int i, float e, float o) {
+    even[i] = e;
+    odd[i] = o;
+  }
+};
+// Even and odd outputs interleaved into one line (rows: the lanes are pairs).
+struct interleaved_out {
+  float* line;
+  inline __attribute__((always_inline)) void store(int i, const v8sf& e, const v8sf& o) {
+    WSQ_V8_STORE(line + 2 * i, __builtin_shufflevector(e, o, 0, 8, 1, 9, 2, 10, 3, 11));
+    WSQ_V8_STORE(line + 2 * i + 8, __builtin_shufflevector(e, o, 4, 12, 5, 13, 6, 14, 7, 15));
+  }
+  inline __attribute__((always_inline)) void store(int i, const v16sf& e, const v16sf& o) {
+    *reinterpret_cast<v16sf*>(line + 2 * i) =
+        __builtin_shufflevector(e, o, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    *reinterpret_cast<v16sf*>(line + 2 * i + 16) =
+        __builtin_shufflevector(e, o, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+  }
+  inline __attribute__((always_inline)) void store1(int i, float e, float o) {
+    line[2 * i] = e;
+    line[2 * i + 1] = o;
+  }
+};
+
+template <int B, typename Out, typename V = v8sf>
+inline __attribute__((always_inline)) void pair_run(const float* const* x, const pair_taps& p, int n, Out out) {
+  int i = 0;
+  if (p.standard_97) {
+    i = pair_body_97<V, B>(x, p, 0, n, out);
+    if (B > 1 || sizeof(V) > sizeof(v8sf)) i = pair_body_97<v8sf, 1>(x, p, i, n, out);
+  } else {
+    i = pair_body<B>(x, p, 0, n, out);
+    if (B > 1) i = pair_body<1>(x, p, i, n, out);
+  }
+  pair_tail(x, p, i, n, out);
+}
+
+using pair_split_fn = void (*)(float*, float*, const float* const*, const pair_taps&, int);
+using pair_interleaved_fn = void (*)(float*, const float* const*, const pair_taps&, int);
+void pair_split_base(float* even, float* odd, const float* const* x, const pair_taps& p, int n) {
+  pair_run<2>(x, p, n, split_out{even, odd});
+}
+void pair_interleaved_base(float* line, const float* const* x, const pair_taps& p, int n) {
+  pair_run<2>(x, p, n, interleaved_out{line});
+}
+#if defined(WSQ_HAVE_AVX2_BUILD)
+__attribute__((target("avx2"))) void pair_split_avx2(float* even, float* odd, const float* const* x,
+                                                     const pair_taps& p, int n) {
+  pair_run<4>(x, p, n, split_out{even, odd});
+}
+__attribute__((target("avx2"))) void pair_interleaved_avx2(float* line, const float* const* x, const pair_taps& p,
+                                                           int n) {
+  pair_run<4>(x, p, n, interleaved_out{line});
+}
+WSQ_AVX512 void pair_split_avx512(float* even, float* odd, const float* const* x,
+                                                          const pair_taps& p, int n) {
+  pair_run<2, split_out, v16sf>(x, p, n, split_out{even, odd});
+}
+WSQ_AVX512 void pair_interleaved_avx512(float* line, const float* const* x,
+                                                                const pair_taps& p, int n) {
+  pair_run<2, interleaved_out, v16sf>(x, p, n, interleaved_out{line});
+}
+bool cpu_has_avx512() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
+#endif
+
+// Pairs 0 .. n - 1: even output i to even[i], odd output i to odd[i].
+void pair_split(float* even, float* odd, const float* const* x, const pair_taps& p, int n) {
+#if defined(WSQ_HAVE_AVX2_BUILD)
+  static const pair_split_fn chosen =
+      cpu_has_avx512() ? pair_split_avx512 : (cpu_has_avx2() ? pair_split_avx2 : pair_split_base);
+  chosen(even, odd, x, p, n);
+#else
+  pair_split_base(even, odd, x, p, n);
+#endif
+}
+// Pairs 0 .. n - 1 into line[0 .. 2n).
+void pair_interleaved(float* line, const float* const* x, const pair_taps& p, int n) {
+#if defined(WSQ_HAVE_AVX2_BUILD)
+  static const pair_interleaved_fn chosen =
+      cpu_has_avx512() ? pair_interleaved_avx512 : (cpu_has_avx2() ? pair_interleaved_avx2 : pair_interleaved_base);
+  chosen(line, x, p, n);
+#else
+  pair_interleaved_base(line, x, p, n);
+#endif
+}
+
+// Pixels as bytes, as float_to_byte gives them. The half is added in single precision: a double
+// sum rounded to float is the float sum, since a double holds more than twice a float's digits.
+inline uint8_t float_pixel(float v, float m_shift, float r_scale) {
+  float t = v * r_scale + m_shift;
+  t += 0.5f;
+  t = t >= 0.0f ? t : 0.0f;  // NaN too
+  t = t > 255.0f ? 255.0f : t;
+  return static_cast<uint8_t>(static_cast<int>(t));
+}
+
+#if defined(WSQ_HAVE_AVX2_BUILD)
+// The same eight at a time; the packs work within 128-bit halves, so the last step puts the
+// groups of four back in order.
+__attribute__((target("avx2"))) inline __m256i eight_pixels(const float* p, __m256 scale, __m256 shift) {
+  __m256 t = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(p), scale), shift), _mm256_set1_ps(0.5f));
+  t = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+  return _mm256_cvttps_epi32(t);
+}
+__attribute__((target("avx2"))) int floats_to_bytes_avx2(uint8_t* o, const float* v, int n, float m_shift,
+                                                         float r_scale) {
+  const __m256 scale = _mm256_set1_ps(r_scale), shift = _mm256_set1_ps(m_shift);
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  int i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i ab =
+        _mm256_packs_epi32(eight_pixels(v + i, scale, shift), eight_pixels(v + i + 8, scale, shift));
+    const __m256i cd =
+        _mm256_packs_epi32(eight_pixels(v + i + 16, scale, shift), eight_pixels(v + i + 24, scale, shift));
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, cd), order);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + i), bytes);
+  }
+  return i;
+}
+#endif
+
+void floats_to_bytes(uint8_t* o, const float* v, int n, float m_shift, float r_scale) {
+  int i = 0;
+#if defined(WSQ_HAVE_AVX2_BUILD)
+  if (cpu_has_avx2()) i = floats_to_bytes_avx2(o, v, n, m_shift, r_scale);
+#endif
+#if defined(__SSE2__)
+  // max(t, 0) gives 0 for NaN as the scalar form does (the second operand wins when either is
+  // NaN), and -0 and +0 both truncate to 0.
+  const __m128 scale = _mm_set1_ps(r_scale), shift = _mm_set1_ps(m_shift), half = _mm_set1_ps(0.5f);
+  const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
+  const auto four = [&](const float* p) {
+    __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(p), scale), shift), half);
+    t = _mm_min_ps(_mm_max_ps(t, zero), top);
+    return _mm_cvttps_epi32(t);
+  };
+  for (; i + 16 <= n; i += 16) {
+    const __m128i lo = _mm_packs_epi32(four(v + i), four(v + i + 4));
+    const __m128i hi = _mm_packs_epi32(four(v + i + 8), four(v + i + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) o[i] = float_pixel(v[i], m_shift, r_scale);
 }
 
 // Whole-sample symmetric extension of index p for a line of n values; for n = 1 the odd
@@ -390,11 +695,40 @@ line_plan synthesis_plan(int len, const float* hifilt, int hisize, const float* 
   return p;
 }
 
+// The inputs of a synthesis pair (outputs 2i and 2i + 1) by position relative to 2i.
+pair_taps pair_taps_of(const line_plan& p) {
+  pair_taps t;
+  int lo = 0, hi = -1;
+  for (int k = 0; k < 2; ++k)
+    for (const auto& tap : p.taps[k]) {
+      const int q = tap.d + k;
+      if (hi < lo) lo = hi = q;
+      lo = std::min(lo, q);
+      hi = std::max(hi, q);
+    }
+  if (hi < lo) return t;
+  t.first = lo;
+  t.n = hi - lo + 1;
+  for (int k = 0; k < 2; ++k) {
+    bool first = true;  // taps come by increasing offset, the order of the sum
+    for (const auto& tap : p.taps[k]) {
+      const int at = tap.d + k - lo;
+      (k == 0 ? t.ce : t.co)[at] = tap.c;
+      t.use[at] |= k == 0 ? (first ? pair_taps::kEvenFirst : pair_taps::kEven)
+                          : (first ? pair_taps::kOddFirst : pair_taps::kOdd);
+      first = false;
+    }
+  }
+  t.standard_97 = is_97_pattern(t);
+  return t;
+}
+
 // Rows, polyphase: the padded line is split into its even and odd positions; every tap then
 // reads a shifted copy of one of those contiguous arrays, for the even or the odd outputs.
 class row_filter {
  public:
   explicit row_filter(const line_plan& p) : p_(p) {
+    if (p.interleaved_out) pairs_ = pair_taps_of(p);
     const int m = p.reach;
     pad_ = m / 2 + 1;
     span_ = (p.len + 1) / 2 + 2 * pad_;
@@ -421,16 +755,7 @@ class row_filter {
   }
   // Filters the line at s; its even outputs are left in out(0), the odd ones in out(1).
   void run(const float* s) {
-    for (int k = 0; k < 2; ++k) {
-      float* part = part_[k];
-      const float* from = s + p_.first[k];
-      if (p_.step[k] == 1) {
-        std::memcpy(part, from, sizeof(float) * static_cast<size_t>(p_.count[k]));
-      } else {
-        for (int q = 0; q < p_.count[k]; ++q) part[q] = from[2 * q];
-      }
-      for (const auto& b : border_[k]) part[b.q] = b.item < 0 ? 0.0f : s[b.item];
-    }
+    split(s);
     for (int k = 0; k < 2; ++k) {
       const int n = p_.count[k];
       if (taps_[k] == 0) {
@@ -444,7 +769,41 @@ class row_filter {
   }
   const float* out(int k) const { return out_[k]; }
 
+  // Synthesis only: filters the line at s into o, outputs in order (o may be s).
+  void run_interleaved(const float* s, float* o) {
+    split(s);
+    const float* x[kMaxPairInputs];
+    for (int k = 0; k < pairs_.n; ++k) {
+      const int q = pairs_.first + k;
+      const int odd = q & 1;
+      x[k] = part_[odd] + (q - odd) / 2;
+    }
+    const int n0 = p_.count[0], n1 = p_.count[1];
+    pair_interleaved(o, x, pairs_, n1);
+    if (n0 > n1) {  // a last even output without its odd one
+      float a = 0.0f;
+      for (int t = 0; t < taps_[0]; ++t) {
+        const float v = c_[0][t] * part_[src_[0][t]][off_[0][t] + n1];
+        a = t == 0 ? v : a + v;
+      }
+      o[2 * n1] = a;
+    }
+  }
+
  private:
+  void split(const float* s) {
+    for (int k = 0; k < 2; ++k) {
+      float* part = part_[k];
+      const float* from = s + p_.first[k];
+      if (p_.step[k] == 1) {
+        std::memcpy(part, from, sizeof(float) * static_cast<size_t>(p_.count[k]));
+      } else {
+        for (int q = 0; q < p_.count[k]; ++q) part[q] = from[2 * q];
+      }
+      for (const auto& b : border_[k]) part[b.q] = b.item < 0 ? 0.0f : s[b.item];
+    }
+  }
+
   struct border_item {
     int q;
     int item;
@@ -459,6 +818,7 @@ class row_filter {
   int src_[2][kMaxTaps] = {};
   int off_[2][kMaxTaps] = {};
   float c_[2][kMaxTaps] = {};
+  pair_taps pairs_;
 };
 
 // Columns: output item j of every column at once, as one row of n values, from the input rows
@@ -480,6 +840,19 @@ void column_output(float* o, const line_plan& p, int j, int n, Row row) {
   fir(o, x, c, k, n);
 }
 
+// Synthesis columns: every output row j < len of n values into out_row(j), from the input rows
+// row(k) as column_output reads them, two rows at a time.
+template <typename Row, typename OutRow>
+void synthesis_columns(const line_plan& p, const pair_taps& pairs, int n, Row row, OutRow out_row) {
+  const int len = p.len;
+  const float* x[kMaxPairInputs];
+  for (int i = 0; 2 * i + 1 < len; ++i) {
+    for (int k = 0; k < pairs.n; ++k) x[k] = row(p.in(2 * i + pairs.first + k));
+    pair_split(out_row(2 * i), out_row(2 * i + 1), x, pairs, n);
+  }
+  if (len & 1) column_output(out_row(len - 1), p, len - 1, n, row);
+}
+
 // Rows of `lines` lines, line l read from src + l * src_step and written to dst + l * dst_step
 // (the same place works: the filter keeps its own copy of the line).
 void rows_between(float* dst, ptrdiff_t dst_step, const float* src, ptrdiff_t src_step, int lines,
@@ -488,6 +861,10 @@ void rows_between(float* dst, ptrdiff_t dst_step, const float* src, ptrdiff_t sr
   const int n0 = p.count[0], n1 = p.count[1];
   for (int l = 0; l < lines; ++l) {
     float* o = dst + l * dst_step;
+    if (p.interleaved_out) {
+      f.run_interleaved(src + l * src_step, o);
+      continue;
+    }
     f.run(src + l * src_step);
     const float *e = f.out(0), *d = f.out(1);
     if (p.interleaved_out) {
@@ -564,8 +941,8 @@ int synthesise_nodes(float* img, int width, const wavelet_tree& w_tree, const ws
     const line_plan cols =
         synthesis_plan(node.dy, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ic != 0);
     const auto row = [&](int k) { return k < 0 ? zero.data() : base + static_cast<ptrdiff_t>(k) * width; };
-    for (int j = 0; j < node.dy; ++j)
-      column_output(area + static_cast<ptrdiff_t>(cols.out(j)) * node.dx, cols, j, node.dx, row);
+    synthesis_columns(cols, pair_taps_of(cols), node.dx, row,
+                      [&](int j) { return area + static_cast<ptrdiff_t>(j) * node.dx; });
     rows_between(base, width, area, node.dx, node.dy,
                  synthesis_plan(node.dx, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ir != 0));
   }
@@ -617,12 +994,13 @@ int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wav
   return synthesise_nodes(image.data(), width, w_tree, dtt, 0);
 }
 
-int wsq_reconstruct_to_bytes(std::span<uint8_t> pixels, std::span<float> image, int width, int height,
+int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> image, int width, int height,
                              const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
                              float r_scale) {
   if (int rc = check_filters(dtt)) return rc;
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-  if (width <= 0 || height <= 0 || image.size() < n || pixels.size() < n) return -23;
+  pixels.clear();
+  if (width <= 0 || height <= 0 || image.size() < n || pixels.capacity() < n) return -23;
   float* img = image.data();
   if (int rc = synthesise_nodes(img, width, w_tree, dtt, 1)) return rc;
   // The whole image (node 0) in one sweep down the rows: each output row of the column pass is
@@ -633,20 +1011,30 @@ int wsq_reconstruct_to_bytes(std::span<uint8_t> pixels, std::span<float> image, 
   const line_plan rows = synthesis_plan(width, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize,
                                         w_tree[0].ir != 0);
   row_filter f(rows);
-  std::vector<float> line(static_cast<size_t>(width));
+  const pair_taps col_pairs = pair_taps_of(cols);
+  std::vector<float> lines(2 * static_cast<size_t>(width));
+  float* const even = lines.data();
+  float* const odd = even + width;
   const std::vector<float> zero(static_cast<size_t>(width), 0.0f);
+  // Each row goes out through a small buffer and is appended, so the output is written once.
+  std::vector<uint8_t> row_bytes(static_cast<size_t>(width));
   const auto row = [&](int k) { return k < 0 ? zero.data() : img + static_cast<ptrdiff_t>(k) * width; };
-  const int n0 = rows.count[0], n1 = rows.count[1];
-  for (int j = 0; j < height; ++j) {
-    column_output(line.data(), cols, j, width, row);
-    f.run(line.data());
-    const float *e = f.out(0), *d = f.out(1);
-    for (int i = 0; i < n1; ++i) {
-      line[static_cast<size_t>(2 * i)] = e[i];
-      line[static_cast<size_t>(2 * i + 1)] = d[i];
-    }
-    if (n0 > n1) line[static_cast<size_t>(2 * n1)] = e[n1];
-    floats_to_bytes(pixels.data() + static_cast<ptrdiff_t>(j) * width, line.data(), width, m_shift, r_scale);
+  const auto store = [&](float* line) {
+    f.run_interleaved(line, line);
+    floats_to_bytes(row_bytes.data(), line, width, m_shift, r_scale);
+    pixels.insert(pixels.end(), row_bytes.begin(), row_bytes.end());
+  };
+  const float* x[kMaxPairInputs];
+  int j = 0;
+  for (; j + 1 < height; j += 2) {
+    for (int k = 0; k < col_pairs.n; ++k) x[k] = row(cols.in(j + col_pairs.first + k));
+    pair_split(even, odd, x, col_pairs, width);
+    store(even);
+    store(odd);
+  }
+  if (j < height) {
+    column_output(even, cols, j, width, row);
+    store(even);
   }
   return 0;
 }

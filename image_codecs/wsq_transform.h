@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "image_codecs/wsq.h"
 
@@ -74,8 +75,9 @@ bool wsq_trees_usable(const wavelet_tree& w_tree, const quant_tree& q_tree);
 [[nodiscard]] int wsq_reconstruct(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
                                   const wsq_transform_table& dtt);
 // The same, with the last pass storing pixels as bytes (as float_image_to_bytes would) instead
-// of floats; image is left part-way transformed.
-[[nodiscard]] int wsq_reconstruct_to_bytes(std::span<uint8_t> pixels, std::span<float> image, int width, int height,
+// of floats into pixels, which must have room for width * height bytes reserved (it is cleared
+// first and never grows past that room); image is left part-way transformed.
+[[nodiscard]] int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> image, int width, int height,
                                            const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
                                            float r_scale);
 

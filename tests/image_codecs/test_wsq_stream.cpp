@@ -2,12 +2,15 @@
 // at markers, segment readers at their limits, Huffman table errors and the subband layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "image_codecs/wsq.h"
 #include "image_codecs/wsq_huffman.h"
+#include "image_codecs/wsq_quant.h"
 #include "image_codecs/wsq_stream.h"
 #include "image_codecs/wsq_transform.h"
 #include "support/synthetic_images.h"
@@ -340,6 +343,95 @@ TEST(WsqTransform, SubbandsTileTheImageAndTransformInverts) {
   quant_tree qt;
   build_wsq_trees(wt, qt, 16, 16);
   EXPECT_FALSE(wsq_trees_usable(wt, qt));
+}
+
+namespace {
+// One synthesis line the plain way: output j sums, by increasing offset d, the taps of the low
+// filter where j + d is even and of the high filter where it is odd, over the whole-sample
+// symmetric extension of the line stored as its low half and high half (high first if inverted).
+std::vector<float> plain_synthesis(const std::vector<float>& in, bool inverted, const wsq_transform_table& dtt) {
+  const int n = static_cast<int>(in.size());
+  const int nl = (n + 1) / 2, nh = n / 2;
+  const int low0 = inverted ? nh : 0, high0 = inverted ? 0 : nl;
+  const int cl = dtt.losize / 2, ch = dtt.hisize / 2, m = std::max(cl, ch);
+  std::vector<float> out(in.size());
+  for (int j = 0; j < n; ++j) {
+    float a = 0.0f;
+    bool first = true;
+    for (int d = -m; d <= m; ++d) {
+      const bool low = ((j + d) & 1) == 0;
+      const int c = low ? cl : ch;
+      if (d < -c || d > c) continue;
+      const float f = (low ? dtt.lofilt : dtt.hifilt)[static_cast<size_t>(c + d)];
+      if (f == 0.0f) continue;
+      float v = 0.0f;
+      if (n > 1) {
+        const int period = 2 * (n - 1);
+        int r = (j + d) % period;
+        if (r < 0) r += period;
+        if (r >= n) r = period - r;
+        v = in[static_cast<size_t>((r & 1) ? high0 + r / 2 : low0 + r / 2)];
+      } else if (low) {
+        v = in[0];
+      }
+      a = first ? f * v : a + f * v;
+      first = false;
+    }
+    out[static_cast<size_t>(j)] = a;
+  }
+  return out;
+}
+}  // namespace
+
+// The synthesis sums the taps of every output in order, one multiply and one add at a time, on
+// whatever vector width the processor picks: the same floats, bit for bit, as the plain sums
+// line by line, and the same bytes on the way out. Sizes reach every remainder of the widths.
+TEST(WsqTransform, SynthesisGivesThePlainSumsBitForBit) {
+  Bytes dtt_bytes;
+  ASSERT_EQ(putc_transform_table(wsq_analysis_lofilt, 9, wsq_analysis_hifilt, 7, dtt_bytes), 0);
+  ByteReader cur(dtt_bytes);
+  ASSERT_TRUE(cur.skip(2));
+  wsq_transform_table dtt;
+  ASSERT_EQ(getc_transform_table(dtt, cur), 0);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-100.0f, 100.0f);
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{64, 64}, {97, 61}, {333, 517}, {804, 752}}) {
+    wavelet_tree wt;
+    quant_tree qt;
+    build_wsq_trees(wt, qt, w, h);
+    std::vector<float> img(static_cast<size_t>(w) * h);
+    for (auto& v : img) v = rng() % 4 == 0 ? 0.0f : u(rng);
+    std::vector<float> plain = img;
+    for (int n = W_TREELEN - 1; n >= 0; --n) {
+      const wavelet_node& node = wt[static_cast<size_t>(n)];
+      std::vector<float> line;
+      for (int x = node.x; x < node.x + node.dx; ++x) {
+        line.clear();
+        for (int y = node.y; y < node.y + node.dy; ++y) line.push_back(plain[static_cast<size_t>(y) * w + x]);
+        line = plain_synthesis(line, node.ic != 0, dtt);
+        for (int y = node.y; y < node.y + node.dy; ++y) plain[static_cast<size_t>(y) * w + x] = line[static_cast<size_t>(y - node.y)];
+      }
+      for (int y = node.y; y < node.y + node.dy; ++y) {
+        float* row = plain.data() + static_cast<size_t>(y) * w + node.x;
+        line.assign(row, row + node.dx);
+        line = plain_synthesis(line, node.ir != 0, dtt);
+        std::copy(line.begin(), line.end(), row);
+      }
+    }
+    std::vector<float> ours = img;
+    ASSERT_EQ(wsq_reconstruct(ours, w, h, wt, dtt), 0);
+    size_t differ = 0;
+    for (size_t i = 0; i < ours.size(); ++i) differ += std::memcmp(&ours[i], &plain[i], sizeof(float)) != 0;
+    EXPECT_EQ(differ, 0u) << w << "x" << h;
+
+    Bytes want(img.size());
+    float_image_to_bytes(want, plain, 110.0f, 0.75f);
+    std::vector<uint8_t> got;
+    got.reserve(img.size());
+    std::vector<float> scratch = img;
+    ASSERT_EQ(wsq_reconstruct_to_bytes(got, scratch, w, h, wt, dtt, 110.0f, 0.75f), 0);
+    EXPECT_EQ(got, want) << w << "x" << h;
+  }
 }
 
 TEST(WsqStreamUtilities, TableBytesTotal) {
