@@ -8,8 +8,8 @@
 // block already touched, ratio_to_read (file reads) over a plain fread of the
 // same file into a fresh block; both peers run in turn with the read in every
 // iteration. peak_ratio is the most the heap grew during one open of the
-// transaction into an empty store, over the transaction's size (the caller's
-// own block not counted).
+// transaction into an empty store, over the transaction's size (a block the
+// caller holds or hands over not counted).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -173,9 +173,16 @@ const std::vector<uint8_t>& LargeTransaction() {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-// How much the heap grows at most while open() runs, over size.
+// How much the heap grows at most while open() runs, over size. The field
+// catalogues are built for the process on first use (about 1 MB, whatever
+// the file's size): one read before the first measure keeps them out of it.
 template <typename Open>
 double PeakRatio(size_t size, Open open) {
+  static const bool catalogues_built = [] {
+    BenchStore store;
+    return nist::ReadTransactionBuffer(LargeTransaction()) == 1;
+  }();
+  benchmark::DoNotOptimize(catalogues_built);
   const size_t before = g_heap_live.load();
   g_heap_peak = before;
   open();
@@ -249,6 +256,39 @@ void BM_Large_FreshRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_Large_FreshRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The caller hands its block over (with room for the spare byte): no copy.
+// Each block is made, and the one the store held released, outside the timing.
+void BM_Large_MoveRead(benchmark::State& state) {
+  const auto& bytes = LargeTransaction();
+  BenchStore store;
+  auto block_of = [&] {
+    nist::TransactionBytes block;
+    block.reserve(bytes.size() + 1);
+    block.assign(bytes.begin(), bytes.end());
+    return block;
+  };
+  nist::TransactionBytes block = block_of();
+  const double peak =
+      PeakRatio(bytes.size(), [&] { benchmark::DoNotOptimize(nist::ReadTransactionBuffer(std::move(block))); });
+  CopyPeer peer(bytes);
+  double read = 0, copy = 0;
+  for (auto _ : state) {
+    nist::SetTransactionBytes({});
+    block = block_of();
+    const auto t = Clock::now();
+    benchmark::DoNotOptimize(nist::ReadTransactionBuffer(std::move(block)));
+    const double s = Seconds(t);
+    state.SetIterationTime(s);
+    read += s;
+    copy += peer.Run();
+  }
+  state.counters["ratio_to_copy"] = read / copy;
+  state.counters["peak_ratio"] = peak;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+// A fixed count: the timed part is short beside the copy each iteration makes.
+BENCHMARK(BM_Large_MoveRead)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // The same transaction opened from a file, as File > Open does.
 void BM_Large_FileRead(benchmark::State& state) {
