@@ -5,9 +5,11 @@
 // plain-copy peer in the same run, re-parsed in refill mode and copied.
 //
 // ratio_to_copy is the read's time over a memcpy of the same bytes into a
-// block already touched, ratio_to_read (file reads) over a plain fread of the
-// same file into a fresh block; both peers run in turn with the read in every
-// iteration. peak_ratio is the most the heap grew during one open of the
+// block already touched, ratio_to_new_copy over a copy into a new vector, and
+// ratio_to_read (file reads) over a plain fread of the same file into a fresh
+// block: the first touch of a new 50 MB block costs many times the copy
+// itself, so reads that need one are set beside a peer that needs one too.
+// The peers run in turn with the read in every iteration. peak_ratio is the most the heap grew during one open of the
 // transaction into an empty store, over the transaction's size (a block the
 // caller holds or hands over not counted).
 #include <benchmark/benchmark.h>
@@ -256,6 +258,35 @@ void BM_Large_FreshRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_Large_FreshRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The span form into an empty store, which must first get a block of its
+// own: beside a copy of the bytes into a new vector (the same page faults).
+void BM_Large_ReadIntoEmptyStore(benchmark::State& state) {
+  const auto& bytes = LargeTransaction();
+  CopyPeer peer(bytes);
+  double read = 0, fresh_copy = 0, copy = 0;
+  for (auto _ : state) {
+    {
+      BenchStore store;
+      const auto t = Clock::now();
+      benchmark::DoNotOptimize(nist::ReadTransactionBuffer(bytes));
+      const double s = Seconds(t);
+      state.SetIterationTime(s);
+      read += s;
+    }
+    const auto t = Clock::now();
+    {
+      std::vector<uint8_t> fresh(bytes);
+      benchmark::DoNotOptimize(fresh.data());
+      fresh_copy += Seconds(t);
+    }
+    copy += peer.Run();
+  }
+  state.counters["ratio_to_new_copy"] = read / fresh_copy;
+  state.counters["ratio_to_copy"] = read / copy;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Large_ReadIntoEmptyStore)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The caller hands its block over (with room for the spare byte): no copy.
 // Each block is made, and the one the store held released, outside the timing.
