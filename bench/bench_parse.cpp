@@ -1,13 +1,30 @@
 // Parse cost of the traditional reader: Type-2 records of growing field
 // counts (the cost per record follows its fields, not its 16384-row table),
 // a file of many minimal records (the cost per record object), and a 50 MB
-// transaction read fresh, re-parsed in refill mode and copied.
+// transaction read from a memory block and from a file, each beside its
+// plain-copy peer in the same run, re-parsed in refill mode and copied.
+//
+// ratio_to_copy is the read's time over a memcpy of the same bytes into a
+// block already touched, ratio_to_new_copy over a copy into a new vector, and
+// ratio_to_read (file reads) over a plain fread of the same file into a fresh
+// block: the first touch of a new 50 MB block costs many times the copy
+// itself, so reads that need one are set beside a peer that needs one too.
+// The peers run in turn with the read in every iteration. peak_ratio is the most the heap grew during one open of the
+// transaction into an empty store, over the transaction's size (a block the
+// caller holds or hands over not counted).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,6 +32,34 @@
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_file.h"
 #include "support/bench_support.h"
+
+// Heap accounting for the peak figures: every operator new block counted by
+// its usable size while it lives.
+std::atomic<size_t> g_heap_live{0};
+std::atomic<size_t> g_heap_peak{0};
+
+void* CountedAllocation(size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  const size_t live = g_heap_live += malloc_usable_size(p);
+  size_t peak = g_heap_peak.load(std::memory_order_relaxed);
+  while (live > peak && !g_heap_peak.compare_exchange_weak(peak, live)) {
+  }
+  return p;
+}
+
+void CountedRelease(void* p) noexcept {
+  if (!p) return;
+  g_heap_live -= malloc_usable_size(p);
+  std::free(p);
+}
+
+void* operator new(size_t n) { return CountedAllocation(n); }
+void* operator new[](size_t n) { return CountedAllocation(n); }
+void operator delete(void* p) noexcept { CountedRelease(p); }
+void operator delete[](void* p) noexcept { CountedRelease(p); }
+void operator delete(void* p, size_t) noexcept { CountedRelease(p); }
+void operator delete[](void* p, size_t) noexcept { CountedRelease(p); }
 
 namespace {
 
@@ -127,13 +172,184 @@ const std::vector<uint8_t>& LargeTransaction() {
   return bytes;
 }
 
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// How much the heap grows at most while open() runs, over size. The field
+// catalogues are built for the process on first use (about 1 MB, whatever
+// the file's size): one read before the first measure keeps them out of it.
+template <typename Open>
+double PeakRatio(size_t size, Open open) {
+  static const bool catalogues_built = [] {
+    BenchStore store;
+    return nist::ReadTransactionBuffer(LargeTransaction()) == 1;
+  }();
+  benchmark::DoNotOptimize(catalogues_built);
+  const size_t before = g_heap_live.load();
+  g_heap_peak = before;
+  open();
+  return static_cast<double>(g_heap_peak.load() - before) / static_cast<double>(size);
+}
+
+// The large transaction as a file, written once and removed at exit.
+const std::string& LargeFile() {
+  struct File {
+    std::string path;
+    File() {
+      path = (std::filesystem::temp_directory_path() / ("pellomar-bench-parse-" + std::to_string(getpid()) + ".an2"))
+                 .string();
+      const auto& bytes = LargeTransaction();
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+      std::fclose(f);
+    }
+    ~File() { std::filesystem::remove(path); }
+  };
+  static const File file;
+  return file.path;
+}
+
+// A plain read of a whole file into a fresh block (not zero-filled).
+size_t PlainFileRead(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) std::abort();
+  std::fseek(f, 0, SEEK_END);
+  const auto size = static_cast<size_t>(std::ftell(f));
+  std::rewind(f);
+  std::unique_ptr<uint8_t[]> block(new uint8_t[size + 1]);
+  const size_t n = std::fread(block.get(), 1, size, f);
+  std::fclose(f);
+  benchmark::DoNotOptimize(block.get());
+  return n;
+}
+
+// A memcpy of the bytes into a block already touched: the copy peer.
+struct CopyPeer {
+  explicit CopyPeer(const std::vector<uint8_t>& bytes) : bytes(bytes), copy(bytes.size() + 1, 1) {}
+  double Run() {
+    const auto t = Clock::now();
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::ClobberMemory();
+    return Seconds(t);
+  }
+  const std::vector<uint8_t>& bytes;
+  std::vector<uint8_t> copy;
+};
+
+// The caller's block read through the span form: the store copies it, into
+// the block it already holds after the first read (the peak is taken then).
 void BM_Large_FreshRead(benchmark::State& state) {
-  BenchStore store;
   const auto& bytes = LargeTransaction();
-  for (auto _ : state) benchmark::DoNotOptimize(nist::ReadTransactionBuffer(bytes));
+  BenchStore store;
+  const double peak =
+      PeakRatio(bytes.size(), [&] { benchmark::DoNotOptimize(nist::ReadTransactionBuffer(bytes)); });
+  CopyPeer peer(bytes);
+  double read = 0, copy = 0;
+  for (auto _ : state) {
+    const auto t = Clock::now();
+    benchmark::DoNotOptimize(nist::ReadTransactionBuffer(bytes));
+    const double s = Seconds(t);
+    state.SetIterationTime(s);
+    read += s;
+    copy += peer.Run();
+  }
+  state.counters["ratio_to_copy"] = read / copy;
+  state.counters["peak_ratio"] = peak;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_Large_FreshRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Large_FreshRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The span form into an empty store, which must first get a block of its
+// own: beside a copy of the bytes into a new vector (the same page faults).
+void BM_Large_ReadIntoEmptyStore(benchmark::State& state) {
+  const auto& bytes = LargeTransaction();
+  CopyPeer peer(bytes);
+  double read = 0, fresh_copy = 0, copy = 0;
+  for (auto _ : state) {
+    {
+      BenchStore store;
+      const auto t = Clock::now();
+      benchmark::DoNotOptimize(nist::ReadTransactionBuffer(bytes));
+      const double s = Seconds(t);
+      state.SetIterationTime(s);
+      read += s;
+    }
+    const auto t = Clock::now();
+    {
+      std::vector<uint8_t> fresh(bytes);
+      benchmark::DoNotOptimize(fresh.data());
+      fresh_copy += Seconds(t);
+    }
+    copy += peer.Run();
+  }
+  state.counters["ratio_to_new_copy"] = read / fresh_copy;
+  state.counters["ratio_to_copy"] = read / copy;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Large_ReadIntoEmptyStore)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The caller hands its block over (with room for the spare byte): no copy.
+// Each block is made, and the one the store held released, outside the timing.
+void BM_Large_MoveRead(benchmark::State& state) {
+  const auto& bytes = LargeTransaction();
+  BenchStore store;
+  auto block_of = [&] {
+    nist::TransactionBytes block;
+    block.reserve(bytes.size() + 1);
+    block.assign(bytes.begin(), bytes.end());
+    return block;
+  };
+  nist::TransactionBytes block = block_of();
+  const double peak =
+      PeakRatio(bytes.size(), [&] { benchmark::DoNotOptimize(nist::ReadTransactionBuffer(std::move(block))); });
+  CopyPeer peer(bytes);
+  double read = 0, copy = 0;
+  for (auto _ : state) {
+    nist::SetTransactionBytes({});
+    block = block_of();
+    const auto t = Clock::now();
+    benchmark::DoNotOptimize(nist::ReadTransactionBuffer(std::move(block)));
+    const double s = Seconds(t);
+    state.SetIterationTime(s);
+    read += s;
+    copy += peer.Run();
+  }
+  state.counters["ratio_to_copy"] = read / copy;
+  state.counters["peak_ratio"] = peak;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+// A fixed count: the timed part is short beside the copy each iteration makes.
+BENCHMARK(BM_Large_MoveRead)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// The same transaction opened from a file, as File > Open does.
+void BM_Large_FileRead(benchmark::State& state) {
+  const auto& bytes = LargeTransaction();
+  const std::string& path = LargeFile();
+  double peak = 0;
+  {
+    BenchStore fresh;
+    peak = PeakRatio(bytes.size(), [&] { benchmark::DoNotOptimize(nist::ReadTransactionFile(path)); });
+  }
+  BenchStore store;
+  CopyPeer peer(bytes);
+  double read = 0, plain = 0, copy = 0;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    benchmark::DoNotOptimize(nist::ReadTransactionFile(path));
+    const double s = Seconds(t);
+    state.SetIterationTime(s);
+    read += s;
+    t = Clock::now();
+    benchmark::DoNotOptimize(PlainFileRead(path));
+    plain += Seconds(t);
+    copy += peer.Run();
+  }
+  state.counters["ratio_to_read"] = read / plain;
+  state.counters["ratio_to_copy"] = read / copy;
+  state.counters["peak_ratio"] = peak;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Large_FileRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The re-parse after every edit: flags at 0, the objects refilled in place.
 void BM_Large_RefillParse(benchmark::State& state) {

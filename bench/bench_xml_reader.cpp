@@ -182,7 +182,7 @@ void BM_XmlParseVsCopy(benchmark::State& state) {
       ok = ok && document.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
       pugi_load += Seconds(start);
     }
-    std::vector<uint8_t> bytes(text.begin(), text.end());  // what the file read hands over
+    platform::ByteBuffer bytes(text.begin(), text.end());  // what the file read hands over
     start = Clock::now();
     {
       auto document = nist::LoadXmlDocument(std::move(bytes));

@@ -41,7 +41,10 @@ bool EnsureFolder(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
-ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+namespace {
+
+template <typename Bytes>
+ReadStatus ReadWholeFileInto(const std::string& path, Bytes& out) {
   std::error_code ec;
   if (!fs::exists(path, ec)) return ReadStatus::NotFound;
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -83,6 +86,11 @@ ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   std::fclose(f);
   return status;
 }
+
+}  // namespace
+
+ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) { return ReadWholeFileInto(path, out); }
+ReadStatus ReadWholeFile(const std::string& path, ByteBuffer& out) { return ReadWholeFileInto(path, out); }
 
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
   fs::path target(path);

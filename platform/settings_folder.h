@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_buffer.h"
+
 namespace platform {
 
 // "<config home>/Halvory/<program>/" with a trailing separator: on Linux the
@@ -20,6 +22,8 @@ bool EnsureFolder(const std::string& path);
 // is addressed with 32-bit positions by its peers).
 enum class ReadStatus { Ok, NotFound, NotAccessible, TooLarge };
 ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+// The same into a block that is not zero-filled before the read.
+ReadStatus ReadWholeFile(const std::string& path, ByteBuffer& out);
 
 // Writes through a temporary file in the target folder and renames it over
 // the target, so an existing file survives any failure.

@@ -22,6 +22,14 @@ Clock g_clock;
 // arrays hold 1025 entries.
 int ClampType1Rows(int rows) { return rows < 2 ? 2 : (rows > 1025 ? 1025 : rows); }
 
+// A copy with room for the spare byte, so adding it moves nothing.
+TransactionBytes CopyWithSpareRoom(std::span<const uint8_t> bytes) {
+  TransactionBytes copy;
+  copy.reserve(bytes.size() + 1);
+  copy.assign(bytes.begin(), bytes.end());
+  return copy;
+}
+
 }  // namespace
 
 
@@ -158,18 +166,23 @@ void SetAllRecordTypeFlags(bool value) {
   s.record_edited.fill(value);
 }
 
-void SetTransactionBytes(std::vector<uint8_t> bytes) {
+void SetTransactionBytes(const std::vector<uint8_t>& bytes) { TakeTransactionBytes(CopyWithSpareRoom(bytes)); }
+
+void TakeTransactionBytes(TransactionBytes bytes) {
   TransactionStore& s = Store();
-  s.buffer_length = static_cast<int64_t>(bytes.size());
+  const auto length = static_cast<int64_t>(bytes.size());
+  // Exactly one byte more, never the doubling growth of a full vector.
+  if (bytes.capacity() == bytes.size()) bytes.reserve(bytes.size() + 1);
   bytes.push_back(0);  // the spare byte after the data
   s.transaction_buffer = std::move(bytes);
+  s.buffer_length = length;
 }
 
 void CopyTransactionBytes(std::span<const uint8_t> bytes) {
   TransactionStore& s = Store();
   const uint8_t* own = s.transaction_buffer.data();
   if (!bytes.empty() && bytes.data() < own + s.transaction_buffer.size() && own < bytes.data() + bytes.size()) {
-    SetTransactionBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));  // the caller's bytes are ours
+    TakeTransactionBytes(CopyWithSpareRoom(bytes));  // the caller's bytes are ours
     return;
   }
   s.transaction_buffer.clear();

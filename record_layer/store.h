@@ -14,12 +14,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_buffer.h"
 #include "record_layer/record.h"
 #include "record_layer/record_types.h"
 #include "record_layer/report_error.h"
 #include "record_layer/xml/owned_document.h"
 
 namespace nist {
+
+// The block a traditional transaction is held in: sized without zero-filling,
+// since it is always filled right after (a file read, a copy, an edit splice).
+using TransactionBytes = platform::ByteBuffer;
 
 // The encodings a transaction is held in.
 enum class Encoding { kTraditional, kXml };
@@ -65,13 +70,13 @@ struct TransactionStore {
 
   // The transaction. transaction_buffer always holds buffer_length + 1 bytes;
   // the spare last byte is 0 and never written.
-  std::vector<uint8_t> transaction_buffer;
+  TransactionBytes transaction_buffer;
   int64_t buffer_length = 0;
   Encoding current_encoding = Encoding::kTraditional;
   OwnedXmlDocument xml_document;
   std::string xml_text;  // serialised xml_document, made on demand
   bool xml_text_valid = false;
-  std::vector<uint8_t> edit_buffer;
+  TransactionBytes edit_buffer;
   std::string list_separator = ", ";
 
   // Errors.
@@ -176,8 +181,11 @@ void InitLibraryOnceIfNeeded();
 void ClearTransactionState();
 void FreeLibraryState();
 void SetAllRecordTypeFlags(bool value);
-// Replaces the transaction bytes (adds the zero spare byte).
-void SetTransactionBytes(std::vector<uint8_t> bytes);
+// Replaces the transaction bytes with a copy (adds the zero spare byte).
+void SetTransactionBytes(const std::vector<uint8_t>& bytes);
+// Takes the block over as the transaction bytes (adds the zero spare byte);
+// a block with room for one more byte is kept where it is, never copied.
+void TakeTransactionBytes(TransactionBytes bytes);
 // The same from a copy of the caller's bytes, reusing the buffer's memory
 // when it is large enough (a re-read of a big file allocates nothing).
 void CopyTransactionBytes(std::span<const uint8_t> bytes);

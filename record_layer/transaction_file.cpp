@@ -17,6 +17,33 @@ namespace {
 
 constexpr std::string_view kNotNistData = "Error: file does not contain valid NIST data.";
 
+enum class BlockKind { kRefused, kTraditional, kXml };
+
+// The checks both forms of ReadTransactionBuffer make before a block is read
+// (a refusal is reported).
+BlockKind ClassifyBlock(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 3) {
+    ReportError(std::string(kNotNistData));
+    return BlockKind::kRefused;
+  }
+  if (bytes[0] == '<' || bytes[1] == '?' || bytes[2] == 'x' || bytes[2] == 'm' || bytes[2] == 'l')
+    return BlockKind::kXml;
+  if (!(bytes[0] == '1' && bytes[1] == '.' && bytes[2] == '0')) {
+    ReportError(std::string(kNotNistData));
+    return BlockKind::kRefused;
+  }
+  if (bytes.size() >= (size_t{1} << 31)) {
+    ReportError(std::string(kNotNistData));
+    return BlockKind::kRefused;
+  }
+  return BlockKind::kTraditional;
+}
+
+void BeginTraditionalRead() {
+  Store().current_encoding = Encoding::kTraditional;
+  SetAllRecordTypeFlags(true);
+}
+
 std::string LowerExtension(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
   size_t dot = name.rfind('.');
@@ -30,7 +57,7 @@ std::string LowerExtension(const std::string& path) {
 // document first, so a text that does not parse leaves the open transaction,
 // its encoding and its document as they were. The document is parsed in the
 // bytes handed over and keeps them.
-int ReadXmlText(std::vector<uint8_t>&& bytes) {
+int ReadXmlText(platform::ByteBuffer&& bytes) {
   TransactionStore& s = Store();
   auto document = LoadXmlDocument(std::move(bytes));
   if (!document) {
@@ -63,7 +90,7 @@ int ReadXmlText(std::vector<uint8_t>&& bytes) {
 
 int ReadTransactionFile(const std::string& path) {
   InitLibraryOnceIfNeeded();
-  std::vector<uint8_t> bytes;
+  TransactionBytes bytes;
   const auto status = platform::ReadWholeFile(path, bytes);
   if (status == platform::ReadStatus::NotFound) {
     ReportError("Error: file not found. Unable to read file:\n" + path);
@@ -74,38 +101,30 @@ int ReadTransactionFile(const std::string& path) {
     return 0;
   }
   if (LowerExtension(path) == ".xml") return ReadXmlText(std::move(bytes));
+  // The file's bytes become the transaction as they are: no second copy.
   // Nothing of the open transaction changes, its encoding included, until
   // the new bytes are known to be a transaction.
-  if (bytes.size() < 3 || !(bytes[0] == '1' && bytes[1] == '.' && bytes[2] == '0')) {
-    // The same test as for a memory block: no Type-1 tag, no transaction.
-    return ReadTransactionBuffer(bytes);
-  }
-  // The file's bytes become the transaction as they are: no second copy.
-  Store().current_encoding = Encoding::kTraditional;
-  SetAllRecordTypeFlags(true);
-  SetTransactionBytes(std::move(bytes));
+  return ReadTransactionBuffer(std::move(bytes));
+}
+
+int ReadTransactionBuffer(std::span<const uint8_t> bytes) {
+  InitLibraryOnceIfNeeded();
+  const BlockKind kind = ClassifyBlock(bytes);
+  if (kind == BlockKind::kXml) return ReadXmlText(platform::ByteBuffer(bytes.begin(), bytes.end()));
+  if (kind != BlockKind::kTraditional) return 0;
+  BeginTraditionalRead();
+  CopyTransactionBytes(bytes);
   ParseTraditionalTransaction();
   return 1;
 }
-int ReadTransactionBuffer(std::span<const uint8_t> bytes) {
+
+int ReadTransactionBuffer(TransactionBytes&& bytes) {
   InitLibraryOnceIfNeeded();
-  if (bytes.size() < 3) {
-    ReportError(std::string(kNotNistData));
-    return 0;
-  }
-  if (bytes[0] == '<' || bytes[1] == '?' || bytes[2] == 'x' || bytes[2] == 'm' || bytes[2] == 'l')
-    return ReadXmlText(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  if (!(bytes[0] == '1' && bytes[1] == '.' && bytes[2] == '0')) {
-    ReportError(std::string(kNotNistData));
-    return 0;
-  }
-  if (bytes.size() >= (size_t{1} << 31)) {
-    ReportError(std::string(kNotNistData));
-    return 0;
-  }
-  Store().current_encoding = Encoding::kTraditional;
-  SetAllRecordTypeFlags(true);
-  CopyTransactionBytes(bytes);
+  const BlockKind kind = ClassifyBlock(bytes);
+  if (kind == BlockKind::kXml) return ReadXmlText(platform::ByteBuffer(bytes.begin(), bytes.end()));
+  if (kind != BlockKind::kTraditional) return 0;
+  BeginTraditionalRead();
+  TakeTransactionBytes(std::move(bytes));
   ParseTraditionalTransaction();
   return 1;
 }

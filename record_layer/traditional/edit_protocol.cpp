@@ -38,7 +38,7 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
   const uint8_t* old_bytes = s.transaction_buffer.data();
   try {
     // reserve + insert: each byte written once, no zero fill first.
-    std::vector<uint8_t> next;
+    TransactionBytes next;
     next.reserve(static_cast<size_t>(new_length) + 1);
     at = 0;
     for (const ByteSplice& splice : splices) {
@@ -58,7 +58,7 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
   }
   // The swap: the old block goes, edit_buffer keeps nothing of its own.
   s.transaction_buffer.swap(s.edit_buffer);
-  s.edit_buffer = std::vector<uint8_t>();
+  s.edit_buffer = TransactionBytes();
   s.buffer_length = new_length;
   const int slot = TypeSlot(recreate_type);
   if (slot > 0) s.create_record_objects[static_cast<size_t>(slot)] = true;

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/byte_buffer.h"
+
 namespace pugi {
 class xml_document;
 }
@@ -23,7 +25,7 @@ class OwnedXmlDocument {
   // A document that refers to no outside bytes (built in code).
   OwnedXmlDocument(std::unique_ptr<pugi::xml_document> document) noexcept;
   // A document parsed inside `source`, which it keeps.
-  OwnedXmlDocument(std::unique_ptr<pugi::xml_document> document, std::vector<uint8_t> source) noexcept;
+  OwnedXmlDocument(std::unique_ptr<pugi::xml_document> document, platform::ByteBuffer source) noexcept;
   OwnedXmlDocument(OwnedXmlDocument&& other) noexcept;
   OwnedXmlDocument& operator=(OwnedXmlDocument&& other) noexcept;
   OwnedXmlDocument(const OwnedXmlDocument&) = delete;
@@ -42,7 +44,7 @@ class OwnedXmlDocument {
 
  private:
   // Declared before the document, so the document goes first.
-  std::vector<uint8_t> source_;
+  platform::ByteBuffer source_;
   std::unique_ptr<pugi::xml_document> document_;
 };
 

@@ -165,8 +165,8 @@ pugi::xml_node AppendElement(pugi::xml_node parent, std::string_view name) {
   return child;
 }
 
-OwnedXmlDocument LoadDocument(std::vector<uint8_t>&& bytes) {
-  std::vector<uint8_t> source = std::move(bytes);
+OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes) {
+  platform::ByteBuffer source = std::move(bytes);
   auto document = std::make_unique<pugi::xml_document>();
   // A DOCTYPE is kept as text so that a save writes it back; pugixml never
   // reads its subset or expands an entity it declares. parse_default leaves
@@ -182,7 +182,7 @@ OwnedXmlDocument LoadDocument(std::vector<uint8_t>&& bytes) {
 }
 
 OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes) {
-  return LoadDocument(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  return LoadDocument(platform::ByteBuffer(bytes.begin(), bytes.end()));
 }
 
 bool NestedDeeperThan(const pugi::xml_document& document, int limit) {
@@ -220,7 +220,7 @@ OwnedXmlDocument::OwnedXmlDocument() noexcept = default;
 OwnedXmlDocument::OwnedXmlDocument(std::nullptr_t) noexcept {}
 OwnedXmlDocument::OwnedXmlDocument(std::unique_ptr<pugi::xml_document> document) noexcept
     : document_(std::move(document)) {}
-OwnedXmlDocument::OwnedXmlDocument(std::unique_ptr<pugi::xml_document> document, std::vector<uint8_t> source) noexcept
+OwnedXmlDocument::OwnedXmlDocument(std::unique_ptr<pugi::xml_document> document, platform::ByteBuffer source) noexcept
     : source_(std::move(source)), document_(std::move(document)) {}
 OwnedXmlDocument::OwnedXmlDocument(OwnedXmlDocument&& other) noexcept
     : source_(std::move(other.source_)), document_(std::move(other.document_)) {
@@ -238,7 +238,7 @@ OwnedXmlDocument::~OwnedXmlDocument() = default;
 
 void OwnedXmlDocument::reset() noexcept {
   document_.reset();
-  source_ = std::vector<uint8_t>();
+  source_ = platform::ByteBuffer();
 }
 
 }  // namespace nist

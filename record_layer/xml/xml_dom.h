@@ -68,7 +68,7 @@ pugi::xml_node AppendElement(pugi::xml_node parent, std::string_view name);
 // dropping whitespace-only text. Empty when it is not well-formed or has no
 // root element. The bytes handed over are parsed where they are and kept by
 // the document; the span form parses a copy.
-OwnedXmlDocument LoadDocument(std::vector<uint8_t>&& bytes);
+OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes);
 OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes);
 // True when some element lies more than `limit` elements deep (the root
 // element is at depth 1). Walks without recursion and stops at the first

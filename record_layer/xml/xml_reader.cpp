@@ -101,7 +101,7 @@ std::string XmlElementPathChoicesOf(int record_type, int field, std::string_view
 
 // ---------------------------------------------------------------------------
 
-OwnedXmlDocument LoadXmlDocument(std::vector<uint8_t>&& bytes) { return dom::LoadDocument(std::move(bytes)); }
+OwnedXmlDocument LoadXmlDocument(platform::ByteBuffer&& bytes) { return dom::LoadDocument(std::move(bytes)); }
 OwnedXmlDocument LoadXmlDocument(std::span<const uint8_t> bytes) { return dom::LoadDocument(bytes); }
 
 std::string_view XmlRecordElementName(int record_type) {

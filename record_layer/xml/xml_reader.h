@@ -20,7 +20,7 @@ namespace nist {
 // Parses an XML text (comments and declaration kept; no DTD or external
 // entity is ever resolved). Empty when the text is not well-formed. Bytes
 // handed over are parsed in place and kept by the document.
-OwnedXmlDocument LoadXmlDocument(std::vector<uint8_t>&& bytes);
+OwnedXmlDocument LoadXmlDocument(platform::ByteBuffer&& bytes);
 OwnedXmlDocument LoadXmlDocument(std::span<const uint8_t> bytes);
 
 // Reads Store().xml_document into the store: Type-1 table, record objects,

@@ -9,6 +9,7 @@
 #include "record_layer/record_slots.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_file.h"
+#include "support/record_helpers.h"
 #include "support/store_fixture.h"
 
 using namespace nist;
@@ -60,6 +61,31 @@ TEST_F(SamplesTest, EveryWalkCompletes) {
     for (const auto& [type, count] : counts) EXPECT_EQ(S().List(type).size(), count) << name << " Type-" << type;
   }
   EXPECT_EQ(files, 29);
+}
+
+// The file reader hands its block over and a caller may move one in: both
+// read every sample exactly as a copy of the same bytes reads.
+TEST_F(SamplesTest, MovedBlocksReadAsCopiedOnes) {
+  for (const auto& entry : std::filesystem::directory_iterator(kSamples)) {
+    if (entry.path().extension() != ".an2") continue;
+    const std::string name = entry.path().filename().string();
+    const std::string bytes = fixture::ReadFile(entry.path().string());
+    messages.clear();
+    ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), 1) << name;
+    const std::string copied = fixture::ReadSummary();
+    const auto copied_messages = messages;
+
+    messages.clear();
+    ASSERT_EQ(ReadTransactionBuffer(TransactionBytes(bytes.begin(), bytes.end())), 1) << name;
+    EXPECT_EQ(fixture::ReadSummary(), copied) << name;
+    EXPECT_EQ(messages, copied_messages) << name;
+
+    messages.clear();
+    ASSERT_EQ(ReadTransactionFile(entry.path().string()), 1) << name;
+    EXPECT_EQ(fixture::ReadSummary(), copied) << name;
+    EXPECT_EQ(messages, copied_messages) << name;
+    EXPECT_EQ(S().transaction_buffer.capacity(), bytes.size() + 1) << name;
+  }
 }
 
 // Values taken once from the files' own headers.

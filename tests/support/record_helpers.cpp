@@ -29,6 +29,32 @@ std::string TraditionalEditTest::Bytes() const {
   return std::string(reinterpret_cast<const char*>(s.transaction_buffer.data()), static_cast<size_t>(s.buffer_length));
 }
 
+std::string ReadSummary() {
+  const nist::TransactionStore& s = nist::Store();
+  std::string out = "length " + std::to_string(s.buffer_length) + " encoding " +
+                    std::to_string(static_cast<int>(s.current_encoding)) + " error " + s.last_error + "\n";
+  out += "cnt " + s.type1_cnt + "\n";
+  for (const auto& [row, value] : s.type1_grid.Values()) out += "1." + std::to_string(row) + "=" + value + "\n";
+  for (int type : nist::kRecordTypes) {
+    if (!s.Present(type) && s.List(type).empty()) continue;
+    out += "type " + std::to_string(type) + " present " + std::to_string(s.Present(type)) + " objects " +
+           std::to_string(s.List(type).size()) + "\n";
+    for (const auto& r : s.List(type)) {
+      out += " record " + std::to_string(r->record_start) + ".." + std::to_string(r->record_end) + " LEN " +
+             std::to_string(r->LEN) + " IDC " + r->IDC + " RCC " + r->RCC + " data ";
+      out += r->image_data ? std::to_string(r->image_data - s.Bytes()) : std::string("none");
+      out += "+" + std::to_string(r->image_length) + "\n";
+      for (const auto& [row, value] : r->field_table.Values())
+        out += "  " + std::to_string(row) + "=" + value + " at " + std::to_string(r->FieldStart(row)) + ".." +
+               std::to_string(r->FieldEnd(row)) + "\n";
+      for (size_t i = 0; i < r->subfield_values.size(); ++i)
+        if (!r->subfield_values[i].empty()) out += "  slot " + std::to_string(i) + "=" + r->subfield_values[i] + "\n";
+      if (r->minutiae_table) out += "  minutiae rows " + std::to_string(r->minutiae_table->RowCount()) + "\n";
+    }
+  }
+  return out;
+}
+
 std::string Damaged(const std::string& base, int i, std::mt19937& rng,
                     const std::function<void(std::string&)>& other) {
   std::string m = base;

@@ -38,6 +38,11 @@ class TraditionalEditTest : public TraditionalReadTest {
   std::string Bytes() const;
 };
 
+// What a read left in the store, as text: the Type-1 table, and per record
+// its framing, values, positions and where its data lies in the buffer
+// (as an offset, so reads into different blocks compare equal).
+std::string ReadSummary();
+
 // Round i of a damage loop over `base`: a random truncation (i % 3 == 0),
 // three random byte flips (1), or what `other` does to a copy (2).
 std::string Damaged(const std::string& base, int i, std::mt19937& rng,

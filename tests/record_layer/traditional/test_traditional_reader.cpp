@@ -291,6 +291,55 @@ TEST_F(ReaderTest, FileMessages) {
   EXPECT_EQ(messages.back(), "Error: file does not contain valid NIST data.");
 }
 
+// A moved-in block becomes the transaction where it lies, its records' data
+// views into it; a block without room for the spare byte moves once, to a
+// block of exactly one byte more.
+TEST_F(ReaderTest, MovedBlockIsTakenOverWithoutACopy) {
+  const std::string t = fixture::TransactionBuilder().Tagged(14, 1, {}, "data").BuildString();
+  TransactionBytes roomy;
+  roomy.reserve(t.size() + 1);
+  roomy.assign(t.begin(), t.end());
+  const uint8_t* block = roomy.data();
+  ASSERT_EQ(ReadTransactionBuffer(std::move(roomy)), 1);
+  EXPECT_EQ(S().transaction_buffer.data(), block);
+  EXPECT_EQ(S().buffer_length, static_cast<int64_t>(t.size()));
+  EXPECT_EQ(S().transaction_buffer[t.size()], 0);
+  ASSERT_EQ(S().List(14).size(), 1u);
+  EXPECT_EQ(S().List(14)[0]->image_data, block + t.size() - 5);
+  EXPECT_EQ(S().List(14)[0]->image_length, 4);
+
+  TransactionBytes tight(t.begin(), t.end());
+  tight.shrink_to_fit();
+  ASSERT_EQ(ReadTransactionBuffer(std::move(tight)), 1);
+  EXPECT_EQ(S().transaction_buffer.capacity(), t.size() + 1);
+  EXPECT_EQ(std::string(S().transaction_buffer.begin(), S().transaction_buffer.end()), t + '\0');
+  EXPECT_EQ(GetRecordCount(14), 1);
+}
+
+// A block that is refused, or read as XML, is neither taken nor changed, and
+// a refusal keeps the open transaction and says why, as the copying form does.
+TEST_F(ReaderTest, RefusedOrXmlBlockStaysWithTheCaller) {
+  ASSERT_EQ(Read(fixture::TransactionBuilder().Tagged(10, 1, {}).BuildString()), 1);
+  struct Case {
+    std::string bytes;
+    int result;
+  };
+  for (const Case& c : {Case{"", 0}, Case{"1.", 0}, Case{"2.001:12", 0}, Case{"<?xml version=\"1.0\"?><a/>", 1}}) {
+    messages.clear();
+    TransactionBytes block(c.bytes.begin(), c.bytes.end());
+    const uint8_t* at = block.data();
+    EXPECT_EQ(ReadTransactionBuffer(std::move(block)), c.result) << c.bytes;
+    EXPECT_EQ(block.data(), at) << c.bytes;
+    EXPECT_EQ(std::string(block.begin(), block.end()), c.bytes);
+    if (c.result == 0) {
+      ASSERT_EQ(messages.size(), 1u) << c.bytes;
+      EXPECT_EQ(messages.back(), "Error: file does not contain valid NIST data.");
+      EXPECT_EQ(GetRecordCount(10), 1);
+    }
+  }
+  EXPECT_EQ(S().current_encoding, Encoding::kXml);
+}
+
 TEST_F(ReaderTest, ErrorsAreRecordedWithoutDialogWhenSwitchedOff) {
   SetShowErrorMessages(0);
   EXPECT_EQ(Read("xx"), 0);
@@ -429,6 +478,10 @@ TEST_F(ReaderTest, MutatedTransactionsReadCleanly) {
       bytes.replace(at + 5, end - at - 5, std::to_string(static_cast<int>(rng() % 400) - 100));
     });
     Read(m);
+    // The moved-in form reads the damaged block the same way.
+    const std::string by_copy = fixture::ReadSummary();
+    ReadTransactionBuffer(TransactionBytes(m.begin(), m.end()));
+    EXPECT_EQ(fixture::ReadSummary(), by_copy) << "round " << i;
     if (S().current_encoding == Encoding::kTraditional && S().buffer_length > 0) {
       for (int t : kRecordTypes)
         for (const auto& r : S().List(t))

@@ -24,7 +24,7 @@ using fixture::XmlPackage;
 
 namespace {
 
-std::vector<uint8_t> BytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+platform::ByteBuffer BytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
 // Texts whose ends, encodings and kept parts a parse in place must treat as
 // a parse of a copy does: the same document, or the same refusal.
