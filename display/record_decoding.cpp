@@ -104,6 +104,18 @@ void FillBitmapFromGrey(RecordImage& out, std::span<const uint8_t> grey, int wid
   }
 }
 
+void TakeBitmapFromGrey(RecordImage& out, std::vector<uint8_t>&& grey, int width, int height) {
+  if (!SizeAllowed(width, height) || grey.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    FillBitmapFromGrey(out, grey, width, height, width);
+    return;
+  }
+  out.clear();
+  out.format = RecordImage::Format::Grey8;
+  out.width = width;
+  out.height = height;
+  out.pixels = std::move(grey);
+}
+
 void FillBitmapFromPlanarRgb(RecordImage& out, std::span<const uint8_t> planar, int width, int height) {
   out.clear();
   if (!SizeAllowed(width, height)) return;
@@ -146,7 +158,7 @@ void DecodeRecordImage(NistRecord& record, int record_type, int code) {
         ppi = -1;
         comment.reset();
       }
-      FillBitmapFromGrey(record.bitmap, grey, width, height, width);
+      TakeBitmapFromGrey(record.bitmap, std::move(grey), width, height);
       if (sets_fields) {
         record.image_ppi = ppi;
         record.image_bits = 8;

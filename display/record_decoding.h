@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "record_layer/store.h"
 
@@ -37,5 +38,8 @@ void DecodeRecordImage(nist::NistRecord& record, int record_type, int code);
 void FillBitmapFromGrey(nist::RecordImage& out, std::span<const uint8_t> grey, int width, int height,
                         int64_t row_length);
 void FillBitmapFromPlanarRgb(nist::RecordImage& out, std::span<const uint8_t> planar, int width, int height);
+// A decoder's grey rows of width bytes: a whole image is taken over without
+// a copy, anything else is copied as FillBitmapFromGrey does.
+void TakeBitmapFromGrey(nist::RecordImage& out, std::vector<uint8_t>&& grey, int width, int height);
 
 }  // namespace display
