@@ -79,8 +79,10 @@ void TMainNISTForm::FillPage(int record_type) {
   if (p.images_stale && display::HasImageStep(record_type)) {
     display::DecodedPage decoded;
     {
+      // The first images decode while the wait caption is being shown.
+      display::DecodeAhead ahead(record_type);
       WaitCaption wait(*this, display::WaitCaption(record_type));
-      decoded = display::DecodePage(record_type, [this] { PumpEvents(); });
+      decoded = display::DecodePage(record_type, [this] { PumpEvents(); }, &ahead);
       if (decoded.hands) ApplyHandsLayout(record_type, *decoded.hands);
     }
     ShowPageImage(record_type, decoded.first);
