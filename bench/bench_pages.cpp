@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QTableView>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -319,62 +321,85 @@ void BM_CardOpenOverhead(benchmark::State& state) {
 }
 BENCHMARK(BM_CardOpenOverhead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Milliseconds a child run of this program prints for one first action.
-double ChildMilliseconds(const char* option) {
+// The milliseconds a child run of this program prints (up to four figures;
+// the others stay -1); all -1 when the child fails.
+std::array<double, 4> ChildMilliseconds(const char* option) {
+  std::array<double, 4> ms{-1, -1, -1, -1};
   std::error_code ec;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-  if (ec) return -1;
+  if (ec) return ms;
   const std::string command = "'" + self + "' " + option + " 2>/dev/null";
   std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  double ms = -1;
-  if (std::fscanf(pipe, "%lf", &ms) != 1) ms = -1;
-  return pclose(pipe) == 0 ? ms : -1;
+  if (!pipe) return ms;
+  for (double& m : ms)
+    if (std::fscanf(pipe, "%lf", &m) != 1) break;
+  if (pclose(pipe) != 0) ms.fill(-1);
+  return ms;
 }
 
 // The first open of the card in a fresh process (window shown, then File >
 // Open to pages shown), beside a fresh process's first read and decode
 // without a window; each a child process of its own. first_open_ms is the
 // figure against the 100 ms target; ratio is first open / first read-and-decode.
+// The start-up before the open, for an honest account of a fresh process:
+// qt_start_ms is the application object made and an empty main window shown
+// (Qt's own, in a child of its own), window_start_ms this program's main
+// window built and shown in the first-open child, and second_open_ms the card
+// opened again in that child (the first open's excess is one-time work).
 void BM_CardFirstOpenFreshProcess(benchmark::State& state) {
   if (!HaveCard()) {
     state.SkipWithError("no samples folder");
     return;
   }
-  double open = 0, read_decode = 0;
+  double open = 0, second = 0, read_decode = 0, qt_start = 0, window_start = 0;
   for (auto _ : state) {
-    const double o = ChildMilliseconds("--first-open");
-    const double r = ChildMilliseconds("--first-read");
-    if (o < 0 || r < 0) {
+    const auto o = ChildMilliseconds("--first-open");
+    const auto r = ChildMilliseconds("--first-read");
+    const auto q = ChildMilliseconds("--empty-window");
+    if (o[0] < 0 || r[0] < 0 || q[0] < 0) {
       state.SkipWithError("a child run failed");
       return;
     }
-    open += o;
-    read_decode += r;
-    state.SetIterationTime(o / 1e3);
+    open += o[0];
+    second += o[1];
+    window_start += o[2];
+    read_decode += r[0];
+    qt_start += q[0];
+    state.SetIterationTime(o[0] / 1e3);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["first_open_ms"] = open / n;
+  state.counters["second_open_ms"] = second / n;
   state.counters["first_read_decode_ms"] = read_decode / n;
   state.counters["ratio"] = read_decode > 0 ? open / read_decode : 0;
+  state.counters["qt_start_ms"] = qt_start / n;
+  state.counters["window_start_ms"] = window_start / n;
 }
 BENCHMARK(BM_CardFirstOpenFreshProcess)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// The child runs: one timed first action, its milliseconds on stdout.
+// The child runs: timed first actions, their milliseconds on stdout.
+// --first-open: the first open, the second open, and the window's start-up.
 int FirstOpenChild(int argc, char** argv) {
   QApplication app(argc, argv);
   auto previous = windows::SetUiServices(std::make_unique<QuietUi>(windows::Answer::Cancel));
   int rc = 1;
   {
+    auto start = Clock::now();
     TMainNISTForm form;
     form.show();
     QCoreApplication::processEvents();
-    const auto start = Clock::now();
+    const double window_start = Seconds(start);
+    start = Clock::now();
     form.FileOpen1Accept(QString::fromStdString(CardPath()));
     QCoreApplication::processEvents();
-    const double t = Seconds(start);
-    if (QuietUi::messages == 0 && CardLoaded()) {
-      std::printf("%.3f\n", t * 1e3);
+    const double first = Seconds(start);
+    const bool ok = QuietUi::messages == 0 && CardLoaded();
+    start = Clock::now();
+    form.FileOpen1Accept(QString::fromStdString(CardPath()));
+    QCoreApplication::processEvents();
+    const double second = Seconds(start);
+    if (ok && QuietUi::messages == 0 && CardLoaded()) {
+      std::printf("%.3f %.3f %.3f\n", first * 1e3, second * 1e3, window_start * 1e3);
       rc = 0;
     }
   }
@@ -392,10 +417,24 @@ int FirstReadChild() {
   return 0;
 }
 
+// --empty-window: Qt's own start-up, the application object made and an empty
+// main window of the same size shown and painted.
+int EmptyWindowChild(int argc, char** argv) {
+  const auto start = Clock::now();
+  QApplication app(argc, argv);
+  QMainWindow window;
+  window.resize(792, 686);
+  window.show();
+  QCoreApplication::processEvents();
+  std::printf("%.3f\n", Seconds(start) * 1e3);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool child = argc == 2 && (std::string(argv[1]) == "--first-open" || std::string(argv[1]) == "--first-read");
+  const std::string option = argc == 2 ? argv[1] : "";
+  const bool child = option == "--first-open" || option == "--first-read" || option == "--empty-window";
   if (!child) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -404,7 +443,9 @@ int main(int argc, char** argv) {
   g_home = fixture::MakeGuiBenchHome();
   if (g_home.empty()) return 1;
   if (child) {
-    const int rc = std::string(argv[1]) == "--first-open" ? FirstOpenChild(argc, argv) : FirstReadChild();
+    const int rc = option == "--first-open"     ? FirstOpenChild(argc, argv)
+                   : option == "--empty-window" ? EmptyWindowChild(argc, argv)
+                                                : FirstReadChild();
     std::error_code ec;
     std::filesystem::remove_all(g_home, ec);
     return rc;

@@ -31,7 +31,16 @@ void DecodePool::Run(size_t count, const std::function<void(size_t)>& task) {
     for (size_t i = 0; i < count; ++i) task(i);
     return;
   }
-  std::lock_guard run(run_mutex_);
+  Start(count, task);
+  Finish();
+}
+
+void DecodePool::Start(size_t count, const std::function<void(size_t)>& task) {
+  run_mutex_.lock();
+  started_ = true;
+  started_task_ = &task;
+  started_count_ = count;
+  if (workers_.empty() || count <= 1) return;  // Finish runs it on this thread
   {
     std::lock_guard lock(mutex_);
     task_ = &task;
@@ -41,15 +50,29 @@ void DecodePool::Run(size_t count, const std::function<void(size_t)>& task) {
     ++generation_;
   }
   wake_.notify_all();
-  Drain();
+}
+
+void DecodePool::Finish() {
+  if (!started_) return;
+  const std::function<void(size_t)>* task = std::exchange(started_task_, nullptr);
+  const size_t count = std::exchange(started_count_, 0);
   std::exception_ptr error;
-  {
+  if (workers_.empty() || count <= 1) {
+    try {
+      for (size_t i = 0; i < count; ++i) (*task)(i);
+    } catch (...) {
+      error = std::current_exception();
+    }
+  } else {
+    Drain();
     // Every task is taken once Drain returns; wait for the workers still on one.
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [this] { return busy_ == 0; });
     task_ = nullptr;
     error = std::exchange(error_, nullptr);
   }
+  started_ = false;
+  run_mutex_.unlock();
   if (error) std::rethrow_exception(error);
 }
 

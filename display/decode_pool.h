@@ -32,12 +32,23 @@ class DecodePool {
   // threads take turns; a task must not start a run of its own.
   void Run(size_t count, const std::function<void(size_t)>& task);
 
+  // Run in two halves, so the calling thread can do other work meanwhile:
+  // Start hands the tasks to the pool and returns; Finish takes part in what
+  // is left, returns when all have finished and throws as Run does. The task
+  // must live until Finish, which the same thread calls before any other run
+  // of its own; runs from other threads wait until then.
+  void Start(size_t count, const std::function<void(size_t)>& task);
+  void Finish();
+
  private:
   void Work();
   void Drain();
 
   std::vector<std::thread> workers_;
   std::mutex run_mutex_;  // one run at a time
+  bool started_ = false;  // run_mutex_ is held from Start to Finish
+  const std::function<void(size_t)>* started_task_ = nullptr;
+  size_t started_count_ = 0;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable finished_;

@@ -21,27 +21,41 @@ QImage Thumbnail(const nist::RecordImage& image, int width, int height) {
   // At most 2 x 2 evenly spread samples of the area an output pixel covers:
   // a smooth thumbnail at a fixed cost, whatever the source size.
   constexpr int kSamples = 2;
-  auto span_of = [](int t, int source, int target) {
+  struct Samples {
+    int first, end, step;
+  };
+  auto samples_of = [](int t, int source, int target) {
     const int a = static_cast<int>(int64_t{t} * source / target);
     const int b = std::max(a + 1, static_cast<int>(int64_t{t + 1} * source / target));
-    return std::pair<int, int>(a, b);
+    return Samples{a, b, std::max(1, (b - a) / kSamples)};
   };
-  for (int ty = 0; ty < height; ++ty) {
-    const auto [y0, y1] = span_of(ty, image.height, height);
-    const int ystep = std::max(1, (y1 - y0) / kSamples);
-    uchar* row = out.scanLine(ty);
-    for (int tx = 0; tx < width; ++tx) {
-      const auto [x0, x1] = span_of(tx, image.width, width);
-      const int xstep = std::max(1, (x1 - x0) / kSamples);
-      for (int c = 0; c < channels; ++c) {
-        uint32_t sum = 0, count = 0;
-        for (int y = y0; y < y1; y += ystep) {
-          const uint8_t* src = image.pixels.data() + static_cast<size_t>(y) * image.stride();
-          for (int x = x0; x < x1; x += xstep, ++count) sum += src[static_cast<size_t>(x) * channels + c];
-        }
-        row[tx * channels + c] = static_cast<uchar>(sum / count);
+  // Every row takes its samples from the same columns: each sample's byte in
+  // a source row and the output byte it adds to, so that a sampled row is one
+  // pass without branches that depend on the column.
+  const size_t out_bytes = static_cast<size_t>(width) * static_cast<size_t>(channels);
+  std::vector<uint32_t> target, offset, per_output(out_bytes);
+  for (int tx = 0; tx < width; ++tx) {
+    const Samples cols = samples_of(tx, image.width, width);
+    for (int c = 0; c < channels; ++c) {
+      const size_t o = static_cast<size_t>(tx) * channels + c;
+      for (int x = cols.first; x < cols.end; x += cols.step, ++per_output[o]) {
+        target.push_back(static_cast<uint32_t>(o));
+        offset.push_back(static_cast<uint32_t>(x * channels + c));
       }
     }
+  }
+  const size_t stride = static_cast<size_t>(image.stride());
+  std::vector<uint32_t> sums(out_bytes);
+  for (int ty = 0; ty < height; ++ty) {
+    const Samples rows = samples_of(ty, image.height, height);
+    std::fill(sums.begin(), sums.end(), 0);
+    uint32_t sampled_rows = 0;
+    for (int y = rows.first; y < rows.end; y += rows.step, ++sampled_rows) {
+      const uint8_t* src = image.pixels.data() + static_cast<size_t>(y) * stride;
+      for (size_t k = 0; k < target.size(); ++k) sums[target[k]] += src[offset[k]];
+    }
+    uchar* row = out.scanLine(ty);
+    for (size_t o = 0; o < out_bytes; ++o) row[o] = static_cast<uchar>(sums[o] / (sampled_rows * per_output[o]));
   }
   return out;
 }

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -104,6 +106,18 @@ void FillBitmapFromGrey(RecordImage& out, std::span<const uint8_t> grey, int wid
   }
 }
 
+void TakeBitmapFromGrey(RecordImage& out, std::vector<uint8_t>&& grey, int width, int height) {
+  if (!SizeAllowed(width, height) || grey.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    FillBitmapFromGrey(out, grey, width, height, width);
+    return;
+  }
+  out.clear();
+  out.format = RecordImage::Format::Grey8;
+  out.width = width;
+  out.height = height;
+  out.pixels = std::move(grey);
+}
+
 void FillBitmapFromPlanarRgb(RecordImage& out, std::span<const uint8_t> planar, int width, int height) {
   out.clear();
   if (!SizeAllowed(width, height)) return;
@@ -146,7 +160,7 @@ void DecodeRecordImage(NistRecord& record, int record_type, int code) {
         ppi = -1;
         comment.reset();
       }
-      FillBitmapFromGrey(record.bitmap, grey, width, height, width);
+      TakeBitmapFromGrey(record.bitmap, std::move(grey), width, height);
       if (sets_fields) {
         record.image_ppi = ppi;
         record.image_bits = 8;
@@ -266,6 +280,30 @@ void DecodeOneRecordGuarded(NistRecord& record, int record_type) {
   }
 }
 
+}  // namespace
+
+// One batch of records decoding side by side, each task touching only its own
+// record and keeping its messages for the calling thread.
+struct DecodeBatch {
+  std::vector<NistRecord*> records;
+  std::vector<std::vector<std::string>> messages;
+  std::function<void(size_t)> task;
+
+  void Fill(nist::RecordList& list, size_t first, size_t end, int record_type) {
+    records.clear();
+    for (size_t i = first; i < end; ++i) records.push_back(list[i].get());
+    messages.assign(records.size(), {});
+    task = [this, record_type](size_t k) {
+      NistRecord& record = *records[k];
+      if (!record.image_data) return;
+      const HeldMessages hold(messages[k]);
+      DecodeOneRecordGuarded(record, record_type);
+    };
+  }
+};
+
+namespace {
+
 // The binary converters keep their results in shared buffers: those types
 // decode one record after another.
 bool DecodesInParallel(int record_type) { return !IsBinaryType(record_type) && DecodePool::Shared().Threads() > 1; }
@@ -279,32 +317,40 @@ void DecodeRecordsInOrder(nist::RecordList& list, int record_type, const EventPu
   }
 }
 
-// Batches of records decode side by side, each touching only its own record;
-// then, on this thread and in record order, the pump runs and each record's
-// messages are reported, as a decode in order would have done. The pump never
-// runs while a batch decodes, and the list is looked at again between batches.
-void DecodeRecordsInParallel(nist::RecordList& list, int record_type, const EventPump& pump) {
+size_t BatchSize(const DecodePool& pool) { return 2 * size_t{pool.Threads()}; }
+
+// Batches of records decode side by side; then, on this thread and in record
+// order, the pump runs and each record's messages are reported, as a decode in
+// order would have done. The pump never runs while a batch decodes, and the
+// list is looked at again between batches. A first batch decoded ahead (from
+// the list's start) takes the place of the first one.
+void DecodeRecordsInParallel(nist::RecordList& list, int record_type, const EventPump& pump, DecodeBatch* decoded) {
   DecodePool& pool = DecodePool::Shared();
   const size_t count = list.size();
-  const size_t batch_size = 2 * size_t{pool.Threads()};
-  std::vector<NistRecord*> batch;
-  std::vector<std::vector<std::string>> messages;
-  for (size_t first = 0; first < count && first < list.size(); first += batch.size()) {
-    batch.clear();
-    for (size_t i = first; i < std::min({count, list.size(), first + batch_size}); ++i) batch.push_back(list[i].get());
-    messages.assign(batch.size(), {});
-    pool.Run(batch.size(), [&](size_t k) {
-      NistRecord& record = *batch[k];
-      if (!record.image_data) return;
-      const HeldMessages hold(messages[k]);
-      DecodeOneRecordGuarded(record, record_type);
-    });
-    for (size_t k = 0; k < batch.size(); ++k) {
-      if (pump) pump();
-      for (const std::string& message : messages[k]) nist::ReportError(message);
+  DecodeBatch own;
+  for (size_t first = 0; first < count && first < list.size();) {
+    DecodeBatch& batch = first == 0 && decoded ? *decoded : own;
+    if (&batch != decoded) {
+      batch.Fill(list, first, std::min({count, list.size(), first + BatchSize(pool)}), record_type);
+      pool.Run(batch.records.size(), batch.task);
     }
+    for (size_t k = 0; k < batch.records.size(); ++k) {
+      if (pump) pump();
+      for (const std::string& message : batch.messages[k]) nist::ReportError(message);
+    }
+    first += batch.records.size();
   }
 }
+
+// The decode started ahead on this thread, if any: a decode of any type here
+// settles it first, so the pool never has two runs of one thread.
+thread_local DecodeAhead* t_ahead = nullptr;
+
+void SettleAhead() {
+  if (t_ahead) t_ahead->Settle();
+}
+
+void DecodeTypeImagesWith(int record_type, const EventPump& pump, DecodeBatch* decoded);
 
 bool HasDecoder(int t) {
   const auto info = nist::RecordTypeOf(t);
@@ -314,6 +360,13 @@ bool HasDecoder(int t) {
 }  // namespace
 
 void DecodeTypeImages(int record_type, const EventPump& pump) {
+  SettleAhead();
+  DecodeTypeImagesWith(record_type, pump, nullptr);
+}
+
+namespace {
+
+void DecodeTypeImagesWith(int record_type, const EventPump& pump, DecodeBatch* decoded) {
   nist::TransactionStore& s = nist::Store();
   const int slot = nist::TypeSlot(record_type);
   if (slot < 0) return;
@@ -324,10 +377,50 @@ void DecodeTypeImages(int record_type, const EventPump& pump) {
   if (!HasDecoder(record_type)) return;
   auto& list = s.record_lists[slot];
   if (DecodesInParallel(record_type))
-    DecodeRecordsInParallel(list, record_type, pump);
+    DecodeRecordsInParallel(list, record_type, pump, decoded);
   else
     DecodeRecordsInOrder(list, record_type, pump);
   nist::MarkImagesCreated(record_type);
+}
+
+}  // namespace
+
+DecodeAhead::DecodeAhead(int record_type) : record_type_(record_type) {
+  SettleAhead();
+  const int slot = nist::TypeSlot(record_type);
+  if (slot < 0 || record_type == 9 || !HasDecoder(record_type) || !DecodesInParallel(record_type)) return;
+  nist::RecordList& list = nist::Store().record_lists[slot];
+  DecodePool& pool = DecodePool::Shared();
+  batch_ = std::make_unique<DecodeBatch>();
+  batch_->Fill(list, 0, std::min(list.size(), BatchSize(pool)), record_type);
+  pool.Start(batch_->records.size(), batch_->task);
+  t_ahead = this;
+}
+
+DecodeAhead::~DecodeAhead() { Settle(); }
+
+void SettleDecodeAhead() { SettleAhead(); }
+
+void DecodeAhead::Settle() {
+  if (!batch_) return;
+  if (t_ahead == this) t_ahead = nullptr;
+  try {
+    DecodePool::Shared().Finish();
+  } catch (...) {
+    // Each decode reports its own faults; nothing of this run is kept.
+  }
+  batch_.reset();
+}
+
+void DecodeAhead::Finish(const EventPump& pump) {
+  if (!batch_) {
+    DecodeTypeImages(record_type_, pump);
+    return;
+  }
+  if (t_ahead == this) t_ahead = nullptr;
+  const std::unique_ptr<DecodeBatch> decoded = std::move(batch_);
+  DecodePool::Shared().Finish();
+  DecodeTypeImagesWith(record_type_, pump, decoded.get());
 }
 
 void EnsureTypeImagesDecoded(int record_type, const EventPump& pump) {

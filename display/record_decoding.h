@@ -3,8 +3,10 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "record_layer/store.h"
 
@@ -22,6 +24,33 @@ void DecodeTypeImages(int record_type, const EventPump& pump = {});
 // Decodes a type only when its images_created flag is not set.
 void EnsureTypeImagesDecoded(int record_type, const EventPump& pump = {});
 
+struct DecodeBatch;
+
+// The first records of a type decoding on the pool while this thread goes on
+// (to repaint, say). Finish then decodes the type as DecodeTypeImages does,
+// with the same pumps and messages in the same order, taking over what was
+// decoded ahead. Types that decode one record at a time start nothing here.
+// Until Finish the started records must stay in the store: whatever clears or
+// replaces them calls Settle first (DecodeTypeImages on this thread does so
+// itself), which waits and keeps nothing, so Finish decodes the type afresh.
+class DecodeAhead {
+ public:
+  explicit DecodeAhead(int record_type);
+  ~DecodeAhead();
+  DecodeAhead(const DecodeAhead&) = delete;
+  DecodeAhead& operator=(const DecodeAhead&) = delete;
+
+  void Finish(const EventPump& pump);
+  void Settle();
+
+ private:
+  int record_type_;
+  std::unique_ptr<DecodeBatch> batch_;
+};
+
+// Settles the decode started ahead on this thread, if any.
+void SettleDecodeAhead();
+
 }  // namespace display
 
 namespace display {
@@ -37,5 +66,8 @@ void DecodeRecordImage(nist::NistRecord& record, int record_type, int code);
 void FillBitmapFromGrey(nist::RecordImage& out, std::span<const uint8_t> grey, int width, int height,
                         int64_t row_length);
 void FillBitmapFromPlanarRgb(nist::RecordImage& out, std::span<const uint8_t> planar, int width, int height);
+// A decoder's grey rows of width bytes: a whole image is taken over without
+// a copy, anything else is copied as FillBitmapFromGrey does.
+void TakeBitmapFromGrey(nist::RecordImage& out, std::vector<uint8_t>&& grey, int width, int height);
 
 }  // namespace display

@@ -51,8 +51,11 @@ QStringList RecordIdcs(int record_type) {
 
 PageImage PageImageOf(const nist::RecordImage& bitmap) { return {ToQImageCopy(bitmap), AspectRatioOf(bitmap)}; }
 
-DecodedPage DecodePage(int record_type, const EventPump& pump) {
-  DecodeTypeImages(record_type, pump);
+DecodedPage DecodePage(int record_type, const EventPump& pump, DecodeAhead* ahead) {
+  if (ahead)
+    ahead->Finish(pump);
+  else
+    DecodeTypeImages(record_type, pump);
   DecodedPage page;
   const nist::RecordList& list = nist::Store().List(record_type);
   if (!list.empty()) page.first = PageImageOf(list.front()->bitmap);

@@ -58,7 +58,8 @@ struct DecodedPage {
 };
 
 // Decodes the type's images (pump runs once per record) and reads what its
-// page shows. Expects records of the type in the store.
-DecodedPage DecodePage(int record_type, const EventPump& pump);
+// page shows. Expects records of the type in the store. With a decode started
+// ahead for the type, that one is finished instead.
+DecodedPage DecodePage(int record_type, const EventPump& pump, DecodeAhead* ahead = nullptr);
 
 }  // namespace display

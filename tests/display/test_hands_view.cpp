@@ -71,3 +71,48 @@ TEST(HandsView, ThumbnailsAverageTheAreaTheyCover) {
   EXPECT_TRUE(display::Thumbnail(grey, 0, 5).isNull());
   EXPECT_TRUE(display::Thumbnail(nist::RecordImage{}, 2, 2).isNull());
 }
+
+// Each thumbnail pixel is the mean of the samples the rule picks: for a source
+// span [a, b) of an output pixel, every max(1, (b - a) / 2)-th row and column
+// from a. Checked pixel by pixel on grey and colour images at uneven ratios,
+// down and up.
+TEST(HandsView, ThumbnailsTakeTheSamplesTheRuleNames) {
+  auto span = [](int t, int source, int target) {
+    const int a = static_cast<int>(int64_t{t} * source / target);
+    return std::pair<int, int>(a, std::max(a + 1, static_cast<int>(int64_t{t + 1} * source / target)));
+  };
+  struct Case {
+    nist::RecordImage::Format format;
+    int width, height, thumb_width, thumb_height;
+  };
+  const Case cases[] = {{nist::RecordImage::Format::Grey8, 804, 752, 100, 94},
+                        {nist::RecordImage::Format::Grey8, 37, 101, 13, 100},
+                        {nist::RecordImage::Format::Rgb24, 250, 199, 100, 80},
+                        {nist::RecordImage::Format::Grey8, 7, 5, 100, 71}};
+  for (const Case& c : cases) {
+    nist::RecordImage image;
+    image.format = c.format;
+    image.width = c.width;
+    image.height = c.height;
+    image.pixels.resize(static_cast<size_t>(image.stride()) * static_cast<size_t>(c.height));
+    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    const QImage t = display::Thumbnail(image, c.thumb_width, c.thumb_height);
+    ASSERT_EQ(t.size(), QSize(c.thumb_width, c.thumb_height));
+    const int channels = image.bytes_per_pixel();
+    int wrong = 0;
+    for (int ty = 0; ty < c.thumb_height; ++ty) {
+      const auto [y0, y1] = span(ty, c.height, c.thumb_height);
+      for (int tx = 0; tx < c.thumb_width; ++tx) {
+        const auto [x0, x1] = span(tx, c.width, c.thumb_width);
+        for (int ch = 0; ch < channels; ++ch) {
+          int sum = 0, count = 0;
+          for (int y = y0; y < y1; y += std::max(1, (y1 - y0) / 2))
+            for (int x = x0; x < x1; x += std::max(1, (x1 - x0) / 2), ++count)
+              sum += image.pixels[static_cast<size_t>(y) * image.stride() + static_cast<size_t>(x * channels + ch)];
+          wrong += t.constScanLine(ty)[tx * channels + ch] != sum / count;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.width << "x" << c.height << " to " << c.thumb_width << "x" << c.thumb_height;
+  }
+}

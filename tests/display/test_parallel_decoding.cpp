@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -61,6 +63,41 @@ TEST(DecodePool, AThrowingTaskIsReportedAfterTheOthersFinish) {
   std::atomic<int> total{0};
   pool.Run(10, [&](size_t) { total.fetch_add(1); });
   EXPECT_EQ(total.load(), 10);
+}
+
+// A run started and finished later: the calling thread is free in between,
+// every task runs once, and a run of another thread on the pool's threads
+// waits for the finish.
+TEST(DecodePool, AStartedRunFinishesLaterAndHoldsOffOtherRuns) {
+  for (unsigned threads : {1u, 4u}) {
+    display::DecodePool pool(threads);
+    for (size_t count : {0u, 1u, 9u}) {
+      std::vector<std::atomic<int>> runs(count);
+      const std::function<void(size_t)> task = [&](size_t i) { runs[i].fetch_add(1); };
+      pool.Start(count, task);
+      std::atomic<bool> other_done{false};
+      std::thread other([&] {
+        pool.Run(3, [](size_t) {});
+        other_done = true;
+      });
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      // A pool of one thread runs everything where it is called; nothing is shared.
+      if (threads > 1) {
+        EXPECT_FALSE(other_done.load()) << threads << " threads, " << count << " tasks";
+      }
+      pool.Finish();
+      other.join();
+      for (size_t i = 0; i < count; ++i) EXPECT_EQ(runs[i].load(), 1) << threads << " threads, task " << i;
+    }
+    const std::function<void(size_t)> throwing = [](size_t i) {
+      if (i == 2) throw std::runtime_error("task 2");
+    };
+    pool.Start(5, throwing);
+    EXPECT_THROW(pool.Finish(), std::runtime_error);
+    std::atomic<int> total{0};
+    pool.Run(6, [&](size_t) { total.fetch_add(1); });
+    EXPECT_EQ(total.load(), 6);
+  }
 }
 
 class ParallelDecode : public fixture::StoreTest {
@@ -141,6 +178,66 @@ TEST_F(ParallelDecode, MessagesAndPumpsKeepRecordOrderOnTheCallingThread) {
     EXPECT_EQ(r.bitmap.pixels, here_decoded.pixels) << i;
     EXPECT_EQ(r.image_comment, "record " + std::to_string(i));
     EXPECT_EQ(r.image_ppi, 500);
+  }
+}
+
+// A decode started ahead and finished later gives exactly what a decode of
+// the type gives, over several batches with damaged records among them; one
+// settled before its records are replaced leaves nothing of them behind.
+TEST_F(ParallelDecode, DecodeAheadMatchesADecodeOfTheTypeAndSettlesCleanly) {
+  constexpr int kRecords = 40;
+  auto add_all = [&](const std::string& comment) {
+    S().List(4).clear();
+    for (int i = 0; i < kRecords; ++i) {
+      const int width = 40 + i, height = 30 + (i % 7);
+      std::vector<uint8_t> wsq;
+      ASSERT_EQ(codec::wsq_encode_buffer(fixture::RidgeImage(width, height), width, height, 2.25, 500,
+                                         comment + std::to_string(i), wsq),
+                1);
+      if (i == 10) wsq.resize(wsq.size() / 2);
+      AddType4(i + 1, width, height, i % 13 == 3 ? "9" : "1", std::move(wsq));
+    }
+  };
+  std::vector<std::string> log;
+  SetErrorSink([&](const std::string& m) { log.push_back("message: " + m); });
+  const display::EventPump pump = [&] { log.push_back("pump"); };
+
+  add_all("in order ");
+  display::DecodeTypeImages(4, pump);
+  const std::vector<std::string> in_order = log;
+  std::vector<RecordImage> bitmaps;
+  for (const auto& r : S().List(4)) bitmaps.push_back(r->bitmap);
+
+  add_all("in order ");
+  log.clear();
+  {
+    display::DecodeAhead ahead(4);
+    log.push_back("meanwhile");
+    ahead.Finish(pump);
+  }
+  ASSERT_EQ(log.front(), "meanwhile");  // nothing is reported before the finish
+  log.erase(log.begin());
+  EXPECT_EQ(log, in_order);
+  for (size_t i = 0; i < bitmaps.size(); ++i) {
+    EXPECT_EQ(S().List(4)[i]->bitmap.pixels, bitmaps[i].pixels) << i;
+    EXPECT_EQ(S().List(4)[i]->image_comment, S().List(4)[i]->bitmap.empty() ? "" : "in order " + std::to_string(i));
+  }
+
+  // Settled, then the records replaced (as a second open does): the finish
+  // decodes the new ones, and reports only theirs.
+  add_all("first ");
+  log.clear();
+  display::DecodeAhead ahead(4);
+  display::SettleDecodeAhead();
+  add_all("second ");
+  ahead.Finish(pump);
+  EXPECT_EQ(log, in_order);
+  for (size_t i = 0; i < bitmaps.size(); ++i) {
+    const NistRecord& r = *S().List(4)[i];
+    EXPECT_EQ(r.bitmap.pixels, bitmaps[i].pixels) << i;
+    if (!r.bitmap.empty()) {
+      EXPECT_EQ(r.image_comment, "second " + std::to_string(i));
+    }
   }
 }
 

@@ -82,6 +82,36 @@ TEST_F(DecodeTest, UncompressedGreyCopiesOnlyTheBytesHeld) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A decoder's whole image becomes the bitmap without a copy; any other size
+// gives exactly what the copying form gives.
+TEST(TakeBitmapFromGrey, WholeImagesAreTakenOthersCopiedAsBefore) {
+  struct Case {
+    int width, height;
+    size_t bytes;
+    bool taken;
+  };
+  const Case cases[] = {
+      {4, 3, 12, true}, {4, 3, 10, false}, {4, 3, 15, false}, {0, 3, 0, false}, {4, 0, 12, false},
+      {-4, -3, 12, false}, {1 << 14, 1 << 13, 0, false},  // 2^27 pixels: above the decode limit
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> grey(c.bytes);
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i * 17 + 1);
+    RecordImage copied;
+    copied.format = RecordImage::Format::Rgb24;  // an earlier picture never survives
+    display::FillBitmapFromGrey(copied, grey, c.width, c.height, c.width);
+    RecordImage taken;
+    taken.format = RecordImage::Format::Rgb24;
+    const uint8_t* block = grey.data();
+    display::TakeBitmapFromGrey(taken, std::move(grey), c.width, c.height);
+    EXPECT_EQ(taken.format, copied.format) << c.width << "x" << c.height << " " << c.bytes;
+    EXPECT_EQ(taken.width, copied.width);
+    EXPECT_EQ(taken.height, copied.height);
+    EXPECT_EQ(taken.pixels, copied.pixels);
+    EXPECT_EQ(c.taken, !taken.pixels.empty() && taken.pixels.data() == block) << c.width << "x" << c.height;
+  }
+}
+
 TEST_F(DecodeTest, WsqImagesAndFailures) {
   NistRecord& good = Add(4, 1, 0, 0, "1", Wsq(64, 48, "user comment"));
   std::vector<uint8_t> cut = Wsq(64, 48);

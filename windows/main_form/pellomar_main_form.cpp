@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "display/decode_pool.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/catalogues/type1_catalogue.h"
@@ -136,6 +137,8 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
   updateActions();
   // The viewer comes right after the main window, hidden until a hand-over.
   viewer_ = std::make_unique<TLumatrelMainForm>(command_line_file);
+  // The image decoding threads start with the window, not in the first open.
+  display::DecodePool::Shared();
 }
 
 TMainNISTForm::~TMainNISTForm() {

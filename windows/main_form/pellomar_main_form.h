@@ -262,7 +262,8 @@ class TMainNISTForm : public QMainWindow {
   // Enables what the state allows.
   void updateActions();
   void SetAllStale(bool stale);
-  void FillPage(int record_type);
+  // With a decode of the type's images already started ahead, that one is finished.
+  void FillPage(int record_type, display::DecodeAhead* ahead = nullptr);
   void ShowTab(int record_type);
   void LoadType1Grid();
   void SetRecordList(int record_type, const QStringList& idcs);

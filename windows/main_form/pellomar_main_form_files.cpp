@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include "display/record_decoding.h"
 #include "record_layer/store.h"
 #include "record_layer/store_edits.h"
 #include "record_layer/traditional/traditional_reader.h"
@@ -19,6 +20,7 @@ std::string PathBytes(const QString& path) { return QFile::encodeName(path).toSt
 }  // namespace
 
 void TMainNISTForm::NewTransaction(nist::Encoding encoding) {
+  display::SettleDecodeAhead();  // its records are about to go
   current_file_name_.clear();
   nist::SetCurrentEncoding(encoding);
   save_as_encoding_ = encoding;
@@ -54,6 +56,9 @@ void TMainNISTForm::FileOpen1Execute() {
 }
 
 void TMainNISTForm::FileOpen1Accept(const QString& file_name) {
+  // A delayed open can fire while an open repaints: the records decoding
+  // ahead for that one must not go while they decode.
+  display::SettleDecodeAhead();
   current_file_name_.clear();  // Save after an open asks for a name
   WaitState wait(*this);
   const bool xml_name = windows::IsXmlFileName(file_name);

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTableView>
+#include <optional>
 
 #include "display/qt_image.h"
 #include "record_layer/numbers.h"
@@ -53,14 +54,29 @@ class TMainNISTForm::WaitCaption {
 
 void TMainNISTForm::ShowTransactionPages() {
   const nist::TransactionStore& s = nist::Store();
+  auto filled = [&](int type) {
+    const int slot = nist::TypeSlot(type);
+    return slot >= 0 && s.record_present[slot] == 1 && type != 1 &&
+           (pages_[slot].fields_stale || pages_[slot].images_stale);
+  };
+  // The first page with images starts decoding them while the pages before
+  // it are filled (none of those waits for events).
+  std::optional<display::DecodeAhead> ahead;
+  int ahead_type = 0;
+  for (int type : display::kPageFillOrder) {
+    if (!filled(type) || !pages_[nist::TypeSlot(type)].images_stale || !display::HasImageStep(type)) continue;
+    ahead.emplace(type);
+    ahead_type = type;
+    break;
+  }
   for (int type : display::kPageFillOrder) {
     const int slot = nist::TypeSlot(type);
     if (slot < 0 || s.record_present[slot] != 1) continue;
     const Page& p = pages_[slot];
     if (type == 1) {
       if (p.fields_stale) LoadType1Grid();
-    } else if (p.fields_stale || p.images_stale) {
-      FillPage(type);
+    } else if (filled(type)) {
+      FillPage(type, type == ahead_type && ahead ? &*ahead : nullptr);
     }
     ShowTab(type);
   }
@@ -69,7 +85,7 @@ void TMainNISTForm::ShowTransactionPages() {
   SetAllStale(false);
 }
 
-void TMainNISTForm::FillPage(int record_type) {
+void TMainNISTForm::FillPage(int record_type, display::DecodeAhead* ahead) {
   Page& p = *PageOf(record_type);
   if (nist::Store().List(record_type).empty()) return;  // a present type always has records
   if (nist::RecordTypeOf(record_type)->hands_view) SyncHandsViewMode(record_type, p.hands_view_mode);
@@ -79,8 +95,11 @@ void TMainNISTForm::FillPage(int record_type) {
   if (p.images_stale && display::HasImageStep(record_type)) {
     display::DecodedPage decoded;
     {
+      // The first images decode while the wait caption is being shown.
+      std::optional<display::DecodeAhead> own;
+      if (!ahead) ahead = &own.emplace(record_type);
       WaitCaption wait(*this, display::WaitCaption(record_type));
-      decoded = display::DecodePage(record_type, [this] { PumpEvents(); });
+      decoded = display::DecodePage(record_type, [this] { PumpEvents(); }, ahead);
       if (decoded.hands) ApplyHandsLayout(record_type, *decoded.hands);
     }
     ShowPageImage(record_type, decoded.first);

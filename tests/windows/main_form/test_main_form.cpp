@@ -17,6 +17,8 @@
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
 #include "display/record_pages.h"
+#include "image_codecs/codec_api.h"
+#include "support/synthetic_images.h"
 #include "support/window_test_support.h"
 #include "windows/main_form/pellomar_main_form.h"
 #include "windows/common/field_table_model.h"
@@ -333,6 +335,47 @@ TEST_F(MainFormTest, DecodingShowsTheWaitCaptionThenPutsTheFileCaptionBack) {
   EXPECT_TRUE(titles.contains(display::WaitCaption(10)));
   EXPECT_EQ(wtest::ShownCaption(form), kTitle + QStringLiteral(" - wait.an2"));
   EXPECT_FALSE(form.isWindowModified());
+}
+
+// An open that fires inside another open's repaint (as the delayed open of a
+// file named on the command line can) while that one's prints decode: the
+// prints it replaces are left alone until they are done, and the window ends
+// with the later file's prints decoded.
+TEST_F(MainFormTest, AnOpenInsideAnOpensRepaintWaitsForItsDecode) {
+  auto card = [&](const std::string& name, int width, int height) {
+    std::vector<uint8_t> wsq;
+    EXPECT_EQ(codec::wsq_encode_buffer(fixture::RidgeImage(width, height), width, height, 0.75, 500, "", wsq), 1);
+    fixture::TransactionBuilder b;
+    b.Tagged(2, 0, {{18, "SMITH, JOHN"}});
+    for (int finger = 1; finger <= 10; ++finger)
+      b.Raw(4, finger,
+            fixture::FixedRecord(fixture::FingerprintHeader(finger, 0, {finger}, 1, width, height, 1),
+                                 std::string(wsq.begin(), wsq.end())));
+    const std::string path = dir_.File(name);
+    fixture::WriteFile(path, b.BuildString());
+    return QString::fromStdString(path);
+  };
+  const QString first = card("first.an2", 1200, 1100), second = card("second.an2", 120, 100);
+  TMainNISTForm form;
+  form.show();
+  bool nested = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (nested || form.windowTitle() != display::WaitCaption(4)) return;
+    nested = true;
+    form.FileOpen1Accept(second);
+  });
+  watch.start(0);
+  form.FileOpen1Accept(first);
+  watch.stop();
+  ASSERT_TRUE(nested);
+  EXPECT_TRUE(ui_->messages.empty());
+  const nist::RecordList& prints = S().List(4);
+  ASSERT_EQ(prints.size(), 10u);
+  for (const auto& r : prints) {
+    EXPECT_EQ(r->bitmap.width, 120);
+    EXPECT_EQ(r->bitmap.height, 100);
+  }
 }
 
 TEST_F(MainFormTest, Type2NameStyleRelabelsTheShownRecord) {
