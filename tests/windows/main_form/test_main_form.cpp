@@ -98,6 +98,10 @@ TEST_F(MainFormTest, StartsWithAnEmptyTraditionalTransaction) {
 
 TEST_F(MainFormTest, OpensTheCommandLineFileAfterASecond) {
   const QString path = WriteSample("first.an2");
+  // Timed from before the window exists: its timer starts in the constructor,
+  // which can take a while on a loaded machine.
+  QElapsedTimer clock;
+  clock.start();
   TMainNISTForm form(path);
   EXPECT_TRUE(form.OpenTimer()->isActive());
   EXPECT_EQ(form.OpenTimer()->interval(), 1000);
@@ -105,8 +109,6 @@ TEST_F(MainFormTest, OpensTheCommandLineFileAfterASecond) {
   EXPECT_EQ(S().buffer_length, 0);  // nothing is created at start
   EXPECT_EQ(VisibleTabs(form), std::vector<int>{1});
 
-  QElapsedTimer clock;
-  clock.start();
   while (form.OpenTimer()->isActive() && clock.elapsed() < 5000) QTest::qWait(20);
   EXPECT_GE(clock.elapsed(), 900);
   EXPECT_EQ(wtest::ShownCaption(form), kTitle + QStringLiteral(" - first.an2"));
