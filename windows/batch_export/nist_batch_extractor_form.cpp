@@ -17,38 +17,12 @@
 #include "record_layer/batch_export_messages.h"
 #include "record_layer/report_error.h"
 #include "record_layer/transaction_file.h"
+#include "windows/common/record_type_items.h"
 #include "windows/common/ui_services.h"
 
 namespace {
 
-constexpr const char* kRowTexts[] = {
-    "All Types (1-99)",
-    "Type 1 - Transaction information record",
-    "Type 2 - User-defined descriptive text record",
-    "Type 3 - Fingerprint image data (low-resolution grayscale)",
-    "Type 4 - Fingerprint image data (high-resolution grayscale)",
-    "Type 5 - Fingerprint image data (low-resolution binary)",
-    "Type 6 - Fingerprint image data (high-resolution binary)",
-    "Type 7 - User-defined image record",
-    "Type 8 - Signature image record",
-    "Type 9 - Minutiae data record",
-    "Type 10 - Photographic body part imagery (including face and SMT) record",
-    "Type 11 - Forensic and investigatory voice record",
-    "Type 12 - Forensic dental and oral record",
-    "Type 13 - Friction-ridge latent image record",
-    "Type 14 - Fingerprint image record",
-    "Type 15 - Palm print image record",
-    "Type 16 - User-defined testing image record",
-    "Type 17 - Iris image record",
-    "Type 18 - DNA record",
-    "Type 19 - Plantar image record",
-    "Type 20 - Source representation record",
-    "Type 21 - Associated context record",
-    "Type 22 - Non-photographic imagery data record",
-    "Type 98 - Information assurance record",
-    "Type 99 - CBEFF biometric data record",
-};
-static_assert(std::size(kRowTexts) == nist::kTypeCount + 1);
+constexpr const char* kAllTypesRow = "All Types (1-99)";
 
 constexpr const char* kSection = "Directories";
 
@@ -126,11 +100,13 @@ void TNISTbatchExtractorForm::CreateControls() {
   export_list_->setObjectName(QStringLiteral("ExportCheckListBox"));
   export_list_->setGeometry(16, 208, 393, 121);
   export_list_->setSelectionMode(QAbstractItemView::SingleSelection);
-  for (const char* text : kRowTexts) {
+  auto add_row = [this](const char* text) {
     auto* item = new QListWidgetItem(QString::fromLatin1(text), export_list_);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Checked);
-  }
+  };
+  add_row(kAllTypesRow);
+  for (const char* text : windows::kRecordTypeItems) add_row(text);
   connect(export_list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     export_list_->setCurrentItem(item);
     windows::RunGuarded(this, [this] { ExportCheckListBoxClick(); });

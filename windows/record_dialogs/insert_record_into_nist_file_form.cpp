@@ -23,36 +23,11 @@
 #include "record_layer/replace_candidates.h"
 #include "record_layer/store.h"
 #include "windows/common/handler_guard.h"
+#include "windows/common/record_type_items.h"
 #include "windows/common/ui_services.h"
 #include "windows/record_dialogs/record_dialog_support.h"
 
 namespace {
-
-const char* const kTypeItems[] = {
-    "Type 2 - User-defined descriptive text record",
-    "Type 3 - Fingerprint image data (low-resolution grayscale)",
-    "Type 4 - Fingerprint image data (high-resolution grayscale)",
-    "Type 5 - Fingerprint image data (low-resolution binary)",
-    "Type 6 - Fingerprint image data (high-resolution binary)",
-    "Type 7 - User-defined image record",
-    "Type 8 - Signature image record",
-    "Type 9 - Minutiae data record",
-    "Type 10 - Photographic body part imagery (including face and SMT) record",
-    "Type 11 - Forensic and investigatory voice record",
-    "Type 12 - Forensic dental and oral record",
-    "Type 13 - Friction-ridge latent image record",
-    "Type 14 - Fingerprint image record",
-    "Type 15 - Palm print image record",
-    "Type 16 - User-defined testing image record",
-    "Type 17 - Iris image record",
-    "Type 18 - DNA record",
-    "Type 19 - Plantar image record",
-    "Type 20 - Source representation record",
-    "Type 21 - Associated context record",
-    "Type 22 - Non-photographic imagery data record",
-    "Type 98 - Information assurance record",
-    "Type 99 - CBEFF biometric data record",
-};
 
 constexpr int kPreviewBox = 337;
 
@@ -139,7 +114,9 @@ TInsertRecordIntoNistForm::TInsertRecordIntoNistForm(QWidget* parent) : QDialog(
   // Creation: the edits empty, the type list filled with Type 2 selected.
   width_->clear();
   height_->clear();
-  for (const char* item : kTypeItems) record_type_->addItem(QString::fromLatin1(item));
+  // Every type but Type-1, which a transaction has once.
+  for (size_t i = 1; i < windows::kRecordTypeItems.size(); ++i)
+    record_type_->addItem(QString::fromLatin1(windows::kRecordTypeItems[i]));
   record_type_->setCurrentIndex(0);
 
   connect(record_type_, &QComboBox::activated, this, [this] { RecordTypeComboBoxChange(); });
