@@ -14,27 +14,13 @@
 #include "record_layer/record_types.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_file.h"
+#include "support/bench_support.h"
 #include "support/transaction_builder.h"
 #include "windows/field_dialog/insert_text_into_nist_file_form.h"
 
 namespace {
 
-class BenchStore {
- public:
-  BenchStore() {
-    home_ = std::filesystem::temp_directory_path() / "pellomar-bench-home";
-    std::filesystem::create_directories(home_);
-    setenv("HOME", home_.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
-    nist::InitLibraryState();
-    nist::Store().show_error_messages = false;
-  }
-
- private:
-  std::filesystem::path home_;
-  nist::TransactionStore store_;
-  nist::StoreScope scope_{store_};
-};
+using fixture::BenchStore;
 
 QApplication& App() {
   static int argc = 1;

@@ -769,9 +769,7 @@ XmlSetOutcome XmlSetRecordFieldOutcome(int record_type, int idc, int field, std:
   return GuardedSet(TableOf(record_type), idc, field, mnemonic, value);
 }
 
-EditResult XmlSetRecordFieldEdit(int record_type, int idc, int field, std::string_view mnemonic,
-                                 std::string_view value) {
-  const XmlSetOutcome outcome = XmlSetRecordFieldOutcome(record_type, idc, field, mnemonic, value);
+EditResult EditResultOf(XmlSetOutcome outcome) {
   switch (outcome.status) {
     case XmlSetStatus::kDone:
       return EditResult::Done(outcome.value);
@@ -783,6 +781,11 @@ EditResult XmlSetRecordFieldEdit(int record_type, int idc, int field, std::strin
       break;
   }
   return EditResult::Failed(EditStatus::kRefused);
+}
+
+EditResult XmlSetRecordFieldEdit(int record_type, int idc, int field, std::string_view mnemonic,
+                                 std::string_view value) {
+  return EditResultOf(XmlSetRecordFieldOutcome(record_type, idc, field, mnemonic, value));
 }
 
 int XmlSetRecordField(int record_type, int idc, int field, const std::string& mnemonic, const std::string& value) {

@@ -241,6 +241,8 @@ struct XmlSetOutcome {
 };
 XmlSetOutcome XmlSetRecordFieldOutcome(int record_type, int idc, int field, std::string_view mnemonic,
                                        std::string_view value);
+// An outcome as the front end's edit status.
+EditResult EditResultOf(XmlSetOutcome outcome);
 // The same as the set-field dispatch of the front end calls it.
 EditResult XmlSetRecordFieldEdit(int record_type, int idc, int field, std::string_view mnemonic,
                                  std::string_view value);

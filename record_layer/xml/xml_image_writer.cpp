@@ -64,20 +64,6 @@ EditResult Refuse(EditStatus status, const std::string& message) {
   return EditResult::Failed(status);
 }
 
-EditResult ResultOf(XmlSetOutcome outcome) {
-  switch (outcome.status) {
-    case XmlSetStatus::kDone:
-      return EditResult::Done(outcome.value);
-    case XmlSetStatus::kNotFound:
-      return EditResult::Failed(EditStatus::kNotFound);
-    case XmlSetStatus::kNotLoaded:
-      return EditResult::Failed(EditStatus::kNotLoaded);
-    case XmlSetStatus::kRefused:
-      break;
-  }
-  return EditResult::Failed(EditStatus::kRefused);
-}
-
 // The writer procedure shared by every type: the record rebuilt with its
 // identity, the image element and what the shape puts into it.
 EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64_t count, int code,
@@ -143,7 +129,7 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
       elements.front().first = false;
       break;
   }
-  return ResultOf(XmlPutImageRecord(record_type, idc, containers, elements));
+  return EditResultOf(XmlPutImageRecord(record_type, idc, containers, elements));
 }
 
 // Width and height from the data's headers by the compression key; nullopt

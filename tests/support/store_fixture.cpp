@@ -1,5 +1,8 @@
 #include "support/store_fixture.h"
 
+#include "record_layer/record.h"
+#include "record_layer/xml/xml_dom.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,5 +53,15 @@ EnvScope::~EnvScope() {
 }
 
 void StoreTest::Init() { nist::InitLibraryState(); }
+
+std::string XmlStoreTest::Saved() { return nist::dom::SaveDocument(*S().xml_document); }
+
+pugi::xml_node XmlStoreTest::Root() { return S().xml_document->document_element(); }
+
+nist::NistRecord* XmlStoreTest::Record(int type, int idc) {
+  for (auto& record : S().List(type))
+    if (record->IDC == std::to_string(idc)) return record.get();
+  return nullptr;
+}
 
 }  // namespace fixture

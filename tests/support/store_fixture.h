@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <optional>
 #include <string>
@@ -77,6 +78,15 @@ class StoreTest : public ::testing::Test {
   ClockScope clock_{nullptr};
   nist::TransactionStore store_;
   nist::StoreScope scope_{store_};
+};
+
+// A store test on an XML document: the saved text, the root element and a
+// record by type and IDC.
+class XmlStoreTest : public StoreTest {
+ protected:
+  std::string Saved();
+  pugi::xml_node Root();
+  nist::NistRecord* Record(int type, int idc);
 };
 
 }  // namespace fixture

@@ -40,18 +40,11 @@ std::string Type1(const std::vector<std::pair<std::string, std::string>>& entrie
              Xml("biom:RecordCategoryCode", "1") + Xml("biom:Transaction/biom:TransactionContentSummary", summary));
 }
 
-class XmlEditorTest : public fixture::StoreTest {
+class XmlEditorTest : public fixture::XmlStoreTest {
  protected:
   void SetUp() override {
     Init();
     S().show_error_messages = true;
-  }
-  std::string Saved() { return dom::SaveDocument(*S().xml_document); }
-  pugi::xml_node Root() { return S().xml_document->document_element(); }
-  NistRecord* Record(int type, int idc) {
-    for (auto& record : S().List(type))
-      if (record->IDC == std::to_string(idc)) return record.get();
-    return nullptr;
   }
   // The reader's text of a row after the last re-read.
   std::string Shown(int type, int idc, std::string_view text) {

@@ -40,18 +40,11 @@ std::vector<std::string> ChildNames(pugi::xml_node element) {
   return names;
 }
 
-class XmlEditorTypes14To99Test : public fixture::StoreTest {
+class XmlEditorTypes14To99Test : public fixture::XmlStoreTest {
  protected:
   void SetUp() override {
     Init();
     S().show_error_messages = true;
-  }
-  std::string Saved() { return dom::SaveDocument(*S().xml_document); }
-  pugi::xml_node Root() { return S().xml_document->document_element(); }
-  NistRecord* Record(int type, int idc) {
-    for (auto& record : S().List(type))
-      if (record->IDC == std::to_string(idc)) return record.get();
-    return nullptr;
   }
   std::string Shown(int type, int idc, std::string_view text) {
     const int slot = XmlTextSlot(type, text);

@@ -45,16 +45,9 @@ std::string Package(const std::vector<std::pair<std::string, std::string>>& entr
          type1 + std::string(records) + "</itl:NISTBiometricInformationExchangePackage>";
 }
 
-class XmlSetters9To13Test : public fixture::StoreTest {
+class XmlSetters9To13Test : public fixture::XmlStoreTest {
  protected:
   void SetUp() override { Init(); }
-  std::string Saved() { return dom::SaveDocument(*S().xml_document); }
-  pugi::xml_node Root() { return S().xml_document->document_element(); }
-  NistRecord* Record(int type, int idc) {
-    for (auto& record : S().List(type))
-      if (record->IDC == std::to_string(idc)) return record.get();
-    return nullptr;
-  }
   std::string Shown(int type, int idc, std::string_view text) {
     NistRecord* record = Record(type, idc);
     const int slot = XmlTextSlot(type, text);
