@@ -19,6 +19,12 @@ constexpr std::string_view kNotNistData = "Error: file does not contain valid NI
 
 enum class BlockKind { kRefused, kTraditional, kXml };
 
+// What the first bytes of an XML text may look like, whatever the file's name.
+bool StartsLikeXml(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 3 &&
+         (bytes[0] == '<' || bytes[1] == '?' || bytes[2] == 'x' || bytes[2] == 'm' || bytes[2] == 'l');
+}
+
 // The checks both forms of ReadTransactionBuffer make before a block is read
 // (a refusal is reported).
 BlockKind ClassifyBlock(std::span<const uint8_t> bytes) {
@@ -26,8 +32,7 @@ BlockKind ClassifyBlock(std::span<const uint8_t> bytes) {
     ReportError(std::string(kNotNistData));
     return BlockKind::kRefused;
   }
-  if (bytes[0] == '<' || bytes[1] == '?' || bytes[2] == 'x' || bytes[2] == 'm' || bytes[2] == 'l')
-    return BlockKind::kXml;
+  if (StartsLikeXml(bytes)) return BlockKind::kXml;
   if (!(bytes[0] == '1' && bytes[1] == '.' && bytes[2] == '0')) {
     ReportError(std::string(kNotNistData));
     return BlockKind::kRefused;
@@ -100,7 +105,8 @@ int ReadTransactionFile(const std::string& path) {
     ReportError("Error: file not accessible. Unable to read file:\n" + path);
     return 0;
   }
-  if (LowerExtension(path) == ".xml") return ReadXmlText(std::move(bytes));
+  // The file's block is ours to hand over, XML included: parsed where it lies.
+  if (LowerExtension(path) == ".xml" || StartsLikeXml(bytes)) return ReadXmlText(std::move(bytes));
   // The file's bytes become the transaction as they are: no second copy.
   // Nothing of the open transaction changes, its encoding included, until
   // the new bytes are known to be a transaction.

@@ -88,16 +88,21 @@ class XmlInPlaceStoreTest : public fixture::StoreTest {
   fixture::TempDir dir;
 };
 
-// The file's bytes become the document's: its names lie inside them.
+// The file's bytes become the document's: its names lie inside them. An XML
+// text under another name is read the same way.
 TEST_F(XmlInPlaceStoreTest, OpenKeepsTheFilesBytesAndParsesInThem) {
   const std::string text = Transaction("MALE");
-  fixture::WriteFile(dir.File("t.xml"), text);
-  ASSERT_EQ(ReadTransactionFile(dir.File("t.xml")), 1);
-  const std::span<const uint8_t> source = S().xml_document.Source();
-  ASSERT_EQ(source.size(), text.size());
-  const auto* name = reinterpret_cast<const uint8_t*>(S().xml_document->document_element().name());
-  EXPECT_TRUE(name >= source.data() && name < source.data() + source.size());
-  EXPECT_EQ(Sex(), "MALE");
+  for (const char* file : {"t.xml", "t.an2"}) {
+    SCOPED_TRACE(file);
+    fixture::WriteFile(dir.File(file), text);
+    ASSERT_EQ(ReadTransactionFile(dir.File(file)), 1);
+    EXPECT_EQ(S().current_encoding, Encoding::kXml);
+    const std::span<const uint8_t> source = S().xml_document.Source();
+    ASSERT_EQ(source.size(), text.size());
+    const auto* name = reinterpret_cast<const uint8_t*>(S().xml_document->document_element().name());
+    EXPECT_TRUE(name >= source.data() && name < source.data() + source.size());
+    EXPECT_EQ(Sex(), "MALE");
+  }
 }
 
 // Shorter values are written into the file's bytes, longer ones elsewhere;
