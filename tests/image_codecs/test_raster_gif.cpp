@@ -148,7 +148,7 @@ TEST(RasterGif, OpenAndDecodeFailures) {
   EXPECT_EQ(read_gif_memory({}, &r), kImageOpenFailed);
   EXPECT_EQ(read_gif_memory(std::vector<uint8_t>{'G', 'I', 'F'}, &r), kImageOpenFailed);
   auto bytes = make_gif(4, 4, 256, 0, {full(4, 4, [](int x, int) { return uint8_t(x); })});
-  bytes.resize(bytes.size() - 6);  // cut inside the image data
+  bytes.erase(bytes.end() - 6, bytes.end());  // cut inside the image data
   EXPECT_EQ(read_gif_memory(bytes, &r), kImageCorrupted);
   EXPECT_EQ(get_last_image_error(), kImageCorrupted);
 }
