@@ -4,18 +4,6 @@
 
 namespace windows {
 
-namespace {
-
-// The separators FS, GS, RS and US as their control pictures, so a value
-// that holds them shows where they are instead of empty boxes.
-QString WithVisibleSeparators(QString text) {
-  for (QChar& c : text)
-    if (c.unicode() >= 0x1C && c.unicode() <= 0x1F) c = QChar(0x2400 + c.unicode());
-  return text;
-}
-
-}  // namespace
-
 FieldTableModel::FieldTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void FieldTableModel::SetTable(const nist::FieldTable& table, const nist::FieldCatalogue* names) {
@@ -57,7 +45,7 @@ QVariant FieldTableModel::data(const QModelIndex& index, int role) const {
   // The edit role is the stored text, which a copy of the cell takes.
   if (role == Qt::EditRole) return CellText(index.column(), FieldNumberOfRow(index.row()));
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-  return WithVisibleSeparators(CellText(index.column(), FieldNumberOfRow(index.row())));
+  return VisibleSeparators(CellText(index.column(), FieldNumberOfRow(index.row())));
 }
 
 QVariant FieldTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -92,7 +80,7 @@ QVariant TextGridModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   if (role == Qt::EditRole) return TextFromBytes(grid_.Cell(index.column(), index.row() + 1));
   if (role != Qt::DisplayRole) return {};
-  return WithVisibleSeparators(TextFromBytes(grid_.Cell(index.column(), index.row() + 1)));
+  return VisibleSeparators(TextFromBytes(grid_.Cell(index.column(), index.row() + 1)));
 }
 
 QVariant TextGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -19,6 +19,7 @@
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "windows/common/handler_guard.h"
+#include "windows/main_form/main_form_texts.h"
 
 namespace {
 
@@ -26,8 +27,11 @@ constexpr int kDesignWidth = 792;
 constexpr int kDesignHeight = 336;
 const QColor kDescriptionBackground(0xF0, 0xF0, 0xF0);
 
-QString FromBytes(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string ToBytes(const QString& s) { return s.toUtf8().toStdString(); }
+// Separators are shown and typed as their marks, and written as themselves.
+QString FromBytes(const std::string& s) {
+  return windows::VisibleSeparators(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+}
+std::string ToBytes(const QString& s) { return windows::SeparatorsFromMarks(s).toUtf8().toStdString(); }
 
 // Qt's key as the platform key number the filter rules are written in.
 int PlatformKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -289,6 +293,8 @@ void TInsertTextIntoINistForm::FillSubfieldGrid() {
         shown.setTime(QTime(setup.picker.time->hour, setup.picker.time->minute, setup.picker.time->second));
     }
     picker_->setDateTime(shown);
+    picker_start_ = picker_->dateTime();
+    picked_text_ = setup.picker.empty ? std::string() : text;
     picker_->show();
     edit_->hide();
     list_->hide();
@@ -401,6 +407,12 @@ void TInsertTextIntoINistForm::InsertTextRecordButtonClick() {
         edit.date_mode = date_field_mode_ == 1;
         edit.gmt_mode = gmt_field_mode_ == 1;
         const QDateTime at = picker_->dateTime();
+        const bool untouched = edit.gmt_mode ? at == picker_start_ : at.date() == picker_start_.date();
+        if ((edit.gmt_mode || edit.date_mode) && values_.empty() && !picked_text_.empty() && untouched) {
+          done = true;  // a stored date the user left alone is not rewritten
+          return;
+        }
+        edit.zone = windows::ZoneOfValue(picked_text_, edit.encoding, edit.gmt_mode);
         edit.date = {at.date().year(), at.date().month(), at.date().day()};
         edit.time = {at.time().hour(), at.time().minute(), at.time().second()};
         edit.pieces = values_;

@@ -102,5 +102,7 @@ class TInsertTextIntoINistForm : public QDialog {
   int value_kind_ = 1;
   QDateTime default_date_;
   QDateTime default_utc_time_;
+  QDateTime picker_start_;    // what the picker showed for the stored value
+  std::string picked_text_;   // that stored value, empty when there was none
   bool busy_ = false;
 };

@@ -52,4 +52,16 @@ QString TextFromBytes(std::string_view bytes) {
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+QString VisibleSeparators(QString text) {
+  for (QChar& c : text)
+    if (c.unicode() >= 0x1C && c.unicode() <= 0x1F) c = QChar(0x2400 + c.unicode());
+  return text;
+}
+
+QString SeparatorsFromMarks(QString text) {
+  for (QChar& c : text)
+    if (c.unicode() >= 0x241C && c.unicode() <= 0x241F) c = QChar(c.unicode() - 0x2400);
+  return text;
+}
+
 }  // namespace windows

@@ -51,4 +51,10 @@ QString ProcessingCaption(const QString& path);
 // byte stays visible).
 QString TextFromBytes(std::string_view bytes);
 
+// The separators FS, GS, RS and US as their control pictures (U+241C ..
+// U+241F), so a value that holds them shows where they are; and back, so a
+// value edited with the marks in it is written with the separators.
+QString VisibleSeparators(QString text);
+QString SeparatorsFromMarks(QString text);
+
 }  // namespace windows

@@ -306,6 +306,8 @@ class TMainNISTForm : public QMainWindow {
   Page* PageOf(int record_type);
   template <class F>
   void Guarded(F&& handler);
+  // The page of the type is filled again (a hands view also re-laid out).
+  void MarkEdited(int record_type);
   // The end of every edit: flagged pages refilled, the record selected, the
   // transaction marked as changed.
   void RefreshAfterEdit(int record_type, int idc);

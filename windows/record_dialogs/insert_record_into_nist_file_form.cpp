@@ -412,6 +412,7 @@ void TInsertRecordIntoNistForm::InsertRecordButtonClick() {
     ShowError(QStringLiteral("Error: image width and height must be greater than 0."));
     return restore();
   }
+  if (group == Group::kImage && compression == 0 && !windows::NamedPictureDecodes(name)) return restore();
   insert(type, idc, name, compression, w, h);
   finish(idc);
 }

@@ -319,6 +319,7 @@ void TType4RecordForm::OKButtonClick() {
                               windows::DialogKind::Error, windows::Buttons::Ok);
     return;
   }
+  if (new_image_chosen_ && !request_.binary && !windows::NamedPictureDecodes(file_name_->text())) return;
   setEnabled(false);
   {
     windows::WaitCursor wait;

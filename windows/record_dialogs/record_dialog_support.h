@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "display/preview_loader.h"
+
 namespace windows {
 
 inline const QString kImageFileFilter = QStringLiteral(
@@ -33,6 +35,16 @@ inline QSize FitToBox(int width, int height, int box) {
   const double r = static_cast<double>(height) / width;
   if (r < 1) return {box, static_cast<int>(std::nearbyint(box * r))};
   return {static_cast<int>(std::nearbyint(box / r)), box};
+}
+
+// False, the decoder's message reported, for a file named as a picture
+// that does not decode as one: it would become a record without a picture.
+inline bool NamedPictureDecodes(const QString& file_name) {
+  const std::string name = file_name.toStdString();
+  if (!display::IsFormattedImageFile(name)) return true;
+  nist::RecordImage picture;
+  return display::LoadPreviewImageFile(name, 0, 0, display::RawPreviewKind::kBySize, picture) ==
+         display::PreviewStatus::kShown;
 }
 
 // Editing keys pass; at most four digits of the main keyboard or keypad.
