@@ -39,6 +39,12 @@ QString SaveExtension(nist::Encoding encoding, int filter_index) {
   }
 }
 
+QString SaveAsName(const QString& typed, nist::Encoding encoding, int filter_index) {
+  const qsizetype dot = DotOfName(typed);
+  if (dot >= 0 && dot + 1 < typed.size()) return typed;
+  return WithExtension(typed, SaveExtension(encoding, filter_index));
+}
+
 QString FileCaption(const QString& path) { return kViewerTitle + QStringLiteral(" - ") + FileNameOnly(path); }
 
 QString ProcessingCaption(const QString& path) {

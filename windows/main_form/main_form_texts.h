@@ -42,6 +42,9 @@ QString WithExtension(const QString& path, const QString& extension);
 // The extension a save dialog's filter index gives: traditional 1 ".nist",
 // 2 ".an2", 3 ".eft" (others ".nist"); XML always ".xml".
 QString SaveExtension(nist::Encoding encoding, int filter_index);
+// The name a transaction is saved under: as typed when it has an extension,
+// else with the chosen filter's.
+QString SaveAsName(const QString& typed, nist::Encoding encoding, int filter_index);
 
 // kViewerTitle + " - " + the file's name.
 QString FileCaption(const QString& path);

@@ -168,7 +168,7 @@ TEST_F(MainFormTest, SaveAsThenSaveWritesTheBytesUnchanged) {
   form.FileOpen1Accept(source);
 
   // Save right after Open asks for a name; the second filter gives ".an2".
-  ui_->files.push_back(FileChoice{QString::fromStdString(dir_.File("out/case1.nist")), 2});
+  ui_->files.push_back(FileChoice{QString::fromStdString(dir_.File("out/case1")), 2});
   EXPECT_TRUE(form.MenuSaveNISTClick());
   ASSERT_EQ(ui_->file_dialogs.size(), 1u);
   EXPECT_EQ(ui_->file_dialogs[0].filter, windows::kSaveAsFilterTraditional);
@@ -186,6 +186,26 @@ TEST_F(MainFormTest, SaveAsThenSaveWritesTheBytesUnchanged) {
   EXPECT_EQ(ui_->file_dialogs.size(), 1u);
   EXPECT_EQ(fixture::ReadFile(written), Sample());
   EXPECT_EQ(wtest::ShownCaption(form), kTitle + QStringLiteral(" - case1.an2"));
+}
+
+TEST_F(MainFormTest, SaveAsKeepsATypedExtensionAndAddsTheFiltersToANameWithout) {
+  const struct {
+    const char* typed;
+    int filter_index;
+    const char* written;
+  } cases[] = {{"a.an2", 1, "a.an2"}, {"b.EFT", 2, "b.EFT"}, {"c.x.nist", 3, "c.x.nist"}, {"d", 2, "d.an2"},
+               {"e.", 3, "e.eft"}};
+  std::filesystem::create_directory(dir_.File("as"));
+  TMainNISTForm form;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui_->files.push_back(FileChoice{QString::fromStdString(dir_.File(std::string("as/") + c.typed)), c.filter_index});
+    ASSERT_TRUE(form.FileSaveAs1Execute());
+    EXPECT_EQ(form.CurrentFileName(), QString::fromStdString(dir_.File(std::string("as/") + c.written)));
+  }
+  // Those files and no others.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.File("as")), std::filesystem::directory_iterator()),
+            std::ssize(cases));
 }
 
 TEST_F(MainFormTest, FailedSaveAsChangesNothing) {
@@ -230,7 +250,7 @@ TEST_F(MainFormTest, CloseWithUnsavedChangesFollowsTheAnswer) {
     form.ActivatePage(10);  // a page to remember
     form.setWindowModified(true);
     for (Answer a : c.answers) ui_->answers.push_back(a);
-    const std::string target = c.save_fails ? "relative-name" : dir_.File("saved/kept.eft");
+    const std::string target = c.save_fails ? "relative-name" : dir_.File("saved/kept");
     if (c.dialog_confirms) ui_->files.push_back(FileChoice{QString::fromStdString(target), 1});
 
     EXPECT_EQ(form.close(), c.closes);
