@@ -1,8 +1,22 @@
 #include "windows/common/field_table_model.h"
 
+#include "record_layer/store.h"
 #include "windows/main_form/main_form_texts.h"
 
 namespace windows {
+
+namespace {
+
+// An XML value joined from several elements of which none holds anything
+// is only its list separators; it is shown as the empty value it is.
+bool OnlySeparators(std::string_view value, std::string_view separator) {
+  if (separator.empty() || value.empty() || value.size() % separator.size() != 0) return false;
+  for (size_t i = 0; i < value.size(); i += separator.size())
+    if (value.substr(i, separator.size()) != separator) return false;
+  return true;
+}
+
+}  // namespace
 
 FieldTableModel::FieldTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -10,6 +24,7 @@ void FieldTableModel::SetTable(const nist::FieldTable& table, const nist::FieldC
   beginResetModel();
   table_ = table;
   names_ = names;
+  join_separator_ = nist::Store().current_encoding == nist::Encoding::kXml ? nist::Store().list_separator : "";
   endResetModel();
 }
 
@@ -17,6 +32,7 @@ void FieldTableModel::Clear() {
   beginResetModel();
   table_ = nist::FieldTable();
   names_ = nullptr;
+  join_separator_.clear();
   endResetModel();
 }
 
@@ -45,7 +61,9 @@ QVariant FieldTableModel::data(const QModelIndex& index, int role) const {
   // The edit role is the stored text, which a copy of the cell takes.
   if (role == Qt::EditRole) return CellText(index.column(), FieldNumberOfRow(index.row()));
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-  return VisibleSeparators(CellText(index.column(), FieldNumberOfRow(index.row())));
+  const int row = FieldNumberOfRow(index.row());
+  if (index.column() == nist::kValueColumn && OnlySeparators(table_.Value(row), join_separator_)) return QString();
+  return VisibleSeparators(CellText(index.column(), row));
 }
 
 QVariant FieldTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
