@@ -19,6 +19,7 @@
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "windows/common/handler_guard.h"
+#include "windows/common/key_filters.h"
 #include "windows/main_form/main_form_texts.h"
 
 namespace {
@@ -427,7 +428,7 @@ void TInsertTextIntoINistForm::InsertTextRecordButtonClick() {
   if (done) accept();
 }
 
-bool TInsertTextIntoINistForm::RefuseKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers) {
+bool TInsertTextIntoINistForm::RefuseKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers, bool character) {
   using namespace windows::key_code;
   QLineEdit* line = qobject_cast<QLineEdit*>(watched);
   const bool cell_editor = line && line != edit_;
@@ -440,7 +441,7 @@ bool TInsertTextIntoINistForm::RefuseKey(QObject* watched, int key, Qt::Keyboard
       return true;
     }
   }
-  if (!line) return false;  // no cell editor to measure: the key passes
+  if (!line || !character) return false;  // no cell editor to measure, or no character typed: the key passes
   return !windows::KeyPasses(key, value_kind_, max_value_length_, ToBytes(line->text()), line->hasSelectedText());
 }
 
@@ -448,7 +449,7 @@ bool TInsertTextIntoINistForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && watched != picker_) {
     auto* key_event = static_cast<QKeyEvent*>(event);
     const int key = PlatformKey(key_event->key(), key_event->modifiers());
-    if (RefuseKey(watched, key, key_event->modifiers())) return true;
+    if (RefuseKey(watched, key, key_event->modifiers(), windows::TypesACharacter(*key_event))) return true;
   }
   if (event->type() == QEvent::FocusOut && watched == picker_)
     windows::RunGuarded(this, [&] { UpdateTxtRecordDateTimePickerExit(); });

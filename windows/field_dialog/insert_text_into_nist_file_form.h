@@ -72,7 +72,7 @@ class TInsertTextIntoINistForm : public QDialog {
   void RenumberList();
   void SetControlsEnabled(bool enabled);
   // True when the key must not reach the edit or cell editor.
-  bool RefuseKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers);
+  bool RefuseKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers, bool character);
   void PlaceAnchored();
 
   QLabel* field_number_label_;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "display/preview_loader.h"
+#include "windows/common/key_filters.h"
 
 namespace windows {
 
@@ -49,6 +50,7 @@ inline bool NamedPictureDecodes(const QString& file_name) {
 
 // Editing keys pass; at most four digits of the main keyboard or keypad.
 inline bool SizeEditKeyPasses(const QKeyEvent& key, const QString& text) {
+  if (!TypesACharacter(key)) return true;
   switch (key.key()) {
     case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Tab: case Qt::Key_Delete:
     case Qt::Key_Backspace: case Qt::Key_Left: case Qt::Key_Right:

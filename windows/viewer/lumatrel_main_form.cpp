@@ -32,6 +32,7 @@
 #include "platform/ini_file.h"
 #include "platform/settings_folder.h"
 #include "windows/common/handler_guard.h"
+#include "windows/common/key_filters.h"
 #include "windows/common/named_resources.h"
 #include "windows/viewer/scaled_image_view.h"
 #include "windows/viewer/viewer_texts.h"
@@ -431,15 +432,21 @@ bool TLumatrelMainForm::eventFilter(QObject* watched, QEvent* event) {
     // control took them (a key the handler acted on goes no further).
     auto* widget = qobject_cast<QWidget*>(watched);
     const bool here = watched == this || watched == QApplication::focusWidget();
-    if (key_preview_ && widget && widget->window() == this && here) {
+    // A focused edit takes its own keys before the window's browsing.
+    const bool edit_key = qobject_cast<QLineEdit*>(watched) && windows::LineEditKey(*static_cast<QKeyEvent*>(event));
+    if (key_preview_ && widget && widget->window() == this && here && !edit_key) {
       auto* key = static_cast<QKeyEvent*>(event);
       bool handled = false;
       windows::RunGuarded(this, [&] { handled = FormKeyDown(key->key()); });
       if (handled) return true;
     }
     // The zoom edit's own key filter.
-    if (watched == zoom_edit_ && !ZoomEditKeyAccepted(static_cast<QKeyEvent*>(event)->key(), zoom_edit_->text()))
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == zoom_edit_ && windows::TypesACharacter(*static_cast<QKeyEvent*>(event)) &&
+        !ZoomEditKeyAccepted(key, zoom_edit_->text()))
       return true;
+    // Enter confirms the zoom value, which is in force as typed; it goes no further.
+    if (watched == zoom_edit_ && (key == Qt::Key_Return || key == Qt::Key_Enter)) return true;
     if (!Type8EditKeyAccepted(watched, event)) return true;
     return QMainWindow::eventFilter(watched, event);
   }

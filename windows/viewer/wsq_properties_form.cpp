@@ -14,6 +14,7 @@
 
 #include "image_codecs/codec_api.h"
 #include "windows/common/handler_guard.h"
+#include "windows/common/key_filters.h"
 #include "windows/common/ui_services.h"
 
 namespace viewer {
@@ -176,7 +177,8 @@ bool TWSQpropertiesForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && (watched == bitrate_edit_ || watched == ppi_edit_)) {
     auto* edit = static_cast<QLineEdit*>(watched);
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (!viewer::NumericEditKeyAccepted(key, edit->text(), edit->hasSelectedText(), 5, watched == bitrate_edit_))
+    if (windows::TypesACharacter(*static_cast<QKeyEvent*>(event)) &&
+        !viewer::NumericEditKeyAccepted(key, edit->text(), edit->hasSelectedText(), 5, watched == bitrate_edit_))
       return true;
   }
   return QDialog::eventFilter(watched, event);

@@ -215,6 +215,30 @@ TEST_F(FieldDialogTest, KeyFilterOfTheEdit) {
   EXPECT_EQ(Edit()->text(), QStringLiteral("a,b.c"));
 }
 
+TEST_F(FieldDialogTest, NumberEditsKeepEditingAndDialogKeys) {
+  Open("t.an2", fixture::TransactionBuilder().Type1Fields({{2, "0502"}, {4, "T"}, {5, "20240101"}, {11, "19.69"}})
+                    .Tagged(2, 1, {{18, "X"}}).BuildString());
+  dialog_->show();
+  Click(1, -1, 11);
+  dialog_->activateWindow();
+  Edit()->setFocus();
+  // Ctrl+A selects the value: the typed one replaces it.
+  QTest::keyClick(Edit(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Edit()->selectedText(), QStringLiteral("19.69"));
+  QTest::keyClicks(Edit(), "1.5");
+  EXPECT_EQ(Edit()->text(), QStringLiteral("1.5"));
+  // Enter writes, as the default button does.
+  QTest::keyClick(Edit(), Qt::Key_Return);
+  EXPECT_FALSE(dialog_->isVisible());
+  EXPECT_EQ(Value(1, -1, 11), "1.5");
+  // Escape closes without writing.
+  Click(1, -1, 2);
+  QTest::keyClicks(Edit(), "9");
+  QTest::keyClick(Edit(), Qt::Key_Escape);
+  EXPECT_FALSE(dialog_->isVisible());
+  EXPECT_EQ(Value(1, -1, 2), "0502");
+}
+
 TEST_F(FieldDialogTest, ReadOnlyFieldsCannotBeWritten) {
   Open("t.an2", Traditional());
   Click(2, 4, 2);
