@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -153,6 +154,15 @@ void TNISTbatchExtractorForm::showEvent(QShowEvent* event) {
 void TNISTbatchExtractorForm::closeEvent(QCloseEvent* event) {
   WriteSettings();
   event->accept();  // hides: the window lives until the program ends
+}
+
+void TNISTbatchExtractorForm::keyPressEvent(QKeyEvent* event) {
+  // Escape closes the window as it closes the dialogs, while Close may.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && close_button_->isEnabled()) {
+    CloseButtonClick();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TNISTbatchExtractorForm::CloseButtonClick() { close(); }

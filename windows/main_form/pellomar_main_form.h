@@ -209,6 +209,7 @@ class TMainNISTForm : public QMainWindow {
   void FingerprintDialogRequested(const windows::FingerprintRequest& request);
 
  protected:
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -142,18 +142,26 @@ void TLumatrelMainForm::CreateMenus() {
   file->setObjectName(QStringLiteral("MenuFile"));
   QAction* open = file->addAction(QStringLiteral("Open Image"), this, [this] { OpenButtonClick(); });
   open->setObjectName(QStringLiteral("MenuOpenImage"));
-  menu_save_image_ = file->addAction(QStringLiteral("Save Image"), this, [this] { SaveButtonClick(); });
+  open->setShortcut(QKeySequence::Open);
+  // The shortcut reaches Save also while no image is shown: nothing to save then.
+  menu_save_image_ = file->addAction(QStringLiteral("Save Image"), this, [this] {
+    if (ShowsImage()) SaveButtonClick();
+  });
   menu_save_image_->setObjectName(QStringLiteral("MenuSaveImage"));
+  menu_save_image_->setShortcut(QKeySequence::Save);
   QAction* quit = file->addAction(QStringLiteral("Quit"), this, [this] { close(); });
   quit->setObjectName(QStringLiteral("MenuExit"));
+  quit->setShortcut(QKeySequence::Quit);
   connect(file, &QMenu::aboutToShow, this, [this] { MenuFileClick(); });
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
   edit->setObjectName(QStringLiteral("MenuEdit"));
   menu_copy_ = edit->addAction(QStringLiteral("Copy"), this, [this] { CopyButtonClick(); });
   menu_copy_->setObjectName(QStringLiteral("MenuCopy"));
+  menu_copy_->setShortcut(QKeySequence::Copy);
   menu_paste_ = edit->addAction(QStringLiteral("Paste"), this, [this] { PasteButtonClick(); });
   menu_paste_->setObjectName(QStringLiteral("MenuPaste"));
+  menu_paste_->setShortcut(QKeySequence::Paste);
   connect(edit, &QMenu::aboutToShow, this, [this] { MenuEditClick(); });
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
@@ -162,6 +170,12 @@ void TLumatrelMainForm::CreateMenus() {
   menu_zoom_toolbar_->setObjectName(QStringLiteral("MenuZoomToolbar"));
   menu_zoom_toolbar_->setCheckable(true);
   connect(menu_zoom_toolbar_, &QAction::triggered, this, [this] { MenuZoomToolbarClick(); });
+  QAction* zoom_in = view->addAction(QStringLiteral("Zoom in"), this, [this] { ZoomInSpeedButtonClick(); });
+  zoom_in->setObjectName(QStringLiteral("MenuZoomIn"));
+  zoom_in->setShortcut(QKeySequence::ZoomIn);
+  QAction* zoom_out = view->addAction(QStringLiteral("Zoom out"), this, [this] { ZoomOutSpeedButtonClick(); });
+  zoom_out->setObjectName(QStringLiteral("MenuZoomOut"));
+  zoom_out->setShortcut(QKeySequence::ZoomOut);
 
   QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
   tools->setObjectName(QStringLiteral("MenuTools"));

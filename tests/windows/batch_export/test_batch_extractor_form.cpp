@@ -67,6 +67,7 @@ TEST_F(BatchFormTest, StopsHalfWayAndLeavesTheMainTransactionAlone) {
   fs::create_directories(out);
   SetDirectories(in, out);
   const int64_t own_length = S().buffer_length;
+  form_->setWindowModified(true);  // Save has something to save
 
   int reads = 0;
   bool checked_during_run = false;

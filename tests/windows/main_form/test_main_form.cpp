@@ -20,6 +20,7 @@
 #include "image_codecs/codec_api.h"
 #include "support/synthetic_images.h"
 #include "support/window_test_support.h"
+#include "windows/batch_export/nist_batch_extractor_form.h"
 #include "windows/main_form/pellomar_main_form.h"
 #include "windows/common/field_table_model.h"
 #include "windows/main_form/main_form_texts.h"
@@ -206,6 +207,35 @@ TEST_F(MainFormTest, SaveAsKeepsATypedExtensionAndAddsTheFiltersToANameWithout) 
   // Those files and no others.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.File("as")), std::filesystem::directory_iterator()),
             std::ssize(cases));
+}
+
+TEST_F(MainFormTest, StandardKeysAndSaveOnlyWithChanges) {
+  TMainNISTForm form;
+  const struct {
+    const char* action;
+    QKeySequence::StandardKey key;
+  } keys[] = {{"FileOpen1", QKeySequence::Open},
+              {"MenuSaveNIST", QKeySequence::Save},
+              {"FileSaveAs1", QKeySequence::SaveAs},
+              {"FileExit1", QKeySequence::Quit}};
+  for (const auto& k : keys) {
+    const QAction* action = form.findChild<QAction*>(k.action);
+    ASSERT_NE(action, nullptr) << k.action;
+    EXPECT_EQ(action->shortcut(), QKeySequence(k.key)) << k.action;
+  }
+  QAction* save = form.findChild<QAction*>("MenuSaveNIST");
+  EXPECT_FALSE(save->isEnabled());
+  form.setWindowModified(true);
+  EXPECT_TRUE(save->isEnabled());
+  ui_->files.push_back(FileChoice{QString::fromStdString(dir_.File("saved")), 1});
+  ASSERT_TRUE(form.FileSaveAs1Execute());
+  EXPECT_FALSE(save->isEnabled());
+
+  // Escape closes the batch extractor like a dialog.
+  form.findChild<QAction*>("MenuFileConverterNIST")->trigger();
+  ASSERT_TRUE(form.BatchExtractorForm()->isVisible());
+  QTest::keyClick(form.BatchExtractorForm(), Qt::Key_Escape);
+  EXPECT_FALSE(form.BatchExtractorForm()->isVisible());
 }
 
 TEST_F(MainFormTest, FailedSaveAsChangesNothing) {

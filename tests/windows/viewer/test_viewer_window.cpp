@@ -247,6 +247,28 @@ TEST_F(ViewerWindow, TheZoomEditKeepsItsEditingKeys) {
   V().hide();
 }
 
+TEST_F(ViewerWindow, CommandsHaveTheStandardKeys) {
+  const struct {
+    const char* action;
+    QKeySequence::StandardKey key;
+  } keys[] = {{"MenuOpenImage", QKeySequence::Open}, {"MenuSaveImage", QKeySequence::Save},
+              {"MenuExit", QKeySequence::Quit},      {"MenuCopy", QKeySequence::Copy},
+              {"MenuPaste", QKeySequence::Paste},    {"MenuZoomIn", QKeySequence::ZoomIn},
+              {"MenuZoomOut", QKeySequence::ZoomOut}};
+  for (const auto& k : keys) {
+    const QAction* action = Child<QAction>(k.action);
+    ASSERT_NE(action, nullptr) << k.action;
+    EXPECT_EQ(action->shortcut(), QKeySequence(k.key)) << k.action;
+  }
+  // Zoom in through its command, as the speed button does.
+  HoldInBox(1000, 500);
+  ASSERT_EQ(V().DisplayWidth(), 616);
+  Child<QAction>("MenuZoomIn")->trigger();
+  EXPECT_EQ(V().DisplayWidth(), 800);
+  Child<QAction>("MenuZoomOut")->trigger();
+  EXPECT_EQ(V().DisplayWidth(), 615);
+}
+
 TEST_F(ViewerWindow, CopyThenPasteGivesTheSamePixels) {
   V().ShowHandedOverImage(ColourImage(1000, 500), QString());
   V().ScrollBox()->resize(636, 558);
