@@ -514,10 +514,15 @@ void TMainNISTForm::closeEvent(QCloseEvent* event) {
     close = MaybeSave();
   });
   windows::RunGuarded(this, [&] { WriteSettings(); });
-  if (close)
-    event->accept();
-  else
+  if (!close) {
     event->ignore();
+    return;
+  }
+  // The other windows hold nothing unsaved: they go with this one, so the
+  // program ends (a batch run in hand keeps its window).
+  if (viewer_ && viewer_->isVisible()) viewer_->close();
+  if (batch_form_ && batch_form_->isVisible() && !batch_running_) batch_form_->close();
+  event->accept();
 }
 
 // --- Layout ----------------------------------------------------------------------

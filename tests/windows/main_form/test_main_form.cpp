@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "support/window_test_support.h"
 #include "windows/batch_export/nist_batch_extractor_form.h"
 #include "windows/main_form/pellomar_main_form.h"
+#include "windows/viewer/lumatrel_main_form.h"
 #include "windows/common/field_table_model.h"
 #include "windows/main_form/main_form_texts.h"
 
@@ -236,6 +238,21 @@ TEST_F(MainFormTest, StandardKeysAndSaveOnlyWithChanges) {
   ASSERT_TRUE(form.BatchExtractorForm()->isVisible());
   QTest::keyClick(form.BatchExtractorForm(), Qt::Key_Escape);
   EXPECT_FALSE(form.BatchExtractorForm()->isVisible());
+}
+
+TEST_F(MainFormTest, ClosingTheMainWindowClosesTheOthers) {
+  TMainNISTForm form;
+  form.show();
+  ASSERT_NE(form.Viewer(), nullptr);
+  form.Viewer()->show();
+  form.findChild<QAction*>("MenuFileConverterNIST")->trigger();
+  EXPECT_TRUE(form.close());
+  EXPECT_FALSE(form.Viewer()->isVisible());
+  EXPECT_FALSE(form.BatchExtractorForm()->isVisible());
+  // No window is left open to keep the program running.
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(w->isVisible()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+  EXPECT_TRUE(ui_->messages.empty());
 }
 
 TEST_F(MainFormTest, FailedSaveAsChangesNothing) {
