@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -253,6 +254,36 @@ TEST_F(MainFormTest, ClosingTheMainWindowClosesTheOthers) {
   for (const QWidget* w : QApplication::topLevelWidgets())
     EXPECT_FALSE(w->isVisible()) << w->metaObject()->className() << " " << w->objectName().toStdString();
   EXPECT_TRUE(ui_->messages.empty());
+}
+
+TEST_F(MainFormTest, ValueColumnTakesTheRoomAndAboutLeavesTheWidthFree) {
+  TMainNISTForm form;
+  form.FileOpen1Accept(WriteSample("v.an2"));
+  form.show();
+  form.ActivatePage(2);
+  const int narrowest = form.minimumSizeHint().width();
+  auto value_column = [&](int width) {
+    form.resize(width, 760);
+    QApplication::processEvents();
+    form.FormResize();
+    return form.Grid(2)->columnWidth(1);
+  };
+  int previous = 0;
+  for (int width : {800, 810, 830, 900, 1200}) {
+    const int column = value_column(width);
+    EXPECT_GE(column, 100) << width;
+    EXPECT_GE(column, previous) << width;  // more room never gives less
+    previous = column;
+  }
+  EXPECT_GT(previous, 150);
+  form.MenuAboutNISTClick();
+  form.findChild<QPushButton*>("NISTAboutOkButton")->click();
+  form.ActivatePage(2);
+  // The heading wraps: the window may still be narrower than its design.
+  EXPECT_LT(form.minimumSizeHint().width(), 500) << narrowest;
+  EXPECT_LE(form.minimumWidth(), narrowest);
+  EXPECT_GE(value_column(810), 100);
+  EXPECT_EQ(form.width(), 810);
 }
 
 TEST_F(MainFormTest, FailedSaveAsChangesNothing) {
