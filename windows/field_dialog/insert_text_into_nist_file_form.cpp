@@ -2,6 +2,7 @@
 #include "windows/field_dialog/insert_text_into_nist_file_form.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include "record_layer/record_query.h"
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
+#include "windows/common/fit_text.h"
 #include "windows/common/handler_guard.h"
 #include "windows/common/key_filters.h"
 #include "windows/main_form/main_form_texts.h"
@@ -181,6 +183,7 @@ void TInsertTextIntoINistForm::FormShow() {
     const QRect area = screen->geometry();
     move((area.width() - width()) / 2, (area.height() - height()) / 2);
   }
+  windows::FitLabelsToText(this);
   subfield_count_ = 1;
   edit_->setText(FromBytes(current_field_text_));
   ClearLists();
@@ -282,7 +285,8 @@ void TInsertTextIntoINistForm::FillSubfieldGrid() {
   if (setup.mode == nist::FieldEditMode::kDate || setup.mode == nist::FieldEditMode::kGmt) {
     const bool gmt = setup.mode == nist::FieldEditMode::kGmt;
     picker_->setDisplayFormat(gmt ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
-    picker_->setGeometry(8, 91, gmt ? 160 : 83, 23);
+    // The design's width, or more when the text needs it.
+    picker_->setGeometry(8, 91, std::max(gmt ? 160 : 83, picker_->sizeHint().width()), 23);
     QDateTime shown = picker_->dateTime();
     if (setup.picker.empty) {
       // A GMT field without a value starts at the current UTC date and time.

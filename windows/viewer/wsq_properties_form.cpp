@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "image_codecs/codec_api.h"
+#include "windows/common/fit_text.h"
 #include "windows/common/handler_guard.h"
 #include "windows/common/key_filters.h"
 #include "windows/common/ui_services.h"
@@ -157,6 +158,7 @@ TWSQpropertiesForm::TWSQpropertiesForm(QWidget* parent) : QDialog(parent) {
           [this] { windows::RunGuarded(this, [this] { BitrateEditChange(); }); });
   connect(ok_button_, &QPushButton::clicked, this,
           [this] { windows::RunGuarded(this, [this] { SaveWSQpropertiesButtonClick(); }); });
+  windows::FitLabelsToText(this);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();
