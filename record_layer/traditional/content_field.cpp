@@ -2,6 +2,8 @@
 // that adds a record together with its CNT entry.
 #include "record_layer/traditional/content_field.h"
 
+#include <algorithm>
+
 #include "record_layer/numbers.h"
 #include "record_layer/record.h"
 #include "record_layer/record_types.h"
@@ -85,6 +87,62 @@ bool IsListedInContentField(int record_type, int idc) {
   const std::vector<ContentEntry> entries = ReadContentEntries(Store().type1_cnt);
   for (size_t i = 1; i < entries.size(); ++i)
     if (entries[i].record_type == record_type && entries[i].idc == idc) return true;
+  return false;
+}
+
+bool NamesExistingRecord(int record_type, int idc) {
+  if (idc < 0) return false;
+  if (IsListedInContentField(record_type, idc)) return true;
+  // The lookup the edits make: an IDC text that is no number reads as 1.
+  for (const auto& record : Store().List(record_type))
+    if (IntegerOr(record->IDC, 1) == idc) return true;
+  return false;
+}
+
+namespace {
+
+// The records the last read read, and where the last of them ends.
+struct ReadRecords {
+  size_t count = 0;
+  int64_t end = 0;
+};
+ReadRecords RecordsRead() {
+  const TransactionStore& s = Store();
+  ReadRecords read;
+  read.end = s.type1_len;
+  for (const RecordTypeInfo& info : kRecordTypeTable) {
+    if (info.layout == RecordLayout::kType1) continue;
+    for (const auto& record : s.record_lists[static_cast<size_t>(info.slot)]) {
+      ++read.count;
+      read.end = std::max(read.end, record->record_end);
+    }
+  }
+  return read;
+}
+
+}  // namespace
+
+int64_t EndOfListedRecords() {
+  const TransactionStore& s = Store();
+  const std::vector<ContentEntry> entries = ReadContentEntries(s.type1_cnt);
+  const ReadRecords read = RecordsRead();
+  const bool all_read = !entries.empty() && read.count == entries.size() - 1;
+  return all_read && read.end <= s.buffer_length ? read.end : s.buffer_length;
+}
+
+bool RecordEndIsConfirmed(const NistRecord& record) {
+  const TransactionStore& s = Store();
+  const int64_t end = record.record_end;
+  if (record.record_start < 0 || end <= record.record_start || end > s.buffer_length) return false;
+  // A record cut short by the end of the buffer holds nothing of another.
+  if (end == s.buffer_length) return true;
+  if (end != record.record_start + int64_t{record.LEN}) return false;
+  if (end == EndOfListedRecords()) return true;
+  for (const RecordTypeInfo& info : kRecordTypeTable) {
+    if (info.layout == RecordLayout::kType1) continue;
+    for (const auto& other : s.record_lists[static_cast<size_t>(info.slot)])
+      if (other->record_start == end) return true;
+  }
   return false;
 }
 
@@ -179,12 +237,17 @@ EditStatus CommitNewRecord(int record_type, int idc, std::string_view record_byt
     return EditStatus::kTooLarge;
   }
   const std::string len_text = std::to_string(new_len);
+  const int64_t at = EndOfListedRecords();
   const ByteSplice splices[] = {
       {m0, m1 - 1, len_text},
       {m2, m3, cnt_text},
-      {s.buffer_length, s.buffer_length, record_bytes},
+      {at, at, record_bytes},
   };
-  const EditStatus status = RebuildTransaction(splices, record_type);
+  // Type-1 grows by the new LEN digits and CNT entry: the record lands that much further on.
+  const int64_t start = at + static_cast<int64_t>(len_text.size()) - (m1 - 1 - m0) +
+                        static_cast<int64_t>(cnt_text.size()) - (m3 - m2);
+  const WrittenRecord written{record_type, start, start + static_cast<int64_t>(record_bytes.size())};
+  const EditStatus status = RebuildTransaction(splices, record_type, written);
   if (status == EditStatus::kDone) s.highest_idc = idc;
   return status;
 }

@@ -173,7 +173,8 @@ TEST_F(TaggedWriterTest, EmptyRecordsOfEveryKind) {
   }
 }
 
-// Replacing keeps the record's place and CNT entry; what follows it moves up.
+// Replacing keeps the record's place, CNT entry and the fields the image
+// does not give; what follows it moves up.
 TEST_F(TaggedWriterTest, ReplacesAListedRecordInPlace) {
   const std::string old_data(4000, 'o');
   Open(UpToIdc2().Tagged(10, 1, {{3, "FACE"}, {40, "SMT"}}, old_data).Tagged(14, 5, {{3, "x"}}, std::string("fp")));
@@ -184,11 +185,11 @@ TEST_F(TaggedWriterTest, ReplacesAListedRecordInPlace) {
 
   const std::string new_data(3000, 'n');
   EXPECT_EQ(nist::PutType10BinaryData(1, reinterpret_cast<const uint8_t*>(new_data.data()), 3000, "PNG", 9, 8), 1);
-  const std::string record = TaggedRecord(10, {{2, "1"}, {3, ""}, {4, ""}, {5, ""}, {6, "9"}, {7, "8"}, {8, ""},
-                                               {9, ""}, {10, ""}, {11, "PNG"}, {12, ""}}, new_data);
+  const std::string record =
+      TaggedRecord(10, {{2, "1"}, {3, "FACE"}, {6, "9"}, {7, "8"}, {11, "PNG"}, {40, "SMT"}}, new_data);
   EXPECT_EQ(Bytes(), before.substr(0, before.size() - after.size() - old_size) + record + after);
   EXPECT_EQ(nist::Store().type1_cnt, cnt);
-  EXPECT_EQ(nist::Store().List(10).at(0)->field_table.Value(40), "");
+  EXPECT_EQ(nist::Store().List(10).at(0)->field_table.Value(40), "SMT");
   EXPECT_TRUE(fixture::StoreFramingIsSound());
 }
 
