@@ -2,8 +2,6 @@
 // that adds a record together with its CNT entry.
 #include "record_layer/traditional/content_field.h"
 
-#include <algorithm>
-
 #include "record_layer/numbers.h"
 #include "record_layer/record.h"
 #include "record_layer/record_types.h"
@@ -99,35 +97,9 @@ bool NamesExistingRecord(int record_type, int idc) {
   return false;
 }
 
-namespace {
-
-// The records the last read read, and where the last of them ends.
-struct ReadRecords {
-  size_t count = 0;
-  int64_t end = 0;
-};
-ReadRecords RecordsRead() {
-  const TransactionStore& s = Store();
-  ReadRecords read;
-  read.end = s.type1_len;
-  for (const RecordTypeInfo& info : kRecordTypeTable) {
-    if (info.layout == RecordLayout::kType1) continue;
-    for (const auto& record : s.record_lists[static_cast<size_t>(info.slot)]) {
-      ++read.count;
-      read.end = std::max(read.end, record->record_end);
-    }
-  }
-  return read;
-}
-
-}  // namespace
-
 int64_t EndOfListedRecords() {
   const TransactionStore& s = Store();
-  const std::vector<ContentEntry> entries = ReadContentEntries(s.type1_cnt);
-  const ReadRecords read = RecordsRead();
-  const bool all_read = !entries.empty() && read.count == entries.size() - 1;
-  return all_read && read.end <= s.buffer_length ? read.end : s.buffer_length;
+  return s.read_every_listed_record && s.read_records_end <= s.buffer_length ? s.read_records_end : s.buffer_length;
 }
 
 bool RecordEndIsConfirmed(const NistRecord& record) {
@@ -137,13 +109,8 @@ bool RecordEndIsConfirmed(const NistRecord& record) {
   // A record cut short by the end of the buffer holds nothing of another.
   if (end == s.buffer_length) return true;
   if (end != record.record_start + int64_t{record.LEN}) return false;
-  if (end == EndOfListedRecords()) return true;
-  for (const RecordTypeInfo& info : kRecordTypeTable) {
-    if (info.layout == RecordLayout::kType1) continue;
-    for (const auto& other : s.record_lists[static_cast<size_t>(info.slot)])
-      if (other->record_start == end) return true;
-  }
-  return false;
+  // The read went on from its end through the next record, or it is the last listed.
+  return end < s.read_records_end || (end == s.read_records_end && s.read_every_listed_record);
 }
 
 int64_t NextIdcFromContentField() {
