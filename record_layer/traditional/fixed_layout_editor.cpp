@@ -349,6 +349,15 @@ EditResult PutType8BinaryData(int idc, const uint8_t* data, int64_t count, int c
 
 // ---- The setters ----
 
+std::optional<std::string> FixedLayoutFieldValueProblem(int record_type, int field_number, std::string_view mnemonic,
+                                                        std::string_view value) {
+  const SettableField* field = ChooseField(record_type, field_number, mnemonic);
+  if (!field) return FieldInvalid(record_type);
+  Converted converted = Convert(record_type, *field, value);
+  if (!converted.problem.empty()) return std::move(converted.problem);
+  return std::nullopt;
+}
+
 EditResult SetFixedLayoutRecordField(int record_type, int idc, int field_number, std::string_view mnemonic,
                                      std::string_view value) {
   if (!IsFixedLayoutType(record_type))
