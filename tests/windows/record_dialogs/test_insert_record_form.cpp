@@ -33,6 +33,14 @@ class InsertRecordFormTest : public fixture::StoreTest {
     D()->RecordTypeComboBox()->setCurrentIndex(index);
     D()->RecordTypeComboBoxChange();
   }
+  // Opens the transaction in the main window and the dialog again over it.
+  void OpenTransaction(const fixture::TransactionBuilder& builder) {
+    const std::string path = dir_.File("open.an2");
+    fixture::WriteFile(path, builder.BuildString());
+    D()->reject();
+    form_->FileOpen1Accept(QString::fromStdString(path));
+    form_->MenuInsertRecordClick();
+  }
   std::string Raw(const std::string& name, size_t bytes) {
     const std::string path = dir_.File(name);
     fixture::WriteFile(path, std::string(bytes, '\0'));
@@ -147,16 +155,11 @@ TEST_F(InsertRecordFormTest, SizeEditsTakeFourDigitsAndPaste) {
 }
 
 TEST_F(InsertRecordFormTest, MinutiaeLinkOrReplaceByTheChosenIdc) {
-  const std::string path = dir_.File("latent.an2");
-  fixture::WriteFile(path, fixture::TransactionBuilder()
-                               .Tagged(14, 10, {{3, "0"}})
-                               .Tagged(14, 9, {{3, "0"}})
-                               .Tagged(14, 100, {{3, "0"}})
-                               .Tagged(9, 100, {{3, "0"}})
-                               .BuildString());
-  D()->reject();
-  form_->FileOpen1Accept(QString::fromStdString(path));
-  form_->MenuInsertRecordClick();
+  OpenTransaction(fixture::TransactionBuilder()
+                      .Tagged(14, 10, {{3, "0"}})
+                      .Tagged(14, 9, {{3, "0"}})
+                      .Tagged(14, 100, {{3, "0"}})
+                      .Tagged(9, 100, {{3, "0"}}));
   SelectType(7);
   ASSERT_TRUE(D()->ReplaceRecordRadioButton()->isVisible());
   EXPECT_EQ(D()->ReplaceRecordRadioButton()->text(), QStringLiteral("Replace or link to record"));
@@ -179,15 +182,10 @@ TEST_F(InsertRecordFormTest, MinutiaeLinkOrReplaceByTheChosenIdc) {
 // checked, across type changes: a type whose records are never replaced
 // (Type-2) leaves insert-new checked, so its list never offers a replacement.
 TEST_F(InsertRecordFormTest, ReplaceListShowsUnlessInsertNewIsChecked) {
-  const std::string path = dir_.File("card.an2");
-  fixture::WriteFile(path, fixture::TransactionBuilder()
-                               .Tagged(2, 1, {{3, "A"}})
-                               .Tagged(10, 2, {{3, "FACE"}})
-                               .Tagged(10, 3, {{3, "FACE"}})
-                               .BuildString());
-  D()->reject();
-  form_->FileOpen1Accept(QString::fromStdString(path));
-  form_->MenuInsertRecordClick();
+  OpenTransaction(fixture::TransactionBuilder()
+                      .Tagged(2, 1, {{3, "A"}})
+                      .Tagged(10, 2, {{3, "FACE"}})
+                      .Tagged(10, 3, {{3, "FACE"}}));
   QListWidget* list = D()->SelectRecordForReplacingListBox();
   QRadioButton* replace = D()->ReplaceRecordRadioButton();
   QRadioButton* insert_new = D()->InsertNewRecordRadioButton();
