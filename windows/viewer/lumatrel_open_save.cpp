@@ -113,20 +113,10 @@ std::vector<uint8_t> PlanesOf(const QImage& source) {
 // target: an existing file stays whole when anything fails.
 bool WriteThroughTemporary(const std::string& target, const std::function<bool(const std::string&)>& write) {
   const fs::path path(target);
-  fs::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  const std::string extension = path.extension().string();
-  std::string leaf = ".";
-  leaf += path.filename().string();
-  leaf += ".XXXXXX";
-  leaf += extension;
-  const std::string name = (folder / leaf).string();
-  std::vector<char> buffer(name.begin(), name.end());
-  buffer.push_back('\0');
-  const int fd = ::mkstemps(buffer.data(), static_cast<int>(extension.size()));
+  std::string temporary;
+  const int fd = platform::CreateFileBeside(target, path.extension().string(), temporary);
   if (fd < 0) return false;
   ::close(fd);
-  const std::string temporary(buffer.data());
   std::error_code ec;
   bool ok = write(temporary) && fs::exists(temporary, ec);
   if (ok) {
