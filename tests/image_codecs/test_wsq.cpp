@@ -90,13 +90,14 @@ TEST(WsqRoundTrip, RidgeImagesKeepSizeResolutionAndQuality) {
     float rate;
     double psnr_floor;
   };
-  // Floors about half a decibel under what the standard's subband layout gives.
+  // Floors 0.1 dB under what the encoder gave with the filter sums (31.17, 36.43, 29.32, 36.47,
+  // 30.67, 35.17, 31.09 dB): its lifting steps and vector quantisation must not cost more.
   // clang-format off
   const Row rows[] = {
-    {600, 480, 0.75f, 30.6}, {600, 480, 2.25f, 35.9},
-    {64,  64,  0.75f, 28.8}, {65,  97,  2.25f, 35.9},
-    {101, 130, 0.75f, 30.1}, {127, 75,  2.25f, 34.6},
-    {130, 129, 0.75f, 30.5},
+    {600, 480, 0.75f, 31.07}, {600, 480, 2.25f, 36.32},
+    {64,  64,  0.75f, 29.22}, {65,  97,  2.25f, 36.37},
+    {101, 130, 0.75f, 30.57}, {127, 75,  2.25f, 35.07},
+    {130, 129, 0.75f, 30.98},
   };
   // clang-format on
   for (const auto& r : rows) {
