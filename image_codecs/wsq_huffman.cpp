@@ -2,6 +2,8 @@
 #include "image_codecs/wsq_huffman.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "image_codecs/wsq_messages.h"
 
@@ -107,21 +109,29 @@ void walk_symbols(std::span<const int16_t> block, Sym&& sym, Raw&& raw) {
       raw(run, 16);
     }
   };
-  uint32_t run = 0;
-  for (const int16_t v : block) {
-    const int c = v;
+  // A run longer than a 16-bit count goes out as full runs of 0xFFFF and a last one of 1 to 0xFFFF.
+  auto emit_zeros = [&](size_t zeros) {
+    for (; zeros > 0xFFFF; zeros -= 0xFFFF) emit_run(0xFFFF);
+    if (zeros) emit_run(static_cast<uint32_t>(zeros));
+  };
+  const int16_t* const data = block.data();
+  const size_t n = block.size();
+  size_t i = 0;
+  while (i < n) {
+    const int c = data[i];
     if (c == 0) {
-      if (run == 0xFFFF) {
-        emit_run(run);
-        run = 0;
+      // Zeros mostly come in long runs: four at a time.
+      size_t end = i + 1;
+      for (uint64_t four; end + 4 <= n; end += 4) {
+        std::memcpy(&four, data + end, sizeof four);
+        if (four) break;
       }
-      ++run;
+      while (end < n && data[end] == 0) ++end;
+      emit_zeros(end - i);
+      i = end;
       continue;
     }
-    if (run) {
-      emit_run(run);
-      run = 0;
-    }
+    ++i;
     if (c > kMaxCoeff) {
       if (c > 255) {
         sym(103);
@@ -142,7 +152,6 @@ void walk_symbols(std::span<const int16_t> block, Sym&& sym, Raw&& raw) {
       sym(c + 180);
     }
   }
-  if (run) emit_run(run);
 }
 }  // namespace
 

@@ -28,6 +28,20 @@ int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::
 }
 
 namespace {
+// Outside the zero bin, the bin's index counted from 1 and signed: the quotient truncated and one
+// step further from zero, within the 16-bit store (huge values from tiny bins are clamped, not
+// wrapped; NaN gives 0). Branch-free, so the compiler codes it in vector registers.
+void quantize_row(int16_t* __restrict out, const float* __restrict p, int n, float bin, float half_zero) {
+  for (int c = 0; c < n; ++c) {
+    const float x = p[c];
+    const bool up = x > half_zero, down = x < -half_zero;
+    float q = (x - (up ? half_zero : -half_zero)) / bin;
+    q = up || down ? q : 0.0f;
+    q = q > 32766.0f ? 32766.0f : (q < -32767.0f ? -32767.0f : q);
+    out[c] = static_cast<int16_t>(static_cast<int>(q) + (up ? 1 : 0) - (down ? 1 : 0));
+  }
+}
+
 // Sample variance of a region; 0 for regions with fewer than 2 values.
 float region_variance(std::span<const float> image, int width, int x0, int y0, int cols, int rows) {
   const int64_t n = static_cast<int64_t>(cols) * rows;
@@ -127,16 +141,9 @@ int quantize_wsq(std::vector<int16_t>& coeffs, int& count, wsq_quant_values& qv,
     const float bin = qv.Q[s];
     const float half_zero = qv.Z[s] / 2.0f;
     for (int r = 0; r < n.ly; ++r) {
-      const float* p = image.data() + static_cast<ptrdiff_t>(n.y + r) * width + n.x;
-      for (int c = 0; c < n.lx; ++c) {
-        const float x = p[c];
-        double v = 0.0;
-        if (x > half_zero) v = static_cast<double>((x - half_zero) / bin) + 1.0;
-        else if (x < -half_zero) v = static_cast<double>((x + half_zero) / bin) - 1.0;
-        // Huge values (tiny bins) are clamped rather than wrapped into the 16-bit store.
-        v = std::isnan(v) ? 0.0 : std::clamp(std::trunc(v), -32768.0, 32767.0);
-        coeffs[k++] = static_cast<int16_t>(v);
-      }
+      quantize_row(coeffs.data() + k, image.data() + static_cast<ptrdiff_t>(n.y + r) * width + n.x, n.lx, bin,
+                   half_zero);
+      k += static_cast<size_t>(n.lx);
     }
   }
   count = static_cast<int>(k);

@@ -686,22 +686,21 @@ void wsq_bit_writer::store(uint8_t b) {
 }
 
 void wsq_bit_writer::write_code_bits(uint32_t code, int size) {
-  for (int i = size - 1; i >= 0; --i) {
-    current_ = (current_ << 1) | ((code >> i) & 1u);
-    if (--free_ == 0) {
-      store(static_cast<uint8_t>(current_));
-      current_ = 0;
-      free_ = 8;
-    }
+  // Whole bytes leave the accumulator as soon as they are complete; at most 7 bits stay.
+  pending_ = (pending_ << size) | (code & ((uint64_t{1} << size) - 1u));
+  held_ += size;
+  while (held_ >= 8) {
+    held_ -= 8;
+    store(static_cast<uint8_t>(pending_ >> held_));
   }
 }
 
 void wsq_bit_writer::flush_code_bits() {
-  if (free_ == 8) return;
-  current_ = (current_ << free_) | ((1u << free_) - 1u);
-  store(static_cast<uint8_t>(current_));
-  current_ = 0;
-  free_ = 8;
+  if (held_ == 0) return;
+  const int free = 8 - held_;
+  store(static_cast<uint8_t>((pending_ << free) | ((1u << free) - 1u)));
+  pending_ = 0;
+  held_ = 0;
 }
 
 // ---- Whole-stream utilities -------------------------------------------------------------------

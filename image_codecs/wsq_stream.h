@@ -287,8 +287,8 @@ class wsq_bit_writer {
  private:
   void store(uint8_t b);
   std::vector<uint8_t>& out_;
-  uint32_t current_ = 0;
-  int free_ = 8;
+  uint64_t pending_ = 0;  // the low held_ bits are not stored yet
+  int held_ = 0;
   size_t count_ = 0;
 };
 
