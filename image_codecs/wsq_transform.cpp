@@ -322,11 +322,8 @@ __attribute__((target("avx2"))) void fir_avx2(float* o, const float* const* x, c
 }
 #endif
 std::atomic<int> build_limit{static_cast<int>(wsq_build::avx512)};
-wsq_build current_build() {
-  return static_cast<wsq_build>(std::min(static_cast<int>(wsq_best_build()), build_limit.load(std::memory_order_relaxed)));
-}
-[[maybe_unused]] bool cpu_has_avx2() { return current_build() >= wsq_build::avx2; }
-[[maybe_unused]] bool cpu_has_avx512() { return current_build() >= wsq_build::avx512; }
+[[maybe_unused]] bool cpu_has_avx2() { return wsq_current_build() >= wsq_build::avx2; }
+[[maybe_unused]] bool cpu_has_avx512() { return wsq_current_build() >= wsq_build::avx512; }
 
 void fir(float* o, const float* const* x, const float* c, int taps, int n) {
 #if defined(WSQ_HAVE_AVX2_BUILD)
@@ -574,58 +571,114 @@ struct lifting_97 {
   const auto S2N = (S1O) - k.step[2] * ((D1O) + D1N);              \
   const auto D2 = (D1O) - k.step[3] * ((S2O) + S2N);
 
-// One output pair of rows of every column: given the rows of low items l2 = L[i + 2] and high
-// items h1 = H[i + 1], h2 = H[i + 2], and the carried rows s1 = S1[i + 1], d1 = D1[i], s2 = S2[i]
-// (the items after the first, second and third step), writes S2[i] and D2[i] (the outputs
-// 2i and 2i + 1) and moves the carried rows on by one.
-template <typename V>
-inline __attribute__((always_inline)) void lift_pair_body(float* __restrict even, float* __restrict odd,
-                                                          const float* l2, const float* h1, const float* h2,
-                                                          float* __restrict s1, float* __restrict d1,
-                                                          float* __restrict s2, const lifting_97& k, int n) {
+// Output pairs of rows of every column, up to kLiftPairs at a time: pair k (outputs 2(i + k)
+// and 2(i + k) + 1, i.e. S2[i + k] and D2[i + k]) from the rows l[k] = L[i + k + 2] of low items
+// and h[k] = H[i + k + 1] of high items (h[pairs] too), with the carried rows s1 = S1[i + 1],
+// d1 = D1[i], s2 = S2[i] (the items after the first, second and third step) moved on by the
+// pairs done. Several pairs per sweep keep the carried values in registers in between.
+constexpr int kLiftPairs = 4;
+struct lift_rows {
+  int pairs = 1;
+  const float* l[kLiftPairs] = {};
+  const float* h[kLiftPairs + 1] = {};
+  float* even[kLiftPairs] = {};
+  float* odd[kLiftPairs] = {};
+};
+template <typename V, int P>
+inline __attribute__((always_inline)) void lift_pairs_body(const lift_rows& r, float* __restrict s1,
+                                                           float* __restrict d1, float* __restrict s2,
+                                                           const lifting_97& k, int n) {
   constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
   typedef typename any_address<W>::type VA;
   int x = 0;
   for (; x + W <= n; x += W) {
-    const V s1o = WSQ_LOAD(V, s1 + x), d1o = WSQ_LOAD(V, d1 + x), s2o = WSQ_LOAD(V, s2 + x);
-    WSQ_LIFT_STEPS(s1o, d1o, s2o, WSQ_LOAD(V, l2 + x), WSQ_LOAD(V, h1 + x), WSQ_LOAD(V, h2 + x), s1n, d1n, s2n, d2)
-    *reinterpret_cast<VA*>(even + x) = s2o;
-    *reinterpret_cast<VA*>(odd + x) = d2;
-    *reinterpret_cast<VA*>(s1 + x) = s1n;
-    *reinterpret_cast<VA*>(d1 + x) = d1n;
-    *reinterpret_cast<VA*>(s2 + x) = s2n;
+    V s1o = WSQ_LOAD(V, s1 + x), d1o = WSQ_LOAD(V, d1 + x), s2o = WSQ_LOAD(V, s2 + x);
+#pragma GCC unroll 4
+    for (int q = 0; q < P; ++q) {
+      WSQ_LIFT_STEPS(s1o, d1o, s2o, WSQ_LOAD(V, r.l[q] + x), WSQ_LOAD(V, r.h[q] + x), WSQ_LOAD(V, r.h[q + 1] + x),
+                     s1n, d1n, s2n, d2)
+      *reinterpret_cast<VA*>(r.even[q] + x) = s2o;
+      *reinterpret_cast<VA*>(r.odd[q] + x) = d2;
+      s1o = s1n;
+      d1o = d1n;
+      s2o = s2n;
+    }
+    *reinterpret_cast<VA*>(s1 + x) = s1o;
+    *reinterpret_cast<VA*>(d1 + x) = d1o;
+    *reinterpret_cast<VA*>(s2 + x) = s2o;
   }
   for (; x < n; ++x) {
-    const float s1o = s1[x], d1o = d1[x], s2o = s2[x];
-    WSQ_LIFT_STEPS(s1o, d1o, s2o, l2[x], h1[x], h2[x], s1n, d1n, s2n, d2)
-    even[x] = s2o;
-    odd[x] = d2;
-    s1[x] = s1n;
-    d1[x] = d1n;
-    s2[x] = s2n;
+    float s1o = s1[x], d1o = d1[x], s2o = s2[x];
+    for (int q = 0; q < P; ++q) {
+      WSQ_LIFT_STEPS(s1o, d1o, s2o, r.l[q][x], r.h[q][x], r.h[q + 1][x], s1n, d1n, s2n, d2)
+      r.even[q][x] = s2o;
+      r.odd[q][x] = d2;
+      s1o = s1n;
+      d1o = d1n;
+      s2o = s2n;
+    }
+    s1[x] = s1o;
+    d1[x] = d1o;
+    s2[x] = s2o;
   }
 }
+template <typename V>
+inline __attribute__((always_inline)) void lift_pair_body(const lift_rows& r, float* s1, float* d1, float* s2,
+                                                          const lifting_97& k, int n) {
+  if (r.pairs == kLiftPairs) lift_pairs_body<V, kLiftPairs>(r, s1, d1, s2, k, n);
+  else lift_pairs_body<V, 1>(r, s1, d1, s2, k, n);
+}
 
-// One line from its halves L and H (readable at indices -2 .. count + 1, the symmetric
-// extension beyond the line), outputs in order into o; t has room for 3 (nh + 4) floats.
+// The lanes of two neighbouring blocks a, b of a line shifted by one: the items one after those
+// of a (NEXT), and the items one before those of b (PREV).
+#define WSQ_NEXT8(a, b) __builtin_shufflevector(a, b, 1, 2, 3, 4, 5, 6, 7, 8)
+#define WSQ_PREV8(a, b) __builtin_shufflevector(a, b, 7, 8, 9, 10, 11, 12, 13, 14)
+#define WSQ_NEXT16(a, b) __builtin_shufflevector(a, b, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16)
+#define WSQ_PREV16(a, b) \
+  __builtin_shufflevector(a, b, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30)
+constexpr int kMostLanes = 16;
+// Readable items a line's halves need around them for lift_line.
+constexpr int kLiftLinePad = 3 * kMostLanes + 2;
+
+// One line from its halves L and H (readable kLiftLinePad items before and after them; only
+// the three nearest need be the symmetric extension), outputs in order into o; tail has room
+// for 2 kMostLanes floats. Blocks of W items go through the four steps one block apart, the
+// neighbours taken from the block before or after in registers: the block of the first step
+// runs two blocks ahead of the outputs.
+template <typename V>
 inline __attribute__((always_inline)) void lift_line_body(float* __restrict o, const float* lo, const float* hi,
-                                                          int nl, int nh, float* __restrict t,
+                                                          int nl, int nh, float* __restrict tail,
                                                           const lifting_97& k) {
-  const int m = nh + 4;
-  float* const s1 = t + 2;          // S1[-1 .. nh + 1]
-  float* const d1 = t + m + 2;      // D1[-1 .. nh]
-  float* const s2 = t + 2 * m + 2;  // S2[0 .. nh]
-  for (int i = -1; i <= nh + 1; ++i) {
-    const float d0a = k.hi_scale * hi[i - 1], d0b = k.hi_scale * hi[i];
-    s1[i] = k.lo_scale * lo[i] - k.step[0] * (d0a + d0b);
+  constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
+  const int len = nl + nh;
+  V s1p{}, d1p{}, s2p{};  // S1 of the block before, D1 and S2 of the block two before
+  for (int t = -W; t - 2 * W < nl; t += W) {
+    const V hp = k.hi_scale * WSQ_LOAD(V, hi + t - W), hc = k.hi_scale * WSQ_LOAD(V, hi + t);  // t - W, t
+    const V hm = k.hi_scale * WSQ_LOAD(V, hi + t - 1);
+    const V s1n = k.lo_scale * WSQ_LOAD(V, lo + t) - k.step[0] * (hm + hc);  // S1 at t
+    V d1c, s2c, d2;
+    if constexpr (W == 8) {
+      d1c = hp - k.step[1] * (s1p + WSQ_NEXT8(s1p, s1n));   // D1 at t - W
+      s2c = s1p - k.step[2] * (WSQ_PREV8(d1p, d1c) + d1c);  // S2 at t - W
+      d2 = d1p - k.step[3] * (s2p + WSQ_NEXT8(s2p, s2c));   // D2 at t - 2W
+    } else {
+      d1c = hp - k.step[1] * (s1p + WSQ_NEXT16(s1p, s1n));
+      s2c = s1p - k.step[2] * (WSQ_PREV16(d1p, d1c) + d1c);
+      d2 = d1p - k.step[3] * (s2p + WSQ_NEXT16(s2p, s2c));
+    }
+    const int u = t - 2 * W;
+    if (u >= 0) {
+      if (2 * (u + W) <= len) {
+        interleaved_out{o}.store(u, s2p, d2);
+      } else {
+        interleaved_out{tail}.store(0, s2p, d2);
+        std::memcpy(o + 2 * u, tail, sizeof(float) * static_cast<size_t>(len - 2 * u));
+      }
+    }
+    s1p = s1n;
+    d1p = d1c;
+    s2p = s2c;
   }
-  for (int i = -1; i <= nh; ++i) d1[i] = k.hi_scale * hi[i] - k.step[1] * (s1[i] + s1[i + 1]);
-  for (int i = 0; i <= nh; ++i) s2[i] = s1[i] - k.step[2] * (d1[i - 1] + d1[i]);
-  for (int i = 0; i < nh; ++i) {
-    o[2 * i] = s2[i];
-    o[2 * i + 1] = d1[i] - k.step[3] * (s2[i] + s2[i + 1]);
-  }
-  if (nl > nh) o[2 * nh] = s2[nh];
 }
 
 // The analysis, the same steps undone in reverse order: given the rows of even items s0 =
@@ -681,15 +734,13 @@ inline __attribute__((always_inline)) void unlift_line_body(float* __restrict lo
   for (int i = 0; i < nh; ++i) high[i] = k.hi_scale * d2[i];
 }
 
-using lift_pair_fn = void (*)(float*, float*, const float*, const float*, const float*, float*, float*, float*,
-                              const lifting_97&, int);
+using lift_pair_fn = void (*)(const lift_rows&, float*, float*, float*, const lifting_97&, int);
 using lift_line_fn = void (*)(float*, const float*, const float*, int, int, float*, const lifting_97&);
-void lift_pair_base(float* even, float* odd, const float* l2, const float* h1, const float* h2, float* s1, float* d1,
-                    float* s2, const lifting_97& k, int n) {
-  lift_pair_body<v8sf>(even, odd, l2, h1, h2, s1, d1, s2, k, n);
+void lift_pair_base(const lift_rows& r, float* s1, float* d1, float* s2, const lifting_97& k, int n) {
+  lift_pair_body<v8sf>(r, s1, d1, s2, k, n);
 }
 void lift_line_base(float* o, const float* lo, const float* hi, int nl, int nh, float* t, const lifting_97& k) {
-  lift_line_body(o, lo, hi, nl, nh, t, k);
+  lift_line_body<v8sf>(o, lo, hi, nl, nh, t, k);
 }
 using unlift_pair_fn = void (*)(float*, float*, const float*, const float*, const float*, float*, float*, float*,
                                 const lifting_97&, int);
@@ -720,32 +771,29 @@ WSQ_AVX512 void unlift_line_avx512(float* low, float* high, const float* s0, con
                                    float* t, const lifting_97& k) {
   unlift_line_body(low, high, s0, d0, nl, nh, t, k);
 }
-__attribute__((target("avx2"))) void lift_pair_avx2(float* even, float* odd, const float* l2, const float* h1,
-                                                    const float* h2, float* s1, float* d1, float* s2,
+__attribute__((target("avx2"))) void lift_pair_avx2(const lift_rows& r, float* s1, float* d1, float* s2,
                                                     const lifting_97& k, int n) {
-  lift_pair_body<v8sf>(even, odd, l2, h1, h2, s1, d1, s2, k, n);
+  lift_pair_body<v8sf>(r, s1, d1, s2, k, n);
 }
 __attribute__((target("avx2"))) void lift_line_avx2(float* o, const float* lo, const float* hi, int nl, int nh,
                                                     float* t, const lifting_97& k) {
-  lift_line_body(o, lo, hi, nl, nh, t, k);
+  lift_line_body<v8sf>(o, lo, hi, nl, nh, t, k);
 }
-WSQ_AVX512 void lift_pair_avx512(float* even, float* odd, const float* l2, const float* h1, const float* h2,
-                                 float* s1, float* d1, float* s2, const lifting_97& k, int n) {
-  lift_pair_body<v16sf>(even, odd, l2, h1, h2, s1, d1, s2, k, n);
+WSQ_AVX512 void lift_pair_avx512(const lift_rows& r, float* s1, float* d1, float* s2, const lifting_97& k, int n) {
+  lift_pair_body<v16sf>(r, s1, d1, s2, k, n);
 }
 WSQ_AVX512 void lift_line_avx512(float* o, const float* lo, const float* hi, int nl, int nh, float* t,
                                  const lifting_97& k) {
-  lift_line_body(o, lo, hi, nl, nh, t, k);
+  lift_line_body<v16sf>(o, lo, hi, nl, nh, t, k);
 }
 #endif
 
-void lift_pair(float* even, float* odd, const float* l2, const float* h1, const float* h2, float* s1, float* d1,
-               float* s2, const lifting_97& k, int n) {
+void lift_pair(const lift_rows& r, float* s1, float* d1, float* s2, const lifting_97& k, int n) {
 #if defined(WSQ_HAVE_AVX2_BUILD)
   const lift_pair_fn chosen = cpu_has_avx512() ? lift_pair_avx512 : (cpu_has_avx2() ? lift_pair_avx2 : lift_pair_base);
-  chosen(even, odd, l2, h1, h2, s1, d1, s2, k, n);
+  chosen(r, s1, d1, s2, k, n);
 #else
-  lift_pair_base(even, odd, l2, h1, h2, s1, d1, s2, k, n);
+  lift_pair_base(r, s1, d1, s2, k, n);
 #endif
 }
 void unlift_pair(float* low, float* high, const float* s0a, const float* s0b, const float* d0a, float* d1, float* s1,
@@ -965,9 +1013,10 @@ class row_filter {
     if (p.interleaved_out) pairs_ = pair_taps_of(p);
     const int m = p.reach;
     pad_ = m / 2 + 1;
-    if (lift && p.len >= 2 && pad_ >= 2) {
+    if (lift && p.len >= 2 && pad_ >= 3) {
       lift_ = lift;
-      lift_area_.assign(3 * static_cast<size_t>(p.count[0] + 4), 0.0f);
+      pad_ = kLiftLinePad;
+      lift_area_.assign(std::max<size_t>(3 * static_cast<size_t>(p.count[0] + 4), 2 * kMostLanes), 0.0f);
     }
     span_ = (p.len + 1) / 2 + 2 * pad_;
     split_.assign(2 * static_cast<size_t>(span_), 0.0f);
@@ -975,8 +1024,11 @@ class row_filter {
     for (int k = 0; k < 2; ++k) {
       part_[k] = split_.data() + static_cast<size_t>(k) * span_ + pad_;
       out_[k] = acc_.data() + static_cast<size_t>(k) * span_;
-      // Beyond the line the positions come from the symmetric extension (or are zero).
-      for (int q = -pad_; q < span_ - pad_; ++q) {
+      // Beyond the line the positions the filters reach come from the symmetric extension (or
+      // are zero); the lifting steps' wider pad stays zero.
+      const int reach = m / 2 + 1;
+      const int upto = lift_ ? p.count[k] + reach : span_ - pad_;
+      for (int q = -std::min(reach, pad_); q < upto; ++q) {
         if (q >= 0 && q < p.count[k]) continue;
         const int pos = 2 * q + k;
         border_[k].push_back({q, pos >= -m && pos < p.len + m ? p.in(pos) : -1});
@@ -1102,7 +1154,8 @@ void synthesis_columns(const line_plan& p, const pair_taps& pairs, int n, Row ro
 }
 
 // Synthesis columns in lifting form: output rows 2i and 2i + 1 of n values into out_row(2i) and
-// out_row(2i + 1), then done(2i, 2); a last even row alone is followed by done(len - 1, 1). The
+// out_row(2i + 1), then done(2i, 2), kLiftPairs pairs at a time where they are there (out_row
+// must give distinct rows for those); a last even row alone is followed by done(len - 1, 1). The
 // steps start three pairs early, on the symmetric extension, and those outputs are dropped.
 template <typename Row, typename OutRow, typename Done>
 void lifting_columns(const line_plan& p, const lifting_97& k, int n, Row row, OutRow out_row, Done done) {
@@ -1112,11 +1165,19 @@ void lifting_columns(const line_plan& p, const lifting_97& k, int n, Row row, Ou
   float* const d1 = s1 + n;
   float* const s2 = d1 + n;
   float* const drop = s2 + n;
-  for (int i = -3; i < nh; ++i) {
-    float* const e = i < 0 ? drop : out_row(2 * i);
-    float* const o = i < 0 ? drop + n : out_row(2 * i + 1);
-    lift_pair(e, o, row(p.in(2 * i + 4)), row(p.in(2 * i + 3)), row(p.in(2 * i + 5)), s1, d1, s2, k, n);
-    if (i >= 0) done(2 * i, 2);
+  for (int i = -3; i < nh;) {
+    lift_rows r;
+    r.pairs = i >= 0 && i + kLiftPairs <= nh ? kLiftPairs : 1;
+    for (int q = 0; q < r.pairs; ++q) {
+      r.l[q] = row(p.in(2 * (i + q) + 4));
+      r.h[q] = row(p.in(2 * (i + q) + 3));
+      r.even[q] = i < 0 ? drop : out_row(2 * (i + q));
+      r.odd[q] = i < 0 ? drop + n : out_row(2 * (i + q) + 1);
+    }
+    r.h[r.pairs] = row(p.in(2 * (i + r.pairs) + 3));
+    lift_pair(r, s1, d1, s2, k, n);
+    for (int q = 0; q < r.pairs && i >= 0; ++q) done(2 * (i + q), 2);
+    i += r.pairs;
   }
   if (p.count[0] > nh) {
     std::memcpy(out_row(2 * nh), s2, sizeof(float) * static_cast<size_t>(n));
@@ -1372,7 +1433,8 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
                                         w_tree[0].ir != 0);
   row_filter f(rows, lift ? &*lift : nullptr);
   const pair_taps col_pairs = pair_taps_of(cols);
-  std::vector<float> lines(2 * static_cast<size_t>(width));
+  // Room for the rows of the lifting steps' pairs done at once.
+  std::vector<float> lines(2 * kLiftPairs * static_cast<size_t>(width));
   float* const even = lines.data();
   float* const odd = even + width;
   const std::vector<float> zero(static_cast<size_t>(width), 0.0f);
@@ -1385,11 +1447,11 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
     pixels.insert(pixels.end(), row_bytes.begin(), row_bytes.end());
   };
   if (lift && height >= 2) {
-    lifting_columns(cols, *lift, width, row, [&](int j) { return (j & 1) ? odd : even; },
-                    [&](int, int count) {
-                      store(even);
-                      if (count == 2) store(odd);
-                    });
+    const auto line = [&](int j) { return even + static_cast<ptrdiff_t>(j % (2 * kLiftPairs)) * width; };
+    lifting_columns(cols, *lift, width, row, line, [&](int j, int count) {
+      store(line(j));
+      if (count == 2) store(line(j + 1));
+    });
     return 0;
   }
   const float* x[kMaxPairInputs];
@@ -1405,6 +1467,11 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
     store(even);
   }
   return 0;
+}
+
+wsq_build wsq_current_build() {
+  return static_cast<wsq_build>(
+      std::min(static_cast<int>(wsq_best_build()), build_limit.load(std::memory_order_relaxed)));
 }
 
 void wsq_limit_build(wsq_build most) { build_limit.store(static_cast<int>(most), std::memory_order_relaxed); }
