@@ -95,19 +95,34 @@ namespace {
 constexpr int kMaxCoeff = 74;   // largest value with a direct symbol
 constexpr int kMaxZeroRun = 100;  // longest run with a direct symbol
 
-// Walks a block's symbols as the coder emits them: sym(symbol) and raw(bits, count) per item.
-template <typename Sym, typename Raw>
-void walk_symbols(std::span<const int16_t> block, Sym&& sym, Raw&& raw) {
-  auto emit_run = [&](uint32_t run) {
-    if (run <= static_cast<uint32_t>(kMaxZeroRun)) {
-      sym(static_cast<int>(run));
-    } else if (run <= 0xFF) {
-      sym(105);
-      raw(run, 8);
-    } else {
-      sym(106);
-      raw(run, 16);
+// The symbol and raw bits of a non-zero coefficient, by its value clamped to -256 .. 256.
+struct coeff_symbol {
+  uint8_t sym;
+  uint8_t raw_bits;  // the magnitude follows in 8 or 16 bits, or nothing
+};
+struct coeff_symbols {
+  coeff_symbol at[513];
+  constexpr coeff_symbols() : at{} {
+    for (int c = -256; c <= 256; ++c) {
+      coeff_symbol& e = at[c + 256];
+      if (c > 255) e = {103, 16};
+      else if (c > kMaxCoeff) e = {101, 8};
+      else if (c < -255) e = {104, 16};
+      else if (c < -(kMaxCoeff - 1)) e = {102, 8};
+      else e = {static_cast<uint8_t>(c + 180), 0};
     }
+  }
+};
+constexpr coeff_symbols kCoeffSymbols;
+
+// Walks a block's symbols as the coder emits them: item(symbol, raw, raw_bits) per symbol, raw
+// being the bits that follow it (raw_bits of them, maybe none).
+template <typename Item>
+void walk_symbols(std::span<const int16_t> block, Item&& item) {
+  auto emit_run = [&](uint32_t run) {
+    if (run <= static_cast<uint32_t>(kMaxZeroRun)) item(static_cast<int>(run), 0u, 0);
+    else if (run <= 0xFF) item(105, run, 8);
+    else item(106, run, 16);
   };
   // A run longer than a 16-bit count goes out as full runs of 0xFFFF and a last one of 1 to 0xFFFF.
   auto emit_zeros = [&](size_t zeros) {
@@ -132,41 +147,22 @@ void walk_symbols(std::span<const int16_t> block, Sym&& sym, Raw&& raw) {
       continue;
     }
     ++i;
-    if (c > kMaxCoeff) {
-      if (c > 255) {
-        sym(103);
-        raw(static_cast<uint32_t>(c), 16);
-      } else {
-        sym(101);
-        raw(static_cast<uint32_t>(c), 8);
-      }
-    } else if (c < -(kMaxCoeff - 1)) {
-      if (-c > 255) {
-        sym(104);
-        raw(static_cast<uint32_t>(-c), 16);
-      } else {
-        sym(102);
-        raw(static_cast<uint32_t>(-c), 8);
-      }
-    } else {
-      sym(c + 180);
-    }
+    const coeff_symbol e = kCoeffSymbols.at[std::clamp(c, -256, 256) + 256];
+    item(e.sym, static_cast<uint32_t>(c < 0 ? -c : c), e.raw_bits);
   }
 }
 }  // namespace
 
 void count_block(symbol_counts& counts, std::span<const int16_t> block) {
-  walk_symbols(block, [&](int s) { ++counts[static_cast<size_t>(s)]; }, [](uint32_t, int) {});
+  walk_symbols(block, [&](int s, uint32_t, int) { ++counts[static_cast<size_t>(s)]; });
 }
 
 void compress_block(wsq_bit_writer& writer, std::span<const int16_t> block, const code_table& table) {
-  walk_symbols(
-      block,
-      [&](int s) {
-        const huffcode& c = table[static_cast<size_t>(s)];
-        writer.write_code_bits(c.code, c.size);
-      },
-      [&](uint32_t bits, int count) { writer.write_code_bits(bits, count); });
+  // A code and its raw bits are at most 32 bits: one write.
+  walk_symbols(block, [&](int s, uint32_t raw, int raw_bits) {
+    const huffcode& c = table[static_cast<size_t>(s)];
+    writer.write_code_bits((c.code << raw_bits) | (raw & ((1u << raw_bits) - 1u)), c.size + raw_bits);
+  });
   writer.flush_code_bits();
 }
 

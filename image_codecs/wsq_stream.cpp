@@ -676,29 +676,16 @@ int getc_nextbits_wsq(uint32_t& value, uint16_t& marker, wsq_bit_reader& reader,
 
 // ---- Bit writer -------------------------------------------------------------------------------
 
-void wsq_bit_writer::store(uint8_t b) {
-  out_.push_back(b);
-  ++count_;
-  if (b == 0xFF) {  // stuffed so that data never looks like a marker
-    out_.push_back(0x00);
-    ++count_;
-  }
-}
-
-void wsq_bit_writer::write_code_bits(uint32_t code, int size) {
-  // Whole bytes leave the accumulator as soon as they are complete; at most 7 bits stay.
-  pending_ = (pending_ << size) | (code & ((uint64_t{1} << size) - 1u));
-  held_ += size;
+void wsq_bit_writer::flush_code_bits() {
+  // Up to 31 bits wait in the accumulator: whole bytes first, then the last part padded with 1s.
   while (held_ >= 8) {
     held_ -= 8;
     store(static_cast<uint8_t>(pending_ >> held_));
   }
-}
-
-void wsq_bit_writer::flush_code_bits() {
-  if (held_ == 0) return;
-  const int free = 8 - held_;
-  store(static_cast<uint8_t>((pending_ << free) | ((1u << free) - 1u)));
+  if (held_ > 0) {
+    const int free = 8 - held_;
+    store(static_cast<uint8_t>((pending_ << free) | ((1u << free) - 1u)));
+  }
   pending_ = 0;
   held_ = 0;
 }

@@ -278,14 +278,38 @@ class wsq_bit_reader {
 class wsq_bit_writer {
  public:
   explicit wsq_bit_writer(std::vector<uint8_t>& out) : out_(out) {}
-  // Appends the low `size` bits of code, most significant first; a stored 0xFF is followed by 0x00.
-  void write_code_bits(uint32_t code, int size);
+  // Appends the low `size` (at most 32) bits of code, most significant first; a stored 0xFF is
+  // followed by 0x00. Bytes reach the output four at a time, the rest at flush_code_bits.
+  void write_code_bits(uint32_t code, int size) {
+    pending_ = (pending_ << size) | (code & ((uint64_t{1} << size) - 1u));
+    held_ += size;
+    if (held_ < 32) return;
+    // Four whole bytes leave the accumulator at once, unless one needs stuffing.
+    held_ -= 32;
+    const uint32_t word = static_cast<uint32_t>(pending_ >> held_);
+    const uint32_t inverted = ~word;
+    if (((inverted - 0x01010101u) & ~inverted & 0x80808080u) == 0) {
+      const uint8_t bytes[4] = {static_cast<uint8_t>(word >> 24), static_cast<uint8_t>(word >> 16),
+                                static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)};
+      out_.insert(out_.end(), bytes, bytes + 4);
+      count_ += 4;
+    } else {
+      for (int shift = 24; shift >= 0; shift -= 8) store(static_cast<uint8_t>(word >> shift));
+    }
+  }
   // Pads a partial byte with 1 bits and stores it.
   void flush_code_bits();
   size_t byte_count() const { return count_; }
 
  private:
-  void store(uint8_t b);
+  void store(uint8_t b) {
+    out_.push_back(b);
+    ++count_;
+    if (b == 0xFF) {  // stuffed so that data never looks like a marker
+      out_.push_back(0x00);
+      ++count_;
+    }
+  }
   std::vector<uint8_t>& out_;
   uint64_t pending_ = 0;  // the low held_ bits are not stored yet
   int held_ = 0;

@@ -113,7 +113,7 @@ TEST(WsqRoundTrip, RidgeImagesKeepSizeResolutionAndQuality) {
     EXPECT_EQ(img.wsq_encoder, 2);
     EXPECT_EQ(img.software, WSQ_SOFTWARE_NUMBER);
     const double got = psnr(px, img.pixels);
-    std::printf("%dx%d at %.2f bit/pixel: PSNR %.2f dB (floor %.1f)\n", r.w, r.h, r.rate, got, r.psnr_floor);
+    std::printf("%dx%d at %.2f bit/pixel: PSNR %.2f dB (floor %.2f)\n", r.w, r.h, r.rate, got, r.psnr_floor);
     EXPECT_GE(got, r.psnr_floor) << r.w << "x" << r.h << " at " << r.rate;
   }
 }

@@ -107,6 +107,9 @@ TEST(WsqBitWriter, StuffsAndPads) {
     {{{0x5, 3}},                  {0xBF}},              // 101 padded with 1 bits
     {{{0x7F, 7}},                 {0xFF, 0x00}},        // padding that makes 0xFF is stuffed too
     {{{0x1, 1}, {0x0, 8}},        {0x80, 0x7F}},
+    {{{0x12FF3456, 32}},          {0x12, 0xFF, 0x00, 0x34, 0x56}},           // four bytes at once, one stuffed
+    {{{0x5, 3}, {0xABCDEF01, 32}, {0x7FF, 11}},
+                                  {0xB5, 0x79, 0xBD, 0xE0, 0x3F, 0xFF, 0x00}},  // across the word boundary
     {{},                          {}},                  // nothing to flush
   };
   // clang-format on
