@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "image_codecs/wsq_messages.h"
 
 namespace codec {
@@ -115,8 +119,28 @@ struct coeff_symbols {
 };
 constexpr coeff_symbols kCoeffSymbols;
 
+// Bit i set where v[i] is not zero, for i < count (at most 64).
+inline uint64_t nonzero_mask(const int16_t* v, size_t count) {
+  uint64_t mask = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    const __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i)), zero);
+    const __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i + 8)), zero);
+    const uint64_t zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+    mask |= (~zeros & 0xFFFFu) << i;
+  }
+#endif
+  for (; i < count; ++i) mask |= static_cast<uint64_t>(v[i] != 0) << i;
+  return mask;
+}
+
 // Walks a block's symbols as the coder emits them: item(symbol, raw, raw_bits) per symbol, raw
-// being the bits that follow it (raw_bits of them, maybe none).
+// being the bits that follow it (raw_bits of them, maybe none). The coefficients are looked at
+// 64 at a time, by where the non-zero ones are. Before every coefficient comes item(0, 0, 0)
+// where no zeros do (symbol 0 is never coded: no count, no code bits), which spares a branch
+// that the data would make unpredictable.
 template <typename Item>
 void walk_symbols(std::span<const int16_t> block, Item&& item) {
   auto emit_run = [&](uint32_t run) {
@@ -131,36 +155,41 @@ void walk_symbols(std::span<const int16_t> block, Item&& item) {
   };
   const int16_t* const data = block.data();
   const size_t n = block.size();
-  size_t i = 0;
-  while (i < n) {
-    const int c = data[i];
-    if (c == 0) {
-      // Zeros mostly come in long runs: four at a time.
-      size_t end = i + 1;
-      for (uint64_t four; end + 4 <= n; end += 4) {
-        std::memcpy(&four, data + end, sizeof four);
-        if (four) break;
-      }
-      while (end < n && data[end] == 0) ++end;
-      emit_zeros(end - i);
-      i = end;
-      continue;
+  size_t run = 0;  // zeros not yet coded
+  for (size_t base = 0; base < n; base += 64) {
+    const size_t count = std::min<size_t>(64, n - base);
+    uint64_t nonzero = nonzero_mask(data + base, count);
+    size_t next = 0;  // the first position of the group not walked
+    while (nonzero) {
+      const size_t at = static_cast<size_t>(__builtin_ctzll(nonzero));
+      nonzero &= nonzero - 1;
+      run += at - next;
+      if (run <= static_cast<size_t>(kMaxZeroRun)) item(static_cast<int>(run), 0u, 0);
+      else emit_zeros(run);
+      run = 0;
+      next = at + 1;
+      const int c = data[base + at];
+      const coeff_symbol e = kCoeffSymbols.at[std::clamp(c, -256, 256) + 256];
+      item(e.sym, static_cast<uint32_t>(c < 0 ? -c : c), e.raw_bits);
     }
-    ++i;
-    const coeff_symbol e = kCoeffSymbols.at[std::clamp(c, -256, 256) + 256];
-    item(e.sym, static_cast<uint32_t>(c < 0 ? -c : c), e.raw_bits);
+    run += count - next;
   }
+  emit_zeros(run);
 }
 }  // namespace
 
 void count_block(symbol_counts& counts, std::span<const int16_t> block) {
+  const int64_t none = counts[0];
   walk_symbols(block, [&](int s, uint32_t, int) { ++counts[static_cast<size_t>(s)]; });
+  counts[0] = none;
 }
 
 void compress_block(wsq_bit_writer& writer, std::span<const int16_t> block, const code_table& table) {
-  // A code and its raw bits are at most 32 bits: one write.
+  // A code and its raw bits are at most 32 bits: one write. Symbol 0 writes nothing.
+  code_table codes = table;
+  codes[0] = huffcode{};
   walk_symbols(block, [&](int s, uint32_t raw, int raw_bits) {
-    const huffcode& c = table[static_cast<size_t>(s)];
+    const huffcode& c = codes[static_cast<size_t>(s)];
     writer.write_code_bits((c.code << raw_bits) | (raw & ((1u << raw_bits) - 1u)), c.size + raw_bits);
   });
   writer.flush_code_bits();

@@ -32,7 +32,10 @@ int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::
   const float above = static_cast<float>(hi) - m_shift;
   r_scale = static_cast<float>(std::max<double>(below, above) / 128.0);
   if (r_scale == 0.0f) r_scale = 1.0f;  // a uniform image
-  for (size_t i = 0; i < n; ++i) image[i] = (static_cast<float>(pixels[i]) - m_shift) / r_scale;
+  // Every pixel value's float once, then looked up.
+  float of_value[256];
+  for (int v = 0; v < 256; ++v) of_value[v] = (static_cast<float>(v) - m_shift) / r_scale;
+  for (size_t i = 0; i < n; ++i) image[i] = of_value[pixels[i]];
   return 0;
 }
 

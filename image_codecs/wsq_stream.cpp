@@ -688,6 +688,7 @@ void wsq_bit_writer::flush_code_bits() {
   }
   pending_ = 0;
   held_ = 0;
+  drain();
 }
 
 // ---- Whole-stream utilities -------------------------------------------------------------------

@@ -279,7 +279,7 @@ class wsq_bit_writer {
  public:
   explicit wsq_bit_writer(std::vector<uint8_t>& out) : out_(out) {}
   // Appends the low `size` (at most 32) bits of code, most significant first; a stored 0xFF is
-  // followed by 0x00. Bytes reach the output four at a time, the rest at flush_code_bits.
+  // followed by 0x00. Bytes reach the output in batches, the last ones at flush_code_bits.
   void write_code_bits(uint32_t code, int size) {
     pending_ = (pending_ << size) | (code & ((uint64_t{1} << size) - 1u));
     held_ += size;
@@ -289,10 +289,13 @@ class wsq_bit_writer {
     const uint32_t word = static_cast<uint32_t>(pending_ >> held_);
     const uint32_t inverted = ~word;
     if (((inverted - 0x01010101u) & ~inverted & 0x80808080u) == 0) {
-      const uint8_t bytes[4] = {static_cast<uint8_t>(word >> 24), static_cast<uint8_t>(word >> 16),
-                                static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)};
-      out_.insert(out_.end(), bytes, bytes + 4);
+      buf_[used_] = static_cast<uint8_t>(word >> 24);
+      buf_[used_ + 1] = static_cast<uint8_t>(word >> 16);
+      buf_[used_ + 2] = static_cast<uint8_t>(word >> 8);
+      buf_[used_ + 3] = static_cast<uint8_t>(word);
+      used_ += 4;
       count_ += 4;
+      if (used_ > kBuffered - 8) drain();
     } else {
       for (int shift = 24; shift >= 0; shift -= 8) store(static_cast<uint8_t>(word >> shift));
     }
@@ -303,13 +306,21 @@ class wsq_bit_writer {
 
  private:
   void store(uint8_t b) {
-    out_.push_back(b);
+    buf_[used_++] = b;
     ++count_;
     if (b == 0xFF) {  // stuffed so that data never looks like a marker
-      out_.push_back(0x00);
+      buf_[used_++] = 0x00;
       ++count_;
     }
+    if (used_ > kBuffered - 8) drain();
   }
+  void drain() {
+    out_.insert(out_.end(), buf_, buf_ + used_);
+    used_ = 0;
+  }
+  static constexpr int kBuffered = 256;
+  uint8_t buf_[kBuffered];
+  int used_ = 0;
   std::vector<uint8_t>& out_;
   uint64_t pending_ = 0;  // the low held_ bits are not stored yet
   int held_ = 0;

@@ -18,6 +18,7 @@
 #include "image_codecs/wsq.h"
 #include "image_codecs/wsq_huffman.h"
 #include "image_codecs/wsq_stream.h"
+#include "image_codecs/wsq_transform.h"
 #include "support/synthetic_images.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -115,6 +116,24 @@ TEST(WsqRoundTrip, RidgeImagesKeepSizeResolutionAndQuality) {
     const double got = psnr(px, img.pixels);
     std::printf("%dx%d at %.2f bit/pixel: PSNR %.2f dB (floor %.2f)\n", r.w, r.h, r.rate, got, r.psnr_floor);
     EXPECT_GE(got, r.psnr_floor) << r.w << "x" << r.h << " at " << r.rate;
+  }
+}
+
+// The encoder's vector loops (analysis steps, quantisation) on each processor build the machine
+// has: the same stream from every build.
+TEST(WsqRoundTrip, EveryProcessorBuildEncodesTheSameStream) {
+  struct Row {
+    int w, h;
+    float rate;
+  };
+  for (const Row& r : {Row{600, 480, 0.75f}, Row{600, 480, 2.25f}, Row{127, 75, 2.25f}}) {
+    const Bytes px = fixture::RidgeImage(r.w, r.h);
+    const Bytes best = encode(px, r.w, r.h, r.rate);
+    for (int b = 0; b < static_cast<int>(wsq_best_build()); ++b) {
+      wsq_limit_build(static_cast<wsq_build>(b));
+      EXPECT_EQ(encode(px, r.w, r.h, r.rate), best) << r.w << "x" << r.h << " at " << r.rate << ", build " << b;
+    }
+    wsq_limit_build(wsq_best_build());
   }
 }
 
