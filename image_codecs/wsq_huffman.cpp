@@ -90,6 +90,13 @@ int make_decode_tables(wsq_decode_tables& t, const wsq_huffman_slot& slot) {
     const uint16_t entry = static_cast<uint16_t>((c.size << 8) | slot.values[static_cast<size_t>(k)]);
     for (uint32_t i = 0; i < span; ++i) t.lookup[first + i] = entry;
   }
+  t.second.fill(0);
+  for (uint32_t x = 0; x < (1u << lb); ++x) {
+    const int first_size = t.lookup[x] >> 8;
+    if (first_size == 0) continue;
+    const uint16_t next = t.lookup[(x << first_size) & ((1u << lb) - 1u)];
+    if (next != 0 && (next >> 8) <= lb - first_size) t.second[x] = next;
+  }
   return 0;
 }
 

@@ -74,6 +74,8 @@ struct wsq_decode_tables {
   int ncodes = 0;
   std::array<uint8_t, MAX_HUFFCOUNTS_WSQ + 1> values{};
   std::array<uint16_t, 1 << lookup_bits> lookup{};  // (length << 8) | symbol; 0: longer code
+  // The code after the first one in the same bits, where it ends within them; else 0.
+  std::array<uint16_t, 1 << lookup_bits> second{};
 };
 
 // Reads bits most significant first, dropping stuffed zero bytes. A marker (0xFF, non-zero) ends
@@ -138,7 +140,8 @@ class wsq_bit_reader {
           nbits += 8 * k;
           pos += static_cast<size_t>(k);
         }
-        e = t.lookup[bits >> (64 - lb)];
+        const size_t first_bits = static_cast<size_t>(bits >> (64 - lb));
+        e = t.lookup[first_bits];
         symbol = e & 0xFF;
         // Coefficients and runs alike, without a branch on which: the value (0 for a run) and
         // zeros after it up to a multiple of eight, which later symbols of the row overwrite and
@@ -153,6 +156,20 @@ class wsq_bit_reader {
           const int len = e >> 8;
           bits <<= len;
           nbits -= len;
+          // A second code within the bits looked up goes the same way without a look-up of its
+          // own, when it is as simple; otherwise the next round takes it.
+          const uint16_t e2 = t.second[first_bits];
+          const auto a2 = actions[e2 & 0xFF];
+          const int span2 = (a2.advance + 7) & ~7;
+          if (e2 != 0 && a2.advance != 0 && span2 <= c.left && a2.advance <= left) {
+            Rows::value_and_zeros(c.p, a2.value, span2);
+            c.p += a2.advance;
+            c.left -= a2.advance;
+            left -= a2.advance;
+            const int len2 = e2 >> 8;
+            bits <<= len2;
+            nbits -= len2;
+          }
           continue;
         }
         if (symbol >= 107 && symbol <= 254 && e != 0) {
