@@ -18,15 +18,36 @@
 namespace codec {
 
 int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::span<const uint8_t> pixels) {
-  // An integer sum is the exact sum the double would hold, and vectorises.
+  // An integer sum is the exact sum the double would hold, and takes sixteen pixels at a time.
   uint64_t sum = 0;
   uint8_t lo = 255, hi = 0;
-  for (const uint8_t p : pixels) {
+  const size_t n = pixels.size();
+  size_t i = 0;
+#if defined(__SSE2__)
+  __m128i sums = _mm_setzero_si128(), los = _mm_set1_epi8(static_cast<char>(0xFF)), his = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels.data() + i));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(v, _mm_setzero_si128()));
+    los = _mm_min_epu8(los, v);
+    his = _mm_max_epu8(his, v);
+  }
+  uint64_t halves[2];
+  uint8_t lows[16], highs[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), sums);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lows), los);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(highs), his);
+  sum = halves[0] + halves[1];
+  if (i > 0) {
+    lo = *std::min_element(lows, lows + 16);
+    hi = *std::max_element(highs, highs + 16);
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint8_t p = pixels[i];
     sum += p;
     lo = std::min(lo, p);
     hi = std::max(hi, p);
   }
-  const size_t n = pixels.size();
   m_shift = n ? static_cast<float>(static_cast<double>(sum) / static_cast<double>(n)) : 0.0f;
   const float below = m_shift - static_cast<float>(lo);
   const float above = static_cast<float>(hi) - m_shift;
@@ -35,7 +56,7 @@ int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::
   // Every pixel value's float once, then looked up.
   float of_value[256];
   for (int v = 0; v < 256; ++v) of_value[v] = (static_cast<float>(v) - m_shift) / r_scale;
-  for (size_t i = 0; i < n; ++i) image[i] = of_value[pixels[i]];
+  for (size_t k = 0; k < n; ++k) image[k] = of_value[pixels[k]];
   return 0;
 }
 

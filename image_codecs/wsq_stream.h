@@ -300,28 +300,15 @@ class wsq_bit_writer {
   void write_code_bits(uint32_t code, int size) {
     pending_ = (pending_ << size) | (code & ((uint64_t{1} << size) - 1u));
     held_ += size;
-    if (held_ < 32) return;
-    // Four whole bytes leave the accumulator at once, unless one needs stuffing.
-    held_ -= 32;
-    const uint32_t word = static_cast<uint32_t>(pending_ >> held_);
-    const uint32_t inverted = ~word;
-    if (((inverted - 0x01010101u) & ~inverted & 0x80808080u) == 0) {
-      buf_[used_] = static_cast<uint8_t>(word >> 24);
-      buf_[used_ + 1] = static_cast<uint8_t>(word >> 16);
-      buf_[used_ + 2] = static_cast<uint8_t>(word >> 8);
-      buf_[used_ + 3] = static_cast<uint8_t>(word);
-      used_ += 4;
-      count_ += 4;
-      if (used_ > kBuffered - 8) drain();
-    } else {
-      for (int shift = 24; shift >= 0; shift -= 8) store(static_cast<uint8_t>(word >> shift));
-    }
+    if (held_ >= 32) [[unlikely]] store_word();
   }
   // Pads a partial byte with 1 bits and stores it.
   void flush_code_bits();
   size_t byte_count() const { return count_; }
 
  private:
+  // Four whole bytes leave the accumulator at once.
+  void store_word();
   void store(uint8_t b) {
     buf_[used_++] = b;
     ++count_;
