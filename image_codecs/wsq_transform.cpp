@@ -1090,13 +1090,22 @@ class row_filter {
 
  private:
   void split(const float* s) {
+    int q = 0;
+    if (p_.step[0] == 2 && p_.step[1] == 2 && p_.first[0] == 0 && p_.first[1] == 1) {
+      // Even and odd positions of an interleaved line, eight of each at a time.
+      for (; q + 8 <= p_.count[1]; q += 8) {
+        const v8sf a = WSQ_V8(s + 2 * q), b = WSQ_V8(s + 2 * q + 8);
+        WSQ_V8_STORE(part_[0] + q, __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14));
+        WSQ_V8_STORE(part_[1] + q, __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15));
+      }
+    }
     for (int k = 0; k < 2; ++k) {
       float* part = part_[k];
       const float* from = s + p_.first[k];
       if (p_.step[k] == 1) {
         std::memcpy(part, from, sizeof(float) * static_cast<size_t>(p_.count[k]));
       } else {
-        for (int q = 0; q < p_.count[k]; ++q) part[q] = from[2 * q];
+        for (int i = q; i < p_.count[k]; ++i) part[i] = from[2 * i];
       }
       for (const auto& b : border_[k]) part[b.q] = b.item < 0 ? 0.0f : s[b.item];
     }
