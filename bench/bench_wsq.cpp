@@ -433,28 +433,21 @@ void BM_WsqVsJpegEncode_Ridges(benchmark::State& st) {
   st.counters["PSNR dB"] = 10.0 * std::log10(255.0 * 255.0 * pixels / se);
 }
 
-void sizes(benchmark::internal::Benchmark* b) {
-  for (auto [w, h] : {std::pair{800, 750}, std::pair{4000, 5000}})
+// A smaller image and the 4000 x 5000 one, each at 0.75 and 2.25 bit/pixel.
+void size_grid(benchmark::internal::Benchmark* b, std::pair<int, int> smaller) {
+  for (auto [w, h] : {smaller, std::pair{4000, 5000}})
     for (int rate : {75, 225}) b->Args({w, h, rate});
   b->Unit(benchmark::kMillisecond);
 }
+void side_by_side_sizes(benchmark::internal::Benchmark* b) { size_grid(b, {1508, 1008}); }
+void sizes(benchmark::internal::Benchmark* b) { size_grid(b, {800, 750}); }
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_WsqVsJpegDecode_Samples, tpcard_14_prints, "type-4-tpcard.an2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WsqVsJpegDecode_Samples, slaps, "type-4-14-slaps.an2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WsqVsJpegDecode_Samples, palms, "type-15-palms.an2")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WsqVsJpegDecode_Ridges)
-    ->Args({1508, 1008, 75})
-    ->Args({1508, 1008, 225})
-    ->Args({4000, 5000, 75})
-    ->Args({4000, 5000, 225})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WsqVsJpegEncode_Ridges)
-    ->Args({1508, 1008, 75})
-    ->Args({1508, 1008, 225})
-    ->Args({4000, 5000, 75})
-    ->Args({4000, 5000, 225})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WsqVsJpegDecode_Ridges)->Apply(side_by_side_sizes);
+BENCHMARK(BM_WsqVsJpegEncode_Ridges)->Apply(side_by_side_sizes);
 BENCHMARK(BM_WsqDecode)->Apply(sizes);
 BENCHMARK(BM_JpegDecode)->Apply(sizes);
 BENCHMARK(BM_OpenJpegDecode)->Apply(sizes);

@@ -146,30 +146,24 @@ class wsq_bit_reader {
         // Coefficients and runs alike, without a branch on which: the value (0 for a run) and
         // zeros after it up to a multiple of eight, which later symbols of the row overwrite and
         // which are right where the data ends early. Near a row's end, the careful way below.
-        const auto a = actions[symbol];
-        const int span = (a.advance + 7) & ~7;
-        if (a.advance != 0 && span <= c.left && a.advance <= left) {
+        // True when the code `entry` stands for was taken that way.
+        const auto simple = [&](uint16_t entry) {
+          const auto a = actions[entry & 0xFF];
+          const int span = (a.advance + 7) & ~7;
+          if (entry == 0 || a.advance == 0 || span > c.left || a.advance > left) return false;
           Rows::value_and_zeros(c.p, a.value, span);
           c.p += a.advance;
           c.left -= a.advance;
           left -= a.advance;
-          const int len = e >> 8;
+          const int len = entry >> 8;
           bits <<= len;
           nbits -= len;
+          return true;
+        };
+        if (simple(e)) {
           // A second code within the bits looked up goes the same way without a look-up of its
           // own, when it is as simple; otherwise the next round takes it.
-          const uint16_t e2 = t.second[first_bits];
-          const auto a2 = actions[e2 & 0xFF];
-          const int span2 = (a2.advance + 7) & ~7;
-          if (e2 != 0 && a2.advance != 0 && span2 <= c.left && a2.advance <= left) {
-            Rows::value_and_zeros(c.p, a2.value, span2);
-            c.p += a2.advance;
-            c.left -= a2.advance;
-            left -= a2.advance;
-            const int len2 = e2 >> 8;
-            bits <<= len2;
-            nbits -= len2;
-          }
+          simple(t.second[first_bits]);
           continue;
         }
         if (symbol >= 107 && symbol <= 254 && e != 0) {

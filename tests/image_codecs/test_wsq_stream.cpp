@@ -312,6 +312,19 @@ TEST(WsqSegments, FrameHeaderAndTransformTableRoundTrip) {
   }
 }
 
+namespace {
+// The transform table a stream carries for this analysis low-pass filter and the standard's
+// high-pass one, as the decoder reads it (empty when either step fails).
+wsq_transform_table transform_table_of(const float* lofilt) {
+  Bytes bytes;
+  wsq_transform_table dtt;
+  if (putc_transform_table(lofilt, WSQ_LOFILT_LEN, wsq_analysis_hifilt, WSQ_HIFILT_LEN, bytes) != 0) return dtt;
+  ByteReader cur(bytes);
+  if (!cur.skip(2) || getc_transform_table(dtt, cur) != 0) return wsq_transform_table{};
+  return dtt;
+}
+}  // namespace
+
 TEST(WsqTransform, SubbandsTileTheImageAndTransformInverts) {
   std::mt19937 rng(3);
   for (auto [w, h] : std::vector<std::pair<int, int>>{{64, 64}, {65, 97}, {101, 130}, {127, 75}, {804, 752}}) {
@@ -325,12 +338,8 @@ TEST(WsqTransform, SubbandsTileTheImageAndTransformInverts) {
         for (int x = q.x; x < q.x + q.lx; ++x) ++cover[static_cast<size_t>(y) * w + x];
     for (int c : cover) ASSERT_EQ(c, 1) << w << "x" << h;
 
-    Bytes dtt_bytes;
-    ASSERT_EQ(putc_transform_table(wsq_analysis_lofilt, 9, wsq_analysis_hifilt, 7, dtt_bytes), 0);
-    ByteReader cur(dtt_bytes);
-    ASSERT_TRUE(cur.skip(2));
-    wsq_transform_table dtt;
-    ASSERT_EQ(getc_transform_table(dtt, cur), 0);
+    const wsq_transform_table dtt = transform_table_of(wsq_analysis_lofilt);
+    ASSERT_TRUE(dtt.lo_defined && dtt.hi_defined);
     std::vector<float> img(static_cast<size_t>(w) * h), orig;
     std::uniform_real_distribution<float> u(-100.0f, 100.0f);
     for (auto& v : img) v = u(rng);
@@ -404,12 +413,8 @@ TEST(WsqTransform, SynthesisMatchesThePlainSumsOnEveryBuild) {
     float lofilt[WSQ_LOFILT_LEN];
     std::copy(wsq_analysis_lofilt, wsq_analysis_lofilt + WSQ_LOFILT_LEN, lofilt);
     lofilt[0] = lofilt[WSQ_LOFILT_LEN - 1] = f.lo_first;
-    Bytes dtt_bytes;
-    ASSERT_EQ(putc_transform_table(lofilt, 9, wsq_analysis_hifilt, 7, dtt_bytes), 0);
-    ByteReader cur(dtt_bytes);
-    ASSERT_TRUE(cur.skip(2));
-    wsq_transform_table dtt;
-    ASSERT_EQ(getc_transform_table(dtt, cur), 0);
+    const wsq_transform_table dtt = transform_table_of(lofilt);
+    ASSERT_TRUE(dtt.lo_defined && dtt.hi_defined);
     for (auto [w, h] : std::vector<std::pair<int, int>>{{64, 64}, {97, 61}, {333, 517}, {804, 752}}) {
       wavelet_tree wt;
       quant_tree qt;
