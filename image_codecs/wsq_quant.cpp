@@ -101,8 +101,10 @@ __attribute__((target("avx2"))) int quantize_avx2(int16_t* out, const float* p, 
   return c;
 }
 // GCC 12 takes the intrinsics' deliberately undefined pass-through operands for uninitialised use.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 __attribute__((target("avx512f"))) int quantize_avx512(int16_t* out, const float* p, int n, float bin_f,
                                                        float half_zero) {
   const __m512 bin = _mm512_set1_ps(bin_f), hz = _mm512_set1_ps(half_zero), nhz = _mm512_set1_ps(-half_zero);
@@ -120,7 +122,9 @@ __attribute__((target("avx512f"))) int quantize_avx512(int16_t* out, const float
   }
   return c;
 }
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #endif
 
 void quantize_row(int16_t* out, const float* p, int n, float bin, float half_zero) {
