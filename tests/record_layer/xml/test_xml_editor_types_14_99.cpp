@@ -166,8 +166,9 @@ TEST_F(XmlEditorTypes14To99Test, VertexListsAreOneVertexPerItem) {
             3);
   EXPECT_EQ(Shown(17, iris, "IPB_HPO"), "10, 20, 30");
   EXPECT_EQ(Shown(17, iris, "IPB_VPO"), "11, 21, 31");
-  XmlSetRecordField(17, iris, 33, "IPB_HPO", "10, 20");  // a shorter list drops the last vertex
-  EXPECT_EQ(Shown(17, iris, "IPB_VPO"), "11, 21");
+  XmlSetRecordField(17, iris, 33, "IPB_HPO", "10, 20");  // a shorter list keeps the other list whole
+  EXPECT_EQ(Shown(17, iris, "IPB_HPO"), "10, 20");
+  EXPECT_EQ(Shown(17, iris, "IPB_VPO"), "11, 21, 31");
 
   const int finger = XmlSetRecordField(14, -1, 3, "", "0");
   XmlSetRecordField(14, finger, 25, "ASEG_HPO", "1, 2, 3, 4");
