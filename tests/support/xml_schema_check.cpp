@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "support/store_fixture.h"
 
 namespace fixture {
@@ -32,6 +34,12 @@ std::optional<std::string> SchemaErrors(std::string_view xml_text) {
   if (std::system(command.c_str()) == 0) return std::string();
   std::string errors = ReadFile(log);
   return errors.empty() ? std::string("xmllint failed without a message") : errors;
+}
+
+void ExpectSchemaValid(std::string_view xml_text) {
+  if (const std::optional<std::string> errors = SchemaErrors(xml_text)) {
+    EXPECT_EQ(*errors, "");
+  }
 }
 
 }  // namespace fixture

@@ -16,4 +16,8 @@ bool SchemasAvailable();
 // the schemas or xmllint are not available.
 std::optional<std::string> SchemaErrors(std::string_view xml_text);
 
+// A test expectation that the text validates; checks nothing when the
+// schemas or xmllint are not available.
+void ExpectSchemaValid(std::string_view xml_text);
+
 }  // namespace fixture
