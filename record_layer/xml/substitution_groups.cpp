@@ -232,13 +232,7 @@ pugi::xml_node NextOrSubstitute(pugi::xml_node node, std::string_view name) {
 }
 
 pugi::xml_node FindPathOrSubstitute(pugi::xml_node base, std::string_view path) {
-  pugi::xml_node node = base;
-  while (node && !path.empty()) {
-    const size_t slash = path.find('/');
-    node = FirstOrSubstitute(node, path.substr(0, slash));
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-  }
-  return node;
+  return WalkPath(base, path, FirstOrSubstitute);
 }
 
 }  // namespace dom

@@ -233,13 +233,7 @@ std::vector<std::string_view> SplitChoices(std::string_view choices) {
   }
 }
 
-pugi::xml_node FindChoicePath(pugi::xml_node base, std::string_view path) {
-  pugi::xml_node node = base;
-  ForEachName(path, [&](std::string_view name) {
-    if (node) node = ChoiceChild(node, name);
-  });
-  return node;
-}
+pugi::xml_node FindChoicePath(pugi::xml_node base, std::string_view path) { return dom::WalkPath(base, path, ChoiceChild); }
 
 // Each alternative of "a|b", in order.
 template <typename Fn>
