@@ -233,16 +233,8 @@ std::vector<std::string_view> SplitChoices(std::string_view choices) {
   }
 }
 
-pugi::xml_node FindChoicePath(pugi::xml_node base, std::string_view path) { return dom::WalkPath(base, path, ChoiceChild); }
-
-// Each alternative of "a|b", in order.
-template <typename Fn>
-void ForEachPieceOf(std::string_view alternatives, Fn&& fn) {
-  while (!alternatives.empty()) {
-    const size_t bar = alternatives.find('|');
-    fn(alternatives.substr(0, bar));
-    alternatives = bar == std::string_view::npos ? std::string_view() : alternatives.substr(bar + 1);
-  }
+pugi::xml_node FindChoicePath(pugi::xml_node base, std::string_view path) {
+  return dom::WalkPath(base, path, ChoiceChild);
 }
 
 // The element at `path` below `base`, each missing one created.

@@ -39,7 +39,8 @@
 // Where the reader takes the first of several names that exists ("a|b", as
 // the media of Types 20 and 21), a write goes into the one the record holds
 // and creates the first only when it holds none; explicit paths may name
-// such choices too.
+// such choices too. Likewise every name finds an element the schemas let
+// stand in for it (substitution_groups.h), which is edited in place.
 #pragma once
 
 #include <cstdint>

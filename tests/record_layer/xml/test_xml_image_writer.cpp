@@ -272,10 +272,12 @@ TEST_F(XmlImageWriterTest, ReplacementEditsTheImageWhereTheRecordHoldsIt) {
   };
   const Case cases[] = {
       {"signature image, code 2", 8,
-       Xml("biom:SignatureImage", Xml("nc:BinaryBase64Object", "AAAA") + lines + Xml("biom:SignatureRepresentationCode", "0")),
+       Xml("biom:SignatureImage",
+           Xml("nc:BinaryBase64Object", "AAAA") + lines + Xml("biom:SignatureRepresentationCode", "0")),
        [&] { return XmlPutType8BinaryData(1, kBytes.data(), 4, 2, 3, 4); },
-       Xml("biom:SignatureImage", "<biom:SignatureImageVectorRepresentation></biom:SignatureImageVectorRepresentation>" +
-                                      lines + Xml("biom:SignatureRepresentationCode", "2"))},
+       Xml("biom:SignatureImage",
+           "<biom:SignatureImageVectorRepresentation></biom:SignatureImageVectorRepresentation>" + lines +
+               Xml("biom:SignatureRepresentationCode", "2"))},
       {"signature vectors kept, code 2", 8,
        Xml("biom:SignatureImage", vectors + lines + Xml("biom:SignatureRepresentationCode", "2")),
        [&] { return XmlPutType8BinaryData(1, kBytes.data(), 4, 2, 3, 4); },

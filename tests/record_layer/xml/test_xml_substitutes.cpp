@@ -45,11 +45,14 @@ constexpr StandIn kStandIns[] = {
 };
 
 std::string Idc(std::string_view idc) { return Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc); }
-std::string Organization(std::string_view element, std::string_view id, std::string_view name, std::string_view country) {
+std::string Organization(std::string_view element, std::string_view id, std::string_view name,
+                         std::string_view country) {
   return Xml(element, Xml("nc:OrganizationIdentification/nc:IdentificationID", id) + Xml("nc:OrganizationName", name) +
                           Xml("int-i:LocationCountryISO3166Alpha3Code", country));
 }
-std::string Vertex(std::string_view h, std::string_view v) { return fixture::XmlVertex(h, v, "itl:PositionPolygonVertex"); }
+std::string Vertex(std::string_view h, std::string_view v) {
+  return fixture::XmlVertex(h, v, "itl:PositionPolygonVertex");
+}
 
 // A small INT-I transaction that the profile's schema accepts: Type-1, a
 // Type-2 record (IDC 0) and a Type-14 record (IDC 1).
@@ -84,7 +87,8 @@ std::string ProfileTransaction() {
          "<itl:NISTBiometricInformationExchangePackage xmlns:itl=\"http://biometrics.nist.gov/standard/2011\" "
          "xmlns:biom=\"http://niem.gov/niem/biometrics/1.0\" xmlns:nc=\"http://niem.gov/niem/niem-core/2.0\" "
          "xmlns:int-i=\"http://interpol.gov/int-i/1.0\">" +
-         Xml("itl:PackageInformationRecord", Xml("biom:RecordCategoryCode", "01") + Xml("biom:Transaction", transaction)) +
+         Xml("itl:PackageInformationRecord",
+             Xml("biom:RecordCategoryCode", "01") + Xml("biom:Transaction", transaction)) +
          Xml("itl:PackageDescriptiveTextRecord", Xml("biom:RecordCategoryCode", "02") + Idc("00") +
                                                      Xml("itl:UserDefinedDescriptiveDetail",
                                                          Xml("int-i:DomainDefinedDescriptiveDetail", detail))) +
