@@ -2,10 +2,11 @@
 #include "record_layer/xml/substitution_groups.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
-#include "record_layer/xml/xml_dom.h"
 
 namespace nist {
 
@@ -193,11 +194,24 @@ const GroupIndex& Index() {
 
 std::span<const SubstitutionRow> SubstitutionRows() { return kSubstitutionRows; }
 
-std::span<const std::string_view> SubstitutesOf(std::string_view name) {
+namespace substitution_detail {
+
+constinit const std::array<uint64_t, 64> kHeadFilter = [] {
+  std::array<uint64_t, 64> filter{};
+  for (const SubstitutionRow& row : kSubstitutionRows) {
+    const size_t key = FilterKey(row.head);
+    filter[key / 64] |= uint64_t{1} << (key % 64);
+  }
+  return filter;
+}();
+
+std::span<const std::string_view> GroupOf(std::string_view name) {
   const GroupIndex& index = Index();
   const auto it = index.find(name);
   return it == index.end() ? std::span<const std::string_view>() : std::span<const std::string_view>(it->second);
 }
+
+}  // namespace substitution_detail
 
 namespace dom {
 
@@ -221,18 +235,12 @@ pugi::xml_node NameOrSubstitutes::NextAfter(pugi::xml_node node) const {
   return {};
 }
 
-bool IsOrSubstitutes(pugi::xml_node node, std::string_view name) { return NameOrSubstitutes(name).Matches(node); }
-
-pugi::xml_node FirstOrSubstitute(pugi::xml_node parent, std::string_view name) {
-  return NameOrSubstitutes(name).FirstIn(parent);
-}
-
 pugi::xml_node NextOrSubstitute(pugi::xml_node node, std::string_view name) {
   return NameOrSubstitutes(name).NextAfter(node);
 }
 
 pugi::xml_node FindPathOrSubstitute(pugi::xml_node base, std::string_view path) {
-  return WalkPath(base, path, FirstOrSubstitute);
+  return WalkPath(base, path, [](pugi::xml_node node, std::string_view name) { return FirstOrSubstitute(node, name); });
 }
 
 }  // namespace dom

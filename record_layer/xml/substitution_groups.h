@@ -6,10 +6,14 @@
 // write them ("biom:", "itl:", "nc:", "int-i:"), compared as written.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
 #include <pugixml.hpp>
+
+#include "record_layer/xml/xml_dom.h"
 
 namespace nist {
 
@@ -23,9 +27,29 @@ struct SubstitutionRow {
 // Every row the schemas declare, in our own table.
 std::span<const SubstitutionRow> SubstitutionRows();
 
+namespace substitution_detail {
+// A 4096-bit filter with the bit of every head of the table set: most names
+// head no group, and it answers nearly all of them in a few instructions,
+// as the readers look up thousands of names per record.
+inline constexpr size_t FilterKey(std::string_view name) {
+  const auto byte = [&](size_t at) { return static_cast<size_t>(static_cast<unsigned char>(name[at])); };
+  return (name.size() * 131 + byte(name.size() - 1) * 31 + byte(name.size() / 2)) % 4096;
+}
+extern const std::array<uint64_t, 64> kHeadFilter;
+inline bool MayHeadGroup(std::string_view name) {
+  if (name.empty()) return false;
+  const size_t key = FilterKey(name);
+  return ((kHeadFilter[key / 64] >> (key % 64)) & 1) != 0;
+}
+std::span<const std::string_view> GroupOf(std::string_view name);
+}  // namespace substitution_detail
+
 // Every element that may stand in for `name`, members of members included;
 // empty for a name that heads no group (most names).
-std::span<const std::string_view> SubstitutesOf(std::string_view name);
+inline std::span<const std::string_view> SubstitutesOf(std::string_view name) {
+  return substitution_detail::MayHeadGroup(name) ? substitution_detail::GroupOf(name)
+                                                 : std::span<const std::string_view>();
+}
 
 namespace dom {
 
@@ -45,11 +69,15 @@ class NameOrSubstitutes {
 };
 
 // True when the node is an element named `name` or one of its substitutes.
-bool IsOrSubstitutes(pugi::xml_node node, std::string_view name);
+inline bool IsOrSubstitutes(pugi::xml_node node, std::string_view name) {
+  return substitution_detail::MayHeadGroup(name) ? NameOrSubstitutes(name).Matches(node) : HasName(node, name);
+}
 
 // First direct child, in document order, named `name` or one of its
 // substitutes; an empty handle otherwise.
-pugi::xml_node FirstOrSubstitute(pugi::xml_node parent, std::string_view name);
+inline pugi::xml_node FirstOrSubstitute(pugi::xml_node parent, std::string_view name) {
+  return substitution_detail::MayHeadGroup(name) ? NameOrSubstitutes(name).FirstIn(parent) : FirstChild(parent, name);
+}
 
 // The next sibling after `node` named `name` or one of its substitutes.
 pugi::xml_node NextOrSubstitute(pugi::xml_node node, std::string_view name);
