@@ -12,7 +12,7 @@ namespace fixture {
 namespace {
 
 std::filesystem::path EntrySchema() {
-  return std::filesystem::path(PELLOMAR_SCHEMAS_DIR) / "XMLschemas" / "int-i" / "1.0" / "int-i.xsd";
+  return std::filesystem::path(PELLOMAR_XML_SCHEMAS_DIR) / "XMLschemas" / "int-i" / "1.0" / "int-i.xsd";
 }
 
 }  // namespace
