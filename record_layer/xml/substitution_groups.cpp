@@ -235,10 +235,6 @@ pugi::xml_node NameOrSubstitutes::NextAfter(pugi::xml_node node) const {
   return {};
 }
 
-pugi::xml_node NextOrSubstitute(pugi::xml_node node, std::string_view name) {
-  return NameOrSubstitutes(name).NextAfter(node);
-}
-
 pugi::xml_node FindPathOrSubstitute(pugi::xml_node base, std::string_view path) {
   return WalkPath(base, path, [](pugi::xml_node node, std::string_view name) { return FirstOrSubstitute(node, name); });
 }

@@ -79,9 +79,6 @@ inline pugi::xml_node FirstOrSubstitute(pugi::xml_node parent, std::string_view 
   return substitution_detail::MayHeadGroup(name) ? NameOrSubstitutes(name).FirstIn(parent) : FirstChild(parent, name);
 }
 
-// The next sibling after `node` named `name` or one of its substitutes.
-pugi::xml_node NextOrSubstitute(pugi::xml_node node, std::string_view name);
-
 // FindPath with every step taken by FirstOrSubstitute: "a/b" finds the b (or
 // a substitute) inside the first a (or a substitute).
 pugi::xml_node FindPathOrSubstitute(pugi::xml_node base, std::string_view path);

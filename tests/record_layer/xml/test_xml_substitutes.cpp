@@ -7,6 +7,7 @@
 // stays one image. Validated by xmllint when the published schemas are there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,8 @@ TEST(SubstitutionGroups, MembersOfMembersStandInAndPlainNamesHaveNone) {
   for (const SubstitutionRow& row : SubstitutionRows()) {
     EXPECT_TRUE(dom::IsValidElementName(row.head) && dom::IsValidElementName(row.member)) << row.member;
     EXPECT_NE(row.head, row.member);
+    const auto members = SubstitutesOf(row.head);  // every head passes the quick filter
+    EXPECT_NE(std::ranges::find(members, row.member), members.end()) << row.head;
   }
   // Document order decides among the members present, as among exact names.
   pugi::xml_document doc;
