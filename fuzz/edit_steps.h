@@ -18,6 +18,7 @@
 #include "record_layer/record_deletion.h"
 #include "record_layer/record_types.h"
 #include "record_layer/set_field.h"
+#include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 
 namespace fuzz {
@@ -30,6 +31,19 @@ struct EditStep {
   int idc = 0;
   bool accepted = false;
 };
+
+// One store for the whole run, as the application keeps one across opens,
+// and a second one, answered, in which the checks read a transaction again.
+inline nist::TransactionStore& editor_stores() {
+  private_home();
+  nist::InitLibraryState();
+  nist::SetShowErrorMessages(0);
+  static nist::TransactionStore fresh;
+  nist::StoreScope scope(fresh);
+  nist::InitLibraryState();
+  nist::SetShowErrorMessages(0);
+  return fresh;
+}
 
 // What an input may hold for a transaction's edits.
 inline constexpr int kMostEdits = 12;

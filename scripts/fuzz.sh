@@ -82,7 +82,10 @@ run_one() {
   mkdir -p "$corpus" "$findings" "$seeds/$t"
   rm -f "$findings"/*
   local dict=() kept=()
-  [ -f "$root/fuzz/dict/$t.dict" ] && dict=(-dict="$root/fuzz/dict/$t.dict")
+  # The editors read what the readers read.
+  local words=$t
+  case $t in traditional_editor) words=traditional_reader ;; xml_editor) words=xml_reader ;; esac
+  [ -f "$root/fuzz/dict/$words.dict" ] && dict=(-dict="$root/fuzz/dict/$words.dict")
   [ -d "$root/fuzz/regression/$t" ] && kept=("$root/fuzz/regression/$t")
   if "$build/fuzz/fuzz_$t" "${limits[@]}" -close_fd_mask=3 -max_len="$(max_len_of "$t")" \
       -max_total_time="$seconds" -print_final_stats=1 "${dict[@]}" -artifact_prefix="$findings/" \

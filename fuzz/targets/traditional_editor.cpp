@@ -27,15 +27,8 @@ std::vector<uint8_t> transaction_bytes() {
 
 }  // namespace
 
-// One store for the whole run, as the application keeps one across opens.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::private_home();
-  nist::InitLibraryState();
-  nist::SetShowErrorMessages(0);
-  fresh = new nist::TransactionStore;
-  nist::StoreScope scope(*fresh);
-  nist::InitLibraryState();
-  nist::SetShowErrorMessages(0);
+  fresh = &fuzz::editor_stores();
   return 0;
 }
 

@@ -69,15 +69,8 @@ bool summary_lists_the_records() {
 
 }  // namespace
 
-// One store for the whole run, as the application keeps one across opens.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::private_home();
-  nist::InitLibraryState();
-  nist::SetShowErrorMessages(0);
-  fresh = new nist::TransactionStore;
-  nist::StoreScope scope(*fresh);
-  nist::InitLibraryState();
-  nist::SetShowErrorMessages(0);
+  fresh = &fuzz::editor_stores();
   return 0;
 }
 
