@@ -1,8 +1,9 @@
 // Body of the editor targets: a transaction from the input, then a run of
 // edits the input chooses (set a field, put binary data, delete a record),
 // each through the dispatch the windows use, whatever the encoding. After
-// every edit the target's check runs: a refused edit leaves the transaction
-// as it was; an accepted one leaves one that reads again.
+// every edit: a refused edit leaves the transaction as it was; an accepted
+// one leaves one that a fresh store reads, and whose content list still
+// agrees with its records when it did before.
 #pragma once
 
 #include <array>
@@ -32,16 +33,20 @@ struct EditStep {
   bool accepted = false;
 };
 
-// One store for the whole run, as the application keeps one across opens,
-// and a second one, answered, in which the checks read a transaction again.
+// One store for the whole run, as the application keeps one across opens
+// (made ready by the first call), and a second one, answered, in which the
+// checks read a transaction again.
 inline nist::TransactionStore& editor_stores() {
-  private_home();
-  nist::InitLibraryState();
-  nist::SetShowErrorMessages(0);
-  static nist::TransactionStore fresh;
-  nist::StoreScope scope(fresh);
-  nist::InitLibraryState();
-  nist::SetShowErrorMessages(0);
+  static nist::TransactionStore& fresh = [] () -> nist::TransactionStore& {
+    private_home();
+    nist::InitLibraryState();
+    nist::SetShowErrorMessages(0);
+    static nist::TransactionStore store;
+    nist::StoreScope scope(store);
+    nist::InitLibraryState();
+    nist::SetShowErrorMessages(0);
+    return store;
+  }();
   return fresh;
 }
 
@@ -108,6 +113,33 @@ inline EditStep run_edit(Params& p) {
   std::fprintf(stderr, "%s of Type-%d IDC %d (%s): %s\n", kKinds[int(step.kind)], step.type, step.idc,
                step.accepted ? "accepted" : "refused", what.c_str());
   std::abort();
+}
+
+// What an editor target knows of its encoding.
+template <typename Snapshot>
+struct EditorChecks {
+  Snapshot (*snapshot)();                   // the open transaction as it stands
+  std::string (*disagreement)(const Snapshot&);  // how the content list and the records disagree; "" they agree
+  bool (*reads)(const Snapshot&);           // read into the current store
+};
+
+// The input's edits on the open transaction, each checked.
+template <typename Snapshot>
+void run_edits(Params& params, const EditorChecks<Snapshot>& checks) {
+  for (int n = 0; n < kMostEdits && !params.done(); ++n) {
+    const Snapshot before = checks.snapshot();
+    const bool agreed = checks.disagreement(before).empty();
+    const EditStep step = run_edit(params);
+    const Snapshot after = checks.snapshot();
+    if (!step.accepted) {
+      if (after != before) edit_broke(step, "the transaction changed");
+      continue;
+    }
+    if (agreed)
+      if (const std::string why = checks.disagreement(after); !why.empty()) edit_broke(step, why);
+    nist::StoreScope scope(editor_stores());
+    if (!checks.reads(after)) edit_broke(step, "the transaction does not read again");
+  }
 }
 
 }  // namespace fuzz

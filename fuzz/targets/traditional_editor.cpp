@@ -1,10 +1,9 @@
 // Edits of a traditional-encoding transaction: the input's transaction (a
 // new one when it holds none that reads), then the edits the rest of the
-// input chooses. A refused edit leaves the bytes as they were; an accepted
-// one leaves bytes that a fresh store reads, and framing that stays sound
-// (LEN of every record its extent, CNT listing the records in order) when it
-// was sound before.
+// input chooses. The content list agrees with the records when the framing
+// is sound: LEN of every record its extent, CNT listing the records in order.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "edit_steps.h"
@@ -17,18 +16,22 @@
 
 namespace {
 
-// A second store re-reads what every accepted edit left.
-nist::TransactionStore* fresh = nullptr;
-
 std::vector<uint8_t> transaction_bytes() {
   const auto bytes = nist::GetTransactionBuffer();
   return {bytes.begin(), bytes.end()};
 }
 
+std::string framing_fault(const std::vector<uint8_t>& bytes) {
+  const auto framing = fixture::FramingIsSound(std::span<const uint8_t>(bytes));
+  return framing ? std::string() : std::string("framing: ") + framing.message();
+}
+
+bool reads(const std::vector<uint8_t>& bytes) { return nist::ReadTransactionBuffer(bytes) != 0; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fresh = &fuzz::editor_stores();
+  fuzz::editor_stores();
   return 0;
 }
 
@@ -42,22 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     nist::SetCurrentEncoding(nist::Encoding::kTraditional);
     nist::NewTraditionalTransaction();
   }
-
-  for (int n = 0; n < fuzz::kMostEdits && !params.done(); ++n) {
-    const std::vector<uint8_t> before = transaction_bytes();
-    const bool sound = static_cast<bool>(fixture::FramingIsSound(std::span<const uint8_t>(before)));
-    const fuzz::EditStep step = fuzz::run_edit(params);
-    const std::vector<uint8_t> after = transaction_bytes();
-    if (!step.accepted) {
-      if (after != before) fuzz::edit_broke(step, "the bytes changed");
-      continue;
-    }
-    if (sound) {
-      if (auto framing = fixture::FramingIsSound(std::span<const uint8_t>(after)); !framing)
-        fuzz::edit_broke(step, framing.message());
-    }
-    nist::StoreScope scope(*fresh);
-    if (!nist::ReadTransactionBuffer(after)) fuzz::edit_broke(step, "the bytes do not read again");
-  }
+  fuzz::run_edits<std::vector<uint8_t>>(params, {transaction_bytes, framing_fault, reads});
   return 0;
 }

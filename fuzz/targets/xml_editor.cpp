@@ -21,8 +21,6 @@
 
 namespace {
 
-nist::TransactionStore* fresh = nullptr;
-
 std::string saved_document() {
   const nist::TransactionStore& store = nist::Store();
   return store.xml_document ? nist::dom::SaveDocument(*store.xml_document) : std::string();
@@ -67,10 +65,20 @@ bool summary_lists_the_records() {
   return entries == records && (!quantity || normalised(TextContent(quantity)) == std::to_string(entries));
 }
 
+// The summary is the open document's; the saved text stands for it.
+std::string summary_fault(const std::string&) {
+  return summary_lists_the_records() ? std::string() : "the content summary does not list the records";
+}
+
+bool reads(const std::string& text) {
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  return nist::ReadTransactionBuffer(bytes) && nist::Store().xml_document;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fresh = &fuzz::editor_stores();
+  fuzz::editor_stores();
   return 0;
 }
 
@@ -81,21 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!document.empty() && document[0] != '<') return -1;
   if (document.empty() || !nist::ReadTransactionBuffer(document) || !nist::Store().xml_document)
     nist::NewXmlTransaction();
-
-  for (int n = 0; n < fuzz::kMostEdits && !params.done(); ++n) {
-    const std::string before = saved_document();
-    const bool listed = summary_lists_the_records();
-    const fuzz::EditStep step = fuzz::run_edit(params);
-    const std::string after = saved_document();
-    if (!step.accepted) {
-      if (after != before) fuzz::edit_broke(step, "the document changed");
-      continue;
-    }
-    if (listed && !summary_lists_the_records()) fuzz::edit_broke(step, "the content summary no longer lists the records");
-    nist::StoreScope scope(*fresh);
-    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(after.data()), after.size());
-    if (!nist::ReadTransactionBuffer(bytes) || !nist::Store().xml_document)
-      fuzz::edit_broke(step, "the document does not read again");
-  }
+  fuzz::run_edits<std::string>(params, {saved_document, summary_fault, reads});
   return 0;
 }
