@@ -142,4 +142,17 @@ void run_edits(Params& params, const EditorChecks<Snapshot>& checks) {
   }
 }
 
+// An editor target's input: the transaction (its length in two bytes
+// first), which `open` opens or refuses (-1), then the edits. The stores
+// are made ready on the first input.
+template <typename Snapshot>
+int run_editor_input(const uint8_t* data, size_t size, bool (*open)(std::span<const uint8_t>),
+                     const EditorChecks<Snapshot>& checks) {
+  editor_stores();
+  Params params(data, size);
+  if (!open(params.take(params.u16()))) return -1;
+  run_edits(params, checks);
+  return 0;
+}
+
 }  // namespace fuzz

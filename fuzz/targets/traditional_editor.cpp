@@ -28,23 +28,20 @@ std::string framing_fault(const std::vector<uint8_t>& bytes) {
 
 bool reads(const std::vector<uint8_t>& bytes) { return nist::ReadTransactionBuffer(bytes) != 0; }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::editor_stores();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::Params params(data, size);
-  const auto transaction = params.take(params.u16());
-  // XML documents are the other editor target's.
-  if (!transaction.empty() && transaction[0] == '<') return -1;
+// The input's transaction, or a new one when it holds none that reads; XML
+// documents are the other editor target's.
+bool open(std::span<const uint8_t> transaction) {
+  if (!transaction.empty() && transaction[0] == '<') return false;
   if (transaction.empty() || !nist::ReadTransactionBuffer(transaction) ||
       nist::CurrentEncoding() != nist::Encoding::kTraditional) {
     nist::SetCurrentEncoding(nist::Encoding::kTraditional);
     nist::NewTraditionalTransaction();
   }
-  fuzz::run_edits<std::vector<uint8_t>>(params, {transaction_bytes, framing_fault, reads});
-  return 0;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzz::run_editor_input<std::vector<uint8_t>>(data, size, open, {transaction_bytes, framing_fault, reads});
 }

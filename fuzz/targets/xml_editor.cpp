@@ -75,20 +75,17 @@ bool reads(const std::string& text) {
   return nist::ReadTransactionBuffer(bytes) && nist::Store().xml_document;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::editor_stores();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::Params params(data, size);
-  const auto document = params.take(params.u16());
-  // Traditional transactions are the other editor target's.
-  if (!document.empty() && document[0] != '<') return -1;
+// The input's document, or a new one when it holds none that reads;
+// traditional transactions are the other editor target's.
+bool open(std::span<const uint8_t> document) {
+  if (!document.empty() && document[0] != '<') return false;
   if (document.empty() || !nist::ReadTransactionBuffer(document) || !nist::Store().xml_document)
     nist::NewXmlTransaction();
-  fuzz::run_edits<std::string>(params, {saved_document, summary_fault, reads});
-  return 0;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzz::run_editor_input<std::string>(data, size, open, {saved_document, summary_fault, reads});
 }
