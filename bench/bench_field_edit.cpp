@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "record_layer/set_field.h"
-#include "support/bench_prints.h"
+#include "bench/support/bench_prints.h"
 
 namespace {
 

@@ -29,9 +29,9 @@
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_file.h"
-#include "support/bench_prints.h"
+#include "bench/support/bench_prints.h"
 #include "support/bench_support.h"
-#include "support/heap_counter.h"
+#include "bench/support/heap_counter.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "record_layer/transaction_file.h"
 #include "support/bench_support.h"
-#include "support/heap_counter.h"
+#include "bench/support/heap_counter.h"
 #include "support/transaction_builder.h"
 
 namespace fixture {

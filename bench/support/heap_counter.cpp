@@ -1,4 +1,4 @@
-#include "support/heap_counter.h"
+#include "bench/support/heap_counter.h"
 
 #include <malloc.h>
 

@@ -1,4 +1,4 @@
-#include "support/bench_prints.h"
+#include "bench/support/bench_prints.h"
 
 #include <filesystem>
 
