@@ -61,7 +61,9 @@ struct SplicePlan {
 
 // The end of the last field the reader met (just past its separator).
 int64_t LastFieldEnd(const NistRecord& record) {
-  return record.field_end.empty() ? 0 : *std::max_element(record.field_end.begin(), record.field_end.end());
+  int64_t last = 0;
+  for (const NistRecord::FieldPosition& p : record.positions) last = std::max(last, p.end);
+  return last;
 }
 
 // A record the splice can rebuild: only LEN's tag stands before LEN's value,

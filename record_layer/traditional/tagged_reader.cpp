@@ -75,8 +75,7 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
       }
       s.current_record_object[slot] = record;
       record->record_start = record_start;
-      record->field_start.clear();
-      record->field_end.clear();
+      record->positions.clear();
       record->LEN = static_cast<int32_t>(IntegerOr(value, 0));
       cursor.max_field_length = record->LEN;
       record->len_value_start = cursor.word_start;
@@ -120,7 +119,6 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
     record->Slot(kSlotTVPS) = record->field_table.Value(10);
     record->Slot(kSlotCGA) = record->field_table.Value(11);
   }
-  FillAbsentFieldPositions(*record);
   // A record that ended at a foreign tag before completion is not kept.
   if (fresh && !completed) s.current_record_object[slot] = nullptr;
   return status;
