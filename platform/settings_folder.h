@@ -26,8 +26,15 @@ ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
 // reserved past the bytes: one spare byte, and room(size) more when given.
 ReadStatus ReadWholeFile(const std::string& path, ByteBuffer& out, size_t (*room)(size_t size) = nullptr);
 
-// Writes through a temporary file in the target folder and renames it over
-// the target, so an existing file survives any failure.
+// Creates and opens a new file beside target to write it aside, named "."
+// + target's name + "." + six random characters + suffix (name receives the
+// path). It has the mode of target when that is an existing file, else the
+// mode the user's umask gives a new file, so renaming it over target keeps
+// what the user would expect. -1 on failure.
+int CreateFileBeside(const std::string& target, const std::string& suffix, std::string& name);
+
+// Writes through a file made by CreateFileBeside and renames it over the
+// target, so an existing file survives any failure and keeps its mode.
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
 
 }  // namespace platform

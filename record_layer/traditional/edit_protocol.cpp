@@ -76,8 +76,7 @@ bool ViewsInto(const TransactionBytes& block, std::span<const ByteSplice> splice
 }
 
 // The bytes each splice replaces, kept with the place of its new bytes.
-void RecordUndo(const TransactionBytes& block, std::span<const ByteSplice> splices, int recreate_type,
-                RebuildUndo& undo) {
+void RecordUndo(const TransactionBytes& block, std::span<const ByteSplice> splices, RebuildUndo& undo) {
   undo.valid = false;
   undo.spans.clear();
   undo.old_bytes.clear();
@@ -93,7 +92,6 @@ void RecordUndo(const TransactionBytes& block, std::span<const ByteSplice> splic
                           static_cast<size_t>(splice.end - splice.start));
     shift += size - (splice.end - splice.start);
   }
-  undo.recreate_type = recreate_type;
 }
 
 // The next transaction built whole in a new block with room to grow, each
@@ -145,7 +143,7 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
     at = splice.end;
   }
   try {
-    RecordUndo(s.transaction_buffer, splices, recreate_type, s.rebuild_undo);
+    RecordUndo(s.transaction_buffer, splices, s.rebuild_undo);
     // The block is kept and only what lies behind the first splice moves,
     // unless it has no room or the new bytes are its own.
     if (static_cast<int64_t>(s.transaction_buffer.capacity()) > new_length && !ViewsInto(s.transaction_buffer, splices))
@@ -191,11 +189,61 @@ bool RevertLastRebuild() {
   SpliceInPlace(s.transaction_buffer, s.buffer_length, undo.spans.size(), inverse, old_length);
   s.buffer_length = old_length;
   // A refill keeps what the bytes no longer hold (a field the edit added):
-  // the objects are emptied first, so they read as they did before the edit.
+  // the objects are emptied first, so they read as they did before the
+  // edit, each keeping its decoded image.
   for (RecordList& list : s.record_lists)
     for (auto& record : list) ClearReadValues(*record);
-  Reread(s, undo.recreate_type);
+  Reread(s, 0);
   return true;
+}
+
+namespace {
+
+// Whether the last read read the record where the edit wrote it.
+bool WasReadAt(const WrittenRecord& written) {
+  const TransactionStore& s = Store();
+  // Type-1 counts as read when its LEN was: a field outside its table is reported, not fatal.
+  if (written.record_type == 1) return written.start == 0 && s.type1_len == written.end;
+  for (const auto& record : s.List(written.record_type))
+    if (record->record_start == written.start && record->record_end == written.end) return true;
+  return false;
+}
+
+}  // namespace
+
+EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type, const WrittenRecord& written) {
+  TransactionStore& s = Store();
+  // The objects the re-read would release are kept aside instead, so an
+  // undone edit gives them back with their decoded images.
+  const int slot = TypeSlot(recreate_type);
+  const auto index = static_cast<size_t>(std::max(slot, 0));
+  RecordList kept;
+  NistRecord* kept_current = nullptr;
+  const bool kept_images = s.images_created[index];
+  auto put_back = [&] {
+    if (slot <= 0) return;
+    s.record_lists[index] = std::move(kept);
+    s.current_record_object[index] = kept_current;
+    s.images_created[index] = kept_images;
+    s.create_record_objects[index] = false;
+  };
+  if (slot > 0) {
+    kept = std::move(s.record_lists[index]);
+    s.record_lists[index].clear();
+    kept_current = s.current_record_object[index];
+  }
+  const EditStatus status = RebuildTransaction(splices, recreate_type);
+  if (status != EditStatus::kDone) {
+    put_back();
+    return status;
+  }
+  if (WasReadAt(written)) return EditStatus::kDone;
+
+  put_back();
+  RevertLastRebuild();
+  // Last, so that it is what last_error holds after the reader's own reports.
+  ReportError(edit_messages::RecordNotReadBack(written.record_type));
+  return EditStatus::kRefused;
 }
 
 int DecimalDigits(int64_t value) {
@@ -250,7 +298,7 @@ std::string IdcText(int idc) {
 
 TaggedRecordPlace Type1Place() {
   const TransactionStore& s = Store();
-  return {1, s.type1_len, s.type1_marks[0], s.type1_marks[1]};
+  return {1, 0, s.type1_len, s.type1_marks[0], s.type1_marks[1]};
 }
 
 FieldPlace Type1FieldPlace(int field) {
@@ -261,7 +309,7 @@ FieldPlace Type1FieldPlace(int field) {
 }
 
 TaggedRecordPlace RecordPlace(const NistRecord& record) {
-  return {record.record_type, record.LEN, record.FieldStart(1), record.FieldEnd(1)};
+  return {record.record_type, record.record_start, record.LEN, record.FieldStart(1), record.FieldEnd(1)};
 }
 
 FieldPlace RecordFieldPlace(const NistRecord& record, int field) {
@@ -310,7 +358,7 @@ EditStatus SpliceTaggedField(const TaggedRecordPlace& record, int field, const F
       {record.len_start, len_separator, len_text},
       {start, end, text},
   };
-  return RebuildTransaction(splices);
+  return RebuildTransaction(splices, 0, {record.record_type, record.record_start, record.record_start + new_len});
 }
 
 bool CheckFieldValue(int record_type, int field, std::string_view value) {
@@ -320,8 +368,12 @@ bool CheckFieldValue(int record_type, int field, std::string_view value) {
 }
 
 std::string BuildTaggedRecord(int record_type, int idc, std::span<const TaggedField> fields) {
+  return BuildTaggedRecord(record_type, IdcText(idc), fields);
+}
+
+std::string BuildTaggedRecord(int record_type, std::string_view idc_text, std::span<const TaggedField> fields) {
   const std::string first_tag = FieldTag(record_type, 1);
-  const std::string idc_field = FieldTag(record_type, 2) + IdcText(idc);
+  const std::string idc_field = FieldTag(record_type, 2) + std::string(idc_text);
   // Sized first, so that a large data field is copied once.
   int64_t b = static_cast<int64_t>(first_tag.size() + 1 + idc_field.size() + 1);
   std::vector<std::string> tags;
@@ -353,7 +405,9 @@ EditStatus ReplaceRecordBytes(const NistRecord& record, std::string_view bytes) 
     return EditStatus::kRefused;
   }
   const ByteSplice splice{record.record_start, record.record_end, bytes};
-  return RebuildTransaction(std::span<const ByteSplice>(&splice, 1), record.record_type);
+  const WrittenRecord written{record.record_type, record.record_start,
+                              record.record_start + static_cast<int64_t>(bytes.size())};
+  return RebuildTransaction(std::span<const ByteSplice>(&splice, 1), record.record_type, written);
 }
 
 }  // namespace nist

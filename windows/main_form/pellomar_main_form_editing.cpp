@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/store_edits.h"
+#include "record_layer/traditional/fixed_layout_editor.h"
 #include "windows/common/field_table_model.h"
 #include "windows/common/handler_guard.h"
 #include "windows/main_form/pellomar_main_form.h"
@@ -51,13 +53,14 @@ EditResult TMainNISTForm::SetRecordFieldAndRefresh(int record_type, int idc, int
                                                    const std::string& mnemonic, const std::string& value) {
   EditResult result = EditResult::Failed(EditStatus::kRefused);
   WaitState wait(*this);
-  windows::RunGuarded(this, [&] {
+  const bool completed = windows::RunGuarded(this, [&] {
     result = nist::SetRecordField(record_type, idc, field_number, mnemonic, value);
     if (!result.ok()) return;  // reported; the store, and so the pages, are as they were
     if (Page* p = PageOf(record_type)) p->fields_stale = true;
     // A new record is selected by the IDC it was given (header setters answer 1, not the IDC).
     RefreshAfterEdit(record_type, idc == -1 ? result.value : idc);
   });
+  if (!completed) result = EditResult::Failed(EditStatus::kRefused);
   return result;
 }
 
@@ -76,7 +79,7 @@ EditResult TMainNISTForm::SetFingerprintRecordFields(int record_type, int idc, i
                                                      int gca) {
   EditResult result = EditResult::Failed(EditStatus::kRefused);
   WaitState wait(*this);
-  windows::RunGuarded(this, [&] {
+  const bool completed = windows::RunGuarded(this, [&] {
     struct Call {
       int field;
       const char* mnemonic;
@@ -95,6 +98,7 @@ EditResult TMainNISTForm::SetFingerprintRecordFields(int record_type, int idc, i
     // The selection shows the record's new header values in the grid.
     if (changed) RefreshAfterEdit(record_type, idc);
   });
+  if (!completed) result = EditResult::Failed(EditStatus::kRefused);
   return result;
 }
 
@@ -102,10 +106,11 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
                                                int width, int height) {
   EditResult result = EditResult::Failed(EditStatus::kRefused);
   WaitState wait(*this);
-  windows::RunGuarded(this, [&] {
+  const bool completed = windows::RunGuarded(this, [&] {
     const bool xml = nist::CurrentEncoding() == nist::Encoding::kXml;
     const std::string name = FileNameBytes(file_name);
     bool changed = true;
+    std::optional<int> written;  // a record written before a later step was refused
     if (record_type == 2 || record_type == 18 || record_type == 98) {
       // No image: field 3 set empty creates an empty record for IDC -1.
       result = nist::SetRecordField(record_type, idc, 3, "", "");
@@ -122,6 +127,19 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
       }
     } else if (record_type == 5 || record_type == 6 || record_type == 8) {
       // Raw image rows without a header: the caller gives compression and size.
+      const bool signature = record_type == 8;
+      const int follow_up_field = signature ? 4 : 8;
+      const char* follow_up_name = signature ? "SRT" : "GCA";
+      const std::string follow_up_value = std::to_string(compression);
+      // The setting that follows the write is checked first: its refusal changes nothing.
+      if (!xml) {
+        if (auto problem =
+                nist::FixedLayoutFieldValueProblem(record_type, follow_up_field, follow_up_name, follow_up_value)) {
+          nist::ReportError(*problem);
+          result = EditResult::Failed(EditStatus::kRefused);
+          return;
+        }
+      }
       std::vector<uint8_t> file_buffer;
       switch (platform::ReadWholeFile(name, file_buffer)) {
         case platform::ReadStatus::Ok: break;
@@ -138,9 +156,10 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
       result = nist::PutBinaryData(record_type, idc, file_buffer.data(), static_cast<int64_t>(file_buffer.size()), {},
                               compression, width, height);
       if (result.ok() && !xml) {
-        const bool signature = record_type == 8;
-        nist::SetRecordField(record_type, result.value, signature ? 4 : 8, signature ? "SRT" : "GCA",
-                             std::to_string(compression));
+        written = result.value;
+        const EditResult set =
+            nist::SetRecordField(record_type, *written, follow_up_field, follow_up_name, follow_up_value);
+        if (!set.ok()) result = set;  // reported; the record is written all the same
       }
     } else if (xml && name.empty()) {
       result = nist::SetRecordField(record_type, idc, 3, "", "");
@@ -148,15 +167,17 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
       result = nist::InsertImageFile(record_type, idc, name);
     }
     last_inserted_idc_ = result.ok() ? result.value : 0;
-    if (!result.ok()) return;  // reported; nothing changed
+    const std::optional<int> shown = result.ok() ? std::optional<int>(result.value) : written;
+    if (!shown) return;  // reported; nothing changed
     if (changed) {
       Page* p = PageOf(record_type);
       if (p) p->fields_stale = p->images_stale = true;
-      RefreshAfterEdit(record_type, last_inserted_idc_);
+      RefreshAfterEdit(record_type, *shown);
     } else {
-      SelectRecordInTab(record_type, last_inserted_idc_);
+      SelectRecordInTab(record_type, *shown);
     }
   });
+  if (!completed) result = EditResult::Failed(EditStatus::kRefused);
   return result;
 }
 
@@ -181,7 +202,7 @@ void TMainNISTForm::SelectRecordInTab(int record_type, int idc) {
 int TMainNISTForm::DeleteRecordAndRefresh(int record_type, int idc) {
   int result = nist::kNothingDeleted;
   WaitState wait(*this);
-  windows::RunGuarded(this, [&] {
+  const bool completed = windows::RunGuarded(this, [&] {
     result = nist::DeleteRecord(record_type, idc);
     if (result != nist::kRecordDeleted) return;
     Page* p = PageOf(record_type);
@@ -206,5 +227,6 @@ int TMainNISTForm::DeleteRecordAndRefresh(int record_type, int idc) {
     setWindowModified(true);
     UpdateWindowCaption();
   });
+  if (!completed) result = nist::kNothingDeleted;
   return result;
 }
