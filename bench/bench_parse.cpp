@@ -202,13 +202,9 @@ size_t PlainFileRead(const std::string& path) {
 
 using CopyPeer = fixture::MemcpyPeer;
 
-// The caller's block read through the span form: the store copies it, into
-// the block it already holds after the first read (the peak is taken then).
-void BM_Large_FreshRead(benchmark::State& state) {
-  const auto& bytes = LargeTransaction();
-  BenchStore store;
-  const double peak =
-      PeakRatio(bytes.size(), [&] { benchmark::DoNotOptimize(nist::ReadTransactionBuffer(bytes)); });
+// The bytes read through the span form in every iteration, beside the copy
+// peer; answers the reads' time over the copies'.
+double ReadsOverCopies(benchmark::State& state, const std::vector<uint8_t>& bytes) {
   CopyPeer peer(bytes);
   double read = 0, copy = 0;
   for (auto _ : state) {
@@ -219,7 +215,17 @@ void BM_Large_FreshRead(benchmark::State& state) {
     read += s;
     copy += peer.Run();
   }
-  state.counters["ratio_to_copy"] = read / copy;
+  return read / copy;
+}
+
+// The caller's block read through the span form: the store copies it, into
+// the block it already holds after the first read (the peak is taken then).
+void BM_Large_FreshRead(benchmark::State& state) {
+  const auto& bytes = LargeTransaction();
+  BenchStore store;
+  const double peak =
+      PeakRatio(bytes.size(), [&] { benchmark::DoNotOptimize(nist::ReadTransactionBuffer(bytes)); });
+  state.counters["ratio_to_copy"] = ReadsOverCopies(state, bytes);
   state.counters["peak_ratio"] = peak;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
@@ -330,17 +336,7 @@ void BM_SamplePrints(benchmark::State& state) {
   }
   BenchStore store;
   nist::ReadTransactionBuffer(bytes);
-  CopyPeer peer(bytes);
-  double read = 0, copy = 0;
-  for (auto _ : state) {
-    const auto t = Clock::now();
-    benchmark::DoNotOptimize(nist::ReadTransactionBuffer(bytes));
-    const double s = Seconds(t);
-    state.SetIterationTime(s);
-    read += s;
-    copy += peer.Run();
-  }
-  state.counters["ratio_to_copy"] = read / copy;
+  state.counters["ratio_to_copy"] = ReadsOverCopies(state, bytes);
   state.counters["records"] = static_cast<double>(nist::Store().List(14).size());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
