@@ -32,15 +32,7 @@ pugi::xml_node FirstChild(pugi::xml_node parent, std::string_view name) {
   return {};
 }
 
-pugi::xml_node FindPath(pugi::xml_node base, std::string_view path) {
-  pugi::xml_node node = base;
-  while (node && !path.empty()) {
-    const size_t slash = path.find('/');
-    node = FirstChild(node, path.substr(0, slash));
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-  }
-  return node;
-}
+pugi::xml_node FindPath(pugi::xml_node base, std::string_view path) { return WalkPath(base, path, FirstChild); }
 
 void AppendTextContent(pugi::xml_node node, std::string& out) {
   if (!node) return;

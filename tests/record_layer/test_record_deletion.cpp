@@ -280,6 +280,8 @@ TEST_F(XmlDeletionTest, RemovesTheElementAndItsSummaryEntry) {
       {"middle", Type1(entries_all) + records, 14, 2, Summary(3, {{2, "0"}, {14, "1"}, {14, "3"}}), {"1:0", "3:2"}},
       {"last", Type1(entries_all) + records, 14, 3, Summary(3, {{2, "0"}, {14, "1"}, {14, "2"}}), {"1:0", "2:1"}},
       {"IDC written 007", Type1(Summary(1, {{14, "007"}})) + Print("007", "3"), 14, 7, Summary(0, {}), {}},
+      // Found as the setters find it, blanks before the digits allowed.
+      {"IDC written \" 4\"", Type1(Summary(1, {{14, " 4"}})) + Print(" 4", "3"), 14, 4, Summary(0, {}), {}},
       {"same IDC twice: the first goes",
        Type1(Summary(2, {{14, "5"}, {14, "5"}})) + Print("5", "0") + Print("5", "1"), 14, 5, Summary(1, {{14, "5"}}),
        {"5:1"}},

@@ -81,7 +81,8 @@ std::string_view TextOfRow(const XmlSetterRow& row) {
   if (row.write == XmlWrite::kJoin) return row.parts.substr(0, row.parts.find(' '));
   return row.reads.empty() ? row.mnemonic : row.reads;
 }
-int TableRowOf(const XmlSetterRow& row) { return row.write == XmlWrite::kItem ? 4 : row.field; }
+// (The finger positions, items without a field number of their own: row 4.)
+int TableRowOf(const XmlSetterRow& row) { return row.write == XmlWrite::kItem && row.field == 0 ? 4 : row.field; }
 // Two text rows that write one element by design.
 bool SharePath(const XmlSetterTable& table, const XmlSetterRow& a, const XmlSetterRow& b) {
   return a.write == XmlWrite::kText && b.write == XmlWrite::kText && SetterRowPath(table, a) == SetterRowPath(table, b);
