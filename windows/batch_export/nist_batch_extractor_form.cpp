@@ -288,6 +288,9 @@ void TNISTbatchExtractorForm::RunExport(const QString& input, const QString& out
 
   nist::BatchExportCallbacks callbacks;
   callbacks.read_file = reader_ ? reader_ : std::function<int(const std::string&)>(nist::ReadTransactionFile);
+  // Files are read on every core; an installed reader may touch the window,
+  // so it keeps the run on this thread.
+  callbacks.threads = reader_ ? 1 : 0;
   callbacks.stop_requested = [this] { return stop_conversion_; };
   callbacks.include_subdirectories = [this] { return subdirectories_check_->isChecked(); };
   callbacks.record_types = [this] { return extract_record_type_; };
