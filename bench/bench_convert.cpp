@@ -79,7 +79,8 @@ void BM_ConvertFolderToWsq(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertFolderToWsq)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ViewerConverterToWsq(benchmark::State& state) {
+// Through the viewer window's Start; the argument is the output row (0 WSQ, 4 JPG).
+void BM_ViewerConverter(benchmark::State& state) {
   Folder& folder = TheFolder();
   TLumatrelMainForm viewer;
   viewer.findChild<QLineEdit*>("InputDirectoryNameEdit")->setText(QString::fromStdString((folder.root / "in").string()));
@@ -88,7 +89,7 @@ void BM_ViewerConverterToWsq(benchmark::State& state) {
   auto* formats = viewer.findChild<QListWidget*>("InputFileFormatsCheckListBox");
   formats->setCurrentRow(5);
   formats->item(5)->setCheckState(Qt::Checked);  // PNG
-  viewer.findChild<QComboBox*>("OutputFileTypeComboBox")->setCurrentIndex(0);  // WSQ
+  viewer.findChild<QComboBox*>("OutputFileTypeComboBox")->setCurrentIndex(static_cast<int>(state.range(0)));
   QPushButton* start = viewer.findChild<QPushButton*>("StartBatchConversionButton");
   for (auto _ : state) {
     // The settings dialog opens once at Start; closed unchanged.
@@ -99,13 +100,13 @@ void BM_ViewerConverterToWsq(benchmark::State& state) {
       }
       QTimer::singleShot(1, close_dialog);
     };
-    QTimer::singleShot(0, close_dialog);
+    if (state.range(0) == 0) QTimer::singleShot(0, close_dialog);
     start->click();
     if (viewer.ConvertedFileCount() != kFiles) state.SkipWithError("not every file was converted");
   }
   state.counters["files/s"] = benchmark::Counter(double(kFiles), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ViewerConverterToWsq)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewerConverter)->ArgName("output")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WsqEncodeAlone(benchmark::State& state) {
   Folder& folder = TheFolder();
