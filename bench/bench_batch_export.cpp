@@ -2,6 +2,7 @@
 // same tree. The tree holds copies of the public samples, spread over a few
 // subfolders; PELLOMAR_BENCH_TRANSACTIONS sets how many (default 60, about
 // 35 MB; 200 gives the full-size run). Bytes processed are the input bytes.
+// The export runs on 1, 2, 4 and 8 workers.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -85,6 +86,7 @@ void BM_BatchExport(benchmark::State& state) {
   store.show_error_messages = false;
   nist::BatchExportCallbacks callbacks;
   callbacks.include_subdirectories = [] { return true; };
+  callbacks.threads = static_cast<unsigned>(state.range(0));
   int exported = 0;
   for (auto _ : state) {
     fs::create_directories(out);
@@ -95,10 +97,11 @@ void BM_BatchExport(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * tree.bytes);
   state.counters["files"] = exported;
+  state.counters["threads"] = static_cast<double>(state.range(0));
 }
 
 BENCHMARK(BM_PlainRecursiveCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BatchExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BatchExport)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 // to WSQ: through the viewer window's Start button (offscreen; its open and
 // save, the settings dialog closed at once), through the bare run with the
 // codec library's whole-file load and save, and the WSQ encode of the same
-// pixels alone. Each reports files per second.
+// pixels alone. Each reports files per second. Then the bare run to the
+// formats ImageMagick shares on 1, 2, 4 and 8 workers, each beside
+// `mogrify` over the same folder (when it is installed).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include "display/batch_conversion.h"
 #include "image_codecs/codec_api.h"
 #include "image_codecs/codec_image_files.h"
+#include "image_codecs/codec_state.h"
 #include "image_codecs/raster_platform_formats.h"
 #include "platform/settings_folder.h"
 #include "support/bench_gui_support.h"
@@ -76,7 +79,8 @@ void BM_ConvertFolderToWsq(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertFolderToWsq)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ViewerConverterToWsq(benchmark::State& state) {
+// Through the viewer window's Start; the argument is the output row (0 WSQ, 4 JPG).
+void BM_ViewerConverter(benchmark::State& state) {
   Folder& folder = TheFolder();
   TLumatrelMainForm viewer;
   viewer.findChild<QLineEdit*>("InputDirectoryNameEdit")->setText(QString::fromStdString((folder.root / "in").string()));
@@ -85,7 +89,7 @@ void BM_ViewerConverterToWsq(benchmark::State& state) {
   auto* formats = viewer.findChild<QListWidget*>("InputFileFormatsCheckListBox");
   formats->setCurrentRow(5);
   formats->item(5)->setCheckState(Qt::Checked);  // PNG
-  viewer.findChild<QComboBox*>("OutputFileTypeComboBox")->setCurrentIndex(0);  // WSQ
+  viewer.findChild<QComboBox*>("OutputFileTypeComboBox")->setCurrentIndex(static_cast<int>(state.range(0)));
   QPushButton* start = viewer.findChild<QPushButton*>("StartBatchConversionButton");
   for (auto _ : state) {
     // The settings dialog opens once at Start; closed unchanged.
@@ -96,13 +100,13 @@ void BM_ViewerConverterToWsq(benchmark::State& state) {
       }
       QTimer::singleShot(1, close_dialog);
     };
-    QTimer::singleShot(0, close_dialog);
+    if (state.range(0) == 0) QTimer::singleShot(0, close_dialog);
     start->click();
     if (viewer.ConvertedFileCount() != kFiles) state.SkipWithError("not every file was converted");
   }
   state.counters["files/s"] = benchmark::Counter(double(kFiles), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ViewerConverterToWsq)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewerConverter)->ArgName("output")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WsqEncodeAlone(benchmark::State& state) {
   Folder& folder = TheFolder();
@@ -117,9 +121,75 @@ void BM_WsqEncodeAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_WsqEncodeAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+struct SharedFormat {
+  const char* name;
+  int format;
+  const char* extension;
+  const char* mogrify_options;  // the same output as ours: quality, no compression
+};
+constexpr SharedFormat kShared[] = {
+    {"Jpg", codec::kFormatJpg, ".jpg", "-quality 90"}, {"Tif", codec::kFormatTif, ".tif", "-compress none"},
+    {"Bmp", codec::kFormatBmp, ".bmp", "-type TrueColor"}, {"Png", codec::kFormatPng, ".png", ""},
+    {"Tga", codec::kFormatTga, ".tga", ""},           {"Ppm", codec::kFormatPpm, ".ppm", ""},
+};
+
+// Each file loaded and saved by the codec library on a state of its own.
+void BM_ConvertFolderOnWorkers(benchmark::State& state, SharedFormat shared) {
+  Folder& folder = TheFolder();
+  display::BatchHooks hooks;
+  hooks.convert = [&](const std::string& input, const std::string& output, std::vector<std::string>& messages) {
+    codec::CodecState codec_state;
+    const codec::CodecStateScope scope(codec_state);
+    int width = 0, height = 0;
+    const uint8_t* planar = nullptr;
+    if (codec::load_image_file(input, &width, &height, &planar) != 1 || width <= 0) {
+      messages.push_back("not opened: " + input);
+      return false;
+    }
+    return codec::save_image_file(output, shared.format, width, height, planar) == 1;
+  };
+  hooks.threads = static_cast<unsigned>(state.range(0));
+  const fs::path out = folder.root / (std::string("workers-") + shared.name);
+  const display::BatchRequest request{(folder.root / "in").string(), out.string(), {"png"}, false, shared.extension};
+  for (auto _ : state) {
+    const display::BatchResult result = display::RunBatchConversion(request, hooks);
+    if (result.converted != kFiles) state.SkipWithError("not every file was converted");
+  }
+  state.counters["files/s"] = benchmark::Counter(double(kFiles), benchmark::Counter::kIsIterationInvariantRate);
+  fs::remove_all(out);
+}
+
+void BM_Mogrify(benchmark::State& state, SharedFormat shared) {
+  if (std::system("command -v mogrify > /dev/null 2>&1") != 0) return state.SkipWithError("mogrify not installed");
+  Folder& folder = TheFolder();
+  const fs::path out = folder.root / (std::string("mogrify-") + shared.name);
+  fs::create_directories(out);
+  const std::string command = "mogrify -path '" + out.string() + "' -format " + std::string(shared.extension + 1) +
+                              " " + shared.mogrify_options + " '" + (folder.root / "in").string() + "'/*.png";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("mogrify failed");
+  state.counters["files/s"] = benchmark::Counter(double(kFiles), benchmark::Counter::kIsIterationInvariantRate);
+  fs::remove_all(out);
+}
+
+void RegisterSharedFormats() {
+  for (const SharedFormat& shared : kShared) {
+    benchmark::RegisterBenchmark((std::string("BM_ConvertFolderOnWorkers/") + shared.name).c_str(),
+                                 BM_ConvertFolderOnWorkers, shared)
+        ->ArgName("threads")
+        ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("BM_Mogrify/") + shared.name).c_str(), BM_Mogrify, shared)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterSharedFormats();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   const std::string home = fixture::MakeGuiBenchHome();

@@ -2,6 +2,8 @@
 // into the output tree with its collision checks, and the loop itself.
 #include "display/batch_conversion.h"
 
+#include "platform/ordered_work.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -61,6 +63,14 @@ bool StopRequested(const BatchHooks& hooks) { return hooks.stop_requested && hoo
 struct Planned {
   fs::path input;
   fs::path output;  // empty: outside the output tree
+};
+
+enum class Outcome { kSkipped, kFailed, kConverted };
+
+// What became of one file, and the messages it gave, shown in file order.
+struct Step {
+  Outcome outcome = Outcome::kFailed;
+  std::vector<std::string> messages;
 };
 
 }  // namespace
@@ -162,47 +172,66 @@ BatchResult RunBatchConversion(const BatchRequest& request, const BatchHooks& ho
     }
     const std::string& extension = request.extensions[e];
     const std::vector<Planned>& pass = passes[e];
-    for (size_t k = 0; k < pass.size(); ++k) {
-      if (StopRequested(hooks)) {
-        result.stopped = true;
-        return result;
-      }
+    std::vector<Step> steps(pass.size());
+    platform::OrderedWork run;
+    // In file order: the collision checks, which depend on the files before.
+    run.hand_out = [&](size_t k) {
+      if (StopRequested(hooks)) return false;
       const Planned& file = pass[k];
+      Step& step = steps[k];
       const std::string input = file.input.string();
       const fs::path resolved_output = file.output.empty() ? fs::path() : Resolved(file.output);
       if (file.output.empty()) {
-        Report(hooks, "Error: no place in the output directory for\n" + input + "\nThe file is skipped.");
-        ++result.skipped;
+        step.messages.push_back("Error: no place in the output directory for\n" + input + "\nThe file is skipped.");
       } else if (inputs.count(resolved_output)) {
-        Report(hooks, "Error: output file\n" + file.output.string() + "\nwould replace an input file.\nThe file\n" +
-                          input + "\nis skipped.");
-        ++result.skipped;
+        step.messages.push_back("Error: output file\n" + file.output.string() +
+                                "\nwould replace an input file.\nThe file\n" + input + "\nis skipped.");
       } else if (auto first = written_from.find(resolved_output); first != written_from.end()) {
-        Report(hooks, "Error: output file\n" + file.output.string() + "\nis already made from\n" +
-                          first->second.string() + "\nThe file\n" + input + "\nis skipped.");
-        ++result.skipped;
+        step.messages.push_back("Error: output file\n" + file.output.string() + "\nis already made from\n" +
+                                first->second.string() + "\nThe file\n" + input + "\nis skipped.");
       } else {
         written_from.emplace(resolved_output, file.input);
-        try {
-          const fs::path folder = file.output.parent_path();
-          std::error_code folder_ec;
-          if (!fs::is_directory(folder, folder_ec)) fs::create_directories(folder, folder_ec);
-          if (!fs::is_directory(folder, folder_ec)) {
-            Report(hooks, "Error: failed to create\n" + folder.string() + "\ndirectory.");
-            ++result.failed;
-          } else if (!hooks.open(input) || !hooks.save(file.output.string())) {
-            ++result.failed;
-          } else {
-            ++result.converted;
-          }
-        } catch (const std::exception& error) {
-          Report(hooks, std::string("Error: ") + error.what() + "\n" + input);
-          ++result.failed;
-        }
+        step.outcome = Outcome::kFailed;
+        return true;
       }
-      const int percent = static_cast<int>(std::floor(static_cast<float>(k + 1) * 100.0f / static_cast<float>(pass.size())));
+      step.outcome = Outcome::kSkipped;
+      return true;
+    };
+    run.work = [&](size_t k, unsigned) {
+      Step& step = steps[k];
+      if (step.outcome == Outcome::kSkipped) return;
+      const Planned& file = pass[k];
+      const std::string input = file.input.string();
+      try {
+        const fs::path folder = file.output.parent_path();
+        std::error_code folder_ec;
+        if (!fs::is_directory(folder, folder_ec)) fs::create_directories(folder, folder_ec);
+        if (!fs::is_directory(folder, folder_ec)) {
+          step.messages.push_back("Error: failed to create\n" + folder.string() + "\ndirectory.");
+        } else if (hooks.convert ? hooks.convert(input, file.output.string(), step.messages)
+                                 : hooks.open(input) && hooks.save(file.output.string())) {
+          step.outcome = Outcome::kConverted;
+        }
+      } catch (const std::exception& error) {
+        step.messages.push_back(std::string("Error: ") + error.what() + "\n" + input);
+      }
+    };
+    run.done = [&](size_t k) {
+      const Step& step = steps[k];
+      for (const std::string& message : step.messages) Report(hooks, message);
+      ++(step.outcome == Outcome::kConverted ? result.converted
+         : step.outcome == Outcome::kSkipped ? result.skipped
+                                             : result.failed);
+      const int percent =
+          static_cast<int>(std::floor(static_cast<float>(k + 1) * 100.0f / static_cast<float>(pass.size())));
       if (hooks.progress) hooks.progress(percent, extension);
       if (hooks.pump) hooks.pump();
+    };
+    // The window's open and save work on its one image: they stay on this thread.
+    const unsigned threads = hooks.convert ? platform::WorkerCount(hooks.threads, pass.size()) : 1;
+    if (!platform::RunOrderedWork(pass.size(), threads, run)) {
+      result.stopped = true;
+      return result;
     }
   }
   return result;

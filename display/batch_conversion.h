@@ -52,6 +52,13 @@ struct BatchHooks {
   // Lets the user's events through (Stop among them); after each file.
   std::function<void()> pump;
   std::function<bool()> stop_requested;
+  // Instead of open and save: converts one file on its own, safe to run on
+  // several threads at once, its messages added to `messages` (shown in file
+  // order on the calling thread). With it, files convert on `threads`
+  // workers (0: one per core), with the same outputs, messages and progress.
+  std::function<bool(const std::string& input, const std::string& output, std::vector<std::string>& messages)>
+      convert;
+  unsigned threads = 0;
 };
 
 struct BatchResult {

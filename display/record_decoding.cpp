@@ -16,6 +16,7 @@
 #include "image_codecs/binary_image.h"
 #include "image_codecs/byte_reader.h"
 #include "image_codecs/codec_api.h"
+#include "image_codecs/codec_state.h"
 #include "image_codecs/jpeg2000.h"
 #include "record_layer/numbers.h"
 #include "record_layer/record_slots.h"
@@ -194,19 +195,19 @@ void DecodeRecordImage(NistRecord& record, int record_type, int code) {
 
 namespace {
 
-void DecodeBinaryRecord(NistRecord& record, int record_type) {
+void DecodeBinaryRecord(codec::CodecState& codec, NistRecord& record, int record_type) {
   const slot::ImageHeaderSlots header = slot::ImageHeaderSlotsOf(record_type);
   const std::string type_name = "Type-" + std::to_string(record_type);
   const std::string_view code = record.Slot(header.compression);
   int width = Number(record.Slot(header.hll));
   int height = Number(record.Slot(header.vll));
   if (code == "2") {
-    nist::ReportError("Error: " + type_name + " record Vectorized image data is not supported");
+    Report("Error: " + type_name + " record Vectorized image data is not supported");
     record.bitmap.clear();
     return;
   }
   if (code != "0" && code != "1") {
-    nist::ReportError("Error: " + type_name + " record Unknown image data compression algorithm");
+    Report("Error: " + type_name + " record Unknown image data compression algorithm");
     record.bitmap.clear();
     return;
   }
@@ -218,31 +219,31 @@ void DecodeBinaryRecord(NistRecord& record, int record_type) {
   int64_t row_length = width;
   if (record_type == 8) {
     if (larger)
-      nist::ReportError("Error in record with IDC = " + record.IDC + "\nType-8 binary data size larger than expected.\n" +
+      Report("Error in record with IDC = " + record.IDC + "\nType-8 binary data size larger than expected.\n" +
                         "Most probably image width or height should be bigger than currently set.");
     if (code == "1") {
       // The converter draws whatever rows a damaged stream reaches, so the
       // decoder is asked first: a stream it refuses shows no picture at all.
       std::vector<uint8_t> rows;
       if (codec::grp4_decode_image(data, width, height, rows) == codec::kGrp4Ok)
-        grey = codec::decode_type8_image(data, width, height);
-      if (!grey) nist::ReportError("Error: failed to decode Type-8 record ANSI/EIA-538-1988 facsimile compression");
+        grey = codec::decode_type8_image(codec, data, width, height);
+      if (!grey) Report("Error: failed to decode Type-8 record ANSI/EIA-538-1988 facsimile compression");
     } else if (static_cast<int64_t>(data.size()) >= expected) {
-      grey = codec::unpack_type8_image(data.first(static_cast<size_t>(expected)), width, height);
+      grey = codec::unpack_type8_image(codec, data.first(static_cast<size_t>(expected)), width, height);
     } else {
-      nist::ReportError("Error in record with IDC = " + record.IDC + "\nType-8 binary data size smaller than expected.\n" +
+      Report("Error in record with IDC = " + record.IDC + "\nType-8 binary data size smaller than expected.\n" +
                         "Most probably image width or height should be smaller than currently set.");
       width = height = 0;
     }
   } else {
     if (larger)
-      nist::ReportError("Error: " + type_name + " byte array size larger than expected.\n" +
+      Report("Error: " + type_name + " byte array size larger than expected.\n" +
                         "Most probably image width or height should be bigger than currently set.");
     if (code == "0") {
-      grey = codec::unpack_type6_image(data, width, height);
+      grey = codec::unpack_type6_image(codec, data, width, height);
       row_length = padded_width;
     } else {
-      grey = codec::decode_type8_image(data, width, height);
+      grey = codec::decode_type8_image(codec, data, width, height);
     }
   }
   if (grey)
@@ -256,9 +257,9 @@ void DecodeBinaryRecord(NistRecord& record, int record_type) {
   record.image_comment.clear();
 }
 
-void DecodeOneRecord(NistRecord& record, int record_type) {
+void DecodeOneRecord(codec::CodecState& codec, NistRecord& record, int record_type) {
   if (IsBinaryType(record_type)) {
-    DecodeBinaryRecord(record, record_type);
+    DecodeBinaryRecord(codec, record, record_type);
     return;
   }
   const int code = MatchCompressionCode(record_type, record.Slot(slot::ImageHeaderSlotsOf(record_type).compression));
@@ -269,9 +270,9 @@ void DecodeOneRecord(NistRecord& record, int record_type) {
   DecodeRecordImage(record, record_type, code);
 }
 
-void DecodeOneRecordGuarded(NistRecord& record, int record_type) {
+void DecodeOneRecordGuarded(codec::CodecState& codec, NistRecord& record, int record_type) {
   try {
-    DecodeOneRecord(record, record_type);
+    DecodeOneRecord(codec, record, record_type);
   } catch (const std::exception& e) {
     // One damaged record must not stop the others.
     Report("Error: unable to decode the image of Type-" + std::to_string(record_type) + " record with IDC = " +
@@ -288,8 +289,10 @@ struct DecodeBatch {
   std::vector<NistRecord*> records;
   std::vector<std::vector<std::string>> messages;
   std::function<void(size_t)> task;
+  codec::CodecState settings;  // the calling thread's, taken when filled
 
   void Fill(nist::RecordList& list, size_t first, size_t end, int record_type) {
+    settings = codec::CurrentCodecState().SettingsOnly();
     records.clear();
     for (size_t i = first; i < end; ++i) records.push_back(list[i].get());
     messages.assign(records.size(), {});
@@ -297,23 +300,25 @@ struct DecodeBatch {
       NistRecord& record = *records[k];
       if (!record.image_data) return;
       const HeldMessages hold(messages[k]);
-      DecodeOneRecordGuarded(record, record_type);
+      // Each task decodes on a state of its own, so no two share a buffer.
+      codec::CodecState state = settings.SettingsOnly();
+      const codec::CodecStateScope scope(state);
+      DecodeOneRecordGuarded(state, record, record_type);
     };
   }
 };
 
 namespace {
 
-// The binary converters keep their results in shared buffers: those types
-// decode one record after another.
-bool DecodesInParallel(int record_type) { return !IsBinaryType(record_type) && DecodePool::Shared().Threads() > 1; }
+// Every image type decodes on the pool: each task has a codec state of its own.
+bool DecodesInParallel(int) { return DecodePool::Shared().Threads() > 1; }
 
 void DecodeRecordsInOrder(nist::RecordList& list, int record_type, const EventPump& pump) {
   const size_t count = list.size();
   for (size_t i = 0; i < count && i < list.size(); ++i) {
     if (pump) pump();
     NistRecord& record = *list[i];
-    if (record.image_data) DecodeOneRecordGuarded(record, record_type);
+    if (record.image_data) DecodeOneRecordGuarded(codec::CurrentCodecState(), record, record_type);
   }
 }
 

@@ -20,9 +20,9 @@ FaxState& state() { return CurrentCodecState().fax; }
 
 uint64_t row_bytes(int width) { return (static_cast<uint64_t>(width) + 7) / 8; }
 
-bool sizes_ok(int width, int height, uint64_t bytes_per_pixel = 1) {
+bool sizes_ok(const DecodeLimits& limits, int width, int height, uint64_t bytes_per_pixel = 1) {
   if (width <= 0 || height <= 0) return false;
-  return default_decode_limits().allows(row_bytes(width) * 8, static_cast<uint64_t>(height), bytes_per_pixel);
+  return limits.allows(row_bytes(width) * 8, static_cast<uint64_t>(height), bytes_per_pixel);
 }
 
 uint8_t grey_of(bool bit, int polarity) { return (bit != (polarity != 0)) ? 255 : 0; }
@@ -71,7 +71,7 @@ void pack_bits(std::span<const uint8_t> grey, int width, int height, int polarit
 }
 
 bool grey_input_ok(std::span<const uint8_t> grey, int width, int height) {
-  if (!sizes_ok(width, height)) return false;
+  if (!sizes_ok(default_decode_limits(), width, height)) return false;
   return grey.size() >= static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
 }
 
@@ -98,19 +98,19 @@ void set_fax_polarities(int raw_read, int raw_write, int kept, int group4) {
   p.t8_group4_polarity = group4;
 }
 
-const uint8_t* unpack_type6_image(std::span<const uint8_t> data, int width, int height) {
-  FaxState& s = state();
+const uint8_t* unpack_type6_image(CodecState& codec, std::span<const uint8_t> data, int width, int height) {
+  FaxState& s = codec.fax;
   release(s.type6_padded);
   release(s.type6_grey);
-  if (!sizes_ok(width, height)) return nullptr;
+  if (!sizes_ok(codec.limits, width, height)) return nullptr;
   unpack_padded(data, width, height, s.polarities.t6_raw_polarity, s.type6_padded);
   return s.type6_padded.data();
 }
 
-const uint8_t* decode_type6_image(std::span<const uint8_t> data, int width, int height) {
-  FaxState& s = state();
+const uint8_t* decode_type6_image(CodecState& codec, std::span<const uint8_t> data, int width, int height) {
+  FaxState& s = codec.fax;
   release(s.type6_padded);
-  if (!sizes_ok(width, height)) {
+  if (!sizes_ok(codec.limits, width, height)) {
     release(s.type6_grey);
     codec_diag(msg_type6_failed, "decode_type6_image");
     return nullptr;
@@ -118,10 +118,10 @@ const uint8_t* decode_type6_image(std::span<const uint8_t> data, int width, int 
   return decode_group4(data, width, height, s.polarities.t6_group4_polarity, s.type6_stream, s.type6_grey);
 }
 
-const uint8_t* unpack_type8_image(std::span<const uint8_t> data, int width, int height) {
-  FaxState& s = state();
+const uint8_t* unpack_type8_image(CodecState& codec, std::span<const uint8_t> data, int width, int height) {
+  FaxState& s = codec.fax;
   release(s.type8_grey);
-  if (!sizes_ok(width, height)) return nullptr;
+  if (!sizes_ok(codec.limits, width, height)) return nullptr;
   std::vector<uint8_t> work;
   unpack_padded(data, width, height, s.polarities.t8_raw_read_polarity, work);
   const size_t w = static_cast<size_t>(width);
@@ -134,9 +134,9 @@ const uint8_t* unpack_type8_image(std::span<const uint8_t> data, int width, int 
   return s.type8_grey.data();
 }
 
-const uint8_t* decode_type8_image(std::span<const uint8_t> data, int width, int height) {
-  FaxState& s = state();
-  if (!sizes_ok(width, height)) {
+const uint8_t* decode_type8_image(CodecState& codec, std::span<const uint8_t> data, int width, int height) {
+  FaxState& s = codec.fax;
+  if (!sizes_ok(codec.limits, width, height)) {
     release(s.type8_grey);
     codec_diag(msg_type8_failed, "decode_type8_image");
     return nullptr;
@@ -175,6 +175,19 @@ int encode_type8_image(std::span<const uint8_t> grey, int width, int height, std
   out = s.encode_work;
   s.last_pack_size = static_cast<int>(out.size());
   return 1;
+}
+
+const uint8_t* unpack_type6_image(std::span<const uint8_t> data, int width, int height) {
+  return unpack_type6_image(CurrentCodecState(), data, width, height);
+}
+const uint8_t* decode_type6_image(std::span<const uint8_t> data, int width, int height) {
+  return decode_type6_image(CurrentCodecState(), data, width, height);
+}
+const uint8_t* unpack_type8_image(std::span<const uint8_t> data, int width, int height) {
+  return unpack_type8_image(CurrentCodecState(), data, width, height);
+}
+const uint8_t* decode_type8_image(std::span<const uint8_t> data, int width, int height) {
+  return decode_type8_image(CurrentCodecState(), data, width, height);
 }
 
 int get_last_pack_width() { return state().last_pack_width; }

@@ -8,6 +8,8 @@
 
 namespace codec {
 
+struct CodecState;
+
 // Which grey a set bit gives, or which pixels become set bits: 0 means a set
 // bit is white (grey > 128 packs to a set bit), 1 means a set bit is black
 // (grey <= 128 packs to a set bit). Binary record images, raw or group 4,
@@ -41,6 +43,12 @@ const uint8_t* decode_type6_image(std::span<const uint8_t> data, int width, int 
 // Raw rows of ceil(w / 8) bytes to w * h grey bytes.
 const uint8_t* unpack_type8_image(std::span<const uint8_t> data, int width, int height);
 const uint8_t* decode_type8_image(std::span<const uint8_t> data, int width, int height);
+// The same on a state the caller owns (polarities, limits and result buffers
+// from it), so decodes on several threads never meet.
+const uint8_t* unpack_type6_image(CodecState& state, std::span<const uint8_t> data, int width, int height);
+const uint8_t* decode_type6_image(CodecState& state, std::span<const uint8_t> data, int width, int height);
+const uint8_t* unpack_type8_image(CodecState& state, std::span<const uint8_t> data, int width, int height);
+const uint8_t* decode_type8_image(CodecState& state, std::span<const uint8_t> data, int width, int height);
 
 // w * h grey bytes (w a row) to raw rows of ceil(w / 8) bytes in `out`.
 // 1 on success; 0 when the grey image is smaller than w * h or a size is bad.

@@ -3,16 +3,18 @@
 namespace codec {
 
 namespace {
+// Each thread has a state of its own, so decodes on different threads never
+// see each other's settings or result buffers.
 CodecState& DefaultCodecState() {
-  static CodecState state;
+  thread_local CodecState state;
   return state;
 }
-CodecState* g_current = nullptr;
+thread_local CodecState* t_current = nullptr;
 }  // namespace
 
-CodecState& CurrentCodecState() { return g_current ? *g_current : DefaultCodecState(); }
+CodecState& CurrentCodecState() { return t_current ? *t_current : DefaultCodecState(); }
 
-CodecStateScope::CodecStateScope(CodecState& state) : previous_(g_current) { g_current = &state; }
-CodecStateScope::~CodecStateScope() { g_current = previous_; }
+CodecStateScope::CodecStateScope(CodecState& state) : previous_(t_current) { t_current = &state; }
+CodecStateScope::~CodecStateScope() { t_current = previous_; }
 
 }  // namespace codec

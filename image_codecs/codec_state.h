@@ -69,6 +69,17 @@ struct CodecState {
   FileLoadState files;
   RasterState raster;
   DecodeLimits limits;
+
+  // A fresh state with this one's settings (WSQ, TIFF, polarities, limits),
+  // for work handed to another thread; no result buffer is copied.
+  CodecState SettingsOnly() const {
+    CodecState copy;
+    copy.wsq = wsq;
+    copy.tiff = tiff;
+    copy.fax.polarities = fax.polarities;
+    copy.limits = limits;
+    return copy;
+  }
 };
 
 // The state every entry point works on. A batch job or a test may install a

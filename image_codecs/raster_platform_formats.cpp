@@ -419,19 +419,23 @@ bool encode_bmp_memory(const uint8_t* pixels, int width, int height, int channel
   put_le(out, 2835, 4);
   put_le(out, 0, 4);
   put_le(out, 0, 4);
+  // Whole rows into place in one block: bottom row first, BGR, zero padding.
+  const size_t header = out.size();
+  out.resize(size_t(54 + image));
+  const size_t w = size_t(width);
   for (int y = height - 1; y >= 0; --y) {
-    const uint8_t* row = pixels + size_t(y) * width * channels;
-    for (int x = 0; x < width; ++x) {
-      const uint8_t* p = row + size_t(x) * channels;
-      if (channels == 1) {
-        out.insert(out.end(), 3, p[0]);
-      } else {
-        out.push_back(p[2]);
-        out.push_back(p[1]);
-        out.push_back(p[0]);
+    const uint8_t* row = pixels + size_t(y) * w * size_t(channels);
+    uint8_t* dst = out.data() + header + size_t(height - 1 - y) * size_t(stride);
+    if (channels == 1) {
+      for (size_t x = 0; x < w; ++x) dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = row[x];
+    } else {
+      for (size_t x = 0; x < w; ++x) {
+        dst[3 * x] = row[3 * x + 2];
+        dst[3 * x + 1] = row[3 * x + 1];
+        dst[3 * x + 2] = row[3 * x];
       }
     }
-    out.insert(out.end(), size_t(stride - uint64_t(width) * 3), 0);
+    std::fill(dst + 3 * w, dst + size_t(stride), uint8_t{0});
   }
   return true;
 }

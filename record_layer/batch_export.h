@@ -77,17 +77,26 @@ WalkResult FindMatchingFiles(const std::filesystem::path& directory, std::string
 // ---------------------------------------------------------------------------
 
 struct BatchExportCallbacks {
-  // Reads a transaction file into the current store: 1 when read.
+  // Reads a transaction file into the current store: 1 when read. With
+  // several workers it runs on each of them at once.
   std::function<int(const std::string&)> read_file;
   // Asked before each extension item and each file; true stops the run.
   std::function<bool()> stop_requested;
   // Asked at every extension item (the window's check box may change).
   std::function<bool()> include_subdirectories;
-  // Asked before every export (the window's rows may change).
+  // Asked before every export (the window's rows may change), on the
+  // calling thread as the file is handed to a worker.
   std::function<RecordTypeChoice()> record_types;
+  // On the calling thread, before a file's messages are passed on: the file
+  // they concern (messages of several workers come after the file is read).
+  std::function<void(const std::string&)> file_reporting;
   // After each file: its position k (from 0) among the n files of its item.
   // Runs outside the run's store, so it may pump the event loop.
   std::function<void(int k, int n)> file_done;
+  // Files read and exported side by side, each worker on a store of its own;
+  // 0: one per core. Messages, counts and progress come in file order on the
+  // calling thread, and the files written are the same, whatever the number.
+  unsigned threads = 0;
 };
 
 struct BatchExportSummary {
@@ -100,8 +109,9 @@ struct BatchExportSummary {
 
 // Exports every matching file below input_directory into a folder of the
 // same relative path below output_directory. Each file is read into store
-// (installed only while the file is read and exported), never into the store
-// the rest of the program works on. Both directories must exist.
+// (installed only while the file is read and exported) or into a worker's
+// own, never into the store the rest of the program works on. Both
+// directories must exist.
 BatchExportSummary RunBatchExport(TransactionStore& store, const std::string& input_directory,
                                   const std::string& output_directory, std::string_view extensions,
                                   const BatchExportCallbacks& callbacks);

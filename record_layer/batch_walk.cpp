@@ -1,11 +1,15 @@
 // The batch export's directory walk and its run over every file found.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 
+#include "platform/ordered_work.h"
 #include "record_layer/batch_export.h"
 #include "record_layer/batch_export_messages.h"
 #include "record_layer/transaction_file.h"
@@ -119,11 +123,15 @@ fs::path SimplestForm(const std::string& directory) {
   return path;
 }
 
-// Reads one file into the run's store and exports it; true when every file
-// of its folder was written.
+// Reads one file into store and exports it with the chosen types (all when
+// none are given); true when every file of its folder was written.
 bool ExportOneFile(TransactionStore& store, const fs::path& file, const fs::path& folder,
-                   const BatchExportCallbacks& callbacks) {
+                   const std::optional<RecordTypeChoice>& types, const BatchExportCallbacks& callbacks) {
   StoreScope scope(store);
+  if (folder.empty()) {
+    ReportError(OutsideOutputMessage(file.string()));
+    return false;
+  }
   try {
     std::error_code ec;
     const fs::file_status status = fs::status(file, ec);
@@ -135,7 +143,7 @@ bool ExportOneFile(TransactionStore& store, const fs::path& file, const fs::path
     fs::create_directories(folder.parent_path(), ec);
     const auto& read = callbacks.read_file ? callbacks.read_file : ReadTransactionFile;
     if (read(file.string()) != 1) return false;
-    if (callbacks.record_types) store.extract_record_type = callbacks.record_types();
+    if (types) store.extract_record_type = *types;
     return ExtractTransactionToFolder(folder.string()).Complete();
   } catch (const std::exception& e) {
     ReportError(ExportFailedMessage(e.what(), file.string()));
@@ -143,6 +151,73 @@ bool ExportOneFile(TransactionStore& store, const fs::path& file, const fs::path
     ReportError(ExportFailedMessage("unexpected failure.", file.string()));
   }
   return false;
+}
+
+std::optional<RecordTypeChoice> ChosenTypes(const BatchExportCallbacks& callbacks) {
+  if (!callbacks.record_types) return std::nullopt;
+  return callbacks.record_types();
+}
+
+// One file of a run on several workers: what the calling thread hands over,
+// and what the worker gives back.
+struct FileJob {
+  fs::path folder;
+  std::optional<RecordTypeChoice> types;
+  std::vector<HeldReport> reports;
+  std::string last_error;
+  bool exported = false;
+};
+
+// The files of one extension item on `threads` workers (one: the calling
+// thread), each reading into a store of its own (the first one into the
+// run's store). The calling thread
+// alone asks the callbacks and passes on each file's messages, count and
+// progress in file order, so the run looks as it does on one thread. Once
+// Stop is asked for, no file is started; the files already started are
+// finished and counted. Answers false when stopped.
+bool ExportFiles(TransactionStore& store, const std::vector<fs::path>& files, const fs::path& input,
+                          const fs::path& output, unsigned threads, const BatchExportCallbacks& callbacks,
+                          const std::function<bool()>& stop, BatchExportSummary& summary) {
+  std::vector<FileJob> jobs(files.size());
+  std::vector<std::unique_ptr<TransactionStore>> own;
+  std::vector<TransactionStore*> stores{&store};
+  for (unsigned w = 1; w < threads; ++w) {
+    own.push_back(std::make_unique<TransactionStore>());
+    own.back()->show_error_messages = store.show_error_messages;
+    stores.push_back(own.back().get());
+  }
+  bool stopped = false;
+  std::optional<std::string> last_error;
+  platform::OrderedWork run;
+  run.hand_out = [&](size_t k) {
+    if (stop()) {
+      stopped = true;
+      return false;
+    }
+    jobs[k].folder = ExportFolderFor(files[k], input, output);
+    jobs[k].types = ChosenTypes(callbacks);
+    return true;
+  };
+  run.work = [&](size_t k, unsigned worker) {
+    FileJob& job = jobs[k];
+    TransactionStore& mine = *stores[worker];
+    const ReportHold hold(job.reports);
+    job.exported = ExportOneFile(mine, files[k], job.folder, job.types, callbacks);
+    job.last_error = mine.last_error;
+  };
+  run.done = [&](size_t k) {
+    if (callbacks.file_reporting) callbacks.file_reporting(files[k].string());
+    {
+      StoreScope scope(store);  // a file's messages are the run's, as on one thread
+      ReplayReports(jobs[k].reports);
+    }
+    ++(jobs[k].exported ? summary.files_exported : summary.files_failed);
+    last_error = jobs[k].last_error;
+    if (!stopped && callbacks.file_done) callbacks.file_done(static_cast<int>(k), static_cast<int>(files.size()));
+  };
+  const bool completed = platform::RunOrderedWork(files.size(), threads, run);
+  if (last_error) store.last_error = *last_error;  // as the last file left it on one thread
+  return completed;
 }
 
 }  // namespace
@@ -269,22 +344,10 @@ BatchExportSummary RunBatchExport(TransactionStore& store, const std::string& in
     summary.unreadable_folders += walk.unreadable_folders;
     const int n = static_cast<int>(walk.files.size());
     summary.files_found += n;
-    for (int k = 0; k < n; ++k) {
-      if (stop()) {
-        summary.stopped = true;
-        return summary;
-      }
-      const fs::path& file = walk.files[static_cast<size_t>(k)];
-      const fs::path folder = ExportFolderFor(file, input, output);
-      bool exported = false;
-      if (folder.empty()) {
-        StoreScope scope(store);
-        ReportError(OutsideOutputMessage(file.string()));
-      } else {
-        exported = ExportOneFile(store, file, folder, callbacks);
-      }
-      ++(exported ? summary.files_exported : summary.files_failed);
-      if (callbacks.file_done) callbacks.file_done(k, n);
+    const unsigned threads = platform::WorkerCount(callbacks.threads, walk.files.size());
+    if (!ExportFiles(store, walk.files, input, output, threads, callbacks, stop, summary)) {
+      summary.stopped = true;
+      return summary;
     }
   }
   return summary;

@@ -7,15 +7,30 @@
 namespace nist {
 
 namespace {
+// Installed once by the program or a test before any worker runs; only read
+// afterwards. Workers never call it: they report into a hold.
 ErrorSink g_sink;
+thread_local std::vector<HeldReport>* t_hold = nullptr;
+
 }  // namespace
 
 ErrorSink SetErrorSink(ErrorSink sink) { return std::exchange(g_sink, std::move(sink)); }
 
 void ReportError(const std::string& message) {
   TransactionStore& s = Store();
-  if (s.show_error_messages && g_sink) g_sink(message);
+  if (t_hold)
+    t_hold->push_back({message, s.show_error_messages});
+  else if (s.show_error_messages && g_sink)
+    g_sink(message);
   s.last_error = message;
+}
+
+ReportHold::ReportHold(std::vector<HeldReport>& into) : previous_(t_hold) { t_hold = &into; }
+ReportHold::~ReportHold() { t_hold = previous_; }
+
+void ReplayReports(const std::vector<HeldReport>& reports) {
+  for (const HeldReport& report : reports)
+    if (report.shown && g_sink) g_sink(report.message);
 }
 
 bool TransactionLoaded() {

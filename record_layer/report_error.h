@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nist {
 
@@ -19,6 +20,28 @@ using ErrorSink = std::function<void(const std::string&)>;
 // Installs a sink; answers the one it replaces.
 ErrorSink SetErrorSink(ErrorSink sink);
 void ReportError(const std::string& message);
+
+// A message reported while a hold was active on its thread, and whether the
+// store it was reported on would have handed it to the sink.
+struct HeldReport {
+  std::string message;
+  bool shown = false;
+};
+// While alive, what this thread reports goes into `into` instead of the sink
+// (a batch worker's messages, handed on later in file order).
+class ReportHold {
+ public:
+  explicit ReportHold(std::vector<HeldReport>& into);
+  ~ReportHold();
+  ReportHold(const ReportHold&) = delete;
+  ReportHold& operator=(const ReportHold&) = delete;
+
+ private:
+  std::vector<HeldReport>* previous_;
+};
+// Hands each held message that was to be shown to the sink, in order (the
+// caller keeps the last error where it belongs).
+void ReplayReports(const std::vector<HeldReport>& reports);
 // Whether a transaction is loaded in the current encoding: the XML document
 // in XML mode, the traditional bytes otherwise. Every "is anything open?"
 // test asks this, never a buffer length.

@@ -16,7 +16,9 @@ TransactionStore& DefaultStore() {
   static TransactionStore store;
   return store;
 }
-TransactionStore* g_current = nullptr;
+// Per thread: a batch worker's scope never shows through to another thread.
+thread_local TransactionStore* t_current = nullptr;
+// Installed once (tests fix it before they run); read only afterwards.
 Clock g_clock;
 
 // Row count of type1_grid: the catalogue rows must exist, and the position
@@ -50,10 +52,10 @@ TransactionStore::TransactionStore() {
 
 TransactionStore::~TransactionStore() = default;
 
-TransactionStore& Store() { return g_current ? *g_current : DefaultStore(); }
+TransactionStore& Store() { return t_current ? *t_current : DefaultStore(); }
 
-StoreScope::StoreScope(TransactionStore& store) : previous_(g_current) { g_current = &store; }
-StoreScope::~StoreScope() { g_current = previous_; }
+StoreScope::StoreScope(TransactionStore& store) : previous_(t_current) { t_current = &store; }
+StoreScope::~StoreScope() { t_current = previous_; }
 
 void InitLibraryState() {
   TransactionStore& s = Store();

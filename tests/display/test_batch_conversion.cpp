@@ -138,6 +138,62 @@ TEST(BatchConversion, TreeWithSubfolderBadFileCollisionAndLinkLoop) {
   EXPECT_EQ(Contents(in), inputs_before);
 }
 
+// The same tree through a per-file conversion on 1, 2, 4 and 8 workers: the
+// same files and bytes, messages, progress and counts as open and save give
+// on one thread.
+class BatchConversionWorkers : public ::testing::TestWithParam<unsigned> {};
+INSTANTIATE_TEST_SUITE_P(Workers, BatchConversionWorkers, ::testing::Values(1u, 2u, 4u, 8u));
+
+TEST_P(BatchConversionWorkers, SameOutputsAsOneThread) {
+  fixture::TempDir dir;
+  const fs::path in = fs::path(dir.path()) / "in";
+  const int w = 33, h = 17;
+  for (int i = 0; i < 20; ++i) WritePng(in / ("f" + std::to_string(100 + i) + ".png"), Gradient(w, h, i), w, h);
+  WriteBytes(in / "f105.png", {'b', 'a', 'd'});
+  WritePng(in / "sub" / "g.png", Gradient(w, h, 77), w, h);
+  WritePng(in / "f110.PNG", Gradient(w, h, 5), w, h);  // its output is f110.png's: skipped
+
+  struct Run {
+    BatchResult result;
+    std::vector<std::string> messages;
+    std::vector<std::pair<int, std::string>> progress;
+    std::map<std::string, std::string> outputs;
+  };
+  auto run = [&](const fs::path& out, bool on_workers) {
+    Run r;
+    fs::create_directories(out);
+    Converter converter;
+    BatchHooks hooks = converter.Hooks(r.messages);
+    if (on_workers) {
+      hooks.open = nullptr;
+      hooks.save = nullptr;
+      hooks.threads = GetParam();
+      hooks.convert = [](const std::string& input, const std::string& output, std::vector<std::string>&) {
+        std::vector<uint8_t> planar;
+        int width = 0, height = 0;
+        return codec::load_platform_image_file(input, "PNG", planar, width, height) == 1 &&
+               codec::save_platform_image_file(output, "BMP", planar.data(), width, height) == 1;
+      };
+    }
+    hooks.progress = [&r](int percent, const std::string& e) { r.progress.emplace_back(percent, e); };
+    r.result = display::RunBatchConversion({in.string(), out.string(), {"png"}, true, ".bmp"}, hooks);
+    r.outputs = Contents(out);
+    for (std::string& m : r.messages)  // the output folder differs between the runs
+      if (const size_t at = m.find(out.string()); at != std::string::npos) m.erase(at, out.string().size());
+    return r;
+  };
+  const Run one = run(fs::path(dir.path()) / "one", false);
+  const Run many = run(fs::path(dir.path()) / "many", true);
+  EXPECT_EQ(one.result.converted, 20);
+  EXPECT_EQ(many.result.converted, one.result.converted);
+  EXPECT_EQ(many.result.failed, one.result.failed);
+  EXPECT_EQ(many.result.skipped, one.result.skipped);
+  EXPECT_EQ(one.messages.size(), 1u);
+  EXPECT_EQ(many.messages, one.messages);
+  EXPECT_EQ(many.progress, one.progress);
+  EXPECT_EQ(many.outputs, one.outputs);
+}
+
 TEST(BatchConversion, OutputFolderIsTheInputFolder) {
   fixture::TempDir dir;
   const fs::path in = fs::path(dir.path()) / "in";

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image_codecs/binary_image.h"
@@ -64,6 +65,51 @@ TEST(CodecStateScope, ResultBuffersBelongToTheirState) {
   EXPECT_EQ(first, a.fax.type8_grey.data());
   EXPECT_EQ(first[0], 255);
   EXPECT_EQ(first[7], 0);
+}
+
+// Threads decoding at once, each on a state of its own with its own
+// polarity and limits, never see each other's settings or results.
+TEST(CodecStatePerCall, ConcurrentDecodesKeepTheirOwnSettings) {
+  const std::vector<uint8_t> rows(64 * 8, 0xF0);  // 64 x 64 pixels, left halves of bytes set
+  constexpr int kThreads = 8;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      CodecState state;
+      const int polarity = t & 1;
+      state.fax.polarities.t8_raw_read_polarity = polarity;
+      if (t == 2) state.limits.max_pixels = 16;  // refuses every image
+      for (int round = 0; round < 200; ++round) {
+        const uint8_t* grey = unpack_type8_image(state, rows, 64, 64);
+        if (t == 2) {
+          wrong[t] += grey != nullptr;
+          continue;
+        }
+        const uint8_t set = polarity == 0 ? 255 : 0;
+        wrong[t] += grey == nullptr || grey[0] != set || grey[4] != 255 - set || grey[64 * 64 - 1] != 255 - set;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
+}
+
+// A thread's own state is not the one another thread changed.
+TEST(CodecStatePerCall, EachThreadStartsFromItsOwnState) {
+  CodecState outer;
+  CodecStateScope scope(outer);
+  const int fresh_polarity = fax_polarities().t8_raw_read_polarity;
+  set_wsq_ppi(700);
+  fax_polarities().t8_raw_read_polarity = 1 - fresh_polarity;
+  int seen_ppi = 0, seen_polarity = -1;
+  std::thread([&] {
+    seen_ppi = get_wsq_ppi();
+    seen_polarity = fax_polarities().t8_raw_read_polarity;
+  }).join();
+  EXPECT_EQ(seen_ppi, 500);
+  EXPECT_EQ(seen_polarity, fresh_polarity);
+  EXPECT_EQ(get_wsq_ppi(), 700);
 }
 
 TEST(DiagnosticSink, ReceivesEachCodecsText) {

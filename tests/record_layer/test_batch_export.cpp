@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -72,9 +73,11 @@ class BatchExportTest : public fixture::StoreTest {
  protected:
   void SetUp() override { Init(); }
 
-  BatchExportSummary Run(const fs::path& in, const fs::path& out, std::string_view extensions, bool subdirs = true) {
+  BatchExportSummary Run(const fs::path& in, const fs::path& out, std::string_view extensions, bool subdirs = true,
+                         unsigned threads = 1) {
     BatchExportCallbacks callbacks;
     callbacks.include_subdirectories = [subdirs] { return subdirs; };
+    callbacks.threads = threads;
     return RunBatchExport(run_store, in.string(), out.string(), extensions, callbacks);
   }
 
@@ -82,7 +85,19 @@ class BatchExportTest : public fixture::StoreTest {
   fixture::TempDir tmp;
 };
 
-TEST_F(BatchExportTest, SampleTreeExportsIntoMirroredFolders) {
+// Every file of both trees, with its bytes.
+std::map<std::string, std::vector<uint8_t>> Contents(const fs::path& root) {
+  std::map<std::string, std::vector<uint8_t>> out;
+  for (const std::string& name : Listing(root)) out[name] = ReadBytes(root / name);
+  return out;
+}
+
+// The tree test runs on 1, 2, 4 and 8 workers: the same files and bytes, the
+// same messages in the same order as on one.
+class BatchExportThreads : public BatchExportTest, public ::testing::WithParamInterface<unsigned> {};
+INSTANTIATE_TEST_SUITE_P(Workers, BatchExportThreads, ::testing::Values(1u, 2u, 4u, 8u));
+
+TEST_P(BatchExportThreads, SampleTreeExportsIntoMirroredFolders) {
   if (!fs::is_directory(kSamples)) GTEST_SKIP() << "no sample folder at " << kSamples;
   const fs::path in = fs::path(tmp.path()) / "in";
   const fs::path out = in / "out";  // inside the input: never walked
@@ -103,7 +118,8 @@ TEST_F(BatchExportTest, SampleTreeExportsIntoMirroredFolders) {
   messages.clear();
 
   // Typed in a form that is not the simplest.
-  const BatchExportSummary summary = Run(in.string() + "/./", out.string() + "/", "an2");
+  const BatchExportSummary summary = Run(in.string() + "/./", out.string() + "/", "an2", true, GetParam());
+  const std::vector<std::string> in_order = messages;
 
   EXPECT_EQ(summary.files_found, 5);
   EXPECT_EQ(summary.files_exported, 4);
@@ -170,6 +186,51 @@ TEST_F(BatchExportTest, SampleTreeExportsIntoMirroredFolders) {
   EXPECT_EQ(S().buffer_length, own_length);
   EXPECT_EQ(S().List(5).size(), own_records);
   EXPECT_TRUE(run_store.buffer_length > 0);
+
+  // One worker gives the same tree, byte for byte, and the same messages in order.
+  const fs::path single = fs::path(tmp.path()) / "single";
+  fs::create_directories(single);
+  messages.clear();
+  TransactionStore single_store;
+  BatchExportCallbacks one;
+  one.include_subdirectories = [] { return true; };
+  one.threads = 1;
+  const BatchExportSummary reference = RunBatchExport(single_store, in.string(), single.string(), "an2", one);
+  EXPECT_EQ(messages, in_order);
+  EXPECT_EQ(reference.files_exported, summary.files_exported);
+  EXPECT_EQ(reference.files_failed, summary.files_failed);
+  EXPECT_EQ(Contents(out), Contents(single));
+  EXPECT_EQ(run_store.last_error, single_store.last_error);
+}
+
+// Stop asked after the first file: no file is started afterwards, the ones
+// already started finish, and the progress stops at the first file.
+TEST_P(BatchExportThreads, StopEndsTheRunAfterTheCurrentFiles) {
+  const fs::path in = fs::path(tmp.path()) / "in";
+  const fs::path out = fs::path(tmp.path()) / "out";
+  constexpr int kFiles = 24;
+  for (int i = 0; i < kFiles; ++i)
+    fixture::WriteFile((in / ("f" + std::to_string(100 + i) + ".nist")).string(), DuplicateIdcTransaction());
+  fs::create_directories(out);
+  bool stop = false;
+  std::vector<int> progress;
+  BatchExportCallbacks callbacks;
+  callbacks.threads = GetParam();
+  callbacks.stop_requested = [&] { return stop; };
+  callbacks.file_done = [&](int k, int) {
+    progress.push_back(k);
+    stop = true;
+  };
+  const BatchExportSummary summary = RunBatchExport(run_store, in.string(), out.string(), "nist", callbacks);
+  EXPECT_TRUE(summary.stopped);
+  EXPECT_EQ(progress, std::vector<int>{0});
+  const int done = summary.files_exported + summary.files_failed;
+  EXPECT_GE(done, 1);
+  // At most the files handed out before Stop was seen.
+  EXPECT_LE(done, GetParam() == 1 ? 1 : static_cast<int>(2 * GetParam()) + 1);
+  int folders = 0;
+  for (const auto& e : fs::directory_iterator(out)) folders += e.is_directory() ? 1 : 0;
+  EXPECT_EQ(folders, done);
 }
 
 }  // namespace

@@ -319,11 +319,11 @@ void TNISTbatchExtractorForm::RunExport(const QString& input, const QString& out
   });
 
   nist::BatchExportCallbacks callbacks;
-  const auto read = reader_ ? reader_ : std::function<int(const std::string&)>(nist::ReadTransactionFile);
-  callbacks.read_file = [&](const std::string& path) {
-    current_file = path;
-    return read(path);
-  };
+  callbacks.read_file = reader_ ? reader_ : std::function<int(const std::string&)>(nist::ReadTransactionFile);
+  // Files are read on every core; an installed reader may touch the window,
+  // so it keeps the run on this thread.
+  callbacks.threads = reader_ ? 1 : 0;
+  callbacks.file_reporting = [&](const std::string& path) { current_file = path; };
   callbacks.stop_requested = [this] { return stop_conversion_; };
   callbacks.include_subdirectories = [this] { return subdirectories_check_->isChecked(); };
   callbacks.record_types = [this] { return extract_record_type_; };

@@ -46,7 +46,8 @@ class TNISTbatchExtractorForm : public QWidget {
   const nist::BatchExportSummary& LastSummary() const { return last_summary_; }
   // The store the runs read into (never the main window's).
   const nist::TransactionStore& RunStore() const { return *run_store_; }
-  // Replaces the reader of transaction files (tests slow it down).
+  // Replaces the reader of transaction files (tests slow it down); a run
+  // with a reader of its own reads on this thread only.
   void SetTransactionReader(std::function<int(const std::string&)> reader) { reader_ = std::move(reader); }
 
  signals:

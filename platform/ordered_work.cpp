@@ -1,0 +1,85 @@
+#include "platform/ordered_work.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+bool RunOrderedWork(size_t count, unsigned threads, const OrderedWork& run) {
+  if (threads <= 1) {
+    // One worker is the calling thread itself: a plain loop.
+    for (size_t k = 0; k < count; ++k) {
+      if (!run.hand_out(k)) return false;
+      run.work(k, 0);
+      run.done(k);
+    }
+    return true;
+  }
+  std::mutex mutex;
+  std::condition_variable work_ready, item_done;
+  std::vector<char> finished(count, 0);
+  size_t handed_out = 0;  // items [0, handed_out) may be taken
+  size_t taken = 0;
+  bool closing = false;
+
+  auto worker = [&](unsigned number) {
+    for (;;) {
+      size_t k = 0;
+      {
+        std::unique_lock lock(mutex);
+        work_ready.wait(lock, [&] { return taken < handed_out || closing; });
+        if (taken >= handed_out) return;
+        k = taken++;
+      }
+      run.work(k, number);
+      std::lock_guard lock(mutex);
+      finished[k] = 1;
+      item_done.notify_all();
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned w = 0; w < threads; ++w) workers.emplace_back(worker, w);
+
+  bool stopped = false;
+  const size_t ahead = 2 * size_t{threads};
+  auto hand_out_until = [&](size_t limit) {
+    while (!stopped && handed_out < std::min(limit, count)) {
+      if (!run.hand_out(handed_out)) {
+        stopped = true;
+        std::lock_guard lock(mutex);
+        handed_out = taken;  // what no worker has started stays undone
+        return;
+      }
+      std::lock_guard lock(mutex);
+      ++handed_out;
+      work_ready.notify_one();
+    }
+  };
+  for (size_t k = 0; k < count; ++k) {
+    hand_out_until(k + ahead);
+    {
+      std::unique_lock lock(mutex);
+      if (k >= handed_out) break;
+      item_done.wait(lock, [&] { return finished[k] != 0; });
+    }
+    run.done(k);
+  }
+  {
+    std::lock_guard lock(mutex);
+    closing = true;
+    work_ready.notify_all();
+  }
+  for (std::thread& w : workers) w.join();
+  return !stopped;
+}
+
+unsigned WorkerCount(unsigned asked, size_t items) {
+  const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+  const unsigned threads = asked == 0 ? cores : asked;
+  return static_cast<unsigned>(std::min<size_t>(threads, items));
+}
+
+}  // namespace platform
