@@ -21,6 +21,8 @@ namespace nist::dom {
 bool HasName(pugi::xml_node node, std::string_view name);
 
 // First direct child element named exactly `name`; an empty handle otherwise.
+// Where `name` is an abstract element the editor writes a concrete one for,
+// that one is found in its place.
 pugi::xml_node FirstChild(pugi::xml_node parent, std::string_view name);
 
 // Follows a path of steps separated by "/" from `base`, each step the first
@@ -60,8 +62,11 @@ bool PrefixDeclared(pugi::xml_node node, std::string_view prefix);
 // prefix, one colon at most, letters, digits, "-", "_", "." after the first).
 bool IsValidElementName(std::string_view name);
 
-// Appends a new child element; an empty handle when the name is not valid.
-pugi::xml_node AppendElement(pugi::xml_node parent, std::string_view name);
+// A new child element, placed where the parent's schema sequence puts it:
+// before the first sibling of a later position, else last (also when the
+// parent or the name has no known order). An abstract name is created as its
+// concrete element. An empty handle when the name is not valid.
+pugi::xml_node InsertElement(pugi::xml_node parent, std::string_view name);
 
 // Parses a document from bytes, keeping comments, the declaration, the
 // document type (kept as text, never read) and processing instructions, and

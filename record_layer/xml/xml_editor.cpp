@@ -13,6 +13,7 @@
 
 #include "record_layer/record_types.h"
 #include "record_layer/store.h"
+#include "record_layer/xml/child_order.h"
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_reader.h"
@@ -148,8 +149,10 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-// A new child element, its prefix declared on the root when nothing binds it.
+// A new child element at its place among its siblings, its prefix declared
+// on the root when nothing binds it.
 pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJournal& journal) {
+  name = dom::ConcreteElementOf(name);
   if (!dom::IsValidElementName(name)) throw EditFailed("\"" + std::string(name) + "\" is not a valid XML name");
   const std::string_view prefix = dom::PrefixOf(name);
   if (!dom::PrefixDeclared(parent, prefix)) {
@@ -161,7 +164,7 @@ pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJou
     if (!declared || !declared.set_value(uri.c_str())) throw EditFailed("a namespace cannot be declared");
     journal.AttributeAdded(root, std::move(attribute));
   }
-  pugi::xml_node child = dom::AppendElement(parent, name);
+  pugi::xml_node child = dom::InsertElement(parent, name);
   if (!child) throw EditFailed("element \"" + std::string(name) + "\" cannot be made");
   journal.Added(child);
   return child;
@@ -506,12 +509,18 @@ int NextIdc() {
   return static_cast<int>(std::max<int64_t>(highest, -1) + 1);
 }
 
+// The low-resolution and binary fingerprint records have no element in the
+// XML schemas: documents that hold them are read and edited, never given one.
+bool CreatableInXml(int record_type) { return record_type != 3 && record_type != 5 && record_type != 6; }
+
 // `linked_idc` >= 0: the record takes that IDC (a Type-9 record joining its
 // image record); highest_idc is raised all the same.
 pugi::xml_node CreateRecord(int record_type, int& new_idc, EditJournal& journal, int linked_idc = -1) {
   TransactionStore& s = Store();
   pugi::xml_node root = Root();
   if (!root) throw EditFailed("there is no XML document");
+  if (!CreatableInXml(record_type))
+    throw EditFailed("a Type-" + std::to_string(record_type) + " record does not exist in the XML encoding");
   const int next = NextIdc();
   const int idc = linked_idc >= 0 ? linked_idc : next;
   const std::string idc_text = std::to_string(idc);
@@ -655,6 +664,12 @@ XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::s
                 " of Type-" + std::to_string(record_type) +
                 " holds a character that an XML document cannot carry (a control character such as a separator, "
                 "or bytes that are not UTF-8).\nUnable to Insert Record");
+    return {XmlSetStatus::kRefused, 0};
+  }
+  if (!MatchSetterRow(table, field, mnemonic)) {
+    ReportError("Error: Type-" + std::to_string(record_type) + " record has no field " + std::to_string(field) +
+                (mnemonic.empty() ? std::string() : " (" + std::string(mnemonic) + ")") +
+                " that can be set.\nUnable to Insert Type-" + std::to_string(record_type) + " Record");
     return {XmlSetStatus::kRefused, 0};
   }
   EditJournal journal;
@@ -885,11 +900,6 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
       pugi::xml_node node = parent;
       ForEachName(element.path, [&](std::string_view name) { node = AppendNamed(node, name, journal); });
       AppendTextNode(node, element.text, journal);
-      if (element.first) {
-        pugi::xml_node top = node;
-        while (top.parent() != parent) top = top.parent();
-        parent.prepend_move(top);
-      }
     };
     int result = idc;
     pugi::xml_node record;
@@ -935,7 +945,7 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
         if (pugi::xml_node leaf = dom::FirstChild(parent, leaf_name)) {
           ReplaceText(leaf, element.text, journal);
         } else {
-          create(parent, {leaf_name, element.text, element.use, element.first});
+          create(parent, {leaf_name, element.text, element.use});
         }
       }
     }

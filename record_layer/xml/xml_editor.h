@@ -297,12 +297,11 @@ struct XmlNewElement {
   std::string_view path;
   std::string_view text;
   XmlImageUse use = XmlImageUse::kValue;
-  bool first = false;  // a new one becomes the first child of its parent
 };
 // Writes an image into a record of the type. IDC -1: a new record (listed in
 // the content summary) with its category code, identity and, when anything
 // goes into it, the image element: the first of `containers` ("a|b"; ""
-// the record element itself) holding `elements` in order. An existing IDC:
+// the record element itself) holding `elements`, each at its schema place. An existing IDC:
 // the first of `containers` the record holds (else the first, made when
 // needed) gets each element as its use says; every other element of the
 // record stays as it is. One re-read with the type's create flag set.

@@ -82,10 +82,9 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
   const XmlRecordSpec* spec = XmlRecordSpecOf(record_type);
   std::string_view containers = spec && !spec->image_without_container ? spec->image_container : std::string_view();
   using enum XmlImageUse;
-  // The data comes first in its element; without data an existing record
-  // loses the data it held.
+  // Without data an existing record loses the data it held.
   auto data_element = [&](bool write) {
-    return write ? XmlNewElement{kBase64, base64, kValue, true} : XmlNewElement{kBase64, "", kRemove};
+    return write ? XmlNewElement{kBase64, base64, kValue} : XmlNewElement{kBase64, "", kRemove};
   };
   std::vector<XmlNewElement> elements;
   switch (*shape) {
@@ -123,10 +122,8 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
       elements = {data_element(has_data)};
       break;
     case Shape::kInRecord:
-      // After the record's identity, not before it.
       containers = {};
       elements = {data_element(has_data)};
-      elements.front().first = false;
       break;
   }
   return EditResultOf(XmlPutImageRecord(record_type, idc, containers, elements));
