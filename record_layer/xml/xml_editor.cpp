@@ -330,10 +330,12 @@ std::vector<std::string_view> SplitBlanks(std::string_view text) {
 
 // A path whose names may offer alternatives ("a|b") as one path: at each
 // step the alternative the record holds (the first present, as the reader
-// takes it), else the table's choice for new elements, else the first.
+// takes it), else the table's choice for new elements, else the first; a
+// choice the parent's schema sequence has no place for yields to one it has.
 std::string ResolveAlternatives(const XmlSetterTable& table, pugi::xml_node record, std::string_view path) {
   std::string resolved;
   pugi::xml_node node = record;
+  std::string_view parent_name = record.name();
   ForEachName(path, [&](std::string_view names) {
     std::string_view chosen;
     if (names.find('|') != std::string_view::npos) {
@@ -357,10 +359,17 @@ std::string ResolveAlternatives(const XmlSetterTable& table, pugi::xml_node reco
             chosen = name;
             break;
           }
+        if (dom::ChildRank(parent_name, chosen) < 0)
+          for (std::string_view name : alternatives)
+            if (dom::ChildRank(parent_name, name) >= 0) {
+              chosen = name;
+              break;
+            }
       }
     } else {
       chosen = names;
     }
+    parent_name = chosen;
     node = node ? dom::FirstChild(node, chosen) : pugi::xml_node();
     if (!resolved.empty()) resolved += '/';
     resolved += chosen;

@@ -28,7 +28,7 @@ enum class Shape {
   kNoImage,      // Type-9: nothing
   kFull,         // data, HLL, VLL, label
   kDataOnly,     // the data alone; no image element without data
-  kInRecord,     // Type-12: the data directly in the record element
+  kInRecord,     // Types 11, 12 and 22: the data directly in the record element
 };
 
 struct WriterRow {
@@ -39,10 +39,10 @@ struct WriterRow {
 constexpr WriterRow kWriters[] = {
   {3,  Shape::kFingerprint}, {4,  Shape::kFingerprint}, {5,  Shape::kFingerprint}, {6, Shape::kFingerprint},
   {7,  Shape::kUserDefined}, {8,  Shape::kSignature},   {9,  Shape::kNoImage},
-  {10, Shape::kFull},        {11, Shape::kDataOnly},    {12, Shape::kInRecord},    {13, Shape::kFull},
+  {10, Shape::kFull},        {11, Shape::kInRecord},    {12, Shape::kInRecord},    {13, Shape::kFull},
   {14, Shape::kFull},        {15, Shape::kFull},        {16, Shape::kFull},        {17, Shape::kFull},
   {19, Shape::kFull},        {20, Shape::kFull},
-  {21, Shape::kDataOnly},    {22, Shape::kDataOnly},    {99, Shape::kDataOnly},
+  {21, Shape::kDataOnly},    {22, Shape::kInRecord},    {99, Shape::kDataOnly},
 };
 // clang-format on
 
@@ -87,6 +87,7 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
     return write ? XmlNewElement{kBase64, base64, kValue} : XmlNewElement{kBase64, "", kRemove};
   };
   std::vector<XmlNewElement> elements;
+  std::string old_in_container;
   switch (*shape) {
     case Shape::kFingerprint:
       // Impression, first position and resolution are a new record's
@@ -122,8 +123,12 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
       elements = {data_element(has_data)};
       break;
     case Shape::kInRecord:
-      containers = {};
       elements = {data_element(has_data)};
+      // Data an earlier document kept in the container goes with the old image.
+      if (spec && spec->image_also_in_record && !containers.empty())
+        old_in_container = std::string(containers.substr(0, containers.find('|'))) + "/" + std::string(kBase64);
+      if (!old_in_container.empty()) elements.push_back({old_in_container, "", kRemove});
+      containers = {};
       break;
   }
   return EditResultOf(XmlPutImageRecord(record_type, idc, containers, elements));

@@ -137,7 +137,7 @@ TEST_F(XmlImageWriterTest, EachWriterShapesItsRecord) {
                                  "<biom:SignatureRepresentationCode>-1</biom:SignatureRepresentationCode>"
                                  "</biom:SignatureImage>"},
       {9, true, 0, "PNG", ""},
-      {11, true, 0, "PNG", "<biom:SourceRepresentation>" + b64 + "</biom:SourceRepresentation>"},
+      {11, true, 0, "PNG", b64},
       {11, false, 0, "PNG", ""},
       {12, true, 0, "PNG", b64},
       {12, false, 0, "PNG", ""},

@@ -1,0 +1,192 @@
+// What the XML editor writes, checked against the published schemas with
+// xmllint: a transaction built edit by edit gains no schema error it did not
+// have, and validates once the values the schemas require are given; an
+// element created where a later sibling is present lands before it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "image_codecs/raster_platform_formats.h"
+#include "record_layer/record_deletion.h"
+#include "record_layer/store.h"
+#include "record_layer/transaction_api.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_editor.h"
+#include "record_layer/xml/xml_image_writer.h"
+#include "support/store_fixture.h"
+#include "support/synthetic_images.h"
+#include "support/xml_builder.h"
+
+using namespace nist;
+
+namespace {
+
+const std::string kSchema = std::string(PELLOMAR_XML_SCHEMAS_DIR) + "/XMLschemas/int-i/1.0/int-i.xsd";
+
+bool CanValidate() {
+  return std::filesystem::exists(kSchema) && std::system("command -v xmllint > /dev/null 2>&1") == 0;
+}
+
+// The path of an element from the root, each step with its position among
+// the siblings of its name.
+std::string PathOf(pugi::xml_node node) {
+  std::string path;
+  for (; node && node.type() == pugi::node_element; node = node.parent()) {
+    int position = 1;
+    for (pugi::xml_node s = node.previous_sibling(node.name()); s; s = s.previous_sibling(node.name())) ++position;
+    path = "/" + std::string(node.name()) + "[" + std::to_string(position) + "]" + path;
+  }
+  return path;
+}
+
+class XmlSchemaValidTest : public fixture::StoreTest {
+ protected:
+  void SetUp() override {
+    if (!CanValidate()) GTEST_SKIP() << "the XML schemas or xmllint are not available";
+    Init();
+  }
+
+  // The schema errors of the open document, keyed by the element whose
+  // content or value is wrong (an unexpected child counts against its
+  // parent), so an error that moves along one content model stays one.
+  std::map<std::string, std::string> SchemaErrors() {
+    const std::string file = dir_.File("t.xml"), log = dir_.File("t.log");
+    EXPECT_EQ(SaveXmlTransactionToFile(file), 1);
+    const std::string command = "xmllint --noout --schema '" + kSchema + "' '" + file + "' 2> '" + log + "'";
+    const int status = std::system(command.c_str());
+    const std::string text = fixture::ReadFile(file);
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_string(text.c_str()));
+    std::map<int, pugi::xml_node> by_line;
+    for (const pugi::xpath_node& found : document.select_nodes("//*")) {
+      const pugi::xml_node node = found.node();
+      const auto offset = static_cast<size_t>(node.offset_debug());
+      by_line[1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'))] = node;
+    }
+    std::map<std::string, std::string> errors;
+    std::istringstream lines(fixture::ReadFile(log));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(" validates") != std::string::npos) continue;
+      const size_t colon = line.find(':', file.size());
+      const size_t second = line.find(':', colon + 1);
+      if (line.rfind(file, 0) != 0 || colon == std::string::npos || second == std::string::npos) {
+        errors["?" + line] = line;
+        continue;
+      }
+      pugi::xml_node node = by_line[std::atoi(line.c_str() + colon + 1)];
+      if (line.find("This element is not expected") != std::string::npos) node = node.parent();
+      errors[PathOf(node)] = line.substr(second + 1);
+    }
+    if (status != 0 && errors.empty()) errors["xmllint"] = "exit status " + std::to_string(status);
+    return errors;
+  }
+
+  std::string Image(const std::string& name) {
+    const int w = 32, h = 24;
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(codec::encode_png_memory(fixture::RidgeImage(w, h).data(), w, h, 1, bytes));
+    const std::string path = dir_.File(name);
+    fixture::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+    return path;
+  }
+
+  fixture::TempDir dir_;
+};
+
+std::string Listed(const std::map<std::string, std::string>& errors) {
+  std::string text;
+  for (const auto& [where, what] : errors) text += where + ":" + what + "\n";
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
+  // One step: a group of calls, as the user makes a record and gives what it needs.
+  using Call = std::function<void()>;
+  int idc = 0;
+  auto set = [&](int type, int field, const char* mnemonic, const char* value) {
+    return [=, &idc] {
+      const int result = XmlSetRecordField(type, type == 1 ? 0 : idc, field, mnemonic, value);
+      EXPECT_EQ(result, type == 1 ? 0 : idc) << "Type-" << type << " " << field << " " << mnemonic;
+    };
+  };
+  auto insert = [&](int type, const char* file) {
+    return [=, &idc, this] {
+      const EditResult r = XmlInsertImageFile(type, -1, file[0] ? Image(file) : std::string());
+      ASSERT_TRUE(r.ok()) << S().last_error;
+      idc = r.value;
+    };
+  };
+  auto new_record = [&](int type, int field, const char* mnemonic, const char* value) {
+    return [=, &idc] {
+      idc = XmlSetRecordField(type, -1, field, mnemonic, value);
+      EXPECT_GE(idc, 0);
+    };
+  };
+  struct Step {
+    const char* what;
+    std::vector<Call> calls;
+  };
+  const Step steps[] = {
+      {"Type-1 values", {set(1, 7, "", "DAI1"), set(1, 8, "", "ORI1"), set(1, 9, "", "TCN1"), set(1, 4, "", "CAR")}},
+      {"Type-2", {new_record(2, 4, "", "2020-01-02T10:11:12Z")}},
+      {"Type-4", {insert(4, "f.png"), set(4, 4, "FGP1", "1")}},
+      {"Type-7", {insert(7, "u.png")}},
+      {"Type-8", {insert(8, "s.png"), set(8, 4, "", "0"), set(8, 3, "", "0")}},
+      {"Type-10", {insert(10, "face.png")}},
+      {"Type-11", {insert(11, "v.png"), set(11, 9, "", "2020-01-02"), set(11, 4, "", "ORG"), set(11, 3, "", "1")}},
+      {"Type-12",
+       {insert(12, "d.png"), set(12, 3, "FDS_FACC", "M"), set(12, 6, "DSI_DSC", "X"), set(12, 994, "", "x.jpg"),
+        set(12, 4, "", "ORG")}},
+      {"Type-13", {insert(13, "l.png"), set(13, 13, "", "0"), set(13, 3, "", "4")}},
+      {"Type-14", {insert(14, "f.png"), set(14, 3, "", "0"), set(14, 13, "", "1")}},
+      {"Type-9",
+       {set(9, 4, "", "true"), set(9, 6, "", "1"), set(9, 3, "", "0"), set(9, 12, "MRC_002T", "90"),
+        set(9, 12, "MRC_001", "1"), set(9, 12, "MRC_002X", "10"), set(9, 12, "MRC_002Y", "12"), set(9, 11, "", "false"),
+        set(9, 10, "", "1")}},
+      {"Type-15", {insert(15, "p.png"), set(15, 13, "", "21"), set(15, 3, "", "0")}},
+      {"Type-16", {insert(16, "t.png")}},
+      {"Type-17", {insert(17, "i.png"), set(17, 3, "", "1")}},
+      {"Type-19", {insert(19, "pl.png"), set(19, 13, "", "60"), set(19, 3, "", "0")}},
+      {"Type-20",
+       {insert(20, "src.png"), set(20, 994, "", "s.png"), set(20, 21, "", "1"), set(20, 15, "SFT_FTY", "PNG"),
+        set(20, 14, "AQS_AQT", "1"), set(20, 3, "", "S")}},
+      {"Type-21", {insert(21, "ctx.png"), set(21, 15, "AFT_FTY", "PNG"), set(21, 21, "", "1")}},
+      {"Type-22", {insert(22, "n.png"), set(22, 102, "", "PNG"), set(22, 101, "", "1"), set(22, 3, "", "2020-01-02")}},
+      {"Type-99",
+       {insert(99, "c.png"), set(99, 104, "", "1"), set(99, 103, "", "1"), set(99, 101, "", "1"), set(99, 100, "", "0101")}},
+  };
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  std::map<std::string, std::string> before = SchemaErrors();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (const Call& call : step.calls) call();
+    const std::map<std::string, std::string> after = SchemaErrors();
+    // xmllint checks nothing below a child that breaks its parent's
+    // content: an error found there now was not looked for before.
+    auto checked_before = [&](const std::string& where) {
+      for (const auto& [path, what] : before)
+        if (where.rfind(path + "/", 0) == 0) return false;
+      return true;
+    };
+    std::map<std::string, std::string> gained;
+    for (const auto& [where, what] : after)
+      if (!before.contains(where) && checked_before(where)) gained[where] = what;
+    EXPECT_TRUE(gained.empty()) << Listed(gained);
+    before = after;
+  }
+  EXPECT_TRUE(before.empty()) << Listed(before);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+}  // namespace
