@@ -14,6 +14,7 @@
 #include "record_layer/record_types.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/child_order.h"
+#include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_reader.h"
@@ -260,6 +261,13 @@ pugi::xml_node FindOrCreate(pugi::xml_node base, std::string_view path, EditJour
   return node;
 }
 
+bool HoldsTextOnly(pugi::xml_node element) {
+  if (!dom::HasTextChild(element)) return false;
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element) return false;
+  return true;
+}
+
 // Walks the names, creating what is missing, and writes the leaf. A leaf
 // created here holds the value as a text node, an empty one included.
 void WritePath(pugi::xml_node parent, std::string_view value, std::span<const std::string_view> names,
@@ -274,7 +282,9 @@ void WritePath(pugi::xml_node parent, std::string_view value, std::span<const st
         AppendTextNode(found, value, journal);
         return;
       }
-    } else if (leaf) {
+    } else if (leaf || HoldsTextOnly(found)) {
+      // An element that holds the value as its own text (a date written
+      // without its nc:Date) keeps it there: one value, edited in place.
       WriteLeaf(found, value, journal);
       return;
     }
@@ -451,6 +461,13 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
   return wrote;
 }
 
+// `path` below the type's image element, its alternatives kept ("a|b/c").
+std::string ImagePathOf(int record_type, std::string_view path) {
+  const XmlRecordSpec* spec = XmlRecordSpecOf(record_type);
+  if (!spec || spec->image_container.empty() || spec->image_without_container) return std::string(path);
+  return std::string(spec->image_container) + "/" + std::string(path);
+}
+
 // Writes the row's value; true when the document changed.
 bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view value,
               EditJournal& journal) {
@@ -459,8 +476,9 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
       return false;
     case XmlWrite::kText: {
       const std::string_view text = row.reads.empty() ? row.mnemonic : row.reads;
-      const std::string path =
-          row.path.empty() ? XmlElementPathChoicesOf(table.record_type, row.field, text) : std::string(row.path);
+      const std::string path = (row.flags & kBelowImage) != 0 ? ImagePathOf(table.record_type, row.path)
+                               : row.path.empty() ? XmlElementPathChoicesOf(table.record_type, row.field, text)
+                                                  : std::string(row.path);
       WriteAtPath(record, value, ResolveAlternatives(table, record, path), journal);
       return true;
     }
@@ -726,6 +744,7 @@ const XmlSetterRow* MatchSetterRow(const XmlSetterTable& table, int field, std::
 std::string SetterRowPath(const XmlSetterTable& table, const XmlSetterRow& row) {
   switch (row.write) {
     case XmlWrite::kText:
+      if ((row.flags & kBelowImage) != 0) return ImagePathOf(table.record_type, row.path);
       if (!row.path.empty()) return std::string(row.path);
       return XmlElementPathOf(table.record_type, row.field, row.reads.empty() ? row.mnemonic : row.reads);
     case XmlWrite::kItem:

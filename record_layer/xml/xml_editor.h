@@ -73,6 +73,7 @@ enum class XmlWrite : uint8_t {
 // Flags of a row.
 inline constexpr uint8_t kUnknownPosition = 1;  // kItem: "255" adds no item (a missing one reads 255)
 inline constexpr uint8_t kInExistingImage = 2;  // kItem: writes nothing when the path's first element is absent
+inline constexpr uint8_t kBelowImage = 4;       // kText: the path is below the type's image element
 
 // One row of a setter table.
 struct XmlSetterRow {
@@ -109,6 +110,15 @@ constexpr XmlWriteSpec ReaderText(std::string_view text) {
 constexpr XmlWriteSpec At(std::string_view path) {
   XmlWriteSpec how;
   how.path = path;
+  return how;
+}
+// A path below the image element the record holds (the type's first one
+// when it holds none), where the schemas put it though the reader also
+// reads it below the record.
+constexpr XmlWriteSpec BelowImage(std::string_view path) {
+  XmlWriteSpec how;
+  how.path = path;
+  how.flags = kBelowImage;
   return how;
 }
 constexpr XmlWriteSpec Item(std::string_view parent, std::string_view item, int index, uint8_t flags = 0) {
