@@ -22,6 +22,7 @@
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_editor.h"
 #include "record_layer/xml/xml_image_writer.h"
+#include "record_layer/xml/xml_reader.h"
 #include "support/store_fixture.h"
 #include "support/synthetic_images.h"
 #include "support/xml_builder.h"
@@ -187,6 +188,124 @@ TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
   }
   EXPECT_TRUE(before.empty()) << Listed(before);
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// ---------------------------------------------------------------------------
+// Without the schemas: where a new element goes, what is refused, what a
+// save keeps.
+
+class XmlCreatedElementsTest : public fixture::XmlStoreTest {
+ protected:
+  void SetUp() override { Init(); }
+  // The names of the element's children, in order.
+  static std::string Children(pugi::xml_node element) {
+    std::string names;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+      if (child.type() == pugi::node_element) names += std::string(names.empty() ? "" : " ") + child.name();
+    return names;
+  }
+};
+
+TEST_F(XmlCreatedElementsTest, AbsentElementLandsBeforeALaterSiblingAndPresentOnesStay) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  const int t14 = XmlSetRecordField(14, -1, 13, "", "1");  // the finger position makes the image element
+  ASSERT_GE(t14, 0);
+  pugi::xml_node record = Root().last_child();
+  pugi::xml_node image = record.child("biom:FingerImpressionImage");
+  ASSERT_TRUE(image);
+  // Later siblings first, then earlier ones: each lands before them.
+  EXPECT_EQ(XmlSetRecordField(14, t14, 6, "", "40"), t14);            // HLL
+  EXPECT_EQ(XmlSetRecordField(14, t14, 11, "", "WSQ20"), t14);        // compression, before HLL
+  EXPECT_EQ(XmlSetRecordField(14, t14, 994, "", "f.wsq"), t14);       // inside the image element
+  EXPECT_EQ(XmlSetRecordField(14, t14, 3, "", "0"), t14);             // impression, before the position
+  EXPECT_EQ(Children(image),
+            "biom:SourceExternalFileReferenceText biom:ImageCompressionAlgorithmText "
+            "biom:ImageHorizontalLineLengthPixelQuantity biom:FingerprintImageImpressionCaptureCategoryCode "
+            "biom:FingerPositionCode");
+  // An element already there is edited where it is, even out of order.
+  pugi::xml_node hll = image.child("biom:ImageHorizontalLineLengthPixelQuantity");
+  image.prepend_move(hll);
+  EXPECT_EQ(XmlSetRecordField(14, t14, 6, "", "41"), t14);
+  EXPECT_EQ(image.first_child(), hll);
+  EXPECT_STREQ(hll.child_value(), "41");
+  // Type-1: the destination goes before the date the new transaction holds
+  // after it, and the control number after both.
+  EXPECT_EQ(XmlSetRecordField(1, 0, 9, "", "TCN"), 0);
+  EXPECT_EQ(XmlSetRecordField(1, 0, 7, "", "DAI"), 0);
+  pugi::xml_node transaction = Root().child("itl:PackageInformationRecord").child("biom:Transaction");
+  EXPECT_EQ(Children(transaction).rfind("biom:TransactionDate biom:TransactionDestinationOrganization "
+                                        "biom:TransactionUTCDate biom:TransactionControlIdentification ",
+                                        0),
+            0u)
+      << Children(transaction);
+  // A new Type-2 record goes before the data records, with the INT-I
+  // substitute of the abstract detail under the published namespace.
+  const int t2 = XmlSetRecordField(2, -1, 9, "", "M1");
+  ASSERT_GE(t2, 0);
+  EXPECT_EQ(Children(Root()), "itl:PackageInformationRecord itl:PackageDescriptiveTextRecord itl:PackageFingerprintImageRecord");
+  EXPECT_TRUE(Root().child("itl:PackageDescriptiveTextRecord").first_element_by_path(
+      "itl:UserDefinedDescriptiveDetail/int-i:DomainDefinedDescriptiveDetail/int-i:RecordMetadata"));
+  EXPECT_STREQ(Root().attribute("xmlns:int-i").value(), "http://interpol.gov/int-i/1.0");
+  EXPECT_EQ(XmlSetRecordField(2, t2, 9, "", "M2"), t2);  // found again, edited in place
+  EXPECT_EQ(Saved().find("itl:DomainDefinedDescriptiveDetail"), std::string::npos);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+TEST_F(XmlCreatedElementsTest, RefusalsLeaveTheDocumentByteIdentical) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  const std::vector<uint8_t> bytes = {1, 2, 3, 4};
+  fixture::TempDir dir;
+  const std::string file = dir.File("f.png");
+  fixture::WriteFile(file, std::string(bytes.begin(), bytes.end()));
+  const int t2 = XmlSetRecordField(2, -1, 9, "", "M");
+  ASSERT_GE(t2, 0);
+  struct Refusal {
+    const char* what;
+    std::function<bool()> call;  // true: refused
+    const char* message;         // the message names this
+  };
+  const Refusal refusals[] = {
+      {"Type-3 image", [&] { return !XmlPutBinaryData(3, -1, bytes.data(), 4, "", 0, 8, 8).ok(); }, "Type-3"},
+      {"Type-5 file", [&] { return !XmlInsertImageFile(5, -1, file).ok(); }, "Type-5"},
+      {"Type-6 record", [&] { int idc = -1; return !XmlCreateRecordElement(6, idc); }, "Type-6"},
+      {"Type-6 field", [&] { return XmlSetRecordField(6, -1, 3, "", "1") == 0; }, "Type-6"},
+      {"unknown field", [&] { return XmlSetRecordField(2, t2, 0, "", "x") == 0; }, "field 0"},
+      {"unknown mnemonic", [&] { return XmlSetRecordField(1, 0, -5, "XYZ", "x") == 0; }, "(XYZ)"},
+      {"last record", [&] { return XmlDeleteRecord(2, t2) == kNothingDeleted; }, "only record besides Type-1"},
+  };
+  const std::string before = Saved();
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.what);
+    messages.clear();
+    EXPECT_TRUE(r.call());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(r.message), std::string::npos) << messages[0];
+    EXPECT_EQ(Saved(), before);
+  }
+  // With a second record, one of them goes.
+  const int t8 = XmlSetRecordField(8, -1, 3, "", "0");
+  EXPECT_EQ(XmlDeleteRecord(2, t2), kRecordDeleted);
+  EXPECT_EQ(XmlDeleteRecord(8, t8), kNothingDeleted);
+}
+
+TEST_F(XmlCreatedElementsTest, CarriageReturnsAndBlanksSurviveSaveAndReopen) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  const int t2 = XmlSetRecordField(2, -1, 9, "", "a\r\nb\rc");
+  ASSERT_GE(t2, 0);
+  ASSERT_EQ(XmlSetRecordField(2, t2, 8, "", "   "), t2);
+  // A comment and CDATA keep their own carriage return, read as a line feed.
+  Root().append_child(pugi::node_comment).set_value("x\ry");
+  const std::string saved = Saved();
+  EXPECT_NE(saved.find("a&#13;\nb&#13;c"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<!--x\ry-->"), std::string::npos);
+  ASSERT_TRUE(fixture::OpenXml(saved));
+  const NistRecord* record = Record(2, t2);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->field_table.Value(9), "a\r\nb\rc");
+  EXPECT_EQ(record->field_table.Value(8), "   ");
+  std::string reread = saved;
+  reread.replace(reread.find("x\ry"), 3, "x\ny");  // a parser reads a comment's one as a line feed
+  EXPECT_EQ(Saved(), reread);
 }
 
 }  // namespace
