@@ -261,11 +261,16 @@ pugi::xml_node FindOrCreate(pugi::xml_node base, std::string_view path, EditJour
   return node;
 }
 
+// Text that is not only blanks and line breaks (an empty container written
+// over several lines holds those), and no child element.
 bool HoldsTextOnly(pugi::xml_node element) {
-  if (!dom::HasTextChild(element)) return false;
-  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+  bool text = false;
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
     if (child.type() == pugi::node_element) return false;
-  return true;
+    if (child.type() == pugi::node_pcdata)
+      text = text || std::string_view(child.value()).find_first_not_of(" \t\r\n") != std::string_view::npos;
+  }
+  return text;
 }
 
 // Walks the names, creating what is missing, and writes the leaf. A leaf

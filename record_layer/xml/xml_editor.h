@@ -233,7 +233,8 @@ std::string CheckXmlSetterTable(const XmlSetterTable& table);
 // its IDC, joining it when it has none), writes the first matching row of the
 // type's table and re-reads the document. Answers the record's IDC (the new
 // one after a creation; Type-1: 0), -1 when the IDC is not found, 0 when the
-// call is refused (no such type, a value XML cannot carry, a document that
+// call is refused (no such type, a field no row of the type's table matches,
+// a value XML cannot carry, a new record of Type 3, 5 or 6, a document that
 // cannot be changed), in which case the document is as it was.
 int XmlSetRecordField(int record_type, int idc, int field, const std::string& mnemonic, const std::string& value);
 
@@ -282,8 +283,10 @@ bool XmlSetElementPath(pugi::xml_node parent, std::string_view value, std::span<
 // (the first in document order); an empty handle, with the not-found message
 // reported, when there is none.
 pugi::xml_node XmlFindRecordElement(int record_type, int idc);
-// A new record element of the type, appended to the root with its category
-// code and a new IDC, listed in the content summary; the type's create flag
+// A new record element of the type, placed among the root's records as the
+// schemas order them, with its category code and a new IDC, listed in the
+// content summary (Types 3, 5 and 6, which the schemas do not have, are
+// refused); the type's create flag
 // is set for the next re-read, which the caller runs. An empty handle, with
 // the document as it was, when it cannot be made. `new_idc` receives the IDC.
 pugi::xml_node XmlCreateRecordElement(int record_type, int& new_idc);
