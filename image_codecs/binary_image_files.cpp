@@ -2,9 +2,11 @@
 // and the conversion to grey pixels through the Type-8 converters.
 #include "image_codecs/binary_image_files.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "image_codecs/binary_image.h"
@@ -32,15 +34,16 @@ int64_t type8_expected_size(int width, int height) {
   return int64_t(type8_padded_width(width)) * int64_t(height) / 8;
 }
 
-SideFileStatus read_type8_side_file(const std::string& path, Type8Params& out) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return SideFileStatus::Missing;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kSideFileMaxBytes) return SideFileStatus::Unreadable;
-  std::ifstream in(path, std::ios::binary);
-  std::string text(static_cast<size_t>(size), '\0');
-  if (!in.read(text.data(), static_cast<std::streamsize>(size))) return SideFileStatus::Unreadable;
+namespace {
 
+bool StartsNumber(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t\r\n\f\v");
+  return first != std::string_view::npos &&
+         (text[first] == '-' || text[first] == '+' || (text[first] >= '0' && text[first] <= '9'));
+}
+
+// Three integers, each the start of its line.
+SideFileStatus ReadThreeLines(std::string_view text, Type8Params& out) {
   int values[3] = {0, 0, 0};
   size_t pos = 0;
   for (int& value : values) {
@@ -51,10 +54,56 @@ SideFileStatus read_type8_side_file(const std::string& path, Type8Params& out) {
     if (error != std::errc()) return SideFileStatus::Unreadable;
     pos = static_cast<size_t>(end - text.data());
     const size_t line_end = text.find('\n', pos);
-    pos = line_end == std::string::npos ? text.size() : line_end + 1;
+    pos = line_end == std::string_view::npos ? text.size() : line_end + 1;
   }
   out = {values[0], values[1], values[2]};
   return SideFileStatus::Ok;
+}
+
+// An exported record's text ("code,value" lines): the batch export writes
+// it under the very name of the side file, so its SRT, HLL and VLL rows
+// give compression, width and height. Each must be there, a whole integer.
+SideFileStatus ReadRecordText(std::string_view text, Type8Params& out) {
+  struct Row {
+    std::string_view code;
+    int* value;
+    bool seen = false;
+  };
+  Type8Params params;
+  Row rows[] = {{"SRT", &params.compression}, {"HLL", &params.width}, {"VLL", &params.height}};
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t line_end = std::min(text.find('\n', pos), text.size());
+    std::string_view line = text.substr(pos, line_end - pos);
+    pos = line_end + 1;
+    const size_t comma = line.find(',');
+    if (comma == std::string_view::npos) continue;
+    for (Row& row : rows) {
+      if (row.seen || line.substr(0, comma) != row.code) continue;
+      std::string_view value = line.substr(comma + 1);
+      while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), *row.value);
+      if (error != std::errc() || end != value.data() + value.size()) return SideFileStatus::Unreadable;
+      row.seen = true;
+    }
+  }
+  for (const Row& row : rows)
+    if (!row.seen) return SideFileStatus::Unreadable;
+  out = params;
+  return SideFileStatus::Ok;
+}
+
+}  // namespace
+
+SideFileStatus read_type8_side_file(const std::string& path, Type8Params& out) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return SideFileStatus::Missing;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > kSideFileMaxBytes) return SideFileStatus::Unreadable;
+  std::ifstream in(path, std::ios::binary);
+  std::string text(static_cast<size_t>(size), '\0');
+  if (!in.read(text.data(), static_cast<std::streamsize>(size))) return SideFileStatus::Unreadable;
+  return StartsNumber(text) ? ReadThreeLines(text, out) : ReadRecordText(text, out);
 }
 
 std::string type8_side_file_text(const Type8Params& params) {

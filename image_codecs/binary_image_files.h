@@ -30,7 +30,9 @@ int type8_padded_width(int width);
 int64_t type8_expected_size(int width, int height);
 
 // The side file: three integers, each the start of its line (blanks and line
-// ends before a number are skipped, the rest of its line ignored).
+// ends before a number are skipped, the rest of its line ignored). A Type-8
+// record's text as the batch export writes it beside the record's ".bin"
+// file ("code,value" lines) serves too: SRT, HLL and VLL give the values.
 enum class SideFileStatus {
   Ok,
   Missing,     // no such file

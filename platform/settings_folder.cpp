@@ -1,5 +1,6 @@
 #include "platform/settings_folder.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -92,17 +93,41 @@ ReadStatus ReadWholeFileInto(const std::string& path, Bytes& out) {
 ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) { return ReadWholeFileInto(path, out); }
 ReadStatus ReadWholeFile(const std::string& path, ByteBuffer& out) { return ReadWholeFileInto(path, out); }
 
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
-  fs::path target(path);
-  fs::path folder = target.parent_path();
+int CreateFileBeside(const std::string& target, const std::string& suffix, std::string& name) {
+  const fs::path path(target);
+  fs::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
-  std::string leaf = ".";
-  leaf += target.filename().string();
-  leaf += ".XXXXXX";
-  std::string tmpl = (folder / leaf).string();
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
+  struct stat existing {};
+  const bool replaces = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::minstd_rand random(std::random_device{}());
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string leaf = ".";
+    leaf += path.filename().string();
+    leaf += '.';
+    for (int i = 0; i < 6; ++i) leaf += kLetters[pick(random)];
+    leaf += suffix;
+    name = (folder / leaf).string();
+    // 0666 through the umask, as any new file; a replaced file's own mode instead.
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    if (replaces && ::fchmod(fd, existing.st_mode & 0777) != 0) {
+      ::close(fd);
+      ::unlink(name.c_str());
+      return -1;
+    }
+    return fd;
+  }
+  return -1;
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+  std::string name;
+  const int fd = CreateFileBeside(path, "", name);
   if (fd < 0) return false;
   const auto* p = static_cast<const char*>(data);
   size_t left = size;
@@ -118,15 +143,9 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
     left -= static_cast<size_t>(n);
   }
   if (ok && ::fsync(fd) != 0) ok = false;
-  // mkstemp makes the file private; a saved transaction gets the usual mode.
-  if (ok) {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
   if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false;
-  if (!ok) std::remove(name.data());
+  if (ok && std::rename(name.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) std::remove(name.c_str());
   return ok;
 }
 

@@ -25,8 +25,15 @@ ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
 // The same into a block that is not zero-filled before the read.
 ReadStatus ReadWholeFile(const std::string& path, ByteBuffer& out);
 
-// Writes through a temporary file in the target folder and renames it over
-// the target, so an existing file survives any failure.
+// Creates and opens a new file beside target to write it aside, named "."
+// + target's name + "." + six random characters + suffix (name receives the
+// path). It has the mode of target when that is an existing file, else the
+// mode the user's umask gives a new file, so renaming it over target keeps
+// what the user would expect. -1 on failure.
+int CreateFileBeside(const std::string& target, const std::string& suffix, std::string& name);
+
+// Writes through a file made by CreateFileBeside and renames it over the
+// target, so an existing file survives any failure and keeps its mode.
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
 
 }  // namespace platform

@@ -131,11 +131,13 @@ void ExportRecords(int record_type, const fs::path& folder, FolderExportResult& 
     if (record_type != 9 || LinkedImageRecord(record, static_cast<int32_t>(idc)))
       text = FieldTableText(record.field_table);
 
-    if (HasDataFile(record_type) && record.image_data) {
+    // An image field that is present but empty gives no data file: an empty
+    // file under an image extension would pass for an image.
+    const auto data = record.Data();
+    if (HasDataFile(record_type) && !data.empty()) {
       const int field = CompressionFieldOf(record_type);
       const std::string_view extension =
           field == 0 ? std::string_view(".bin") : ExtensionOfCompression(record.field_table.Value(field));
-      const auto data = record.Data();
       // The text describes the data (size, compression): never one without the other.
       if (!WriteExportFile(folder / (stem + std::string(extension)), data.data(), data.size(), result)) continue;
     }

@@ -36,6 +36,13 @@ TEST(Type8SideFile, ReadsThreeLeadingIntegers) {
       {"1\n2\n", SideFileStatus::Unreadable, {}},
       {"1\n99999999999\n2\n", SideFileStatus::Unreadable, {}},
       {"", SideFileStatus::Unreadable, {}},
+      // A Type-8 record's text, as the batch export writes it under the side file's name.
+      {"LEN,48474\nIDC,1\nSIG,0\nSRT,1\nISR,1\nHLL,1968\nVLL,197\n", SideFileStatus::Ok, {1, 1968, 197}},
+      {"RCC,8\nIDC,2\nSRT,0\nHLL,10 \r\nVLL,2", SideFileStatus::Ok, {0, 10, 2}},
+      {"LEN,40\nIDC,1\nSRT,0\nHLL,10\n", SideFileStatus::Unreadable, {}},  // no VLL
+      {"SRT,\nHLL,10\nVLL,2\n", SideFileStatus::Unreadable, {}},
+      {"SRT,1x\nHLL,10\nVLL,2\n", SideFileStatus::Unreadable, {}},
+      {"hll,10\nvll,2\nsrt,0\n", SideFileStatus::Unreadable, {}},
   };
   fixture::TempDir dir;
   for (const Case& c : cases) {

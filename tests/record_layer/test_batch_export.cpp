@@ -265,6 +265,23 @@ TEST_F(BatchExportTest, FailedDataFileLeavesNoTextAndCountsAsFailure) {
     EXPECT_NE(e.path().extension(), ".part") << "a half-written file is left: " << e.path();
 }
 
+// A record whose image field is there but empty gets its text and no data
+// file; a record with data beside it keeps its pair.
+TEST_F(BatchExportTest, EmptyImageDataWritesNoDataFile) {
+  const std::string transaction = fixture::TransactionBuilder()
+                                      .Tagged(14, 1, {{11, "WSQ20"}}, std::string())
+                                      .Tagged(10, 3, {{11, "JPEGB"}}, std::string())
+                                      .Tagged(17, 4, {{11, "NONE"}}, std::string())
+                                      .Tagged(14, 5, {{11, "PNG"}}, std::string("\x89PNG", 4))
+                                      .BuildString();
+  ASSERT_EQ(ReadTransactionBuffer(fixture::Bytes(transaction)), 1) << S().last_error;
+  const fs::path out = fs::path(tmp.path()) / "out";
+  EXPECT_TRUE(ExtractTransactionToFolder(out.string()).Complete());
+  EXPECT_EQ(Listing(out), (std::set<std::string>{"type1.txt", "type10_3.txt", "type14_1.txt", "type17_4.txt",
+                                                 "type14_5.txt", "type14_5.png"}));
+  EXPECT_EQ(fixture::ReadFile((out / "type14_5.png").string()), std::string("\x89PNG", 4));
+}
+
 // A folder that is a regular file: reported, the file left as it was.
 TEST_F(BatchExportTest, FolderThatIsAFileIsReported) {
   ASSERT_EQ(ReadTransactionBuffer(fixture::Bytes(DuplicateIdcTransaction())), 1);

@@ -1,5 +1,8 @@
 // The guard every window handler runs behind: an exception is reported, never
 // passed to the event loop. The RAII wait states restore what they changed.
+// It answers whether the handler completed: a caller whose handler assigns its
+// answer sets the failure value itself when it did not, since an initialiser
+// overwritten by a throwing call may not survive optimisation.
 #pragma once
 
 #include <QApplication>
@@ -13,14 +16,16 @@ class QWidget;
 namespace windows {
 
 template <class F>
-void RunGuarded(QWidget* /*window*/, F&& handler) {
+bool RunGuarded(QWidget* /*window*/, F&& handler) {
   try {
     handler();
+    return true;
   } catch (const std::exception& e) {
     nist::ReportError(std::string("Error: ") + e.what());
   } catch (...) {
     nist::ReportError("Error: unexpected failure.");
   }
+  return false;
 }
 
 // The hour-glass cursor for the guard's lifetime.

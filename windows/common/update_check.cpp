@@ -11,18 +11,36 @@ namespace windows {
 
 namespace {
 
+constexpr std::string_view kBlanks = " \t\r\n";
+
+int64_t PartValue(std::string_view part) {
+  int64_t value = 0;
+  auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+  return ec == std::errc() && ptr == part.data() + part.size() ? value : 0;
+}
+
+// Parts are separated by "." and by runs of blanks or line breaks; blanks
+// around a part are dropped, so a reply "6.1\r\n" or a pretty-printed
+// element reads as 6.1.
 std::vector<int64_t> VersionParts(std::string_view text) {
   std::vector<int64_t> parts;
   size_t start = 0;
   for (;;) {
-    const size_t end = text.find_first_of(". ", start);
-    const std::string_view part = text.substr(start, end == std::string_view::npos ? end : end - start);
-    int64_t value = 0;
-    auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (ec != std::errc() || ptr != part.data() + part.size()) value = 0;
-    parts.push_back(value);
-    if (end == std::string_view::npos) break;
-    start = end + 1;
+    const size_t dot = text.find('.', start);
+    std::string_view between = text.substr(start, dot == std::string_view::npos ? dot : dot - start);
+    const size_t first = between.find_first_not_of(kBlanks);
+    between = first == std::string_view::npos ? std::string_view() : between.substr(first);
+    between = between.substr(0, between.find_last_not_of(kBlanks) + 1);
+    // Blanks inside what lies between two dots separate parts too.
+    size_t p = 0;
+    for (;;) {
+      const size_t blank = between.find_first_of(kBlanks, p);
+      parts.push_back(PartValue(between.substr(p, blank == std::string_view::npos ? blank : blank - p)));
+      if (blank == std::string_view::npos) break;
+      p = between.find_first_not_of(kBlanks, blank);
+    }
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
   }
   return parts;
 }

@@ -10,8 +10,9 @@
 namespace windows {
 
 // -1 when own is older than newest, 1 when newer, 0 when equal. Parts are
-// separated by "." or a blank; a part that is no integer, or is missing,
-// counts as 0 ("6.0" equals "6.0.0").
+// separated by "." or by blanks and line breaks, blanks around parts are
+// dropped; a part that is no integer, or is missing, counts as 0 ("6.0"
+// equals "6.0.0", "6.1\r\n" equals "6.1").
 int CompareVersions(std::string_view own, std::string_view newest);
 
 // The text of the first child of the element "version" under the document

@@ -51,13 +51,14 @@ EditResult TMainNISTForm::SetRecordFieldAndRefresh(int record_type, int idc, int
                                                    const std::string& mnemonic, const std::string& value) {
   EditResult result = EditResult::Failed(EditStatus::kRefused);
   WaitState wait(*this);
-  windows::RunGuarded(this, [&] {
+  const bool completed = windows::RunGuarded(this, [&] {
     result = nist::SetRecordField(record_type, idc, field_number, mnemonic, value);
     if (!result.ok()) return;  // reported; the store, and so the pages, are as they were
     if (Page* p = PageOf(record_type)) p->fields_stale = true;
     // A new record is selected by the IDC it was given (header setters answer 1, not the IDC).
     RefreshAfterEdit(record_type, idc == -1 ? result.value : idc);
   });
+  if (!completed) result = EditResult::Failed(EditStatus::kRefused);
   return result;
 }
 
@@ -76,7 +77,7 @@ EditResult TMainNISTForm::SetFingerprintRecordFields(int record_type, int idc, i
                                                      int gca) {
   EditResult result = EditResult::Failed(EditStatus::kRefused);
   WaitState wait(*this);
-  windows::RunGuarded(this, [&] {
+  const bool completed = windows::RunGuarded(this, [&] {
     struct Call {
       int field;
       const char* mnemonic;
@@ -95,6 +96,7 @@ EditResult TMainNISTForm::SetFingerprintRecordFields(int record_type, int idc, i
     // The selection shows the record's new header values in the grid.
     if (changed) RefreshAfterEdit(record_type, idc);
   });
+  if (!completed) result = EditResult::Failed(EditStatus::kRefused);
   return result;
 }
 
@@ -102,7 +104,7 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
                                                int width, int height) {
   EditResult result = EditResult::Failed(EditStatus::kRefused);
   WaitState wait(*this);
-  windows::RunGuarded(this, [&] {
+  const bool completed = windows::RunGuarded(this, [&] {
     const bool xml = nist::CurrentEncoding() == nist::Encoding::kXml;
     const std::string name = FileNameBytes(file_name);
     bool changed = true;
@@ -157,6 +159,7 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
       SelectRecordInTab(record_type, last_inserted_idc_);
     }
   });
+  if (!completed) result = EditResult::Failed(EditStatus::kRefused);
   return result;
 }
 
@@ -181,7 +184,7 @@ void TMainNISTForm::SelectRecordInTab(int record_type, int idc) {
 int TMainNISTForm::DeleteRecordAndRefresh(int record_type, int idc) {
   int result = nist::kNothingDeleted;
   WaitState wait(*this);
-  windows::RunGuarded(this, [&] {
+  const bool completed = windows::RunGuarded(this, [&] {
     result = nist::DeleteRecord(record_type, idc);
     if (result != nist::kRecordDeleted) return;
     Page* p = PageOf(record_type);
@@ -206,5 +209,6 @@ int TMainNISTForm::DeleteRecordAndRefresh(int record_type, int idc) {
     setWindowModified(true);
     UpdateWindowCaption();
   });
+  if (!completed) result = nist::kNothingDeleted;
   return result;
 }

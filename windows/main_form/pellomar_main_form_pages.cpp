@@ -219,14 +219,8 @@ void TMainNISTForm::StringGridClick(int record_type, int field_number) {
   field.text = value ? value : "";
 
   const int row_count = model->Table().RowCount();
-  if (record_type == 2) {
-    // Only the rows up to 99 past the clicked one; refilled also when the
-    // clicked row lies beyond what the list holds.
-    if (field_list_record_type_ != 2 || field_number - 1 >= field.field_list.size())
-      RefillFieldCombo(2, 1, std::min(field_number + 100, row_count));
-  } else if (field_list_record_type_ != record_type) {
-    RefillFieldCombo(record_type, 1, row_count);
-  }
+  // Every row of the grid, the Type-2 grid's thousands too.
+  if (field_list_record_type_ != record_type) RefillFieldCombo(record_type, 1, row_count);
   field.field_list_index = field_number - 1;
   field.record_type = record_type;
   field.idc = idc;

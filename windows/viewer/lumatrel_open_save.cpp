@@ -14,13 +14,13 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <span>
 #include <system_error>
 #include <vector>
 
 #include "image_codecs/binary_image.h"
+#include "image_codecs/binary_image_files.h"
 #include "image_codecs/byte_reader.h"
 #include "image_codecs/codec_api.h"
 #include "image_codecs/codec_image_files.h"
@@ -113,20 +113,10 @@ std::vector<uint8_t> PlanesOf(const QImage& source) {
 // target: an existing file stays whole when anything fails.
 bool WriteThroughTemporary(const std::string& target, const std::function<bool(const std::string&)>& write) {
   const fs::path path(target);
-  fs::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  const std::string extension = path.extension().string();
-  std::string leaf = ".";
-  leaf += path.filename().string();
-  leaf += ".XXXXXX";
-  leaf += extension;
-  const std::string name = (folder / leaf).string();
-  std::vector<char> buffer(name.begin(), name.end());
-  buffer.push_back('\0');
-  const int fd = ::mkstemps(buffer.data(), static_cast<int>(extension.size()));
+  std::string temporary;
+  const int fd = platform::CreateFileBeside(target, path.extension().string(), temporary);
   if (fd < 0) return false;
   ::close(fd);
-  const std::string temporary(buffer.data());
   std::error_code ec;
   bool ok = write(temporary) && fs::exists(temporary, ec);
   if (ok) {
@@ -137,20 +127,16 @@ bool WriteThroughTemporary(const std::string& target, const std::function<bool(c
   return ok;
 }
 
-// The side file of a raw Type-8 file: compression, width and height, one
-// decimal number a line. False when it does not hold three such numbers.
+// The side file of a raw Type-8 file: compression, width and height (or an
+// exported record's text giving them). False when it gives no such values.
 bool ReadSideFile(const std::string& path, int& compression, int& width, int& height) {
-  std::ifstream in(path);
-  long long values[3] = {0, 0, 0};
-  for (long long& v : values) {
-    if (!(in >> v)) return false;
-    in.ignore(1 << 20, '\n');
-  }
-  if (values[0] != 0 && values[0] != 1) return false;
-  if (values[1] < 0 || values[2] < 0 || values[1] > 1 << 30 || values[2] > 1 << 30) return false;
-  compression = int(values[0]);
-  width = int(values[1]);
-  height = int(values[2]);
+  codec::Type8Params params;
+  if (codec::read_type8_side_file(path, params) != codec::SideFileStatus::Ok) return false;
+  if (params.compression != 0 && params.compression != 1) return false;
+  if (params.width < 0 || params.height < 0 || params.width > 1 << 30 || params.height > 1 << 30) return false;
+  compression = params.compression;
+  width = params.width;
+  height = params.height;
   return true;
 }
 

@@ -220,6 +220,10 @@ bool TLumatrelMainForm::FormKeyDown(int key) {
       else
         showMaximized();
       return true;
+    case Qt::Key_F1:
+    case Qt::Key_Help:
+      MenuItemHelpContentsClick();
+      return true;
     case Qt::Key_Left:
     case Qt::Key_PageUp:
     case Qt::Key_Right:

@@ -21,7 +21,12 @@ TEST(UpdateCheck, CompareVersions) {
     int result;
   };
   const Case cases[] = {{"6.0.0", "6.0.0", 0}, {"6.0.0", "5.9", 1},  {"6.0.0", "6.1", -1}, {"6.0", "6.0.0", 0},
-                        {"6.0.9", "6.0.10", -1}, {"6.0.0", "7.", -1}, {"6.x.1", "6.0.1", 0}, {"6 1", "6.0", 1}};
+                        {"6.0.9", "6.0.10", -1}, {"6.0.0", "7.", -1}, {"6.x.1", "6.0.1", 0}, {"6 1", "6.0", 1},
+                        // Line breaks separate parts too, and blanks around parts are dropped.
+                        {"5.1.4", "5.1.5\n", -1}, {"6.0", "6\n", 0}, {"5.9", "6\n", -1}, {"6.0.0", " 6.1", -1},
+                        {"6.0.0", "6.1\r\n", -1}, {"6.1", "6.1\r\n", 0}, {"6.9", "6.10", -1},
+                        {"6.1", "\n    6.1\n  ", 0}, {"6.0.0", "\n    6.1\n  ", -1}, {"6.0.0", "\t6 . 1 ", -1},
+                        {"6.0.0", "6..1", -1}};
   for (const Case& c : cases) EXPECT_EQ(CompareVersions(c.own, c.newest), c.result) << c.own << " " << c.newest;
 }
 
@@ -43,6 +48,7 @@ TEST(UpdateCheck, MessagesForEachAnswer) {
   EXPECT_EQ(r.kind, Kind::Newer);
   EXPECT_EQ(r.message, "Newer version 7 is available for download\nPress OK to download the installer");
   EXPECT_EQ(r.download_url, "https://h.example/index.php?page=download_pellomar");
+  EXPECT_EQ(check("<v>\n  <version>\n    6.0.1\n  </version>\n</v>\n").kind, Kind::Newer);  // pretty-printed
   for (auto bad : {std::optional<std::string>(), std::optional<std::string>("garbage"),
                    std::optional<std::string>("<v><other>1</other></v>"), std::optional<std::string>("<v><version/></v>")}) {
     r = check(bad);

@@ -310,12 +310,18 @@ TEST_F(MainFormTest, RecordPageClicksHandTheSelectionToTheDialogs) {
   EXPECT_EQ(form.SelectedField().record_type, 1);
   EXPECT_EQ(form.SelectedField().field_list.size(), 18);
 
-  // Type-2: the list holds rows up to 99 past the click, refilled when a
-  // later click lies beyond it.
+  // Type-2 as every page: every row of its grid, up to the last, whichever
+  // row was clicked; a later click keeps the list.
+  const int type2_rows = form.GridModel(2)->Table().RowCount();
+  ASSERT_GT(type2_rows, 700);
   form.StringGridClick(2, 5);
-  EXPECT_EQ(form.SelectedField().field_list.size(), 104);
+  const QStringList type2_list = form.SelectedField().field_list;
+  ASSERT_EQ(type2_list.size(), type2_rows - 1);
+  EXPECT_TRUE(type2_list.front().startsWith(QStringLiteral("1, Code = ")));
+  EXPECT_TRUE(type2_list[599].startsWith(QStringLiteral("600, Code = ")));
+  EXPECT_TRUE(type2_list.back().startsWith(QString::number(type2_rows - 1) + QStringLiteral(", Code = ")));
   form.StringGridClick(2, 600);
-  EXPECT_EQ(form.SelectedField().field_list.size(), 699);
+  EXPECT_TRUE(form.SelectedField().field_list.isSharedWith(type2_list));
   EXPECT_EQ(form.SelectedField().field_list_index, 599);
   EXPECT_EQ(form.SelectedField().text, "far");
 

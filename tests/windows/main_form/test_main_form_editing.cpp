@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
+#include <functional>
 #include <stdexcept>
 
 #include "record_layer/query_messages.h"
+#include "record_layer/record_deletion.h"
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
 #include "record_layer/traditional/edit_messages.h"
@@ -85,23 +87,45 @@ TEST_F(MainFormEditingTest, RefusedEditLeavesPagesAndCaption) {
 }
 
 TEST_F(MainFormEditingTest, ExceptionIsReportedAndChangesNothing) {
+  // Each operation's first report throws, as a failing dialog might; the guard
+  // catches it and the operation answers its failure value, whatever the
+  // optimiser made of the value it started from.
+  const QString missing = QString::fromStdString(dir_.File("none.raw"));
+  struct Case {
+    const char* operation;
+    std::function<int(TMainNISTForm&)> answer;  // the edit's status, or the deletion's result
+    int failure;
+  };
+  const auto status = [](const nist::EditResult& r) { return static_cast<int>(r.status); };
+  const Case cases[] = {
+      {"field edit", [&](TMainNISTForm& f) { return status(f.SetRecordFieldAndRefresh(2, 4, 18, "", "A\x1D" "B")); },
+       static_cast<int>(EditStatus::kRefused)},
+      {"fingerprint fields",
+       [&](TMainNISTForm& f) { return status(f.SetFingerprintRecordFields(4, 1, 0, 1, 255, 255, 255, 255, 255, 1, 16, 8, 1)); },
+       static_cast<int>(EditStatus::kRefused)},
+      {"insertion", [&](TMainNISTForm& f) { return status(f.InsertRecordFromFile(8, -1, missing, 0, 8, 8)); },
+       static_cast<int>(EditStatus::kRefused)},
+      {"deletion", [](TMainNISTForm& f) { return f.DeleteRecordAndRefresh(4, 1); }, nist::kNothingDeleted},
+  };
   const std::string before = Bytes();
-  // The refusal's report throws, as a failing dialog might; the guard catches it.
-  bool thrown = false;
-  std::vector<std::string> reported;
-  fixture::ErrorSinkScope sink([&](const std::string& message) {
-    if (!thrown) {
-      thrown = true;
-      throw std::runtime_error("dialog failed");
-    }
-    reported.push_back(message);
-  });
-  const nist::EditResult r = form_->SetRecordFieldAndRefresh(2, 4, 18, "", "A\x1D" "B");
-  EXPECT_FALSE(r.ok());
-  EXPECT_EQ(reported, std::vector<std::string>{"Error: dialog failed"});
-  EXPECT_EQ(Bytes(), before);
-  EXPECT_EQ(wtest::ShownCaption(*form_), caption_);
-  EXPECT_TRUE(ControlsBack());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    bool thrown = false;
+    std::vector<std::string> reported;
+    fixture::ErrorSinkScope sink([&](const std::string& message) {
+      if (!thrown) {
+        thrown = true;
+        throw std::runtime_error("dialog failed");
+      }
+      reported.push_back(message);
+    });
+    EXPECT_EQ(c.answer(*form_), c.failure);
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(reported, std::vector<std::string>{"Error: dialog failed"});
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(wtest::ShownCaption(*form_), caption_);
+    EXPECT_TRUE(ControlsBack());
+  }
 }
 
 TEST_F(MainFormEditingTest, NewEmptyRecordIsSelectedOnItsPage) {

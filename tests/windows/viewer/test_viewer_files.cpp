@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "image_codecs/byte_reader.h"
 #include "image_codecs/codec_api.h"
 #include "viewer_test_support.h"
@@ -208,6 +210,43 @@ TEST_F(ViewerFiles, FailedSaveKeepsTheExistingFile) {
   for (const auto& e : fs::directory_iterator(dir_.File("out"))) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"keep.bin", "keep.wsq", "taken.png"}));
+}
+
+// A saved file gets the mode any new file gets under the user's umask; a
+// replaced file keeps its own. Each writer path: the platform's writer, the
+// codec library's, a whole buffer, and the raw Type-8 pair.
+TEST_F(ViewerFiles, SavedFilesGetTheUsualModeAndReplacedFilesKeepTheirs) {
+  struct UmaskScope {
+    mode_t previous = ::umask(027);
+    ~UmaskScope() { ::umask(previous); }
+  } umask_scope;
+  const auto mode = [&](const char* name) { return fs::status(dir_.File(name)).permissions() & fs::perms::all; };
+  using P = fs::perms;
+  const P fresh = P::owner_read | P::owner_write | P::group_read;     // 0666 under umask 027
+  const P own = P::owner_read | P::owner_write | P::others_read;      // a mode the umask would not give
+  struct Row {
+    const char* name;
+    int code;
+    const char* side;  // the side file written with it, or nullptr
+  };
+  const Row rows[] = {{"m.png", 4, nullptr}, {"m.tga", 7, nullptr}, {"m.pnm", 4, nullptr}, {"m.bin", 13, "m.txt"}};
+  Hold(ColourImage(9, 5));
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(V().SaveFile(Path(r.name), r.code));
+    EXPECT_EQ(mode(r.name), fresh);
+    if (r.side) {
+      EXPECT_EQ(mode(r.side), fresh);
+    }
+    fs::permissions(dir_.File(r.name), own);
+    if (r.side) fs::permissions(dir_.File(r.side), own);
+    ASSERT_TRUE(V().SaveFile(Path(r.name), r.code));
+    EXPECT_EQ(mode(r.name), own);
+    if (r.side) {
+      EXPECT_EQ(mode(r.side), own);
+    }
+  }
+  EXPECT_TRUE(ui_->messages.empty());
 }
 
 TEST_F(ViewerFiles, SavingAnEmptyImageIsRefused) {

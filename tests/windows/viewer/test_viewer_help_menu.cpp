@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <fstream>
 
 #include "image_codecs/codec_api.h"
@@ -117,6 +118,21 @@ TEST_F(HelpMenuTest, AboutPageAndKeyHelp) {
   Trigger("MenuItemHelpContents");
   ASSERT_EQ(url_ui_->messages.size(), 1u);
   EXPECT_TRUE(url_ui_->messages[0].text.startsWith(QStringLiteral("To open image press \u201cO\u201d key.")));
+}
+
+TEST_F(HelpMenuTest, HelpKeysShowTheKeyHelpOnTheImagePageOnly) {
+  for (const Qt::Key key : {Qt::Key_F1, Qt::Key_Help}) {
+    SCOPED_TRACE(key);
+    V().PageControl()->setCurrentWidget(V().findChild<QWidget*>("TabSheetImage"));
+    url_ui_->messages.clear();
+    QTest::keyClick(&V(), key);
+    ASSERT_EQ(url_ui_->messages.size(), 1u);
+    EXPECT_EQ(url_ui_->messages[0].text, viewer::KeyHelpText());
+    Trigger("MenuFileConverter");  // another page: the key does nothing there
+    url_ui_->messages.clear();
+    QTest::keyClick(&V(), key);
+    EXPECT_TRUE(url_ui_->messages.empty());
+  }
 }
 
 TEST_F(HelpMenuTest, WsqThroughMemoryStreamsTurnsTheImage) {

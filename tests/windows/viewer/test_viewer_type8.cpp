@@ -11,9 +11,11 @@
 
 #include "image_codecs/binary_image.h"
 #include "image_codecs/binary_image_files.h"
+#include "record_layer/batch_export.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_file.h"
+#include "support/transaction_builder.h"
 #include "viewer_test_support.h"
 
 namespace {
@@ -156,6 +158,66 @@ TEST_F(Type8PageTest, BothFormsSavedAndOpenedAgain) {
     EXPECT_EQ(Edit("NISTType8WidthEdit")->text(), QStringLiteral("203"));
     EXPECT_EQ(Combo()->currentIndex(), form);
     EXPECT_TRUE(vtest::SamePixels(V().SourceBitmap(), picture)) << form;
+  }
+}
+
+// A Type-8 record exported by the batch export ("type8_<IDC>.bin", with the
+// record's text as "type8_<IDC>.txt") opens at the record's size and
+// compression in the viewer and on the page, as its data with a plain side
+// file do.
+TEST_F(Type8PageTest, ExportedRecordOpensInTheViewerAndOnThePage) {
+  const int w = 64, h = 16;
+  std::vector<uint8_t> grey(size_t(w * h), 255);
+  for (int x = 8; x < 40; ++x) grey[size_t(5 * w + x)] = 0;
+  std::vector<uint8_t> raw, fax;
+  ASSERT_EQ(codec::pack_type8_image(grey, w, h, raw), 1);
+  ASSERT_EQ(codec::encode_type8_image(grey, w, h, fax), 1);
+  ASSERT_LT(fax.size(), raw.size());  // so the page warns of no larger file
+  const auto header = [&](int idc, int srt) {
+    return std::string{char(idc), 0, char(srt), 0} + fixture::BigEndian(w, 2) + fixture::BigEndian(h, 2);
+  };
+  const fs::path folder = dir_.File("export");
+  {
+    nist::TransactionStore store;
+    nist::StoreScope scope(store);
+    store.show_error_messages = false;
+    const std::string transaction = fixture::TransactionBuilder()
+                                        .Raw(8, 1, fixture::FixedRecord(header(1, 0), std::string(raw.begin(), raw.end())))
+                                        .Raw(8, 2, fixture::FixedRecord(header(2, 1), std::string(fax.begin(), fax.end())))
+                                        .BuildString();
+    ASSERT_EQ(nist::ReadTransactionBuffer(fixture::Bytes(transaction)), 1) << store.last_error;
+    ASSERT_TRUE(nist::ExtractTransactionToFolder(folder.string()).Complete()) << store.last_error;
+  }
+  V().findChild<QCheckBox*>("DetectCompressionCheckBox")->setChecked(false);
+  for (const int srt : {0, 1}) {
+    SCOPED_TRACE(srt);
+    const std::string stem = "type8_" + std::to_string(srt + 1);
+    const std::string bin = (folder / (stem + ".bin")).string();
+    ASSERT_TRUE(fs::exists(folder / (stem + ".txt")));
+    // The same data beside a plain side file: what the pair must show.
+    const std::string plain = dir_.File("plain.bin");
+    fs::copy_file(bin, plain, fs::copy_options::overwrite_existing);
+    fixture::WriteFile(dir_.File("plain.txt"), codec::type8_side_file_text({srt, w, h}));
+    ASSERT_TRUE(V().OpenFile(QString::fromStdString(plain)));
+    const QImage expected = V().SourceBitmap();
+    ASSERT_EQ(expected.size(), QSize(w, h));
+
+    V().ShowHandedOverImage(QImage(), QString());
+    ui_->messages.clear();
+    EXPECT_TRUE(V().OpenFile(QString::fromStdString(bin)));
+    EXPECT_EQ(Texts(), QStringList());
+    EXPECT_TRUE(vtest::SamePixels(V().SourceBitmap(), expected));
+
+    // The page: the record's values replace what the page shows.
+    V().ShowHandedOverImage(QImage(), QString());
+    SetSize(1, 1);
+    Combo()->setCurrentIndex(1 - srt);
+    Open(bin);
+    EXPECT_EQ(Texts(), QStringList());
+    EXPECT_EQ(Edit("NISTType8WidthEdit")->text(), QString::number(w));
+    EXPECT_EQ(Edit("NISTType8HeightEdit")->text(), QString::number(h));
+    EXPECT_EQ(Combo()->currentIndex(), srt);
+    EXPECT_TRUE(vtest::SamePixels(V().SourceBitmap(), expected));
   }
 }
 
