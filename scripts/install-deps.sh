@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libpugixml-dev libopenjp2-7-dev libjpeg-dev libpng-dev libtiff-dev libgif-dev
-  libjpeg-tools clang libclang-rt-dev libfuzzer-14-dev libxml2-utils)
+  libjpeg-tools libxml2-utils clang libclang-rt-dev libfuzzer-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
