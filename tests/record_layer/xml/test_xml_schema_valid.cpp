@@ -288,6 +288,43 @@ TEST_F(XmlCreatedElementsTest, RefusalsLeaveTheDocumentByteIdentical) {
   EXPECT_EQ(XmlDeleteRecord(8, t8), kNothingDeleted);
 }
 
+// Data and file references that earlier documents keep where the schemas
+// do not put them still read; a new image leaves one image, where the
+// schemas put it.
+TEST_F(XmlCreatedElementsTest, EarlierPlacesStillReadAndANewImageReplacesThem) {
+  using fixture::Xml;
+  const std::string old_data = Xml("nc:BinaryBase64Object", "AQID");  // 3 bytes
+  ASSERT_TRUE(fixture::OpenXml(fixture::XmlPackage(
+      Xml("itl:PackageInformationRecord", Xml("biom:RecordCategoryCode", "1")) +
+      Xml("itl:PackageNonPhotographicImageryRecord",
+          fixture::XmlRecordHeader("22", "1") + Xml("biom:NonPhotographicImageryDetail", old_data)) +
+      Xml("itl:PackageVoiceDataRecord", fixture::XmlRecordHeader("11", "2") + Xml("biom:SourceRepresentation", old_data)) +
+      Xml("itl:PackageFingerprintImageRecord",
+          fixture::XmlRecordHeader("14", "3") + Xml("biom:SourceExternalFileReferenceText", "old.wsq") +
+          Xml("biom:FingerImpressionImage", old_data)))));
+  for (auto [type, idc] : {std::pair{22, 1}, std::pair{11, 2}, std::pair{14, 3}})
+    EXPECT_EQ(Record(type, idc)->image_length, 3) << type;
+  EXPECT_EQ(Record(14, 3)->field_table.Value(994), "old.wsq");
+  auto old_images = [this] {
+    const std::string text = Saved();
+    size_t n = 0;
+    for (size_t at = text.find(">AQID<"); at != std::string::npos; at = text.find(">AQID<", at + 1)) ++n;
+    return n;
+  };
+  const uint8_t bytes[] = {1, 2, 3, 4, 5};
+  size_t left = 3;
+  for (auto [type, idc] : {std::pair{22, 1}, std::pair{11, 2}}) {
+    SCOPED_TRACE(type);
+    ASSERT_TRUE(XmlPutBinaryData(type, idc, bytes, 5, "", 0, 0, 0).ok()) << S().last_error;
+    EXPECT_EQ(Record(type, idc)->image_length, 5);
+    EXPECT_EQ(old_images(), --left);  // the old data went
+  }
+  // The reference set anew goes into the image element, and is the one read.
+  EXPECT_EQ(XmlSetRecordField(14, 3, 994, "", "new.wsq"), 3);
+  EXPECT_EQ(Record(14, 3)->field_table.Value(994), "new.wsq");
+  EXPECT_TRUE(Root().last_child().first_element_by_path("biom:FingerImpressionImage/biom:SourceExternalFileReferenceText"));
+}
+
 TEST_F(XmlCreatedElementsTest, CarriageReturnsAndBlanksSurviveSaveAndReopen) {
   ASSERT_EQ(NewXmlTransaction(), 1);
   const int t2 = XmlSetRecordField(2, -1, 9, "", "a\r\nb\rc");
