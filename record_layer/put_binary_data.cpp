@@ -30,8 +30,8 @@ constexpr XmlImageFileInserter kXmlInsertImageFile = XmlInsertImageFile;
 constexpr XmlBinaryDataPutter kXmlPutBinaryData = XmlPutBinaryData;
 
 template <int RecordType>
-EditResult TaggedWriter(int idc, const uint8_t* data, int64_t count, std::string_view label, int hll, int vll) {
-  return PutTaggedBinaryData(RecordType, idc, data, count, label, hll, vll);
+EditResult TaggedWriter(int idc, const uint8_t* data, int64_t count, std::string_view label, int hll, int vll, int ppi) {
+  return PutTaggedBinaryData(RecordType, idc, data, count, label, hll, vll, ppi);
 }
 
 struct TaggedWriterRow {
@@ -113,7 +113,7 @@ std::optional<LineLengths> MeasureImageData(std::string_view designation, std::s
       break;
   }
   if (!measured) return given;
-  return LineLengths{measured->width, measured->height};
+  return LineLengths{measured->width, measured->height, measured->ppi};
 }
 
 EditResult PutBinaryData(int record_type, int idc, const uint8_t* data, int64_t count, std::string_view label,
@@ -133,6 +133,7 @@ EditResult PutBinaryData(int record_type, int idc, const uint8_t* data, int64_t 
     return Refuse(EditStatus::kRefused, "Error: " + type_name + " cannot contain binary data field");
 
   const std::string designation = code != -1 ? std::to_string(code) : std::string(label);
+  int ppi = -1;
   if (!data) {
     code = hll = vll = 0;
     count = 0;
@@ -146,15 +147,17 @@ EditResult PutBinaryData(int record_type, int idc, const uint8_t* data, int64_t 
                     "Error: grayscale compression algorithm is unknown\nUnable to Insert " + type_name + " Record");
     hll = s.measure_image_dimensions == 1 ? measured->hll : 0;
     vll = s.measure_image_dimensions == 1 ? measured->vll : 0;
+    if (s.measure_image_dimensions == 1) ppi = measured->ppi;
   }
 
-  s.create_record_objects[static_cast<size_t>(info->slot)] = true;
+  // The writers mark the type's objects for rebuilding when they commit: a
+  // refused write leaves the next edit's re-read as it was.
   if (fixed_layout) {
     // A compression named by its label is written as its code.
     if (code == -1) code = CompressionCodeOfDesignation(label).value_or(-1);
     return PutFixedLayoutBinaryData(record_type, idc, data, count, code, hll, vll);
   }
-  return tagged_writer(idc, data, count, label, hll, vll);
+  return tagged_writer(idc, data, count, label, hll, vll, ppi);
 }
 
 EditResult InsertImageFile(int record_type, int idc, std::string_view file_name) {

@@ -69,8 +69,11 @@ ReplaceCandidates PrepareReplaceCandidates(int item_index) {
     }
   } else if (type != 0 && s.Present(type)) {
     AddIdcs(s, type, c.idcs, false);
-    // A Type-2 record is always inserted as a new one.
+    // A Type-2 record is always inserted as a new one: the replace choice is
+    // not offered, and not left checked from another type either, where the
+    // list would offer a replacement the insertion never makes.
     c.show_replace_choice = type != 2;
+    c.insert_new_checked = type == 2;
   } else {
     c.insert_new_checked = true;
   }

@@ -126,6 +126,8 @@ void DropObjectsBeyondRecordIndex() {
 void ClearTransactionState() {
   TransactionStore& s = Store();
   s.minutiae_table_present = false;
+  s.read_records_end = 0;
+  s.read_every_listed_record = false;
   s.measure_image_dimensions = 1;
 
   s.record_present[TypeSlot(1)] = false;

@@ -126,6 +126,10 @@ struct TransactionStore {
   bool minutiae_table_present = false;
   int measure_image_dimensions = 1;
   int highest_idc = 0;
+  // What the last traditional read got through: the end of the last record
+  // it read whole, and whether that was every record CNT lists.
+  int64_t read_records_end = 0;
+  bool read_every_listed_record = false;
 
   // State of the query interface: the last search by IDC, the text the last
   // field query answered (valid until the next one) and the caches.

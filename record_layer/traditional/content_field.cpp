@@ -88,6 +88,31 @@ bool IsListedInContentField(int record_type, int idc) {
   return false;
 }
 
+bool NamesExistingRecord(int record_type, int idc) {
+  if (idc < 0) return false;
+  if (IsListedInContentField(record_type, idc)) return true;
+  // The lookup the edits make: an IDC text that is no number reads as 1.
+  for (const auto& record : Store().List(record_type))
+    if (IntegerOr(record->IDC, 1) == idc) return true;
+  return false;
+}
+
+int64_t EndOfListedRecords() {
+  const TransactionStore& s = Store();
+  return s.read_every_listed_record && s.read_records_end <= s.buffer_length ? s.read_records_end : s.buffer_length;
+}
+
+bool RecordEndIsConfirmed(const NistRecord& record) {
+  const TransactionStore& s = Store();
+  const int64_t end = record.record_end;
+  if (record.record_start < 0 || end <= record.record_start || end > s.buffer_length) return false;
+  // A record cut short by the end of the buffer holds nothing of another.
+  if (end == s.buffer_length) return true;
+  if (end != record.record_start + int64_t{record.LEN}) return false;
+  // The read went on from its end through the next record, or it is the last listed.
+  return end < s.read_records_end || (end == s.read_records_end && s.read_every_listed_record);
+}
+
 int64_t NextIdcFromContentField() {
   const std::vector<ContentEntry> entries = ReadContentEntries(Store().type1_cnt);
   int64_t highest = -1;
@@ -179,12 +204,17 @@ EditStatus CommitNewRecord(int record_type, int idc, std::string_view record_byt
     return EditStatus::kTooLarge;
   }
   const std::string len_text = std::to_string(new_len);
+  const int64_t at = EndOfListedRecords();
   const ByteSplice splices[] = {
       {m0, m1 - 1, len_text},
       {m2, m3, cnt_text},
-      {s.buffer_length, s.buffer_length, record_bytes},
+      {at, at, record_bytes},
   };
-  const EditStatus status = RebuildTransaction(splices, record_type);
+  // Type-1 grows by the new LEN digits and CNT entry: the record lands that much further on.
+  const int64_t start = at + static_cast<int64_t>(len_text.size()) - (m1 - 1 - m0) +
+                        static_cast<int64_t>(cnt_text.size()) - (m3 - m2);
+  const WrittenRecord written{record_type, start, start + static_cast<int64_t>(record_bytes.size())};
+  const EditStatus status = RebuildTransaction(splices, record_type, written);
   if (status == EditStatus::kDone) s.highest_idc = idc;
   return status;
 }

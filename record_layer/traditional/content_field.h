@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "record_layer/edit_result.h"
+#include "record_layer/record.h"
 
 namespace nist {
 
@@ -33,6 +34,26 @@ std::vector<ContentEntry> ReadContentEntries(std::string_view cnt);
 // so "01" is 1). Pure: reads type1_cnt as last read.
 bool IsListedInContentField(int record_type, int idc);
 
+// Whether an edit of the type and IDC changes an existing record: CNT lists
+// the pair, or a record of the type has the IDC in its own IDC field (read as
+// the record lookup reads it). Files whose CNT and IDC fields disagree are
+// edited in the record the caller names, never given a second one. False
+// for a negative IDC. Pure.
+bool NamesExistingRecord(int record_type, int idc);
+
+// Just past the last record CNT lists, when the last read read every one of
+// them; otherwise the end of the buffer. Bytes behind it (a stray separator
+// some files end with) belong to no record: a new record goes in front of
+// them, and they stay at the end. Pure.
+int64_t EndOfListedRecords();
+
+// Whether the record's LEN gives its real extent as far as the read can
+// tell: its end is LEN bytes from its start, and another record was read
+// beginning there, or it is the last of the records CNT lists; or it ends at
+// the end of the buffer (cut short there or not), so that no other record
+// lies behind it. Pure.
+bool RecordEndIsConfirmed(const NistRecord& record);
+
 // The highest IDC CNT lists besides the Type-1 entry, plus 1 (0 when CNT
 // lists nothing but Type-1). Pure.
 int64_t NextIdcFromContentField();
@@ -42,8 +63,8 @@ int64_t NextIdcFromContentField();
 // record of Type 4, 13, 14, 15 or 19 it belongs to (or the next IDC when a
 // Type-9 record has it already). Refused (reported, nothing changed): a
 // Type-9 IDC that links to no record (kNotFound), an IDC above 255
-// (kTooLarge). Callers ask IsListedInContentField first: a listed type and
-// IDC is an existing record to change.
+// (kTooLarge). Callers ask NamesExistingRecord first: an existing record is
+// changed, never given a second one.
 EditResult NextRecordIdc(int record_type, int idc);
 
 // The CNT value with an entry for (record_type, idc) added at its end and
@@ -53,10 +74,11 @@ std::string ContentFieldWithEntry(std::string_view cnt, int record_type, int idc
 
 // Commits a new record: Type-1 with CNT rebuilt by ContentFieldWithEntry
 // (its LEN by the LEN rule, the byte that ended CNT kept), the rest of the
-// transaction unchanged, and record_bytes appended, in one buffer, swapped
-// in once and re-read with the type's objects built anew. Sets highest_idc
-// to idc. Answers the edit's status (kTooLarge for a Type-1 record beyond
-// the largest LEN); on failure nothing has changed.
+// transaction unchanged, and record_bytes put at EndOfListedRecords, in one
+// buffer, swapped in once and re-read with the type's objects built anew.
+// Sets highest_idc to idc. Answers the edit's status (kTooLarge for a Type-1
+// record beyond the largest LEN, kRefused when the re-read cannot read the
+// new record); on failure nothing has changed.
 EditStatus CommitNewRecord(int record_type, int idc, std::string_view record_bytes);
 
 }  // namespace nist

@@ -64,6 +64,14 @@ inline std::string RecordNotReadable(int record_type) {
          TypeName(record_type) + " Record Field";
 }
 
+// The re-read after an edit did not find the record the edit wrote (the
+// edit is undone).
+inline std::string RecordNotReadBack(int record_type) {
+  return "Error: the " + TypeName(record_type) +
+         " record written could not be read back from the NIST file, so the edit was undone.\nUnable to Insert " +
+         TypeName(record_type) + " Record";
+}
+
 // New IDC of a minutiae record: the image record it links to.
 inline std::string Type9LinkNotFound(int idc) {
   return "Error: Type-4 or Type-9 or Type-13 or Type-14 or Type-15 or Type-19\n"

@@ -2,6 +2,7 @@
 // re-read, and the small pieces every editor builds its edit from.
 #include "record_layer/traditional/edit_protocol.h"
 
+#include <algorithm>
 #include <new>
 
 #include "record_layer/numbers.h"
@@ -66,6 +67,74 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
   return EditStatus::kDone;
 }
 
+namespace {
+
+// Whether the last read read the record where the edit wrote it.
+bool WasReadAt(const WrittenRecord& written) {
+  const TransactionStore& s = Store();
+  // Type-1 counts as read when its LEN was: a field outside its table is reported, not fatal.
+  if (written.record_type == 1) return written.start == 0 && s.type1_len == written.end;
+  for (const auto& record : s.List(written.record_type))
+    if (record->record_start == written.start && record->record_end == written.end) return true;
+  return false;
+}
+
+}  // namespace
+
+EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type, const WrittenRecord& written) {
+  TransactionStore& s = Store();
+  // What each splice replaces, to be put back when the edit is undone.
+  std::vector<std::string> replaced;
+  replaced.reserve(splices.size());
+  for (const ByteSplice& splice : splices) {
+    const bool inside = splice.start >= 0 && splice.start <= splice.end && splice.end <= s.buffer_length;
+    replaced.emplace_back(inside ? std::string(reinterpret_cast<const char*>(s.Bytes() + splice.start),
+                                               static_cast<size_t>(splice.end - splice.start))
+                                 : std::string());
+  }
+  // The objects the re-read would release are kept aside instead, so an
+  // undone edit gives them back with their decoded images.
+  const int slot = TypeSlot(recreate_type);
+  const auto index = static_cast<size_t>(std::max(slot, 0));
+  RecordList kept;
+  NistRecord* kept_current = nullptr;
+  const bool kept_images = s.images_created[index];
+  auto put_back = [&] {
+    if (slot <= 0) return;
+    s.record_lists[index] = std::move(kept);
+    s.current_record_object[index] = kept_current;
+    s.images_created[index] = kept_images;
+    s.create_record_objects[index] = false;
+  };
+  if (slot > 0) {
+    kept = std::move(s.record_lists[index]);
+    s.record_lists[index].clear();
+    kept_current = s.current_record_object[index];
+  }
+  const EditStatus status = RebuildTransaction(splices, recreate_type);
+  if (status != EditStatus::kDone) {
+    put_back();
+    return status;
+  }
+  if (WasReadAt(written)) return EditStatus::kDone;
+
+  // Where each splice's bytes now stand: shifted by what the splices before it changed.
+  std::vector<ByteSplice> undo;
+  undo.reserve(splices.size());
+  int64_t shift = 0;
+  for (size_t i = 0; i < splices.size(); ++i) {
+    const int64_t start = splices[i].start + shift;
+    const auto size = static_cast<int64_t>(splices[i].bytes.size());
+    undo.push_back({start, start + size, replaced[i]});
+    shift += size - (splices[i].end - splices[i].start);
+  }
+  put_back();
+  const EditStatus undone = RebuildTransaction(undo);
+  // Last, so that it is what last_error holds after the reader's own reports.
+  ReportError(edit_messages::RecordNotReadBack(written.record_type));
+  return undone == EditStatus::kDone ? EditStatus::kRefused : undone;
+}
+
 int DecimalDigits(int64_t value) {
   int digits = 1;
   while (value >= 10) {
@@ -118,7 +187,7 @@ std::string IdcText(int idc) {
 
 TaggedRecordPlace Type1Place() {
   const TransactionStore& s = Store();
-  return {1, s.type1_len, s.type1_marks[0], s.type1_marks[1]};
+  return {1, 0, s.type1_len, s.type1_marks[0], s.type1_marks[1]};
 }
 
 FieldPlace Type1FieldPlace(int field) {
@@ -129,7 +198,7 @@ FieldPlace Type1FieldPlace(int field) {
 }
 
 TaggedRecordPlace RecordPlace(const NistRecord& record) {
-  return {record.record_type, record.LEN, record.FieldStart(1), record.FieldEnd(1)};
+  return {record.record_type, record.record_start, record.LEN, record.FieldStart(1), record.FieldEnd(1)};
 }
 
 FieldPlace RecordFieldPlace(const NistRecord& record, int field) {
@@ -178,7 +247,7 @@ EditStatus SpliceTaggedField(const TaggedRecordPlace& record, int field, const F
       {record.len_start, len_separator, len_text},
       {start, end, text},
   };
-  return RebuildTransaction(splices);
+  return RebuildTransaction(splices, 0, {record.record_type, record.record_start, record.record_start + new_len});
 }
 
 bool CheckFieldValue(int record_type, int field, std::string_view value) {
@@ -188,8 +257,12 @@ bool CheckFieldValue(int record_type, int field, std::string_view value) {
 }
 
 std::string BuildTaggedRecord(int record_type, int idc, std::span<const TaggedField> fields) {
+  return BuildTaggedRecord(record_type, IdcText(idc), fields);
+}
+
+std::string BuildTaggedRecord(int record_type, std::string_view idc_text, std::span<const TaggedField> fields) {
   const std::string first_tag = FieldTag(record_type, 1);
-  const std::string idc_field = FieldTag(record_type, 2) + IdcText(idc);
+  const std::string idc_field = FieldTag(record_type, 2) + std::string(idc_text);
   // Sized first, so that a large data field is copied once.
   int64_t b = static_cast<int64_t>(first_tag.size() + 1 + idc_field.size() + 1);
   std::vector<std::string> tags;
@@ -221,7 +294,9 @@ EditStatus ReplaceRecordBytes(const NistRecord& record, std::string_view bytes) 
     return EditStatus::kRefused;
   }
   const ByteSplice splice{record.record_start, record.record_end, bytes};
-  return RebuildTransaction(std::span<const ByteSplice>(&splice, 1), record.record_type);
+  const WrittenRecord written{record.record_type, record.record_start,
+                              record.record_start + static_cast<int64_t>(bytes.size())};
+  return RebuildTransaction(std::span<const ByteSplice>(&splice, 1), record.record_type, written);
 }
 
 }  // namespace nist

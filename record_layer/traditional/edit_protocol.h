@@ -49,6 +49,20 @@ struct ByteSplice {
 // be had (reported); in every failure nothing has changed.
 EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type = 0);
 
+// The record an edit writes, where it stands in the next transaction
+// ([start, end), Type-1 included).
+struct WrittenRecord {
+  int record_type = 0;
+  int64_t start = 0;
+  int64_t end = 0;
+};
+// RebuildTransaction, then the re-read must have read the written record
+// where it stands; when it has not, the replaced bytes are put back, the
+// objects of recreate_type kept from before are put back too (their decoded
+// images with them), the previous transaction is read again and the edit is
+// kRefused (reported): no edit answers success for bytes it cannot read back.
+EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type, const WrittenRecord& written);
+
 // ---- The LEN rule: LEN counts every byte of its record, its own digits too ----
 
 // Decimal digits of a non-negative number (1 for 0).
@@ -76,6 +90,7 @@ std::string IdcText(int idc);
 
 struct TaggedRecordPlace {
   int record_type = 0;
+  int64_t record_start = 0;
   int64_t len = 0;        // the LEN as read
   int64_t len_start = 0;  // first digit of LEN's value
   int64_t len_end = 0;    // just past LEN's separator
@@ -127,6 +142,8 @@ struct TaggedField {
   std::string_view value;
 };
 std::string BuildTaggedRecord(int record_type, int idc, std::span<const TaggedField> fields);
+// The same with field 2 holding the IDC text as given.
+std::string BuildTaggedRecord(int record_type, std::string_view idc_text, std::span<const TaggedField> fields);
 // Replaces the bytes of one record (record_start .. record_end) and rebuilds;
 // CNT is unchanged, so the new bytes must carry the same IDC. The type's
 // objects are built anew, so a replaced image is decoded again.

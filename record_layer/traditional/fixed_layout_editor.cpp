@@ -297,14 +297,19 @@ EditResult PutFixedLayoutBinaryData(int record_type, int idc, const uint8_t* dat
   FixedLayoutImage values{idc, {}, compression, hll, vll};
   if (data && count > 0) values.image = std::span<const uint8_t>(data, static_cast<size_t>(count));
 
-  const bool replace = idc >= 0 && IsListedInContentField(record_type, idc);
+  const bool replace = NamesExistingRecord(record_type, idc);
   if (replace) {
     if (auto problem = FixedLayoutRecordProblem(record_type, values)) return Refuse(EditStatus::kRefused, *problem);
     const NistRecord* record = FindRecordByIdc(record_type, idc);
     if (!record) return Refuse(EditStatus::kNotFound, IdcNotFound(record_type, idc));
+    // Bytes past a LEN that overstates the record belong to the next one.
+    if (!RecordEndIsConfirmed(*record))
+      return Refuse(EditStatus::kRefused, "Error: " + TypeName(record_type) + " record with IDC " + record->IDC +
+                                              ": its LEN (" + std::to_string(record->LEN) +
+                                              ") is not the record's length in the NIST file, so it cannot be "
+                                              "replaced." +
+                                              InsertLine(record_type));
     const std::vector<uint8_t> bytes = BuildFixedLayoutRecord(record_type, values);
-    // The reader ends a record cut short at the end of the buffer, so the
-    // span replaced never runs past it.
     const EditStatus status =
         ReplaceRecordBytes(*record, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return status == EditStatus::kDone ? EditResult::Done(idc) : EditResult::Failed(status);
@@ -343,6 +348,15 @@ EditResult PutType8BinaryData(int idc, const uint8_t* data, int64_t count, int c
 }
 
 // ---- The setters ----
+
+std::optional<std::string> FixedLayoutFieldValueProblem(int record_type, int field_number, std::string_view mnemonic,
+                                                        std::string_view value) {
+  const SettableField* field = ChooseField(record_type, field_number, mnemonic);
+  if (!field) return FieldInvalid(record_type);
+  Converted converted = Convert(record_type, *field, value);
+  if (!converted.problem.empty()) return std::move(converted.problem);
+  return std::nullopt;
+}
 
 EditResult SetFixedLayoutRecordField(int record_type, int idc, int field_number, std::string_view mnemonic,
                                      std::string_view value) {

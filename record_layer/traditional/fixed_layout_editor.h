@@ -47,6 +47,13 @@ EditResult PutType8BinaryData(int idc, const uint8_t* data, int64_t count, int c
 EditResult PutFixedLayoutBinaryData(int record_type, int idc, const uint8_t* data, int64_t count, int compression, int hll,
                              int vll);
 
+// The refusal the header setter gives the field and value for what they
+// are (a field it does not know, a value the field cannot hold), or nullopt
+// when the setter would take them: a caller checks a follow-up setting
+// before it writes anything.
+std::optional<std::string> FixedLayoutFieldValueProblem(int record_type, int field_number, std::string_view mnemonic,
+                                                        std::string_view value);
+
 // The header setters: the field named by number (empty mnemonic) or by
 // mnemonic (number -1) is patched in the transaction bytes, the record's
 // text copy and its table row; nothing moves and nothing is re-read. Value 1

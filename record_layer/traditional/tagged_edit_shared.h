@@ -8,6 +8,7 @@
 
 #include "record_layer/edit_result.h"
 #include "record_layer/field_table.h"
+#include "record_layer/record.h"
 
 namespace nist::tagged_edit {
 
@@ -58,6 +59,13 @@ const FieldCatalogue* EditCatalogue(int record_type);
 // 1 (LEN, which the editor writes itself) with the field number as given,
 // row 2 because CNT lists the record by its IDC.
 std::string RowRefusal(int record_type, int row, int32_t field_number_argument);
+
+// The end of the last field the reader met (just past its separator).
+int64_t LastFieldEnd(const NistRecord& record);
+// The refusal of a record no edit can rebuild, or "": only LEN's tag stands
+// before LEN's value, and LEN counts exactly the bytes up to the FS that
+// ends the record, inside the buffer (data, when present, past the fields).
+std::string FramingRefusal(int record_type, const NistRecord& record);
 
 // The named members' texts (nullptr reads as empty) and answers (0 when refused).
 inline std::string_view TextOf(const char* text) { return text ? std::string_view(text) : std::string_view(); }

@@ -29,6 +29,34 @@ std::string RowRefusal(int record_type, int row, int32_t field_number_argument) 
   return {};
 }
 
+// The end of the last field the reader met (just past its separator).
+int64_t LastFieldEnd(const NistRecord& record) {
+  return record.field_end.empty() ? 0 : *std::max_element(record.field_end.begin(), record.field_end.end());
+}
+
+std::string FramingRefusal(int record_type, const NistRecord& record) {
+  const TransactionStore& s = Store();
+  const uint8_t* bytes = s.Bytes();
+  const int64_t start = record.record_start;
+  const int64_t end = start + int64_t{record.LEN};
+  const int64_t len_start = record.FieldStart(1);
+  const bool inside = record.LEN > 0 && start >= 0 && len_start > start && len_start < end &&
+                      end <= s.buffer_length && record.record_end == end;
+  if (!inside || bytes[end - 1] != FS) return LenMismatch(record_type, record.IDC, record.LEN);
+  // A field read before LEN has no position, and nothing can be written in front of LEN.
+  if (std::any_of(bytes + start, bytes + len_start, [](uint8_t b) { return b == GS || b == FS; }))
+    return FieldBeforeLen(record_type, record.IDC);
+  const int64_t fields_end = LastFieldEnd(record);
+  if (record.image_data) {
+    // The reader steps over the data by LEN: it must begin past the fields.
+    const int64_t data_start = record.image_data - bytes;
+    if (data_start < fields_end || data_start >= end) return LenMismatch(record_type, record.IDC, record.LEN);
+  } else if (fields_end != end) {
+    return LenMismatch(record_type, record.IDC, record.LEN);
+  }
+  return {};
+}
+
 }  // namespace tagged_edit
 
 using namespace tagged_edit;
@@ -58,37 +86,6 @@ struct SplicePlan {
   std::string text;  // what takes their place, terminator included
   int64_t new_len = 0;
 };
-
-// The end of the last field the reader met (just past its separator).
-int64_t LastFieldEnd(const NistRecord& record) {
-  return record.field_end.empty() ? 0 : *std::max_element(record.field_end.begin(), record.field_end.end());
-}
-
-// A record the splice can rebuild: only LEN's tag stands before LEN's value,
-// and LEN counts exactly the bytes up to the FS that ends the record, inside
-// the buffer.
-std::string FramingRefusal(int record_type, const NistRecord& record) {
-  const TransactionStore& s = Store();
-  const uint8_t* bytes = s.Bytes();
-  const int64_t start = record.record_start;
-  const int64_t end = start + int64_t{record.LEN};
-  const int64_t len_start = record.FieldStart(1);
-  const bool inside = record.LEN > 0 && start >= 0 && len_start > start && len_start < end &&
-                      end <= s.buffer_length && record.record_end == end;
-  if (!inside || bytes[end - 1] != FS) return LenMismatch(record_type, record.IDC, record.LEN);
-  // A field read before LEN has no position, and nothing can be written in front of LEN.
-  if (std::any_of(bytes + start, bytes + len_start, [](uint8_t b) { return b == GS || b == FS; }))
-    return FieldBeforeLen(record_type, record.IDC);
-  const int64_t fields_end = LastFieldEnd(record);
-  if (record.image_data) {
-    // The reader steps over the data by LEN: it must begin past the fields.
-    const int64_t data_start = record.image_data - bytes;
-    if (data_start < fields_end || data_start >= end) return LenMismatch(record_type, record.IDC, record.LEN);
-  } else if (fields_end != end) {
-    return LenMismatch(record_type, record.IDC, record.LEN);
-  }
-  return {};
-}
 
 // Works out the splice of `value` into `row` of the record, or the refusal.
 std::string PlanSplice(int record_type, const NistRecord& record, int row, std::string_view value,
@@ -219,7 +216,8 @@ EditResult SpliceTaggedRecordField(int record_type, const NistRecord& record, in
       {plan.len_value_start, plan.len_end - 1, len_text},
       {plan.span_start, plan.span_end, plan.text},
   };
-  return FromStatus(RebuildTransaction(splices), 1);
+  const WrittenRecord written{record_type, record.record_start, record.record_start + plan.new_len};
+  return FromStatus(RebuildTransaction(splices, 0, written), 1);
 }
 
 EditResult SpliceTaggedRecordField(int record_type, int32_t idc, int32_t field_number, std::string_view mnemonic,
@@ -237,7 +235,7 @@ EditResult InsertTaggedRecordField(int record_type, int32_t idc, int32_t field_n
                                    std::string_view value) {
   if (!IsEditedType(record_type)) return EditResult::Failed(EditStatus::kNotFound);
   if (!BeginTraditionalEdit()) return EditResult::Failed(EditStatus::kNotLoaded);
-  if (idc != -1 && IsListedInContentField(record_type, idc))
+  if (NamesExistingRecord(record_type, idc))
     return SpliceTaggedRecordField(record_type, idc, field_number, mnemonic, value);
   return InsertNewRecord(record_type, idc, field_number, mnemonic, value);
 }

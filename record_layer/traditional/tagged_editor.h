@@ -62,14 +62,19 @@ EditResult InsertTaggedRecordField(int record_type, int32_t idc, int32_t field_n
 // the image types "HPS" and "VPS" also name rows 9 and 10.
 EditResult SetTaggedRecordField(int record_type, int32_t idc, int32_t field_number, std::string_view mnemonic,
                                 std::string_view value);
-// Replaces the record of the type CNT lists under the IDC, or appends one,
-// with the image skeleton (HLL, VLL, compression label) and the data in field
-// 999; IDC -1 without data creates an empty record through the field insert.
-// Types 9, 18 and 98 only create empty records and refuse anything else. On
-// success the IDC written. Without data (nullptr) no bytes are written
-// whatever the count; a negative count is refused.
+// Appends a record with the image skeleton (HLL, VLL, compression label) and
+// the data in field 999, or replaces the record the IDC names (see
+// NamesExistingRecord): that one keeps its other fields and takes the data
+// (or loses field 999 without data), and, where the skeleton writes them,
+// HLL, VLL and the label; a density the image states (ppi > 0) becomes its
+// scale units and pixel scales where its type has them. A record whose LEN
+// is not its real extent is refused. IDC -1 without data creates an empty
+// record through the field insert. Types 9, 18 and 98 only create empty
+// records and refuse anything else. On success the IDC written. Without data
+// (nullptr) no bytes are written whatever the count; a negative count is
+// refused.
 EditResult PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data, int64_t count,
-                               std::string_view label, int32_t hll, int32_t vll);
+                               std::string_view label, int32_t hll, int32_t vll, int ppi = -1);
 
 // The setters of the set-field dispatch: Type-9 goes to its field insert,
 // the others to their setter.

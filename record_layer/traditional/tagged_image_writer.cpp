@@ -1,10 +1,13 @@
-// The writers of the tagged image records: a fixed skeleton of header
-// fields (HLL, VLL, compression label) with the data in field 999, put in
-// place of a listed record or appended with its CNT entry in one step.
+// The writers of the tagged image records: a new record is a fixed skeleton
+// of header fields (HLL, VLL, compression label) with the data in field 999,
+// appended with its CNT entry in one step; a record replaced keeps its place
+// and its other fields, and takes what the new image gives.
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "record_layer/numbers.h"
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
 #include "record_layer/traditional/content_field.h"
@@ -77,10 +80,57 @@ std::string SkeletonRecord(const WriterRow& writer, int idc, std::string_view da
   return BuildTaggedRecord(writer.record_type, idc, fields);
 }
 
+// The fields of a replaced record that the new image gives; with no
+// density stated the record's own stand.
+struct ImageFields {
+  bool with_data = false;
+  bool line_lengths = false;  // HLL, VLL and the label
+  std::string_view data, label;
+  std::string hll, vll, ppi;  // ppi empty: not stated
+};
+
+// The fields of the image types whose rows 8 to 10 hold the scale units
+// and the two pixel scales.
+bool HoldsPixelScales(int record_type) {
+  const FieldCatalogue* catalogue = EditCatalogue(record_type);
+  return catalogue && catalogue->Code(8) == "SLC" && catalogue->Code(9) == "THPS" && catalogue->Code(10) == "TVPS";
+}
+
+// The record with its own fields (values as written, its IDC field
+// included) and those the new image gives in their place or added in
+// number order; field 999 holds the new data or goes.
+std::string ReplacedRecord(const NistRecord& record, const ImageFields& image) {
+  const uint8_t* bytes = Store().Bytes();
+  std::map<int, std::string_view> fields;
+  for (int n = 2; n < static_cast<int>(record.field_start.size()) && n < 999; ++n) {
+    const int64_t start = record.FieldStart(n), end = record.FieldEnd(n);
+    if (start == end) continue;  // absent
+    fields[n] = std::string_view(reinterpret_cast<const char*>(bytes + start), static_cast<size_t>(end - 1 - start));
+  }
+  if (image.line_lengths) {
+    fields[6] = image.hll;
+    fields[7] = image.vll;
+    fields[11] = image.label;
+  }
+  if (!image.ppi.empty() && HoldsPixelScales(record.record_type)) {
+    fields[8] = "1";  // pixels per inch
+    fields[9] = image.ppi;
+    fields[10] = image.ppi;
+  }
+  // A record found without an IDC field of its own gets the one it was found by.
+  const std::string idc = fields.contains(2) ? std::string(fields[2]) : IdcText(static_cast<int>(IntegerOr(record.IDC, 1)));
+  fields.erase(2);
+  std::vector<TaggedField> list;
+  list.reserve(fields.size() + 1);
+  for (const auto& [number, value] : fields) list.push_back({number, value});
+  if (image.with_data) list.push_back({999, image.data});
+  return BuildTaggedRecord(record.record_type, idc, list);
+}
+
 }  // namespace
 
 EditResult PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data, int64_t count,
-                               std::string_view label, int32_t hll, int32_t vll) {
+                               std::string_view label, int32_t hll, int32_t vll, int ppi) {
   const WriterRow* writer = WriterOf(record_type);
   if (!writer) return EditResult::Failed(EditStatus::kNotFound);
   if (!BeginTraditionalEdit()) return EditResult::Failed(EditStatus::kNotLoaded);
@@ -95,11 +145,16 @@ EditResult PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data
 
   const std::string_view bytes(reinterpret_cast<const char*>(data), static_cast<size_t>(count));
   const std::string hll_text = std::to_string(hll), vll_text = std::to_string(vll);
-  if (idc != -1 && IsListedInContentField(record_type, idc)) {
-    // The record keeps its place and its CNT entry; its other fields go.
+  if (NamesExistingRecord(record_type, idc)) {
+    // The record keeps its place, its CNT entry and its other fields.
     const NistRecord* record = FindRecordByIdc(record_type, idc);
     if (!record) return Refuse(NotFoundIdc(record_type, idc), EditStatus::kNotFound);
-    const std::string next = SkeletonRecord(*writer, idc, bytes, data != nullptr, label, hll_text, vll_text);
+    // Bytes past a LEN that overstates the record belong to the next one.
+    if (std::string refusal = FramingRefusal(record_type, *record); !refusal.empty()) return Refuse(refusal);
+    if (!RecordEndIsConfirmed(*record)) return Refuse(LenMismatch(record_type, record->IDC, record->LEN));
+    ImageFields image{data != nullptr, data != nullptr || writer->kind == WriterKind::kShapeA, bytes, label,
+                      hll_text, vll_text, ppi > 0 ? std::to_string(ppi) : std::string()};
+    const std::string next = ReplacedRecord(*record, image);
     if (static_cast<int64_t>(next.size()) > kMaxRecordLength)
       return Refuse(edit_messages::RecordTooLong(record_type), EditStatus::kTooLarge);
     const EditStatus status = ReplaceRecordBytes(*record, next);

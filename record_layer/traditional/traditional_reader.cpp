@@ -9,7 +9,9 @@ namespace nist {
 namespace {
 
 // One CNT entry: dispatch, IDC cross-check and the decision to go on.
-bool ProcessCntEntry(ParseCursor& cursor, const std::string& type_text, const std::string& idc_text) {
+// skipped: the entry named a type without a parser, whose record the cursor
+// did not pass.
+bool ProcessCntEntry(ParseCursor& cursor, const std::string& type_text, const std::string& idc_text, bool& skipped) {
   TransactionStore& s = cursor.store;
   auto type_number = ParseInteger(type_text);
   if (!type_number) {
@@ -29,6 +31,7 @@ bool ProcessCntEntry(ParseCursor& cursor, const std::string& type_text, const st
     result = ParseRecord(cursor, type);
   } else {
     ReportError("Error: Unknown Record Type (" + type_text + ") found in NIST file.");
+    skipped = true;
   }
   const int64_t entry_idc = IntegerOr(idc_text, 0);
   const int64_t record_idc = IntegerOr(cursor.last_idc, 1);
@@ -59,6 +62,8 @@ void ParseTraditionalTransaction() {
     return;
   }
   s.record_present[TypeSlot(1)] = true;
+  s.read_records_end = cursor.position;
+  bool skipped = false;
   const std::string cnt = s.type1_cnt;
   if (cnt.empty()) {
     SetAllRecordTypeFlags(false);
@@ -84,11 +89,13 @@ void ParseTraditionalTransaction() {
         complete = true;
       }
     }
-    if (complete && !ProcessCntEntry(cursor, type_text, idc_text)) {
+    if (complete && !ProcessCntEntry(cursor, type_text, idc_text, skipped)) {
       DropObjectsBeyondRecordIndex();
       return;
     }
+    if (complete && !skipped) s.read_records_end = cursor.position;
   }
+  s.read_every_listed_record = !skipped;
   SetAllRecordTypeFlags(false);
   DropObjectsBeyondRecordIndex();
 }

@@ -75,7 +75,7 @@ EditResult AddType2Record(int field_number, std::string_view mnemonic, std::stri
 
 EditResult SetType2RecordField(int idc, int field_number, std::string_view mnemonic, std::string_view value) {
   if (!BeginTraditionalEdit()) return EditResult::Failed(EditStatus::kNotLoaded);
-  if (idc != -1 && IsListedInContentField(2, idc)) return SetExistingType2Field(idc, field_number, mnemonic, value);
+  if (NamesExistingRecord(2, idc)) return SetExistingType2Field(idc, field_number, mnemonic, value);
   return AddType2Record(field_number, mnemonic, value);
 }
 

@@ -215,7 +215,8 @@ EditResult XmlPutBinaryData(int record_type, int idc, const uint8_t* data, int64
   }
   if (!ShapeOf(record_type))
     return Refuse(EditStatus::kNotFound, "Error: " + TypeName(record_type) + " record is not supported");
-  s.create_record_objects[static_cast<size_t>(TypeSlot(record_type))] = true;
+  // The record editor marks the type's objects for rebuilding when it
+  // commits: a refused write leaves the next edit's re-read as it was.
   return WriteImageRecord(record_type, idc, data, count, code, label, hll, vll);
 }
 

@@ -107,6 +107,7 @@ TEST_F(ReplaceCandidatesTest, NumericOrderAndTheMinutiaeLinks) {
   const ReplaceCandidates t2 = PrepareReplaceCandidates(0);
   EXPECT_EQ(t2.idcs, (std::vector<std::string>{"0", "4"}));
   EXPECT_FALSE(t2.show_replace_choice);
+  EXPECT_TRUE(t2.insert_new_checked);
 
   const ReplaceCandidates t10 = PrepareReplaceCandidates(8);
   EXPECT_TRUE(t10.idcs.empty());

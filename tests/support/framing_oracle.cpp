@@ -91,7 +91,7 @@ std::optional<int64_t> FieldValue(const TaggedFields& f, int64_t number) {
 
 }  // namespace
 
-AssertionResult FramingIsSound(std::string_view bytes) {
+AssertionResult FramingIsSound(std::string_view bytes, bool idcs_match_cnt) {
   int64_t len = 0;
   if (auto r = TaggedLength(bytes, 1, len); !r) return r;
   TaggedFields type1;
@@ -144,7 +144,7 @@ AssertionResult FramingIsSound(std::string_view bytes) {
       if (!value) return AssertionFailure() << "Type-" << type << " record at " << at << " has no numeric IDC";
       record_idc = *value;
     }
-    if (record_idc != idc)
+    if (idcs_match_cnt && record_idc != idc)
       return AssertionFailure() << "Type-" << type << " record at " << at << " has IDC " << record_idc
                                 << ", CNT says " << idc;
     at += static_cast<size_t>(record_len);
@@ -153,16 +153,17 @@ AssertionResult FramingIsSound(std::string_view bytes) {
   return AssertionSuccess();
 }
 
-AssertionResult FramingIsSound(std::span<const uint8_t> bytes) {
-  return FramingIsSound(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+AssertionResult FramingIsSound(std::span<const uint8_t> bytes, bool idcs_match_cnt) {
+  return FramingIsSound(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), idcs_match_cnt);
 }
 
-AssertionResult StoreFramingIsSound() {
+AssertionResult StoreFramingIsSound(bool idcs_match_cnt) {
   const nist::TransactionStore& s = nist::Store();
   if (static_cast<int64_t>(s.transaction_buffer.size()) != s.buffer_length + 1)
     return AssertionFailure() << "buffer holds " << s.transaction_buffer.size() << " bytes for length "
                               << s.buffer_length;
-  return FramingIsSound(std::span<const uint8_t>(s.transaction_buffer.data(), static_cast<size_t>(s.buffer_length)));
+  return FramingIsSound(std::span<const uint8_t>(s.transaction_buffer.data(), static_cast<size_t>(s.buffer_length)),
+                        idcs_match_cnt);
 }
 
 }  // namespace fixture

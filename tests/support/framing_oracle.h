@@ -16,9 +16,11 @@
 
 namespace fixture {
 
-::testing::AssertionResult FramingIsSound(std::span<const uint8_t> bytes);
-::testing::AssertionResult FramingIsSound(std::string_view bytes);
+// idcs_match_cnt false: a record's IDC may differ from its CNT entry (files
+// that came that way), everything else is checked.
+::testing::AssertionResult FramingIsSound(std::span<const uint8_t> bytes, bool idcs_match_cnt = true);
+::testing::AssertionResult FramingIsSound(std::string_view bytes, bool idcs_match_cnt = true);
 // The transaction the current store holds.
-::testing::AssertionResult StoreFramingIsSound();
+::testing::AssertionResult StoreFramingIsSound(bool idcs_match_cnt = true);
 
 }  // namespace fixture

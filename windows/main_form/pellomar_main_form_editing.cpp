@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/store_edits.h"
+#include "record_layer/traditional/fixed_layout_editor.h"
 #include "windows/common/field_table_model.h"
 #include "windows/common/handler_guard.h"
 #include "windows/main_form/pellomar_main_form.h"
@@ -108,6 +110,7 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
     const bool xml = nist::CurrentEncoding() == nist::Encoding::kXml;
     const std::string name = FileNameBytes(file_name);
     bool changed = true;
+    std::optional<int> written;  // a record written before a later step was refused
     if (record_type == 2 || record_type == 18 || record_type == 98) {
       // No image: field 3 set empty creates an empty record for IDC -1.
       result = nist::SetRecordField(record_type, idc, 3, "", "");
@@ -124,6 +127,19 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
       }
     } else if (record_type == 5 || record_type == 6 || record_type == 8) {
       // Raw image rows without a header: the caller gives compression and size.
+      const bool signature = record_type == 8;
+      const int follow_up_field = signature ? 4 : 8;
+      const char* follow_up_name = signature ? "SRT" : "GCA";
+      const std::string follow_up_value = std::to_string(compression);
+      // The setting that follows the write is checked first: its refusal changes nothing.
+      if (!xml) {
+        if (auto problem =
+                nist::FixedLayoutFieldValueProblem(record_type, follow_up_field, follow_up_name, follow_up_value)) {
+          nist::ReportError(*problem);
+          result = EditResult::Failed(EditStatus::kRefused);
+          return;
+        }
+      }
       std::vector<uint8_t> file_buffer;
       switch (platform::ReadWholeFile(name, file_buffer)) {
         case platform::ReadStatus::Ok: break;
@@ -140,9 +156,10 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
       result = nist::PutBinaryData(record_type, idc, file_buffer.data(), static_cast<int64_t>(file_buffer.size()), {},
                               compression, width, height);
       if (result.ok() && !xml) {
-        const bool signature = record_type == 8;
-        nist::SetRecordField(record_type, result.value, signature ? 4 : 8, signature ? "SRT" : "GCA",
-                             std::to_string(compression));
+        written = result.value;
+        const EditResult set =
+            nist::SetRecordField(record_type, *written, follow_up_field, follow_up_name, follow_up_value);
+        if (!set.ok()) result = set;  // reported; the record is written all the same
       }
     } else if (xml && name.empty()) {
       result = nist::SetRecordField(record_type, idc, 3, "", "");
@@ -150,13 +167,14 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
       result = nist::InsertImageFile(record_type, idc, name);
     }
     last_inserted_idc_ = result.ok() ? result.value : 0;
-    if (!result.ok()) return;  // reported; nothing changed
+    const std::optional<int> shown = result.ok() ? std::optional<int>(result.value) : written;
+    if (!shown) return;  // reported; nothing changed
     if (changed) {
       Page* p = PageOf(record_type);
       if (p) p->fields_stale = p->images_stale = true;
-      RefreshAfterEdit(record_type, last_inserted_idc_);
+      RefreshAfterEdit(record_type, *shown);
     } else {
-      SelectRecordInTab(record_type, last_inserted_idc_);
+      SelectRecordInTab(record_type, *shown);
     }
   });
   if (!completed) result = EditResult::Failed(EditStatus::kRefused);

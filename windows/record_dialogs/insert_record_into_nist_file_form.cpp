@@ -208,7 +208,8 @@ void TInsertRecordIntoNistForm::PrepareReplaceRecordList(int index) {
     insert_new_->setChecked(true);
     insert_button_->setText(QStringLiteral("Insert record"));
   }
-  const bool list = replace_->isChecked() && c.show_replace_choice;
+  // The list and its label show unless insert-new is checked.
+  const bool list = !insert_new_->isChecked();
   replace_label_->setVisible(list);
   replace_list_->setVisible(list);
   record_image_->hide();

@@ -6,6 +6,7 @@
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/traditional/content_field.h"
+#include "record_layer/traditional/edit_messages.h"
 #include "record_layer/traditional/edit_protocol.h"
 #include "support/framing_oracle.h"
 #include "support/record_helpers.h"
@@ -118,29 +119,34 @@ TEST_F(ContentFieldTest, Type1LenCrossesAPowerOfTen) {
 }
 
 // The new entry and the new record arrive in one buffer; the byte that ended
-// CNT stays, also when CNT was Type-1's last field; entries of types the
-// program does not know stay, with their records.
+// CNT stays, also when CNT was Type-1's last field. Behind a record of a type
+// the program does not know the reader cannot find a new record: the commit
+// is undone and answers the refusal, the transaction as it was.
 TEST_F(ContentFieldTest, CommitKeepsWhatItDoesNotOwn) {
   struct Case {
     const char* what;
     std::string before;
-    std::string after;
+    std::string after;  // empty: refused, nothing changed
   };
   const std::string unknown = TaggedRecord(50, {{2, "4"}, {3, "U"}});
-  const std::string added = TaggedRecord(2, {{2, "5"}, {3, "N"}});
   const Case cases[] = {
       {"CNT is Type-1's last field",
        TaggedRecord(1, {{2, "0502"}, {3, Cnt("1^0")}}),
        TaggedRecord(1, {{2, "0502"}, {3, Cnt("1^1|2^0")}}) + TaggedRecord(2, {{2, "0"}, {3, "N"}})},
-      {"unknown record type",
-       TaggedRecord(1, {{2, "0502"}, {3, Cnt("1^1|50^4")}, {5, "20240101"}}) + unknown,
-       TaggedRecord(1, {{2, "0502"}, {3, Cnt("1^2|50^4|2^5")}, {5, "20240101"}}) + unknown + added},
+      {"unknown record type", TaggedRecord(1, {{2, "0502"}, {3, Cnt("1^1|50^4")}, {5, "20240101"}}) + unknown, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Open(c.before);
     ASSERT_TRUE(fixture::FramingIsSound(c.before));
     const EditResult r = SetRecordField(2, -1, 3, "", "N");
+    if (c.after.empty()) {
+      EXPECT_EQ(r.status, EditStatus::kRefused);
+      EXPECT_EQ(S().last_error, edit_messages::RecordNotReadBack(2));
+      EXPECT_EQ(Bytes(), c.before);
+      EXPECT_EQ(S().type1_cnt, Cnt("1^1|50^4"));
+      continue;
+    }
     ASSERT_TRUE(r.ok()) << S().last_error;
     EXPECT_EQ(Bytes(), c.after);
     EXPECT_TRUE(fixture::StoreFramingIsSound());

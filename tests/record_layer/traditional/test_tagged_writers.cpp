@@ -11,6 +11,7 @@
 
 #include "image_codecs/codec_api.h"
 #include "image_codecs/raster_platform_formats.h"
+#include "record_layer/put_binary_data.h"
 #include "record_layer/record_query.h"
 #include "record_layer/set_field.h"
 #include "record_layer/traditional/content_field.h"
@@ -173,7 +174,8 @@ TEST_F(TaggedWriterTest, EmptyRecordsOfEveryKind) {
   }
 }
 
-// Replacing keeps the record's place and CNT entry; what follows it moves up.
+// Replacing keeps the record's place, CNT entry and the fields the image
+// does not give; what follows it moves up.
 TEST_F(TaggedWriterTest, ReplacesAListedRecordInPlace) {
   const std::string old_data(4000, 'o');
   Open(UpToIdc2().Tagged(10, 1, {{3, "FACE"}, {40, "SMT"}}, old_data).Tagged(14, 5, {{3, "x"}}, std::string("fp")));
@@ -184,12 +186,55 @@ TEST_F(TaggedWriterTest, ReplacesAListedRecordInPlace) {
 
   const std::string new_data(3000, 'n');
   EXPECT_EQ(nist::PutType10BinaryData(1, reinterpret_cast<const uint8_t*>(new_data.data()), 3000, "PNG", 9, 8), 1);
-  const std::string record = TaggedRecord(10, {{2, "1"}, {3, ""}, {4, ""}, {5, ""}, {6, "9"}, {7, "8"}, {8, ""},
-                                               {9, ""}, {10, ""}, {11, "PNG"}, {12, ""}}, new_data);
+  const std::string record =
+      TaggedRecord(10, {{2, "1"}, {3, "FACE"}, {6, "9"}, {7, "8"}, {11, "PNG"}, {40, "SMT"}}, new_data);
   EXPECT_EQ(Bytes(), before.substr(0, before.size() - after.size() - old_size) + record + after);
   EXPECT_EQ(nist::Store().type1_cnt, cnt);
-  EXPECT_EQ(nist::Store().List(10).at(0)->field_table.Value(40), "");
+  EXPECT_EQ(nist::Store().List(10).at(0)->field_table.Value(40), "SMT");
   EXPECT_TRUE(fixture::StoreFramingIsSound());
+}
+
+// A replaced print takes from its new image the data, the line lengths and
+// the compression, and the density where the image states one (a WSQ
+// stream's NISTCOM PPI); its impression, agency, date, finger position and,
+// without a stated density, its scale stay.
+TEST_F(TaggedWriterTest, ReplacedPrintKeepsWhatTheImageDoesNotGive) {
+  const std::vector<Field> print = {{2, "1"},  {3, "1"},  {4, "AGENCY"}, {5, "20200101"}, {6, "10"},
+                                    {7, "10"}, {8, "2"},  {9, "197"},    {10, "197"},     {11, "NONE"},
+                                    {12, "8"}, {13, "3"}, {20, "1"}};
+  auto with = [&](std::vector<std::pair<int, std::string>> changes) {
+    std::vector<Field> fields = print;
+    for (const auto& [number, value] : changes)
+      for (Field& f : fields)
+        if (f.number == number) f.value = value;
+    return fields;
+  };
+  const std::vector<uint8_t> grey = fixture::RidgeImage(64, 48);
+  std::vector<uint8_t> wsq;
+  ASSERT_EQ(codec::wsq_encode_buffer(grey, 64, 48, 0.75, 500, "", wsq), 1);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(codec::encode_png_memory(grey.data(), 64, 48, 1, png));
+  struct Case {
+    const char* label;
+    const std::vector<uint8_t>& data;
+    std::vector<Field> fields;
+  };
+  const Case cases[] = {
+      {"WSQ20", wsq, with({{6, "64"}, {7, "48"}, {8, "1"}, {9, "500"}, {10, "500"}, {11, "WSQ20"}})},
+      {"PNG", png, with({{6, "64"}, {7, "48"}, {11, "PNG"}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string old_record = TaggedRecord(14, print, std::string("old"));
+    Open(UpToIdc2().Raw(14, 1, old_record));
+    const std::string before = Bytes();
+    const nist::EditResult r =
+        nist::PutBinaryData(14, 1, c.data.data(), static_cast<int64_t>(c.data.size()), c.label, -1, 0, 0);
+    ASSERT_TRUE(r.ok()) << nist::Store().last_error;
+    EXPECT_EQ(Bytes(), before.substr(0, before.size() - old_record.size()) +
+                           TaggedRecord(14, c.fields, Text(c.data)));
+    EXPECT_TRUE(fixture::StoreFramingIsSound());
+  }
 }
 
 TEST_F(TaggedWriterTest, WriterRefusalsLeaveTheBytesIdentical) {

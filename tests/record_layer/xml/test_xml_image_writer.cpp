@@ -376,6 +376,8 @@ TEST_F(XmlImageWriterTest, RefusalsLeaveTheDocumentByteIdentical) {
     EXPECT_EQ(Saved(), before);
     EXPECT_EQ(S().highest_idc, highest);
     EXPECT_EQ(S().last_inserted_idc, idc);
+    // Nothing is left marked for rebuilding: the next edit keeps decoded images.
+    for (bool rebuild : S().create_record_objects) EXPECT_FALSE(rebuild);
   }
   // No transaction: refused before anything is looked at.
   auto document = std::move(S().xml_document);

@@ -200,6 +200,44 @@ TEST_F(MainFormEditingTest, RawImageFileBecomesARecordItsPageShows) {
   EXPECT_TRUE(fixture::StoreFramingIsSound());
 }
 
+// The compression a raw image gives its record's setting (Type-8 SRT, Types
+// 5 and 6 BCA): a value the setting cannot hold is answered as the refusal,
+// with nothing written; one it can hold is written with the record.
+TEST_F(MainFormEditingTest, RawImageSettingOutsideItsFieldIsRefusedBeforeWriting) {
+  const std::string path = dir_.File("sig.raw");
+  fixture::WriteFile(path, std::string(16, '\x0F'));
+  struct Case {
+    int type;
+    int compression;
+    std::string message;  // empty: written
+  };
+  const Case cases[] = {
+      {8, 256, "Error: Type-8 record SRT = 256 does not fit its field (0 to 255)\nUnable to Set Type-8 Record Field"},
+      {8, -1, "Error: Type-8 record SRT = -1 does not fit its field (0 to 255)\nUnable to Set Type-8 Record Field"},
+      {6, 256, "Error: Type-6 record BCA = 256 does not fit its field (0 to 255)\nUnable to Set Type-6 Record Field"},
+      {8, 1, ""},
+  };
+  const std::string before = Bytes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ui_->messages.clear();
+    const nist::EditResult r = form_->InsertRecordFromFile(c.type, -1, QString::fromStdString(path), c.compression, 16, 8);
+    if (!c.message.empty()) {
+      EXPECT_EQ(r.status, EditStatus::kRefused);
+      EXPECT_EQ(ui_->Texts(), std::vector<QString>{QString::fromStdString(c.message)});
+      EXPECT_EQ(Bytes(), before);
+      EXPECT_EQ(form_->LastInsertedIDC(), 0);
+      EXPECT_EQ(wtest::ShownCaption(*form_), caption_);
+      EXPECT_TRUE(ControlsBack());
+      continue;
+    }
+    ASSERT_TRUE(r.ok()) << S().last_error;
+    EXPECT_STREQ(nist::GetFieldValue(8, r.value, -1, "SRT"), "1");
+    EXPECT_EQ(form_->ListBox(8)->currentItem()->text().toInt(), r.value);
+    EXPECT_TRUE(fixture::StoreFramingIsSound());
+  }
+}
+
 TEST_F(MainFormEditingTest, EveryFingerprintFieldIsTriedAfterARefusal) {
   const std::string before = Bytes();
   const nist::EditResult r = form_->SetFingerprintRecordFields(4, 1, 0, 1, 255, 255, 255, 255, 255, 1, 16, 8, 1);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
@@ -31,6 +32,14 @@ class InsertRecordFormTest : public fixture::StoreTest {
   void SelectType(int index) {
     D()->RecordTypeComboBox()->setCurrentIndex(index);
     D()->RecordTypeComboBoxChange();
+  }
+  // Opens the transaction in the main window and the dialog again over it.
+  void OpenTransaction(const fixture::TransactionBuilder& builder) {
+    const std::string path = dir_.File("open.an2");
+    fixture::WriteFile(path, builder.BuildString());
+    D()->reject();
+    form_->FileOpen1Accept(QString::fromStdString(path));
+    form_->MenuInsertRecordClick();
   }
   std::string Raw(const std::string& name, size_t bytes) {
     const std::string path = dir_.File(name);
@@ -146,16 +155,11 @@ TEST_F(InsertRecordFormTest, SizeEditsTakeFourDigitsAndPaste) {
 }
 
 TEST_F(InsertRecordFormTest, MinutiaeLinkOrReplaceByTheChosenIdc) {
-  const std::string path = dir_.File("latent.an2");
-  fixture::WriteFile(path, fixture::TransactionBuilder()
-                               .Tagged(14, 10, {{3, "0"}})
-                               .Tagged(14, 9, {{3, "0"}})
-                               .Tagged(14, 100, {{3, "0"}})
-                               .Tagged(9, 100, {{3, "0"}})
-                               .BuildString());
-  D()->reject();
-  form_->FileOpen1Accept(QString::fromStdString(path));
-  form_->MenuInsertRecordClick();
+  OpenTransaction(fixture::TransactionBuilder()
+                      .Tagged(14, 10, {{3, "0"}})
+                      .Tagged(14, 9, {{3, "0"}})
+                      .Tagged(14, 100, {{3, "0"}})
+                      .Tagged(9, 100, {{3, "0"}}));
   SelectType(7);
   ASSERT_TRUE(D()->ReplaceRecordRadioButton()->isVisible());
   EXPECT_EQ(D()->ReplaceRecordRadioButton()->text(), QStringLiteral("Replace or link to record"));
@@ -172,6 +176,46 @@ TEST_F(InsertRecordFormTest, MinutiaeLinkOrReplaceByTheChosenIdc) {
   D()->InsertNewRecordRadioButtonClick();
   EXPECT_EQ(D()->InsertRecordButton()->text(), QStringLiteral("Insert record"));
   EXPECT_FALSE(list->isVisible());
+}
+
+// The list of records to replace shows exactly when insert-new is not
+// checked, across type changes: a type whose records are never replaced
+// (Type-2) leaves insert-new checked, so its list never offers a replacement.
+TEST_F(InsertRecordFormTest, ReplaceListShowsUnlessInsertNewIsChecked) {
+  OpenTransaction(fixture::TransactionBuilder()
+                      .Tagged(2, 1, {{3, "A"}})
+                      .Tagged(10, 2, {{3, "FACE"}})
+                      .Tagged(10, 3, {{3, "FACE"}}));
+  QListWidget* list = D()->SelectRecordForReplacingListBox();
+  QRadioButton* replace = D()->ReplaceRecordRadioButton();
+  QRadioButton* insert_new = D()->InsertNewRecordRadioButton();
+  auto choose_replace = [&] {
+    replace->setChecked(true);
+    D()->ReplaceRecordRadioButtonClick();
+  };
+  const struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool replace_offered, insert_new_checked, list_shown;
+    const char* button;
+  } steps[] = {
+      {"Type-10", [&] { SelectType(8); }, true, true, false, "Insert record"},
+      {"Type-10, replace", choose_replace, true, false, true, "Replace record"},
+      {"Type-2 after replace", [&] { SelectType(0); }, false, true, false, "Insert record"},
+      {"Type-10 again", [&] { SelectType(8); }, true, true, false, "Insert record"},
+      {"Type-10, replace again", choose_replace, true, false, true, "Replace record"},
+      {"Type-12 (none present)", [&] { SelectType(10); }, false, true, false, "Insert record"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(replace->isVisible(), step.replace_offered);
+    EXPECT_EQ(insert_new->isChecked(), step.insert_new_checked);
+    EXPECT_EQ(list->isVisible(), step.list_shown);
+    EXPECT_EQ(D()->ReplaceRecordLabel()->isVisible(), step.list_shown);
+    EXPECT_EQ(D()->InsertRecordButton()->text(), QString::fromLatin1(step.button));
+  }
+  EXPECT_EQ(list->count(), 0);  // Type-12: nothing to replace
 }
 
 }  // namespace

@@ -1,0 +1,266 @@
+// Edits of files whose parts disagree, as real files from elsewhere do: bytes
+// after the last record, a record whose own IDC is not the one CNT lists it
+// by, a LEN larger than the record, a refusal half-way through an image
+// insertion. No edit may answer success for bytes it cannot read back, put a
+// second record beside the one named, or touch bytes of another record.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "record_layer/put_binary_data.h"
+#include "record_layer/set_field.h"
+#include "record_layer/store.h"
+#include "record_layer/store_edits.h"
+#include "record_layer/traditional/content_field.h"
+#include "record_layer/traditional/edit_messages.h"
+#include "support/framing_oracle.h"
+#include "support/record_helpers.h"
+#include "support/transaction_builder.h"
+
+using namespace nist;
+using fixture::BigEndian;
+using fixture::FingerprintHeader;
+using fixture::FixedRecord;
+using fixture::kFS;
+using fixture::TaggedRecord;
+using fixture::TransactionBuilder;
+
+namespace {
+
+using Edit = std::function<EditResult()>;
+
+const uint8_t* Data(const std::string& bytes) { return reinterpret_cast<const uint8_t*>(bytes.data()); }
+int64_t Count(const std::string& bytes) { return static_cast<int64_t>(bytes.size()); }
+
+class DisagreeingFileTest : public fixture::TraditionalEditTest {
+ protected:
+  void Open(const std::string& bytes) {
+    Read(bytes);
+    ASSERT_EQ(Bytes(), bytes);
+    messages.clear();
+  }
+  // Stands in for the pages' decoding: every record of the type holds a
+  // 1 x 1 picture, and the type counts as decoded.
+  static void Decode(int type) {
+    for (const auto& record : Store().List(type)) record->bitmap = {RecordImage::Format::Grey8, 1, 1, {42}};
+    MarkImagesCreated(type);
+  }
+  static std::vector<const NistRecord*> Objects(int type) {
+    std::vector<const NistRecord*> objects;
+    for (const auto& record : Store().List(type)) objects.push_back(record.get());
+    return objects;
+  }
+  // The same objects as before, their pictures kept.
+  static ::testing::AssertionResult StillDecoded(int type, const std::vector<const NistRecord*>& before) {
+    if (Objects(type) != before) return ::testing::AssertionFailure() << "Type-" << type << " objects were rebuilt";
+    for (const auto& record : Store().List(type))
+      if (record->bitmap.empty()) return ::testing::AssertionFailure() << "a Type-" << type << " picture was lost";
+    if (!Store().images_created[static_cast<size_t>(TypeSlot(type))])
+      return ::testing::AssertionFailure() << "Type-" << type << " no longer counts as decoded";
+    return ::testing::AssertionSuccess();
+  }
+  static bool AnyRebuildPending() {
+    for (bool flag : Store().create_record_objects)
+      if (flag) return true;
+    return false;
+  }
+};
+
+const std::string kImage = "abcdefgh";
+const std::string kRaw16x8(16, '\x0F');
+
+// Every way a record is added, each on a transaction that ends with bytes
+// after its last record: the record goes in front of them, they stay last.
+TEST_F(DisagreeingFileTest, NewRecordsGoInFrontOfBytesAfterTheLastRecord) {
+  const std::string body =
+      TransactionBuilder().Tagged(2, 1, {{3, "OLD"}}).Tagged(14, 2, {{3, "0"}}, std::string("img")).BuildString();
+  struct Case {
+    int type;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {2, [] { return SetRecordField(2, -1, 3, "", "NEW"); }},
+      {2, [] { return SetRecordField(2, 7, 3, "", "NEW"); }},  // an IDC CNT does not list
+      {9, [] { return SetRecordField(9, 2, 3, "", "0"); }},    // linked to the Type-14 record
+      {18, [] { return SetRecordField(18, -1, 3, "", "x"); }},
+      {98, [] { return SetRecordField(98, -1, 3, "", "x"); }},
+      {10, [] { return PutBinaryData(10, -1, nullptr, 0, "", 0, 0, 0); }},
+      {14, [] { return PutBinaryData(14, -1, Data(kImage), Count(kImage), "NONE", -1, 4, 2); }},
+      {4, [] { return PutBinaryData(4, -1, Data(kImage), Count(kImage), "", 0, 4, 2); }},
+      {6, [] { return PutBinaryData(6, -1, Data(kRaw16x8), Count(kRaw16x8), "", 0, 16, 8); }},
+  };
+  for (const std::string& tail : {kFS, kFS + kFS + "\r\n"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("Type-" + std::to_string(c.type) + ", " + std::to_string(tail.size()) + " bytes after");
+      Open(body + tail);
+      const EditResult r = c.edit();
+      ASSERT_TRUE(r.ok()) << S().last_error;
+      EXPECT_EQ(S().last_error, std::string(kOkNoError));
+      const std::string after = Bytes();
+      ASSERT_GT(after.size(), body.size() + tail.size());
+      EXPECT_EQ(after.substr(after.size() - tail.size()), tail);
+      const std::string records = after.substr(0, after.size() - tail.size());
+      EXPECT_TRUE(fixture::FramingIsSound(records));
+      const std::vector<ContentEntry> entries = ReadContentEntries(S().type1_cnt);
+      EXPECT_EQ(entries.back().record_type, c.type);
+      EXPECT_EQ(entries.back().idc, r.value);
+      // Read back where it was put: the last record before the kept bytes.
+      ASSERT_FALSE(S().List(c.type).empty());
+      EXPECT_EQ(S().List(c.type).back()->record_end, Count(records));
+      EXPECT_EQ(S().List(2).front()->field_table.Value(3), "OLD");
+    }
+  }
+}
+
+// Behind a record the reader cannot pass, a new record cannot be read back:
+// the edit is undone, the objects of its type are the ones of before with
+// their pictures, and nothing is left marked for rebuilding.
+TEST_F(DisagreeingFileTest, NewRecordTheReReadCannotFindIsUndone) {
+  const std::string unknown = TaggedRecord(50, {{2, "3"}, {3, "U"}});
+  const std::string before = TransactionBuilder()
+                                 .Tagged(2, 1, {{3, "OLD"}})
+                                 .Tagged(14, 2, {{3, "0"}}, std::string("img"))
+                                 .Raw(50, 3, unknown)
+                                 .BuildString();
+  struct Case {
+    int type;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {2, [] { return SetRecordField(2, -1, 3, "", "NEW"); }},
+      {14, [] { return PutBinaryData(14, -1, Data(kImage), Count(kImage), "NONE", -1, 4, 2); }},
+      {4, [] { return PutBinaryData(4, -1, Data(kImage), Count(kImage), "", 0, 4, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Open(before);
+    Decode(14);
+    const std::vector<const NistRecord*> prints = Objects(14), texts = Objects(2);
+    const EditResult r = c.edit();
+    EXPECT_EQ(r.status, EditStatus::kRefused);
+    EXPECT_EQ(S().last_error, edit_messages::RecordNotReadBack(c.type));
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_TRUE(StillDecoded(14, prints));
+    EXPECT_EQ(Objects(2), texts);
+    EXPECT_EQ(S().List(2).front()->field_table.Value(3), "OLD");
+    EXPECT_EQ(S().List(14).front()->Data().size(), 3u);  // a view into the bytes as they are again
+    EXPECT_FALSE(AnyRebuildPending());
+  }
+}
+
+// A record CNT lists by IDC 0 whose own IDC field says 1: the record the
+// caller names by its own IDC is edited in place; CNT's IDC finds nothing.
+// Never a second record.
+TEST_F(DisagreeingFileTest, RecordNamedByItsOwnIdcIsEditedNotDuplicated) {
+  const std::string fixed_old = FixedRecord(FingerprintHeader(1, 0, {1}, 0, 2, 2, 0), "wxyz");
+  struct Case {
+    int type;
+    std::string old_record;
+    Edit edit;
+    std::string new_record;  // empty: refused, nothing changed
+  };
+  const Case cases[] = {
+      {2, TaggedRecord(2, {{2, "1"}, {3, "OLD"}}), [] { return SetRecordField(2, 1, 3, "", "NEW"); },
+       TaggedRecord(2, {{2, "1"}, {3, "NEW"}})},
+      {2, TaggedRecord(2, {{2, "1"}, {3, "OLD"}}), [] { return SetRecordField(2, 0, 3, "", "NEW"); }, ""},
+      {9, TaggedRecord(9, {{2, "1"}, {3, "0"}}), [] { return SetRecordField(9, 1, 3, "", "1"); },
+       TaggedRecord(9, {{2, "1"}, {3, "1"}})},
+      {10, TaggedRecord(10, {{2, "1"}, {3, "OLD"}}), [] { return SetRecordField(10, 1, 3, "", "NEW"); },
+       TaggedRecord(10, {{2, "1"}, {3, "NEW"}})},
+      {10, TaggedRecord(10, {{2, "1"}, {3, "OLD"}}), [] { return SetRecordField(10, 0, 3, "", "NEW"); }, ""},
+      {14, TaggedRecord(14, {{2, "1"}, {3, "0"}}, std::string("old")),
+       [] { return PutBinaryData(14, 1, Data(kImage), Count(kImage), "NONE", -1, 4, 2); },
+       TaggedRecord(14, {{2, "1"}, {3, "0"}, {6, "4"}, {7, "2"}, {11, "NONE"}}, kImage)},
+      {4, fixed_old, [] { return PutBinaryData(4, 1, Data(kImage), Count(kImage), "", 0, 4, 2); },
+       FixedRecord(FingerprintHeader(1, 29, {0}, 1, 4, 2, 0), kImage)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("Type-" + std::to_string(c.type) + (c.new_record.empty() ? ", CNT's IDC" : ""));
+    const std::string before = TransactionBuilder().Raw(c.type, 0, c.old_record).BuildString();
+    Open(before);
+    const std::string cnt = S().type1_cnt;
+    const EditResult r = c.edit();
+    EXPECT_EQ(S().type1_cnt, cnt);
+    EXPECT_EQ(S().List(c.type).size(), 1u);
+    if (c.new_record.empty()) {
+      EXPECT_EQ(r.status, EditStatus::kNotFound);
+      EXPECT_EQ(Bytes(), before);
+      continue;
+    }
+    ASSERT_TRUE(r.ok()) << S().last_error;
+    EXPECT_EQ(Bytes(), TransactionBuilder().Raw(c.type, 0, c.new_record).BuildString());
+    EXPECT_TRUE(fixture::StoreFramingIsSound(false));
+  }
+}
+
+// A LEN larger than the record reaches into the next one: replacing the
+// record is refused, as the field splice refuses it, and the next record's
+// bytes stay.
+TEST_F(DisagreeingFileTest, ReplacementOfARecordWhoseLenOverstatesItIsRefused) {
+  const std::string next = TaggedRecord(2, {{2, "2"}, {3, "NEXT"}});
+  std::string print = TaggedRecord(14, {{2, "1"}, {3, "0"}}, std::string("img"));
+  // "14.001:" and the LEN digits; four more gives as many digits.
+  print.replace(7, std::to_string(print.size()).size(), std::to_string(print.size() + 4));
+  std::string fixed = FixedRecord(FingerprintHeader(1, 0, {1}, 0, 2, 2, 0), "wxyz");
+  fixed.replace(0, 4, BigEndian(static_cast<uint32_t>(fixed.size() + 3), 4));
+  struct Case {
+    int type;
+    std::string record;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {14, print, [] { return PutBinaryData(14, 1, Data(kImage), Count(kImage), "NONE", -1, 4, 2); }},
+      {14, print, [] { return PutBinaryData(14, 1, nullptr, 0, "", 0, 0, 0); }},
+      {4, fixed, [] { return PutBinaryData(4, 1, Data(kImage), Count(kImage), "", 0, 4, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const std::string before = TransactionBuilder().Raw(c.type, 1, c.record).Raw(2, 2, next).BuildString();
+    Open(before);
+    const EditResult r = c.edit();
+    EXPECT_EQ(r.status, EditStatus::kRefused);
+    EXPECT_NE(S().last_error.find("is not the record's length"), std::string::npos) << S().last_error;
+    EXPECT_EQ(Bytes(), before);
+  }
+}
+
+// An image insertion refused at any of its checks leaves no type marked for
+// rebuilding: the next edit, of another type, keeps every decoded picture.
+TEST_F(DisagreeingFileTest, RefusedImageInsertionLeavesOtherPagesDecoded) {
+  const std::string before = TransactionBuilder()
+                                 .Tagged(2, 255, {{3, "OLD"}})
+                                 .Raw(4, 1, FixedRecord(FingerprintHeader(1, 0, {1}, 0, 2, 2, 0), "wxyz"))
+                                 .Tagged(14, 2, {{3, "0"}}, std::string("img"))
+                                 .BuildString();
+  const std::string empty;
+  struct Case {
+    const char* what;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {"empty fixed-layout file", [&] { return PutBinaryData(4, -1, Data(empty), 0, "", 0, 0, 0); }},
+      {"fixed-layout IDC above 255", [] { return PutBinaryData(4, -1, Data(kImage), Count(kImage), "", 0, 4, 2); }},
+      {"tagged IDC above 255", [] { return PutBinaryData(14, -1, Data(kImage), Count(kImage), "NONE", -1, 4, 2); }},
+      {"negative count", [] { return PutBinaryData(14, 2, Data(kImage), -1, "NONE", -1, 4, 2); }},
+      {"fixed-layout HLL beyond two bytes", [] { return PutBinaryData(4, 1, Data(kImage), Count(kImage), "", 0, 70000, 2); }},
+      {"binary compression beyond a byte", [] { return PutBinaryData(6, -1, Data(kRaw16x8), Count(kRaw16x8), "", 300, 16, 8); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(before);
+    Decode(4);
+    Decode(14);
+    const std::vector<const NistRecord*> fours = Objects(4), prints = Objects(14);
+    EXPECT_FALSE(c.edit().ok());
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_FALSE(AnyRebuildPending());
+    ASSERT_TRUE(SetRecordField(2, 255, 3, "", "EDITED").ok()) << S().last_error;
+    EXPECT_TRUE(StillDecoded(4, fours));
+    EXPECT_TRUE(StillDecoded(14, prints));
+    EXPECT_TRUE(fixture::StoreFramingIsSound());
+  }
+}
+
+}  // namespace
