@@ -4,7 +4,8 @@
 // counts operator new; the decoder's float image, 4 bytes a pixel from posix_memalign and alive
 // for the whole decode, is added by hand). BM_WsqVsJpegDecode decodes a WSQ stream and a JPEG
 // of the same pixels and size one after the other in every iteration, on the public sample
-// prints and on ridge images, and reports WSQ time over JPEG time ("x jpeg") from the same run.
+// prints and on ridge images, and reports WSQ time over JPEG time ("x jpeg") from the same run;
+// BM_WsqVsJpegEncode does the same for encoding.
 #include <benchmark/benchmark.h>
 
 #include <jpeglib.h>
@@ -400,22 +401,53 @@ void BM_WsqVsJpegDecode_Ridges(benchmark::State& st) {
   side_by_side(st, pairs);
 }
 
-void sizes(benchmark::internal::Benchmark* b) {
-  for (auto [w, h] : {std::pair{800, 750}, std::pair{4000, 5000}})
+// Encode of the same pixels to about the same size, WSQ then libjpeg-turbo in every iteration;
+// "x jpeg" is WSQ time over JPEG time, "PSNR dB" the WSQ round trip's.
+void BM_WsqVsJpegEncode_Ridges(benchmark::State& st) {
+  const Case c = case_of(st);
+  const Bytes wsq = wsq_encode(c.px, c.w, c.h, c.rate);
+  const size_t wsq_bytes = wsq.size();
+  const int q = jpeg_quality_for(c.px, c.w, c.h, wsq_bytes);
+  codec::wsq_image img;
+  if (codec::wsq_decode_mem(img, wsq) != 0) std::abort();
+  double se = 0.0;
+  for (size_t i = 0; i < c.px.size(); ++i) se += (double(c.px[i]) - img.pixels[i]) * (double(c.px[i]) - img.pixels[i]);
+  using clock = std::chrono::steady_clock;
+  double wsq_s = 0.0, jpeg_s = 0.0;
+  size_t jpeg_bytes = 0;
+  for (auto _ : st) {
+    const auto t0 = clock::now();
+    benchmark::DoNotOptimize(wsq_encode(c.px, c.w, c.h, c.rate).data());
+    const auto t1 = clock::now();
+    jpeg_bytes = jpeg_encode(c.px, c.w, c.h, q).size();
+    const auto t2 = clock::now();
+    wsq_s += std::chrono::duration<double>(t1 - t0).count();
+    jpeg_s += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(st.iterations()), pixels = c.w * static_cast<double>(c.h);
+  st.counters["wsq ms"] = 1e3 * wsq_s / n;
+  st.counters["jpeg ms"] = 1e3 * jpeg_s / n;
+  st.counters["x jpeg"] = wsq_s / jpeg_s;
+  st.counters["bits/px"] = 8.0 * static_cast<double>(wsq_bytes) / pixels;
+  st.counters["jpeg bits/px"] = 8.0 * static_cast<double>(jpeg_bytes) / pixels;
+  st.counters["PSNR dB"] = 10.0 * std::log10(255.0 * 255.0 * pixels / se);
+}
+
+// A smaller image and the 4000 x 5000 one, each at 0.75 and 2.25 bit/pixel.
+void size_grid(benchmark::internal::Benchmark* b, std::pair<int, int> smaller) {
+  for (auto [w, h] : {smaller, std::pair{4000, 5000}})
     for (int rate : {75, 225}) b->Args({w, h, rate});
   b->Unit(benchmark::kMillisecond);
 }
+void side_by_side_sizes(benchmark::internal::Benchmark* b) { size_grid(b, {1508, 1008}); }
+void sizes(benchmark::internal::Benchmark* b) { size_grid(b, {800, 750}); }
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_WsqVsJpegDecode_Samples, tpcard_14_prints, "type-4-tpcard.an2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WsqVsJpegDecode_Samples, slaps, "type-4-14-slaps.an2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WsqVsJpegDecode_Samples, palms, "type-15-palms.an2")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WsqVsJpegDecode_Ridges)
-    ->Args({1508, 1008, 75})
-    ->Args({1508, 1008, 225})
-    ->Args({4000, 5000, 75})
-    ->Args({4000, 5000, 225})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WsqVsJpegDecode_Ridges)->Apply(side_by_side_sizes);
+BENCHMARK(BM_WsqVsJpegEncode_Ridges)->Apply(side_by_side_sizes);
 BENCHMARK(BM_WsqDecode)->Apply(sizes);
 BENCHMARK(BM_JpegDecode)->Apply(sizes);
 BENCHMARK(BM_OpenJpegDecode)->Apply(sizes);

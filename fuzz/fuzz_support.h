@@ -27,6 +27,15 @@ class Params {
     const uint16_t high = byte();
     return static_cast<uint16_t>(high << 8 | byte());
   }
+  // The next n bytes, fewer at the end of the input.
+  std::span<const uint8_t> take(size_t n) {
+    const size_t left = pos_ >= size_ ? 0 : size_ - pos_;
+    if (n > left) n = left;
+    const std::span<const uint8_t> part(data_ + pos_, n);
+    pos_ += n;
+    return part;
+  }
+  bool done() const { return pos_ >= size_; }
   std::span<const uint8_t> rest() const {
     return pos_ >= size_ ? std::span<const uint8_t>() : std::span<const uint8_t>(data_ + pos_, size_ - pos_);
   }

@@ -20,6 +20,7 @@
 #include "image_codecs/raster_platform_formats.h"
 #include "image_codecs/raster_files.h"
 #include "record_layer/record_query.h"
+#include "record_layer/record_types.h"
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
@@ -38,12 +39,97 @@ fs::path out_dir;
 // Cuts larger than this make slow seeds and are left out.
 constexpr size_t kMaxSeed = 256 * 1024;
 
-void put(const std::string& target, const std::string& name, const Bytes& bytes) {
-  if (bytes.empty() || bytes.size() > kMaxSeed) return;
+void write_seed(const std::string& target, const std::string& name, const Bytes& bytes) {
   const fs::path dir = out_dir / target;
   fs::create_directories(dir);
   std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     std::streamsize(bytes.size()));
+}
+
+// Index of a record type in the table the editor targets pick types from.
+uint8_t type_pick(int type) {
+  for (size_t i = 0; i < nist::kRecordTypeTable.size(); ++i)
+    if (nist::kRecordTypeTable[i].number == type) return uint8_t(i);
+  return 0;
+}
+
+// The editor targets take a transaction (2-byte length first) and then edit
+// steps: each transaction seed gives one seed per kind of step, on the
+// types of records it may hold.
+void put_editor_seeds(const std::string& target, const std::string& name, const Bytes& transaction) {
+  constexpr size_t kMaxEdited = 12 * 1024;
+  if (transaction.size() > kMaxEdited) return;
+  Bytes head = {uint8_t(transaction.size() >> 8), uint8_t(transaction.size())};
+  head.insert(head.end(), transaction.begin(), transaction.end());
+  int n = 0;
+  for (int type : {1, 2, 4, 9, 10, 13, 14, 17}) {
+    const uint8_t t = type_pick(type);
+    // Set field 5 of the first record to "TEST"; by mnemonic "NAM" on a new record.
+    const Bytes set = {0, t, 0, 0, 5, 0, 0, 4, 'T', 'E', 'S', 'T', 0, t, 0xC0, 0xFF, 0xFF, 3, 'N', 'A', 'M', 0, 1, 'X'};
+    // Sixteen bytes of data, raw and as a PNG label, into a new record and the first one.
+    Bytes put = {1, t, 0xC0, 0, 0xFF, 0, 4, 0, 4, 0, 16};
+    put.insert(put.end(), 16, 0x5A);
+    put.insert(put.end(), {1, t, 0, 7, 0xFF, 0, 4, 0, 4, 0, 16});
+    put.insert(put.end(), 16, 0xA5);
+    // Delete the first record.
+    const Bytes erase = {2, t, 0};
+    for (const Bytes* steps : {&set, static_cast<const Bytes*>(&put), &erase}) {
+      Bytes seed = head;
+      seed.insert(seed.end(), steps->begin(), steps->end());
+      write_seed(target, name + "-edit" + std::to_string(++n), seed);
+    }
+  }
+}
+
+// The image writer target takes a file behind a byte that picks its suffix
+// (its list: wsq jp2 jpc pbm pgm ppm tif png jpg bmp tga rgb pcx psd cel
+// iff gif), the raster limits target one behind a byte that picks its
+// reader (tga rgb pcx psd cel iff pbm pgm ppm bmp); -1 none.
+int suffix_pick(const std::string& target, const std::string& name) {
+  const auto ends = [&](const char* tail) { return name.ends_with(tail); };
+  if (target == "wsq_decode") return 0;
+  if (target == "jpeg2000") return ends(".jpc") ? 2 : 1;
+  if (target == "raster_netpbm") return ends(".pbm") ? 3 : ends(".pgm") ? 4 : 5;
+  if (target == "image_tiff") return 6;
+  if (target == "image_png") return 7;
+  if (target == "image_jpeg") return 8;
+  if (target == "image_bmp") return 9;
+  if (target == "raster_tga") return 10;
+  if (target == "raster_sgi") return 11;
+  if (target == "raster_pcx") return 12;
+  if (target == "raster_psd") return 13;
+  if (target == "raster_cel_fli") return 14;
+  if (target == "raster_iff") return 15;
+  if (target == "raster_gif") return 16;
+  return -1;
+}
+int reader_pick(const std::string& target, const std::string& name) {
+  const auto ends = [&](const char* tail) { return name.ends_with(tail); };
+  if (target == "raster_tga") return 0;
+  if (target == "raster_sgi") return 1;
+  if (target == "raster_pcx") return 2;
+  if (target == "raster_psd") return 3;
+  if (target == "raster_cel_fli" && name == "cel") return 4;
+  if (target == "raster_iff") return 5;
+  if (target == "raster_netpbm") return ends(".pbm") ? 6 : ends(".pgm") ? 7 : 8;
+  if (target == "image_bmp") return 9;
+  return -1;
+}
+
+void put_behind(const std::string& target, int pick, const std::string& name, const Bytes& bytes) {
+  if (pick < 0 || bytes.size() > 16 * 1024) return;
+  Bytes seed = {uint8_t(pick)};
+  seed.insert(seed.end(), bytes.begin(), bytes.end());
+  write_seed(target, name, seed);
+}
+
+void put(const std::string& target, const std::string& name, const Bytes& bytes) {
+  if (bytes.empty() || bytes.size() > kMaxSeed) return;
+  write_seed(target, name, bytes);
+  if (target == "traditional_reader") put_editor_seeds("traditional_editor", name, bytes);
+  if (target == "xml_reader") put_editor_seeds("xml_editor", name, bytes);
+  put_behind("image_writers", suffix_pick(target, name), target + "-" + name, bytes);
+  put_behind("raster_limits", reader_pick(target, name), target + "-" + name, bytes);
 }
 void put(const std::string& target, const std::string& name, const std::string& text) {
   put(target, name, Bytes(text.begin(), text.end()));
@@ -434,6 +520,8 @@ int main(int argc, char** argv) {
     nist::StoreScope scope(store);
     nist::InitLibraryState();
     transaction_seeds();
+    put_editor_seeds("traditional_editor", "new", {});
+    put_editor_seeds("xml_editor", "new", {});
   }
   codec_seeds();
   raster_seeds();

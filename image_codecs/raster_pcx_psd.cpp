@@ -34,6 +34,10 @@ image_error_code read_pcx_memory(std::span<const uint8_t> data, ImageRecord* rec
   if (planes == 1 && plane_bits != 1 && plane_bits != 4 && plane_bits != 8) return fail(record, kImageInvalidBits);
   // A scan line without bytes holds no pixel.
   if (bytes_per_line == 0) return fail(record, kImageCorruptFile);
+  // The image is as wide as the header's window, but only a line's bytes are
+  // read: a line too short for the width would leave the rest of every row
+  // unfilled, so a header claiming a wide image over short lines is refused.
+  if (uint64_t(bytes_per_line) * 8 < uint64_t(xmax - xmin + 1) * plane_bits) return fail(record, kImageCorruptFile);
   // Every line must be in the file before the image is allocated: raw lines
   // in full, encoded ones at least one two-byte run per 63 bytes.
   const uint64_t line_bytes = uint64_t(bytes_per_line) * planes;

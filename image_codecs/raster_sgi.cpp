@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "image_codecs/raster_files.h"
 #include "image_codecs/raster_internal.h"
@@ -46,40 +48,70 @@ image_error_code read_sgi_memory(std::span<const uint8_t> data, ImageRecord* rec
     if (data.size() - kSgiHeaderBytes < least) return fail(record, kImageReadError);
   }
 
-  raster_detail::empty_keeping_padding(record);
-  record->width = xsize;
-  record->height = dimension == 1 ? 1 : ysize;
-  // z sizes 1, 3, 4 give 8, 24, 32 bits; 2 gives 16 and anything above 4
-  // is refused by the allocation.
-  record->bits_per_pixel = uint8_t(std::min<uint32_t>(8u * zsize, 255u));
-  if (image_error_code code = alloc_image_record(record)) return fail(record, code);
-
   const uint32_t channels = zsize;
-  const uint32_t pixel_step = record->bits_per_pixel / 8;
-  const uint32_t width = record->width, height = record->height;
-  if (!in.seek(kSgiHeaderBytes)) return fail(record, kImageReadError);
-
+  const uint32_t height = dimension == 1 ? 1 : ysize;
+  // Run-length files: the row tables, offsets and lengths of every channel
+  // row indexed row + channel * ysize, are read before the image is allocated.
+  const uint64_t entries = uint64_t(ysize) * channels;
+  std::vector<uint32_t> offsets, lengths;
   if (storage != 0) {
-    // Offsets and lengths of every channel row, indexed row + channel * ysize.
-    const uint64_t entries = uint64_t(ysize) * channels;
-    std::vector<uint32_t> offsets, lengths;
     try {
       offsets.resize(size_t(entries));
       lengths.resize(size_t(entries));
     } catch (const std::bad_alloc&) {
       return fail(record, kImageNoMemory);
     }
+    if (!in.seek(kSgiHeaderBytes)) return fail(record, kImageReadError);
     for (auto& v : offsets)
       if (!in.read_u32be(v)) return fail(record, kImageReadError);
     for (auto& v : lengths)
       if (!in.read_u32be(v)) return fail(record, kImageReadError);
-    for (uint32_t i = 0; i < height; ++i) {
+    // Rows may point at the same bytes, so the bytes the rows hold are
+    // counted once each: together they must be able to code every row at
+    // its width (one two-byte packet per 127 values and the closing 0), or
+    // a small file would allocate an image its data cannot fill.
+    std::vector<std::pair<uint64_t, uint64_t>> spans;
+    try {
+      spans.reserve(size_t(uint64_t(height) * channels));
+    } catch (const std::bad_alloc&) {
+      return fail(record, kImageNoMemory);
+    }
+    for (uint32_t i = 0; i < height; ++i)
       for (uint32_t j = 0; j < channels; ++j) {
         const uint64_t e = uint64_t(i) + uint64_t(j) * ysize;
         if (e >= entries) return fail(record, kImageReadError);
         const uint64_t offset = offsets[e], length = lengths[e];
         if (offset > data.size() || length > data.size() - offset) return fail(record, kImageReadError);
-        const uint8_t* run = data.data() + offset;
+        spans.emplace_back(offset, offset + length);
+      }
+    std::sort(spans.begin(), spans.end());
+    uint64_t held = 0, covered_to = 0;
+    for (const auto& [from, to] : spans) {
+      const uint64_t start = std::max(from, covered_to);
+      if (to > start) held += to - start, covered_to = to;
+    }
+    if (held < (raster_detail::min_packed_bytes(xsize, 127, 2) + 1) * spans.size())
+      return fail(record, kImageReadError);
+  }
+
+  raster_detail::empty_keeping_padding(record);
+  record->width = xsize;
+  record->height = height;
+  // z sizes 1, 3, 4 give 8, 24, 32 bits; 2 gives 16 and anything above 4
+  // is refused by the allocation.
+  record->bits_per_pixel = uint8_t(std::min<uint32_t>(8u * zsize, 255u));
+  if (image_error_code code = alloc_image_record(record)) return fail(record, code);
+
+  const uint32_t pixel_step = record->bits_per_pixel / 8;
+  const uint32_t width = record->width;
+
+  if (storage != 0) {
+    for (uint32_t i = 0; i < height; ++i) {
+      for (uint32_t j = 0; j < channels; ++j) {
+        // Entries and their spans were checked before the allocation.
+        const uint64_t e = uint64_t(i) + uint64_t(j) * ysize;
+        const uint64_t length = lengths[e];
+        const uint8_t* run = data.data() + offsets[e];
         uint8_t* row = record->row(i);
         const uint32_t byte = channel_byte(j, channels);
         uint32_t x = 0;
@@ -109,7 +141,7 @@ image_error_code read_sgi_memory(std::span<const uint8_t> data, ImageRecord* rec
   } else {
     const uint64_t plane = uint64_t(width) * height;
     std::span<const uint8_t> all;
-    if (!in.read_span(plane * channels, all)) return fail(record, kImageReadError);
+    if (!in.seek(kSgiHeaderBytes) || !in.read_span(plane * channels, all)) return fail(record, kImageReadError);
     for (uint32_t i = 0; i < height; ++i) {
       uint8_t* row = record->row(i);
       for (uint32_t x = 0; x < width; ++x)

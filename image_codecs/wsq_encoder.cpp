@@ -74,13 +74,13 @@ int wsq_encode_1(std::vector<uint8_t>& stream, float bit_rate, std::span<const u
   std::vector<int16_t> coeffs;
   int count = 0;
   {
-    std::vector<float> image;
-    try {
-      image.resize(static_cast<size_t>(n));
-    } catch (const std::bad_alloc&) {
+    // Uninitialised (every value is written first), and kept for the thread's next image.
+    const work_image work = take_work_image(static_cast<size_t>(n));
+    if (!work) {
       codec_diag("%s", wsq_msg::fdata_alloc);
       return -10;
     }
+    const std::span<float> image(work.get(), static_cast<size_t>(n));
     if (int rc = conv_img_2_flt(image, m_shift, r_scale, pixels.first(static_cast<size_t>(n)))) return rc;
     if (int rc = wsq_decompose(image, width, height, w_tree, wsq_analysis_hifilt, WSQ_HIFILT_LEN,
                                wsq_analysis_lofilt, WSQ_LOFILT_LEN))

@@ -2,6 +2,12 @@
 #include "image_codecs/wsq_huffman.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "image_codecs/wsq_messages.h"
 
@@ -84,6 +90,13 @@ int make_decode_tables(wsq_decode_tables& t, const wsq_huffman_slot& slot) {
     const uint16_t entry = static_cast<uint16_t>((c.size << 8) | slot.values[static_cast<size_t>(k)]);
     for (uint32_t i = 0; i < span; ++i) t.lookup[first + i] = entry;
   }
+  t.second.fill(0);
+  for (uint32_t x = 0; x < (1u << lb); ++x) {
+    const int first_size = t.lookup[x] >> 8;
+    if (first_size == 0) continue;
+    const uint16_t next = t.lookup[(x << first_size) & ((1u << lb) - 1u)];
+    if (next != 0 && (next >> 8) <= lb - first_size) t.second[x] = next;
+  }
   return 0;
 }
 
@@ -93,71 +106,99 @@ namespace {
 constexpr int kMaxCoeff = 74;   // largest value with a direct symbol
 constexpr int kMaxZeroRun = 100;  // longest run with a direct symbol
 
-// Walks a block's symbols as the coder emits them: sym(symbol) and raw(bits, count) per item.
-template <typename Sym, typename Raw>
-void walk_symbols(std::span<const int16_t> block, Sym&& sym, Raw&& raw) {
-  auto emit_run = [&](uint32_t run) {
-    if (run <= static_cast<uint32_t>(kMaxZeroRun)) {
-      sym(static_cast<int>(run));
-    } else if (run <= 0xFF) {
-      sym(105);
-      raw(run, 8);
-    } else {
-      sym(106);
-      raw(run, 16);
-    }
-  };
-  uint32_t run = 0;
-  for (const int16_t v : block) {
-    const int c = v;
-    if (c == 0) {
-      if (run == 0xFFFF) {
-        emit_run(run);
-        run = 0;
-      }
-      ++run;
-      continue;
-    }
-    if (run) {
-      emit_run(run);
-      run = 0;
-    }
-    if (c > kMaxCoeff) {
-      if (c > 255) {
-        sym(103);
-        raw(static_cast<uint32_t>(c), 16);
-      } else {
-        sym(101);
-        raw(static_cast<uint32_t>(c), 8);
-      }
-    } else if (c < -(kMaxCoeff - 1)) {
-      if (-c > 255) {
-        sym(104);
-        raw(static_cast<uint32_t>(-c), 16);
-      } else {
-        sym(102);
-        raw(static_cast<uint32_t>(-c), 8);
-      }
-    } else {
-      sym(c + 180);
+// The symbol and raw bits of a non-zero coefficient, by its value clamped to -256 .. 256.
+struct coeff_symbol {
+  uint8_t sym;
+  uint8_t raw_bits;  // the magnitude follows in 8 or 16 bits, or nothing
+};
+struct coeff_symbols {
+  coeff_symbol at[513];
+  constexpr coeff_symbols() : at{} {
+    for (int c = -256; c <= 256; ++c) {
+      coeff_symbol& e = at[c + 256];
+      if (c > 255) e = {103, 16};
+      else if (c > kMaxCoeff) e = {101, 8};
+      else if (c < -255) e = {104, 16};
+      else if (c < -(kMaxCoeff - 1)) e = {102, 8};
+      else e = {static_cast<uint8_t>(c + 180), 0};
     }
   }
-  if (run) emit_run(run);
+};
+constexpr coeff_symbols kCoeffSymbols;
+
+// Bit i set where v[i] is not zero, for i < count (at most 64).
+inline uint64_t nonzero_mask(const int16_t* v, size_t count) {
+  uint64_t mask = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    const __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i)), zero);
+    const __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i + 8)), zero);
+    const uint64_t zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+    mask |= (~zeros & 0xFFFFu) << i;
+  }
+#endif
+  for (; i < count; ++i) mask |= static_cast<uint64_t>(v[i] != 0) << i;
+  return mask;
+}
+
+// Walks a block's symbols as the coder emits them: item(symbol, raw, raw_bits) per symbol, raw
+// being the bits that follow it (raw_bits of them, maybe none). The coefficients are looked at
+// 64 at a time, by where the non-zero ones are. Before every coefficient comes item(0, 0, 0)
+// where no zeros do (symbol 0 is never coded: no count, no code bits), which spares a branch
+// that the data would make unpredictable.
+template <typename Item>
+void walk_symbols(std::span<const int16_t> block, Item&& item) {
+  auto emit_run = [&](uint32_t run) {
+    if (run <= static_cast<uint32_t>(kMaxZeroRun)) item(static_cast<int>(run), 0u, 0);
+    else if (run <= 0xFF) item(105, run, 8);
+    else item(106, run, 16);
+  };
+  // A run longer than a 16-bit count goes out as full runs of 0xFFFF and a last one of 1 to 0xFFFF.
+  auto emit_zeros = [&](size_t zeros) {
+    for (; zeros > 0xFFFF; zeros -= 0xFFFF) emit_run(0xFFFF);
+    if (zeros) emit_run(static_cast<uint32_t>(zeros));
+  };
+  const int16_t* const data = block.data();
+  const size_t n = block.size();
+  size_t run = 0;  // zeros not yet coded
+  for (size_t base = 0; base < n; base += 64) {
+    const size_t count = std::min<size_t>(64, n - base);
+    uint64_t nonzero = nonzero_mask(data + base, count);
+    size_t next = 0;  // the first position of the group not walked
+    while (nonzero) {
+      const size_t at = static_cast<size_t>(__builtin_ctzll(nonzero));
+      nonzero &= nonzero - 1;
+      run += at - next;
+      if (run <= static_cast<size_t>(kMaxZeroRun)) item(static_cast<int>(run), 0u, 0);
+      else emit_zeros(run);
+      run = 0;
+      next = at + 1;
+      const int c = data[base + at];
+      const coeff_symbol e = kCoeffSymbols.at[std::clamp(c, -256, 256) + 256];
+      item(e.sym, static_cast<uint32_t>(c < 0 ? -c : c), e.raw_bits);
+    }
+    run += count - next;
+  }
+  emit_zeros(run);
 }
 }  // namespace
 
 void count_block(symbol_counts& counts, std::span<const int16_t> block) {
-  walk_symbols(block, [&](int s) { ++counts[static_cast<size_t>(s)]; }, [](uint32_t, int) {});
+  const int64_t none = counts[0];
+  walk_symbols(block, [&](int s, uint32_t, int) { ++counts[static_cast<size_t>(s)]; });
+  counts[0] = none;
 }
 
 void compress_block(wsq_bit_writer& writer, std::span<const int16_t> block, const code_table& table) {
-  walk_symbols(
-      block,
-      [&](int s) {
-        const huffcode& c = table[static_cast<size_t>(s)];
-        writer.write_code_bits(c.code, c.size);
-      },
-      [&](uint32_t bits, int count) { writer.write_code_bits(bits, count); });
+  // A code and its raw bits are at most 32 bits: one write. Symbol 0 writes nothing.
+  code_table codes = table;
+  codes[0] = huffcode{};
+  walk_symbols(block, [&](int s, uint32_t raw, int raw_bits) {
+    const huffcode& c = codes[static_cast<size_t>(s)];
+    writer.write_code_bits((c.code << raw_bits) | (raw & ((1u << raw_bits) - 1u)), c.size + raw_bits);
+  });
   writer.flush_code_bits();
 }
 

@@ -5,29 +5,144 @@
 #include <cmath>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "image_codecs/wsq_messages.h"
+#include "image_codecs/wsq_transform.h"
 
 namespace codec {
 
 int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::span<const uint8_t> pixels) {
-  double sum = 0.0;
+  // An integer sum is the exact sum the double would hold, and takes sixteen pixels at a time.
+  uint64_t sum = 0;
   uint8_t lo = 255, hi = 0;
-  for (const uint8_t p : pixels) {
+  const size_t n = pixels.size();
+  size_t i = 0;
+#if defined(__SSE2__)
+  __m128i sums = _mm_setzero_si128(), los = _mm_set1_epi8(static_cast<char>(0xFF)), his = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels.data() + i));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(v, _mm_setzero_si128()));
+    los = _mm_min_epu8(los, v);
+    his = _mm_max_epu8(his, v);
+  }
+  uint64_t halves[2];
+  uint8_t lows[16], highs[16];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), sums);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lows), los);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(highs), his);
+  sum = halves[0] + halves[1];
+  if (i > 0) {
+    lo = *std::min_element(lows, lows + 16);
+    hi = *std::max_element(highs, highs + 16);
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint8_t p = pixels[i];
     sum += p;
     lo = std::min(lo, p);
     hi = std::max(hi, p);
   }
-  const size_t n = pixels.size();
-  m_shift = n ? static_cast<float>(sum / static_cast<double>(n)) : 0.0f;
+  m_shift = n ? static_cast<float>(static_cast<double>(sum) / static_cast<double>(n)) : 0.0f;
   const float below = m_shift - static_cast<float>(lo);
   const float above = static_cast<float>(hi) - m_shift;
   r_scale = static_cast<float>(std::max<double>(below, above) / 128.0);
   if (r_scale == 0.0f) r_scale = 1.0f;  // a uniform image
-  for (size_t i = 0; i < n; ++i) image[i] = (static_cast<float>(pixels[i]) - m_shift) / r_scale;
+  // Every pixel value's float once, then looked up.
+  float of_value[256];
+  for (int v = 0; v < 256; ++v) of_value[v] = (static_cast<float>(v) - m_shift) / r_scale;
+  for (size_t k = 0; k < n; ++k) image[k] = of_value[pixels[k]];
   return 0;
 }
 
 namespace {
+// Outside the zero bin, the bin's index counted from 1 and signed: the quotient truncated and one
+// step further from zero, within the 16-bit store (huge values from tiny bins are clamped, not
+// wrapped; NaN gives 0). The vector forms below take the same steps; the rest one at a time.
+inline int16_t quantize_one(float x, float bin, float half_zero) {
+  const bool up = x > half_zero, down = x < -half_zero;
+  float q = (x - (up ? half_zero : -half_zero)) / bin;
+  q = up || down ? q : 0.0f;
+  q = q > 32766.0f ? 32766.0f : (q < -32767.0f ? -32767.0f : q);
+  return static_cast<int16_t>(static_cast<int>(q) + (up ? 1 : 0) - (down ? 1 : 0));
+}
+
+#if defined(__SSE2__)
+inline __m128i quantize_four(const float* p, __m128 bin, __m128 hz, __m128 nhz) {
+  const __m128 x = _mm_loadu_ps(p);
+  const __m128 up = _mm_cmpgt_ps(x, hz), down = _mm_cmplt_ps(x, nhz);
+  const __m128 shift = _mm_or_ps(_mm_and_ps(up, hz), _mm_andnot_ps(up, nhz));
+  __m128 q = _mm_and_ps(_mm_div_ps(_mm_sub_ps(x, shift), bin), _mm_or_ps(up, down));
+  q = _mm_max_ps(_mm_min_ps(q, _mm_set1_ps(32766.0f)), _mm_set1_ps(-32767.0f));
+  // The masks are -1 where true.
+  return _mm_add_epi32(_mm_sub_epi32(_mm_cvttps_epi32(q), _mm_castps_si128(up)), _mm_castps_si128(down));
+}
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define WSQ_QUANT_BUILDS 1
+__attribute__((target("avx2"))) int quantize_avx2(int16_t* out, const float* p, int n, float bin_f, float half_zero) {
+  const __m256 bin = _mm256_set1_ps(bin_f), hz = _mm256_set1_ps(half_zero), nhz = _mm256_set1_ps(-half_zero);
+  int c = 0;
+  for (; c + 8 <= n; c += 8) {
+    const __m256 x = _mm256_loadu_ps(p + c);
+    const __m256 up = _mm256_cmp_ps(x, hz, _CMP_GT_OQ), down = _mm256_cmp_ps(x, nhz, _CMP_LT_OQ);
+    __m256 q = _mm256_and_ps(_mm256_div_ps(_mm256_sub_ps(x, _mm256_blendv_ps(nhz, hz, up)), bin), _mm256_or_ps(up, down));
+    q = _mm256_max_ps(_mm256_min_ps(q, _mm256_set1_ps(32766.0f)), _mm256_set1_ps(-32767.0f));
+    const __m256i i = _mm256_add_epi32(_mm256_sub_epi32(_mm256_cvttps_epi32(q), _mm256_castps_si256(up)),
+                                       _mm256_castps_si256(down));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c),
+                     _mm_packs_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1)));
+  }
+  return c;
+}
+// GCC 12 takes the intrinsics' deliberately undefined pass-through operands for uninitialised use.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+__attribute__((target("avx512f"))) int quantize_avx512(int16_t* out, const float* p, int n, float bin_f,
+                                                       float half_zero) {
+  const __m512 bin = _mm512_set1_ps(bin_f), hz = _mm512_set1_ps(half_zero), nhz = _mm512_set1_ps(-half_zero);
+  const __m512i one = _mm512_set1_epi32(1);
+  int c = 0;
+  for (; c + 16 <= n; c += 16) {
+    const __m512 x = _mm512_loadu_ps(p + c);
+    const __mmask16 up = _mm512_cmp_ps_mask(x, hz, _CMP_GT_OQ), down = _mm512_cmp_ps_mask(x, nhz, _CMP_LT_OQ);
+    __m512 q = _mm512_maskz_mov_ps(up | down, _mm512_div_ps(_mm512_sub_ps(x, _mm512_mask_blend_ps(up, nhz, hz)), bin));
+    q = _mm512_max_ps(_mm512_min_ps(q, _mm512_set1_ps(32766.0f)), _mm512_set1_ps(-32767.0f));
+    const __m512i i = _mm512_cvttps_epi32(q);
+    const __m512i away = _mm512_mask_add_epi32(i, up, i, one);
+    const __m512i v = _mm512_mask_sub_epi32(away, down, away, one);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), _mm512_cvtsepi32_epi16(v));
+  }
+  return c;
+}
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
+void quantize_row(int16_t* out, const float* p, int n, float bin, float half_zero) {
+  int c = 0;
+#if defined(WSQ_QUANT_BUILDS)
+  const wsq_build b = wsq_current_build();
+  if (b == wsq_build::avx512) c = quantize_avx512(out, p, n, bin, half_zero);
+  else if (b == wsq_build::avx2) c = quantize_avx2(out, p, n, bin, half_zero);
+#endif
+#if defined(__SSE2__)
+  const __m128 binv = _mm_set1_ps(bin), hz = _mm_set1_ps(half_zero), nhz = _mm_set1_ps(-half_zero);
+  for (; c + 8 <= n; c += 8)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c),
+                     _mm_packs_epi32(quantize_four(p + c, binv, hz, nhz), quantize_four(p + c + 4, binv, hz, nhz)));
+#endif
+  for (; c < n; ++c) out[c] = quantize_one(p[c], bin, half_zero);
+}
+
 // Sample variance of a region; 0 for regions with fewer than 2 values.
 float region_variance(std::span<const float> image, int width, int x0, int y0, int cols, int rows) {
   const int64_t n = static_cast<int64_t>(cols) * rows;
@@ -127,16 +242,9 @@ int quantize_wsq(std::vector<int16_t>& coeffs, int& count, wsq_quant_values& qv,
     const float bin = qv.Q[s];
     const float half_zero = qv.Z[s] / 2.0f;
     for (int r = 0; r < n.ly; ++r) {
-      const float* p = image.data() + static_cast<ptrdiff_t>(n.y + r) * width + n.x;
-      for (int c = 0; c < n.lx; ++c) {
-        const float x = p[c];
-        double v = 0.0;
-        if (x > half_zero) v = static_cast<double>((x - half_zero) / bin) + 1.0;
-        else if (x < -half_zero) v = static_cast<double>((x + half_zero) / bin) - 1.0;
-        // Huge values (tiny bins) are clamped rather than wrapped into the 16-bit store.
-        v = std::isnan(v) ? 0.0 : std::clamp(std::trunc(v), -32768.0, 32767.0);
-        coeffs[k++] = static_cast<int16_t>(v);
-      }
+      quantize_row(coeffs.data() + k, image.data() + static_cast<ptrdiff_t>(n.y + r) * width + n.x, n.lx, bin,
+                   half_zero);
+      k += static_cast<size_t>(n.lx);
     }
   }
   count = static_cast<int>(k);

@@ -74,6 +74,8 @@ struct wsq_decode_tables {
   int ncodes = 0;
   std::array<uint8_t, MAX_HUFFCOUNTS_WSQ + 1> values{};
   std::array<uint16_t, 1 << lookup_bits> lookup{};  // (length << 8) | symbol; 0: longer code
+  // The code after the first one in the same bits, where it ends within them; else 0.
+  std::array<uint16_t, 1 << lookup_bits> second{};
 };
 
 // Reads bits most significant first, dropping stuffed zero bytes. A marker (0xFF, non-zero) ends
@@ -138,21 +140,30 @@ class wsq_bit_reader {
           nbits += 8 * k;
           pos += static_cast<size_t>(k);
         }
-        e = t.lookup[bits >> (64 - lb)];
+        const size_t first_bits = static_cast<size_t>(bits >> (64 - lb));
+        e = t.lookup[first_bits];
         symbol = e & 0xFF;
         // Coefficients and runs alike, without a branch on which: the value (0 for a run) and
         // zeros after it up to a multiple of eight, which later symbols of the row overwrite and
         // which are right where the data ends early. Near a row's end, the careful way below.
-        const auto a = actions[symbol];
-        const int span = (a.advance + 7) & ~7;
-        if (a.advance != 0 && span <= c.left && a.advance <= left) {
+        // True when the code `entry` stands for was taken that way.
+        const auto simple = [&](uint16_t entry) {
+          const auto a = actions[entry & 0xFF];
+          const int span = (a.advance + 7) & ~7;
+          if (entry == 0 || a.advance == 0 || span > c.left || a.advance > left) return false;
           Rows::value_and_zeros(c.p, a.value, span);
           c.p += a.advance;
           c.left -= a.advance;
           left -= a.advance;
-          const int len = e >> 8;
+          const int len = entry >> 8;
           bits <<= len;
           nbits -= len;
+          return true;
+        };
+        if (simple(e)) {
+          // A second code within the bits looked up goes the same way without a look-up of its
+          // own, when it is as simple; otherwise the next round takes it.
+          simple(t.second[first_bits]);
           continue;
         }
         if (symbol >= 107 && symbol <= 254 && e != 0) {
@@ -278,17 +289,39 @@ class wsq_bit_reader {
 class wsq_bit_writer {
  public:
   explicit wsq_bit_writer(std::vector<uint8_t>& out) : out_(out) {}
-  // Appends the low `size` bits of code, most significant first; a stored 0xFF is followed by 0x00.
-  void write_code_bits(uint32_t code, int size);
+  // Appends the low `size` (at most 32) bits of code, most significant first; a stored 0xFF is
+  // followed by 0x00. Bytes reach the output in batches, the last ones at flush_code_bits.
+  void write_code_bits(uint32_t code, int size) {
+    pending_ = (pending_ << size) | (code & ((uint64_t{1} << size) - 1u));
+    held_ += size;
+    if (held_ >= 32) [[unlikely]] store_word();
+  }
   // Pads a partial byte with 1 bits and stores it.
   void flush_code_bits();
   size_t byte_count() const { return count_; }
 
  private:
-  void store(uint8_t b);
+  // Four whole bytes leave the accumulator at once.
+  void store_word();
+  void store(uint8_t b) {
+    buf_[used_++] = b;
+    ++count_;
+    if (b == 0xFF) {  // stuffed so that data never looks like a marker
+      buf_[used_++] = 0x00;
+      ++count_;
+    }
+    if (used_ > kBuffered - 8) drain();
+  }
+  void drain() {
+    out_.insert(out_.end(), buf_, buf_ + used_);
+    used_ = 0;
+  }
+  static constexpr int kBuffered = 256;
+  uint8_t buf_[kBuffered];
+  int used_ = 0;
   std::vector<uint8_t>& out_;
-  uint32_t current_ = 0;
-  int free_ = 8;
+  uint64_t pending_ = 0;  // the low held_ bits are not stored yet
+  int held_ = 0;
   size_t count_ = 0;
 };
 

@@ -2,11 +2,14 @@
 #include "image_codecs/wsq_transform.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #if defined(__linux__)
@@ -224,6 +227,17 @@ bool wsq_trees_usable(const wavelet_tree& w_tree, const quant_tree& q_tree) {
 
 // ---- Passes -------------------------------------------------------------------------------
 
+wsq_build wsq_best_build() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const wsq_build best = __builtin_cpu_supports("avx512f")
+                                    ? wsq_build::avx512
+                                    : (__builtin_cpu_supports("avx2") ? wsq_build::avx2 : wsq_build::base);
+  return best;
+#else
+  return wsq_build::base;
+#endif
+}
+
 namespace {
 
 struct tap {
@@ -306,15 +320,14 @@ void fir_base(float* o, const float* const* x, const float* c, int taps, int n) 
 __attribute__((target("avx2"))) void fir_avx2(float* o, const float* const* x, const float* c, int taps, int n) {
   fir_body<8>(o, x, c, taps, n);
 }
-bool cpu_has_avx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
+std::atomic<int> build_limit{static_cast<int>(wsq_build::avx512)};
+[[maybe_unused]] bool cpu_has_avx2() { return wsq_current_build() >= wsq_build::avx2; }
+[[maybe_unused]] bool cpu_has_avx512() { return wsq_current_build() >= wsq_build::avx512; }
 
 void fir(float* o, const float* const* x, const float* c, int taps, int n) {
 #if defined(WSQ_HAVE_AVX2_BUILD)
-  static const fir_fn chosen = cpu_has_avx2() ? fir_avx2 : fir_base;
+  const fir_fn chosen = cpu_has_avx2() ? fir_avx2 : fir_base;
   chosen(o, x, c, taps, n);
 #else
   fir_base(o, x, c, taps, n);
@@ -517,16 +530,12 @@ WSQ_AVX512 void pair_interleaved_avx512(float* line, const float* const* x,
                                                                 const pair_taps& p, int n) {
   pair_run<2, interleaved_out, v16sf>(x, p, n, interleaved_out{line});
 }
-bool cpu_has_avx512() {
-  static const bool has = __builtin_cpu_supports("avx512f");
-  return has;
-}
 #endif
 
 // Pairs 0 .. n - 1: even output i to even[i], odd output i to odd[i].
 void pair_split(float* even, float* odd, const float* const* x, const pair_taps& p, int n) {
 #if defined(WSQ_HAVE_AVX2_BUILD)
-  static const pair_split_fn chosen =
+  const pair_split_fn chosen =
       cpu_has_avx512() ? pair_split_avx512 : (cpu_has_avx2() ? pair_split_avx2 : pair_split_base);
   chosen(even, odd, x, p, n);
 #else
@@ -536,11 +545,283 @@ void pair_split(float* even, float* odd, const float* const* x, const pair_taps&
 // Pairs 0 .. n - 1 into line[0 .. 2n).
 void pair_interleaved(float* line, const float* const* x, const pair_taps& p, int n) {
 #if defined(WSQ_HAVE_AVX2_BUILD)
-  static const pair_interleaved_fn chosen =
+  const pair_interleaved_fn chosen =
       cpu_has_avx512() ? pair_interleaved_avx512 : (cpu_has_avx2() ? pair_interleaved_avx2 : pair_interleaved_base);
   chosen(line, x, p, n);
 #else
   pair_interleaved_base(line, x, p, n);
+#endif
+}
+
+// ---- Lifting form of the standard's 9/7 synthesis ---------------------------------------------
+// The 9/7 pair factors into a scaling of both halves and four steps, each adding a multiple of
+// the sum of an item's two neighbours of the other half: about half the arithmetic of the
+// filter sums. It rounds differently from them, so it is used only where the stream's filters
+// are the standard's (checked by filtering impulses both ways).
+struct lifting_97 {
+  float lo_scale = 1.0f, hi_scale = 1.0f;
+  float step[4] = {0.4435068522f, 0.8829110762f, -0.05298011854f, -1.586134342f};
+};
+
+// Every step is the same separate multiplies and adds in every build and lane.
+#define WSQ_LIFT_STEPS(S1O, D1O, S2O, L2, H1, H2, S1N, D1N, S2N, D2) \
+  const auto d0a = k.hi_scale * (H1), d0b = k.hi_scale * (H2);      \
+  const auto S1N = k.lo_scale * (L2) - k.step[0] * (d0a + d0b);     \
+  const auto D1N = d0a - k.step[1] * ((S1O) + S1N);                \
+  const auto S2N = (S1O) - k.step[2] * ((D1O) + D1N);              \
+  const auto D2 = (D1O) - k.step[3] * ((S2O) + S2N);
+
+// Output pairs of rows of every column, up to kLiftPairs at a time: pair k (outputs 2(i + k)
+// and 2(i + k) + 1, i.e. S2[i + k] and D2[i + k]) from the rows l[k] = L[i + k + 2] of low items
+// and h[k] = H[i + k + 1] of high items (h[pairs] too), with the carried rows s1 = S1[i + 1],
+// d1 = D1[i], s2 = S2[i] (the items after the first, second and third step) moved on by the
+// pairs done. Several pairs per sweep keep the carried values in registers in between.
+constexpr int kLiftPairs = 4;
+struct lift_rows {
+  int pairs = 1;
+  const float* l[kLiftPairs] = {};
+  const float* h[kLiftPairs + 1] = {};
+  float* even[kLiftPairs] = {};
+  float* odd[kLiftPairs] = {};
+};
+template <typename V, int P>
+inline __attribute__((always_inline)) void lift_pairs_body(const lift_rows& r, float* __restrict s1,
+                                                           float* __restrict d1, float* __restrict s2,
+                                                           const lifting_97& k, int n) {
+  constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
+  typedef typename any_address<W>::type VA;
+  int x = 0;
+  for (; x + W <= n; x += W) {
+    V s1o = WSQ_LOAD(V, s1 + x), d1o = WSQ_LOAD(V, d1 + x), s2o = WSQ_LOAD(V, s2 + x);
+#pragma GCC unroll 4
+    for (int q = 0; q < P; ++q) {
+      WSQ_LIFT_STEPS(s1o, d1o, s2o, WSQ_LOAD(V, r.l[q] + x), WSQ_LOAD(V, r.h[q] + x), WSQ_LOAD(V, r.h[q + 1] + x),
+                     s1n, d1n, s2n, d2)
+      *reinterpret_cast<VA*>(r.even[q] + x) = s2o;
+      *reinterpret_cast<VA*>(r.odd[q] + x) = d2;
+      s1o = s1n;
+      d1o = d1n;
+      s2o = s2n;
+    }
+    *reinterpret_cast<VA*>(s1 + x) = s1o;
+    *reinterpret_cast<VA*>(d1 + x) = d1o;
+    *reinterpret_cast<VA*>(s2 + x) = s2o;
+  }
+  for (; x < n; ++x) {
+    float s1o = s1[x], d1o = d1[x], s2o = s2[x];
+    for (int q = 0; q < P; ++q) {
+      WSQ_LIFT_STEPS(s1o, d1o, s2o, r.l[q][x], r.h[q][x], r.h[q + 1][x], s1n, d1n, s2n, d2)
+      r.even[q][x] = s2o;
+      r.odd[q][x] = d2;
+      s1o = s1n;
+      d1o = d1n;
+      s2o = s2n;
+    }
+    s1[x] = s1o;
+    d1[x] = d1o;
+    s2[x] = s2o;
+  }
+}
+template <typename V>
+inline __attribute__((always_inline)) void lift_pair_body(const lift_rows& r, float* s1, float* d1, float* s2,
+                                                          const lifting_97& k, int n) {
+  if (r.pairs == kLiftPairs) lift_pairs_body<V, kLiftPairs>(r, s1, d1, s2, k, n);
+  else lift_pairs_body<V, 1>(r, s1, d1, s2, k, n);
+}
+
+// The lanes of two neighbouring blocks a, b of a line shifted by one: the items one after those
+// of a (NEXT), and the items one before those of b (PREV).
+#define WSQ_NEXT8(a, b) __builtin_shufflevector(a, b, 1, 2, 3, 4, 5, 6, 7, 8)
+#define WSQ_PREV8(a, b) __builtin_shufflevector(a, b, 7, 8, 9, 10, 11, 12, 13, 14)
+#define WSQ_NEXT16(a, b) __builtin_shufflevector(a, b, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16)
+#define WSQ_PREV16(a, b) \
+  __builtin_shufflevector(a, b, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30)
+constexpr int kMostLanes = 16;
+// Readable items a line's halves need around them for lift_line.
+constexpr int kLiftLinePad = 3 * kMostLanes + 2;
+
+// One line from its halves L and H (readable kLiftLinePad items before and after them; only
+// the three nearest need be the symmetric extension), outputs in order into o; tail has room
+// for 2 kMostLanes floats. Blocks of W items go through the four steps one block apart, the
+// neighbours taken from the block before or after in registers: the block of the first step
+// runs two blocks ahead of the outputs.
+template <typename V>
+inline __attribute__((always_inline)) void lift_line_body(float* __restrict o, const float* lo, const float* hi,
+                                                          int nl, int nh, float* __restrict tail,
+                                                          const lifting_97& k) {
+  constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
+  const int len = nl + nh;
+  V s1p{}, d1p{}, s2p{};  // S1 of the block before, D1 and S2 of the block two before
+  for (int t = -W; t - 2 * W < nl; t += W) {
+    const V hp = k.hi_scale * WSQ_LOAD(V, hi + t - W), hc = k.hi_scale * WSQ_LOAD(V, hi + t);  // t - W, t
+    const V hm = k.hi_scale * WSQ_LOAD(V, hi + t - 1);
+    const V s1n = k.lo_scale * WSQ_LOAD(V, lo + t) - k.step[0] * (hm + hc);  // S1 at t
+    V d1c, s2c, d2;
+    if constexpr (W == 8) {
+      d1c = hp - k.step[1] * (s1p + WSQ_NEXT8(s1p, s1n));   // D1 at t - W
+      s2c = s1p - k.step[2] * (WSQ_PREV8(d1p, d1c) + d1c);  // S2 at t - W
+      d2 = d1p - k.step[3] * (s2p + WSQ_NEXT8(s2p, s2c));   // D2 at t - 2W
+    } else {
+      d1c = hp - k.step[1] * (s1p + WSQ_NEXT16(s1p, s1n));
+      s2c = s1p - k.step[2] * (WSQ_PREV16(d1p, d1c) + d1c);
+      d2 = d1p - k.step[3] * (s2p + WSQ_NEXT16(s2p, s2c));
+    }
+    const int u = t - 2 * W;
+    if (u >= 0) {
+      if (2 * (u + W) <= len) {
+        interleaved_out{o}.store(u, s2p, d2);
+      } else {
+        interleaved_out{tail}.store(0, s2p, d2);
+        std::memcpy(o + 2 * u, tail, sizeof(float) * static_cast<size_t>(len - 2 * u));
+      }
+    }
+    s1p = s1n;
+    d1p = d1c;
+    s2p = s2c;
+  }
+}
+
+// The analysis, the same steps undone in reverse order: given the rows of even items s0 =
+// S0[i + 2] and odd items d0 = D0[i + 1], and the carried rows d1 = D1[i], s1 = S1[i],
+// d2 = D2[i - 1], writes the low-pass row lo_scale S2[i] and the high-pass row hi_scale D2[i].
+#define WSQ_UNLIFT_STEPS(D1O, S1O, D2O, S0A, S0B, D0A, D1N, S1N, D2N, LOW, HIGH) \
+  const auto D1N = (D0A) + k.step[3] * ((S0A) + (S0B));                        \
+  const auto S1N = (S0A) + k.step[2] * ((D1O) + D1N);                          \
+  const auto D2N = (D1O) + k.step[1] * ((S1O) + S1N);                          \
+  const auto LOW = k.lo_scale * ((S1O) + k.step[0] * ((D2O) + D2N));           \
+  const auto HIGH = k.hi_scale * D2N;
+template <typename V>
+inline __attribute__((always_inline)) void unlift_pair_body(float* __restrict low, float* __restrict high,
+                                                            const float* s0a, const float* s0b, const float* d0a,
+                                                            float* __restrict d1, float* __restrict s1,
+                                                            float* __restrict d2, const lifting_97& k, int n) {
+  constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
+  typedef typename any_address<W>::type VA;
+  int x = 0;
+  for (; x + W <= n; x += W) {
+    const V d1o = WSQ_LOAD(V, d1 + x), s1o = WSQ_LOAD(V, s1 + x), d2o = WSQ_LOAD(V, d2 + x);
+    WSQ_UNLIFT_STEPS(d1o, s1o, d2o, WSQ_LOAD(V, s0a + x), WSQ_LOAD(V, s0b + x), WSQ_LOAD(V, d0a + x), d1n, s1n, d2n,
+                     lo, hi)
+    *reinterpret_cast<VA*>(low + x) = lo;
+    *reinterpret_cast<VA*>(high + x) = hi;
+    *reinterpret_cast<VA*>(d1 + x) = d1n;
+    *reinterpret_cast<VA*>(s1 + x) = s1n;
+    *reinterpret_cast<VA*>(d2 + x) = d2n;
+  }
+  for (; x < n; ++x) {
+    const float d1o = d1[x], s1o = s1[x], d2o = d2[x];
+    WSQ_UNLIFT_STEPS(d1o, s1o, d2o, s0a[x], s0b[x], d0a[x], d1n, s1n, d2n, lo, hi)
+    low[x] = lo;
+    high[x] = hi;
+    d1[x] = d1n;
+    s1[x] = s1n;
+    d2[x] = d2n;
+  }
+}
+// One line from its even items s0 and odd items d0 (readable at indices -2 .. count + 1):
+// low-pass values to low, high-pass ones to high; t has room for 3 (nl + 4) floats.
+inline __attribute__((always_inline)) void unlift_line_body(float* __restrict low, float* __restrict high,
+                                                            const float* s0, const float* d0, int nl, int nh,
+                                                            float* __restrict t, const lifting_97& k) {
+  const int m = nl + 4;
+  float* const d1 = t + 2;          // D1[-2 .. nl]
+  float* const s1 = t + m + 2;      // S1[-1 .. nl]
+  float* const d2 = t + 2 * m + 2;  // D2[-1 .. nl - 1]
+  for (int i = -2; i <= nl; ++i) d1[i] = d0[i] + k.step[3] * (s0[i] + s0[i + 1]);
+  for (int i = -1; i <= nl; ++i) s1[i] = s0[i] + k.step[2] * (d1[i - 1] + d1[i]);
+  for (int i = -1; i < nl; ++i) d2[i] = d1[i] + k.step[1] * (s1[i] + s1[i + 1]);
+  for (int i = 0; i < nl; ++i) low[i] = k.lo_scale * (s1[i] + k.step[0] * (d2[i - 1] + d2[i]));
+  for (int i = 0; i < nh; ++i) high[i] = k.hi_scale * d2[i];
+}
+
+using lift_pair_fn = void (*)(const lift_rows&, float*, float*, float*, const lifting_97&, int);
+using lift_line_fn = void (*)(float*, const float*, const float*, int, int, float*, const lifting_97&);
+void lift_pair_base(const lift_rows& r, float* s1, float* d1, float* s2, const lifting_97& k, int n) {
+  lift_pair_body<v8sf>(r, s1, d1, s2, k, n);
+}
+void lift_line_base(float* o, const float* lo, const float* hi, int nl, int nh, float* t, const lifting_97& k) {
+  lift_line_body<v8sf>(o, lo, hi, nl, nh, t, k);
+}
+using unlift_pair_fn = void (*)(float*, float*, const float*, const float*, const float*, float*, float*, float*,
+                                const lifting_97&, int);
+using unlift_line_fn = void (*)(float*, float*, const float*, const float*, int, int, float*, const lifting_97&);
+void unlift_pair_base(float* low, float* high, const float* s0a, const float* s0b, const float* d0a, float* d1,
+                      float* s1, float* d2, const lifting_97& k, int n) {
+  unlift_pair_body<v8sf>(low, high, s0a, s0b, d0a, d1, s1, d2, k, n);
+}
+void unlift_line_base(float* low, float* high, const float* s0, const float* d0, int nl, int nh, float* t,
+                      const lifting_97& k) {
+  unlift_line_body(low, high, s0, d0, nl, nh, t, k);
+}
+#if defined(WSQ_HAVE_AVX2_BUILD)
+__attribute__((target("avx2"))) void unlift_pair_avx2(float* low, float* high, const float* s0a, const float* s0b,
+                                                      const float* d0a, float* d1, float* s1, float* d2,
+                                                      const lifting_97& k, int n) {
+  unlift_pair_body<v8sf>(low, high, s0a, s0b, d0a, d1, s1, d2, k, n);
+}
+__attribute__((target("avx2"))) void unlift_line_avx2(float* low, float* high, const float* s0, const float* d0,
+                                                      int nl, int nh, float* t, const lifting_97& k) {
+  unlift_line_body(low, high, s0, d0, nl, nh, t, k);
+}
+WSQ_AVX512 void unlift_pair_avx512(float* low, float* high, const float* s0a, const float* s0b, const float* d0a,
+                                   float* d1, float* s1, float* d2, const lifting_97& k, int n) {
+  unlift_pair_body<v16sf>(low, high, s0a, s0b, d0a, d1, s1, d2, k, n);
+}
+WSQ_AVX512 void unlift_line_avx512(float* low, float* high, const float* s0, const float* d0, int nl, int nh,
+                                   float* t, const lifting_97& k) {
+  unlift_line_body(low, high, s0, d0, nl, nh, t, k);
+}
+__attribute__((target("avx2"))) void lift_pair_avx2(const lift_rows& r, float* s1, float* d1, float* s2,
+                                                    const lifting_97& k, int n) {
+  lift_pair_body<v8sf>(r, s1, d1, s2, k, n);
+}
+__attribute__((target("avx2"))) void lift_line_avx2(float* o, const float* lo, const float* hi, int nl, int nh,
+                                                    float* t, const lifting_97& k) {
+  lift_line_body<v8sf>(o, lo, hi, nl, nh, t, k);
+}
+WSQ_AVX512 void lift_pair_avx512(const lift_rows& r, float* s1, float* d1, float* s2, const lifting_97& k, int n) {
+  lift_pair_body<v16sf>(r, s1, d1, s2, k, n);
+}
+WSQ_AVX512 void lift_line_avx512(float* o, const float* lo, const float* hi, int nl, int nh, float* t,
+                                 const lifting_97& k) {
+  lift_line_body<v16sf>(o, lo, hi, nl, nh, t, k);
+}
+#endif
+
+void lift_pair(const lift_rows& r, float* s1, float* d1, float* s2, const lifting_97& k, int n) {
+#if defined(WSQ_HAVE_AVX2_BUILD)
+  const lift_pair_fn chosen = cpu_has_avx512() ? lift_pair_avx512 : (cpu_has_avx2() ? lift_pair_avx2 : lift_pair_base);
+  chosen(r, s1, d1, s2, k, n);
+#else
+  lift_pair_base(r, s1, d1, s2, k, n);
+#endif
+}
+void unlift_pair(float* low, float* high, const float* s0a, const float* s0b, const float* d0a, float* d1, float* s1,
+                 float* d2, const lifting_97& k, int n) {
+#if defined(WSQ_HAVE_AVX2_BUILD)
+  const unlift_pair_fn chosen =
+      cpu_has_avx512() ? unlift_pair_avx512 : (cpu_has_avx2() ? unlift_pair_avx2 : unlift_pair_base);
+  chosen(low, high, s0a, s0b, d0a, d1, s1, d2, k, n);
+#else
+  unlift_pair_base(low, high, s0a, s0b, d0a, d1, s1, d2, k, n);
+#endif
+}
+void unlift_line(float* low, float* high, const float* s0, const float* d0, int nl, int nh, float* t,
+                 const lifting_97& k) {
+#if defined(WSQ_HAVE_AVX2_BUILD)
+  const unlift_line_fn chosen =
+      cpu_has_avx512() ? unlift_line_avx512 : (cpu_has_avx2() ? unlift_line_avx2 : unlift_line_base);
+  chosen(low, high, s0, d0, nl, nh, t, k);
+#else
+  unlift_line_base(low, high, s0, d0, nl, nh, t, k);
+#endif
+}
+void lift_line(float* o, const float* lo, const float* hi, int nl, int nh, float* t, const lifting_97& k) {
+#if defined(WSQ_HAVE_AVX2_BUILD)
+  const lift_line_fn chosen = cpu_has_avx512() ? lift_line_avx512 : (cpu_has_avx2() ? lift_line_avx2 : lift_line_base);
+  chosen(o, lo, hi, nl, nh, t, k);
+#else
+  lift_line_base(o, lo, hi, nl, nh, t, k);
 #endif
 }
 
@@ -727,18 +1008,27 @@ pair_taps pair_taps_of(const line_plan& p) {
 // reads a shifted copy of one of those contiguous arrays, for the even or the odd outputs.
 class row_filter {
  public:
-  explicit row_filter(const line_plan& p) : p_(p) {
+  // With lift, lines of two or more values take the lifting steps instead of the sums.
+  explicit row_filter(const line_plan& p, const lifting_97* lift = nullptr) : p_(p) {
     if (p.interleaved_out) pairs_ = pair_taps_of(p);
     const int m = p.reach;
     pad_ = m / 2 + 1;
+    if (lift && p.len >= 2 && pad_ >= 3) {
+      lift_ = lift;
+      pad_ = kLiftLinePad;
+      lift_area_.assign(std::max<size_t>(3 * static_cast<size_t>(p.count[0] + 4), 2 * kMostLanes), 0.0f);
+    }
     span_ = (p.len + 1) / 2 + 2 * pad_;
     split_.assign(2 * static_cast<size_t>(span_), 0.0f);
     acc_.assign(2 * static_cast<size_t>(span_), 0.0f);
     for (int k = 0; k < 2; ++k) {
       part_[k] = split_.data() + static_cast<size_t>(k) * span_ + pad_;
       out_[k] = acc_.data() + static_cast<size_t>(k) * span_;
-      // Beyond the line the positions come from the symmetric extension (or are zero).
-      for (int q = -pad_; q < span_ - pad_; ++q) {
+      // Beyond the line the positions the filters reach come from the symmetric extension (or
+      // are zero); the lifting steps' wider pad stays zero.
+      const int reach = m / 2 + 1;
+      const int upto = lift_ ? p.count[k] + reach : span_ - pad_;
+      for (int q = -std::min(reach, pad_); q < upto; ++q) {
         if (q >= 0 && q < p.count[k]) continue;
         const int pos = 2 * q + k;
         border_[k].push_back({q, pos >= -m && pos < p.len + m ? p.in(pos) : -1});
@@ -756,6 +1046,10 @@ class row_filter {
   // Filters the line at s; its even outputs are left in out(0), the odd ones in out(1).
   void run(const float* s) {
     split(s);
+    if (lift_) {
+      unlift_line(out_[0], out_[1], part_[0], part_[1], p_.count[0], p_.count[1], lift_area_.data(), *lift_);
+      return;
+    }
     for (int k = 0; k < 2; ++k) {
       const int n = p_.count[k];
       if (taps_[k] == 0) {
@@ -772,6 +1066,10 @@ class row_filter {
   // Synthesis only: filters the line at s into o, outputs in order (o may be s).
   void run_interleaved(const float* s, float* o) {
     split(s);
+    if (lift_) {
+      lift_line(o, part_[0], part_[1], p_.count[0], p_.count[1], lift_area_.data(), *lift_);
+      return;
+    }
     const float* x[kMaxPairInputs];
     for (int k = 0; k < pairs_.n; ++k) {
       const int q = pairs_.first + k;
@@ -792,13 +1090,22 @@ class row_filter {
 
  private:
   void split(const float* s) {
+    int q = 0;
+    if (p_.step[0] == 2 && p_.step[1] == 2 && p_.first[0] == 0 && p_.first[1] == 1) {
+      // Even and odd positions of an interleaved line, eight of each at a time.
+      for (; q + 8 <= p_.count[1]; q += 8) {
+        const v8sf a = WSQ_V8(s + 2 * q), b = WSQ_V8(s + 2 * q + 8);
+        WSQ_V8_STORE(part_[0] + q, __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14));
+        WSQ_V8_STORE(part_[1] + q, __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15));
+      }
+    }
     for (int k = 0; k < 2; ++k) {
       float* part = part_[k];
       const float* from = s + p_.first[k];
       if (p_.step[k] == 1) {
         std::memcpy(part, from, sizeof(float) * static_cast<size_t>(p_.count[k]));
       } else {
-        for (int q = 0; q < p_.count[k]; ++q) part[q] = from[2 * q];
+        for (int i = q; i < p_.count[k]; ++i) part[i] = from[2 * i];
       }
       for (const auto& b : border_[k]) part[b.q] = b.item < 0 ? 0.0f : s[b.item];
     }
@@ -809,6 +1116,8 @@ class row_filter {
     int item;
   };
   const line_plan& p_;
+  const lifting_97* lift_ = nullptr;
+  std::vector<float> lift_area_;
   int pad_ = 0, span_ = 0;
   std::vector<float> split_, acc_;
   float* part_[2] = {nullptr, nullptr};
@@ -853,11 +1162,106 @@ void synthesis_columns(const line_plan& p, const pair_taps& pairs, int n, Row ro
   if (len & 1) column_output(out_row(len - 1), p, len - 1, n, row);
 }
 
+// Synthesis columns in lifting form: output rows 2i and 2i + 1 of n values into out_row(2i) and
+// out_row(2i + 1), then done(2i, 2), kLiftPairs pairs at a time where they are there (out_row
+// must give distinct rows for those); a last even row alone is followed by done(len - 1, 1). The
+// steps start three pairs early, on the symmetric extension, and those outputs are dropped.
+template <typename Row, typename OutRow, typename Done>
+void lifting_columns(const line_plan& p, const lifting_97& k, int n, Row row, OutRow out_row, Done done) {
+  const int nh = p.count[1];
+  std::vector<float> state(5 * static_cast<size_t>(n), 0.0f);
+  float* const s1 = state.data();
+  float* const d1 = s1 + n;
+  float* const s2 = d1 + n;
+  float* const drop = s2 + n;
+  for (int i = -3; i < nh;) {
+    lift_rows r;
+    r.pairs = i >= 0 && i + kLiftPairs <= nh ? kLiftPairs : 1;
+    for (int q = 0; q < r.pairs; ++q) {
+      r.l[q] = row(p.in(2 * (i + q) + 4));
+      r.h[q] = row(p.in(2 * (i + q) + 3));
+      r.even[q] = i < 0 ? drop : out_row(2 * (i + q));
+      r.odd[q] = i < 0 ? drop + n : out_row(2 * (i + q) + 1);
+    }
+    r.h[r.pairs] = row(p.in(2 * (i + r.pairs) + 3));
+    lift_pair(r, s1, d1, s2, k, n);
+    for (int q = 0; q < r.pairs && i >= 0; ++q) done(2 * (i + q), 2);
+    i += r.pairs;
+  }
+  if (p.count[0] > nh) {
+    std::memcpy(out_row(2 * nh), s2, sizeof(float) * static_cast<size_t>(n));
+    done(2 * nh, 1);
+  }
+}
+
+// The lifting form when it gives the stream's synthesis filters (to float precision): the
+// scalings are fitted on an impulse in each half, then every output of both is compared.
+std::optional<lifting_97> lifting_of(const wsq_transform_table& dtt) {
+  constexpr int len = 32;
+  const line_plan plan = synthesis_plan(len, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, false);
+  if (plan.reach != 4) return std::nullopt;
+  lifting_97 k;
+  row_filter sums(plan), steps(plan, &k);
+  float* const scale[2] = {&k.lo_scale, &k.hi_scale};
+  for (int half = 0; half < 2; ++half) {
+    std::vector<float> line(len, 0.0f), want(len), got(len);
+    line[static_cast<size_t>(half * len / 2 + 8)] = 1.0f;  // item 8 of the half: position 16 + half
+    sums.run_interleaved(line.data(), want.data());
+    steps.run_interleaved(line.data(), got.data());
+    const float centre = got[static_cast<size_t>(16 + half)];
+    if (!(std::fabs(centre) > 1e-3f)) return std::nullopt;
+    *scale[half] = want[static_cast<size_t>(16 + half)] / centre;
+    float most = 0.0f, worst = 0.0f;
+    for (int j = 0; j < len; ++j) {
+      most = std::max(most, std::fabs(want[static_cast<size_t>(j)]));
+      worst = std::max(worst, std::fabs(want[static_cast<size_t>(j)] - *scale[half] * got[static_cast<size_t>(j)]));
+    }
+    if (!(worst <= 1e-5f * most)) return std::nullopt;
+  }
+  return k;
+}
+
+// The same for the analysis: the lifting steps where they give the filters' outputs, with the
+// scalings fitted on an impulse at an even and at an odd position.
+std::optional<lifting_97> analysis_lifting_of(const float* hifilt, int hisize, const float* lofilt, int losize) {
+  constexpr int len = 32;
+  const line_plan plan = analysis_plan(len, hifilt, hisize, lofilt, losize, false);
+  if (plan.reach != 4) return std::nullopt;
+  lifting_97 k;
+  row_filter sums(plan), steps(plan, &k);
+  std::vector<float> want[2][2], got[2][2];  // [impulse at 16 + odd][low, high]
+  for (int odd = 0; odd < 2; ++odd) {
+    std::vector<float> line(len, 0.0f);
+    line[static_cast<size_t>(16 + odd)] = 1.0f;
+    sums.run(line.data());
+    for (int h = 0; h < 2; ++h) want[odd][h].assign(sums.out(h), sums.out(h) + len / 2);
+    steps.run(line.data());
+    for (int h = 0; h < 2; ++h) got[odd][h].assign(steps.out(h), steps.out(h) + len / 2);
+  }
+  // Both impulses stand at item 8 of their own half.
+  for (int h = 0; h < 2; ++h) {
+    const float centre = got[h][h][8];
+    if (!(std::fabs(centre) > 1e-3f)) return std::nullopt;
+    (h == 0 ? k.lo_scale : k.hi_scale) = want[h][h][8] / centre;
+  }
+  for (int odd = 0; odd < 2; ++odd)
+    for (int h = 0; h < 2; ++h) {
+      const float scale = h == 0 ? k.lo_scale : k.hi_scale;
+      float most = 0.0f, worst = 0.0f;
+      for (size_t j = 0; j < len / 2; ++j) {
+        most = std::max(most, std::fabs(want[odd][h][j]));
+        worst = std::max(worst, std::fabs(want[odd][h][j] - scale * got[odd][h][j]));
+      }
+      if (!(worst <= 1e-5f * most)) return std::nullopt;
+    }
+  return k;
+}
+
 // Rows of `lines` lines, line l read from src + l * src_step and written to dst + l * dst_step
 // (the same place works: the filter keeps its own copy of the line).
 void rows_between(float* dst, ptrdiff_t dst_step, const float* src, ptrdiff_t src_step, int lines,
-                  const line_plan& p) {
-  row_filter f(p);
+                  const line_plan& p, const lifting_97* lift = nullptr) {
+  row_filter f(p, lift);
   const int n0 = p.count[0], n1 = p.count[1];
   for (int l = 0; l < lines; ++l) {
     float* o = dst + l * dst_step;
@@ -880,24 +1284,42 @@ void rows_between(float* dst, ptrdiff_t dst_step, const float* src, ptrdiff_t sr
   }
 }
 
-void rows_in_place(float* image, int lines, ptrdiff_t line_step, const line_plan& p) {
-  rows_between(image, line_step, image, line_step, lines, p);
+void rows_in_place(float* image, int lines, ptrdiff_t line_step, const line_plan& p,
+                   const lifting_97* lift = nullptr) {
+  rows_between(image, line_step, image, line_step, lines, p, lift);
 }
 
 // Columns of `lines` columns side by side (rows item_step apart), in place: the columns pass
 // through a strip buffer a few dozen columns wide so that the inner loop walks whole rows.
-void columns_in_place(float* image, int lines, ptrdiff_t item_step, const line_plan& p) {
+// With lift (analysis only), columns of two or more values take the lifting steps, which start
+// three pairs early on the symmetric extension; those outputs are dropped.
+void columns_in_place(float* image, int lines, ptrdiff_t item_step, const line_plan& p,
+                      const lifting_97* lift = nullptr) {
   constexpr int strip = 64;
   const int len = p.len;
   std::vector<float> buf(static_cast<size_t>(len) * strip);
   const std::vector<float> zero(strip, 0.0f);
+  std::vector<float> state(5 * strip);
   for (int l0 = 0; l0 < lines; l0 += strip) {
     const int n = std::min(strip, lines - l0);
     for (int k = 0; k < len; ++k)
       std::memcpy(buf.data() + static_cast<size_t>(k) * strip, image + k * item_step + l0,
                   sizeof(float) * static_cast<size_t>(n));
     const auto row = [&](int k) { return k < 0 ? zero.data() : buf.data() + static_cast<size_t>(k) * strip; };
-    for (int j = 0; j < len; ++j) column_output(image + p.out(j) * item_step + l0, p, j, n, row);
+    if (!lift || len < 2) {
+      for (int j = 0; j < len; ++j) column_output(image + p.out(j) * item_step + l0, p, j, n, row);
+      continue;
+    }
+    std::fill(state.begin(), state.end(), 0.0f);
+    float* const d1 = state.data();
+    float* const s1 = d1 + strip;
+    float* const d2 = s1 + strip;
+    float* const drop = d2 + strip;
+    for (int i = -3; i < p.count[0]; ++i) {
+      float* const lo = i < 0 ? drop : image + (p.out_first[0] + i) * item_step + l0;
+      float* const hi = i < 0 || i >= p.count[1] ? drop + strip : image + (p.out_first[1] + i) * item_step + l0;
+      unlift_pair(lo, hi, row(p.in(2 * i + 2)), row(p.in(2 * i + 4)), row(p.in(2 * i + 3)), d1, s1, d2, *lift, n);
+    }
   }
 }
 
@@ -922,7 +1344,8 @@ int check_filters(const wsq_transform_table& dtt) {
 // Inverse transform of nodes 19 down to `last`, in place: each node's column pass goes from
 // the image into a work area, its row pass from there back into the image, so no column is
 // copied out and back.
-int synthesise_nodes(float* img, int width, const wavelet_tree& w_tree, const wsq_transform_table& dtt, int last) {
+int synthesise_nodes(float* img, int width, const wavelet_tree& w_tree, const wsq_transform_table& dtt, int last,
+                     const lifting_97* lift) {
   size_t most = 0, widest = 0;
   for (int n = last; n < W_TREELEN; ++n) {
     most = std::max(most, static_cast<size_t>(w_tree[n].dx) * static_cast<size_t>(w_tree[n].dy));
@@ -941,10 +1364,12 @@ int synthesise_nodes(float* img, int width, const wavelet_tree& w_tree, const ws
     const line_plan cols =
         synthesis_plan(node.dy, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ic != 0);
     const auto row = [&](int k) { return k < 0 ? zero.data() : base + static_cast<ptrdiff_t>(k) * width; };
-    synthesis_columns(cols, pair_taps_of(cols), node.dx, row,
-                      [&](int j) { return area + static_cast<ptrdiff_t>(j) * node.dx; });
+    const auto out_row = [&](int j) { return area + static_cast<ptrdiff_t>(j) * node.dx; };
+    if (lift && node.dy >= 2) lifting_columns(cols, *lift, node.dx, row, out_row, [](int, int) {});
+    else synthesis_columns(cols, pair_taps_of(cols), node.dx, row, out_row);
     rows_between(base, width, area, node.dx, node.dy,
-                 synthesis_plan(node.dx, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ir != 0));
+                 synthesis_plan(node.dx, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ir != 0),
+                 lift);
   }
   return 0;
 }
@@ -979,11 +1404,14 @@ void synthesise_lines(float* dst, const float* src, int lines, int len, int line
 int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
                   const float* hifilt, int hisize, const float* lofilt, int losize) {
   float* img = image.data();
+  const std::optional<lifting_97> lifting = analysis_lifting_of(hifilt, hisize, lofilt, losize);
+  const lifting_97* lift = lifting ? &*lifting : nullptr;
   for (int n = 0; n < W_TREELEN; ++n) {
     const wavelet_node& node = w_tree[n];
     float* base = img + static_cast<ptrdiff_t>(node.y) * width + node.x;
-    rows_in_place(base, node.dy, width, analysis_plan(node.dx, hifilt, hisize, lofilt, losize, node.ir != 0));
-    columns_in_place(base, node.dx, width, analysis_plan(node.dy, hifilt, hisize, lofilt, losize, node.ic != 0));
+    rows_in_place(base, node.dy, width, analysis_plan(node.dx, hifilt, hisize, lofilt, losize, node.ir != 0), lift);
+    columns_in_place(base, node.dx, width, analysis_plan(node.dy, hifilt, hisize, lofilt, losize, node.ic != 0),
+                     lift);
   }
   return 0;
 }
@@ -991,7 +1419,8 @@ int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavel
 int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
                     const wsq_transform_table& dtt) {
   if (int rc = check_filters(dtt)) return rc;
-  return synthesise_nodes(image.data(), width, w_tree, dtt, 0);
+  const std::optional<lifting_97> lift = lifting_of(dtt);
+  return synthesise_nodes(image.data(), width, w_tree, dtt, 0, lift ? &*lift : nullptr);
 }
 
 int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> image, int width, int height,
@@ -1002,7 +1431,8 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
   pixels.clear();
   if (width <= 0 || height <= 0 || image.size() < n || pixels.capacity() < n) return -23;
   float* img = image.data();
-  if (int rc = synthesise_nodes(img, width, w_tree, dtt, 1)) return rc;
+  const std::optional<lifting_97> lift = lifting_of(dtt);
+  if (int rc = synthesise_nodes(img, width, w_tree, dtt, 1, lift ? &*lift : nullptr)) return rc;
   // The whole image (node 0) in one sweep down the rows: each output row of the column pass is
   // filtered along the row at once and stored as bytes, so the image is read once and the
   // floats are never written back.
@@ -1010,9 +1440,10 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
                                         w_tree[0].ic != 0);
   const line_plan rows = synthesis_plan(width, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize,
                                         w_tree[0].ir != 0);
-  row_filter f(rows);
+  row_filter f(rows, lift ? &*lift : nullptr);
   const pair_taps col_pairs = pair_taps_of(cols);
-  std::vector<float> lines(2 * static_cast<size_t>(width));
+  // Room for the rows of the lifting steps' pairs done at once.
+  std::vector<float> lines(2 * kLiftPairs * static_cast<size_t>(width));
   float* const even = lines.data();
   float* const odd = even + width;
   const std::vector<float> zero(static_cast<size_t>(width), 0.0f);
@@ -1024,6 +1455,14 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
     floats_to_bytes(row_bytes.data(), line, width, m_shift, r_scale);
     pixels.insert(pixels.end(), row_bytes.begin(), row_bytes.end());
   };
+  if (lift && height >= 2) {
+    const auto line = [&](int j) { return even + static_cast<ptrdiff_t>(j % (2 * kLiftPairs)) * width; };
+    lifting_columns(cols, *lift, width, row, line, [&](int j, int count) {
+      store(line(j));
+      if (count == 2) store(line(j + 1));
+    });
+    return 0;
+  }
   const float* x[kMaxPairInputs];
   int j = 0;
   for (; j + 1 < height; j += 2) {
@@ -1038,5 +1477,12 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
   }
   return 0;
 }
+
+wsq_build wsq_current_build() {
+  return static_cast<wsq_build>(
+      std::min(static_cast<int>(wsq_best_build()), build_limit.load(std::memory_order_relaxed)));
+}
+
+void wsq_limit_build(wsq_build most) { build_limit.store(static_cast<int>(most), std::memory_order_relaxed); }
 
 }  // namespace codec

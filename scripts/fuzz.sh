@@ -71,6 +71,7 @@ max_len_of() {
   case $1 in
     traditional_reader) echo 8192 ;;
     wsq_decode | lossless_jpeg | image_jpeg | image_png | image_tiff) echo 16384 ;;
+    traditional_editor | xml_editor | image_writers) echo 16384 ;;
     *) echo 65536 ;;
   esac
 }
@@ -81,7 +82,10 @@ run_one() {
   mkdir -p "$corpus" "$findings" "$seeds/$t"
   rm -f "$findings"/*
   local dict=() kept=()
-  [ -f "$root/fuzz/dict/$t.dict" ] && dict=(-dict="$root/fuzz/dict/$t.dict")
+  # The editors read what the readers read.
+  local words=$t
+  case $t in traditional_editor) words=traditional_reader ;; xml_editor) words=xml_reader ;; esac
+  [ -f "$root/fuzz/dict/$words.dict" ] && dict=(-dict="$root/fuzz/dict/$words.dict")
   [ -d "$root/fuzz/regression/$t" ] && kept=("$root/fuzz/regression/$t")
   if "$build/fuzz/fuzz_$t" "${limits[@]}" -close_fd_mask=3 -max_len="$(max_len_of "$t")" \
       -max_total_time="$seconds" -print_final_stats=1 "${dict[@]}" -artifact_prefix="$findings/" \

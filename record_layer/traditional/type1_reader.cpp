@@ -21,6 +21,7 @@ ParseStatus ParseType1Record(ParseCursor& cursor) {
   ParseStatus status = ParseStatus::kRead;
   bool ended = false;
   std::string value;
+  bool len_read = false;
   while (!ended) {
     status = ParseStatus::kRead;
     const int64_t remembered = cursor.position;
@@ -32,7 +33,11 @@ ParseStatus ParseType1Record(ParseCursor& cursor) {
     } else {
       if (cursor.ReadFieldValue(value)) ended = true;
       const int tf = cursor.tag.tag_tf;
+      // Only the first LEN is the record's: a repeated LEN tag would move the
+      // length that edits rewrite away from the record's own.
+      if (tf == 1 && len_read) continue;
       if (tf == 1) {
+        len_read = true;
         std::fill(s.type1_field_start.begin(), s.type1_field_start.begin() + rows, 0);
         std::fill(s.type1_field_end.begin(), s.type1_field_end.begin() + rows, 0);
         s.type1_len = static_cast<int32_t>(IntegerOr(value, 0));

@@ -5,8 +5,10 @@
 // an element and the members of its substitution group).
 #include "record_layer/xml/child_order.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace nist::dom {
 
@@ -1356,7 +1358,9 @@ constexpr std::pair<std::string_view, std::string_view> kConcrete[] = {
   {"biom:BiometricImage", "biom:TestImage"},
 };
 
-using Ranks = std::unordered_map<std::string_view, int>;
+// A name the sequence holds more than once (the two points of a line) has
+// one position per occurrence.
+using Ranks = std::unordered_map<std::string_view, std::vector<int>>;
 
 // The rows as lookups, built once; every key views the table's own text.
 const std::unordered_map<std::string_view, Ranks>& Index() {
@@ -1368,7 +1372,7 @@ const std::unordered_map<std::string_view, Ranks>& Index() {
       std::string_view rest = row.children;
       while (!rest.empty()) {
         const size_t end = rest.find_first_of(" |");
-        ranks.emplace(rest.substr(0, end), rank);
+        ranks[rest.substr(0, end)].push_back(rank);
         if (end == std::string_view::npos) break;
         if (rest[end] == ' ') ++rank;
         rest.remove_prefix(end + 1);
@@ -1381,24 +1385,28 @@ const std::unordered_map<std::string_view, Ranks>& Index() {
 
 }  // namespace
 
-int ChildRank(std::string_view parent, std::string_view child) {
+int ChildRank(std::string_view parent, std::string_view child, size_t occurrence) {
   const auto& index = Index();
   const auto row = index.find(parent);
   if (row == index.end()) return -1;
   const auto found = row->second.find(child);
-  return found == row->second.end() ? -1 : found->second;
+  if (found == row->second.end()) return -1;
+  const std::vector<int>& ranks = found->second;
+  return ranks[std::min(occurrence, ranks.size() - 1)];
+}
+
+bool RepeatsInSequence(std::string_view parent, std::string_view child) {
+  const auto& index = Index();
+  const auto row = index.find(parent);
+  if (row == index.end()) return false;
+  const auto found = row->second.find(child);
+  return found != row->second.end() && found->second.size() > 1;
 }
 
 std::string_view ConcreteElementOf(std::string_view name) {
   for (const auto& [abstract, concrete] : kConcrete)
     if (abstract == name) return concrete;
   return name;
-}
-
-std::string_view AbstractElementOf(std::string_view name) {
-  for (const auto& [abstract, concrete] : kConcrete)
-    if (concrete == name) return abstract;
-  return {};
 }
 
 }  // namespace nist::dom

@@ -102,7 +102,9 @@ constexpr XmlStep kType1Steps[] = {
   At(kTransaction, Text(0, "VER_MIN", "biom:TransactionMinorVersionValue")),
   At(kTransaction, Text(0, "FRC",     "biom:TransactionContentSummary/biom:ContentFirstRecordCategoryCode")),
   Custom(ReadContentSummary),
-  At(kTransaction, Text(0, "TOT",     "biom:TransactionCategoryCode")),
+  // INT-I puts its own code list in place of the 2011 element (both stand in
+  // for the abstract biom:TransactionCategory).
+  At(kTransaction, Text(0, "TOT",     "biom:TransactionCategoryCode|int-i:TransactionCategoryCode")),
   At(kTransaction, Text(0, "DAT",     "biom:TransactionDate/nc:Date")),
   At(kTransaction, Text(0, "PRY",     "biom:TransactionPriorityValue")),
   At(kTransaction, Text(0, "DAI",     "biom:TransactionDestinationOrganization/nc:OrganizationIdentification/nc:IdentificationID")),

@@ -2,6 +2,7 @@
 // container is biom:FaceImage or else biom:PhysicalFeatureImage; most rows
 // come from it, many of them as sibling runs or joins.
 #include "record_layer/store.h"
+#include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/xml_reader.h"
@@ -52,12 +53,12 @@ constexpr std::string_view kInjuryRow = "$1";
 // of each vertex); FPFI_HPO and FPFI_VPO end with the last vertex's.
 void ReadFaceBoundaryVertices(XmlReadContext& context) {
   if (!context.container) return;
-  pugi::xml_node boundary = dom::FirstChild(context.container, "biom:FaceImageBoundary");
+  pugi::xml_node boundary = dom::FirstOrSubstitute(context.container, "biom:FaceImageBoundary");
   if (!boundary) return;
   std::string& list = context.TextOf(kVertexList);
   bool first = true;
   auto take = [&](pugi::xml_node vertex, std::string_view child, std::string_view text) {
-    pugi::xml_node element = dom::FirstChild(vertex, child);
+    pugi::xml_node element = dom::FirstOrSubstitute(vertex, child);
     if (!element) return;
     std::string value = dom::TextContent(element);
     if (!first) list += context.separator;
@@ -66,8 +67,8 @@ void ReadFaceBoundaryVertices(XmlReadContext& context) {
     context.TextOf(text) = std::move(value);
   };
   constexpr std::string_view kVertex = "biom:PositionPolygonVertex";
-  for (pugi::xml_node node = dom::FirstChild(boundary, kVertex); node; node = node.next_sibling()) {
-    if (!dom::HasName(node, kVertex)) continue;
+  for (pugi::xml_node node = dom::FirstOrSubstitute(boundary, kVertex); node; node = node.next_sibling()) {
+    if (!dom::IsOrSubstitutes(node, kVertex)) continue;
     take(node, "biom:PositionHorizontalCoordinateValue", "FPFI_HPO");
     take(node, "biom:PositionVerticalCoordinateValue", "FPFI_VPO");
   }
@@ -108,7 +109,7 @@ constexpr LipItem kLipSizes[] = {
 // Row 49, only when biom:CheiloscopicImageInformation is present.
 void ReadLipPrint(XmlReadContext& context) {
   if (!context.container) return;
-  pugi::xml_node lip = dom::FirstChild(context.container, "biom:CheiloscopicImageInformation");
+  pugi::xml_node lip = dom::FirstOrSubstitute(context.container, "biom:CheiloscopicImageInformation");
   if (!lip) return;
   std::string value;
   for (const LipItem& item : kLipSizes)
@@ -125,14 +126,14 @@ void ReadLipPrint(XmlReadContext& context) {
     context.TextOf(text) = std::move(item_value);
   };
   for (const LipItem& item : kLipItems) {
-    pugi::xml_node element = dom::FirstChild(lip, item.path);
+    pugi::xml_node element = dom::FirstOrSubstitute(lip, item.path);
     if (!element) continue;
     if (item.list_item.empty()) {
       add(item.text, element);
       continue;
     }
-    for (pugi::xml_node code = dom::FirstChild(element, item.list_item); code; code = code.next_sibling())
-      if (dom::HasName(code, item.list_item)) add(item.text, code);
+    for (pugi::xml_node code = dom::FirstOrSubstitute(element, item.list_item); code; code = code.next_sibling())
+      if (dom::IsOrSubstitutes(code, item.list_item)) add(item.text, code);
   }
   context.table.SetValue(49, std::move(row));
 }

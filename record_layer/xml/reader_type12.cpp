@@ -2,6 +2,7 @@
 // everything but the record's own fields sits below
 // biom:ForensicDentalOralDetail; the data has no image container.
 #include "record_layer/store.h"
+#include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/xml_reader.h"
@@ -48,8 +49,8 @@ void ReadCrossReferences(XmlReadContext& context) {
 // one inside biom:FaceImage, where the XML editor writes it, so that an
 // edited record keeps its data.
 void DecodeDentalData(XmlReadContext& context) {
-  pugi::xml_node element = dom::FirstChild(context.record_element, kBase64Element);
-  if (!element) element = dom::FindPath(context.record_element, "biom:FaceImage/nc:BinaryBase64Object");
+  pugi::xml_node element = dom::FirstOrSubstitute(context.record_element, kBase64Element);
+  if (!element) element = dom::FindPathOrSubstitute(context.record_element, "biom:FaceImage/nc:BinaryBase64Object");
   DecodeRecordImageElement(context, element);
 }
 

@@ -2,6 +2,7 @@
 // print positions, amputations, segments and quality metrics below
 // biom:FingerImpressionImage.
 #include "record_layer/store.h"
+#include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/xml_reader.h"
@@ -40,14 +41,14 @@ void ReadPolygonVertices(XmlReadContext& context) {
   std::string& vertical = context.TextOf("ASEG_VPO");
   horizontal.clear();
   vertical.clear();
-  pugi::xml_node polygon = context.container ? dom::FirstChild(context.container, kPolygon) : pugi::xml_node();
+  pugi::xml_node polygon = context.container ? dom::FirstOrSubstitute(context.container, kPolygon) : pugi::xml_node();
   if (!polygon) return;
   constexpr std::string_view kVertex = "biom:PositionPolygonVertex";
   bool first = true;
-  for (pugi::xml_node node = dom::FirstChild(polygon, kVertex); node; node = node.next_sibling()) {
-    if (!dom::HasName(node, kVertex)) continue;
+  for (pugi::xml_node node = dom::FirstOrSubstitute(polygon, kVertex); node; node = node.next_sibling()) {
+    if (!dom::IsOrSubstitutes(node, kVertex)) continue;
     auto take = [&](std::string_view child, std::string& text) {
-      pugi::xml_node element = dom::FirstChild(node, child);
+      pugi::xml_node element = dom::FirstOrSubstitute(node, child);
       if (!element) return;
       if (!first) text += context.separator;
       dom::AppendTextContent(element, text);

@@ -3,6 +3,7 @@
 // sample's own Base64 object is the record's binary data.
 #include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/shared_pieces.h"
+#include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_reader.h"
 
@@ -34,15 +35,15 @@ constexpr std::string_view kAccreditation = "biom:DNALaboratory/biom:DNALaborato
 // (other nodes between them passed over), composed anew into DLS_ACC and
 // added to the row once, even when it holds nothing.
 void ReadAccreditation(XmlReadContext& context) {
-  const pugi::xml_node accreditation = dom::FindPath(context.container, kAccreditation);
+  const pugi::xml_node accreditation = dom::FindPathOrSubstitute(context.container, kAccreditation);
   if (!accreditation) return;
   std::string& composed = context.TextOf("DLS_ACC");
   composed.clear();
   std::string value;
   if (context.Lookup(accreditation, "biom:DNALaboratoryAccreditationLevelCode", value)) composed = value;
   constexpr std::string_view kScope = "biom:DNALaboratoryAccreditationScopeCode";
-  for (pugi::xml_node scope = dom::FirstChild(accreditation, kScope); scope; scope = scope.next_sibling()) {
-    if (!dom::HasName(scope, kScope)) continue;
+  for (pugi::xml_node scope = dom::FirstOrSubstitute(accreditation, kScope); scope; scope = scope.next_sibling()) {
+    if (!dom::IsOrSubstitutes(scope, kScope)) continue;
     composed += context.separator;
     dom::AppendTextContent(scope, composed);
   }

@@ -281,6 +281,10 @@ constexpr XmlStep kType9Steps[] = {
   At(kExtendedFeatureSet, Part(380, "TPL_TYB", "biom:EFSTemporaryLine/biom:ImageLocationVerticalCoordinateMeasure")),
   At(kExtendedFeatureSet, Part(380, "TPL_TLC", "biom:EFSTemporaryLine/biom:FeatureLineColorValue")),
   At(kExtendedFeatureSet, Part(380, "TPL_TLT", "biom:EFSTemporaryLine/biom:FeatureLineThicknessValue")),
+  // The second point is the second pair of coordinate elements; a line that
+  // holds one pair only shows it twice, as above.
+  At(kExtendedFeatureSet, Run("TPL_TXA TPL_TXB", "biom:EFSTemporaryLine", "biom:ImageLocationHorizontalCoordinateMeasure")),
+  At(kExtendedFeatureSet, Run("TPL_TYA TPL_TYB", "biom:EFSTemporaryLine", "biom:ImageLocationVerticalCoordinateMeasure")),
   At(kExtendedFeatureSet, Part(381, "FCC_FTF", "biom:EFSFeatureColor/biom:FeatureColorFieldReferencedCode")),
   At(kExtendedFeatureSet, Part(381, "FCC_FTO", "biom:EFSFeatureColor/biom:FeatureColorFieldOccurenceReferenced")),
   At(kExtendedFeatureSet, Part(381, "FCC_FTC", "biom:EFSFeatureColor/biom:FeatureColorHexidecimalValue")),

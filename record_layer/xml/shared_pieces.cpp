@@ -8,6 +8,7 @@
 
 #include "record_layer/catalogues/fixed_layout_catalogues.h"
 #include "record_layer/record_slots.h"
+#include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/xml_dom.h"
 
 namespace nist {
@@ -21,10 +22,10 @@ void WriteUserDefinedRows(XmlReadContext& context, int first_row) {
   // positions only grow, so the first one out of range ends the run.
   const int end_row = std::min(kFirstFixedRow, context.table.RowCount());
   int row = first_row;
-  for (pugi::xml_node node = dom::FirstChild(context.record_element, kUserDefinedFields); node;
+  for (pugi::xml_node node = dom::FirstOrSubstitute(context.record_element, kUserDefinedFields); node;
        node = node.next_sibling(), ++row) {
     if (row >= end_row) break;
-    if (dom::HasName(node, kUserDefinedFields)) context.table.SetValue(row, dom::TextContent(node));
+    if (dom::IsOrSubstitutes(node, kUserDefinedFields)) context.table.SetValue(row, dom::TextContent(node));
   }
 }
 
@@ -38,10 +39,10 @@ void DecodeRecordImageElement(XmlReadContext& context, pugi::xml_node element) {
 
 bool AppendRunWithChild(XmlReadContext& context, pugi::xml_node parent, std::string_view item,
                         std::string_view required_child, std::string& text) {
-  pugi::xml_node first = dom::FirstChild(parent, item);
+  pugi::xml_node first = dom::FirstOrSubstitute(parent, item);
   if (!first) return false;
   for (pugi::xml_node node = first; node; node = node.next_sibling()) {
-    if (!dom::HasName(node, item) || !dom::FirstChild(node, required_child)) continue;
+    if (!dom::IsOrSubstitutes(node, item) || !dom::FirstOrSubstitute(node, required_child)) continue;
     if (node == first) {
       text = dom::TextContent(node);
     } else {
@@ -54,9 +55,9 @@ bool AppendRunWithChild(XmlReadContext& context, pugi::xml_node parent, std::str
 
 void AppendChildRun(XmlReadContext& context, pugi::xml_node parent, std::string_view item, int row,
                     std::string& text) {
-  pugi::xml_node first = dom::FirstChild(parent, item);
+  pugi::xml_node first = dom::FirstOrSubstitute(parent, item);
   for (pugi::xml_node node = first; node; node = node.next_sibling()) {
-    if (!dom::HasName(node, item)) continue;
+    if (!dom::IsOrSubstitutes(node, item)) continue;
     if (node == first) {
       text = dom::TextContent(node);
     } else {
@@ -71,14 +72,14 @@ void RunVertexWalk(XmlReadContext& context, const XmlVertexWalk& walk) {
   // A refilled record must not keep the coordinates of vertices now gone.
   context.TextOf(walk.horizontal_text).clear();
   context.TextOf(walk.vertical_text).clear();
-  const pugi::xml_node parent = dom::FindPath(context.container, walk.parent);
+  const pugi::xml_node parent = dom::FindPathOrSubstitute(context.container, walk.parent);
   if (!context.container || !parent) return;
   constexpr std::string_view kVertex = "biom:PositionPolygonVertex";
   std::string& row_text = context.TextOf(kJoinScratch);
   bool added = false;
   std::string value;
-  for (pugi::xml_node vertex = dom::FirstChild(parent, kVertex); vertex; vertex = vertex.next_sibling()) {
-    if (!dom::HasName(vertex, kVertex)) continue;
+  for (pugi::xml_node vertex = dom::FirstOrSubstitute(parent, kVertex); vertex; vertex = vertex.next_sibling()) {
+    if (!dom::IsOrSubstitutes(vertex, kVertex)) continue;
     const std::pair<std::string_view, std::string_view> coordinates[] = {
         {"biom:PositionHorizontalCoordinateValue", walk.horizontal_text},
         {"biom:PositionVerticalCoordinateValue", walk.vertical_text}};

@@ -9,6 +9,7 @@
 #include "record_layer/numbers.h"
 #include "record_layer/xml/base64.h"
 #include "record_layer/store.h"
+#include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/xml_dom.h"
 
 namespace nist {
@@ -33,11 +34,12 @@ size_t CountPieces(std::string_view list) {
   return n;
 }
 
-// The first element that one of the "|" alternatives of `path` finds.
+// The first element that one of the "|" alternatives of `path` finds; each
+// step also takes the elements the schemas let stand in for its name.
 pugi::xml_node FindFirstOf(pugi::xml_node base, std::string_view path) {
   pugi::xml_node found;
   ForEachPiece(path, '|', [&](std::string_view alternative) {
-    if (!found) found = dom::FindPath(base, alternative);
+    if (!found) found = dom::FindPathOrSubstitute(base, alternative);
   });
   return found;
 }
@@ -80,10 +82,11 @@ template <typename Take>
 void WalkRun(pugi::xml_node parent, const XmlStep& step, Take&& take) {
   if (!parent) return;
   const bool by_visit = (step.flags & kCountVisited) != 0;
+  const dom::NameOrSubstitutes item(step.item);
   int ordinal = 0;
   int taken = 0;
-  for (pugi::xml_node node = dom::FirstChild(parent, step.item); node; node = node.next_sibling()) {
-    if (dom::HasName(node, step.item)) {
+  for (pugi::xml_node node = item.FirstIn(parent); node; node = node.next_sibling()) {
+    if (item.Matches(node)) {
       if (step.limit > 0 && taken >= step.limit) break;
       if (!take(node, ordinal)) break;
       ++taken;
@@ -115,7 +118,7 @@ class StepRunner {
   // The value an item of a run gives: the item's own text or that of its
   // `leaf`; false when the leaf is missing.
   bool ItemValue(pugi::xml_node item, const XmlStep& step, std::string& value) {
-    pugi::xml_node source = step.leaf.empty() ? item : dom::FindPath(item, step.leaf);
+    pugi::xml_node source = step.leaf.empty() ? item : dom::FindPathOrSubstitute(item, step.leaf);
     if (!source) return false;
     value = dom::TextContent(source);
     return true;
@@ -261,7 +264,7 @@ class StepRunner {
 pugi::xml_node FindContainer(const XmlRecordSpec& spec, pugi::xml_node record_element) {
   pugi::xml_node found;
   ForEachPiece(spec.image_container, '|', [&](std::string_view name) {
-    if (!found) found = dom::FirstChild(record_element, name);
+    if (!found) found = dom::FirstOrSubstitute(record_element, name);
   });
   return found;
 }
@@ -272,8 +275,8 @@ void DecodeRecordImage(const XmlRecordSpec& spec, pugi::xml_node record_element,
                        NistRecord& record) {
   pugi::xml_node holder = spec.image_without_container ? record_element : container;
   pugi::xml_node element;
-  if (holder && !spec.image_element.empty()) element = dom::FirstChild(holder, spec.image_element);
-  if (!element && spec.image_also_in_record) element = dom::FirstChild(record_element, spec.image_element);
+  if (holder && !spec.image_element.empty()) element = dom::FirstOrSubstitute(holder, spec.image_element);
+  if (!element && spec.image_also_in_record) element = dom::FirstOrSubstitute(record_element, spec.image_element);
   DecodeImageElement(record, element);
 }
 

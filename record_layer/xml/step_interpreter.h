@@ -18,8 +18,10 @@
 //   (constexpr XmlPlace kQuality{XmlBase::kContainer, "biom:ImageQuality"})
 //   and given to the step with At(place, step). A step whose place is absent
 //   does nothing. Each "/" step takes the first direct child of exactly that
-//   qualified name. "a|b" tries a, then b (a date element that holds
-//   nc:DateTime or nc:Date). A value is the element's whole text content.
+//   qualified name or of an element the schemas let stand in for it
+//   (substitution_groups.h: itl:FingerprintImage for
+//   biom:FingerImpressionImage). "a|b" tries a, then b (a date element that
+//   holds nc:DateTime or nc:Date). A value is the element's whole text content.
 // - Element paths that several types share are constant lists of XmlField
 //   rows ({row, text, path}), read at a place by one Fields() step; a run of
 //   steps that many types open with is one constant list, run by Steps().

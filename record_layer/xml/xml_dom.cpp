@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstring>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "record_layer/xml/child_order.h"
 
@@ -28,31 +30,13 @@ bool HasName(pugi::xml_node node, std::string_view name) {
   return length == name.size() && std::memcmp(own, name.data(), length) == 0;
 }
 
-namespace {
-
-pugi::xml_node FirstNamed(pugi::xml_node parent, std::string_view name) {
+pugi::xml_node FirstChild(pugi::xml_node parent, std::string_view name) {
   for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
     if (HasName(child, name)) return child;
   return {};
 }
 
-}  // namespace
-
-pugi::xml_node FirstChild(pugi::xml_node parent, std::string_view name) {
-  if (pugi::xml_node child = FirstNamed(parent, name)) return child;
-  const std::string_view concrete = ConcreteElementOf(name);
-  return concrete == name ? pugi::xml_node() : FirstNamed(parent, concrete);
-}
-
-pugi::xml_node FindPath(pugi::xml_node base, std::string_view path) {
-  pugi::xml_node node = base;
-  while (node && !path.empty()) {
-    const size_t slash = path.find('/');
-    node = FirstChild(node, path.substr(0, slash));
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-  }
-  return node;
-}
+pugi::xml_node FindPath(pugi::xml_node base, std::string_view path) { return WalkPath(base, path, FirstChild); }
 
 void AppendTextContent(pugi::xml_node node, std::string& out) {
   if (!node) return;
@@ -176,9 +160,25 @@ pugi::xml_node InsertElement(pugi::xml_node parent, std::string_view name) {
   // not know are passed over.
   pugi::xml_node before;
   const std::string_view parent_name = parent.type() == pugi::node_element ? parent.name() : "";
-  if (const int rank = ChildRank(parent_name, name); rank >= 0) {
+  // A name the sequence holds more than once takes the position of its next
+  // occurrence; siblings of such names are counted as the walk meets them.
+  std::vector<std::pair<std::string_view, size_t>> seen;
+  auto occurrence = [&](std::string_view sibling_name) -> size_t {
+    if (!RepeatsInSequence(parent_name, sibling_name)) return 0;
+    for (auto& [known, n] : seen)
+      if (known == sibling_name) return n++;
+    seen.emplace_back(sibling_name, 1);
+    return 0;
+  };
+  size_t own = 0;
+  if (RepeatsInSequence(parent_name, name))
+    for (pugi::xml_node sibling = parent.first_child(); sibling; sibling = sibling.next_sibling())
+      if (HasName(sibling, name)) ++own;
+  if (const int rank = ChildRank(parent_name, name, own); rank >= 0) {
     for (pugi::xml_node sibling = parent.first_child(); sibling && !before; sibling = sibling.next_sibling())
-      if (sibling.type() == pugi::node_element && ChildRank(parent_name, sibling.name()) > rank) before = sibling;
+      if (sibling.type() == pugi::node_element &&
+          ChildRank(parent_name, sibling.name(), occurrence(sibling.name())) > rank)
+        before = sibling;
   }
   pugi::xml_node child =
       before ? parent.insert_child_before(pugi::node_element, before) : parent.append_child(pugi::node_element);

@@ -21,13 +21,23 @@ namespace nist::dom {
 bool HasName(pugi::xml_node node, std::string_view name);
 
 // First direct child element named exactly `name`; an empty handle otherwise.
-// Where `name` is an abstract element the editor writes a concrete one for,
-// that one is found in its place.
 pugi::xml_node FirstChild(pugi::xml_node parent, std::string_view name);
 
-// Follows a path of steps separated by "/" from `base`, each step the first
-// direct child of that exact name. An empty path answers `base` itself; an
+// Follows a path of steps separated by "/" from `base`, each step the child
+// that child_of(node, name) answers. An empty path answers `base` itself; an
 // absent step answers an empty handle.
+template <typename ChildOf>
+pugi::xml_node WalkPath(pugi::xml_node base, std::string_view path, ChildOf&& child_of) {
+  pugi::xml_node node = base;
+  while (node && !path.empty()) {
+    const size_t slash = path.find('/');
+    node = child_of(node, path.substr(0, slash));
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return node;
+}
+
+// WalkPath with each step the first direct child of that exact name.
 pugi::xml_node FindPath(pugi::xml_node base, std::string_view path);
 
 // Text content: every text and CDATA piece inside the node, descendants

@@ -11,11 +11,13 @@
 #include <span>
 #include <vector>
 
+#include "record_layer/query_messages.h"
 #include "record_layer/record_types.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/child_order.h"
 #include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/step_interpreter.h"
+#include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_reader.h"
 
@@ -210,14 +212,16 @@ void ForEachName(std::string_view path, Fn&& fn) {
 }
 
 // A name of a written path may offer the reader's choices, "a|b": the child
-// is the first of them that the element holds, as the reader takes it; when
-// it holds none, the first choice is created.
+// is the first of them that the element holds, as the reader takes it, each
+// also found as any element the schemas let stand in for it, so an edit goes
+// into the element the document holds; when it holds none, the first choice
+// is created.
 std::string_view FirstChoice(std::string_view choices) { return choices.substr(0, choices.find('|')); }
 
 pugi::xml_node ChoiceChild(pugi::xml_node parent, std::string_view choices) {
   for (;;) {
     const size_t bar = choices.find('|');
-    if (pugi::xml_node child = dom::FirstChild(parent, choices.substr(0, bar))) return child;
+    if (pugi::xml_node child = dom::FirstOrSubstitute(parent, choices.substr(0, bar))) return child;
     if (bar == std::string_view::npos) return {};
     choices.remove_prefix(bar + 1);
   }
@@ -234,21 +238,7 @@ std::vector<std::string_view> SplitChoices(std::string_view choices) {
 }
 
 pugi::xml_node FindChoicePath(pugi::xml_node base, std::string_view path) {
-  pugi::xml_node node = base;
-  ForEachName(path, [&](std::string_view name) {
-    if (node) node = ChoiceChild(node, name);
-  });
-  return node;
-}
-
-// Each alternative of "a|b", in order.
-template <typename Fn>
-void ForEachPieceOf(std::string_view alternatives, Fn&& fn) {
-  while (!alternatives.empty()) {
-    const size_t bar = alternatives.find('|');
-    fn(alternatives.substr(0, bar));
-    alternatives = bar == std::string_view::npos ? std::string_view() : alternatives.substr(bar + 1);
-  }
+  return dom::WalkPath(base, path, ChoiceChild);
 }
 
 // The element at `path` below `base`, each missing one created.
@@ -327,8 +317,8 @@ std::vector<std::string_view> SplitItems(std::string_view value) {
 
 std::vector<pugi::xml_node> ChildrenNamed(pugi::xml_node parent, std::string_view name) {
   std::vector<pugi::xml_node> children;
-  for (pugi::xml_node child = dom::FirstChild(parent, name); child; child = child.next_sibling())
-    if (dom::HasName(child, name)) children.push_back(child);
+  const dom::NameOrSubstitutes named(name);
+  for (pugi::xml_node child = named.FirstIn(parent); child; child = named.NextAfter(child)) children.push_back(child);
   return children;
 }
 
@@ -362,7 +352,7 @@ std::string ResolveAlternatives(const XmlSetterTable& table, pugi::xml_node reco
         start = bar + 1;
       }
       for (std::string_view name : alternatives)
-        if (node && dom::FirstChild(node, name)) {
+        if (node && dom::FirstOrSubstitute(node, name)) {
           chosen = name;
           break;
         }
@@ -385,29 +375,58 @@ std::string ResolveAlternatives(const XmlSetterTable& table, pugi::xml_node reco
       chosen = names;
     }
     parent_name = chosen;
-    node = node ? dom::FirstChild(node, chosen) : pugi::xml_node();
+    node = node ? dom::FirstOrSubstitute(node, chosen) : pugi::xml_node();
     if (!resolved.empty()) resolved += '/';
     resolved += chosen;
   });
   return resolved;
 }
 
+// A new item of alternating coordinates (x, y, x, y) after the item before it
+// and the partner element right after that, so each point keeps its pair.
+void PlaceAfterPrevious(pugi::xml_node parent, pugi::xml_node element, pugi::xml_node previous,
+                        std::string_view partner) {
+  pugi::xml_node after = previous;
+  if (pugi::xml_node next = previous.next_sibling(); next && next != element && dom::IsOrSubstitutes(next, partner))
+    after = next;
+  if (after.next_sibling() != element && !parent.insert_move_after(element, after))
+    throw EditFailed("an item cannot be placed");
+}
+
 // The index-th item element below the row's parent, padded with empty ones.
 bool WriteItem(pugi::xml_node record, const XmlSetterRow& row, std::string_view parent_path, std::string_view value,
                EditJournal& journal) {
   const std::vector<std::string_view> names = SplitPath(parent_path);
-  if ((row.flags & kInExistingImage) != 0 && (names.empty() || !dom::FirstChild(record, names.front())))
+  if ((row.flags & kInExistingImage) != 0 && (names.empty() || !ChoiceChild(record, names.front())))
     return false;
   const size_t index = static_cast<size_t>(row.index);
   // An unknown later position that is not there reads as unknown already.
   if ((row.flags & kUnknownPosition) != 0 && index > 1 && value == "255" &&
-      ChildrenNamed(dom::FindPath(record, parent_path), row.item).size() < index)
+      ChildrenNamed(FindChoicePath(record, parent_path), row.item).size() < index)
     return false;
   pugi::xml_node parent = FindOrCreate(record, parent_path, journal);
   std::vector<pugi::xml_node> items = ChildrenNamed(parent, row.item);
-  while (items.size() < index) items.push_back(AppendNamed(parent, row.item, journal));
+  while (items.size() < index) {
+    pugi::xml_node element = AppendNamed(parent, row.item, journal);
+    if (!row.partner.empty() && !items.empty()) PlaceAfterPrevious(parent, element, items.back(), row.partner);
+    items.push_back(element);
+  }
   WriteLeaf(items[index - 1], value, journal);
   return true;
+}
+
+// Removes the element at `path` below `item` and the elements it leaves
+// empty on the way up; true when `item` itself is left empty.
+bool RemoveLeaf(pugi::xml_node item, std::string_view path, EditJournal& journal) {
+  pugi::xml_node node = FindChoicePath(item, path);
+  while (node && node != item) {
+    pugi::xml_node parent = node.parent();
+    journal.Removed(node);
+    parent.remove_child(node);
+    if (parent.first_child()) break;
+    node = parent;
+  }
+  return !item.first_child();
 }
 
 // One item element per item of the value, reusing the run that is there and
@@ -435,7 +454,10 @@ bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_v
       WriteAtPath(run[i], values[i], leaf, journal);
     }
   }
+  // Surplus items of a leaf row lose only that leaf (a vertex keeps its other
+  // coordinate) and go only when nothing else is left in them.
   for (size_t i = values.size(); i < run.size(); ++i) {
+    if (!leaf.empty() && !RemoveLeaf(run[i], leaf, journal)) continue;
     journal.Removed(run[i]);
     parent.remove_child(run[i]);
   }
@@ -518,11 +540,7 @@ std::string IdcTextOf(pugi::xml_node record) {
   return dom::TextContent(dom::FirstChild(dom::FirstChild(record, kIdentity), kIdentification));
 }
 
-void ReportNotFound(int record_type, int idc) {
-  const std::string type = std::to_string(record_type);
-  ReportError("Error: Type-" + type + " record with supplied IDC (Image Designation Character) = " +
-              std::to_string(idc) + " was not found in NIST file.\nUnable to Read Type-" + type + " Record");
-}
+void ReportNotFound(int record_type, int idc) { ReportError(IdcMissingMessage(record_type, idc)); }
 
 // One above highest_idc and every IDC the document holds.
 int NextIdc() {
@@ -895,11 +913,13 @@ pugi::xml_node XmlFindRecordElement(int record_type, int idc) {
   pugi::xml_node root = Root();
   if (!name.empty() && root) {
     for (pugi::xml_node node = dom::FirstChild(root, name); node; node = node.next_sibling())
-      if (dom::HasName(node, name) && LookupIdc(IdcTextOf(node)) == idc) return node;
+      if (dom::HasName(node, name) && XmlRecordIdc(node) == idc) return node;
   }
   ReportNotFound(record_type, idc);
   return {};
 }
+
+int64_t XmlRecordIdc(pugi::xml_node element) { return LookupIdc(IdcTextOf(element)); }
 
 pugi::xml_node XmlCreateRecordElement(int record_type, int& new_idc) {
   EditJournal journal;
@@ -953,21 +973,22 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
                                           std::to_string(idc)}})
         if (pugi::xml_node node = dom::FindPath(record, path); node && dom::TextContent(node) != text)
           ReplaceText(node, text, journal);
-      holder = record;
-      if (!first_container.empty()) {
-        holder = {};
-        ForEachPieceOf(containers, [&](std::string_view name) {
-          if (!holder) holder = dom::FirstChild(record, name);
-        });
-      }
+      // The image element the record holds, whichever member of its
+      // substitution group it is: a replaced image never stands beside the old.
+      holder = first_container.empty() ? record : ChoiceChild(record, containers);
       for (const XmlNewElement& element : elements) {
         if (element.use == XmlImageUse::kDefault) continue;
+        pugi::xml_node old = holder ? FindChoicePath(holder, element.path) : pugi::xml_node();
+        if (!old && !element.also_at.empty()) old = FindChoicePath(record, element.also_at);
         if (element.use == XmlImageUse::kRemove) {
-          pugi::xml_node old = holder ? dom::FindPath(holder, element.path) : pugi::xml_node();
           if (old) {
             journal.Removed(old);
             old.parent().remove_child(old);
           }
+          continue;
+        }
+        if (old) {
+          if (element.use != XmlImageUse::kPresent) ReplaceText(old, element.text, journal);
           continue;
         }
         if (!holder) holder = AppendNamed(record, first_container, journal);
@@ -975,11 +996,7 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
         pugi::xml_node parent =
             slash == std::string_view::npos ? holder : FindOrCreate(holder, element.path.substr(0, slash), journal);
         const std::string_view leaf_name = slash == std::string_view::npos ? element.path : element.path.substr(slash + 1);
-        if (pugi::xml_node leaf = dom::FirstChild(parent, leaf_name)) {
-          ReplaceText(leaf, element.text, journal);
-        } else {
-          create(parent, {leaf_name, element.text, element.use});
-        }
+        create(parent, {leaf_name, element.text, element.use});
       }
     }
     s.create_record_objects[static_cast<size_t>(TypeSlot(record_type))] = true;

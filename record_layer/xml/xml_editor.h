@@ -39,7 +39,8 @@
 // Where the reader takes the first of several names that exists ("a|b", as
 // the media of Types 20 and 21), a write goes into the one the record holds
 // and creates the first only when it holds none; explicit paths may name
-// such choices too.
+// such choices too. Likewise every name finds an element the schemas let
+// stand in for it (substitution_groups.h), which is edited in place.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +87,7 @@ struct XmlSetterRow {
   std::string_view path;        // kText: a path of its own ("" the reader's); kItem, kRepeated: the parent
   std::string_view item;        // kItem, kRepeated: the item element (kRepeated: "a/b" an item with a leaf)
   int index = 0;                // kItem: 1-based position
+  std::string_view partner;     // kItem: the element items alternate with (x, y, x, y), "" none
   std::string_view parts;       // kJoin: the reader's texts, separated by blanks
   uint8_t flags = 0;
 };
@@ -93,7 +95,7 @@ struct XmlSetterRow {
 // How a row writes, for the row helpers below.
 struct XmlWriteSpec {
   XmlWrite write = XmlWrite::kText;
-  std::string_view reads, path, item, parts;
+  std::string_view reads, path, item, parts, partner;
   int index = 0;
   uint8_t flags = 0;
 };
@@ -130,6 +132,13 @@ constexpr XmlWriteSpec Item(std::string_view parent, std::string_view item, int 
   how.flags = flags;
   return how;
 }
+// An item of points whose coordinates alternate (x, y, x, y): a new item goes
+// after the item before it and the partner element right after that.
+constexpr XmlWriteSpec PointItem(std::string_view parent, std::string_view item, std::string_view partner, int index) {
+  XmlWriteSpec how = Item(parent, item, index);
+  how.partner = partner;
+  return how;
+}
 constexpr XmlWriteSpec Repeated(std::string_view parent, std::string_view item) {
   XmlWriteSpec how;
   how.write = XmlWrite::kRepeated;
@@ -155,6 +164,7 @@ constexpr XmlSetterRow MakeRow(int field, std::string_view mnemonic, XmlMatch ma
   row.item = how.item;
   row.index = how.index;
   row.parts = how.parts;
+  row.partner = how.partner;
   row.flags = how.flags;
   return row;
 }
@@ -283,6 +293,10 @@ bool XmlSetElementPath(pugi::xml_node parent, std::string_view value, std::span<
 // (the first in document order); an empty handle, with the not-found message
 // reported, when there is none.
 pugi::xml_node XmlFindRecordElement(int record_type, int idc);
+// The IDC of a record element or content-summary entry as the lookup by IDC
+// reads it (blanks before it and a sign allowed), -1 when it is no number;
+// every lookup of a record by IDC in the document uses it.
+int64_t XmlRecordIdc(pugi::xml_node element);
 // A new record element of the type, placed among the root's records as the
 // schemas order them, with its category code and a new IDC, listed in the
 // content summary (Types 3, 5 and 6, which the schemas do not have, are
@@ -305,19 +319,24 @@ enum class XmlImageUse : uint8_t {
   kValue,    // written in a new record; set in an existing one (created when absent)
   kDefault,  // written in a new record only; an existing record keeps its own
   kRemove,   // nothing in a new record; removed from an existing one
+  kPresent,  // written in a new record; created in an existing one that lacks it, else kept as it is
 };
 struct XmlNewElement {
   std::string_view path;
   std::string_view text;
   XmlImageUse use = XmlImageUse::kValue;
+  // Below the record element: where an existing record may hold the element
+  // instead (a place an earlier editor used); it is edited or removed there.
+  std::string_view also_at = {};
 };
 // Writes an image into a record of the type. IDC -1: a new record (listed in
 // the content summary) with its category code, identity and, when anything
 // goes into it, the image element: the first of `containers` ("a|b"; ""
-// the record element itself) holding `elements`, each at its schema place. An existing IDC:
-// the first of `containers` the record holds (else the first, made when
-// needed) gets each element as its use says; every other element of the
-// record stays as it is. One re-read with the type's create flag set.
+// the record element itself) holding `elements`, each at its schema place. An
+// existing IDC: the first of `containers` the record holds, or an element
+// standing in for it (else the first, made when needed), gets each element as
+// its use says, an element it holds edited in place; every other element of
+// the record stays as it is. One re-read with the type's create flag set.
 // kNotFound (reported) when no record has the IDC, or it is below -1;
 // kRefused (reported) with the document as it was when it cannot be changed.
 XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view containers,

@@ -87,7 +87,7 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
     return write ? XmlNewElement{kBase64, base64, kValue} : XmlNewElement{kBase64, "", kRemove};
   };
   std::vector<XmlNewElement> elements;
-  std::string old_in_container;
+  std::string old_in_container;  // kept for the elements' view of it
   switch (*shape) {
     case Shape::kFingerprint:
       // Impression, first position and resolution are a new record's
@@ -106,9 +106,10 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
       break;
     case Shape::kSignature:
       // The representation type decides: image data for 0 and 1, an empty
-      // vector list for 2, neither for any other.
+      // vector list for 2 (an existing record keeps the vectors it holds),
+      // neither for any other.
       elements = {data_element(has_data && (code == 0 || code == 1))};
-      if (code == 2) elements.push_back({"biom:SignatureImageVectorRepresentation", "", kDefault});
+      if (code == 2) elements.push_back({"biom:SignatureImageVectorRepresentation", "", kPresent});
       elements.insert(elements.end(),
                       {{kHll, hll_text}, {kVll, vll_text}, {"biom:SignatureRepresentationCode", code_text}});
       break;
@@ -123,12 +124,17 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
       elements = {data_element(has_data)};
       break;
     case Shape::kInRecord:
-      elements = {data_element(has_data)};
-      // Data an earlier document kept in the container goes with the old image.
-      if (spec && spec->image_also_in_record && !containers.empty())
+      // Records an earlier editor wrote hold the data elsewhere, where the
+      // reader finds it too (Type-12 in biom:FaceImage, Types 11 and 22 in
+      // their container): it is edited there.
+      if (record_type == 12) {
+        old_in_container = "biom:FaceImage/nc:BinaryBase64Object";
+      } else if (spec && spec->image_also_in_record && !containers.empty()) {
         old_in_container = std::string(containers.substr(0, containers.find('|'))) + "/" + std::string(kBase64);
-      if (!old_in_container.empty()) elements.push_back({old_in_container, "", kRemove});
+      }
       containers = {};
+      elements = {data_element(has_data)};
+      elements.front().also_at = old_in_container;
       break;
   }
   return EditResultOf(XmlPutImageRecord(record_type, idc, containers, elements));
@@ -152,6 +158,23 @@ constexpr std::string_view kKindNames[] = {"uncompressed", "WSQ", "JPEG", "JPEG"
 
 bool IsBinaryImageType(int record_type) { return record_type == 5 || record_type == 6 || record_type == 8; }
 
+// A record type that takes no image is refused with its own message before
+// the data is read or measured, so no size or format message comes first.
+std::optional<EditResult> RefuseRecordType(int record_type) {
+  switch (record_type) {
+    case 1:
+    case 2:
+    case 18:
+    case 98:
+      return Refuse(EditStatus::kRefused, "Error: " + TypeName(record_type) + " cannot contain binary data field");
+    default:
+      break;
+  }
+  if (!ShapeOf(record_type))
+    return Refuse(EditStatus::kNotFound, "Error: " + TypeName(record_type) + " record is not supported");
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string_view XmlImageElementOf(int record_type) {
@@ -167,6 +190,7 @@ EditResult XmlPutBinaryData(int record_type, int idc, const uint8_t* data, int64
   // The document is the transaction: a new XML one has no traditional bytes behind it.
   if (!s.xml_document) return Refuse(EditStatus::kNotLoaded, std::string(kNotLoadedMessage));
   s.last_error = std::string(kOkNoError);
+  if (const std::optional<EditResult> refused = RefuseRecordType(record_type)) return *refused;
 
   const std::string key = code != -1 ? std::to_string(code) : std::string(label);
   if (data == nullptr || count <= 0) {
@@ -204,17 +228,6 @@ EditResult XmlPutBinaryData(int record_type, int idc, const uint8_t* data, int64
     vll = measured->height;
   }
 
-  switch (record_type) {
-    case 1:
-    case 2:
-    case 18:
-    case 98:
-      return Refuse(EditStatus::kRefused, "Error: " + TypeName(record_type) + " cannot contain binary data field");
-    default:
-      break;
-  }
-  if (!ShapeOf(record_type))
-    return Refuse(EditStatus::kNotFound, "Error: " + TypeName(record_type) + " record is not supported");
   // The record editor marks the type's objects for rebuilding when it
   // commits: a refused write leaves the next edit's re-read as it was.
   return WriteImageRecord(record_type, idc, data, count, code, label, hll, vll);
@@ -225,6 +238,7 @@ EditResult XmlInsertImageFile(int record_type, int idc, std::string_view file_na
   // The document is the transaction: a new XML one has no traditional bytes behind it.
   if (!s.xml_document) return Refuse(EditStatus::kNotLoaded, std::string(kNotLoadedMessage));
   s.last_error = std::string(kOkNoError);
+  if (const std::optional<EditResult> refused = RefuseRecordType(record_type)) return *refused;
 
   EditResult result;
   if (record_type >= 7 && file_name.empty()) {

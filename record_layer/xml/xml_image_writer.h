@@ -18,9 +18,10 @@ inline constexpr int64_t kMaxXmlImageBytes = 1610612733;
 
 // Reads the file whole and puts it into a record of the type (IDC -1: a new
 // record) with the compression its extension gives; from Type-7 on an empty
-// name asks for a record without data. Empty files, files too large for a
-// transaction, and files that are missing or unreadable are refused before
-// anything changes. On success the IDC of the record written, also kept as
+// name asks for a record without data. A type that takes no image (as
+// XmlPutBinaryData refuses it) is refused before the file is looked at.
+// Empty files, files too large for a transaction, and files that are missing
+// or unreadable are refused before anything changes. On success the IDC of the record written, also kept as
 // last_inserted_idc.
 EditResult XmlInsertImageFile(int record_type, int idc, std::string_view file_name);
 
@@ -30,8 +31,8 @@ EditResult XmlInsertImageFile(int record_type, int idc, std::string_view file_na
 // (when the store's measure_image_dimensions is 1; else written as 0). An
 // unknown key drops the data from a new record and refuses an existing one;
 // data whose size cannot be read, or does not fit the record, is refused.
-// Types 1, 2, 18, 98 and numbers that are no type are refused. On success the
-// IDC of the record written.
+// Types 1, 2, 18, 98 and numbers that are no type are refused first, before
+// anything is measured. On success the IDC of the record written.
 EditResult XmlPutBinaryData(int record_type, int idc, const uint8_t* data, int64_t count, std::string_view label,
                             int code, int hll, int vll);
 

@@ -4,32 +4,22 @@
 
 #include "record_layer/deletion_messages.h"
 #include "record_layer/numbers.h"
-#include "record_layer/query_messages.h"
 #include "record_layer/record_deletion.h"
 #include "record_layer/record_types.h"
 #include "record_layer/report_error.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_editor.h"
 #include "record_layer/xml/xml_reader.h"
 
 namespace nist {
 
 namespace {
 
-constexpr std::string_view kIdentity = "biom:ImageReferenceIdentification";
-constexpr std::string_view kIdentification = "nc:IdentificationID";
 constexpr std::string_view kContentEntry = "biom:ContentRecordSummary";
 
-// IDCs and record types read as numbers; a text that is none reads -1.
+// Record types read as numbers; a text that is none reads -1.
 int64_t NumberOf(pugi::xml_node element) { return IntegerOr(dom::TextContent(element), -1); }
-int64_t IdcOf(pugi::xml_node parent) { return NumberOf(dom::FirstChild(dom::FirstChild(parent, kIdentity), kIdentification)); }
-
-// The first record element of the type in document order whose IDC reads as idc.
-pugi::xml_node FindRecordElement(pugi::xml_node root, std::string_view name, int idc) {
-  for (pugi::xml_node node = dom::FirstChild(root, name); node; node = node.next_sibling())
-    if (dom::HasName(node, name) && IdcOf(node) == idc) return node;
-  return {};
-}
 
 // Takes the record's entry out of the content summary; the quantity drops
 // only when an entry went, so it keeps counting the entries that remain.
@@ -40,7 +30,7 @@ void RemoveSummaryEntry(pugi::xml_node root, int record_type, int idc) {
   if (!summary) summary = dom::InsertElement(transaction, "biom:TransactionContentSummary");
   if (!summary) return;
   for (pugi::xml_node entry = dom::FirstChild(summary, kContentEntry); entry; entry = entry.next_sibling()) {
-    if (!dom::HasName(entry, kContentEntry) || IdcOf(entry) != idc ||
+    if (!dom::HasName(entry, kContentEntry) || XmlRecordIdc(entry) != idc ||
         NumberOf(dom::FirstChild(entry, "biom:RecordCategoryCode")) != record_type)
       continue;
     summary.remove_child(entry);
@@ -67,11 +57,9 @@ int XmlDeleteRecord(int record_type, int idc) {
   // Type-1 is the transaction's own header; a number that is no type names nothing.
   if (!info || record_type == 1) return kNothingDeleted;
   pugi::xml_node root = s.xml_document ? s.xml_document->document_element() : pugi::xml_node();
-  pugi::xml_node record = FindRecordElement(root, XmlRecordElementName(record_type), idc);
-  if (!record) {
-    ReportError(IdcMissingMessage(record_type, idc));
-    return kRecordNotFound;
-  }
+  // The setters' lookup, so a record they find can be deleted (it reports a missing one).
+  pugi::xml_node record = XmlFindRecordElement(record_type, idc);
+  if (!record) return kRecordNotFound;
   if (!OtherRecordBeside(root, record)) {
     ReportError(deletion_messages::LastXmlRecord(record_type));
     return kNothingDeleted;

@@ -108,6 +108,56 @@ TEST(RasterMemory, HeadersWithoutDataAllocateNoImage) {
   EXPECT_EQ(result, -1);
 }
 
+TEST(RasterMemory, SmallFilesAllocateNoMoreThanTheyCanFill) {
+  // Rows shorter than the header's width: 160 bytes of lines for an image
+  // 65536 pixels wide.
+  Bytes pcx;
+  pcx.u8(10).u8(5).u8(1).u8(8).le16(0).le16(0).le16(65535).le16(15).fill(4 + 48 + 1, 0).u8(3).le16(6)
+      .fill(128 - 68, 0);
+  for (int line = 0; line < 16; ++line) pcx.u8s({0xD2, 7});
+  // Run-length rows 65535 pixels wide: all 192 row entries on the same
+  // three bytes, and each on three bytes of its own.
+  auto sgi = [](bool shared) {
+    constexpr uint32_t kRows = 64 * 3, kData = 512 + 8 * kRows;
+    Bytes b;
+    b.be16(474).u8(1).u8(1).be16(3).be16(65535).be16(64).be16(3).fill(512 - 12, 0);
+    for (uint32_t e = 0; e < kRows; ++e) b.be32(shared ? kData : kData + 3 * e);
+    for (uint32_t e = 0; e < kRows; ++e) b.be32(3);
+    for (uint32_t e = 0; e < (shared ? 1 : kRows); ++e) b.u8s({0x7F, 9, 0});
+    return b;
+  };
+  struct Case {
+    const char* what;
+    Bytes file;
+    image_error_code (*reader)(std::span<const uint8_t>, ImageRecord*);
+    image_error_code code;
+  };
+  const Case cases[] = {
+      {"PCX lines narrower than the width", pcx, read_pcx_memory, kImageCorruptFile},
+      {"SGI rows on shared bytes", sgi(true), read_sgi_memory, kImageReadError},
+      {"SGI rows too short for the width", sgi(false), read_sgi_memory, kImageReadError},
+  };
+  for (const Case& c : cases) {
+    ImageRecord r;
+    image_error_code code = 0;
+    // What run-length coding can expand the file to, and a constant.
+    EXPECT_LT(largest_during([&] { code = c.reader(c.file.v, &r); }), 64 * c.file.size() + 64 * 1024) << c.what;
+    EXPECT_EQ(code, c.code) << c.what;
+    EXPECT_TRUE(r.pixels.empty()) << c.what;
+  }
+
+  // The same files with rows that do hold their width read.
+  Bytes narrow = pcx;
+  narrow.v[8] = 5, narrow.v[9] = 0;  // 6 pixels wide
+  ImageRecord r;
+  ASSERT_EQ(read_pcx_memory(narrow.v, &r), 0);
+  EXPECT_EQ(r.row(15)[0], 7);
+  Bytes own_rows = sgi(false);
+  own_rows.v[6] = 0, own_rows.v[7] = 127;  // 127 pixels wide
+  ASSERT_EQ(read_sgi_memory(own_rows.v, &r), 0);
+  EXPECT_EQ(r.row(63)[3 * 126], 9);
+}
+
 TEST(RasterMemory, FilesThatHoldTheirPixelsStillRead) {
   // The smallest complete files of the checks above read as before.
   ImageRecord r;

@@ -18,6 +18,7 @@
 #include "image_codecs/wsq.h"
 #include "image_codecs/wsq_huffman.h"
 #include "image_codecs/wsq_stream.h"
+#include "image_codecs/wsq_transform.h"
 #include "support/synthetic_images.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -90,13 +91,14 @@ TEST(WsqRoundTrip, RidgeImagesKeepSizeResolutionAndQuality) {
     float rate;
     double psnr_floor;
   };
-  // Floors about half a decibel under what the standard's subband layout gives.
+  // Floors 0.1 dB under what the encoder gave with the filter sums (31.17, 36.43, 29.32, 36.47,
+  // 30.67, 35.17, 31.09 dB): its lifting steps and vector quantisation must not cost more.
   // clang-format off
   const Row rows[] = {
-    {600, 480, 0.75f, 30.6}, {600, 480, 2.25f, 35.9},
-    {64,  64,  0.75f, 28.8}, {65,  97,  2.25f, 35.9},
-    {101, 130, 0.75f, 30.1}, {127, 75,  2.25f, 34.6},
-    {130, 129, 0.75f, 30.5},
+    {600, 480, 0.75f, 31.07}, {600, 480, 2.25f, 36.32},
+    {64,  64,  0.75f, 29.22}, {65,  97,  2.25f, 36.37},
+    {101, 130, 0.75f, 30.57}, {127, 75,  2.25f, 35.07},
+    {130, 129, 0.75f, 30.98},
   };
   // clang-format on
   for (const auto& r : rows) {
@@ -112,8 +114,26 @@ TEST(WsqRoundTrip, RidgeImagesKeepSizeResolutionAndQuality) {
     EXPECT_EQ(img.wsq_encoder, 2);
     EXPECT_EQ(img.software, WSQ_SOFTWARE_NUMBER);
     const double got = psnr(px, img.pixels);
-    std::printf("%dx%d at %.2f bit/pixel: PSNR %.2f dB (floor %.1f)\n", r.w, r.h, r.rate, got, r.psnr_floor);
+    std::printf("%dx%d at %.2f bit/pixel: PSNR %.2f dB (floor %.2f)\n", r.w, r.h, r.rate, got, r.psnr_floor);
     EXPECT_GE(got, r.psnr_floor) << r.w << "x" << r.h << " at " << r.rate;
+  }
+}
+
+// The encoder's vector loops (analysis steps, quantisation) on each processor build the machine
+// has: the same stream from every build.
+TEST(WsqRoundTrip, EveryProcessorBuildEncodesTheSameStream) {
+  struct Row {
+    int w, h;
+    float rate;
+  };
+  for (const Row& r : {Row{600, 480, 0.75f}, Row{600, 480, 2.25f}, Row{127, 75, 2.25f}}) {
+    const Bytes px = fixture::RidgeImage(r.w, r.h);
+    const Bytes best = encode(px, r.w, r.h, r.rate);
+    for (int b = 0; b < static_cast<int>(wsq_best_build()); ++b) {
+      wsq_limit_build(static_cast<wsq_build>(b));
+      EXPECT_EQ(encode(px, r.w, r.h, r.rate), best) << r.w << "x" << r.h << " at " << r.rate << ", build " << b;
+    }
+    wsq_limit_build(wsq_best_build());
   }
 }
 

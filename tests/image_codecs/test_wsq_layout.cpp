@@ -78,6 +78,8 @@ std::optional<Bytes> read_card_with_references() {
 }
 }  // namespace
 
+// Within 1 grey level everywhere and the same grey level almost everywhere (the decoder's
+// lifting steps round a little differently from the reference's filter sums).
 TEST(WsqReference, CardPrintsDecodeWithinOneGreyLevelOfTheReference) {
   const std::optional<Bytes> card = read_card_with_references();
   if (!card) GTEST_SKIP() << "sample folder absent";
@@ -99,6 +101,14 @@ TEST(WsqReference, CardPrintsDecodeWithinOneGreyLevelOfTheReference) {
     ASSERT_EQ(wsq_decode_mem(img, stream), 0) << "IDC " << r.idc;
     ASSERT_EQ(img.width, r.width);
     ASSERT_EQ(img.height, r.height);
+    // Every processor build the machine has gives the same pixels.
+    for (int b = 0; b < static_cast<int>(wsq_best_build()); ++b) {
+      wsq_limit_build(static_cast<wsq_build>(b));
+      wsq_image other;
+      ASSERT_EQ(wsq_decode_mem(other, stream), 0) << "IDC " << r.idc << " build " << b;
+      EXPECT_EQ(other.pixels, img.pixels) << "IDC " << r.idc << " build " << b;
+    }
+    wsq_limit_build(wsq_best_build());
     size_t same = 0, within_one = 0;
     int worst = 0;
     double se = 0.0;
@@ -115,6 +125,7 @@ TEST(WsqReference, CardPrintsDecodeWithinOneGreyLevelOfTheReference) {
                 r.idc, r.width, r.height, 100.0 * same / n, ref.pixels.size() - same, 100.0 * within_one / n, worst,
                 psnr);
     EXPECT_LE(worst, 1) << r.reference;
+    EXPECT_GE(same / n, 0.9999) << r.reference;
   }
 }
 

@@ -107,6 +107,9 @@ TEST(WsqBitWriter, StuffsAndPads) {
     {{{0x5, 3}},                  {0xBF}},              // 101 padded with 1 bits
     {{{0x7F, 7}},                 {0xFF, 0x00}},        // padding that makes 0xFF is stuffed too
     {{{0x1, 1}, {0x0, 8}},        {0x80, 0x7F}},
+    {{{0x12FF3456, 32}},          {0x12, 0xFF, 0x00, 0x34, 0x56}},           // four bytes at once, one stuffed
+    {{{0x5, 3}, {0xABCDEF01, 32}, {0x7FF, 11}},
+                                  {0xB5, 0x79, 0xBD, 0xE0, 0x3F, 0xFF, 0x00}},  // across the word boundary
     {{},                          {}},                  // nothing to flush
   };
   // clang-format on
@@ -309,6 +312,19 @@ TEST(WsqSegments, FrameHeaderAndTransformTableRoundTrip) {
   }
 }
 
+namespace {
+// The transform table a stream carries for this analysis low-pass filter and the standard's
+// high-pass one, as the decoder reads it (empty when either step fails).
+wsq_transform_table transform_table_of(const float* lofilt) {
+  Bytes bytes;
+  wsq_transform_table dtt;
+  if (putc_transform_table(lofilt, WSQ_LOFILT_LEN, wsq_analysis_hifilt, WSQ_HIFILT_LEN, bytes) != 0) return dtt;
+  ByteReader cur(bytes);
+  if (!cur.skip(2) || getc_transform_table(dtt, cur) != 0) return wsq_transform_table{};
+  return dtt;
+}
+}  // namespace
+
 TEST(WsqTransform, SubbandsTileTheImageAndTransformInverts) {
   std::mt19937 rng(3);
   for (auto [w, h] : std::vector<std::pair<int, int>>{{64, 64}, {65, 97}, {101, 130}, {127, 75}, {804, 752}}) {
@@ -322,12 +338,8 @@ TEST(WsqTransform, SubbandsTileTheImageAndTransformInverts) {
         for (int x = q.x; x < q.x + q.lx; ++x) ++cover[static_cast<size_t>(y) * w + x];
     for (int c : cover) ASSERT_EQ(c, 1) << w << "x" << h;
 
-    Bytes dtt_bytes;
-    ASSERT_EQ(putc_transform_table(wsq_analysis_lofilt, 9, wsq_analysis_hifilt, 7, dtt_bytes), 0);
-    ByteReader cur(dtt_bytes);
-    ASSERT_TRUE(cur.skip(2));
-    wsq_transform_table dtt;
-    ASSERT_EQ(getc_transform_table(dtt, cur), 0);
+    const wsq_transform_table dtt = transform_table_of(wsq_analysis_lofilt);
+    ASSERT_TRUE(dtt.lo_defined && dtt.hi_defined);
     std::vector<float> img(static_cast<size_t>(w) * h), orig;
     std::uniform_real_distribution<float> u(-100.0f, 100.0f);
     for (auto& v : img) v = u(rng);
@@ -383,54 +395,88 @@ std::vector<float> plain_synthesis(const std::vector<float>& in, bool inverted, 
 }
 }  // namespace
 
-// The synthesis sums the taps of every output in order, one multiply and one add at a time, on
-// whatever vector width the processor picks: the same floats, bit for bit, as the plain sums
-// line by line, and the same bytes on the way out. Sizes reach every remainder of the widths.
-TEST(WsqTransform, SynthesisGivesThePlainSumsBitForBit) {
-  Bytes dtt_bytes;
-  ASSERT_EQ(putc_transform_table(wsq_analysis_lofilt, 9, wsq_analysis_hifilt, 7, dtt_bytes), 0);
-  ByteReader cur(dtt_bytes);
-  ASSERT_TRUE(cur.skip(2));
-  wsq_transform_table dtt;
-  ASSERT_EQ(getc_transform_table(dtt, cur), 0);
+// The synthesis on every processor build the machine has: the same floats and bytes bit for bit
+// from each build. The standard's filters take the lifting steps, which stay within float
+// rounding of the plain sums; other filters take the sums themselves, bit for bit. Sizes reach
+// every remainder of the vector widths.
+TEST(WsqTransform, SynthesisMatchesThePlainSumsOnEveryBuild) {
+  struct Filters {
+    const char* name;
+    float lo_first;  // the analysis low-pass filter's outer taps
+    bool lifting;
+  };
+  const Filters filters[] = {{"standard", wsq_analysis_lofilt[0], true},
+                             {"outer low taps changed", wsq_analysis_lofilt[0] * 1.01f, false}};
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> u(-100.0f, 100.0f);
-  for (auto [w, h] : std::vector<std::pair<int, int>>{{64, 64}, {97, 61}, {333, 517}, {804, 752}}) {
-    wavelet_tree wt;
-    quant_tree qt;
-    build_wsq_trees(wt, qt, w, h);
-    std::vector<float> img(static_cast<size_t>(w) * h);
-    for (auto& v : img) v = rng() % 4 == 0 ? 0.0f : u(rng);
-    std::vector<float> plain = img;
-    for (int n = W_TREELEN - 1; n >= 0; --n) {
-      const wavelet_node& node = wt[static_cast<size_t>(n)];
-      std::vector<float> line;
-      for (int x = node.x; x < node.x + node.dx; ++x) {
-        line.clear();
-        for (int y = node.y; y < node.y + node.dy; ++y) line.push_back(plain[static_cast<size_t>(y) * w + x]);
-        line = plain_synthesis(line, node.ic != 0, dtt);
-        for (int y = node.y; y < node.y + node.dy; ++y) plain[static_cast<size_t>(y) * w + x] = line[static_cast<size_t>(y - node.y)];
+  for (const auto& f : filters) {
+    float lofilt[WSQ_LOFILT_LEN];
+    std::copy(wsq_analysis_lofilt, wsq_analysis_lofilt + WSQ_LOFILT_LEN, lofilt);
+    lofilt[0] = lofilt[WSQ_LOFILT_LEN - 1] = f.lo_first;
+    const wsq_transform_table dtt = transform_table_of(lofilt);
+    ASSERT_TRUE(dtt.lo_defined && dtt.hi_defined);
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{64, 64}, {97, 61}, {333, 517}, {804, 752}}) {
+      wavelet_tree wt;
+      quant_tree qt;
+      build_wsq_trees(wt, qt, w, h);
+      std::vector<float> img(static_cast<size_t>(w) * h);
+      for (auto& v : img) v = rng() % 4 == 0 ? 0.0f : u(rng);
+      std::vector<float> plain = img;
+      for (int n = W_TREELEN - 1; n >= 0; --n) {
+        const wavelet_node& node = wt[static_cast<size_t>(n)];
+        std::vector<float> line;
+        for (int x = node.x; x < node.x + node.dx; ++x) {
+          line.clear();
+          for (int y = node.y; y < node.y + node.dy; ++y) line.push_back(plain[static_cast<size_t>(y) * w + x]);
+          line = plain_synthesis(line, node.ic != 0, dtt);
+          for (int y = node.y; y < node.y + node.dy; ++y)
+            plain[static_cast<size_t>(y) * w + x] = line[static_cast<size_t>(y - node.y)];
+        }
+        for (int y = node.y; y < node.y + node.dy; ++y) {
+          float* row = plain.data() + static_cast<size_t>(y) * w + node.x;
+          line.assign(row, row + node.dx);
+          line = plain_synthesis(line, node.ir != 0, dtt);
+          std::copy(line.begin(), line.end(), row);
+        }
       }
-      for (int y = node.y; y < node.y + node.dy; ++y) {
-        float* row = plain.data() + static_cast<size_t>(y) * w + node.x;
-        line.assign(row, row + node.dx);
-        line = plain_synthesis(line, node.ir != 0, dtt);
-        std::copy(line.begin(), line.end(), row);
+      float most = 0.0f;
+      for (float v : plain) most = std::max(most, std::fabs(v));
+      std::vector<float> first_floats;
+      Bytes first_bytes;
+      for (int b = 0; b <= static_cast<int>(wsq_best_build()); ++b) {
+        wsq_limit_build(static_cast<wsq_build>(b));
+        std::vector<float> ours = img;
+        ASSERT_EQ(wsq_reconstruct(ours, w, h, wt, dtt), 0);
+        std::vector<uint8_t> got;
+        got.reserve(img.size());
+        std::vector<float> scratch = img;
+        ASSERT_EQ(wsq_reconstruct_to_bytes(got, scratch, w, h, wt, dtt, 110.0f, 0.75f), 0);
+        if (b == 0) {
+          first_floats = ours;
+          first_bytes = got;
+          size_t differ = 0;
+          float worst = 0.0f;
+          for (size_t i = 0; i < ours.size(); ++i) {
+            differ += std::memcmp(&ours[i], &plain[i], sizeof(float)) != 0;
+            worst = std::max(worst, std::fabs(ours[i] - plain[i]));
+          }
+          if (f.lifting) {
+            EXPECT_GT(differ, 0u) << f.name << " " << w << "x" << h << ": the sums, not the lifting steps";
+            EXPECT_LE(worst, 2e-6f * most) << f.name << " " << w << "x" << h;
+          } else {
+            EXPECT_EQ(differ, 0u) << f.name << " " << w << "x" << h;
+            Bytes want(img.size());
+            float_image_to_bytes(want, plain, 110.0f, 0.75f);
+            EXPECT_EQ(got, want) << f.name << " " << w << "x" << h;
+          }
+        } else {
+          EXPECT_EQ(std::memcmp(ours.data(), first_floats.data(), ours.size() * sizeof(float)), 0)
+              << f.name << " " << w << "x" << h << " build " << b;
+          EXPECT_EQ(got, first_bytes) << f.name << " " << w << "x" << h << " build " << b;
+        }
       }
+      wsq_limit_build(wsq_build::avx512);
     }
-    std::vector<float> ours = img;
-    ASSERT_EQ(wsq_reconstruct(ours, w, h, wt, dtt), 0);
-    size_t differ = 0;
-    for (size_t i = 0; i < ours.size(); ++i) differ += std::memcmp(&ours[i], &plain[i], sizeof(float)) != 0;
-    EXPECT_EQ(differ, 0u) << w << "x" << h;
-
-    Bytes want(img.size());
-    float_image_to_bytes(want, plain, 110.0f, 0.75f);
-    std::vector<uint8_t> got;
-    got.reserve(img.size());
-    std::vector<float> scratch = img;
-    ASSERT_EQ(wsq_reconstruct_to_bytes(got, scratch, w, h, wt, dtt, 110.0f, 0.75f), 0);
-    EXPECT_EQ(got, want) << w << "x" << h;
   }
 }
 

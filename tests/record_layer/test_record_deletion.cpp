@@ -281,6 +281,9 @@ TEST_F(XmlDeletionTest, RemovesTheElementAndItsSummaryEntry) {
       {"last", Type1(entries_all) + records, 14, 3, Summary(3, {{2, "0"}, {14, "1"}, {14, "2"}}), {"1:0", "2:1"}},
       {"IDC written 007", Type1(Summary(2, {{2, "0"}, {14, "007"}})) + Text("0") + Print("007", "3"), 14, 7,
        Summary(1, {{2, "0"}}), {}},
+      // Found as the setters find it, blanks before the digits allowed.
+      {"IDC written \" 4\"", Type1(Summary(2, {{2, "0"}, {14, " 4"}})) + Text("0") + Print(" 4", "3"), 14, 4,
+       Summary(1, {{2, "0"}}), {}},
       {"same IDC twice: the first goes",
        Type1(Summary(2, {{14, "5"}, {14, "5"}})) + Print("5", "0") + Print("5", "1"), 14, 5, Summary(1, {{14, "5"}}),
        {"5:1"}},

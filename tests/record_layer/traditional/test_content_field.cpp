@@ -133,6 +133,9 @@ TEST_F(ContentFieldTest, CommitKeepsWhatItDoesNotOwn) {
       {"CNT is Type-1's last field",
        TaggedRecord(1, {{2, "0502"}, {3, Cnt("1^0")}}),
        TaggedRecord(1, {{2, "0502"}, {3, Cnt("1^1|2^0")}}) + TaggedRecord(2, {{2, "0"}, {3, "N"}})},
+      {"a repeated LEN tag, not the record's length",
+       TaggedRecord(1, {{1, "0502"}, {3, Cnt("1^0")}}),
+       TaggedRecord(1, {{1, "0502"}, {3, Cnt("1^1|2^0")}}) + TaggedRecord(2, {{2, "0"}, {3, "N"}})},
       {"unknown record type", TaggedRecord(1, {{2, "0502"}, {3, Cnt("1^1|50^4")}, {5, "20240101"}}) + unknown, ""},
   };
   for (const Case& c : cases) {

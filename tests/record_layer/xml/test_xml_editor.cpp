@@ -13,6 +13,7 @@
 
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_editor.h"
 #include "record_layer/xml/xml_reader.h"
@@ -81,7 +82,8 @@ std::string_view TextOfRow(const XmlSetterRow& row) {
   if (row.write == XmlWrite::kJoin) return row.parts.substr(0, row.parts.find(' '));
   return row.reads.empty() ? row.mnemonic : row.reads;
 }
-int TableRowOf(const XmlSetterRow& row) { return row.write == XmlWrite::kItem ? 4 : row.field; }
+// (The finger positions, items without a field number of their own: row 4.)
+int TableRowOf(const XmlSetterRow& row) { return row.write == XmlWrite::kItem && row.field == 0 ? 4 : row.field; }
 // Two text rows that write one element by design.
 bool SharePath(const XmlSetterTable& table, const XmlSetterRow& a, const XmlSetterRow& b) {
   return a.write == XmlWrite::kText && b.write == XmlWrite::kText && SetterRowPath(table, a) == SetterRowPath(table, b);
@@ -310,7 +312,9 @@ TEST_F(XmlEditorTest, Type2RowsByInterpolNamesInTableOrder) {
   EXPECT_FALSE(dom::FirstChild(record, "itl:UserDefinedDescriptiveDetail"));  // SYS writes nothing
   const std::string subject = "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:RecordSubject/";
   XmlSetRecordField(2, idc, -1, "nat", "FRA");
-  EXPECT_EQ(dom::TextContent(dom::FindPath(record, subject + "nc:PersonCitizenshipISO3166Alpha3Code")), "FRA");
+  // The detail is written as its INT-I substitute; the path finds it.
+  EXPECT_EQ(dom::TextContent(dom::FindPathOrSubstitute(record, subject + "nc:PersonCitizenshipISO3166Alpha3Code")),
+            "FRA");
   XmlSetRecordField(2, idc, 35, "DAR", "2020-01-01T00:00:00Z");  // DAR's row comes first
   EXPECT_EQ(Shown(2, idc, "DAR"), "2020-01-01T00:00:00Z");
   EXPECT_EQ(Shown(2, idc, "DOB"), "");
@@ -323,7 +327,7 @@ TEST_F(XmlEditorTest, Type2RowsByInterpolNamesInTableOrder) {
   EXPECT_EQ(Saved(), before);
   XmlSetRecordField(2, idc, 55, "", "1");
   XmlSetRecordField(2, idc, 55, "", "2");
-  pugi::xml_node offence = dom::FindPath(record, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:RecordOffence/int-i:OffenceDateTime");
+  pugi::xml_node offence = dom::FindPathOrSubstitute(record, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:RecordOffence/int-i:OffenceDateTime");
   EXPECT_EQ(std::distance(offence.children().begin(), offence.children().end()), 1);
   EXPECT_EQ(Shown(2, idc, "DOO"), "2");
   // Mend: the int-i prefix that a new transaction leaves unbound is declared.

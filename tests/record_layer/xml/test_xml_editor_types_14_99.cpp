@@ -4,6 +4,7 @@
 // Type-99, and field numbers no row names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -171,8 +172,9 @@ TEST_F(XmlEditorTypes14To99Test, VertexListsAreOneVertexPerItem) {
             3);
   EXPECT_EQ(Shown(17, iris, "IPB_HPO"), "10, 20, 30");
   EXPECT_EQ(Shown(17, iris, "IPB_VPO"), "11, 21, 31");
-  XmlSetRecordField(17, iris, 33, "IPB_HPO", "10, 20");  // a shorter list drops the last vertex
-  EXPECT_EQ(Shown(17, iris, "IPB_VPO"), "11, 21");
+  XmlSetRecordField(17, iris, 33, "IPB_HPO", "10, 20");  // a shorter list keeps the other list whole
+  EXPECT_EQ(Shown(17, iris, "IPB_HPO"), "10, 20");
+  EXPECT_EQ(Shown(17, iris, "IPB_VPO"), "11, 21, 31");
 
   const int finger = XmlSetRecordField(14, -1, 3, "", "0");
   XmlSetRecordField(14, finger, 25, "ASEG_HPO", "1, 2, 3, 4");
@@ -198,6 +200,90 @@ TEST_F(XmlEditorTypes14To99Test, VertexListsAreOneVertexPerItem) {
 // Mend: the Type-22 file reference goes into the element the reader takes
 // (the analog one, else the digital one the record holds); a Type-99 field
 // lands beside the data block, which stays as it was.
+// Mend: writing one coordinate list of a polygon removes only that list's
+// surplus coordinates; a vertex goes only when it holds nothing else. Every
+// polygon row pair, each way round (the field dialog writes one cell).
+TEST_F(XmlEditorTypes14To99Test, OneCoordinateListLeavesTheOtherWhole) {
+  struct Polygon {
+    int type, field;
+    const char* horizontal;
+    const char* vertical;
+  };
+  const Polygon polygons[] = {
+      {14, 25, "ASEG_HPO", "ASEG_VPO"}, {17, 33, "IPB_HPO", "IPB_VPO"}, {17, 34, "ISB_HPO", "ISB_VPO"},
+      {17, 35, "UEB_HPO", "UEB_VPO"},   {17, 36, "LEB_HPO", "LEB_VPO"}, {17, 37, "NEO_HPO", "NEO_VPO"},
+      {19, 19, "FSP_HPO", "FSP_VPO"},   {20, 16, "SEG_HPO", "SEG_VPO"}, {21, 16, "SEG_HPO", "SEG_VPO"},
+  };
+  // One list written, then both lists and the vertices left (from 1,2,3 / 4,5,6).
+  struct Step {
+    bool first;  // the first list is written, else the second
+    const char* value;
+    const char* first_after;
+    const char* second_after;
+    size_t vertices;
+  };
+  const Step steps[] = {
+      {true, "1, 2", "1, 2", "4, 5, 6", 3},
+      {true, "", "", "4, 5, 6", 3},
+      {false, "4", "", "4", 1},
+      {true, "7, 8", "7, 8", "4", 2},
+      {false, "", "7, 8", "", 2},
+      {true, "", "", "", 0},
+  };
+  for (const Polygon& p : polygons) {
+    for (const bool horizontal_first : {true, false}) {
+      const char* first = horizontal_first ? p.horizontal : p.vertical;
+      const char* second = horizontal_first ? p.vertical : p.horizontal;
+      SCOPED_TRACE("Type-" + std::to_string(p.type) + " " + first);
+      ASSERT_EQ(NewXmlTransaction(), 1);
+      const int idc = XmlSetRecordField(p.type, -1, p.field, first, "1, 2, 3");
+      ASSERT_GE(idc, 0);
+      ASSERT_EQ(XmlSetRecordField(p.type, idc, p.field, second, "4, 5, 6"), idc);
+      const XmlSetterRow* first_row = MatchSetterRow(*XmlSetterTableOf(p.type), p.field, first);
+      const XmlSetterRow* second_row = MatchSetterRow(*XmlSetterTableOf(p.type), p.field, second);
+      ASSERT_TRUE(first_row && second_row);
+      const std::string_view vertex = first_row->item.substr(0, first_row->item.find('/'));
+      // A coordinate list as the document holds it: the leaf of each vertex that has one.
+      auto list = [&](pugi::xml_node polygon, const XmlSetterRow& row) {
+        const std::string_view leaf = row.item.substr(row.item.find('/') + 1);
+        std::string joined;
+        for (pugi::xml_node v = dom::FirstChild(polygon, vertex); v; v = v.next_sibling())
+          if (pugi::xml_node coordinate = dom::FirstChild(v, leaf))
+            joined += (joined.empty() ? "" : ", ") + dom::TextContent(coordinate);
+        return joined;
+      };
+      for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.first ? first : second) + " := \"" + step.value + "\"");
+        ASSERT_EQ(XmlSetRecordField(p.type, idc, p.field, step.first ? first : second, step.value), idc);
+        // The polygon's path may offer choices ("a|b"): the one the record holds.
+        pugi::xml_node polygon = XmlFindRecordElement(p.type, idc);
+        std::string_view path = first_row->path;
+        while (polygon && !path.empty()) {
+          std::string_view choices = path.substr(0, path.find('/'));
+          path.remove_prefix(std::min(path.size(), choices.size() + 1));
+          pugi::xml_node next;
+          while (!next && !choices.empty()) {
+            const size_t bar = choices.find('|');
+            next = dom::FirstChild(polygon, choices.substr(0, bar));
+            choices = bar == std::string_view::npos ? std::string_view() : choices.substr(bar + 1);
+          }
+          polygon = next;
+        }
+        EXPECT_EQ(list(polygon, *first_row), step.first_after);
+        EXPECT_EQ(list(polygon, *second_row), step.second_after);
+        const std::vector<std::string> names = ChildNames(polygon);
+        EXPECT_EQ(static_cast<size_t>(std::ranges::count(names, std::string(vertex))), step.vertices);
+        // The reader agrees where it keeps each whole list in a text of its own.
+        if (p.type == 14 || p.type == 17) {
+          EXPECT_EQ(Shown(p.type, idc, first), step.first_after);
+          EXPECT_EQ(Shown(p.type, idc, second), step.second_after);
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 TEST_F(XmlEditorTypes14To99Test, FileReferenceAndDataBlockFollowTheReader) {
   const std::string t22 = "itl:PackageNonPhotographicImageryRecord";
   ASSERT_TRUE(fixture::OpenXml(XmlPackage(

@@ -255,6 +255,64 @@ TEST_F(XmlImageWriterTest, ReplacedImageKeepsEveryOtherFieldAndRecord) {
   EXPECT_NE(serial(first14).find("<biom:ImageCommentText>note</biom:ImageCommentText>"), std::string::npos);
 }
 
+// An existing record's image is replaced where the record holds it, whichever
+// member of its substitution group (or an earlier editor's place) that is:
+// never a second image beside the old one. Code 2 gives an existing
+// signature record the vector element a new one gets, keeping vectors it has.
+TEST_F(XmlImageWriterTest, ReplacementEditsTheImageWhereTheRecordHoldsIt) {
+  const std::string lines = Xml("biom:ImageHorizontalLineLengthPixelQuantity", "3") +
+                            Xml("biom:ImageVerticalLineLengthPixelQuantity", "4");
+  const std::string vectors = Xml("biom:SignatureImageVectorRepresentation/biom:SignatureImageVector",
+                                  Xml("biom:VectorPenPressureValue", "7"));
+  struct Case {
+    const char* what;
+    int type;
+    std::string body;  // after the category code and identity
+    std::function<EditResult()> put;
+    std::string body_after;
+  };
+  const Case cases[] = {
+      {"signature image, code 2", 8,
+       Xml("biom:SignatureImage",
+           Xml("nc:BinaryBase64Object", "AAAA") + lines + Xml("biom:SignatureRepresentationCode", "0")),
+       [&] { return XmlPutType8BinaryData(1, kBytes.data(), 4, 2, 3, 4); },
+       Xml("biom:SignatureImage",
+           lines + "<biom:SignatureImageVectorRepresentation></biom:SignatureImageVectorRepresentation>" +
+               Xml("biom:SignatureRepresentationCode", "2"))},
+      {"signature vectors kept, code 2", 8,
+       Xml("biom:SignatureImage", vectors + lines + Xml("biom:SignatureRepresentationCode", "2")),
+       [&] { return XmlPutType8BinaryData(1, kBytes.data(), 4, 2, 3, 4); },
+       Xml("biom:SignatureImage", vectors + lines + Xml("biom:SignatureRepresentationCode", "2"))},
+      {"deprecated fingerprint element", 14,
+       Xml("itl:FingerprintImage", Xml("nc:BinaryBase64Object", "AAAA") + lines),
+       [&] { return XmlPutType14BinaryData(1, kBytes.data(), 4, "NONE", 3, 4); },
+       Xml("itl:FingerprintImage", Xml("nc:BinaryBase64Object", "AQIDBA==") +
+                                       Xml("biom:ImageCompressionAlgorithmText", "NONE") + lines)},
+      {"dental data in the face image", 12, Xml("biom:FaceImage/nc:BinaryBase64Object", "AAAA"),
+       [&] { return XmlPutType12BinaryData(1, kBytes.data(), 4, "", 0, 0); },
+       Xml("biom:FaceImage/nc:BinaryBase64Object", "AQIDBA==")},
+      {"dental data removed from the face image", 12,
+       Xml("biom:FaceImage", Xml("nc:BinaryBase64Object", "AAAA") + Xml("biom:ImageCommentText", "kept")),
+       [&] { return XmlPutType12BinaryData(1, nullptr, 0, "", 0, 0); },
+       Xml("biom:FaceImage", Xml("biom:ImageCommentText", "kept"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(fixture::OpenXml(fixture::XmlPackage(
+        Xml("itl:PackageInformationRecord", Xml("biom:RecordCategoryCode", "1")) +
+        Xml(XmlRecordElementName(c.type), fixture::XmlRecordHeader(std::to_string(c.type), "1") + c.body))));
+    messages.clear();
+    const EditResult r = c.put();
+    ASSERT_TRUE(r.ok()) << S().last_error;
+    EXPECT_EQ(Body(Root().last_child()), c.body_after);
+    const NistRecord* read = FindRecordByIdc(c.type, 1);
+    ASSERT_NE(read, nullptr);
+    const bool data = c.type != 8 && c.body_after.find("AQIDBA==") != std::string::npos;
+    EXPECT_EQ(read->image_length, data ? 4 : 0);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The intake: measuring by the compression key
 
@@ -359,6 +417,13 @@ TEST_F(XmlImageWriterTest, RefusalsLeaveTheDocumentByteIdentical) {
        "Error: file not accessible. Unable to read file:\n" + huge + "\nThe file is larger"},
       {"Type-2", put(2, -1, png, "PNG", 6), "Error: Type-2 cannot contain binary data field"},
       {"Type-18", put(18, -1, png, "PNG", 6), "Error: Type-18 cannot contain binary data field"},
+      // A refused type is told first, before any size or format message.
+      {"Type-2, unknown label", put(2, idc, png, "wsq20", -1), "Error: Type-2 cannot contain binary data field"},
+      {"Type-98, size unreadable", put(98, -1, junk, "PNG", 6), "Error: Type-98 cannot contain binary data field"},
+      {"Type-18, too wide", put(18, -1, wider, "PNG", 6), "Error: Type-18 cannot contain binary data field"},
+      {"Type-23, unknown code", put(23, -1, png, "PNG", 7), "Error: Type-23 record is not supported"},
+      {"Type-1 file too large", [&] { return XmlInsertImageFile(1, -1, huge); },
+       "Error: Type-1 cannot contain binary data field"},
       {"Type-23", put(23, -1, png, "PNG", 6), "Error: Type-23 record is not supported"},
       {"IDC not there", put(14, 77, png, "PNG", 6),
        "Error: Type-14 record with supplied IDC (Image Designation Character) = 77 was not found in NIST file.\n"

@@ -165,12 +165,21 @@ TEST_F(XmlSetters9To13Test, MinutiaeAndExtendedFeatureFieldsOfALinkedRecord) {
     EXPECT_EQ(Shown(9, 5, c.text), c.value);
     EXPECT_EQ(dom::TextContent(dom::FindPath(Elements(kMinutiae, "5").at(0), c.path)), c.value);
   }
-  // The two endpoints of a temporary line share their elements.
+  // The two endpoints of a temporary line each have their own elements, in
+  // the schema's order x, y, x, y whatever the order of the edits.
   XmlSetRecordField(9, 5, 380, "TPL_TXA", "10");
+  XmlSetRecordField(9, 5, 380, "TPL_TYB", "21");
+  XmlSetRecordField(9, 5, 380, "TPL_TYA", "11");
   XmlSetRecordField(9, 5, 380, "TPL_TXB", "20");
   pugi::xml_node line = dom::FindPath(Elements(kMinutiae, "5").at(0), "biom:ExtendedFeatureSetMinutiae/biom:EFSTemporaryLine");
-  EXPECT_EQ(Count(line, "biom:ImageLocationHorizontalCoordinateMeasure"), 1);
-  EXPECT_EQ(Shown(9, 5, "TPL_TXA"), "20");
+  std::string order;
+  for (pugi::xml_node child : line.children()) order += std::string(child.name()) + "=" + child.text().get() + " ";
+  EXPECT_EQ(order,
+            "biom:ImageLocationHorizontalCoordinateMeasure=10 biom:ImageLocationVerticalCoordinateMeasure=11 "
+            "biom:ImageLocationHorizontalCoordinateMeasure=20 biom:ImageLocationVerticalCoordinateMeasure=21 ");
+  EXPECT_EQ(Shown(9, 5, "TPL_TXA") + " " + Shown(9, 5, "TPL_TYA") + " " + Shown(9, 5, "TPL_TXB") + " " +
+                Shown(9, 5, "TPL_TYB"),
+            "10 11 20 21");
   EXPECT_TRUE(messages.empty());
 }
 
