@@ -1,70 +1,45 @@
 // Parse cost of the traditional reader: Type-2 records of growing field
 // counts (the cost per record follows its fields, not its 16384-row table),
-// a file of many minimal records (the cost per record object), and a 50 MB
-// transaction read from a memory block and from a file, each beside its
-// plain-copy peer in the same run, re-parsed in refill mode and copied.
+// a file of many minimal records (the cost per record object), real-size
+// print records at 10 to 80 MB, and a 50 MB transaction of large records
+// read from a memory block and from a file, each beside its plain-copy peer
+// in the same run, re-parsed in refill mode and copied.
 //
 // ratio_to_copy is the read's time over a memcpy of the same bytes into a
 // block already touched, ratio_to_new_copy over a copy into a new vector, and
 // ratio_to_read (file reads) over a plain fread of the same file into a fresh
 // block: the first touch of a new 50 MB block costs many times the copy
 // itself, so reads that need one are set beside a peer that needs one too.
-// The peers run in turn with the read in every iteration. peak_ratio is the most the heap grew during one open of the
-// transaction into an empty store, over the transaction's size (a block the
+// The peers run in turn with the read in every iteration. peak_ratio is the
+// most the heap grew during one open of the transaction into an empty store, over the transaction's size (a block the
 // caller holds or hands over not counted).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_file.h"
+#include "bench/support/bench_prints.h"
 #include "support/bench_support.h"
-
-// Heap accounting for the peak figures: every operator new block counted by
-// its usable size while it lives.
-std::atomic<size_t> g_heap_live{0};
-std::atomic<size_t> g_heap_peak{0};
-
-void* CountedAllocation(size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  const size_t live = g_heap_live += malloc_usable_size(p);
-  size_t peak = g_heap_peak.load(std::memory_order_relaxed);
-  while (live > peak && !g_heap_peak.compare_exchange_weak(peak, live)) {
-  }
-  return p;
-}
-
-void CountedRelease(void* p) noexcept {
-  if (!p) return;
-  g_heap_live -= malloc_usable_size(p);
-  std::free(p);
-}
-
-void* operator new(size_t n) { return CountedAllocation(n); }
-void* operator new[](size_t n) { return CountedAllocation(n); }
-void operator delete(void* p) noexcept { CountedRelease(p); }
-void operator delete[](void* p) noexcept { CountedRelease(p); }
-void operator delete(void* p, size_t) noexcept { CountedRelease(p); }
-void operator delete[](void* p, size_t) noexcept { CountedRelease(p); }
+#include "bench/support/heap_counter.h"
 
 namespace {
 
 using fixture::BenchStore;
 using fixture::Data;
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
 const std::string kGS(1, '\x1D');
 const std::string kFS(1, '\x1C');
@@ -130,32 +105,37 @@ void BM_Type2Records(benchmark::State& state) {
 BENCHMARK(BM_Type2Records)->Arg(2)->Arg(20)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // 20,000 minimal Type-10 records (LEN and IDC only, about 26 bytes each): what
-// a record object costs beside its bytes. heap_MB is the heap the open
-// transaction holds after the read.
+// a record object costs beside its bytes. Each read goes into an empty
+// store made outside the timing, beside a memcpy of the bytes into a block
+// already touched (ratio_to_copy). heap_MB is the heap the open transaction
+// holds after the read.
 void BM_MinimalRecords(benchmark::State& state) {
   const std::vector<uint8_t> bytes = [] {
     std::vector<Entry> entries;
     for (int i = 0; i < 20000; ++i) entries.push_back({10, TaggedRecord(10, {{2, std::to_string(i % 100)}})});
     return Transaction(entries);
   }();
-  double held = 0;
+  fixture::MemcpyPeer peer(bytes);
+  double held = 0, read = 0, copy = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    const size_t before = mallinfo2().uordblks;
-    state.ResumeTiming();
     {
       BenchStore store;
+      const size_t before = fixture::HeapLive();
+      const auto t = Clock::now();
       benchmark::DoNotOptimize(nist::ReadTransactionBuffer(bytes));
-      state.PauseTiming();
-      held = static_cast<double>(mallinfo2().uordblks - before) / (1 << 20);
-      state.ResumeTiming();
+      const double s = Seconds(t);
+      state.SetIterationTime(s);
+      read += s;
+      held = static_cast<double>(fixture::HeapLive() - before) / (1 << 20);
     }
+    copy += peer.Run();
   }
+  state.counters["ratio_to_copy"] = read / copy;
   state.counters["heap_MB"] = held;
   state.counters["file_KB"] = static_cast<double>(bytes.size()) / 1024;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_MinimalRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinimalRecords)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Type-1, a Type-2, 14 Type-14 records of 3 MB and 10 Type-10 records: 50 MB.
 const std::vector<uint8_t>& LargeTransaction() {
@@ -172,9 +152,6 @@ const std::vector<uint8_t>& LargeTransaction() {
   return bytes;
 }
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
 // How much the heap grows at most while open() runs, over size. The field
 // catalogues are built for the process on first use (about 1 MB, whatever
 // the file's size): one read before the first measure keeps them out of it.
@@ -185,10 +162,10 @@ double PeakRatio(size_t size, Open open) {
     return nist::ReadTransactionBuffer(LargeTransaction()) == 1;
   }();
   benchmark::DoNotOptimize(catalogues_built);
-  const size_t before = g_heap_live.load();
-  g_heap_peak = before;
+  const size_t before = fixture::HeapLive();
+  fixture::ResetHeapPeak();
   open();
-  return static_cast<double>(g_heap_peak.load() - before) / static_cast<double>(size);
+  return static_cast<double>(fixture::HeapPeak() - before) / static_cast<double>(size);
 }
 
 // The large transaction as a file, written once and removed at exit.
@@ -223,26 +200,11 @@ size_t PlainFileRead(const std::string& path) {
   return n;
 }
 
-// A memcpy of the bytes into a block already touched: the copy peer.
-struct CopyPeer {
-  explicit CopyPeer(const std::vector<uint8_t>& bytes) : bytes(bytes), copy(bytes.size() + 1, 1) {}
-  double Run() {
-    const auto t = Clock::now();
-    std::memcpy(copy.data(), bytes.data(), bytes.size());
-    benchmark::ClobberMemory();
-    return Seconds(t);
-  }
-  const std::vector<uint8_t>& bytes;
-  std::vector<uint8_t> copy;
-};
+using CopyPeer = fixture::MemcpyPeer;
 
-// The caller's block read through the span form: the store copies it, into
-// the block it already holds after the first read (the peak is taken then).
-void BM_Large_FreshRead(benchmark::State& state) {
-  const auto& bytes = LargeTransaction();
-  BenchStore store;
-  const double peak =
-      PeakRatio(bytes.size(), [&] { benchmark::DoNotOptimize(nist::ReadTransactionBuffer(bytes)); });
+// The bytes read through the span form in every iteration, beside the copy
+// peer; answers the reads' time over the copies'.
+double ReadsOverCopies(benchmark::State& state, const std::vector<uint8_t>& bytes) {
   CopyPeer peer(bytes);
   double read = 0, copy = 0;
   for (auto _ : state) {
@@ -253,7 +215,17 @@ void BM_Large_FreshRead(benchmark::State& state) {
     read += s;
     copy += peer.Run();
   }
-  state.counters["ratio_to_copy"] = read / copy;
+  return read / copy;
+}
+
+// The caller's block read through the span form: the store copies it, into
+// the block it already holds after the first read (the peak is taken then).
+void BM_Large_FreshRead(benchmark::State& state) {
+  const auto& bytes = LargeTransaction();
+  BenchStore store;
+  const double peak =
+      PeakRatio(bytes.size(), [&] { benchmark::DoNotOptimize(nist::ReadTransactionBuffer(bytes)); });
+  state.counters["ratio_to_copy"] = ReadsOverCopies(state, bytes);
   state.counters["peak_ratio"] = peak;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
@@ -350,6 +322,25 @@ void BM_Large_FileRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_Large_FileRead)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Real-size print records (the card's prints, 22 to 113 KB each) at 10 to
+// 80 MB, read through the span form into a store that holds a transaction
+// already (its block reused), beside a memcpy of the bytes into a block
+// already touched, in turn within every iteration.
+void BM_SamplePrints(benchmark::State& state) {
+  const std::vector<uint8_t> bytes =
+      fixture::PrintTransaction(fixture::TransactionBuilder(), 1, static_cast<int>(state.range(0)));
+  if (bytes.empty()) {
+    state.SkipWithError("no samples folder");
+    return;
+  }
+  BenchStore store;
+  nist::ReadTransactionBuffer(bytes);
+  state.counters["ratio_to_copy"] = ReadsOverCopies(state, bytes);
+  state.counters["records"] = static_cast<double>(nist::Store().List(14).size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_SamplePrints)->Arg(10)->Arg(20)->Arg(40)->Arg(50)->Arg(80)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The re-parse after every edit: flags at 0, the objects refilled in place.
 void BM_Large_RefillParse(benchmark::State& state) {

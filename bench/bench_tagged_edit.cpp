@@ -1,79 +1,32 @@
-// A field edit of a tagged record in a large transaction: one field of a
-// Type-10 record set in front of 50 MB of image records (the whole next
-// transaction built, swapped in and re-read), beside a plain copy of the
-// same bytes. x_copy is the edit's time over the copy's.
+// A field edit of a tagged record in front of the image records: one field
+// of a Type-10 face record set before 10 to 100 MB of real-size print
+// records (rebuild, swap, re-read), beside a memcpy of the same bytes into a
+// block already touched, in turn within every iteration. ratio_to_copy is
+// edit over copy; peak_ratio the most the heap held over the transaction's size.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "record_layer/set_field.h"
-#include "record_layer/store.h"
-#include "record_layer/transaction_file.h"
-#include "support/bench_support.h"
-#include "support/transaction_builder.h"
+#include "bench/support/bench_prints.h"
 
 namespace {
 
-using fixture::BenchStore;
-using fixture::Data;
-
-// Type-1, a face record (IDC 1) and 25 print records of 2 MB: 50 MB.
-const std::vector<uint8_t>& LargeTransaction() {
-  static const std::vector<uint8_t> bytes = [] {
-    fixture::TransactionBuilder builder;
-    builder.Tagged(10, 1, {{3, "FACE"}, {6, "480"}, {7, "600"}, {11, "JPEGB"}}, Data(40'000));
-    const std::string print = Data(2'000'000);
-    for (int i = 0; i < 25; ++i) builder.Tagged(14, i + 2, {{3, "1"}, {11, "WSQ20"}}, print);
-    return builder.Build();
-  }();
-  return bytes;
+// Type-1, a face record (IDC 1), then sample prints up to the size.
+std::vector<uint8_t> Transaction(int megabytes) {
+  fixture::TransactionBuilder b;
+  b.Tagged(10, 1, {{3, "FACE"}, {6, "480"}, {7, "600"}, {11, "JPEGB"}}, fixture::Data(40'000));
+  return fixture::PrintTransaction(b, 2, megabytes);
 }
 
-// Seconds of one copy of the bytes into a new buffer (best of a few).
-double CopySeconds(const std::vector<uint8_t>& bytes) {
-  double best = 1e9;
-  for (int i = 0; i < 8; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    std::vector<uint8_t> copy(bytes.begin(), bytes.end());
-    benchmark::DoNotOptimize(copy.data());
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
-}
-
-void BM_SetType10FieldBefore50MB(benchmark::State& state) {
-  BenchStore store;
-  const auto& bytes = LargeTransaction();
-  if (nist::ReadTransactionBuffer(bytes) != 1) state.SkipWithError("read failed");
-  const double copy = CopySeconds(bytes);
+void BM_Type10FieldEdit(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = Transaction(static_cast<int>(state.range(0)));
   const std::string values[2] = {"Subject acquired in studio", "Mugshot"};
-  int i = 0;
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    if (!nist::SetRecordField(10, 1, 5, "", values[i++ & 1]).ok()) state.SkipWithError("edit failed");
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  }
-  state.counters["x_copy"] = total / static_cast<double>(state.iterations()) / copy;
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+  fixture::RunEditBesideMemcpy(state, bytes,
+                               [&](int i) { return nist::SetRecordField(10, 1, 5, "", values[i % 2]).ok(); });
 }
-BENCHMARK(BM_SetType10FieldBefore50MB)->Unit(benchmark::kMillisecond);
-
-// The plain copy: the bytes into a new buffer.
-void BM_Copy50MB(benchmark::State& state) {
-  const auto& bytes = LargeTransaction();
-  for (auto _ : state) {
-    std::vector<uint8_t> copy(bytes.begin(), bytes.end());
-    benchmark::DoNotOptimize(copy.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-}
-BENCHMARK(BM_Copy50MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Type10FieldEdit)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,12 +10,13 @@ namespace codec {
 
 // Which grey a set bit gives, or which pixels become set bits: 0 means a set
 // bit is white (grey > 128 packs to a set bit), 1 means a set bit is black
-// (grey <= 128 packs to a set bit).
+// (grey <= 128 packs to a set bit). Binary record images, raw or group 4,
+// hold 1 for black: a signature reads dark on white like the prints.
 struct FaxPolarities {
   int t6_raw_polarity = 1;        // unpack_type6_image
   int t6_group4_polarity = 1;     // decode_type6_image
-  int t8_raw_read_polarity = 0;   // unpack_type8_image
-  int t8_raw_write_polarity = 0;  // pack_type8_image
+  int t8_raw_read_polarity = 1;   // unpack_type8_image
+  int t8_raw_write_polarity = 1;  // pack_type8_image
   int t8_group4_polarity = 1;     // decode_type8_image, encode_type8_image
   int kept = 0;                   // stored by set_fax_polarities, used by nothing
 };

@@ -45,7 +45,7 @@ bool EnsureFolder(const std::string& path) {
 namespace {
 
 template <typename Bytes>
-ReadStatus ReadWholeFileInto(const std::string& path, Bytes& out) {
+ReadStatus ReadWholeFileInto(const std::string& path, Bytes& out, size_t (*room)(size_t) = nullptr) {
   std::error_code ec;
   if (!fs::exists(path, ec)) return ReadStatus::NotFound;
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -58,8 +58,8 @@ ReadStatus ReadWholeFileInto(const std::string& path, Bytes& out) {
   if (status == ReadStatus::Ok) {
     std::rewind(f);
     // Room for the spare byte the transaction store adds, so taking the
-    // bytes over never moves them again.
-    out.reserve(static_cast<size_t>(size) + 1);
+    // bytes over never moves them again, and for what the caller asks.
+    out.reserve(static_cast<size_t>(size) + 1 + (room ? room(static_cast<size_t>(size)) : 0));
     out.resize(static_cast<size_t>(size));
     if (size > 0 && std::fread(out.data(), 1, out.size(), f) != out.size()) {
       out.clear();
@@ -91,7 +91,9 @@ ReadStatus ReadWholeFileInto(const std::string& path, Bytes& out) {
 }  // namespace
 
 ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) { return ReadWholeFileInto(path, out); }
-ReadStatus ReadWholeFile(const std::string& path, ByteBuffer& out) { return ReadWholeFileInto(path, out); }
+ReadStatus ReadWholeFile(const std::string& path, ByteBuffer& out, size_t (*room)(size_t)) {
+  return ReadWholeFileInto(path, out, room);
+}
 
 int CreateFileBeside(const std::string& target, const std::string& suffix, std::string& name) {
   const fs::path path(target);

@@ -22,8 +22,9 @@ bool EnsureFolder(const std::string& path);
 // is addressed with 32-bit positions by its peers).
 enum class ReadStatus { Ok, NotFound, NotAccessible, TooLarge };
 ReadStatus ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
-// The same into a block that is not zero-filled before the read.
-ReadStatus ReadWholeFile(const std::string& path, ByteBuffer& out);
+// The same into a block that is not zero-filled before the read, with room
+// reserved past the bytes: one spare byte, and room(size) more when given.
+ReadStatus ReadWholeFile(const std::string& path, ByteBuffer& out, size_t (*room)(size_t size) = nullptr);
 
 // Creates and opens a new file beside target to write it aside, named "."
 // + target's name + "." + six random characters + suffix (name receives the

@@ -188,11 +188,16 @@ void FieldTable::SetRowCount(int row_count) {
   std::erase_if(overrides_, [&](const auto& kv) { return kv.first >= row_count_; });
 }
 
+const std::string* FieldTable::FindValue(int row) const {
+  auto it = std::lower_bound(values_.begin(), values_.end(), row,
+                             [](const auto& entry, int r) { return entry.first < r; });
+  return it != values_.end() && it->first == row ? &it->second : nullptr;
+}
+
 std::string_view FieldTable::Cell(int column, int row) const {
   if (row < 0 || row >= row_count_ || column < 0 || column > 2) return {};
   if (column == kValueColumn) {
-    auto it = values_.find(row);
-    if (it != values_.end()) return it->second;
+    if (const std::string* value = FindValue(row)) return *value;
     return row == 0 ? kHeadings[1] : std::string_view();  // every table's row 0 shows the headings
   }
   if (auto it = overrides_.find(row); it != overrides_.end()) {
@@ -207,10 +212,21 @@ std::string_view FieldTable::Cell(int column, int row) const {
 bool FieldTable::SetCell(int column, int row, std::string text) {
   if (row < 0 || row >= row_count_ || column < 0 || column > 2) return false;
   if (column == kValueColumn) {
-    if (text.empty())
-      values_.erase(row);
-    else
-      values_[row] = std::move(text);
+    // A reader's rows come in increasing order: appended, nothing searched.
+    if (values_.empty() || values_.back().first < row) {
+      if (!text.empty()) values_.emplace_back(row, std::move(text));
+      return true;
+    }
+    auto it = std::lower_bound(values_.begin(), values_.end(), row,
+                               [](const auto& entry, int r) { return entry.first < r; });
+    const bool held = it != values_.end() && it->first == row;
+    if (text.empty()) {
+      if (held) values_.erase(it);
+    } else if (held) {
+      it->second = std::move(text);
+    } else {
+      values_.emplace(it, row, std::move(text));
+    }
     return true;
   }
   Override& o = overrides_[row];

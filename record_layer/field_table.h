@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace nist {
@@ -69,10 +70,14 @@ class FieldCatalogue {
   mutable bool index_valid_ = false;
 };
 
+// The rows of a table that hold a value, in increasing row order.
+using FieldValues = std::vector<std::pair<int, std::string>>;
+
 // One record's three-column table: code, value, description. Codes and
 // descriptions come from a shared catalogue; a record holds only its values
-// (sparse, so a 16384-row Type-2 table costs what its fields cost) and the few
-// rows whose code or description it has changed (the XML readers do).
+// (sparse, so a 16384-row Type-2 table costs what its fields cost, and in one
+// block: a reader sets rows in increasing order, each one appended) and the
+// few rows whose code or description it has changed (the XML readers do).
 class FieldTable {
  public:
   FieldTable() = default;
@@ -98,7 +103,7 @@ class FieldTable {
   // Drops the per-record code and description overrides.
   void ClearOverrides() { overrides_.clear(); }
   // Rows that hold a non-empty value, in increasing order.
-  const std::map<int, std::string>& Values() const { return values_; }
+  const FieldValues& Values() const { return values_; }
 
  private:
   struct Override {
@@ -109,7 +114,9 @@ class FieldTable {
   };
   const FieldCatalogue* catalogue_ = nullptr;
   int row_count_ = 0;
-  std::map<int, std::string> values_;
+  // The value of a row, or nullptr.
+  const std::string* FindValue(int row) const;
+  FieldValues values_;
   std::map<int, Override> overrides_;
 };
 

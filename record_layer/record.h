@@ -2,9 +2,9 @@
 // fills, and the separators of the traditional encoding it is read from.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -60,14 +60,17 @@ struct NistRecord {
   FieldTable field_table;
 
   int64_t record_start = 0, record_end = 0;
-  // Tagged types only, indexed by field number up to the highest field the
-  // record holds (a record costs what its fields cost); an absent field has
-  // the end of the field before it as its start and end. Type-2 leaves them empty and
-  // keeps only the fields it holds in type2_positions (a record may name any
-  // of 16383 fields but holds few): read positions through FieldStart /
-  // FieldEnd, which answer for every type.
-  std::vector<int64_t> field_start, field_end;
-  std::map<int, std::pair<int64_t, int64_t>> type2_positions;  // field -> (start, end)
+  // Tagged types only: where each field the record holds stands, in
+  // increasing field order, one entry per field present (a record may name
+  // any of thousands of fields but holds few). Read them through FieldStart
+  // / FieldEnd, which answer for every field number: an absent field has the
+  // end of the nearest lower field present as its start and end.
+  struct FieldPosition {
+    int field = 0;
+    int64_t start = 0;  // first byte of the value
+    int64_t end = 0;    // just past its separator
+  };
+  std::vector<FieldPosition> positions;
 
   // Type-9 only.
   std::array<int64_t, 13> header_value_start{}, header_value_end{};
@@ -76,24 +79,21 @@ struct NistRecord {
 
   std::string& Slot(int slot);
   std::string_view Slot(int slot) const;
-  int64_t FieldStart(int field) const { return PositionOf(field_start, field, true); }
-  int64_t FieldEnd(int field) const { return PositionOf(field_end, field, false); }
+  int64_t FieldStart(int field) const { return PositionOf(field, true); }
+  int64_t FieldEnd(int field) const { return PositionOf(field, false); }
   std::span<const uint8_t> Data() const {
     return image_data ? std::span<const uint8_t>(image_data, static_cast<size_t>(image_length))
                       : std::span<const uint8_t>();
   }
 
  private:
-  int64_t PositionOf(const std::vector<int64_t>& positions, int field, bool start) const {
+  int64_t PositionOf(int field, bool start) const {
     if (field < 0) return 0;
-    if (record_type == 2) {
-      auto it = type2_positions.upper_bound(field);
-      if (it == type2_positions.begin()) return 0;
-      --it;
-      return it->first == field && start ? it->second.first : it->second.second;
-    }
-    if (static_cast<size_t>(field) < positions.size()) return positions[static_cast<size_t>(field)];
-    return field_end.empty() ? 0 : field_end.back();
+    auto it = std::upper_bound(positions.begin(), positions.end(), field,
+                               [](int f, const FieldPosition& p) { return f < p.field; });
+    if (it == positions.begin()) return 0;
+    --it;
+    return it->field == field && start ? it->start : it->end;
   }
 };
 

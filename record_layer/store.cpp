@@ -1,6 +1,7 @@
 #include "record_layer/store.h"
 
 #include <pugixml.hpp>
+#include <cstring>
 #include <utility>
 
 #include "platform/ini_file.h"
@@ -22,11 +23,18 @@ Clock g_clock;
 // arrays hold 1025 entries.
 int ClampType1Rows(int rows) { return rows < 2 ? 2 : (rows > 1025 ? 1025 : rows); }
 
+// The bytes into the block (sized without a fill) by one memcpy: the
+// vector's own range insert goes byte by byte through the allocator.
+void AssignBytes(TransactionBytes& block, std::span<const uint8_t> bytes) {
+  block.resize(bytes.size());
+  if (!bytes.empty()) std::memcpy(block.data(), bytes.data(), bytes.size());
+}
+
 // A copy with room for the spare byte, so adding it moves nothing.
 TransactionBytes CopyWithSpareRoom(std::span<const uint8_t> bytes) {
   TransactionBytes copy;
   copy.reserve(bytes.size() + 1);
-  copy.assign(bytes.begin(), bytes.end());
+  AssignBytes(copy, bytes);
   return copy;
 }
 
@@ -80,6 +88,7 @@ void InitLibraryState() {
   s.transaction_buffer.assign(1, 0);
   s.buffer_length = 0;
   s.edit_buffer.clear();
+  s.rebuild_undo = RebuildUndo{};
   s.xml_text.clear();
   s.xml_text_valid = false;
 
@@ -168,6 +177,8 @@ void SetAllRecordTypeFlags(bool value) {
   s.record_edited.fill(value);
 }
 
+size_t TransactionRoom(size_t length) { return std::min<size_t>(length / 16, size_t{1} << 20) + 4096; }
+
 void SetTransactionBytes(const std::vector<uint8_t>& bytes) { TakeTransactionBytes(CopyWithSpareRoom(bytes)); }
 
 void TakeTransactionBytes(TransactionBytes bytes) {
@@ -178,6 +189,7 @@ void TakeTransactionBytes(TransactionBytes bytes) {
   bytes.push_back(0);  // the spare byte after the data
   s.transaction_buffer = std::move(bytes);
   s.buffer_length = length;
+  s.rebuild_undo = RebuildUndo{};
 }
 
 void CopyTransactionBytes(std::span<const uint8_t> bytes) {
@@ -188,10 +200,14 @@ void CopyTransactionBytes(std::span<const uint8_t> bytes) {
     return;
   }
   s.transaction_buffer.clear();
-  s.transaction_buffer.reserve(bytes.size() + 1);
-  s.transaction_buffer.insert(s.transaction_buffer.end(), bytes.begin(), bytes.end());
+  if (s.transaction_buffer.capacity() < bytes.size() + 1) {
+    s.transaction_buffer = TransactionBytes();  // the old block goes first
+    s.transaction_buffer.reserve(bytes.size() + 1 + TransactionRoom(bytes.size()));
+  }
+  AssignBytes(s.transaction_buffer, bytes);
   s.transaction_buffer.push_back(0);  // the spare byte after the data
   s.buffer_length = static_cast<int64_t>(bytes.size());
+  s.rebuild_undo = RebuildUndo{};
 }
 
 Clock SetClock(Clock clock) { return std::exchange(g_clock, std::move(clock)); }

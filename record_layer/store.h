@@ -54,6 +54,20 @@ struct BinaryDataCache {
   int idc = -1;
 };
 
+// What the last rebuild of a traditional transaction replaced: for every
+// span it wrote, where the new bytes stand and the bytes they replaced. The
+// same spans spliced back give the previous transaction byte for byte.
+struct RebuildUndo {
+  struct Span {
+    int64_t start = 0;     // in the new bytes
+    int64_t size = 0;      // of the new bytes
+    int64_t old_size = 0;  // of the replaced bytes, held in old_bytes in span order
+  };
+  std::vector<Span> spans;
+  std::string old_bytes;
+  bool valid = false;
+};
+
 inline constexpr int kXmlContentEntries = 1001;
 inline constexpr int kDefaultXmlNestingDepth = 256;
 inline constexpr int kMaxXmlNestingDepth = 4096;
@@ -77,6 +91,7 @@ struct TransactionStore {
   std::string xml_text;  // serialised xml_document, made on demand
   bool xml_text_valid = false;
   TransactionBytes edit_buffer;
+  RebuildUndo rebuild_undo;
   std::string list_separator = ", ";
 
   // Errors.
@@ -185,13 +200,17 @@ void InitLibraryOnceIfNeeded();
 void ClearTransactionState();
 void FreeLibraryState();
 void SetAllRecordTypeFlags(bool value);
+// Room a transaction's block keeps past its bytes and the spare byte, so
+// that edits which grow it a little (a value, a record) move it in place.
+size_t TransactionRoom(size_t length);
 // Replaces the transaction bytes with a copy (adds the zero spare byte).
 void SetTransactionBytes(const std::vector<uint8_t>& bytes);
 // Takes the block over as the transaction bytes (adds the zero spare byte);
 // a block with room for one more byte is kept where it is, never copied.
 void TakeTransactionBytes(TransactionBytes bytes);
 // The same from a copy of the caller's bytes, reusing the buffer's memory
-// when it is large enough (a re-read of a big file allocates nothing).
+// when it is large enough (a re-read of a big file allocates nothing), else
+// into a new block with TransactionRoom.
 void CopyTransactionBytes(std::span<const uint8_t> bytes);
 // Releases the objects of one type and forgets every pointer to them.
 void ReleaseRecordObjects(int record_type);

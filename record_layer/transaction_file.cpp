@@ -96,7 +96,7 @@ int ReadXmlText(platform::ByteBuffer&& bytes) {
 int ReadTransactionFile(const std::string& path) {
   InitLibraryOnceIfNeeded();
   TransactionBytes bytes;
-  const auto status = platform::ReadWholeFile(path, bytes);
+  const auto status = platform::ReadWholeFile(path, bytes, TransactionRoom);
   if (status == platform::ReadStatus::NotFound) {
     ReportError("Error: file not found. Unable to read file:\n" + path);
     return 0;

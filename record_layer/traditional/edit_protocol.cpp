@@ -3,6 +3,7 @@
 #include "record_layer/traditional/edit_protocol.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "record_layer/numbers.h"
@@ -20,8 +21,113 @@ bool BeginTraditionalEdit() {
     return false;
   }
   s.last_error = std::string(kOkNoError);
+  s.rebuild_undo.valid = false;  // an undo answers only for the edit that made it
   return true;
 }
+
+namespace {
+
+// Applies count splices (at(k) gives splice k, in increasing order) to the
+// block in place; its capacity holds new_length and the spare byte. The
+// unchanged runs between the splices move to their new places, those moving
+// down front to back and those moving up back to front, so that no run is
+// overwritten before it has moved; then the new bytes are written. Allocates
+// nothing, so it cannot fail.
+template <typename SpliceAt>
+void SpliceInPlace(TransactionBytes& block, int64_t length, size_t count, SpliceAt at, int64_t new_length) {
+  if (new_length > length) block.resize(static_cast<size_t>(new_length) + 1);  // within capacity, not filled
+  uint8_t* bytes = block.data();
+  auto delta = [&](size_t k) {
+    const ByteSplice splice = at(k);
+    return static_cast<int64_t>(splice.bytes.size()) - (splice.end - splice.start);
+  };
+  // Run k lies between splice k - 1 and splice k; it moves by the deltas before it.
+  auto move_run = [&](size_t k, int64_t shift) {
+    const int64_t from = k == 0 ? 0 : at(k - 1).end;
+    const int64_t to = k == count ? length : at(k).start;
+    if (to > from) std::memmove(bytes + from + shift, bytes + from, static_cast<size_t>(to - from));
+  };
+  int64_t shift = 0;
+  for (size_t k = 0; k <= count; ++k) {
+    if (shift < 0) move_run(k, shift);
+    if (k < count) shift += delta(k);
+  }
+  for (size_t k = count + 1; k-- > 0;) {
+    if (shift > 0) move_run(k, shift);
+    if (k > 0) shift -= delta(k - 1);
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const ByteSplice splice = at(k);
+    if (!splice.bytes.empty()) std::memcpy(bytes + splice.start + shift, splice.bytes.data(), splice.bytes.size());
+    shift += delta(k);
+  }
+  if (new_length < length) block.resize(static_cast<size_t>(new_length) + 1);
+  bytes[new_length] = 0;  // the spare byte after the data
+}
+
+// Whether a splice's bytes lie in the block: they would move under it.
+bool ViewsInto(const TransactionBytes& block, std::span<const ByteSplice> splices) {
+  const auto* first = reinterpret_cast<const char*>(block.data());
+  const char* last = first + block.capacity();
+  for (const ByteSplice& splice : splices)
+    if (!splice.bytes.empty() && splice.bytes.data() < last && first < splice.bytes.data() + splice.bytes.size())
+      return true;
+  return false;
+}
+
+// The bytes each splice replaces, kept with the place of its new bytes.
+void RecordUndo(const TransactionBytes& block, std::span<const ByteSplice> splices, RebuildUndo& undo) {
+  undo.valid = false;
+  undo.spans.clear();
+  undo.old_bytes.clear();
+  int64_t removed = 0;
+  for (const ByteSplice& splice : splices) removed += splice.end - splice.start;
+  undo.spans.reserve(splices.size());
+  undo.old_bytes.reserve(static_cast<size_t>(removed));
+  int64_t shift = 0;
+  for (const ByteSplice& splice : splices) {
+    const auto size = static_cast<int64_t>(splice.bytes.size());
+    undo.spans.push_back({splice.start + shift, size, splice.end - splice.start});
+    undo.old_bytes.append(reinterpret_cast<const char*>(block.data()) + splice.start,
+                          static_cast<size_t>(splice.end - splice.start));
+    shift += size - (splice.end - splice.start);
+  }
+}
+
+// The next transaction built whole in a new block with room to grow, each
+// byte copied once; the old block is released.
+void SpliceIntoNewBlock(TransactionStore& s, std::span<const ByteSplice> splices, int64_t new_length) {
+  const uint8_t* old_bytes = s.transaction_buffer.data();
+  // Sized without a fill, then each byte copied once by memcpy.
+  TransactionBytes next;
+  next.reserve(static_cast<size_t>(new_length) + 1 + TransactionRoom(static_cast<size_t>(new_length)));
+  next.resize(static_cast<size_t>(new_length) + 1);
+  uint8_t* out = next.data();
+  auto put = [&](const void* from, size_t count) {
+    if (count > 0) std::memcpy(out, from, count);
+    out += count;
+  };
+  int64_t at = 0;
+  for (const ByteSplice& splice : splices) {
+    put(old_bytes + at, static_cast<size_t>(splice.start - at));
+    put(splice.bytes.data(), splice.bytes.size());
+    at = splice.end;
+  }
+  put(old_bytes + at, static_cast<size_t>(s.buffer_length - at));
+  *out = 0;  // the spare byte after the data
+  s.edit_buffer = std::move(next);
+  s.transaction_buffer.swap(s.edit_buffer);
+  s.edit_buffer = TransactionBytes();
+}
+
+// The re-read after the bytes changed; recreate_type's objects are built anew.
+void Reread(TransactionStore& s, int recreate_type) {
+  const int slot = TypeSlot(recreate_type);
+  if (slot > 0) s.create_record_objects[static_cast<size_t>(slot)] = true;
+  ParseTraditionalTransaction();
+}
+
+}  // namespace
 
 EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type) {
   TransactionStore& s = Store();
@@ -36,20 +142,14 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
     new_length += static_cast<int64_t>(splice.bytes.size()) - (splice.end - splice.start);
     at = splice.end;
   }
-  const uint8_t* old_bytes = s.transaction_buffer.data();
   try {
-    // reserve + insert: each byte written once, no zero fill first.
-    TransactionBytes next;
-    next.reserve(static_cast<size_t>(new_length) + 1);
-    at = 0;
-    for (const ByteSplice& splice : splices) {
-      next.insert(next.end(), old_bytes + at, old_bytes + splice.start);
-      next.insert(next.end(), splice.bytes.begin(), splice.bytes.end());
-      at = splice.end;
-    }
-    next.insert(next.end(), old_bytes + at, old_bytes + length);
-    next.push_back(0);  // the spare byte after the data
-    s.edit_buffer = std::move(next);
+    RecordUndo(s.transaction_buffer, splices, s.rebuild_undo);
+    // The block is kept and only what lies behind the first splice moves,
+    // unless it has no room or the new bytes are its own.
+    if (static_cast<int64_t>(s.transaction_buffer.capacity()) > new_length && !ViewsInto(s.transaction_buffer, splices))
+      SpliceInPlace(s.transaction_buffer, length, splices.size(), [&](size_t k) { return splices[k]; }, new_length);
+    else
+      SpliceIntoNewBlock(s, splices, new_length);
   } catch (const std::bad_alloc&) {
     ReportError(std::string(edit_messages::kAllocationFailed));
     return EditStatus::kNoMemory;
@@ -57,14 +157,44 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
     ReportError(std::string(edit_messages::kAllocationFailed));
     return EditStatus::kNoMemory;
   }
-  // The swap: the old block goes, edit_buffer keeps nothing of its own.
-  s.transaction_buffer.swap(s.edit_buffer);
-  s.edit_buffer = TransactionBytes();
   s.buffer_length = new_length;
-  const int slot = TypeSlot(recreate_type);
-  if (slot > 0) s.create_record_objects[static_cast<size_t>(slot)] = true;
-  ParseTraditionalTransaction();
+  s.rebuild_undo.valid = true;
+  try {
+    Reread(s, recreate_type);
+  } catch (const std::bad_alloc&) {
+    // The previous bytes go back, so the edit changes nothing.
+    RevertLastRebuild();
+    ReportError(std::string(edit_messages::kAllocationFailed));
+    return EditStatus::kNoMemory;
+  }
   return EditStatus::kDone;
+}
+
+bool RevertLastRebuild() {
+  TransactionStore& s = Store();
+  RebuildUndo& undo = s.rebuild_undo;
+  if (!undo.valid) return false;
+  undo.valid = false;
+  // The inverse splices: each span of new bytes replaced by what it replaced.
+  // They need no more room than the previous transaction had in this block.
+  int64_t old_length = s.buffer_length;
+  for (const RebuildUndo::Span& span : undo.spans) old_length += span.old_size - span.size;
+  auto inverse = [&](size_t k) {
+    size_t offset = 0;  // the old bytes are held in span order; the spans are few
+    for (size_t j = 0; j < k; ++j) offset += static_cast<size_t>(undo.spans[j].old_size);
+    const RebuildUndo::Span& span = undo.spans[k];
+    return ByteSplice{span.start, span.start + span.size,
+                      std::string_view(undo.old_bytes).substr(offset, static_cast<size_t>(span.old_size))};
+  };
+  SpliceInPlace(s.transaction_buffer, s.buffer_length, undo.spans.size(), inverse, old_length);
+  s.buffer_length = old_length;
+  // A refill keeps what the bytes no longer hold (a field the edit added):
+  // the objects are emptied first, so they read as they did before the
+  // edit, each keeping its decoded image.
+  for (RecordList& list : s.record_lists)
+    for (auto& record : list) ClearReadValues(*record);
+  Reread(s, 0);
+  return true;
 }
 
 namespace {
@@ -83,15 +213,6 @@ bool WasReadAt(const WrittenRecord& written) {
 
 EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type, const WrittenRecord& written) {
   TransactionStore& s = Store();
-  // What each splice replaces, to be put back when the edit is undone.
-  std::vector<std::string> replaced;
-  replaced.reserve(splices.size());
-  for (const ByteSplice& splice : splices) {
-    const bool inside = splice.start >= 0 && splice.start <= splice.end && splice.end <= s.buffer_length;
-    replaced.emplace_back(inside ? std::string(reinterpret_cast<const char*>(s.Bytes() + splice.start),
-                                               static_cast<size_t>(splice.end - splice.start))
-                                 : std::string());
-  }
   // The objects the re-read would release are kept aside instead, so an
   // undone edit gives them back with their decoded images.
   const int slot = TypeSlot(recreate_type);
@@ -118,21 +239,11 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
   }
   if (WasReadAt(written)) return EditStatus::kDone;
 
-  // Where each splice's bytes now stand: shifted by what the splices before it changed.
-  std::vector<ByteSplice> undo;
-  undo.reserve(splices.size());
-  int64_t shift = 0;
-  for (size_t i = 0; i < splices.size(); ++i) {
-    const int64_t start = splices[i].start + shift;
-    const auto size = static_cast<int64_t>(splices[i].bytes.size());
-    undo.push_back({start, start + size, replaced[i]});
-    shift += size - (splices[i].end - splices[i].start);
-  }
   put_back();
-  const EditStatus undone = RebuildTransaction(undo);
+  RevertLastRebuild();
   // Last, so that it is what last_error holds after the reader's own reports.
   ReportError(edit_messages::RecordNotReadBack(written.record_type));
-  return undone == EditStatus::kDone ? EditStatus::kRefused : undone;
+  return EditStatus::kRefused;
 }
 
 int DecimalDigits(int64_t value) {

@@ -1,7 +1,7 @@
-// The one way a traditional-encoding transaction changes: the next
-// transaction is built whole in a new buffer from the current bytes with some
-// spans replaced, swapped in, and re-read so that every record object, field
-// table and position matches the new bytes. Record objects are never changed
+// The one way a traditional-encoding transaction changes: some spans of the
+// current bytes replaced (in place where the block has room), and the whole
+// transaction re-read so that every record object, field table and position
+// matches the new bytes. Record objects are never changed
 // directly. The pieces here (splices, the LEN rule, tags, lookups and value
 // checks) are what every traditional editor builds its edit from.
 #pragma once
@@ -39,15 +39,26 @@ struct ByteSplice {
   std::string_view bytes;
 };
 
-// Builds the next transaction in edit_buffer (the current bytes with the
-// splices applied, each byte copied once), swaps it in for
-// transaction_buffer and re-reads it. Splices must lie inside the buffer and
-// be given in increasing order without overlapping (adjacent is fine).
-// recreate_type (0: none) names a type whose objects the re-read builds
-// anew (a record of it was added, or its image replaced); the other types
-// are refilled in place. kRefused for splices out of order, kNoMemory when the buffer cannot
-// be had (reported); in every failure nothing has changed.
+// Makes the next transaction: the current bytes with the splices applied.
+// The block is kept and only the bytes behind the first splice move (with
+// memmove, in place) when its capacity holds the new length; otherwise the
+// next transaction is built in a new block with room to grow, each byte
+// copied once, and the old block released. Then it is re-read. Splices must
+// lie inside the buffer and be given in increasing order without
+// overlapping (adjacent is fine); their bytes are only viewed and must live
+// until the call returns. recreate_type (0: none) names a type whose objects
+// the re-read builds anew (a record of it was added, or its image replaced);
+// the other types are refilled in place. The bytes each splice replaced are
+// kept (rebuild_undo) until the next edit, so RevertLastRebuild can put the
+// previous transaction back. kRefused for splices out of order, kNoMemory
+// when the room or the re-read cannot be had (reported); in every failure
+// the bytes are as they were.
 EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type = 0);
+// Puts back the transaction as it was before the last rebuild of this edit,
+// byte for byte, and re-reads it: for an edit that finds the new bytes
+// unusable after the re-read. Allocates nothing for the bytes. False when
+// there is nothing to put back.
+bool RevertLastRebuild();
 
 // The record an edit writes, where it stands in the next transaction
 // ([start, end), Type-1 included).

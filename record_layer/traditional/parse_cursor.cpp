@@ -13,10 +13,9 @@ uint8_t ParseCursor::ByteAt(int64_t at) const {
   return store.transaction_buffer[static_cast<size_t>(at)];
 }
 
-void ParseCursor::NextWord(std::string& value, std::string_view delimiter, int64_t max_count) {
+std::string_view ParseCursor::NextWordView(std::string_view delimiter, int64_t max_count) {
   word_start = position;
-  value.clear();
-  if (delimiter.empty() || max_count <= 0) return;
+  if (delimiter.empty() || max_count <= 0) return {};
   const auto first = static_cast<uint8_t>(delimiter.front());
   const auto last = static_cast<uint8_t>(delimiter.back());
   const int64_t start = std::max<int64_t>(position, 0);
@@ -24,8 +23,13 @@ void ParseCursor::NextWord(std::string& value, std::string_view delimiter, int64
   const int64_t limit = std::min<int64_t>(store.buffer_length, start + max_count);
   const uint8_t* bytes = store.transaction_buffer.data();
   while (end < limit && bytes[end] != first && bytes[end] != last) ++end;
-  if (end > start) value.assign(reinterpret_cast<const char*>(bytes + start), static_cast<size_t>(end - start));
   if (position < end) position = end;
+  if (end <= start) return {};
+  return {reinterpret_cast<const char*>(bytes + start), static_cast<size_t>(end - start)};
+}
+
+void ParseCursor::NextWord(std::string& value, std::string_view delimiter, int64_t max_count) {
+  value.assign(NextWordView(delimiter, max_count));
 }
 
 void ParseCursor::ReadTag() {
@@ -33,13 +37,11 @@ void ParseCursor::ReadTag() {
     tag = TagInfo{};
     return;
   }
-  std::string text;
-  NextWord(text, ".", 2);
-  tag.record_type = static_cast<int>(IntegerOr(text, -1));
+  // The numbers are read where they lie: a tag costs no copy.
+  tag.record_type = static_cast<int>(IntegerOr(NextWordView(".", 2), -1));
   if (tag.record_type == -1) return;
   ++position;
-  NextWord(text, ":", 10);
-  tag.tag_tf = static_cast<int>(IntegerOr(text, -1));
+  tag.tag_tf = static_cast<int>(IntegerOr(NextWordView(":", 10), -1));
   ++position;
 }
 

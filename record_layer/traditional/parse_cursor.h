@@ -40,6 +40,8 @@ struct ParseCursor {
   // Reads up to max_count bytes that differ from the first and the last
   // character of delimiter, from the cursor on.
   void NextWord(std::string& value, std::string_view delimiter, int64_t max_count);
+  // The same as a view into the buffer, valid until the buffer changes.
+  std::string_view NextWordView(std::string_view delimiter, int64_t max_count);
   // Reads "type.field:" into tag; -1 where a number is missing, both -1 at
   // the end of the buffer.
   void ReadTag();

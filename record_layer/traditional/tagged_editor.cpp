@@ -31,7 +31,9 @@ std::string RowRefusal(int record_type, int row, int32_t field_number_argument) 
 
 // The end of the last field the reader met (just past its separator).
 int64_t LastFieldEnd(const NistRecord& record) {
-  return record.field_end.empty() ? 0 : *std::max_element(record.field_end.begin(), record.field_end.end());
+  int64_t last = 0;
+  for (const NistRecord::FieldPosition& p : record.positions) last = std::max(last, p.end);
+  return last;
 }
 
 std::string FramingRefusal(int record_type, const NistRecord& record) {

@@ -102,10 +102,9 @@ bool HoldsPixelScales(int record_type) {
 std::string ReplacedRecord(const NistRecord& record, const ImageFields& image) {
   const uint8_t* bytes = Store().Bytes();
   std::map<int, std::string_view> fields;
-  for (int n = 2; n < static_cast<int>(record.field_start.size()) && n < 999; ++n) {
-    const int64_t start = record.FieldStart(n), end = record.FieldEnd(n);
-    if (start == end) continue;  // absent
-    fields[n] = std::string_view(reinterpret_cast<const char*>(bytes + start), static_cast<size_t>(end - 1 - start));
+  for (const NistRecord::FieldPosition& p : record.positions) {
+    if (p.field < 2 || p.field >= 999) continue;
+    fields[p.field] = std::string_view(reinterpret_cast<const char*>(bytes + p.start), static_cast<size_t>(p.end - 1 - p.start));
   }
   if (image.line_lengths) {
     fields[6] = image.hll;

@@ -1,6 +1,7 @@
 // The tagged records of Types 10 to 22, 98 and 99: one procedure, the data
 // of field 999 kept as a view into the transaction bytes.
 #include <algorithm>
+#include <utility>
 
 #include "record_layer/catalogues/field_catalogues.h"
 #include "record_layer/numbers.h"
@@ -75,8 +76,7 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
       }
       s.current_record_object[slot] = record;
       record->record_start = record_start;
-      record->field_start.clear();
-      record->field_end.clear();
+      record->positions.clear();
       record->LEN = static_cast<int32_t>(IntegerOr(value, 0));
       cursor.max_field_length = record->LEN;
       record->len_value_start = cursor.word_start;
@@ -113,14 +113,15 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
   record->IDC = std::string(record->field_table.Value(2));
   cursor.last_idc = record->IDC;
   if (info->has_image) {
-    record->Slot(kSlotHLL) = record->field_table.Value(6);
-    record->Slot(kSlotVLL) = record->field_table.Value(7);
-    record->Slot(kSlotSLC) = record->field_table.Value(8);
-    record->Slot(kSlotTHPS) = record->field_table.Value(9);
-    record->Slot(kSlotTVPS) = record->field_table.Value(10);
-    record->Slot(kSlotCGA) = record->field_table.Value(11);
+    // Highest slot first: the slot texts are sized once. An empty value
+    // needs no slot made for it (an absent slot reads empty).
+    const std::pair<int, int> slot_of_field[] = {{kSlotCGA, 11}, {kSlotTVPS, 10}, {kSlotTHPS, 9},
+                                                 {kSlotSLC, 8},  {kSlotVLL, 7},   {kSlotHLL, 6}};
+    for (const auto& [slot, field] : slot_of_field) {
+      const std::string_view value = record->field_table.Value(field);
+      if (!value.empty() || static_cast<size_t>(slot) < record->subfield_values.size()) record->Slot(slot) = value;
+    }
   }
-  FillAbsentFieldPositions(*record);
   // A record that ended at a foreign tag before completion is not kept.
   if (fresh && !completed) s.current_record_object[slot] = nullptr;
   return status;

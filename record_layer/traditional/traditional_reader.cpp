@@ -113,24 +113,29 @@ ParseStatus ParseRecord(ParseCursor& cursor, int record_type) {
   return ParseStatus::kAtEnd;
 }
 
-void SetFieldPosition(NistRecord& record, int field, int64_t start, int64_t end) {
-  if (field < 0 || field >= kFieldPositionCount) return;
-  const auto index = static_cast<size_t>(field);
-  if (record.field_start.size() <= index) {
-    record.field_start.resize(index + 1, 0);
-    record.field_end.resize(index + 1, 0);
-  }
-  record.field_start[index] = start;
-  record.field_end[index] = end;
+void ClearReadValues(NistRecord& record) {
+  record.field_table.ClearValues();
+  record.positions.clear();
+  record.subfield_values.clear();
+  record.header_present.fill(0);
+  record.header_value_start.fill(0);
+  record.header_value_end.fill(0);
+  record.minutiae_table.reset();
 }
 
-void FillAbsentFieldPositions(NistRecord& record) {
-  for (size_t f = 1; f < record.field_start.size(); ++f) {
-    if (record.field_start[f] == 0) {
-      record.field_start[f] = record.field_end[f - 1];
-      record.field_end[f] = record.field_end[f - 1];
-    }
+void SetFieldPosition(NistRecord& record, int field, int64_t start, int64_t end) {
+  if (field < 0 || field >= kType2FieldPositionCount) return;
+  auto& positions = record.positions;
+  if (positions.empty() || positions.back().field < field) {
+    positions.push_back({field, start, end});
+    return;
   }
+  auto it = std::lower_bound(positions.begin(), positions.end(), field,
+                             [](const NistRecord::FieldPosition& p, int f) { return p.field < f; });
+  if (it != positions.end() && it->field == field)
+    *it = {field, start, end};
+  else
+    positions.insert(it, {field, start, end});
 }
 
 NistRecord* BeginRecordObject(int record_type, bool& is_new) {

@@ -38,10 +38,13 @@ NistRecord* BeginRecordObject(int record_type, bool& is_new);
 // Appends a new object (create mode) and counts the record as read.
 void CompleteRecordObject(int record_type, std::unique_ptr<NistRecord>& fresh);
 
-// Field positions of a tagged record (Types 9 to 99): the arrays grow to the
-// highest field read, so a record costs what its fields cost. After the read
-// an absent field takes the end of the field before it as start and end.
+// Forgets what a read put into a record object (values, positions, Type-9
+// header copies), keeping the object and its decoded image: a refill after
+// it gives what a fresh read of the bytes gives.
+void ClearReadValues(NistRecord& record);
+
+// The position of a field of a tagged record: fields read in increasing
+// order are appended; a field read again replaces its position.
 void SetFieldPosition(NistRecord& record, int field, int64_t start, int64_t end);
-void FillAbsentFieldPositions(NistRecord& record);
 
 }  // namespace nist

@@ -50,7 +50,7 @@ ParseStatus ParseType2Record(ParseCursor& cursor) {
     if (n == 1) {
       // A new LEN starts the record over: no value or position of an
       // earlier version survives.
-      record->type2_positions.clear();
+      record->positions.clear();
       record->field_table.ClearValues();
       record->LEN = static_cast<int32_t>(IntegerOr(value, 0));
       cursor.max_field_length = record->LEN;
@@ -59,7 +59,7 @@ ParseStatus ParseType2Record(ParseCursor& cursor) {
     }
     if (n >= 1 && n < kType2RowCount) {
       record->field_table.SetValue(n, value);
-      record->type2_positions[n] = {cursor.word_start, cursor.position};
+      SetFieldPosition(*record, n, cursor.word_start, cursor.position);
     } else {
       status = ParseStatus::kBadField;
       ReportError("Error: Type-2 record invalid tag_tf = " + std::to_string(n));

@@ -137,9 +137,7 @@ ParseStatus ParseType9Record(ParseCursor& cursor) {
       }
       s.current_record_object[slot] = record;
       record->record_start = record_start;
-      // Position arrays grow to the highest field the record holds.
-      record->field_start.clear();
-      record->field_end.clear();
+      record->positions.clear();
       record->LEN = static_cast<int32_t>(*len);
       cursor.max_field_length = record->LEN;
     }
@@ -185,7 +183,6 @@ ParseStatus ParseType9Record(ParseCursor& cursor) {
   const int64_t end = std::clamp<int64_t>(record_start + int64_t{record->LEN}, record_start, s.buffer_length);
   record->record_end = end;
   cursor.position = end;
-  FillAbsentFieldPositions(*record);
   CompleteRecordObject(9, fresh);
   return status;
 }

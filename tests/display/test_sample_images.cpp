@@ -2,8 +2,10 @@
 // its record states (skipped when the samples folder is absent).
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <filesystem>
 
+#include "display/qt_image.h"
 #include "display/record_decoding.h"
 #include "record_layer/numbers.h"
 #include "record_layer/record_slots.h"
@@ -63,6 +65,33 @@ TEST_F(SampleImages, EveryImageDecodesToItsStatedSize) {
     display::DecodeTypeImages(9);
   }
   EXPECT_GT(decoded, 50);
+}
+
+// Binary images hold 1 for black: the scanned signature and the binary
+// prints of the samples show dark strokes on white paper. (type-8-sig-raw
+// holds three bytes a pixel, no one-bit rows, so it proves nothing here.)
+TEST_F(SampleImages, BinaryImagesAreDarkOnWhite) {
+  const struct {
+    const char* file;
+    int type;
+  } cases[] = {{"type-8-sig.an2", 8}, {"type-5.an2", 5}, {"type-6.an2", 6}};
+  for (const auto& c : cases) {
+    const fs::path file = fs::path(PELLOMAR_SAMPLES_DIR) / c.file;
+    if (!fs::exists(file)) GTEST_SKIP() << "no samples folder";
+    Init();
+    SetShowErrorMessages(0);
+    ASSERT_EQ(ReadTransactionFile(file.string()), 1) << c.file;
+    display::DecodeTypeImages(c.type);
+    ASSERT_FALSE(S().List(c.type).empty()) << c.file;
+    for (const auto& r : S().List(c.type)) {
+      const QImage grey = display::ToQImageCopy(r->bitmap).convertToFormat(QImage::Format_Grayscale8);
+      ASSERT_FALSE(grey.isNull()) << c.file;
+      int64_t white = 0;
+      for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x) white += grey.constScanLine(y)[x] > 128;
+      EXPECT_GT(white * 2, int64_t{grey.width()} * grey.height()) << c.file << " IDC " << r->IDC;
+    }
+  }
 }
 
 TEST_F(SampleImages, GroupFourDataTheDecoderRefusesIsReported) {

@@ -23,7 +23,8 @@ std::vector<uint8_t> row_of(std::initializer_list<std::pair<int, uint8_t>> runs)
 }
 
 TEST_F(BinaryImage, UnpackType8Rows) {
-  const std::vector<uint8_t> data = {0xFF, 0x00, 0x0F, 0xF0};
+  // A set bit is black, as in the other binary images.
+  const std::vector<uint8_t> data = {0x00, 0xFF, 0xF0, 0x0F};
   const uint8_t* grey = unpack_type8_image(data, 16, 2);
   ASSERT_NE(grey, nullptr);
   const std::vector<uint8_t> got(grey, grey + 32);
@@ -51,10 +52,10 @@ TEST_F(BinaryImage, PackAndUnpackTenPixelRows) {
 TEST_F(BinaryImage, PackThresholdIsAbove128) {
   std::vector<uint8_t> packed;
   ASSERT_EQ(pack_type8_image(std::vector<uint8_t>{128, 129}, 2, 1, packed), 1);
-  EXPECT_EQ(packed, std::vector<uint8_t>{0x40});
-  fax_polarities().t8_raw_write_polarity = 1;
-  ASSERT_EQ(pack_type8_image(std::vector<uint8_t>{128, 129}, 2, 1, packed), 1);
   EXPECT_EQ(packed, std::vector<uint8_t>{0x80});
+  fax_polarities().t8_raw_write_polarity = 0;
+  ASSERT_EQ(pack_type8_image(std::vector<uint8_t>{128, 129}, 2, 1, packed), 1);
+  EXPECT_EQ(packed, std::vector<uint8_t>{0x40});
   // Too few grey bytes for the size: refused.
   EXPECT_EQ(pack_type8_image(std::vector<uint8_t>{1}, 2, 1, packed), 0);
 }
@@ -70,9 +71,9 @@ TEST_F(BinaryImage, UnpackType6KeepsPaddingPixels) {
 
 TEST_F(BinaryImage, TooLittleOrTooMuchData) {
   // 3 of 4 bytes: the last row's second byte stays 0 (black for Type-8 too).
-  const uint8_t* grey = unpack_type8_image(std::vector<uint8_t>{0xFF, 0xFF, 0xFF}, 16, 2);
+  const uint8_t* grey = unpack_type8_image(std::vector<uint8_t>{0x00, 0x00, 0x00}, 16, 2);
   EXPECT_EQ(std::vector<uint8_t>(grey + 16, grey + 32), row_of({{8, 255}, {8, 0}}));
-  grey = unpack_type8_image(std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}, 16, 2);
+  grey = unpack_type8_image(std::vector<uint8_t>{0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF}, 16, 2);
   EXPECT_EQ(std::vector<uint8_t>(grey, grey + 32), row_of({{32, 255}}));
   EXPECT_EQ(unpack_type8_image(std::vector<uint8_t>{0xFF}, 0, 2), nullptr);
   EXPECT_EQ(unpack_type6_image(std::vector<uint8_t>{0xFF}, 8, -1), nullptr);

@@ -71,12 +71,12 @@ TEST(Type8Params, LimitsAndSizes) {
   EXPECT_EQ(codec::type8_expected_size(4000, 4000), 2000000);
 }
 
-// Width 10, height 2: two rows of two bytes; a set bit is white, the
+// Width 10, height 2: two rows of two bytes; a set bit is black, the
 // leftmost pixel in the high bit, the last 6 bits of each row padding.
 TEST(Type8Open, SizeRulesAndDetectionByLength) {
   const std::vector<uint8_t> rows = {0xC0, 0x40, 0x00, 0xFF};
-  const std::vector<uint8_t> expected = {255, 255, 0, 0, 0, 0, 0, 0, 0, 255,  //
-                                         0,   0,   0, 0, 0, 0, 0, 0, 255, 255};
+  const std::vector<uint8_t> expected = {0,   0,   255, 255, 255, 255, 255, 255, 255, 0,  //
+                                         255, 255, 255, 255, 255, 255, 255, 255, 0,   0};
   struct Case {
     size_t length;
     bool detect;

@@ -50,7 +50,7 @@ TEST(CodecStateScope, StateOfItsOwnStartsFreshAndTheOuterOneComesBack) {
 }
 
 TEST(CodecStateScope, ResultBuffersBelongToTheirState) {
-  const std::vector<uint8_t> row = {0xF0};
+  const std::vector<uint8_t> row = {0x0F};
   CodecState a;
   CodecStateScope scope_a(a);
   const uint8_t* first = unpack_type8_image(row, 8, 1);

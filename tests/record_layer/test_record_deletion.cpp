@@ -332,12 +332,12 @@ TEST_F(XmlDeletionTest, SavedAndReopenedTheOtherRecordsAreUnchanged) {
                           Print("2", "3");
   ASSERT_TRUE(fixture::OpenXml(fixture::XmlPackage(doc)));
   auto tables = [] {
-    std::vector<std::map<int, std::string>> out;
+    std::vector<FieldValues> out;
     for (int type : {2, 14})
       for (const auto& r : Store().List(type)) out.push_back(r->field_table.Values());
     return out;
   };
-  std::vector<std::map<int, std::string>> expected = tables();
+  std::vector<FieldValues> expected = tables();
   expected.erase(expected.begin() + 1);  // the first Type-14 record
   ASSERT_EQ(DeleteRecord(14, 1), kRecordDeleted);
 

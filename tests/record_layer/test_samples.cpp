@@ -84,7 +84,7 @@ TEST_F(SamplesTest, MovedBlocksReadAsCopiedOnes) {
     ASSERT_EQ(ReadTransactionFile(entry.path().string()), 1) << name;
     EXPECT_EQ(fixture::ReadSummary(), copied) << name;
     EXPECT_EQ(messages, copied_messages) << name;
-    EXPECT_EQ(S().transaction_buffer.capacity(), bytes.size() + 1) << name;
+    EXPECT_EQ(S().transaction_buffer.capacity(), bytes.size() + 1 + TransactionRoom(bytes.size())) << name;
   }
 }
 

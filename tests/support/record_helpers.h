@@ -36,6 +36,13 @@ class TraditionalEditTest : public TraditionalReadTest {
  protected:
   // The transaction's bytes as they stand.
   std::string Bytes() const;
+  // Reads the bytes, checks they are held as given, and forgets the read's
+  // messages, so a test sees only what its edits report.
+  void Open(const std::string& bytes) {
+    Read(bytes);
+    ASSERT_EQ(Bytes(), bytes);
+    messages.clear();
+  }
 };
 
 // What a read left in the store, as text: the Type-1 table, and per record

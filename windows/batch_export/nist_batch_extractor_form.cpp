@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -155,6 +156,15 @@ void TNISTbatchExtractorForm::closeEvent(QCloseEvent* event) {
   event->accept();  // hides: the window lives until the program ends
 }
 
+void TNISTbatchExtractorForm::keyPressEvent(QKeyEvent* event) {
+  // Escape closes the window as it closes the dialogs, while Close may.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && close_button_->isEnabled()) {
+    CloseButtonClick();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void TNISTbatchExtractorForm::CloseButtonClick() { close(); }
 
 void TNISTbatchExtractorForm::ReadSettings() {
@@ -286,16 +296,52 @@ void TNISTbatchExtractorForm::RunExport(const QString& input, const QString& out
     }
   } running{*this};
 
+  // The run's messages wait for its end, each naming its file, so a folder
+  // of bad files does not stop the run at every one of them.
+  std::vector<std::string> failures;
+  std::string current_file;
+  struct SinkScope {
+    nist::ErrorSink previous;
+    bool installed = true;
+    void Restore() {
+      if (installed) nist::SetErrorSink(previous);
+      installed = false;
+    }
+    ~SinkScope() { Restore(); }
+  } sink{};
+  sink.previous = nist::SetErrorSink([&, this](const std::string& message) {
+    if (&nist::Store() != run_store_.get()) {  // the main window's own report
+      if (sink.previous) sink.previous(message);
+      return;
+    }
+    const bool named = current_file.empty() || message.find(current_file) != std::string::npos;
+    failures.push_back(named ? message : current_file + ":\n" + message);
+  });
+
   nist::BatchExportCallbacks callbacks;
-  callbacks.read_file = reader_ ? reader_ : std::function<int(const std::string&)>(nist::ReadTransactionFile);
+  const auto read = reader_ ? reader_ : std::function<int(const std::string&)>(nist::ReadTransactionFile);
+  callbacks.read_file = [&](const std::string& path) {
+    current_file = path;
+    return read(path);
+  };
   callbacks.stop_requested = [this] { return stop_conversion_; };
   callbacks.include_subdirectories = [this] { return subdirectories_check_->isChecked(); };
   callbacks.record_types = [this] { return extract_record_type_; };
-  callbacks.file_done = [this](int k, int n) {
+  callbacks.file_done = [&, this](int k, int n) {
+    current_file.clear();
     ShowProgress(nist::ProgressPercent(k, n));
     QCoreApplication::processEvents();  // Stop, and any other control, is handled here
   };
   last_summary_ = nist::RunBatchExport(*run_store_, PathBytes(input), PathBytes(output),
                                        PathBytes(nist_file_extensions_), callbacks);
   if (!last_summary_.stopped && !stop_conversion_) ShowProgress(100);
+  sink.Restore();
+  if (failures.empty()) return;
+  constexpr size_t kShown = 20;  // a box the screen can hold
+  std::string text = "Files that failed: " + std::to_string(last_summary_.files_failed) + " of " +
+                     std::to_string(last_summary_.files_found) + "\n";
+  for (size_t i = 0; i < failures.size() && i < kShown; ++i) text += "\n" + failures[i] + "\n";
+  if (failures.size() > kShown) text += "\n... and " + std::to_string(failures.size() - kShown) + " more messages.";
+  windows::Ui().ShowMessage(this, QStringLiteral("NIST batch extractor"), QString::fromStdString(text),
+                            windows::DialogKind::Error, windows::Buttons::Ok);
 }

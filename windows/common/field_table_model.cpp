@@ -1,17 +1,19 @@
 #include "windows/common/field_table_model.h"
 
+#include "record_layer/store.h"
 #include "windows/main_form/main_form_texts.h"
 
 namespace windows {
 
 namespace {
 
-// The separators FS, GS, RS and US as their control pictures, so a value
-// that holds them shows where they are instead of empty boxes.
-QString WithVisibleSeparators(QString text) {
-  for (QChar& c : text)
-    if (c.unicode() >= 0x1C && c.unicode() <= 0x1F) c = QChar(0x2400 + c.unicode());
-  return text;
+// An XML value joined from several elements of which none holds anything
+// is only its list separators; it is shown as the empty value it is.
+bool OnlySeparators(std::string_view value, std::string_view separator) {
+  if (separator.empty() || value.empty() || value.size() % separator.size() != 0) return false;
+  for (size_t i = 0; i < value.size(); i += separator.size())
+    if (value.substr(i, separator.size()) != separator) return false;
+  return true;
 }
 
 }  // namespace
@@ -22,6 +24,7 @@ void FieldTableModel::SetTable(const nist::FieldTable& table, const nist::FieldC
   beginResetModel();
   table_ = table;
   names_ = names;
+  join_separator_ = nist::Store().current_encoding == nist::Encoding::kXml ? nist::Store().list_separator : "";
   endResetModel();
 }
 
@@ -29,6 +32,7 @@ void FieldTableModel::Clear() {
   beginResetModel();
   table_ = nist::FieldTable();
   names_ = nullptr;
+  join_separator_.clear();
   endResetModel();
 }
 
@@ -57,7 +61,9 @@ QVariant FieldTableModel::data(const QModelIndex& index, int role) const {
   // The edit role is the stored text, which a copy of the cell takes.
   if (role == Qt::EditRole) return CellText(index.column(), FieldNumberOfRow(index.row()));
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
-  return WithVisibleSeparators(CellText(index.column(), FieldNumberOfRow(index.row())));
+  const int row = FieldNumberOfRow(index.row());
+  if (index.column() == nist::kValueColumn && OnlySeparators(table_.Value(row), join_separator_)) return QString();
+  return VisibleSeparators(CellText(index.column(), row));
 }
 
 QVariant FieldTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -92,7 +98,7 @@ QVariant TextGridModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   if (role == Qt::EditRole) return TextFromBytes(grid_.Cell(index.column(), index.row() + 1));
   if (role != Qt::DisplayRole) return {};
-  return WithVisibleSeparators(TextFromBytes(grid_.Cell(index.column(), index.row() + 1)));
+  return VisibleSeparators(TextFromBytes(grid_.Cell(index.column(), index.row() + 1)));
 }
 
 QVariant TextGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

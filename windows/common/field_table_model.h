@@ -42,6 +42,8 @@ class FieldTableModel : public QAbstractTableModel {
  private:
   nist::FieldTable table_;
   const nist::FieldCatalogue* names_ = nullptr;
+  // The XML list separator of the table's values; empty for the traditional encoding.
+  std::string join_separator_;
 };
 
 // A TextGrid (the Type-9 minutiae table); its row 0 is the header.

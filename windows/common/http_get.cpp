@@ -1,10 +1,12 @@
 #include "windows/common/http_get.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QProgressDialog>
 #include <QSslConfiguration>
 #include <QTimer>
 
@@ -27,7 +29,7 @@ bool IsLoopback(const QUrl& url) {
 
 QString UserAgent() { return QStringLiteral("Pellomar/") + QStringLiteral(PELLOMAR_VERSION); }
 
-HttpReply HttpGet(const QUrl& url, int timeout_ms, qint64 max_bytes) {
+HttpReply HttpGet(const QUrl& url, int timeout_ms, qint64 max_bytes, const std::function<bool()>& cancelled) {
   HttpReply result;
   const bool https = url.scheme() == QLatin1String("https");
   if (!url.isValid() || !(https || (url.scheme() == QLatin1String("http") && IsLoopback(url)))) {
@@ -57,11 +59,22 @@ HttpReply HttpGet(const QUrl& url, int timeout_ms, qint64 max_bytes) {
       loop.quit();
     }
   });
+  QTimer poll;
+  bool stopped = false;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (cancelled && cancelled()) {
+      stopped = true;
+      loop.quit();
+    }
+  });
+  if (cancelled) poll.start(50);
   timer.start(timeout_ms);
   loop.exec();
   if (!reply->isFinished() || too_large) {
     reply->abort();
-    result.error = too_large ? QStringLiteral("reply too large") : QStringLiteral("time-out");
+    result.error = too_large ? QStringLiteral("reply too large")
+                   : stopped ? QStringLiteral("cancelled")
+                             : QStringLiteral("time-out");
   } else if (reply->error() != QNetworkReply::NoError) {
     result.error = reply->errorString();
   } else {
@@ -75,6 +88,21 @@ HttpReply HttpGet(const QUrl& url, int timeout_ms, qint64 max_bytes) {
   }
   reply->deleteLater();
   return result;
+}
+
+HttpReply HttpGetCancellable(const QUrl& url) {
+  QProgressDialog wait(QStringLiteral("Waiting for the server ..."), QStringLiteral("Cancel"), 0, 0,
+                       QApplication::activeWindow());
+  wait.setObjectName(QStringLiteral("HttpWaitDialog"));
+  wait.setWindowModality(Qt::WindowModal);
+  wait.setAutoReset(false);
+  wait.setAutoClose(false);
+  wait.reset();  // hidden until the timer below shows it
+  QTimer show_later;
+  show_later.setSingleShot(true);
+  QObject::connect(&show_later, &QTimer::timeout, &wait, [&wait] { wait.show(); });
+  show_later.start(300);
+  return HttpGet(url, 30000, 64 * 1024, [&wait] { return wait.wasCanceled(); });
 }
 
 }  // namespace windows

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 namespace windows {
 
@@ -15,7 +16,15 @@ struct HttpReply {
   QString error;
 };
 
-HttpReply HttpGet(const QUrl& url, int timeout_ms = 30000, qint64 max_bytes = 64 * 1024);
+// The events of the program go on while the request waits; `cancelled`,
+// asked now and then, ends the wait early.
+HttpReply HttpGet(const QUrl& url, int timeout_ms = 30000, qint64 max_bytes = 64 * 1024,
+                  const std::function<bool()>& cancelled = {});
+
+// HttpGet for a user who waits: a request that takes longer than a moment
+// shows a window-modal note with a Cancel button (object name
+// "HttpWaitDialog") over the active window.
+HttpReply HttpGetCancellable(const QUrl& url);
 
 // The user agent the requests carry: "Pellomar/<version>".
 QString UserAgent();

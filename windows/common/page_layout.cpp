@@ -29,7 +29,9 @@ PageGeometry LayoutPage(int record_type, int width, int height, int code_column,
     layout.right_column_left = kGridWidth + layout.half_excess;
     g.grid_width = layout.right_column_left;
     g.description_column = RoundHalfEven(layout.half_excess * 0.1) + kDescriptionColumnWidth;
-    g.value_column = NonNegative(layout.right_column_left - code_column - g.description_column - grid_right_margin);
+    // The values keep at least the narrow layout's column and take any room beyond it.
+    g.value_column = std::max(kValueColumnWidth,
+                              layout.right_column_left - code_column - g.description_column - grid_right_margin);
     g.right_column_left = layout.right_column_left + kGap;
   } else {
     g.grid_width = kGridWidth;

@@ -104,7 +104,7 @@ UpdateCheckResult CheckForUpdates(const std::string& server, const std::string& 
 
 VersionFetcher NetworkVersionFetcher() {
   return [](const std::string& url) -> std::optional<std::string> {
-    const HttpReply reply = HttpGet(QUrl(QString::fromStdString(url)));
+    const HttpReply reply = HttpGetCancellable(QUrl(QString::fromStdString(url)));
     if (!reply.ok) return std::nullopt;
     return reply.body.toStdString();
   };

@@ -65,10 +65,32 @@ std::string GmtValueText(const nist::PickerDate& date, const nist::PickerTime& t
   return DateValueText(date, encoding) + text;
 }
 
+std::string ZoneOfValue(std::string_view text, nist::Encoding encoding, bool with_time) {
+  if (encoding != nist::Encoding::kXml) return {};
+  size_t at = with_time ? 19 : 10;  // behind "yyyy-mm-ddThh:mm:ss" or "yyyy-mm-dd"
+  if (text.size() < at) return {};
+  if (with_time && at < text.size() && text[at] == '.') {
+    ++at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+  }
+  const std::string_view zone = text.substr(at);
+  if (zone == "Z") return "Z";
+  const auto digit = [&](size_t i) { return zone[i] >= '0' && zone[i] <= '9'; };
+  if (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && digit(1) && digit(2) && zone[3] == ':' && digit(4) &&
+      digit(5))
+    return std::string(zone);
+  return {};
+}
+
 std::string PlainWriteBackValue(const PlainWriteBack& edit) {
   if (!edit.pieces.empty()) return nist::JoinRepeatedSubfields(edit.pieces, "");
-  if (edit.gmt_mode) return GmtValueText(edit.date, edit.time, edit.encoding);
-  if (edit.date_mode) return DateValueText(edit.date, edit.encoding);
+  const bool xml_zone = edit.encoding == nist::Encoding::kXml && !edit.zone.empty();
+  if (edit.gmt_mode) {
+    std::string text = GmtValueText(edit.date, edit.time, edit.encoding);
+    if (xml_zone) text.replace(text.size() - 1, 1, edit.zone);
+    return text;
+  }
+  if (edit.date_mode) return DateValueText(edit.date, edit.encoding) + (xml_zone ? edit.zone : std::string());
   return edit.edit_text;
 }
 

@@ -48,6 +48,12 @@ std::array<int, 3> SubfieldGridColumnWidths(int window_width, int grid_right_mar
 std::string DateValueText(const nist::PickerDate& date, nist::Encoding encoding);
 std::string GmtValueText(const nist::PickerDate& date, const nist::PickerTime& time, nist::Encoding encoding);
 
+// The zone of a stored XML date or date-time ("Z", "+hh:mm" or "-hh:mm"
+// behind the date, the seconds or their fraction); empty when it has none or
+// in the traditional encoding. A rewritten value keeps it, so the instant it
+// names stays the one the picker shows.
+std::string ZoneOfValue(std::string_view text, nist::Encoding encoding, bool with_time);
+
 // The one value a plain, date or GMT write-back sends: the listed pieces
 // when there are any (several joined with RS), else the picker's date or
 // date and time, else the edit's text.
@@ -59,6 +65,7 @@ struct PlainWriteBack {
   nist::PickerTime time{0, 0, 0};
   std::vector<std::string> pieces;
   std::string edit_text;
+  std::string zone;  // XML only: replaces the GMT "Z", follows a date
 };
 std::string PlainWriteBackValue(const PlainWriteBack& edit);
 

@@ -2,6 +2,7 @@
 #include "windows/field_dialog/insert_text_into_nist_file_form.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,7 +19,10 @@
 #include "record_layer/record_query.h"
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
+#include "windows/common/fit_text.h"
 #include "windows/common/handler_guard.h"
+#include "windows/common/key_filters.h"
+#include "windows/main_form/main_form_texts.h"
 
 namespace {
 
@@ -26,8 +30,11 @@ constexpr int kDesignWidth = 792;
 constexpr int kDesignHeight = 336;
 const QColor kDescriptionBackground(0xF0, 0xF0, 0xF0);
 
-QString FromBytes(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-std::string ToBytes(const QString& s) { return s.toUtf8().toStdString(); }
+// Separators are shown and typed as their marks, and written as themselves.
+QString FromBytes(const std::string& s) {
+  return windows::VisibleSeparators(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
+}
+std::string ToBytes(const QString& s) { return windows::SeparatorsFromMarks(s).toUtf8().toStdString(); }
 
 // Qt's key as the platform key number the filter rules are written in.
 int PlatformKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -176,6 +183,7 @@ void TInsertTextIntoINistForm::FormShow() {
     const QRect area = screen->geometry();
     move((area.width() - width()) / 2, (area.height() - height()) / 2);
   }
+  windows::FitLabelsToText(this);
   subfield_count_ = 1;
   edit_->setText(FromBytes(current_field_text_));
   ClearLists();
@@ -277,7 +285,8 @@ void TInsertTextIntoINistForm::FillSubfieldGrid() {
   if (setup.mode == nist::FieldEditMode::kDate || setup.mode == nist::FieldEditMode::kGmt) {
     const bool gmt = setup.mode == nist::FieldEditMode::kGmt;
     picker_->setDisplayFormat(gmt ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
-    picker_->setGeometry(8, 91, gmt ? 160 : 83, 23);
+    // The design's width, or more when the text needs it.
+    picker_->setGeometry(8, 91, std::max(gmt ? 160 : 83, picker_->sizeHint().width()), 23);
     QDateTime shown = picker_->dateTime();
     if (setup.picker.empty) {
       // A GMT field without a value starts at the current UTC date and time.
@@ -289,6 +298,8 @@ void TInsertTextIntoINistForm::FillSubfieldGrid() {
         shown.setTime(QTime(setup.picker.time->hour, setup.picker.time->minute, setup.picker.time->second));
     }
     picker_->setDateTime(shown);
+    picker_start_ = picker_->dateTime();
+    picked_text_ = setup.picker.empty ? std::string() : text;
     picker_->show();
     edit_->hide();
     list_->hide();
@@ -401,6 +412,12 @@ void TInsertTextIntoINistForm::InsertTextRecordButtonClick() {
         edit.date_mode = date_field_mode_ == 1;
         edit.gmt_mode = gmt_field_mode_ == 1;
         const QDateTime at = picker_->dateTime();
+        const bool untouched = edit.gmt_mode ? at == picker_start_ : at.date() == picker_start_.date();
+        if ((edit.gmt_mode || edit.date_mode) && values_.empty() && !picked_text_.empty() && untouched) {
+          done = true;  // a stored date the user left alone is not rewritten
+          return;
+        }
+        edit.zone = windows::ZoneOfValue(picked_text_, edit.encoding, edit.gmt_mode);
         edit.date = {at.date().year(), at.date().month(), at.date().day()};
         edit.time = {at.time().hour(), at.time().minute(), at.time().second()};
         edit.pieces = values_;
@@ -415,7 +432,7 @@ void TInsertTextIntoINistForm::InsertTextRecordButtonClick() {
   if (done) accept();
 }
 
-bool TInsertTextIntoINistForm::RefuseKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers) {
+bool TInsertTextIntoINistForm::RefuseKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers, bool character) {
   using namespace windows::key_code;
   QLineEdit* line = qobject_cast<QLineEdit*>(watched);
   const bool cell_editor = line && line != edit_;
@@ -428,7 +445,7 @@ bool TInsertTextIntoINistForm::RefuseKey(QObject* watched, int key, Qt::Keyboard
       return true;
     }
   }
-  if (!line) return false;  // no cell editor to measure: the key passes
+  if (!line || !character) return false;  // no cell editor to measure, or no character typed: the key passes
   return !windows::KeyPasses(key, value_kind_, max_value_length_, ToBytes(line->text()), line->hasSelectedText());
 }
 
@@ -436,7 +453,7 @@ bool TInsertTextIntoINistForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && watched != picker_) {
     auto* key_event = static_cast<QKeyEvent*>(event);
     const int key = PlatformKey(key_event->key(), key_event->modifiers());
-    if (RefuseKey(watched, key, key_event->modifiers())) return true;
+    if (RefuseKey(watched, key, key_event->modifiers(), windows::TypesACharacter(*key_event))) return true;
   }
   if (event->type() == QEvent::FocusOut && watched == picker_)
     windows::RunGuarded(this, [&] { UpdateTxtRecordDateTimePickerExit(); });

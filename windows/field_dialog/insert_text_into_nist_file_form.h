@@ -72,7 +72,7 @@ class TInsertTextIntoINistForm : public QDialog {
   void RenumberList();
   void SetControlsEnabled(bool enabled);
   // True when the key must not reach the edit or cell editor.
-  bool RefuseKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers);
+  bool RefuseKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers, bool character);
   void PlaceAnchored();
 
   QLabel* field_number_label_;
@@ -102,5 +102,7 @@ class TInsertTextIntoINistForm : public QDialog {
   int value_kind_ = 1;
   QDateTime default_date_;
   QDateTime default_utc_time_;
+  QDateTime picker_start_;    // what the picker showed for the stored value
+  std::string picked_text_;   // that stored value, empty when there was none
   bool busy_ = false;
 };

@@ -39,6 +39,12 @@ QString SaveExtension(nist::Encoding encoding, int filter_index) {
   }
 }
 
+QString SaveAsName(const QString& typed, nist::Encoding encoding, int filter_index) {
+  const qsizetype dot = DotOfName(typed);
+  if (dot >= 0 && dot + 1 < typed.size()) return typed;
+  return WithExtension(typed, SaveExtension(encoding, filter_index));
+}
+
 QString FileCaption(const QString& path) { return kViewerTitle + QStringLiteral(" - ") + FileNameOnly(path); }
 
 QString ProcessingCaption(const QString& path) {
@@ -50,6 +56,18 @@ QString TextFromBytes(std::string_view bytes) {
   QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
   if (!utf8.hasError()) return text;
   return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString VisibleSeparators(QString text) {
+  for (QChar& c : text)
+    if (c.unicode() >= 0x1C && c.unicode() <= 0x1F) c = QChar(0x2400 + c.unicode());
+  return text;
+}
+
+QString SeparatorsFromMarks(QString text) {
+  for (QChar& c : text)
+    if (c.unicode() >= 0x241C && c.unicode() <= 0x241F) c = QChar(c.unicode() - 0x2400);
+  return text;
 }
 
 }  // namespace windows

@@ -42,6 +42,9 @@ QString WithExtension(const QString& path, const QString& extension);
 // The extension a save dialog's filter index gives: traditional 1 ".nist",
 // 2 ".an2", 3 ".eft" (others ".nist"); XML always ".xml".
 QString SaveExtension(nist::Encoding encoding, int filter_index);
+// The name a transaction is saved under: as typed when it has an extension,
+// else with the chosen filter's.
+QString SaveAsName(const QString& typed, nist::Encoding encoding, int filter_index);
 
 // kViewerTitle + " - " + the file's name.
 QString FileCaption(const QString& path);
@@ -50,5 +53,11 @@ QString ProcessingCaption(const QString& path);
 // Bytes from files as display text: UTF-8 when they are, else Latin-1 (every
 // byte stays visible).
 QString TextFromBytes(std::string_view bytes);
+
+// The separators FS, GS, RS and US as their control pictures (U+241C ..
+// U+241F), so a value that holds them shows where they are; and back, so a
+// value edited with the marks in it is written with the separators.
+QString VisibleSeparators(QString text);
+QString SeparatorsFromMarks(QString text);
 
 }  // namespace windows

@@ -448,13 +448,18 @@ void TMainNISTForm::EnableMainControls(bool enabled) {
 }
 
 void TMainNISTForm::updateActions() {
-  // Long work turns off the pages and every menu; nothing else depends on
-  // the state yet (a transaction is always open, so Save always has one).
+  // Long work turns off the pages and every menu; Save has something to
+  // do only while the transaction holds unsaved changes.
   page_control_->setEnabled(!busy_);
   for (QMenu* menu : top_menus_) menu->menuAction()->setEnabled(!busy_);
-  save_action_->setEnabled(!busy_ && !batch_running_);
+  save_action_->setEnabled(!busy_ && !batch_running_ && isWindowModified());
   open_action_->setEnabled(!batch_running_);
   save_as_action_->setEnabled(!batch_running_);
+}
+
+void TMainNISTForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ModifiedChange) updateActions();
 }
 
 void TMainNISTForm::MenuFileConverterNISTClick() {
@@ -509,10 +514,15 @@ void TMainNISTForm::closeEvent(QCloseEvent* event) {
     close = MaybeSave();
   });
   windows::RunGuarded(this, [&] { WriteSettings(); });
-  if (close)
-    event->accept();
-  else
+  if (!close) {
     event->ignore();
+    return;
+  }
+  // The other windows hold nothing unsaved: they go with this one, so the
+  // program ends (a batch run in hand keeps its window).
+  if (viewer_ && viewer_->isVisible()) viewer_->close();
+  if (batch_form_ && batch_form_->isVisible() && !batch_running_) batch_form_->close();
+  event->accept();
 }
 
 // --- Layout ----------------------------------------------------------------------

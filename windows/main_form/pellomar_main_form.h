@@ -209,6 +209,7 @@ class TMainNISTForm : public QMainWindow {
   void FingerprintDialogRequested(const windows::FingerprintRequest& request);
 
  protected:
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -306,6 +307,8 @@ class TMainNISTForm : public QMainWindow {
   Page* PageOf(int record_type);
   template <class F>
   void Guarded(F&& handler);
+  // The page of the type is filled again (a hands view also re-laid out).
+  void MarkEdited(int record_type);
   // The end of every edit: flagged pages refilled, the record selected, the
   // transaction marked as changed.
   void RefreshAfterEdit(int record_type, int idc);

@@ -18,6 +18,7 @@
 #include "record_layer/query_messages.h"
 #include "record_layer/record_deletion.h"
 #include "record_layer/record_query.h"
+#include "record_layer/record_types.h"
 #include "record_layer/report_error.h"
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
@@ -42,6 +43,15 @@ std::string FileNameBytes(const QString& name) { return QFile::encodeName(name).
 
 }  // namespace
 
+void TMainNISTForm::MarkEdited(int record_type) {
+  Page* p = PageOf(record_type);
+  if (!p) return;
+  p->fields_stale = true;
+  // The hands view places each print by its finger position, which a field
+  // edit may have changed; the re-read records are drawn again.
+  if (nist::HasHandsView(record_type)) p->images_stale = true;
+}
+
 void TMainNISTForm::RefreshAfterEdit(int record_type, int idc) {
   ShowTransactionPages();
   SelectRecordInTab(record_type, idc);
@@ -56,7 +66,7 @@ EditResult TMainNISTForm::SetRecordFieldAndRefresh(int record_type, int idc, int
   const bool completed = windows::RunGuarded(this, [&] {
     result = nist::SetRecordField(record_type, idc, field_number, mnemonic, value);
     if (!result.ok()) return;  // reported; the store, and so the pages, are as they were
-    if (Page* p = PageOf(record_type)) p->fields_stale = true;
+    MarkEdited(record_type);
     // A new record is selected by the IDC it was given (header setters answer 1, not the IDC).
     RefreshAfterEdit(record_type, idc == -1 ? result.value : idc);
   });
@@ -96,7 +106,10 @@ EditResult TMainNISTForm::SetFingerprintRecordFields(int record_type, int idc, i
       changed = changed || result.ok();
     }
     // The selection shows the record's new header values in the grid.
-    if (changed) RefreshAfterEdit(record_type, idc);
+    if (changed) {
+      MarkEdited(record_type);
+      RefreshAfterEdit(record_type, idc);
+    }
   });
   if (!completed) result = EditResult::Failed(EditStatus::kRefused);
   return result;

@@ -122,7 +122,7 @@ bool TMainNISTForm::FileSaveAs1Execute() {
 bool TMainNISTForm::FileSaveAs1Accept(const QString& file_name, int filter_index) {
   WaitState wait(*this);
   const nist::Encoding encoding = nist::CurrentEncoding();
-  const QString target = windows::WithExtension(file_name, windows::SaveExtension(encoding, filter_index));
+  const QString target = windows::SaveAsName(file_name, encoding, filter_index);
   if (!WriteTransaction(target)) return false;  // reported; name, flag and caption stay
   AfterWrite(target);
   return true;
@@ -134,7 +134,7 @@ bool TMainNISTForm::SaveFromClosePrompt() {
   const auto choice = windows::Ui().ChooseSaveFile(this, QStringLiteral("Save"), filter, 1, QString());
   if (!choice) return false;
   WaitState wait(*this);
-  const QString target = windows::WithExtension(choice->path, windows::SaveExtension(encoding, choice->filter_index));
+  const QString target = windows::SaveAsName(choice->path, encoding, choice->filter_index);
   if (!WriteTransaction(target)) return false;
   AfterWrite(target);
   return true;

@@ -63,6 +63,8 @@ void TMainNISTForm::CreateAboutPage() {
   QFont bold = about_label_->font();
   bold.setBold(true);
   about_label_->setFont(bold);
+  // The large heading wraps rather than widening the window for good.
+  about_label_->setWordWrap(true);
   auto* logo = new QLabel(about_tab_);
   logo->setObjectName(QStringLiteral("HalvoryLogoImage"));
   logo->setPixmap(HalvoryLogo());

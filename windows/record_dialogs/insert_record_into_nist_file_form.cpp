@@ -25,6 +25,7 @@
 #include "windows/common/handler_guard.h"
 #include "windows/common/record_type_items.h"
 #include "windows/common/ui_services.h"
+#include "windows/common/fit_text.h"
 #include "windows/record_dialogs/record_dialog_support.h"
 
 namespace {
@@ -152,6 +153,7 @@ void TInsertRecordIntoNistForm::showEvent(QShowEvent* event) {
   }
   last_insert_was_new_ = 0;
   file_name_->clear();
+  windows::FitLabelsToText(this);
   QDialog::showEvent(event);
 }
 
@@ -413,6 +415,7 @@ void TInsertRecordIntoNistForm::InsertRecordButtonClick() {
     ShowError(QStringLiteral("Error: image width and height must be greater than 0."));
     return restore();
   }
+  if (group == Group::kImage && compression == 0 && !windows::NamedPictureDecodes(name)) return restore();
   insert(type, idc, name, compression, w, h);
   finish(idc);
 }

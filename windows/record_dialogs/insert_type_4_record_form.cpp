@@ -13,6 +13,7 @@
 #include "display/qt_image.h"
 #include "windows/common/handler_guard.h"
 #include "windows/common/ui_services.h"
+#include "windows/common/fit_text.h"
 #include "windows/record_dialogs/record_dialog_support.h"
 
 namespace {
@@ -202,6 +203,7 @@ void TType4RecordForm::showEvent(QShowEvent* event) {
     for (int later = n + 1; later <= 6; ++later) fgp_[static_cast<size_t>(later - 1)]->setEnabled(false);
     break;
   }
+  windows::FitLabelsToText(this);
   QDialog::showEvent(event);
   QWidget* focus = nullptr;
   switch (request_.field_number) {
@@ -319,6 +321,7 @@ void TType4RecordForm::OKButtonClick() {
                               windows::DialogKind::Error, windows::Buttons::Ok);
     return;
   }
+  if (new_image_chosen_ && !request_.binary && !windows::NamedPictureDecodes(file_name_->text())) return;
   setEnabled(false);
   {
     windows::WaitCursor wait;

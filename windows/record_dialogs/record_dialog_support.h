@@ -9,6 +9,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "display/preview_loader.h"
+#include "windows/common/key_filters.h"
+
 namespace windows {
 
 inline const QString kImageFileFilter = QStringLiteral(
@@ -35,8 +38,19 @@ inline QSize FitToBox(int width, int height, int box) {
   return {static_cast<int>(std::nearbyint(box / r)), box};
 }
 
+// False, the decoder's message reported, for a file named as a picture
+// that does not decode as one: it would become a record without a picture.
+inline bool NamedPictureDecodes(const QString& file_name) {
+  const std::string name = file_name.toStdString();
+  if (!display::IsFormattedImageFile(name)) return true;
+  nist::RecordImage picture;
+  return display::LoadPreviewImageFile(name, 0, 0, display::RawPreviewKind::kBySize, picture) ==
+         display::PreviewStatus::kShown;
+}
+
 // Editing keys pass; at most four digits of the main keyboard or keypad.
 inline bool SizeEditKeyPasses(const QKeyEvent& key, const QString& text) {
+  if (!TypesACharacter(key)) return true;
   switch (key.key()) {
     case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Tab: case Qt::Key_Delete:
     case Qt::Key_Backspace: case Qt::Key_Left: case Qt::Key_Right:

@@ -159,8 +159,9 @@ void TLumatrelMainForm::OpenOutputDirectorySpeedButtonClick() {
 }
 
 void TLumatrelMainForm::InputFileFormatsCheckListBoxClickCheck(int row) {
-  // "All" sets every row but the last; Type-8 files are chosen on their own.
-  if (row != 0 || input_formats_->currentRow() != 0) return;
+  // "All" sets every row but the last, on its first tick whichever row is
+  // selected; Type-8 files are chosen on their own.
+  if (row != 0) return;
   const QSignalBlocker block(input_formats_);
   const Qt::CheckState state = input_formats_->item(0)->checkState();
   const int last = input_formats_->count() - 1;

@@ -32,6 +32,7 @@
 #include "platform/ini_file.h"
 #include "platform/settings_folder.h"
 #include "windows/common/handler_guard.h"
+#include "windows/common/key_filters.h"
 #include "windows/common/named_resources.h"
 #include "windows/viewer/scaled_image_view.h"
 #include "windows/viewer/viewer_texts.h"
@@ -141,18 +142,26 @@ void TLumatrelMainForm::CreateMenus() {
   file->setObjectName(QStringLiteral("MenuFile"));
   QAction* open = file->addAction(QStringLiteral("Open Image"), this, [this] { OpenButtonClick(); });
   open->setObjectName(QStringLiteral("MenuOpenImage"));
-  menu_save_image_ = file->addAction(QStringLiteral("Save Image"), this, [this] { SaveButtonClick(); });
+  open->setShortcut(QKeySequence::Open);
+  // The shortcut reaches Save also while no image is shown: nothing to save then.
+  menu_save_image_ = file->addAction(QStringLiteral("Save Image"), this, [this] {
+    if (ShowsImage()) SaveButtonClick();
+  });
   menu_save_image_->setObjectName(QStringLiteral("MenuSaveImage"));
+  menu_save_image_->setShortcut(QKeySequence::Save);
   QAction* quit = file->addAction(QStringLiteral("Quit"), this, [this] { close(); });
   quit->setObjectName(QStringLiteral("MenuExit"));
+  quit->setShortcut(QKeySequence::Quit);
   connect(file, &QMenu::aboutToShow, this, [this] { MenuFileClick(); });
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
   edit->setObjectName(QStringLiteral("MenuEdit"));
   menu_copy_ = edit->addAction(QStringLiteral("Copy"), this, [this] { CopyButtonClick(); });
   menu_copy_->setObjectName(QStringLiteral("MenuCopy"));
+  menu_copy_->setShortcut(QKeySequence::Copy);
   menu_paste_ = edit->addAction(QStringLiteral("Paste"), this, [this] { PasteButtonClick(); });
   menu_paste_->setObjectName(QStringLiteral("MenuPaste"));
+  menu_paste_->setShortcut(QKeySequence::Paste);
   connect(edit, &QMenu::aboutToShow, this, [this] { MenuEditClick(); });
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
@@ -161,6 +170,12 @@ void TLumatrelMainForm::CreateMenus() {
   menu_zoom_toolbar_->setObjectName(QStringLiteral("MenuZoomToolbar"));
   menu_zoom_toolbar_->setCheckable(true);
   connect(menu_zoom_toolbar_, &QAction::triggered, this, [this] { MenuZoomToolbarClick(); });
+  QAction* zoom_in = view->addAction(QStringLiteral("Zoom in"), this, [this] { ZoomInSpeedButtonClick(); });
+  zoom_in->setObjectName(QStringLiteral("MenuZoomIn"));
+  zoom_in->setShortcut(QKeySequence::ZoomIn);
+  QAction* zoom_out = view->addAction(QStringLiteral("Zoom out"), this, [this] { ZoomOutSpeedButtonClick(); });
+  zoom_out->setObjectName(QStringLiteral("MenuZoomOut"));
+  zoom_out->setShortcut(QKeySequence::ZoomOut);
 
   QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
   tools->setObjectName(QStringLiteral("MenuTools"));
@@ -431,15 +446,21 @@ bool TLumatrelMainForm::eventFilter(QObject* watched, QEvent* event) {
     // control took them (a key the handler acted on goes no further).
     auto* widget = qobject_cast<QWidget*>(watched);
     const bool here = watched == this || watched == QApplication::focusWidget();
-    if (key_preview_ && widget && widget->window() == this && here) {
+    // A focused edit takes its own keys before the window's browsing.
+    const bool edit_key = qobject_cast<QLineEdit*>(watched) && windows::LineEditKey(*static_cast<QKeyEvent*>(event));
+    if (key_preview_ && widget && widget->window() == this && here && !edit_key) {
       auto* key = static_cast<QKeyEvent*>(event);
       bool handled = false;
       windows::RunGuarded(this, [&] { handled = FormKeyDown(key->key()); });
       if (handled) return true;
     }
     // The zoom edit's own key filter.
-    if (watched == zoom_edit_ && !ZoomEditKeyAccepted(static_cast<QKeyEvent*>(event)->key(), zoom_edit_->text()))
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == zoom_edit_ && windows::TypesACharacter(*static_cast<QKeyEvent*>(event)) &&
+        !ZoomEditKeyAccepted(key, zoom_edit_->text()))
       return true;
+    // Enter confirms the zoom value, which is in force as typed; it goes no further.
+    if (watched == zoom_edit_ && (key == Qt::Key_Return || key == Qt::Key_Enter)) return true;
     if (!Type8EditKeyAccepted(watched, event)) return true;
     return QMainWindow::eventFilter(watched, event);
   }

@@ -17,6 +17,7 @@
 #include "image_codecs/binary_image_files.h"
 #include "platform/settings_folder.h"
 #include "windows/common/handler_guard.h"
+#include "windows/common/key_filters.h"
 #include "windows/common/ui_services.h"
 #include "windows/viewer/lumatrel_main_form.h"
 #include "windows/viewer/scaled_image_view.h"
@@ -116,6 +117,7 @@ void TLumatrelMainForm::CreateType8Page() {
 bool TLumatrelMainForm::Type8EditKeyAccepted(QObject* watched, QEvent* event) const {
   if (event->type() != QEvent::KeyPress || (watched != type8_width_edit_ && watched != type8_height_edit_)) return true;
   const auto* edit = static_cast<QLineEdit*>(watched);
+  if (!windows::TypesACharacter(*static_cast<QKeyEvent*>(event))) return true;
   return NumericEditKeyAccepted(static_cast<QKeyEvent*>(event)->key(), edit->text(), edit->hasSelectedText(), 4, false);
 }
 

@@ -13,7 +13,9 @@
 #include <cmath>
 
 #include "image_codecs/codec_api.h"
+#include "windows/common/fit_text.h"
 #include "windows/common/handler_guard.h"
+#include "windows/common/key_filters.h"
 #include "windows/common/ui_services.h"
 
 namespace viewer {
@@ -156,6 +158,7 @@ TWSQpropertiesForm::TWSQpropertiesForm(QWidget* parent) : QDialog(parent) {
           [this] { windows::RunGuarded(this, [this] { BitrateEditChange(); }); });
   connect(ok_button_, &QPushButton::clicked, this,
           [this] { windows::RunGuarded(this, [this] { SaveWSQpropertiesButtonClick(); }); });
+  windows::FitLabelsToText(this);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->geometry();
@@ -176,7 +179,8 @@ bool TWSQpropertiesForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && (watched == bitrate_edit_ || watched == ppi_edit_)) {
     auto* edit = static_cast<QLineEdit*>(watched);
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (!viewer::NumericEditKeyAccepted(key, edit->text(), edit->hasSelectedText(), 5, watched == bitrate_edit_))
+    if (windows::TypesACharacter(*static_cast<QKeyEvent*>(event)) &&
+        !viewer::NumericEditKeyAccepted(key, edit->text(), edit->hasSelectedText(), 5, watched == bitrate_edit_))
       return true;
   }
   return QDialog::eventFilter(watched, event);

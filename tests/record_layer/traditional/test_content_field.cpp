@@ -31,11 +31,6 @@ std::string Cnt(std::string text) {
 
 class ContentFieldTest : public fixture::TraditionalEditTest {
  protected:
-  void Open(const std::string& bytes) {
-    Read(bytes);
-    ASSERT_EQ(Bytes(), bytes);
-    messages.clear();
-  }
   std::string Fixed4(int idc) {
     return fixture::FixedRecord(fixture::FingerprintHeader(idc, 0, {1}, 0, 2, 2, 0), "abcd");
   }

@@ -36,11 +36,6 @@ int64_t Count(const std::string& bytes) { return static_cast<int64_t>(bytes.size
 
 class DisagreeingFileTest : public fixture::TraditionalEditTest {
  protected:
-  void Open(const std::string& bytes) {
-    Read(bytes);
-    ASSERT_EQ(Bytes(), bytes);
-    messages.clear();
-  }
   // Stands in for the pages' decoding: every record of the type holds a
   // 1 x 1 picture, and the type counts as decoded.
   static void Decode(int type) {

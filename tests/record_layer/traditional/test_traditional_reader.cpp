@@ -278,9 +278,9 @@ TEST_F(ReaderTest, FileMessages) {
   fixture::WriteFile(dir.File("a.EFT"), t);
   EXPECT_EQ(ReadTransactionFile(dir.File("a.EFT")), 1);
   EXPECT_EQ(GetRecordCount(14), 1);
-  // The file's bytes are taken over with room for the spare byte: a file is
-  // held once, never moved to a buffer twice its size.
-  EXPECT_EQ(S().transaction_buffer.capacity(), t.size() + 1);
+  // The file's bytes are taken over with room for the spare byte and for
+  // edits in place: a file is held once, never moved to a buffer twice its size.
+  EXPECT_EQ(S().transaction_buffer.capacity(), t.size() + 1 + TransactionRoom(t.size()));
   // A traditional file named .XML goes to the XML parser and fails there.
   fixture::WriteFile(dir.File("b.XML"), t);
   EXPECT_EQ(ReadTransactionFile(dir.File("b.XML")), 0);
@@ -363,13 +363,13 @@ TEST_F(ReaderTest, Type2FieldBeyondTheTableIsSkipped) {
   EXPECT_EQ(S().create_record_objects[TypeSlot(10)], 0);  // the walk reached the end of CNT
 }
 
-// Tagged records keep positions up to their highest field only; every field
+// Tagged records keep the positions of the fields they hold only; every field
 // number still answers, an absent one with the end of the field before it.
 TEST_F(ReaderTest, TaggedPositionsFollowTheFieldsPresent) {
   const std::string t = fixture::TransactionBuilder().Tagged(14, 1, {{3, "A"}, {6, "B"}}, "DATA").BuildString();
   ASSERT_EQ(Read(t), 1);
   const NistRecord& r = *S().List(14)[0];
-  EXPECT_EQ(r.field_start.size(), 7u);
+  EXPECT_EQ(r.positions.size(), 4u);  // LEN, IDC, 3 and 6
   EXPECT_EQ(t.substr(static_cast<size_t>(r.FieldStart(6)), 1), "B");
   EXPECT_EQ(r.FieldStart(4), r.FieldEnd(3));
   for (int f : {7, 998, 1024}) EXPECT_EQ(r.FieldStart(f), r.FieldEnd(6)) << f;

@@ -61,8 +61,8 @@ TEST_F(Type9Test, StandardFormatFillsTheMinutiaeTable) {
   EXPECT_EQ(r.Slot(slot::t9::kFPC), "T" + kUS + "AU");
   for (int f = 1; f <= 12; ++f) {
     EXPECT_EQ(r.header_present[f], 1) << f;
-    EXPECT_EQ(r.header_value_start[f], r.field_start[f]) << f;
-    EXPECT_EQ(r.header_value_end[f], r.field_end[f]) << f;
+    EXPECT_EQ(r.header_value_start[f], r.FieldStart(f)) << f;
+    EXPECT_EQ(r.header_value_end[f], r.FieldEnd(f)) << f;
   }
   EXPECT_EQ(S().minutiae_table_present, 1);
   ASSERT_TRUE(r.minutiae_table);
@@ -284,13 +284,13 @@ TEST_F(Type9Test, RecordWithoutLenIsSkipped) {
   EXPECT_EQ(S().create_record_objects[TypeSlot(9)], 0);  // the walk reached the end of CNT
 }
 
-// Position arrays follow the highest field a record holds, and every field
-// number still answers: an absent one with the end of the field before it.
+// Positions are kept for the fields a record holds, and every field number
+// still answers: an absent one with the end of the field before it.
 TEST_F(Type9Test, PositionsFollowTheFieldsPresent) {
   const std::string t = fixture::TransactionBuilder().Tagged(9, 1, {{3, "0"}, {4, "U"}, {7, "x"}}).BuildString();
   ASSERT_EQ(Read(t), 1);
   const NistRecord& r = Last();
-  EXPECT_EQ(r.field_start.size(), 8u);
+  EXPECT_EQ(r.positions.size(), 5u);  // LEN, IDC, 3, 4 and 7
   EXPECT_EQ(r.FieldStart(5), r.FieldEnd(4));
   EXPECT_EQ(r.FieldEnd(5), r.FieldEnd(4));
   for (int f : {8, 500, 998, 1024}) {

@@ -326,7 +326,7 @@ TEST_F(XmlTypes16To99Test, EachTypeFillsItsRowsAndRefillGivesTheSame) {
     ASSERT_TRUE(Open(c.type, c.children));
     ASSERT_EQ(S().List(c.type).size(), 1u);
     NistRecord* record = &Rec(c.type);
-    EXPECT_EQ(record->field_table.Values(), c.rows);
+    EXPECT_EQ(Rows(record->field_table.Values().begin(), record->field_table.Values().end()), c.rows);
     EXPECT_EQ(record->field_table.Code(1), "RCC");
     EXPECT_EQ(record->field_table.Description(1), "Record header");
     EXPECT_EQ(record->field_table.RowCount(), 999);
@@ -343,7 +343,7 @@ TEST_F(XmlTypes16To99Test, EachTypeFillsItsRowsAndRefillGivesTheSame) {
     fixture::RereadXml();
     ASSERT_EQ(S().List(c.type).size(), 1u);
     EXPECT_EQ(&Rec(c.type), record);
-    EXPECT_EQ(record->field_table.Values(), c.rows);
+    EXPECT_EQ(Rows(record->field_table.Values().begin(), record->field_table.Values().end()), c.rows);
     for (const auto& [name, value] : c.texts) EXPECT_EQ(Text(c.type, name), value) << name;
     EXPECT_EQ(DataOf(c.type), c.data);
   }

@@ -67,6 +67,7 @@ TEST_F(BatchFormTest, StopsHalfWayAndLeavesTheMainTransactionAlone) {
   fs::create_directories(out);
   SetDirectories(in, out);
   const int64_t own_length = S().buffer_length;
+  form_->setWindowModified(true);  // Save has something to save
 
   int reads = 0;
   bool checked_during_run = false;
@@ -119,6 +120,27 @@ TEST_F(BatchFormTest, StopsHalfWayAndLeavesTheMainTransactionAlone) {
   ASSERT_EQ(S().List(2).size(), 1u);
   EXPECT_EQ(S().List(2)[0]->field_table.Value(3), "main window");
   EXPECT_TRUE(ui_->messages.empty());
+}
+
+TEST_F(BatchFormTest, BadFilesAreReportedTogetherAtTheEndEachByName) {
+  const fs::path in = fs::path(dir_.path()) / "in";
+  const fs::path out = fs::path(dir_.path()) / "out";
+  fixture::WriteFile((in / "a.nist").string(), "not a transaction");
+  fixture::WriteFile((in / "b.nist").string(), Transaction("run"));
+  fixture::WriteFile((in / "c.nist").string(), "neither is this");
+  fs::create_directories(out);
+  SetDirectories(in, out);
+  Button("StartConversionButton")->click();
+  EXPECT_EQ(batch_->LastSummary().files_found, 3);
+  EXPECT_EQ(batch_->LastSummary().files_exported, 1);
+  EXPECT_EQ(batch_->LastSummary().files_failed, 2);
+  ASSERT_EQ(ui_->messages.size(), 1u);  // one box, after the run
+  const QString text = ui_->messages[0].text;
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Files that failed: 2 of 3"))) << text.toStdString();
+  for (const char* bad : {"a.nist", "c.nist"})
+    EXPECT_TRUE(text.contains(QString::fromStdString((in / bad).string()))) << bad << "\n" << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("b.nist"))) << text.toStdString();
+  EXPECT_TRUE(Button("StartConversionButton")->isEnabled());
 }
 
 TEST_F(BatchFormTest, RecordTypeRows) {

@@ -34,8 +34,9 @@ const LayoutCase kLayoutCases[] = {
   {"design type 2",       2, 784, 658, 374, 40, 100, 300, 380,   0,   0},
   // 1000 wide: half excess 108, column 2 round(10.8) + 300.
   {"wide 1000 type 14",  14, 1000, 700, 482, 40, 482 - 40 - 311 - kMargin, 311, 488, 512, 492},
-  // 785: the wide case with half excess 0, column 1 far narrower than 100.
-  {"wide 785 type 7",     7, 785, 658, 374, 40, 374 - 40 - 300 - kMargin, 300, 380, 405, 450},
+  // 785 and 800: the wide case with little excess; column 1 keeps the narrow layout's 100.
+  {"wide 785 type 7",     7, 785, 658, 374, 40, 100, 300, 380, 405, 450},
+  {"wide 800 type 2",     2, 800, 658, 382, 40, 100, 301, 388,   0,   0},
   // Page 1 narrower than the design: half excess -42, column 2 round(-4.2) + 300.
   {"type 1 at 700",       1, 700, 600, 332, 40, 700 - 40 - 296 - kMargin, 296, 332, 0, 0},
   {"type 1 at 1000",      1, 1000, 600, 482, 40, 1000 - 40 - 311 - kMargin, 311, 482, 0, 0},

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include "support/xml_builder.h"
 #include "windows/common/field_table_model.h"
 #include "windows/field_dialog/insert_text_into_nist_file_form.h"
+#include "windows/main_form/main_form_texts.h"
 #include "windows/main_form/pellomar_main_form.h"
 
 namespace {
@@ -89,6 +91,9 @@ class FieldDialogTest : public fixture::StoreTest {
   std::unique_ptr<TMainNISTForm> form_;
   TInsertTextIntoINistForm* dialog_ = nullptr;
 };
+
+// Type-1 (with `dated` elements in its transaction), Types 2, 9, 10 and 14.
+std::string XmlTransaction(const std::string& dated = "");
 
 std::string Traditional() {
   return fixture::TransactionBuilder()
@@ -165,6 +170,38 @@ TEST_F(FieldDialogTest, GmtFieldsInUtc) {
   EXPECT_EQ(Child<QDateTimeEdit>("UpdateTxtRecordDateTimePicker")->time(), QTime(2, 37, 2));
 }
 
+TEST_F(FieldDialogTest, PickedDatesAreWrittenOnlyWhenChangedAndKeepTheirZone) {
+  const struct {
+    int field;
+    std::string stored;
+    QDateTime picked;  // invalid: left as shown
+    std::string written;
+  } cases[] = {
+      {14, "2016-04-10T10:46:32-05:00", {}, "2016-04-10T10:46:32-05:00"},
+      {14, "2016-04-10T10:46:32.25+02:30", {}, "2016-04-10T10:46:32.25+02:30"},
+      {14, "2016-04-10T10:46:32-05:00", QDateTime(QDate(2016, 4, 10), QTime(11, 0, 5), Qt::UTC),
+       "2016-04-10T11:00:05-05:00"},
+      {14, "2016-04-10T10:46:32", QDateTime(QDate(2016, 4, 10), QTime(11, 0, 5), Qt::UTC), "2016-04-10T11:00:05Z"},
+      {5, "2016-04-10-05:00", {}, "2016-04-10-05:00"},
+      {5, "2016-04-10-05:00", QDateTime(QDate(2017, 1, 2), QTime(0, 0), Qt::UTC), "2017-01-02-05:00"},
+  };
+  for (const auto& c : cases) {
+    const char* element = c.field == 14 ? "biom:TransactionUTCDate" : "biom:TransactionDate";
+    const char* inner = c.field == 14 ? "nc:DateTime" : "nc:Date";
+    Open("t.xml", XmlTransaction(Xml(element, Xml(inner, c.stored))));
+    ASSERT_EQ(Value(1, -1, c.field), c.stored);
+    Click(1, -1, c.field);
+    auto* picker = Child<QDateTimeEdit>("UpdateTxtRecordDateTimePicker");
+    ASSERT_TRUE(picker->isVisible());
+    if (c.picked.isValid()) picker->setDateTime(c.picked);
+    Insert();
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(Value(1, -1, c.field), c.written) << c.stored;
+    fixture::RereadXml();
+    EXPECT_EQ(Value(1, -1, c.field), c.written) << c.stored;
+  }
+}
+
 TEST_F(FieldDialogTest, KeyFilterOfTheEdit) {
   Open("t.an2", fixture::TransactionBuilder().Type1Fields({{2, "0502"}, {4, "T"}, {5, "20240101"}, {11, "19.69"}})
                     .Tagged(2, 1, {{18, "X"}}).BuildString());
@@ -176,6 +213,30 @@ TEST_F(FieldDialogTest, KeyFilterOfTheEdit) {
   Edit()->clear();
   QTest::keyClicks(Edit(), "a,b.c");
   EXPECT_EQ(Edit()->text(), QStringLiteral("a,b.c"));
+}
+
+TEST_F(FieldDialogTest, NumberEditsKeepEditingAndDialogKeys) {
+  Open("t.an2", fixture::TransactionBuilder().Type1Fields({{2, "0502"}, {4, "T"}, {5, "20240101"}, {11, "19.69"}})
+                    .Tagged(2, 1, {{18, "X"}}).BuildString());
+  dialog_->show();
+  Click(1, -1, 11);
+  dialog_->activateWindow();
+  Edit()->setFocus();
+  // Ctrl+A selects the value: the typed one replaces it.
+  QTest::keyClick(Edit(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Edit()->selectedText(), QStringLiteral("19.69"));
+  QTest::keyClicks(Edit(), "1.5");
+  EXPECT_EQ(Edit()->text(), QStringLiteral("1.5"));
+  // Enter writes, as the default button does.
+  QTest::keyClick(Edit(), Qt::Key_Return);
+  EXPECT_FALSE(dialog_->isVisible());
+  EXPECT_EQ(Value(1, -1, 11), "1.5");
+  // Escape closes without writing.
+  Click(1, -1, 2);
+  QTest::keyClicks(Edit(), "9");
+  QTest::keyClick(Edit(), Qt::Key_Escape);
+  EXPECT_FALSE(dialog_->isVisible());
+  EXPECT_EQ(Value(1, -1, 2), "0502");
 }
 
 TEST_F(FieldDialogTest, ReadOnlyFieldsCannotBeWritten) {
@@ -204,14 +265,14 @@ TEST_F(FieldDialogTest, ExceptionDuringWriteBackIsReportedAndGivesTheControlsBac
   EXPECT_EQ(Value(2, 4, 18), "JONES, ANN");
 }
 
-std::string XmlTransaction() {
+std::string XmlTransaction(const std::string& dated) {
   auto header = [](const char* rcc, const char* idc) {
     return Xml("biom:RecordCategoryCode", rcc) + Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc);
   };
   const std::string type1 =
       Xml("itl:PackageInformationRecord",
           Xml("biom:RecordCategoryCode", "1") +
-              Xml("biom:Transaction", Xml("biom:TransactionMajorVersionValue", "05") +
+              Xml("biom:Transaction", dated + Xml("biom:TransactionMajorVersionValue", "05") +
                                           Xml("biom:TransactionMinorVersionValue", "00") +
                                           Xml("biom:TransactionCharacterSetDirectory",
                                               Xml("biom:CharacterSetIndexCode", "0") +
@@ -289,8 +350,35 @@ TEST_F(FieldDialogTest, XmlRecordSeparatorStaysInAPlainField) {
   Edit()->setText(QString::fromStdString(text));
   Insert();
   Click(2, 4, 18);
-  EXPECT_EQ(Edit()->text().toStdString(), Value(2, 4, 18));
+  EXPECT_EQ(Edit()->text(), windows::VisibleSeparators(QString::fromStdString(Value(2, 4, 18))));
   EXPECT_EQ(Child<QListWidget>("SubFieldListBox")->count(), 0);
+}
+
+TEST_F(FieldDialogTest, SeparatorsAreShownAsMarksAndTypedMarksWrittenAsSeparators) {
+  const QString us(QChar(0x241F)), rs(QChar(0x241E));
+  const std::string US = "\x1F";
+  const struct {
+    std::string stored;
+    QString shown;
+    QString typed;
+    std::string written;
+  } cases[] = {
+      {"A" + US + "B", "A" + us + "B", "C" + us + "D", "C" + US + "D"},
+      {"A", "A", "C" + rs + "D" + us + "E", "C" + fixture::kRS + "D" + US + "E"},
+  };
+  for (const auto& c : cases) {
+    Open("t.an2", fixture::TransactionBuilder().Tagged(2, 4, {{18, c.stored}}).BuildString());
+    Click(2, 4, 18);
+    EXPECT_EQ(Edit()->text(), c.shown);
+    Edit()->selectAll();
+    for (const QChar ch : c.typed) {  // as a keyboard that has the marks would type them
+      QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(Edit(), &key);
+    }
+    Insert();
+    EXPECT_EQ(Value(2, 4, 18), c.written);
+    EXPECT_TRUE(ui_->messages.empty());
+  }
 }
 
 }  // namespace

@@ -70,15 +70,15 @@ TEST(FieldDialogLayout, GridColumnWidths) {
 
 TEST(FieldDialogWriteBack, PlainValues) {
   const std::string rs(1, static_cast<char>(nist::RS));
-  PlainWriteBack gmt{Encoding::kTraditional, false, true, {2024, 2, 20}, {2, 37, 2}, {}, "ignored"};
+  PlainWriteBack gmt{Encoding::kTraditional, false, true, {2024, 2, 20}, {2, 37, 2}, {}, "ignored", ""};
   EXPECT_EQ(PlainWriteBackValue(gmt), "20240220023702Z");
   gmt.encoding = Encoding::kXml;
   EXPECT_EQ(PlainWriteBackValue(gmt), "2024-02-20T02:37:02Z");
-  PlainWriteBack date{Encoding::kXml, true, false, {2024, 2, 20}, {2, 37, 2}, {}, "ignored"};
+  PlainWriteBack date{Encoding::kXml, true, false, {2024, 2, 20}, {2, 37, 2}, {}, "ignored", ""};
   EXPECT_EQ(PlainWriteBackValue(date), "2024-02-20");
   date.encoding = Encoding::kTraditional;
   EXPECT_EQ(PlainWriteBackValue(date), "20240220");
-  PlainWriteBack plain{Encoding::kTraditional, false, false, {}, {}, {"A", "B", "C"}, "edit"};
+  PlainWriteBack plain{Encoding::kTraditional, false, false, {}, {}, {"A", "B", "C"}, "edit", ""};
   EXPECT_EQ(PlainWriteBackValue(plain), "A" + rs + "B" + rs + "C");
   plain.pieces = {"A"};
   EXPECT_EQ(PlainWriteBackValue(plain), "A");

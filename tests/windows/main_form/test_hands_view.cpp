@@ -23,6 +23,8 @@
 #include "support/transaction_builder.h"
 #include "support/window_test_support.h"
 #include "windows/main_form/pellomar_main_form.h"
+#include "windows/record_dialogs/insert_type_4_record_form.h"
+#include "record_layer/record_query.h"
 
 namespace {
 
@@ -206,6 +208,22 @@ TEST_F(HandsViewTest, InsertAndEditHandTheFingerToTheFingerprintDialog) {
   EXPECT_EQ(edit.header.gca, 0);
   EXPECT_EQ(edit.preview, display::ToQImageCopy(Record(3, 0).bitmap));
   EXPECT_TRUE(F().isEnabled());
+}
+
+TEST_F(HandsViewTest, AChangedFingerPositionMovesThePrintAtOnce) {
+  Press(4, 7);  // IDC 2, left index finger
+  Item("MenuEditType4")->trigger();
+  TType4RecordForm* dialog = F().Type4RecordForm();
+  ASSERT_TRUE(dialog->isVisible());
+  dialog->FGPComboBox(1)->setCurrentIndex(9);
+  dialog->OKButtonClick();
+  ASSERT_STREQ(nist::GetFieldValue(4, 2, -1, "FGP1"), "9");
+  EXPECT_EQ(F().FingerSlotRecord(4, 7), -1);
+  EXPECT_EQ(F().FingerSlotRecord(4, 9), 0);
+  EXPECT_EQ(F().FingerImage(4, 9)->size(), QSize(100, 50));
+  EXPECT_EQ(F().FingerImage(4, 7)->pixmap().toImage().pixelColor(1, 1), QColor(0, 128, 0));
+  EXPECT_EQ(F().FingerSlotRecord(4, 2), 1);  // the other print stays
+  EXPECT_TRUE(ui_->messages.empty());
 }
 
 TEST_F(HandsViewTest, DeleteRemovesThePressedFingersRecord) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -20,7 +22,9 @@
 #include "image_codecs/codec_api.h"
 #include "support/synthetic_images.h"
 #include "support/window_test_support.h"
+#include "windows/batch_export/nist_batch_extractor_form.h"
 #include "windows/main_form/pellomar_main_form.h"
+#include "windows/viewer/lumatrel_main_form.h"
 #include "windows/common/field_table_model.h"
 #include "windows/main_form/main_form_texts.h"
 
@@ -168,7 +172,7 @@ TEST_F(MainFormTest, SaveAsThenSaveWritesTheBytesUnchanged) {
   form.FileOpen1Accept(source);
 
   // Save right after Open asks for a name; the second filter gives ".an2".
-  ui_->files.push_back(FileChoice{QString::fromStdString(dir_.File("out/case1.nist")), 2});
+  ui_->files.push_back(FileChoice{QString::fromStdString(dir_.File("out/case1")), 2});
   EXPECT_TRUE(form.MenuSaveNISTClick());
   ASSERT_EQ(ui_->file_dialogs.size(), 1u);
   EXPECT_EQ(ui_->file_dialogs[0].filter, windows::kSaveAsFilterTraditional);
@@ -186,6 +190,100 @@ TEST_F(MainFormTest, SaveAsThenSaveWritesTheBytesUnchanged) {
   EXPECT_EQ(ui_->file_dialogs.size(), 1u);
   EXPECT_EQ(fixture::ReadFile(written), Sample());
   EXPECT_EQ(wtest::ShownCaption(form), kTitle + QStringLiteral(" - case1.an2"));
+}
+
+TEST_F(MainFormTest, SaveAsKeepsATypedExtensionAndAddsTheFiltersToANameWithout) {
+  const struct {
+    const char* typed;
+    int filter_index;
+    const char* written;
+  } cases[] = {{"a.an2", 1, "a.an2"}, {"b.EFT", 2, "b.EFT"}, {"c.x.nist", 3, "c.x.nist"}, {"d", 2, "d.an2"},
+               {"e.", 3, "e.eft"}};
+  std::filesystem::create_directory(dir_.File("as"));
+  TMainNISTForm form;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ui_->files.push_back(FileChoice{QString::fromStdString(dir_.File(std::string("as/") + c.typed)), c.filter_index});
+    ASSERT_TRUE(form.FileSaveAs1Execute());
+    EXPECT_EQ(form.CurrentFileName(), QString::fromStdString(dir_.File(std::string("as/") + c.written)));
+  }
+  // Those files and no others.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.File("as")), std::filesystem::directory_iterator()),
+            std::ssize(cases));
+}
+
+TEST_F(MainFormTest, StandardKeysAndSaveOnlyWithChanges) {
+  TMainNISTForm form;
+  const struct {
+    const char* action;
+    QKeySequence::StandardKey key;
+  } keys[] = {{"FileOpen1", QKeySequence::Open},
+              {"MenuSaveNIST", QKeySequence::Save},
+              {"FileSaveAs1", QKeySequence::SaveAs},
+              {"FileExit1", QKeySequence::Quit}};
+  for (const auto& k : keys) {
+    const QAction* action = form.findChild<QAction*>(k.action);
+    ASSERT_NE(action, nullptr) << k.action;
+    EXPECT_EQ(action->shortcut(), QKeySequence(k.key)) << k.action;
+  }
+  QAction* save = form.findChild<QAction*>("MenuSaveNIST");
+  EXPECT_FALSE(save->isEnabled());
+  form.setWindowModified(true);
+  EXPECT_TRUE(save->isEnabled());
+  ui_->files.push_back(FileChoice{QString::fromStdString(dir_.File("saved")), 1});
+  ASSERT_TRUE(form.FileSaveAs1Execute());
+  EXPECT_FALSE(save->isEnabled());
+
+  // Escape closes the batch extractor like a dialog.
+  form.findChild<QAction*>("MenuFileConverterNIST")->trigger();
+  ASSERT_TRUE(form.BatchExtractorForm()->isVisible());
+  QTest::keyClick(form.BatchExtractorForm(), Qt::Key_Escape);
+  EXPECT_FALSE(form.BatchExtractorForm()->isVisible());
+}
+
+TEST_F(MainFormTest, ClosingTheMainWindowClosesTheOthers) {
+  TMainNISTForm form;
+  form.show();
+  ASSERT_NE(form.Viewer(), nullptr);
+  form.Viewer()->show();
+  form.findChild<QAction*>("MenuFileConverterNIST")->trigger();
+  EXPECT_TRUE(form.close());
+  EXPECT_FALSE(form.Viewer()->isVisible());
+  EXPECT_FALSE(form.BatchExtractorForm()->isVisible());
+  // No window is left open to keep the program running.
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(w->isVisible()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+  EXPECT_TRUE(ui_->messages.empty());
+}
+
+TEST_F(MainFormTest, ValueColumnTakesTheRoomAndAboutLeavesTheWidthFree) {
+  TMainNISTForm form;
+  form.FileOpen1Accept(WriteSample("v.an2"));
+  form.show();
+  form.ActivatePage(2);
+  const int narrowest = form.minimumSizeHint().width();
+  auto value_column = [&](int width) {
+    form.resize(width, 760);
+    QApplication::processEvents();
+    form.FormResize();
+    return form.Grid(2)->columnWidth(1);
+  };
+  int previous = 0;
+  for (int width : {800, 810, 830, 900, 1200}) {
+    const int column = value_column(width);
+    EXPECT_GE(column, 100) << width;
+    EXPECT_GE(column, previous) << width;  // more room never gives less
+    previous = column;
+  }
+  EXPECT_GT(previous, 150);
+  form.MenuAboutNISTClick();
+  form.findChild<QPushButton*>("NISTAboutOkButton")->click();
+  form.ActivatePage(2);
+  // The heading wraps: the window may still be narrower than its design.
+  EXPECT_LT(form.minimumSizeHint().width(), 500) << narrowest;
+  EXPECT_LE(form.minimumWidth(), narrowest);
+  EXPECT_GE(value_column(810), 100);
+  EXPECT_EQ(form.width(), 810);
 }
 
 TEST_F(MainFormTest, FailedSaveAsChangesNothing) {
@@ -230,7 +328,7 @@ TEST_F(MainFormTest, CloseWithUnsavedChangesFollowsTheAnswer) {
     form.ActivatePage(10);  // a page to remember
     form.setWindowModified(true);
     for (Answer a : c.answers) ui_->answers.push_back(a);
-    const std::string target = c.save_fails ? "relative-name" : dir_.File("saved/kept.eft");
+    const std::string target = c.save_fails ? "relative-name" : dir_.File("saved/kept");
     if (c.dialog_confirms) ui_->files.push_back(FileChoice{QString::fromStdString(target), 1});
 
     EXPECT_EQ(form.close(), c.closes);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -24,6 +25,7 @@
 #include "record_layer/store.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
+#include "support/xml_builder.h"
 #include "support/window_test_support.h"
 #include "windows/main_form/pellomar_main_form.h"
 #include "windows/common/field_table_model.h"
@@ -132,6 +134,36 @@ TEST_F(RecordPageFaults, SeparatorsShowAsMarksAndCopyAsStored) {
   QTest::keySequence(grid, QKeySequence::Copy);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(value));
   EXPECT_EQ(dialog.size(), 0);
+}
+
+TEST_F(RecordPageFaults, EmptyXmlCompositesShowEmptyBeforeAndAfterAnEdit) {
+  using fixture::Xml;
+  const std::string type1 = Xml("itl:PackageInformationRecord",
+                                Xml("biom:RecordCategoryCode", "1") +
+                                    Xml("biom:Transaction", Xml("biom:TransactionMajorVersionValue", "05") +
+                                                                Xml("biom:TransactionMinorVersionValue", "00")));
+  const std::string type2 = Xml("itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "4"));
+  const std::string type10 = Xml("itl:PackageFacialAndSMTImageRecord", fixture::XmlRecordHeader("10", "9"));
+  TMainNISTForm form;
+  form.FileOpen1Accept(Write("empty.xml", fixture::XmlPackage(type1 + type2 + type10)));
+  ui_->messages.clear();
+  auto shown = [&](int type) {
+    form.ActivatePage(type);
+    std::vector<QString> values;
+    const windows::FieldTableModel* model = form.GridModel(type);
+    for (int r = 0; r < model->rowCount(); ++r) values.push_back(model->index(r, 1).data().toString());
+    return values;
+  };
+  ASSERT_EQ(S().List(10)[0]->field_table.Value(14), ", , , , ");  // five empty parts, as stored
+  const auto type1_before = shown(1), type10_before = shown(10);
+  EXPECT_EQ(type10_before[windows::FieldTableModel::RowOfFieldNumber(14)], QString());
+  const QRegularExpression only_separators(QStringLiteral("^(, )+$"));
+  for (const auto* values : {&type1_before, &type10_before})
+    for (const QString& v : *values) EXPECT_FALSE(only_separators.match(v).hasMatch()) << v.toStdString();
+  ASSERT_TRUE(form.SetRecordFieldAndRefresh(2, 4, 18, "", "X").ok());
+  EXPECT_EQ(shown(1), type1_before);
+  EXPECT_EQ(shown(10), type10_before);
+  EXPECT_TRUE(ui_->messages.empty());
 }
 
 TEST_F(RecordPageFaults, FingerprintFieldClickPreviewsTheShownRecord) {

@@ -195,7 +195,11 @@ TEST_F(InsertDialogsTest, RefusalsKeepTheDialogOpenAndInsertNothing) {
       {6, "", "", QStringLiteral("Please select a file for insertion")},
       {12, "missing.wsq", "", QStringLiteral("File for insertion was not found. Bad file name.")},
       {6, "sig.raw", "0", QStringLiteral("Error: image width and height must be greater than 0.")},
+      {8, "bad.png", "",
+       QStringLiteral("Error: image data could not be decoded. Unable to show file:\n") +
+           QString::fromStdString(Path("bad.png"))},
   };
+  fixture::WriteFile(Path("bad.png"), "not a picture\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     ui_->messages.clear();

@@ -164,6 +164,20 @@ TEST_F(ConverterTest, StopEndsTheRunAfterTheCurrentFileAndStartStaysLocked) {
   EXPECT_EQ(Status(), QStringLiteral("Conversion completed.\nNumber of converted files: 4"));
 }
 
+TEST_F(ConverterTest, AllTickedWithoutSelectingItsRowConvertsEveryFormat) {
+  const fs::path in = fs::path(dir_.path()) / "in", out = fs::path(dir_.path()) / "out";
+  WritePng(in / "a.png", 20, 12, 1);
+  V().findChild<QAction*>("MenuFileConverter")->trigger();
+  Formats()->setCurrentRow(3);
+  Formats()->item(0)->setCheckState(Qt::Checked);  // the tick box alone, as a first click gives it
+  for (int row = 0; row < 20; ++row) EXPECT_EQ(Formats()->item(row)->checkState(), Qt::Checked) << row;
+  EXPECT_EQ(Formats()->item(20)->checkState(), Qt::Unchecked);
+  Prepare(in, out, 1);  // BMP
+  Button("StartBatchConversionButton")->click();
+  EXPECT_EQ(Status(), QStringLiteral("Conversion completed.\nNumber of converted files: 1"));
+  EXPECT_TRUE(fs::exists(out / "a.bmp"));
+}
+
 TEST_F(ConverterTest, AllRowAndFolderButtons) {
   QListWidget* formats = Formats();
   ASSERT_EQ(formats->count(), 21);

@@ -95,7 +95,7 @@ TEST_F(ViewerFiles, Type8PairsWriteTheSideFileAndOpenAgain) {
     const std::string side = fixture::ReadFile(dir_.File("sig.txt"));
     EXPECT_EQ(side, std::to_string(code - 13) + "\n10\n2\n");
     if (code == 13) {
-      EXPECT_EQ(fixture::ReadFile(dir_.File("sig.bin")), std::string("\x7F\xC0\xFF\x80", 4));
+      EXPECT_EQ(fixture::ReadFile(dir_.File("sig.bin")), std::string("\x80\x00\x00\x40", 4));
     }
     ASSERT_TRUE(V().OpenFile(Path("sig.bin")));
     QImage expected = image;

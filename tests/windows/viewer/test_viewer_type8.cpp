@@ -86,20 +86,20 @@ TEST_F(Type8PageTest, SizeRulesAndDetectionByLength) {
       EXPECT_TRUE(vtest::SamePixels(V().SourceBitmap(), before));  // nothing held is lost
     }
   }
-  // Uncompressed: a set bit is white, the leftmost pixel in the high bit.
+  // Uncompressed: a set bit is black, the leftmost pixel in the high bit.
   V().findChild<QCheckBox*>("DetectCompressionCheckBox")->setChecked(true);
   Open(Write("d.bin", {0xC0, 0x40, 0x00, 0xFF}));
   const QImage image = V().SourceBitmap().convertToFormat(QImage::Format_Grayscale8);
-  EXPECT_EQ(image.pixelColor(0, 0).red(), 255);
-  EXPECT_EQ(image.pixelColor(2, 0).red(), 0);
-  EXPECT_EQ(image.pixelColor(9, 0).red(), 255);
+  EXPECT_EQ(image.pixelColor(0, 0).red(), 0);
+  EXPECT_EQ(image.pixelColor(2, 0).red(), 255);
+  EXPECT_EQ(image.pixelColor(9, 0).red(), 0);
   EXPECT_EQ(V().StatusText(), QStringLiteral("Image info: width = 10, height = 2, compression = Uncompressed scanned "
                                              "binary image data, depth = 1 bit"));
   EXPECT_EQ(V().windowTitle(), QStringLiteral("d.bin - Halvory Lumatrel"));
 
   V().findChild<QCheckBox*>("InputInvertType8ImageCheckBox")->setChecked(true);
   Open(Write("d.bin", {0xC0, 0x40, 0x00, 0xFF}));
-  EXPECT_EQ(V().SourceBitmap().convertToFormat(QImage::Format_Grayscale8).pixelColor(0, 0).red(), 0);
+  EXPECT_EQ(V().SourceBitmap().convertToFormat(QImage::Format_Grayscale8).pixelColor(0, 0).red(), 255);
 }
 
 TEST_F(Type8PageTest, SideFileValuesAreCheckedBeforeUse) {

@@ -209,6 +209,66 @@ TEST_F(ViewerWindow, OneImageFolderAndOtherPagesIgnoreBrowseKeys) {
   EXPECT_FALSE(V().isVisible());
 }
 
+TEST_F(ViewerWindow, TheZoomEditKeepsItsEditingKeys) {
+  for (const char* name : {"a.png", "b.png"}) {
+    V().ShowHandedOverImage(ColourImage(5, 5), QString());
+    ASSERT_TRUE(V().SaveFile(QString::fromStdString(dir_.File(name)), 4));
+  }
+  ui_->files.push_back({QString::fromStdString(dir_.File("a.png")), 1});
+  V().OpenButtonClick();
+  V().show();
+  V().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&V()));
+  if (!Child<QAction>("MenuZoomToolbar")->isChecked()) Child<QAction>("MenuZoomToolbar")->trigger();
+  if (Child<QPushButton>("MoreLessCornerButton")->text() == QStringLiteral("More"))
+    Child<QPushButton>("MoreLessCornerButton")->click();
+  auto* edit = Child<QLineEdit>("ZoomEdit");
+  ASSERT_TRUE(edit->isVisible());
+  edit->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  const QString file = V().CurrentFileName();
+  edit->setText(QStringLiteral("1"));
+  // Caret keys move the caret, not through the folder.
+  for (Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_Left, Qt::Key_Right}) QTest::keyClick(edit, key);
+  EXPECT_EQ(V().CurrentFileName(), file);
+  QTest::keyClick(edit, Qt::Key_Home);
+  EXPECT_EQ(edit->cursorPosition(), 0);
+  // Ctrl+A selects, so the typed value replaces the old one.
+  const QLocale locale;
+  edit->setText(locale.toString(1.75));
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit, locale.toString(1.5));
+  EXPECT_EQ(edit->text(), locale.toString(1.5));
+  EXPECT_DOUBLE_EQ(V().ZoomFactor(), 1.5);
+  // Enter stays in the edit: the window keeps its size state.
+  const Qt::WindowStates state = V().windowState();
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(V().windowState(), state);
+  V().hide();
+}
+
+TEST_F(ViewerWindow, CommandsHaveTheStandardKeys) {
+  const struct {
+    const char* action;
+    QKeySequence::StandardKey key;
+  } keys[] = {{"MenuOpenImage", QKeySequence::Open}, {"MenuSaveImage", QKeySequence::Save},
+              {"MenuExit", QKeySequence::Quit},      {"MenuCopy", QKeySequence::Copy},
+              {"MenuPaste", QKeySequence::Paste},    {"MenuZoomIn", QKeySequence::ZoomIn},
+              {"MenuZoomOut", QKeySequence::ZoomOut}};
+  for (const auto& k : keys) {
+    const QAction* action = Child<QAction>(k.action);
+    ASSERT_NE(action, nullptr) << k.action;
+    EXPECT_EQ(action->shortcut(), QKeySequence(k.key)) << k.action;
+  }
+  // Zoom in through its command, as the speed button does.
+  HoldInBox(1000, 500);
+  ASSERT_EQ(V().DisplayWidth(), 616);
+  Child<QAction>("MenuZoomIn")->trigger();
+  EXPECT_EQ(V().DisplayWidth(), 800);
+  Child<QAction>("MenuZoomOut")->trigger();
+  EXPECT_EQ(V().DisplayWidth(), 615);
+}
+
 TEST_F(ViewerWindow, CopyThenPasteGivesTheSamePixels) {
   V().ShowHandedOverImage(ColourImage(1000, 500), QString());
   V().ScrollBox()->resize(636, 558);
