@@ -13,4 +13,12 @@ inline std::string ContentEntryUnreadable(int record_type) {
          std::to_string(record_type) + " Record";
 }
 
+// The XML content summary lists one record at least: the last record besides
+// Type-1 stays.
+inline std::string LastXmlRecord(int record_type) {
+  return "Error: the Type-" + std::to_string(record_type) +
+         " record is the only record besides Type-1; an XML transaction holds one at least.\nUnable to Delete Type-" +
+         std::to_string(record_type) + " Record";
+}
+
 }  // namespace nist::deletion_messages

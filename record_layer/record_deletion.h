@@ -28,7 +28,8 @@ int DeleteRecord(int record_type, int idc);
 // reads as idc and its first content-summary entry, lowers the record
 // quantity when an entry went, and re-reads the document.
 // kRecordDeleted when the element was removed; kNothingDeleted for Type-1
-// or a number that is no record type; kRecordNotFound (reported, document
+// or a number that is no record type, and (reported, document unchanged) for
+// the only record besides Type-1; kRecordNotFound (reported, document
 // unchanged) when no element has the IDC.
 int XmlDeleteRecord(int record_type, int idc);
 

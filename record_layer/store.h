@@ -72,7 +72,7 @@ inline constexpr int kXmlContentEntries = 1001;
 inline constexpr int kDefaultXmlNestingDepth = 256;
 inline constexpr int kMaxXmlNestingDepth = 4096;
 inline constexpr int kType1ValueTexts = 30;
-inline constexpr std::string_view kDefaultIntINamespace = "http://www.interpol.int/ansi-nist/int-i";
+inline constexpr std::string_view kDefaultIntINamespace = "http://interpol.gov/int-i/1.0";
 
 struct TransactionStore {
   TransactionStore();

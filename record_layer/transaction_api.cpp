@@ -57,8 +57,15 @@ constexpr NamespaceDeclaration kNamespaces[] = {
 };
 // clang-format on
 
+// A new element at its schema place below `parent`.
+pugi::xml_node Child(pugi::xml_node parent, const char* name) {
+  pugi::xml_node child = dom::InsertElement(parent, name);
+  if (!child) throw std::runtime_error(name);
+  return child;
+}
+
 void AppendText(pugi::xml_node parent, const char* name, const std::string& text) {
-  parent.append_child(name).text().set(text.c_str());
+  Child(parent, name).text().set(text.c_str());
 }
 
 // Both encodings' last step: the folder made when missing, then a write
@@ -119,17 +126,17 @@ int NewXmlTransaction() {
     if (!root) throw std::runtime_error("root");
     for (const auto& ns : kNamespaces) root.append_attribute(ns.attribute).set_value(ns.value);
     const std::tm now = UtcNow();
-    pugi::xml_node record = root.append_child("itl:PackageInformationRecord");
+    pugi::xml_node record = Child(root, "itl:PackageInformationRecord");
     AppendText(record, "biom:RecordCategoryCode", "1");
-    pugi::xml_node transaction = record.append_child("biom:Transaction");
+    pugi::xml_node transaction = Child(record, "biom:Transaction");
     AppendText(transaction, "biom:TransactionMajorVersionValue", "05");
     AppendText(transaction, "biom:TransactionMinorVersionValue", "00");
-    pugi::xml_node summary = transaction.append_child("biom:TransactionContentSummary");
+    pugi::xml_node summary = Child(transaction, "biom:TransactionContentSummary");
     AppendText(summary, "biom:ContentFirstRecordCategoryCode", "1");
     AppendText(summary, "biom:ContentRecordQuantity", "0");
-    AppendText(transaction.append_child("biom:TransactionDate"), "nc:Date", Format(now, "%Y-%m-%d"));
-    AppendText(transaction.append_child("biom:TransactionUTCDate"), "nc:DateTime", Format(now, "%Y-%m-%dT%H:%M:%SZ"));
-    pugi::xml_node resolution = transaction.append_child("biom:TransactionImageResolutionDetails");
+    AppendText(Child(transaction, "biom:TransactionDate"), "nc:Date", Format(now, "%Y-%m-%d"));
+    AppendText(Child(transaction, "biom:TransactionUTCDate"), "nc:DateTime", Format(now, "%Y-%m-%dT%H:%M:%SZ"));
+    pugi::xml_node resolution = Child(transaction, "biom:TransactionImageResolutionDetails");
     AppendText(resolution, "biom:NativeScanningResolutionValue", "19.69");
     AppendText(resolution, "biom:NominalTransmittingResolutionValue", "19.69");
 

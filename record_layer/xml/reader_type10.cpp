@@ -248,6 +248,7 @@ constexpr XmlStep kType10Steps[] = {
   Join(902, "", kAnnParts),
   Text(992, "T2C", "biom:Type2CrossReferenceIdentification"),
   Text(994, "EFR", "biom:SourceExternalFileReferenceText"),
+  At(kInContainer, Text(994, "EFR", "biom:SourceExternalFileReferenceText")),  // where the schemas put it
   Fields(kAscFields),
   Join(995, "", kAscParts),
   Text(996, "HAS", "biom:ImageHashValue"),

@@ -288,8 +288,14 @@ constexpr XmlStep kType11Steps[] = {
 }  // namespace
 
 const XmlRecordSpec& Type11XmlSpec() {
-  static const XmlRecordSpec spec =
-      MakeTaggedXmlSpec<11>("biom:SourceRepresentation", kType11Steps, &SlotInNames<kType11Texts>);
+  static const XmlRecordSpec spec = [] {
+    XmlRecordSpec made =
+        MakeTaggedXmlSpec<11>("biom:SourceRepresentation", kType11Steps, &SlotInNames<kType11Texts>);
+    // The schema keeps the data in the record itself; earlier documents hold
+    // it in the source representation.
+    made.image_also_in_record = true;
+    return made;
+  }();
   return spec;
 }
 

@@ -60,8 +60,14 @@ constexpr XmlStep kType22Steps[] = {
 }  // namespace
 
 const XmlRecordSpec& Type22XmlSpec() {
-  static const XmlRecordSpec spec = MakeTaggedXmlSpec<22>("biom:NonPhotographicImageryDetail", kType22Steps,
-                                                          &SlotInNames<kType22Texts>);
+  static const XmlRecordSpec spec = [] {
+    XmlRecordSpec made =
+        MakeTaggedXmlSpec<22>("biom:NonPhotographicImageryDetail", kType22Steps, &SlotInNames<kType22Texts>);
+    // The schema keeps the data in the record itself; earlier documents hold
+    // it in the detail element.
+    made.image_also_in_record = true;
+    return made;
+  }();
   return spec;
 }
 

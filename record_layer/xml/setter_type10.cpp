@@ -91,7 +91,7 @@ constexpr auto kType10Rows = JoinRows(
   Rows({
     Plain(992, "T2C", At("biom:Type2CrossReferenceIdentification/nc:IdentificationID")),
     Plain(993, "SAN"),
-    Plain(994, "EFR"),
+    Plain(994, "EFR", BelowImage("biom:SourceExternalFileReferenceText")),
   }),
   kAscSetterRows,
   Rows({

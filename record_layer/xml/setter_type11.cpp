@@ -10,7 +10,9 @@ namespace {
 // clang-format off
 constexpr auto kType11Rows = JoinRows(
   Rows({
-    Plain(3, "AOD"),
+    // The voice detail's own code: the schemas give the source
+    // representation, which the reader tries first, no such element.
+    Plain(3, "AOD", At("biom:ForensicInvestigatoryVoiceDetail/biom:AudioObjectDescriptorCode")),
     Plain(4, "SRC"),
     Subfield(5, "VRSO_STC"),
     Subfield(5, "VRSO_SON"),
@@ -27,7 +29,8 @@ constexpr auto kType11Rows = JoinRows(
     Subfield(8, "AQS_A2D"),
     Subfield(8, "AQS_FDN"),
     Subfield(8, "AQS_AQSC"),
-    Plain(9, "RCD"),
+    // A date element holds its date in nc:Date; the reader reads it there too.
+    Plain(9, "RCD", At("biom:ForensicInvestigatoryVoiceDetail/biom:RecordCreationDate/nc:Date")),
     Plain(10, "VRD"),
     Subfield(11, "TRD_TIM"),
     Subfield(11, "TRD_CBY"),

@@ -60,7 +60,7 @@ constexpr auto kType13Rows = JoinRows(
   kMmsSetterRows,
   Rows({
     Plain(993, "SAN"),
-    Plain(994, "EFR"),
+    Plain(994, "EFR", BelowImage("biom:SourceExternalFileReferenceText")),
   }),
   kAscSetterRows,
   Rows({

@@ -17,7 +17,7 @@ constexpr std::string_view kFeatureY = "biom:ImageFeatureVertex/biom:PositionVer
 // clang-format off
 // The record-level fixed fields 994 to 997 of the image records.
 constexpr std::array<XmlSetterRow, 6> kRecordLevelRows = JoinRows(
-  Rows({Plain(994, "EFR")}), kAscSetterRows, Rows({Plain(996, "HAS")}), kSorSetterRows);
+  Rows({Plain(994, "EFR", BelowImage("biom:SourceExternalFileReferenceText"))}), kAscSetterRows, Rows({Plain(996, "HAS")}), kSorSetterRows);
 
 constexpr std::string_view kFingerPolygon = "biom:FingerImpressionImage/biom:FingerprintImageSegmentPositionPolygon";
 

@@ -146,7 +146,7 @@ constexpr auto kType19Rows = JoinRows(
   kMmsSetterRows,
   Rows({
     Plain(993, "SAN"),
-    Plain(994, "EFR"),
+    Plain(994, "EFR", BelowImage("biom:SourceExternalFileReferenceText")),
   }),
   kAscSetterRows,
   Rows({Plain(996, "HAS")}),

@@ -211,7 +211,10 @@ inline constexpr XmlStep kImageRecordOpeningSteps[] = {
   Default("HLL", "0"),
   Default("VLL", "0"),
   Steps(kRecordOpeningSteps),
+  // The schemas keep the reference in the image element; earlier documents
+  // hold it below the record. The image element's wins.
   Text(994, "EFR", "biom:SourceExternalFileReferenceText"),
+  At(kInContainer, Text(994, "EFR", "biom:SourceExternalFileReferenceText")),
   Fields(kAscFields),
   Join(995, "", kAscParts),
   Text(996, "HAS", "biom:ImageHashValue"),

@@ -276,6 +276,7 @@ void DecodeRecordImage(const XmlRecordSpec& spec, pugi::xml_node record_element,
   pugi::xml_node holder = spec.image_without_container ? record_element : container;
   pugi::xml_node element;
   if (holder && !spec.image_element.empty()) element = dom::FirstOrSubstitute(holder, spec.image_element);
+  if (!element && spec.image_also_in_record) element = dom::FirstOrSubstitute(record_element, spec.image_element);
   DecodeImageElement(record, element);
 }
 

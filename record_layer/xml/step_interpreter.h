@@ -175,6 +175,7 @@ struct XmlRecordSpec {
   std::string_view image_container;                // "a|b": first that exists; "" no image
   std::string_view image_element = "nc:BinaryBase64Object";  // inside the container
   bool image_without_container = false;            // Base64 element directly under the record
+  bool image_also_in_record = false;               // found in the record when the container holds none
   std::span<const XmlStep> steps;
   XmlSlotResolver resolve = nullptr;               // text name -> slot (see above)
   bool bitmap = true;                              // new objects get an empty bitmap (Type-2: false)

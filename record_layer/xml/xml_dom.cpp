@@ -4,6 +4,10 @@
 #include <cctype>
 #include <cstring>
 #include <sstream>
+#include <utility>
+#include <vector>
+
+#include "record_layer/xml/child_order.h"
 
 namespace nist::dom {
 
@@ -149,9 +153,35 @@ bool IsValidElementName(std::string_view name) {
   return !at_start;
 }
 
-pugi::xml_node AppendElement(pugi::xml_node parent, std::string_view name) {
+pugi::xml_node InsertElement(pugi::xml_node parent, std::string_view name) {
+  name = ConcreteElementOf(name);
   if (!parent || !IsValidElementName(name)) return {};
-  pugi::xml_node child = parent.append_child(pugi::node_element);
+  // Before the first element of a later position; siblings the order does
+  // not know are passed over.
+  pugi::xml_node before;
+  const std::string_view parent_name = parent.type() == pugi::node_element ? parent.name() : "";
+  // A name the sequence holds more than once takes the position of its next
+  // occurrence; siblings of such names are counted as the walk meets them.
+  std::vector<std::pair<std::string_view, size_t>> seen;
+  auto occurrence = [&](std::string_view sibling_name) -> size_t {
+    if (!RepeatsInSequence(parent_name, sibling_name)) return 0;
+    for (auto& [known, n] : seen)
+      if (known == sibling_name) return n++;
+    seen.emplace_back(sibling_name, 1);
+    return 0;
+  };
+  size_t own = 0;
+  if (RepeatsInSequence(parent_name, name))
+    for (pugi::xml_node sibling = parent.first_child(); sibling; sibling = sibling.next_sibling())
+      if (HasName(sibling, name)) ++own;
+  if (const int rank = ChildRank(parent_name, name, own); rank >= 0) {
+    for (pugi::xml_node sibling = parent.first_child(); sibling && !before; sibling = sibling.next_sibling())
+      if (sibling.type() == pugi::node_element &&
+          ChildRank(parent_name, sibling.name(), occurrence(sibling.name())) > rank)
+        before = sibling;
+  }
+  pugi::xml_node child =
+      before ? parent.insert_child_before(pugi::node_element, before) : parent.append_child(pugi::node_element);
   if (!child) return {};
   child.set_name(std::string(name).c_str());
   return child;
@@ -161,10 +191,11 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes) {
   platform::ByteBuffer source = std::move(bytes);
   auto document = std::make_unique<pugi::xml_document>();
   // A DOCTYPE is kept as text so that a save writes it back; pugixml never
-  // reads its subset or expands an entity it declares. parse_default leaves
-  // out parse_ws_pcdata: whitespace-only text is not kept.
-  const unsigned options =
-      pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
+  // reads its subset or expands an entity it declares. Whitespace-only text
+  // is kept where it is an element's only child (a value of blanks), and
+  // dropped between elements.
+  const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration |
+                           pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
   // In place: no copy of a file that may be hundreds of megabytes. A text in
   // another encoding is converted into a block the document owns.
   const pugi::xml_parse_result result =
@@ -198,10 +229,59 @@ bool NestedDeeperThan(const pugi::xml_document& document, int limit) {
   return false;
 }
 
+namespace {
+
+// A parser turns a carriage return of the text into a line feed; only a
+// character reference keeps it. pugixml writes one in attribute values but
+// not in element text: those of the element text become "&#13;", while
+// comments, CDATA, processing instructions and the prolog keep theirs, where
+// a reference would be read as plain text.
+std::string KeepCarriageReturns(std::string text) {
+  if (text.find('\r') == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size() + 64);
+  bool in_text = false;  // after the first element tag, outside markup
+  size_t i = 0;
+  auto copy_through = [&](std::string_view end) {
+    const size_t stop = text.find(end, i);
+    const size_t next = stop == std::string::npos ? text.size() : stop + end.size();
+    out.append(text, i, next - i);
+    i = next;
+  };
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '<') {
+      const std::string_view rest = std::string_view(text).substr(i);
+      if (rest.starts_with("<!--")) {
+        copy_through("-->");
+      } else if (rest.starts_with("<![CDATA[")) {
+        copy_through("]]>");
+      } else if (rest.starts_with("<?")) {
+        copy_through("?>");
+      } else if (rest.starts_with("<!")) {
+        copy_through(">");
+      } else {
+        copy_through(">");
+        in_text = true;
+      }
+      continue;
+    }
+    if (c == '\r' && in_text) {
+      out += "&#13;";
+    } else {
+      out += c;
+    }
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string SaveDocument(const pugi::xml_document& document) {
   std::ostringstream out;
   document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  return out.str();
+  return KeepCarriageReturns(std::move(out).str());
 }
 
 }  // namespace nist::dom

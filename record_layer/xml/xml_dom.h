@@ -72,8 +72,11 @@ bool PrefixDeclared(pugi::xml_node node, std::string_view prefix);
 // prefix, one colon at most, letters, digits, "-", "_", "." after the first).
 bool IsValidElementName(std::string_view name);
 
-// Appends a new child element; an empty handle when the name is not valid.
-pugi::xml_node AppendElement(pugi::xml_node parent, std::string_view name);
+// A new child element, placed where the parent's schema sequence puts it:
+// before the first sibling of a later position, else last (also when the
+// parent or the name has no known order). An abstract name is created as its
+// concrete element. An empty handle when the name is not valid.
+pugi::xml_node InsertElement(pugi::xml_node parent, std::string_view name);
 
 // Parses a document from bytes, keeping comments, the declaration, the
 // document type (kept as text, never read) and processing instructions, and

@@ -14,6 +14,8 @@
 #include "record_layer/query_messages.h"
 #include "record_layer/record_types.h"
 #include "record_layer/store.h"
+#include "record_layer/xml/child_order.h"
+#include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/xml_dom.h"
@@ -150,8 +152,10 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-// A new child element, its prefix declared on the root when nothing binds it.
+// A new child element at its place among its siblings, its prefix declared
+// on the root when nothing binds it.
 pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJournal& journal) {
+  name = dom::ConcreteElementOf(name);
   if (!dom::IsValidElementName(name)) throw EditFailed("\"" + std::string(name) + "\" is not a valid XML name");
   const std::string_view prefix = dom::PrefixOf(name);
   if (!dom::PrefixDeclared(parent, prefix)) {
@@ -163,7 +167,7 @@ pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJou
     if (!declared || !declared.set_value(uri.c_str())) throw EditFailed("a namespace cannot be declared");
     journal.AttributeAdded(root, std::move(attribute));
   }
-  pugi::xml_node child = dom::AppendElement(parent, name);
+  pugi::xml_node child = dom::InsertElement(parent, name);
   if (!child) throw EditFailed("element \"" + std::string(name) + "\" cannot be made");
   journal.Added(child);
   return child;
@@ -247,6 +251,18 @@ pugi::xml_node FindOrCreate(pugi::xml_node base, std::string_view path, EditJour
   return node;
 }
 
+// Text that is not only blanks and line breaks (an empty container written
+// over several lines holds those), and no child element.
+bool HoldsTextOnly(pugi::xml_node element) {
+  bool text = false;
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_element) return false;
+    if (child.type() == pugi::node_pcdata)
+      text = text || std::string_view(child.value()).find_first_not_of(" \t\r\n") != std::string_view::npos;
+  }
+  return text;
+}
+
 // Walks the names, creating what is missing, and writes the leaf. A leaf
 // created here holds the value as a text node, an empty one included.
 void WritePath(pugi::xml_node parent, std::string_view value, std::span<const std::string_view> names,
@@ -261,7 +277,9 @@ void WritePath(pugi::xml_node parent, std::string_view value, std::span<const st
         AppendTextNode(found, value, journal);
         return;
       }
-    } else if (leaf) {
+    } else if (leaf || HoldsTextOnly(found)) {
+      // An element that holds the value as its own text (a date written
+      // without its nc:Date) keeps it there: one value, edited in place.
       WriteLeaf(found, value, journal);
       return;
     }
@@ -317,10 +335,12 @@ std::vector<std::string_view> SplitBlanks(std::string_view text) {
 
 // A path whose names may offer alternatives ("a|b") as one path: at each
 // step the alternative the record holds (the first present, as the reader
-// takes it), else the table's choice for new elements, else the first.
+// takes it), else the table's choice for new elements, else the first; a
+// choice the parent's schema sequence has no place for yields to one it has.
 std::string ResolveAlternatives(const XmlSetterTable& table, pugi::xml_node record, std::string_view path) {
   std::string resolved;
   pugi::xml_node node = record;
+  std::string_view parent_name = record.name();
   ForEachName(path, [&](std::string_view names) {
     std::string_view chosen;
     if (names.find('|') != std::string_view::npos) {
@@ -344,10 +364,17 @@ std::string ResolveAlternatives(const XmlSetterTable& table, pugi::xml_node reco
             chosen = name;
             break;
           }
+        if (dom::ChildRank(parent_name, chosen) < 0)
+          for (std::string_view name : alternatives)
+            if (dom::ChildRank(parent_name, name) >= 0) {
+              chosen = name;
+              break;
+            }
       }
     } else {
       chosen = names;
     }
+    parent_name = chosen;
     node = node ? dom::FirstOrSubstitute(node, chosen) : pugi::xml_node();
     if (!resolved.empty()) resolved += '/';
     resolved += chosen;
@@ -461,6 +488,13 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
   return wrote;
 }
 
+// `path` below the type's image element, its alternatives kept ("a|b/c").
+std::string ImagePathOf(int record_type, std::string_view path) {
+  const XmlRecordSpec* spec = XmlRecordSpecOf(record_type);
+  if (!spec || spec->image_container.empty() || spec->image_without_container) return std::string(path);
+  return std::string(spec->image_container) + "/" + std::string(path);
+}
+
 // Writes the row's value; true when the document changed.
 bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view value,
               EditJournal& journal) {
@@ -469,8 +503,9 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
       return false;
     case XmlWrite::kText: {
       const std::string_view text = row.reads.empty() ? row.mnemonic : row.reads;
-      const std::string path =
-          row.path.empty() ? XmlElementPathChoicesOf(table.record_type, row.field, text) : std::string(row.path);
+      const std::string path = (row.flags & kBelowImage) != 0 ? ImagePathOf(table.record_type, row.path)
+                               : row.path.empty() ? XmlElementPathChoicesOf(table.record_type, row.field, text)
+                                                  : std::string(row.path);
       WriteAtPath(record, value, ResolveAlternatives(table, record, path), journal);
       return true;
     }
@@ -524,12 +559,18 @@ int NextIdc() {
   return static_cast<int>(std::max<int64_t>(highest, -1) + 1);
 }
 
+// The low-resolution and binary fingerprint records have no element in the
+// XML schemas: documents that hold them are read and edited, never given one.
+bool CreatableInXml(int record_type) { return record_type != 3 && record_type != 5 && record_type != 6; }
+
 // `linked_idc` >= 0: the record takes that IDC (a Type-9 record joining its
 // image record); highest_idc is raised all the same.
 pugi::xml_node CreateRecord(int record_type, int& new_idc, EditJournal& journal, int linked_idc = -1) {
   TransactionStore& s = Store();
   pugi::xml_node root = Root();
   if (!root) throw EditFailed("there is no XML document");
+  if (!CreatableInXml(record_type))
+    throw EditFailed("a Type-" + std::to_string(record_type) + " record does not exist in the XML encoding");
   const int next = NextIdc();
   const int idc = linked_idc >= 0 ? linked_idc : next;
   const std::string idc_text = std::to_string(idc);
@@ -675,6 +716,12 @@ XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::s
                 "or bytes that are not UTF-8).\nUnable to Insert Record");
     return {XmlSetStatus::kRefused, 0};
   }
+  if (!MatchSetterRow(table, field, mnemonic)) {
+    ReportError("Error: Type-" + std::to_string(record_type) + " record has no field " + std::to_string(field) +
+                (mnemonic.empty() ? std::string() : " (" + std::string(mnemonic) + ")") +
+                " that can be set.\nUnable to Insert Type-" + std::to_string(record_type) + " Record");
+    return {XmlSetStatus::kRefused, 0};
+  }
   EditJournal journal;
   try {
     if (record_type == 1) return SetType1Field(table, field, mnemonic, value, journal);
@@ -720,6 +767,7 @@ const XmlSetterRow* MatchSetterRow(const XmlSetterTable& table, int field, std::
 std::string SetterRowPath(const XmlSetterTable& table, const XmlSetterRow& row) {
   switch (row.write) {
     case XmlWrite::kText:
+      if ((row.flags & kBelowImage) != 0) return ImagePathOf(table.record_type, row.path);
       if (!row.path.empty()) return std::string(row.path);
       return XmlElementPathOf(table.record_type, row.field, row.reads.empty() ? row.mnemonic : row.reads);
     case XmlWrite::kItem:
@@ -905,11 +953,6 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
       pugi::xml_node node = parent;
       ForEachName(element.path, [&](std::string_view name) { node = AppendNamed(node, name, journal); });
       AppendTextNode(node, element.text, journal);
-      if (element.first) {
-        pugi::xml_node top = node;
-        while (top.parent() != parent) top = top.parent();
-        parent.prepend_move(top);
-      }
     };
     int result = idc;
     pugi::xml_node record;
@@ -953,7 +996,7 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
         pugi::xml_node parent =
             slash == std::string_view::npos ? holder : FindOrCreate(holder, element.path.substr(0, slash), journal);
         const std::string_view leaf_name = slash == std::string_view::npos ? element.path : element.path.substr(slash + 1);
-        create(parent, {leaf_name, element.text, element.use, element.first});
+        create(parent, {leaf_name, element.text, element.use});
       }
     }
     s.create_record_objects[static_cast<size_t>(TypeSlot(record_type))] = true;

@@ -74,6 +74,7 @@ enum class XmlWrite : uint8_t {
 // Flags of a row.
 inline constexpr uint8_t kUnknownPosition = 1;  // kItem: "255" adds no item (a missing one reads 255)
 inline constexpr uint8_t kInExistingImage = 2;  // kItem: writes nothing when the path's first element is absent
+inline constexpr uint8_t kBelowImage = 4;       // kText: the path is below the type's image element
 
 // One row of a setter table.
 struct XmlSetterRow {
@@ -111,6 +112,15 @@ constexpr XmlWriteSpec ReaderText(std::string_view text) {
 constexpr XmlWriteSpec At(std::string_view path) {
   XmlWriteSpec how;
   how.path = path;
+  return how;
+}
+// A path below the image element the record holds (the type's first one
+// when it holds none), where the schemas put it though the reader also
+// reads it below the record.
+constexpr XmlWriteSpec BelowImage(std::string_view path) {
+  XmlWriteSpec how;
+  how.path = path;
+  how.flags = kBelowImage;
   return how;
 }
 constexpr XmlWriteSpec Item(std::string_view parent, std::string_view item, int index, uint8_t flags = 0) {
@@ -233,7 +243,8 @@ std::string CheckXmlSetterTable(const XmlSetterTable& table);
 // its IDC, joining it when it has none), writes the first matching row of the
 // type's table and re-reads the document. Answers the record's IDC (the new
 // one after a creation; Type-1: 0), -1 when the IDC is not found, 0 when the
-// call is refused (no such type, a value XML cannot carry, a document that
+// call is refused (no such type, a field no row of the type's table matches,
+// a value XML cannot carry, a new record of Type 3, 5 or 6, a document that
 // cannot be changed), in which case the document is as it was.
 int XmlSetRecordField(int record_type, int idc, int field, const std::string& mnemonic, const std::string& value);
 
@@ -286,8 +297,10 @@ pugi::xml_node XmlFindRecordElement(int record_type, int idc);
 // reads it (blanks before it and a sign allowed), -1 when it is no number;
 // every lookup of a record by IDC in the document uses it.
 int64_t XmlRecordIdc(pugi::xml_node element);
-// A new record element of the type, appended to the root with its category
-// code and a new IDC, listed in the content summary; the type's create flag
+// A new record element of the type, placed among the root's records as the
+// schemas order them, with its category code and a new IDC, listed in the
+// content summary (Types 3, 5 and 6, which the schemas do not have, are
+// refused); the type's create flag
 // is set for the next re-read, which the caller runs. An empty handle, with
 // the document as it was, when it cannot be made. `new_idc` receives the IDC.
 pugi::xml_node XmlCreateRecordElement(int record_type, int& new_idc);
@@ -312,7 +325,6 @@ struct XmlNewElement {
   std::string_view path;
   std::string_view text;
   XmlImageUse use = XmlImageUse::kValue;
-  bool first = false;  // a new one becomes the first child of its parent
   // Below the record element: where an existing record may hold the element
   // instead (a place an earlier editor used); it is edited or removed there.
   std::string_view also_at = {};
@@ -320,11 +332,11 @@ struct XmlNewElement {
 // Writes an image into a record of the type. IDC -1: a new record (listed in
 // the content summary) with its category code, identity and, when anything
 // goes into it, the image element: the first of `containers` ("a|b"; ""
-// the record element itself) holding `elements` in order. An existing IDC:
-// the first of `containers` the record holds, or an element standing in for
-// it (else the first, made when needed), gets each element as its use says,
-// an element it holds edited in place; every other element of the record
-// stays as it is. One re-read with the type's create flag set.
+// the record element itself) holding `elements`, each at its schema place. An
+// existing IDC: the first of `containers` the record holds, or an element
+// standing in for it (else the first, made when needed), gets each element as
+// its use says, an element it holds edited in place; every other element of
+// the record stays as it is. One re-read with the type's create flag set.
 // kNotFound (reported) when no record has the IDC, or it is below -1;
 // kRefused (reported) with the document as it was when it cannot be changed.
 XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view containers,

@@ -28,7 +28,7 @@ enum class Shape {
   kNoImage,      // Type-9: nothing
   kFull,         // data, HLL, VLL, label
   kDataOnly,     // the data alone; no image element without data
-  kInRecord,     // Type-12: the data directly in the record element
+  kInRecord,     // Types 11, 12 and 22: the data directly in the record element
 };
 
 struct WriterRow {
@@ -39,10 +39,10 @@ struct WriterRow {
 constexpr WriterRow kWriters[] = {
   {3,  Shape::kFingerprint}, {4,  Shape::kFingerprint}, {5,  Shape::kFingerprint}, {6, Shape::kFingerprint},
   {7,  Shape::kUserDefined}, {8,  Shape::kSignature},   {9,  Shape::kNoImage},
-  {10, Shape::kFull},        {11, Shape::kDataOnly},    {12, Shape::kInRecord},    {13, Shape::kFull},
+  {10, Shape::kFull},        {11, Shape::kInRecord},    {12, Shape::kInRecord},    {13, Shape::kFull},
   {14, Shape::kFull},        {15, Shape::kFull},        {16, Shape::kFull},        {17, Shape::kFull},
   {19, Shape::kFull},        {20, Shape::kFull},
-  {21, Shape::kDataOnly},    {22, Shape::kDataOnly},    {99, Shape::kDataOnly},
+  {21, Shape::kDataOnly},    {22, Shape::kInRecord},    {99, Shape::kDataOnly},
 };
 // clang-format on
 
@@ -82,12 +82,12 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
   const XmlRecordSpec* spec = XmlRecordSpecOf(record_type);
   std::string_view containers = spec && !spec->image_without_container ? spec->image_container : std::string_view();
   using enum XmlImageUse;
-  // The data comes first in its element; without data an existing record
-  // loses the data it held.
+  // Without data an existing record loses the data it held.
   auto data_element = [&](bool write) {
-    return write ? XmlNewElement{kBase64, base64, kValue, true} : XmlNewElement{kBase64, "", kRemove};
+    return write ? XmlNewElement{kBase64, base64, kValue} : XmlNewElement{kBase64, "", kRemove};
   };
   std::vector<XmlNewElement> elements;
+  std::string old_in_container;  // kept for the elements' view of it
   switch (*shape) {
     case Shape::kFingerprint:
       // Impression, first position and resolution are a new record's
@@ -109,7 +109,7 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
       // vector list for 2 (an existing record keeps the vectors it holds),
       // neither for any other.
       elements = {data_element(has_data && (code == 0 || code == 1))};
-      if (code == 2) elements.push_back({"biom:SignatureImageVectorRepresentation", "", kPresent, true});
+      if (code == 2) elements.push_back({"biom:SignatureImageVectorRepresentation", "", kPresent});
       elements.insert(elements.end(),
                       {{kHll, hll_text}, {kVll, vll_text}, {"biom:SignatureRepresentationCode", code_text}});
       break;
@@ -124,12 +124,17 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
       elements = {data_element(has_data)};
       break;
     case Shape::kInRecord:
-      // After the record's identity, not before it. Records an earlier editor
-      // wrote hold the data in biom:FaceImage, where the reader finds it too.
+      // Records an earlier editor wrote hold the data elsewhere, where the
+      // reader finds it too (Type-12 in biom:FaceImage, Types 11 and 22 in
+      // their container): it is edited there.
+      if (record_type == 12) {
+        old_in_container = "biom:FaceImage/nc:BinaryBase64Object";
+      } else if (spec && spec->image_also_in_record && !containers.empty()) {
+        old_in_container = std::string(containers.substr(0, containers.find('|'))) + "/" + std::string(kBase64);
+      }
       containers = {};
       elements = {data_element(has_data)};
-      elements.front().first = false;
-      elements.front().also_at = "biom:FaceImage/nc:BinaryBase64Object";
+      elements.front().also_at = old_in_container;
       break;
   }
   return EditResultOf(XmlPutImageRecord(record_type, idc, containers, elements));

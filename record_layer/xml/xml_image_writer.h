@@ -62,9 +62,9 @@ EditResult XmlPutType21BinaryData(int idc, const uint8_t* data, int64_t count, s
 EditResult XmlPutType22BinaryData(int idc, const uint8_t* data, int64_t count, std::string_view label, int hll, int vll);
 EditResult XmlPutType99BinaryData(int idc, const uint8_t* data, int64_t count, std::string_view label, int hll, int vll);
 
-// The element a type's writer puts the image into: the reader's image
-// container (the first it looks for); "" for a type whose data sits in the
-// record element itself or that has none.
+// The reader's image container of a type (the first it looks for), where the
+// image's header elements go; "" for a type that has none. The data of Types
+// 11, 12 and 22 sits in the record element itself, as the schemas put it.
 std::string_view XmlImageElementOf(int record_type);
 
 }  // namespace nist

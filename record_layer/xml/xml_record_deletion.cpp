@@ -2,6 +2,7 @@
 // document with its content-summary entry, and the document is read again.
 #include <string>
 
+#include "record_layer/deletion_messages.h"
 #include "record_layer/numbers.h"
 #include "record_layer/record_deletion.h"
 #include "record_layer/record_types.h"
@@ -26,7 +27,7 @@ void RemoveSummaryEntry(pugi::xml_node root, int record_type, int idc) {
   pugi::xml_node transaction = dom::FindPath(root, "itl:PackageInformationRecord/biom:Transaction");
   if (!transaction) return;
   pugi::xml_node summary = dom::FirstChild(transaction, "biom:TransactionContentSummary");
-  if (!summary) summary = dom::AppendElement(transaction, "biom:TransactionContentSummary");
+  if (!summary) summary = dom::InsertElement(transaction, "biom:TransactionContentSummary");
   if (!summary) return;
   for (pugi::xml_node entry = dom::FirstChild(summary, kContentEntry); entry; entry = entry.next_sibling()) {
     if (!dom::HasName(entry, kContentEntry) || XmlRecordIdc(entry) != idc ||
@@ -41,6 +42,13 @@ void RemoveSummaryEntry(pugi::xml_node root, int record_type, int idc) {
   }
 }
 
+// True when the root holds a record element besides Type-1 and `record`.
+bool OtherRecordBeside(pugi::xml_node root, pugi::xml_node record) {
+  for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling())
+    if (node != record && node.type() == pugi::node_element && XmlRecordTypeOf(node.name()) > 1) return true;
+  return false;
+}
+
 }  // namespace
 
 int XmlDeleteRecord(int record_type, int idc) {
@@ -52,6 +60,10 @@ int XmlDeleteRecord(int record_type, int idc) {
   // The setters' lookup, so a record they find can be deleted (it reports a missing one).
   pugi::xml_node record = XmlFindRecordElement(record_type, idc);
   if (!record) return kRecordNotFound;
+  if (!OtherRecordBeside(root, record)) {
+    ReportError(deletion_messages::LastXmlRecord(record_type));
+    return kNothingDeleted;
+  }
   root.remove_child(record);
   RemoveSummaryEntry(root, record_type, idc);
   s.create_record_objects[static_cast<size_t>(info->slot)] = true;

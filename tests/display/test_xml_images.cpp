@@ -18,10 +18,12 @@
 #include "record_layer/record_types.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/transaction_file.h"
+#include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_reader.h"
 #include "support/lossless_jpeg_encoder.h"
 #include "support/store_fixture.h"
 #include "support/synthetic_images.h"
+#include "support/xml_builder.h"
 
 using namespace nist;
 
@@ -118,17 +120,27 @@ TEST_F(XmlImageRoundTripTest, EachKindSurvivesSaveReopenAndDecodes) {
     for (const Kind& kind : binary ? BinaryKinds(type) : GreyKinds()) {
       SCOPED_TRACE("Type-" + std::to_string(type) + " " + kind.name);
       ASSERT_EQ(NewXmlTransaction(), 1);
+      // Types 3, 5 and 6 have no XML element of their own: the image goes
+      // into a record a file holds.
+      int idc = -1;
+      if (type == 3 || type == 5 || type == 6) {
+        std::string text = dom::SaveDocument(*S().xml_document);
+        text.insert(text.rfind("</itl:NISTBiometricInformationExchangePackage>"),
+                    fixture::Xml(XmlRecordElementName(type), fixture::XmlRecordHeader(std::to_string(type), "1")));
+        ASSERT_TRUE(fixture::OpenXml(text));
+        idc = 1;
+      }
       messages.clear();
       const int w = binary ? kBinW : kW, h = binary ? kBinH : kH;
       EditResult r;
       if (kind.file) {
         const std::string path = dir.File(kind.file);
         fixture::WriteFile(path, std::string(kind.data.begin(), kind.data.end()));
-        r = InsertImageFile(type, -1, path);
+        r = InsertImageFile(type, idc, path);
       } else {
         // Types 3 and 4 name the compression by its digit, the others by label.
         const bool digit = type <= 8;
-        r = PutBinaryData(type, -1, kind.data.data(), static_cast<int64_t>(kind.data.size()),
+        r = PutBinaryData(type, idc, kind.data.data(), static_cast<int64_t>(kind.data.size()),
                           digit ? std::string_view() : std::string_view(kind.label), digit ? kind.code : -1, w, h);
       }
       ASSERT_TRUE(r.ok()) << S().last_error;

@@ -279,16 +279,18 @@ TEST_F(XmlDeletionTest, RemovesTheElementAndItsSummaryEntry) {
        {"1:0", "2:1", "3:2"}},
       {"middle", Type1(entries_all) + records, 14, 2, Summary(3, {{2, "0"}, {14, "1"}, {14, "3"}}), {"1:0", "3:2"}},
       {"last", Type1(entries_all) + records, 14, 3, Summary(3, {{2, "0"}, {14, "1"}, {14, "2"}}), {"1:0", "2:1"}},
-      {"IDC written 007", Type1(Summary(1, {{14, "007"}})) + Print("007", "3"), 14, 7, Summary(0, {}), {}},
+      {"IDC written 007", Type1(Summary(2, {{2, "0"}, {14, "007"}})) + Text("0") + Print("007", "3"), 14, 7,
+       Summary(1, {{2, "0"}}), {}},
       // Found as the setters find it, blanks before the digits allowed.
-      {"IDC written \" 4\"", Type1(Summary(1, {{14, " 4"}})) + Print(" 4", "3"), 14, 4, Summary(0, {}), {}},
+      {"IDC written \" 4\"", Type1(Summary(2, {{2, "0"}, {14, " 4"}})) + Text("0") + Print(" 4", "3"), 14, 4,
+       Summary(1, {{2, "0"}}), {}},
       {"same IDC twice: the first goes",
        Type1(Summary(2, {{14, "5"}, {14, "5"}})) + Print("5", "0") + Print("5", "1"), 14, 5, Summary(1, {{14, "5"}}),
        {"5:1"}},
       // The quantity keeps counting the entries left when none matched.
       {"no entry of its own", Type1(Summary(1, {{2, "0"}})) + Text("0") + Print("1", "0"), 14, 1,
        Summary(1, {{2, "0"}}), {}},
-      {"no summary: an empty one is added", Type1("") + Print("1", "0"), 14, 1,
+      {"no summary: an empty one is added", Type1("") + Text("0") + Print("1", "0"), 14, 1,
        "<biom:TransactionContentSummary/>", {}},
   };
   for (const Case& c : cases) {
@@ -320,7 +322,7 @@ TEST_F(XmlDeletionTest, RefusalsLeaveTheDocumentAsItWas) {
 }
 
 TEST_F(XmlDeletionTest, DeleteRecordTakesTheXmlPath) {
-  ASSERT_TRUE(fixture::OpenXml(fixture::XmlPackage(Type1(Summary(1, {{14, "1"}})) + Print("1", "0"))));
+  ASSERT_TRUE(fixture::OpenXml(fixture::XmlPackage(Type1(Summary(2, {{2, "0"}, {14, "1"}})) + Text("0") + Print("1", "0"))));
   EXPECT_EQ(DeleteRecord(14, 1), kRecordDeleted);
   EXPECT_FALSE(S().Present(14));
 }

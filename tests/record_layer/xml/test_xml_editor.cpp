@@ -13,6 +13,7 @@
 
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_editor.h"
 #include "record_layer/xml/xml_reader.h"
@@ -107,7 +108,15 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
     // A new record, made with its last row (which creates the image element
     // that the finger positions need).
     int idc = 0;
-    if (type != 1) {
+    if (type == 3 || type == 5 || type == 6) {
+      // No XML element of their own: records that files hold are edited.
+      std::string text = Saved();
+      text.insert(text.rfind("</itl:NISTBiometricInformationExchangePackage>"),
+                  Xml(XmlRecordElementName(type), Xml("biom:RecordCategoryCode", std::to_string(type)) + Idc("1")));
+      ASSERT_TRUE(fixture::OpenXml(text));
+      idc = SetByRow(type, 1, *writable.back(), "first");
+      ASSERT_EQ(idc, 1);
+    } else if (type != 1) {
       idc = SetByRow(type, -1, *writable.back(), "first");
       ASSERT_GE(idc, 0);
     }
@@ -303,7 +312,9 @@ TEST_F(XmlEditorTest, Type2RowsByInterpolNamesInTableOrder) {
   EXPECT_FALSE(dom::FirstChild(record, "itl:UserDefinedDescriptiveDetail"));  // SYS writes nothing
   const std::string subject = "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:RecordSubject/";
   XmlSetRecordField(2, idc, -1, "nat", "FRA");
-  EXPECT_EQ(dom::TextContent(dom::FindPath(record, subject + "nc:PersonCitizenshipISO3166Alpha3Code")), "FRA");
+  // The detail is written as its INT-I substitute; the path finds it.
+  EXPECT_EQ(dom::TextContent(dom::FindPathOrSubstitute(record, subject + "nc:PersonCitizenshipISO3166Alpha3Code")),
+            "FRA");
   XmlSetRecordField(2, idc, 35, "DAR", "2020-01-01T00:00:00Z");  // DAR's row comes first
   EXPECT_EQ(Shown(2, idc, "DAR"), "2020-01-01T00:00:00Z");
   EXPECT_EQ(Shown(2, idc, "DOB"), "");
@@ -316,7 +327,7 @@ TEST_F(XmlEditorTest, Type2RowsByInterpolNamesInTableOrder) {
   EXPECT_EQ(Saved(), before);
   XmlSetRecordField(2, idc, 55, "", "1");
   XmlSetRecordField(2, idc, 55, "", "2");
-  pugi::xml_node offence = dom::FindPath(record, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:RecordOffence/int-i:OffenceDateTime");
+  pugi::xml_node offence = dom::FindPathOrSubstitute(record, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:RecordOffence/int-i:OffenceDateTime");
   EXPECT_EQ(std::distance(offence.children().begin(), offence.children().end()), 1);
   EXPECT_EQ(Shown(2, idc, "DOO"), "2");
   // Mend: the int-i prefix that a new transaction leaves unbound is declared.
@@ -351,8 +362,10 @@ TEST_F(XmlEditorTest, FingerPositionsAreTheRepeatedCodes) {
   XmlSetRecordField(4, 2, -1, "FGP1", "255");
   EXPECT_EQ(Shown(4, 2, "FGP1"), "255");
   // Position mnemonics match as written, before ISR and after IMP.
-  XmlSetRecordField(4, 1, -1, "fgp1", "3");
+  EXPECT_EQ(XmlSetRecordField(4, 1, -1, "fgp1", "3"), 0);  // no row: refused
   EXPECT_EQ(Shown(4, 1, "FGP1"), "");
+  ASSERT_EQ(messages.size(), 1u);
+  messages.clear();
   XmlSetRecordField(4, 1, 3, "FGP1", "2");
   EXPECT_EQ(Shown(4, 1, "IMP"), "2");
   XmlSetRecordField(4, 1, 5, "FGP2", "4");
@@ -360,18 +373,21 @@ TEST_F(XmlEditorTest, FingerPositionsAreTheRepeatedCodes) {
   XmlSetRecordField(4, 1, -1, "hll", "16");
   EXPECT_EQ(Shown(4, 1, "HLL"), "16");
   // A new record has no image element yet: a position writes nothing.
-  const int idc = XmlSetRecordField(3, -1, -1, "FGP1", "2");
+  const int idc = XmlSetRecordField(4, -1, -1, "FGP1", "2");
   EXPECT_EQ(idc, 3);  // mend: the dispatch passes the new IDC on
   EXPECT_FALSE(dom::FirstChild(Root().last_child(), "biom:FingerprintImage"));
   EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(XmlEditorTest, CompressionMnemonicAndRowsWithoutElements) {
-  ASSERT_EQ(NewXmlTransaction(), 1);
-  const int t5 = XmlSetRecordField(5, -1, -1, "BCA", "1");
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(Type1({{"5", "1"}}, "1") +
+                                          Xml("itl:PackageLowResolutionBinaryImageRecord",
+                                              Xml("biom:RecordCategoryCode", "5") + Idc("1")))));
+  const int t5 = XmlSetRecordField(5, 1, -1, "BCA", "1");
   EXPECT_EQ(Shown(5, t5, "GCA"), "1");
   const std::string before = Saved();
-  EXPECT_EQ(XmlSetRecordField(5, t5, -1, "GCA", "0"), t5);
+  EXPECT_EQ(XmlSetRecordField(5, t5, -1, "GCA", "0"), 0);  // Type-5 names it BCA
+  EXPECT_EQ(Saved(), before);
   const int t7 = XmlSetRecordField(7, -1, 3, "", "X");
   const std::string after_t7 = Saved();
   EXPECT_EQ(XmlSetRecordField(7, t7, 5, "PCN", "9"), t7);
@@ -404,7 +420,12 @@ TEST_F(XmlEditorTest, RefusedSetsLeaveTheDocumentByteIdentical) {
       {"not a character", 2, 1, 39, "", "\xEF\xBF\xBE", 0, "Error: the value"},
       {"unknown IDC", 2, 2147483647, 39, "", "M", -1, "Error: Type-2 record with supplied IDC"},
       {"IDC below -1", 2, -2147483647 - 1, 39, "", "M", 0, ""},
-      {"no row", 2, 1, -2147483647 - 1, "", "M", 1, ""},
+      {"no row", 2, 1, -2147483647 - 1, "", "M", 0, "Error: Type-2 record has no field -2147483648 that"},
+      {"unknown mnemonic", 2, 1, 1000, "NOPE", "M", 0, "Error: Type-2 record has no field 1000 (NOPE)"},
+      {"unknown Type-1 field", 1, 0, 19, "", "M", 0, "Error: Type-1 record has no field 19"},
+      {"new record, unknown field", 2, -1, 1000, "", "M", 0, "Error: Type-2 record has no field 1000 that"},
+      {"new Type-3 record", 3, -1, 3, "", "1", 0, "Error: unable to change the Type-3 record"},
+      {"new Type-6 record", 6, -1, 3, "", "1", 0, "Error: unable to change the Type-6 record"},
   };
   const std::string before = Saved();
   EXPECT_NE(before.find("<!DOCTYPE x>"), std::string::npos);

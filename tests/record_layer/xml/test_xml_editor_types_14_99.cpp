@@ -82,17 +82,22 @@ TEST_F(XmlEditorTypes14To99Test, CallsSelectTheFirstMatchingRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.field) + " " + c.mnemonic);
     ASSERT_EQ(NewXmlTransaction(), 1);
-    const int idc = XmlSetRecordField(c.type, -1, -1, "", "");
+    int idc = -1;
+    ASSERT_TRUE(XmlCreateRecordElement(c.type, idc));
+    fixture::RereadXml();
     ASSERT_GE(idc, 0);
     const std::string before = Saved();
-    EXPECT_EQ(XmlSetRecordField(c.type, idc, c.field, c.mnemonic, "v9"), idc);
+    // A call no row matches is refused with a message.
+    const bool matched = MatchSetterRow(*XmlSetterTableOf(c.type), c.field, c.mnemonic) != nullptr;
+    messages.clear();
+    EXPECT_EQ(XmlSetRecordField(c.type, idc, c.field, c.mnemonic, "v9"), matched ? idc : 0);
+    EXPECT_EQ(messages.size(), matched ? 0u : 1u);
     if (std::string_view(c.shows).empty()) {
       EXPECT_EQ(Saved(), before);
     } else {
       EXPECT_EQ(Shown(c.type, idc, c.shows), "v9");
     }
   }
-  EXPECT_TRUE(messages.empty());
 }
 
 // Mend: the media element and the capture detail of Types 20 and 21 are the
@@ -314,7 +319,7 @@ TEST_F(XmlEditorTypes14To99Test, FileReferenceAndDataBlockFollowTheReader) {
 
 // Mend: no row writes a user-defined field, nor a field number past the
 // record's table: such calls change nothing and leave the rows as they were.
-TEST_F(XmlEditorTypes14To99Test, UserDefinedAndOutOfTableFieldsWriteNothing) {
+TEST_F(XmlEditorTypes14To99Test, UserDefinedAndOutOfTableFieldsAreRefused) {
   const std::string t20 = "itl:PackageSourceRepresentationRecord";
   ASSERT_TRUE(fixture::OpenXml(XmlPackage(Type1Listing("20", "1") +
                                           Xml(t20, Xml("biom:RecordCategoryCode", "20") + Idc("1") +
@@ -323,12 +328,14 @@ TEST_F(XmlEditorTypes14To99Test, UserDefinedAndOutOfTableFieldsWriteNothing) {
   const std::string before = Saved();
   for (int field : {100, 101, 200, 900, 999, 1000, 100000, -5}) {
     SCOPED_TRACE(field);
-    EXPECT_EQ(XmlSetRecordField(20, 1, field, "", "x"), 1);
-    EXPECT_EQ(XmlSetRecordField(20, 1, field, "UDF", "x"), 1);
+    messages.clear();
+    EXPECT_EQ(XmlSetRecordField(20, 1, field, "", "x"), 0);
+    EXPECT_EQ(XmlSetRecordField(20, 1, field, "UDF", "x"), 0);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[1].find("no field " + std::to_string(field) + " (UDF)"), std::string::npos) << messages[1];
   }
   EXPECT_EQ(Saved(), before);
   EXPECT_EQ(RowShown(20, 1, 100), "u100");
-  EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace

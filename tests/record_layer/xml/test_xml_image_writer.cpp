@@ -80,31 +80,32 @@ class XmlImageWriterTest : public fixture::StoreTest {
 // ---------------------------------------------------------------------------
 // What each writer puts into a new record
 
-TEST_F(XmlImageWriterTest, NewType3RecordIsLastWithItsImageAndSummaryEntry) {
+TEST_F(XmlImageWriterTest, NewType4RecordIsLastWithItsImageInSchemaOrderAndSummaryEntry) {
   S().highest_idc = 4;
-  const EditResult r = XmlPutType3BinaryData(-1, kBytes.data(), 4, 1, 800, 750);
+  const EditResult r = XmlPutType4BinaryData(-1, kBytes.data(), 4, 1, 800, 750);
   ASSERT_TRUE(r.ok()) << S().last_error;
   EXPECT_EQ(r.value, 5);
   pugi::xml_node record = Root().last_child();
   std::ostringstream out;
   record.print(out, "", pugi::format_raw);
   EXPECT_EQ(out.str(),
-            "<itl:PackageLowResolutionGrayscaleImageRecord><biom:RecordCategoryCode>3</biom:RecordCategoryCode>"
+            "<itl:PackageHighResolutionGrayscaleImageRecord><biom:RecordCategoryCode>4</biom:RecordCategoryCode>"
             "<biom:ImageReferenceIdentification><nc:IdentificationID>5</nc:IdentificationID>"
             "</biom:ImageReferenceIdentification><biom:FingerprintImage>"
             "<nc:BinaryBase64Object>AQIDBA==</nc:BinaryBase64Object>"
-            "<biom:FingerprintImageImpressionCaptureCategoryCode>0</biom:FingerprintImageImpressionCaptureCategoryCode>"
-            "<biom:FingerprintImagePosition><biom:FingerPositionCode>0</biom:FingerPositionCode>"
-            "</biom:FingerprintImagePosition><biom:ImageCaptureDetail><biom:CaptureResolutionCode>0"
+            "<biom:ImageCaptureDetail><biom:CaptureResolutionCode>0"
             "</biom:CaptureResolutionCode></biom:ImageCaptureDetail>"
+            "<biom:ImageCompressionAlgorithmCode>1</biom:ImageCompressionAlgorithmCode>"
             "<biom:ImageHorizontalLineLengthPixelQuantity>800</biom:ImageHorizontalLineLengthPixelQuantity>"
             "<biom:ImageVerticalLineLengthPixelQuantity>750</biom:ImageVerticalLineLengthPixelQuantity>"
-            "<biom:ImageCompressionAlgorithmCode>1</biom:ImageCompressionAlgorithmCode></biom:FingerprintImage>"
-            "</itl:PackageLowResolutionGrayscaleImageRecord>");
+            "<biom:FingerprintImagePosition><biom:FingerPositionCode>0</biom:FingerPositionCode>"
+            "</biom:FingerprintImagePosition>"
+            "<biom:FingerprintImageImpressionCaptureCategoryCode>0</biom:FingerprintImageImpressionCaptureCategoryCode>"
+            "</biom:FingerprintImage></itl:PackageHighResolutionGrayscaleImageRecord>");
   EXPECT_EQ(Quantity(), "1");
   pugi::xml_node entry = dom::FindPath(
       Root(), "itl:PackageInformationRecord/biom:Transaction/biom:TransactionContentSummary/biom:ContentRecordSummary");
-  EXPECT_EQ(dom::TextContent(entry), "53");  // IDC 5, category 3
+  EXPECT_EQ(dom::TextContent(entry), "54");  // IDC 5, category 4
 }
 
 TEST_F(XmlImageWriterTest, EachWriterShapesItsRecord) {
@@ -119,24 +120,24 @@ TEST_F(XmlImageWriterTest, EachWriterShapesItsRecord) {
     std::string body;
   };
   const Case cases[] = {
-      {14, true, 0, "WSQ20", "<biom:FingerImpressionImage>" + b64 + lines +
-                                 "<biom:ImageCompressionAlgorithmText>WSQ20</biom:ImageCompressionAlgorithmText>"
-                                 "</biom:FingerImpressionImage>"},
-      {14, false, 0, "WSQ20", "<biom:FingerImpressionImage>" + lines +
-                                  "<biom:ImageCompressionAlgorithmText>WSQ20</biom:ImageCompressionAlgorithmText>"
-                                  "</biom:FingerImpressionImage>"},
-      {10, false, 0, nullptr, "<biom:FaceImage>" + lines + "<biom:ImageCompressionAlgorithmText></biom:ImageCompressionAlgorithmText></biom:FaceImage>"},
-      {7, true, 4, nullptr, "<biom:BiometricImage>" + b64 + lines +
-                                "<biom:ImageCompressionAlgorithmCode>4</biom:ImageCompressionAlgorithmCode>"
-                                "</biom:BiometricImage>"},
-      {8, true, 2, nullptr, "<biom:SignatureImage><biom:SignatureImageVectorRepresentation></biom:SignatureImageVectorRepresentation>" + lines +
+      {14, true, 0, "WSQ20", "<biom:FingerImpressionImage>" + b64 +
+                                 "<biom:ImageCompressionAlgorithmText>WSQ20</biom:ImageCompressionAlgorithmText>" +
+                                 lines + "</biom:FingerImpressionImage>"},
+      {14, false, 0, "WSQ20", "<biom:FingerImpressionImage>"
+                              "<biom:ImageCompressionAlgorithmText>WSQ20</biom:ImageCompressionAlgorithmText>" +
+                                  lines + "</biom:FingerImpressionImage>"},
+      {10, false, 0, nullptr, "<biom:FaceImage><biom:ImageCompressionAlgorithmText></biom:ImageCompressionAlgorithmText>" + lines + "</biom:FaceImage>"},
+      {7, true, 4, nullptr, "<biom:TestImage>" + b64 +
+                                "<biom:ImageCompressionAlgorithmCode>4</biom:ImageCompressionAlgorithmCode>" + lines +
+                                "</biom:TestImage>"},
+      {8, true, 2, nullptr, "<biom:SignatureImage>" + lines + "<biom:SignatureImageVectorRepresentation></biom:SignatureImageVectorRepresentation>"
                                 "<biom:SignatureRepresentationCode>2</biom:SignatureRepresentationCode>"
                                 "</biom:SignatureImage>"},
       {8, true, -1, nullptr, "<biom:SignatureImage>" + lines +
                                  "<biom:SignatureRepresentationCode>-1</biom:SignatureRepresentationCode>"
                                  "</biom:SignatureImage>"},
       {9, true, 0, "PNG", ""},
-      {11, true, 0, "PNG", "<biom:SourceRepresentation>" + b64 + "</biom:SourceRepresentation>"},
+      {11, true, 0, "PNG", b64},
       {11, false, 0, "PNG", ""},
       {12, true, 0, "PNG", b64},
       {12, false, 0, "PNG", ""},
@@ -276,7 +277,7 @@ TEST_F(XmlImageWriterTest, ReplacementEditsTheImageWhereTheRecordHoldsIt) {
            Xml("nc:BinaryBase64Object", "AAAA") + lines + Xml("biom:SignatureRepresentationCode", "0")),
        [&] { return XmlPutType8BinaryData(1, kBytes.data(), 4, 2, 3, 4); },
        Xml("biom:SignatureImage",
-           "<biom:SignatureImageVectorRepresentation></biom:SignatureImageVectorRepresentation>" + lines +
+           lines + "<biom:SignatureImageVectorRepresentation></biom:SignatureImageVectorRepresentation>" +
                Xml("biom:SignatureRepresentationCode", "2"))},
       {"signature vectors kept, code 2", 8,
        Xml("biom:SignatureImage", vectors + lines + Xml("biom:SignatureRepresentationCode", "2")),
@@ -285,8 +286,8 @@ TEST_F(XmlImageWriterTest, ReplacementEditsTheImageWhereTheRecordHoldsIt) {
       {"deprecated fingerprint element", 14,
        Xml("itl:FingerprintImage", Xml("nc:BinaryBase64Object", "AAAA") + lines),
        [&] { return XmlPutType14BinaryData(1, kBytes.data(), 4, "NONE", 3, 4); },
-       Xml("itl:FingerprintImage", Xml("nc:BinaryBase64Object", "AQIDBA==") + lines +
-                                       Xml("biom:ImageCompressionAlgorithmText", "NONE"))},
+       Xml("itl:FingerprintImage", Xml("nc:BinaryBase64Object", "AQIDBA==") +
+                                       Xml("biom:ImageCompressionAlgorithmText", "NONE") + lines)},
       {"dental data in the face image", 12, Xml("biom:FaceImage/nc:BinaryBase64Object", "AAAA"),
        [&] { return XmlPutType12BinaryData(1, kBytes.data(), 4, "", 0, 0); },
        Xml("biom:FaceImage/nc:BinaryBase64Object", "AQIDBA==")},
@@ -323,14 +324,14 @@ TEST_F(XmlImageWriterTest, IntakeMeasuresByTheKeyAndHandsOnTheLabel) {
   EXPECT_EQ(Text(14, r.value, "HLL"), "64");
   EXPECT_EQ(Text(14, r.value, "VLL"), "48");
   EXPECT_EQ(Text(14, r.value, "CGA"), "PNG");
-  // Raw data keeps the caller's sizes; so does every Type-5 image, measured never.
+  // Raw data keeps the caller's sizes; so does every Type-8 image, measured never.
   r = XmlPutBinaryData(4, -1, kBytes.data(), 4, "", 0, 2, 2);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(Text(4, r.value, "HLL"), "2");
-  r = XmlPutBinaryData(5, -1, wsq.data(), static_cast<int64_t>(wsq.size()), "JUNK", 9, 8, 6);
+  r = XmlPutBinaryData(8, -1, wsq.data(), static_cast<int64_t>(wsq.size()), "JUNK", 9, 8, 6);
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(Text(5, r.value, "HLL"), "8");
-  EXPECT_EQ(Text(5, r.value, "GCA"), "9");
+  EXPECT_EQ(Text(8, r.value, "HLL"), "8");
+  EXPECT_EQ(Text(8, r.value, "SRT"), "9");
   // Measuring switched off: 0 x 0.
   S().measure_image_dimensions = 0;
   r = XmlPutBinaryData(14, -1, wsq.data(), static_cast<int64_t>(wsq.size()), "WSQ20", 1, 5, 5);

@@ -46,8 +46,8 @@ TEST(XmlInPlace, SameDocumentAsPugixmlsParseOfACopy) {
       "<a>&unknown;</a>",
       "<a>\x01</a>",
   };
-  const unsigned options =
-      pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
+  const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration |
+                           pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
     pugi::xml_document copy;

@@ -464,13 +464,13 @@ TEST(XmlDom, TextContentSetTextAndNames) {
   EXPECT_EQ(dom::TextContent(dom::FirstChild(root, "a")), "xyzw");
   EXPECT_EQ(dom::TextContent(dom::FindPath(root, "a/b/c")), "z");
   EXPECT_FALSE(dom::FindPath(root, "a/c"));
-  EXPECT_EQ(dom::TextContent(dom::FirstChild(root, "e")), "");  // whitespace-only text is not kept
+  EXPECT_EQ(dom::TextContent(dom::FirstChild(root, "e")), "  ");  // a value of blanks is kept
   EXPECT_TRUE(dom::SetText(dom::FirstChild(root, "a"), "new"));
   EXPECT_EQ(dom::TextContent(dom::FirstChild(root, "a")), "new");
   EXPECT_TRUE(dom::SetText(dom::FirstChild(root, "a"), ""));
   EXPECT_FALSE(dom::FirstChild(root, "a").first_child());
-  EXPECT_TRUE(dom::AppendElement(root, "biom:Good-Name.1"));
-  for (const char* bad : {"", "1a", "a:b:c", ":a", "a:", "a b", "a<"}) EXPECT_FALSE(dom::AppendElement(root, bad)) << bad;
+  EXPECT_TRUE(dom::InsertElement(root, "biom:Good-Name.1"));
+  for (const char* bad : {"", "1a", "a:b:c", ":a", "a:", "a b", "a<"}) EXPECT_FALSE(dom::InsertElement(root, bad)) << bad;
   const std::string saved = dom::SaveDocument(*doc);
   EXPECT_NE(saved.find("<?xml"), std::string::npos);
   EXPECT_NE(saved.find("<!-- top -->"), std::string::npos);

@@ -133,10 +133,11 @@ TEST_F(XmlSetters9To13Test, Type9RecordIsFoundThroughTheImageRecordOfItsIdc) {
   EXPECT_EQ(Shown(9, 7, "FGP"), "3");
   EXPECT_EQ(Shown(9, 7, "MIN"), "");
   const std::string unchanged = Saved();
-  EXPECT_EQ(XmlSetRecordField(9, 7, -1, "OFR_001", "x"), 7);
+  // A call no row matches is refused with its message.
+  EXPECT_EQ(XmlSetRecordField(9, 7, -1, "OFR_001", "x"), 0);
   EXPECT_EQ(XmlSetRecordField(9, 7, 141, "ANG2", "x"), 7);
   EXPECT_EQ(Saved(), unchanged);
-  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages.size(), 2u);
 }
 
 TEST_F(XmlSetters9To13Test, MinutiaeAndExtendedFeatureFieldsOfALinkedRecord) {

@@ -1,0 +1,348 @@
+// What the XML editor writes, checked against the published schemas with
+// xmllint: a transaction built edit by edit gains no schema error it did not
+// have, and validates once the values the schemas require are given; an
+// element created where a later sibling is present lands before it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "image_codecs/raster_platform_formats.h"
+#include "record_layer/record_deletion.h"
+#include "record_layer/store.h"
+#include "record_layer/transaction_api.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_editor.h"
+#include "record_layer/xml/xml_image_writer.h"
+#include "record_layer/xml/xml_reader.h"
+#include "support/store_fixture.h"
+#include "support/synthetic_images.h"
+#include "support/xml_builder.h"
+
+using namespace nist;
+
+namespace {
+
+const std::string kSchema = std::string(PELLOMAR_XML_SCHEMAS_DIR) + "/XMLschemas/int-i/1.0/int-i.xsd";
+
+bool CanValidate() {
+  return std::filesystem::exists(kSchema) && std::system("command -v xmllint > /dev/null 2>&1") == 0;
+}
+
+// The path of an element from the root, each step with its position among
+// the siblings of its name.
+std::string PathOf(pugi::xml_node node) {
+  std::string path;
+  for (; node && node.type() == pugi::node_element; node = node.parent()) {
+    int position = 1;
+    for (pugi::xml_node s = node.previous_sibling(node.name()); s; s = s.previous_sibling(node.name())) ++position;
+    path = "/" + std::string(node.name()) + "[" + std::to_string(position) + "]" + path;
+  }
+  return path;
+}
+
+class XmlSchemaValidTest : public fixture::StoreTest {
+ protected:
+  void SetUp() override {
+    if (!CanValidate()) GTEST_SKIP() << "the XML schemas or xmllint are not available";
+    Init();
+  }
+
+  // The schema errors of the open document, keyed by the element whose
+  // content or value is wrong (an unexpected child counts against its
+  // parent), so an error that moves along one content model stays one.
+  std::map<std::string, std::string> SchemaErrors() {
+    const std::string file = dir_.File("t.xml"), log = dir_.File("t.log");
+    EXPECT_EQ(SaveXmlTransactionToFile(file), 1);
+    const std::string command = "xmllint --noout --schema '" + kSchema + "' '" + file + "' 2> '" + log + "'";
+    const int status = std::system(command.c_str());
+    const std::string text = fixture::ReadFile(file);
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_string(text.c_str()));
+    std::map<int, pugi::xml_node> by_line;
+    for (const pugi::xpath_node& found : document.select_nodes("//*")) {
+      const pugi::xml_node node = found.node();
+      const auto offset = static_cast<size_t>(node.offset_debug());
+      by_line[1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n'))] = node;
+    }
+    std::map<std::string, std::string> errors;
+    std::istringstream lines(fixture::ReadFile(log));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(" validates") != std::string::npos) continue;
+      const size_t colon = line.find(':', file.size());
+      const size_t second = line.find(':', colon + 1);
+      if (line.rfind(file, 0) != 0 || colon == std::string::npos || second == std::string::npos) {
+        errors["?" + line] = line;
+        continue;
+      }
+      pugi::xml_node node = by_line[std::atoi(line.c_str() + colon + 1)];
+      if (line.find("This element is not expected") != std::string::npos) node = node.parent();
+      errors[PathOf(node)] = line.substr(second + 1);
+    }
+    if (status != 0 && errors.empty()) errors["xmllint"] = "exit status " + std::to_string(status);
+    return errors;
+  }
+
+  std::string Image(const std::string& name) {
+    const int w = 32, h = 24;
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(codec::encode_png_memory(fixture::RidgeImage(w, h).data(), w, h, 1, bytes));
+    const std::string path = dir_.File(name);
+    fixture::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+    return path;
+  }
+
+  fixture::TempDir dir_;
+};
+
+std::string Listed(const std::map<std::string, std::string>& errors) {
+  std::string text;
+  for (const auto& [where, what] : errors) text += where + ":" + what + "\n";
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
+  // One step: a group of calls, as the user makes a record and gives what it needs.
+  using Call = std::function<void()>;
+  int idc = 0;
+  auto set = [&](int type, int field, const char* mnemonic, const char* value) {
+    return [=, &idc] {
+      const int result = XmlSetRecordField(type, type == 1 ? 0 : idc, field, mnemonic, value);
+      EXPECT_EQ(result, type == 1 ? 0 : idc) << "Type-" << type << " " << field << " " << mnemonic;
+    };
+  };
+  auto insert = [&](int type, const char* file) {
+    return [=, &idc, this] {
+      const EditResult r = XmlInsertImageFile(type, -1, file[0] ? Image(file) : std::string());
+      ASSERT_TRUE(r.ok()) << S().last_error;
+      idc = r.value;
+    };
+  };
+  auto new_record = [&](int type, int field, const char* mnemonic, const char* value) {
+    return [=, &idc] {
+      idc = XmlSetRecordField(type, -1, field, mnemonic, value);
+      EXPECT_GE(idc, 0);
+    };
+  };
+  struct Step {
+    const char* what;
+    std::vector<Call> calls;
+  };
+  const Step steps[] = {
+      {"Type-1 values", {set(1, 7, "", "DAI1"), set(1, 8, "", "ORI1"), set(1, 9, "", "TCN1"), set(1, 4, "", "CAR")}},
+      {"Type-2", {new_record(2, 4, "", "2020-01-02T10:11:12Z")}},
+      {"Type-4", {insert(4, "f.png"), set(4, 4, "FGP1", "1")}},
+      {"Type-7", {insert(7, "u.png")}},
+      {"Type-8", {insert(8, "s.png"), set(8, 4, "", "0"), set(8, 3, "", "0")}},
+      {"Type-10", {insert(10, "face.png")}},
+      {"Type-11", {insert(11, "v.png"), set(11, 9, "", "2020-01-02"), set(11, 4, "", "ORG"), set(11, 3, "", "1")}},
+      {"Type-12",
+       {insert(12, "d.png"), set(12, 3, "FDS_FACC", "M"), set(12, 6, "DSI_DSC", "X"), set(12, 994, "", "x.jpg"),
+        set(12, 4, "", "ORG")}},
+      {"Type-13", {insert(13, "l.png"), set(13, 13, "", "0"), set(13, 3, "", "4")}},
+      {"Type-14", {insert(14, "f.png"), set(14, 3, "", "0"), set(14, 13, "", "1")}},
+      {"Type-9",
+       {set(9, 4, "", "true"), set(9, 6, "", "1"), set(9, 3, "", "0"), set(9, 12, "MRC_002T", "90"),
+        set(9, 12, "MRC_001", "1"), set(9, 12, "MRC_002X", "10"), set(9, 12, "MRC_002Y", "12"), set(9, 11, "", "false"),
+        set(9, 10, "", "1")}},
+      {"Type-15", {insert(15, "p.png"), set(15, 13, "", "21"), set(15, 3, "", "0")}},
+      {"Type-16", {insert(16, "t.png")}},
+      {"Type-17", {insert(17, "i.png"), set(17, 3, "", "1")}},
+      {"Type-19", {insert(19, "pl.png"), set(19, 13, "", "60"), set(19, 3, "", "0")}},
+      {"Type-20",
+       {insert(20, "src.png"), set(20, 994, "", "s.png"), set(20, 21, "", "1"), set(20, 15, "SFT_FTY", "PNG"),
+        set(20, 14, "AQS_AQT", "1"), set(20, 3, "", "S")}},
+      {"Type-21", {insert(21, "ctx.png"), set(21, 15, "AFT_FTY", "PNG"), set(21, 21, "", "1")}},
+      {"Type-22", {insert(22, "n.png"), set(22, 102, "", "PNG"), set(22, 101, "", "1"), set(22, 3, "", "2020-01-02")}},
+      {"Type-99",
+       {insert(99, "c.png"), set(99, 104, "", "1"), set(99, 103, "", "1"), set(99, 101, "", "1"), set(99, 100, "", "0101")}},
+  };
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  std::map<std::string, std::string> before = SchemaErrors();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (const Call& call : step.calls) call();
+    const std::map<std::string, std::string> after = SchemaErrors();
+    // xmllint checks nothing below a child that breaks its parent's
+    // content: an error found there now was not looked for before.
+    auto checked_before = [&](const std::string& where) {
+      for (const auto& [path, what] : before)
+        if (where.rfind(path + "/", 0) == 0) return false;
+      return true;
+    };
+    std::map<std::string, std::string> gained;
+    for (const auto& [where, what] : after)
+      if (!before.contains(where) && checked_before(where)) gained[where] = what;
+    EXPECT_TRUE(gained.empty()) << Listed(gained);
+    before = after;
+  }
+  EXPECT_TRUE(before.empty()) << Listed(before);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// ---------------------------------------------------------------------------
+// Without the schemas: where a new element goes, what is refused, what a
+// save keeps.
+
+class XmlCreatedElementsTest : public fixture::XmlStoreTest {
+ protected:
+  void SetUp() override { Init(); }
+  // The names of the element's children, in order.
+  static std::string Children(pugi::xml_node element) {
+    std::string names;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+      if (child.type() == pugi::node_element) names += std::string(names.empty() ? "" : " ") + child.name();
+    return names;
+  }
+};
+
+TEST_F(XmlCreatedElementsTest, AbsentElementLandsBeforeALaterSiblingAndPresentOnesStay) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  const int t14 = XmlSetRecordField(14, -1, 13, "", "1");  // the finger position makes the image element
+  ASSERT_GE(t14, 0);
+  pugi::xml_node record = Root().last_child();
+  pugi::xml_node image = record.child("biom:FingerImpressionImage");
+  ASSERT_TRUE(image);
+  // Later siblings first, then earlier ones: each lands before them.
+  EXPECT_EQ(XmlSetRecordField(14, t14, 6, "", "40"), t14);            // HLL
+  EXPECT_EQ(XmlSetRecordField(14, t14, 11, "", "WSQ20"), t14);        // compression, before HLL
+  EXPECT_EQ(XmlSetRecordField(14, t14, 994, "", "f.wsq"), t14);       // inside the image element
+  EXPECT_EQ(XmlSetRecordField(14, t14, 3, "", "0"), t14);             // impression, before the position
+  EXPECT_EQ(Children(image),
+            "biom:SourceExternalFileReferenceText biom:ImageCompressionAlgorithmText "
+            "biom:ImageHorizontalLineLengthPixelQuantity biom:FingerprintImageImpressionCaptureCategoryCode "
+            "biom:FingerPositionCode");
+  // An element already there is edited where it is, even out of order.
+  pugi::xml_node hll = image.child("biom:ImageHorizontalLineLengthPixelQuantity");
+  image.prepend_move(hll);
+  EXPECT_EQ(XmlSetRecordField(14, t14, 6, "", "41"), t14);
+  EXPECT_EQ(image.first_child(), hll);
+  EXPECT_STREQ(hll.child_value(), "41");
+  // Type-1: the destination goes before the date the new transaction holds
+  // after it, and the control number after both.
+  EXPECT_EQ(XmlSetRecordField(1, 0, 9, "", "TCN"), 0);
+  EXPECT_EQ(XmlSetRecordField(1, 0, 7, "", "DAI"), 0);
+  pugi::xml_node transaction = Root().child("itl:PackageInformationRecord").child("biom:Transaction");
+  EXPECT_EQ(Children(transaction).rfind("biom:TransactionDate biom:TransactionDestinationOrganization "
+                                        "biom:TransactionUTCDate biom:TransactionControlIdentification ",
+                                        0),
+            0u)
+      << Children(transaction);
+  // A new Type-2 record goes before the data records, with the INT-I
+  // substitute of the abstract detail under the published namespace.
+  const int t2 = XmlSetRecordField(2, -1, 9, "", "M1");
+  ASSERT_GE(t2, 0);
+  EXPECT_EQ(Children(Root()), "itl:PackageInformationRecord itl:PackageDescriptiveTextRecord itl:PackageFingerprintImageRecord");
+  EXPECT_TRUE(Root().child("itl:PackageDescriptiveTextRecord").first_element_by_path(
+      "itl:UserDefinedDescriptiveDetail/int-i:DomainDefinedDescriptiveDetail/int-i:RecordMetadata"));
+  EXPECT_STREQ(Root().attribute("xmlns:int-i").value(), "http://interpol.gov/int-i/1.0");
+  EXPECT_EQ(XmlSetRecordField(2, t2, 9, "", "M2"), t2);  // found again, edited in place
+  EXPECT_EQ(Saved().find("itl:DomainDefinedDescriptiveDetail"), std::string::npos);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+TEST_F(XmlCreatedElementsTest, RefusalsLeaveTheDocumentByteIdentical) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  const std::vector<uint8_t> bytes = {1, 2, 3, 4};
+  fixture::TempDir dir;
+  const std::string file = dir.File("f.png");
+  fixture::WriteFile(file, std::string(bytes.begin(), bytes.end()));
+  const int t2 = XmlSetRecordField(2, -1, 9, "", "M");
+  ASSERT_GE(t2, 0);
+  struct Refusal {
+    const char* what;
+    std::function<bool()> call;  // true: refused
+    const char* message;         // the message names this
+  };
+  const Refusal refusals[] = {
+      {"Type-3 image", [&] { return !XmlPutBinaryData(3, -1, bytes.data(), 4, "", 0, 8, 8).ok(); }, "Type-3"},
+      {"Type-5 file", [&] { return !XmlInsertImageFile(5, -1, file).ok(); }, "Type-5"},
+      {"Type-6 record", [&] { int idc = -1; return !XmlCreateRecordElement(6, idc); }, "Type-6"},
+      {"Type-6 field", [&] { return XmlSetRecordField(6, -1, 3, "", "1") == 0; }, "Type-6"},
+      {"unknown field", [&] { return XmlSetRecordField(2, t2, 0, "", "x") == 0; }, "field 0"},
+      {"unknown mnemonic", [&] { return XmlSetRecordField(1, 0, -5, "XYZ", "x") == 0; }, "(XYZ)"},
+      {"last record", [&] { return XmlDeleteRecord(2, t2) == kNothingDeleted; }, "only record besides Type-1"},
+  };
+  const std::string before = Saved();
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.what);
+    messages.clear();
+    EXPECT_TRUE(r.call());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(r.message), std::string::npos) << messages[0];
+    EXPECT_EQ(Saved(), before);
+  }
+  // With a second record, one of them goes.
+  const int t8 = XmlSetRecordField(8, -1, 3, "", "0");
+  EXPECT_EQ(XmlDeleteRecord(2, t2), kRecordDeleted);
+  EXPECT_EQ(XmlDeleteRecord(8, t8), kNothingDeleted);
+}
+
+// Data and file references that earlier documents keep where the schemas
+// do not put them still read; a new image leaves one image, where the
+// schemas put it.
+TEST_F(XmlCreatedElementsTest, EarlierPlacesStillReadAndANewImageReplacesThem) {
+  using fixture::Xml;
+  const std::string old_data = Xml("nc:BinaryBase64Object", "AQID");  // 3 bytes
+  ASSERT_TRUE(fixture::OpenXml(fixture::XmlPackage(
+      Xml("itl:PackageInformationRecord", Xml("biom:RecordCategoryCode", "1")) +
+      Xml("itl:PackageNonPhotographicImageryRecord",
+          fixture::XmlRecordHeader("22", "1") + Xml("biom:NonPhotographicImageryDetail", old_data)) +
+      Xml("itl:PackageVoiceDataRecord", fixture::XmlRecordHeader("11", "2") + Xml("biom:SourceRepresentation", old_data)) +
+      Xml("itl:PackageFingerprintImageRecord",
+          fixture::XmlRecordHeader("14", "3") + Xml("biom:SourceExternalFileReferenceText", "old.wsq") +
+          Xml("biom:FingerImpressionImage", old_data)))));
+  for (auto [type, idc] : {std::pair{22, 1}, std::pair{11, 2}, std::pair{14, 3}})
+    EXPECT_EQ(Record(type, idc)->image_length, 3) << type;
+  EXPECT_EQ(Record(14, 3)->field_table.Value(994), "old.wsq");
+  auto old_images = [this] {
+    const std::string text = Saved();
+    size_t n = 0;
+    for (size_t at = text.find(">AQID<"); at != std::string::npos; at = text.find(">AQID<", at + 1)) ++n;
+    return n;
+  };
+  const uint8_t bytes[] = {1, 2, 3, 4, 5};
+  size_t left = 3;
+  for (auto [type, idc] : {std::pair{22, 1}, std::pair{11, 2}}) {
+    SCOPED_TRACE(type);
+    ASSERT_TRUE(XmlPutBinaryData(type, idc, bytes, 5, "", 0, 0, 0).ok()) << S().last_error;
+    EXPECT_EQ(Record(type, idc)->image_length, 5);
+    EXPECT_EQ(old_images(), --left);  // the old data went
+  }
+  // The reference set anew goes into the image element, and is the one read.
+  EXPECT_EQ(XmlSetRecordField(14, 3, 994, "", "new.wsq"), 3);
+  EXPECT_EQ(Record(14, 3)->field_table.Value(994), "new.wsq");
+  EXPECT_TRUE(Root().last_child().first_element_by_path("biom:FingerImpressionImage/biom:SourceExternalFileReferenceText"));
+}
+
+TEST_F(XmlCreatedElementsTest, CarriageReturnsAndBlanksSurviveSaveAndReopen) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  const int t2 = XmlSetRecordField(2, -1, 9, "", "a\r\nb\rc");
+  ASSERT_GE(t2, 0);
+  ASSERT_EQ(XmlSetRecordField(2, t2, 8, "", "   "), t2);
+  // A comment and CDATA keep their own carriage return, read as a line feed.
+  Root().append_child(pugi::node_comment).set_value("x\ry");
+  const std::string saved = Saved();
+  EXPECT_NE(saved.find("a&#13;\nb&#13;c"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<!--x\ry-->"), std::string::npos);
+  ASSERT_TRUE(fixture::OpenXml(saved));
+  const NistRecord* record = Record(2, t2);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->field_table.Value(9), "a\r\nb\rc");
+  EXPECT_EQ(record->field_table.Value(8), "   ");
+  std::string reread = saved;
+  reread.replace(reread.find("x\ry"), 3, "x\ny");  // a parser reads a comment's one as a line feed
+  EXPECT_EQ(Saved(), reread);
+}
+
+}  // namespace
