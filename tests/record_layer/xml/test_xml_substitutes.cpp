@@ -217,6 +217,8 @@ TEST_F(XmlSubstitutesTest, EditsGoIntoTheStandInsTheTransactionHolds) {
       {2, 0, 30, "NAM_NM4", "Byron", "NAM_NM4", "int-i:DomainDefinedDescriptiveDetail"},
       {2, 0, 90, "", "IRN-8", "IRN", "int-i:DomainDefinedDescriptiveDetail"},
       {14, 1, 6, "", "3", "HLL", "itl:FingerprintImage"},
+      // absent: created inside the stand-in at the place its sequence gives
+      {14, 1, 8, "", "1", "SLC", "itl:FingerprintImage"},
       {14, 1, 25, "ASEG_NOP", "3", "ASEG_NOP", "itl:PositionPolygonVertexQuantity"},
       {14, 1, 25, "ASEG_HPO", list, "ASEG_HPO", "itl:FingerprintImageSegmentPositionPolygon"},
   };
