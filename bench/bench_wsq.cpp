@@ -29,39 +29,10 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/support/heap_counter.h"
 #include "image_codecs/wsq.h"
 #include "support/synthetic_images.h"
 
-// ---- Heap accounting: every operator new of the process is counted -----------------------------
-namespace {
-std::atomic<int64_t> heap_now{0};
-std::atomic<int64_t> heap_peak{0};
-constexpr size_t kHeader = 16;
-
-void* counted_alloc(size_t n) {
-  void* p = std::malloc(n + kHeader);
-  if (!p) throw std::bad_alloc();
-  *static_cast<size_t*>(p) = n;
-  const int64_t now = heap_now.fetch_add(static_cast<int64_t>(n)) + static_cast<int64_t>(n);
-  int64_t peak = heap_peak.load();
-  while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
-  }
-  return static_cast<char*>(p) + kHeader;
-}
-void counted_free(void* p) {
-  if (!p) return;
-  char* base = static_cast<char*>(p) - kHeader;
-  heap_now.fetch_sub(static_cast<int64_t>(*reinterpret_cast<size_t*>(base)));
-  std::free(base);
-}
-}  // namespace
-
-void* operator new(size_t n) { return counted_alloc(n); }
-void* operator new[](size_t n) { return counted_alloc(n); }
-void operator delete(void* p) noexcept { counted_free(p); }
-void operator delete[](void* p) noexcept { counted_free(p); }
-void operator delete(void* p, size_t) noexcept { counted_free(p); }
-void operator delete[](void* p, size_t) noexcept { counted_free(p); }
 
 namespace {
 using Bytes = std::vector<uint8_t>;
@@ -250,12 +221,12 @@ void BM_WsqDecode(benchmark::State& st) {
   const Bytes s = wsq_encode(c.px, c.w, c.h, c.rate);
   double peak_per_px = 0.0;
   for (auto _ : st) {
-    const int64_t base = heap_now.load();
-    heap_peak.store(base);
+    const int64_t base = static_cast<int64_t>(fixture::HeapLive());
+    fixture::ResetHeapPeak();
     codec::wsq_image img;
     if (codec::wsq_decode_mem(img, s) != 0) std::abort();
     // The float image (4 B/px) lives beside everything operator new hands out.
-    peak_per_px = static_cast<double>(heap_peak.load() - base) / (c.w * static_cast<double>(c.h)) + 4.0;
+    peak_per_px = static_cast<double>(static_cast<int64_t>(fixture::HeapPeak()) - base) / (c.w * static_cast<double>(c.h)) + 4.0;
     benchmark::DoNotOptimize(img.pixels.data());
   }
   report(st, c, s.size());
