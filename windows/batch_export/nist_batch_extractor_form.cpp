@@ -18,6 +18,7 @@
 #include "record_layer/batch_export_messages.h"
 #include "record_layer/report_error.h"
 #include "record_layer/transaction_file.h"
+#include "windows/common/batch_failures.h"
 #include "windows/common/record_type_items.h"
 #include "windows/common/ui_services.h"
 
@@ -314,8 +315,7 @@ void TNISTbatchExtractorForm::RunExport(const QString& input, const QString& out
       if (sink.previous) sink.previous(message);
       return;
     }
-    const bool named = current_file.empty() || message.find(current_file) != std::string::npos;
-    failures.push_back(named ? message : current_file + ":\n" + message);
+    failures.push_back(windows::NamedByFile(current_file, message));
   });
 
   nist::BatchExportCallbacks callbacks;
@@ -337,11 +337,8 @@ void TNISTbatchExtractorForm::RunExport(const QString& input, const QString& out
   if (!last_summary_.stopped && !stop_conversion_) ShowProgress(100);
   sink.Restore();
   if (failures.empty()) return;
-  constexpr size_t kShown = 20;  // a box the screen can hold
-  std::string text = "Files that failed: " + std::to_string(last_summary_.files_failed) + " of " +
-                     std::to_string(last_summary_.files_found) + "\n";
-  for (size_t i = 0; i < failures.size() && i < kShown; ++i) text += "\n" + failures[i] + "\n";
-  if (failures.size() > kShown) text += "\n... and " + std::to_string(failures.size() - kShown) + " more messages.";
+  const std::string text =
+      windows::BatchFailuresText(last_summary_.files_failed, last_summary_.files_found, failures);
   windows::Ui().ShowMessage(this, QStringLiteral("NIST batch extractor"), QString::fromStdString(text),
                             windows::DialogKind::Error, windows::Buttons::Ok);
 }

@@ -13,7 +13,13 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "display/batch_conversion.h"
+#include "windows/common/batch_failures.h"
 #include "windows/common/handler_guard.h"
 #include "windows/common/ui_services.h"
 #include "windows/viewer/lumatrel_main_form.h"
@@ -30,6 +36,63 @@ QString WithTrailingSlash(QString path) {
 }
 
 QIcon FolderIcon() { return QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon); }
+
+// Stands in front of the window's services while a run converts files: a
+// message with only an OK button is kept, named by its file, for one box at
+// the run's end; questions, choosers and links go through as before.
+class KeptFileMessages final : public windows::UiServices {
+ public:
+  std::unique_ptr<windows::UiServices> shown;
+  bool keeping = false;  // from the first file on
+  std::string file;      // the file being opened or saved
+  std::vector<std::string> kept;
+
+  windows::Answer ShowMessage(QWidget* parent, const QString& title, const QString& text, windows::DialogKind kind,
+                              windows::Buttons buttons) override {
+    if (!keeping || buttons != windows::Buttons::Ok) return shown->ShowMessage(parent, title, text, kind, buttons);
+    kept.push_back(windows::NamedByFile(file, text.toStdString()));
+    return windows::Answer::Ok;
+  }
+  std::optional<windows::FileChoice> ChooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
+                                                    int filter_index) override {
+    return shown->ChooseOpenFile(parent, title, filter, filter_index);
+  }
+  std::optional<windows::FileChoice> ChooseSaveFile(QWidget* parent, const QString& title, const QString& filter,
+                                                    int filter_index, const QString& file_name) override {
+    return shown->ChooseSaveFile(parent, title, filter, filter_index, file_name);
+  }
+  std::optional<QString> ChooseDirectory(QWidget* parent, const QString& title, const QString& start) override {
+    return shown->ChooseDirectory(parent, title, start);
+  }
+  bool OpenUrl(const QString& url) override { return shown->OpenUrl(url); }
+};
+
+// Installs KeptFileMessages for its lifetime and puts the services back after.
+class KeptFileMessagesScope {
+ public:
+  KeptFileMessagesScope() {
+    auto mine = std::make_unique<KeptFileMessages>();
+    messages_ = mine.get();
+    messages_->shown = windows::SetUiServices(std::move(mine));
+  }
+  ~KeptFileMessagesScope() { Restore(); }
+  KeptFileMessagesScope(const KeptFileMessagesScope&) = delete;
+  KeptFileMessagesScope& operator=(const KeptFileMessagesScope&) = delete;
+  KeptFileMessages& operator*() { return *messages_; }
+  KeptFileMessages* operator->() { return messages_; }
+  // The kept messages; the window's own services are back after it.
+  std::vector<std::string> Restore() {
+    if (!messages_) return {};
+    KeptFileMessages* mine = std::exchange(messages_, nullptr);
+    std::vector<std::string> kept = std::move(mine->kept);
+    // What comes back is this scope's stand-in, deleted here.
+    const auto stand_in = windows::SetUiServices(std::move(mine->shown));
+    return kept;
+  }
+
+ private:
+  KeptFileMessages* messages_ = nullptr;
+};
 
 }  // namespace
 
@@ -223,25 +286,35 @@ void TLumatrelMainForm::StartBatchConversionButtonClick() {
                                       output_extensions_.value(output_index).toStdString()};
 
   viewer::WsqValues wsq_values;
+  KeptFileMessagesScope messages;
   display::BatchHooks hooks;
   hooks.report = [this](const std::string& message) {
     windows::Ui().ShowMessage(this, QString::fromLatin1(kCaption), QString::fromStdString(message),
                               windows::DialogKind::Information, windows::Buttons::Ok);
   };
   hooks.before_first_file = [&] {
-    if (!wsq_output) return;
-    ShowWSQpropertiesForm();
-    wsq_values = viewer::WsqValuesFromTexts(wsq_properties_form_->BitrateEdit()->text(),
-                                            wsq_properties_form_->PpiEdit()->text(),
-                                            wsq_properties_form_->CommentEdit()->text());
-    wsq_values.refusals.clear();
+    if (wsq_output) {
+      ShowWSQpropertiesForm();
+      wsq_values = viewer::WsqValuesFromTexts(wsq_properties_form_->BitrateEdit()->text(),
+                                              wsq_properties_form_->PpiEdit()->text(),
+                                              wsq_properties_form_->CommentEdit()->text());
+      wsq_values.refusals.clear();
+    }
+    messages->keeping = true;  // the settings' own messages were shown at once
   };
-  hooks.open = [this](const std::string& input) { return OpenFile(QString::fromStdString(input)); };
+  hooks.open = [&](const std::string& input) {
+    messages->file = input;
+    const bool opened = OpenFile(QString::fromStdString(input));
+    if (!opened) messages->file.clear();
+    return opened;
+  };
   hooks.save = [&](const std::string& output) {
     // An opened WSQ file puts its own resolution and comment into the
     // library; the values chosen at Start hold for every file.
     if (wsq_output) viewer::ApplyWsqValues(wsq_values);
-    return SaveFile(QString::fromStdString(output), output_index + 1);
+    const bool saved = SaveFile(QString::fromStdString(output), output_index + 1);
+    messages->file.clear();
+    return saved;
   };
   hooks.progress = [this](int percent, const std::string& extension) {
     progress_bar_->setValue(percent);
@@ -251,8 +324,15 @@ void TLumatrelMainForm::StartBatchConversionButtonClick() {
   hooks.stop_requested = [this] { return batch_stop_requested_; };
 
   const display::BatchResult result = display::RunBatchConversion(request, hooks);
+  const std::vector<std::string> kept = messages.Restore();
   converted_file_count_ = result.converted;
   if (result.completed) converter_status_->showMessage(QString::fromStdString(display::CompletionText(result)));
+  if (!kept.empty())
+    windows::Ui().ShowMessage(
+        this, QString::fromLatin1(kCaption),
+        QString::fromStdString(windows::BatchFailuresText(result.failed + result.skipped,
+                                                          result.converted + result.failed + result.skipped, kept)),
+        windows::DialogKind::Error, windows::Buttons::Ok);
 }
 
 void TLumatrelMainForm::StopBatchConversionButtonClick() {

@@ -94,6 +94,33 @@ TEST_F(ConverterTest, RunOverATreeThroughTheWindow) {
   EXPECT_EQ(V().windowTitle(), QStringLiteral("Halvory Lumatrel"));
 }
 
+// Files that fail do not stop the run with a box each: their messages come
+// together in one box at the end, each naming its file.
+TEST_F(ConverterTest, FailuresAreShownTogetherAtTheEndEachByName) {
+  const fs::path in = fs::path(dir_.path()) / "in", out = fs::path(dir_.path()) / "out";
+  WritePng(in / "a.png", 8, 8, 1);
+  fixture::WriteFile((in / "bad.png").string(), "not a png");
+  fixture::WriteFile((in / "sub" / "worse.png").string(), "nor this");
+  fs::create_directories(out);
+  V().findChild<QAction*>("MenuFileConverter")->trigger();
+  Tick(5);  // PNG
+  Prepare(in, out, 1);  // BMP
+  Button("StartBatchConversionButton")->click();
+
+  EXPECT_TRUE(fs::exists(out / "a.bmp"));
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  const QString text = ui_->messages[0].text;
+  EXPECT_TRUE(text.startsWith(QStringLiteral("Files that failed: 2 of 3\n"))) << text.toStdString();
+  for (const fs::path& bad : {in / "bad.png", in / "sub" / "worse.png"})
+    EXPECT_TRUE(text.contains(QString::fromStdString(bad.string() + ":\n"))) << bad;
+  EXPECT_EQ(ui_->messages[0].kind, windows::DialogKind::Error);
+  // The window's own services are back: a later message shows at once.
+  windows::Ui().ShowMessage(nullptr, QStringLiteral("t"), QStringLiteral("after"), windows::DialogKind::Information,
+                            windows::Buttons::Ok);
+  ASSERT_EQ(ui_->messages.size(), 2u);
+  EXPECT_EQ(ui_->messages[1].text, QStringLiteral("after"));
+}
+
 // The WSQ settings dialog is shown once at Start; every WSQ written carries
 // its values, also after an opened WSQ file has put its own into the library.
 TEST_F(ConverterTest, WsqOutputUsesTheDialogOnceForEveryFile) {
