@@ -2,7 +2,8 @@
 // as facts read off the sequences of the ANSI/NIST-ITL 2011 NIEM schemas and
 // the INT-I profile: one row per parent element, its children in order,
 // separated by blanks; "a|b" are alternatives at one position (a choice, or
-// an element and the members of its substitution group).
+// an element and the members of its substitution group); "=image" stands for
+// the image sequence that the image elements extend.
 #include "record_layer/xml/child_order.h"
 
 #include <algorithm>
@@ -20,65 +21,186 @@ struct ChildOrder {
 };
 
 // clang-format off
+// Sequences that several elements share (elements of one type), named
+// after the first element that has them.
+constexpr std::string_view kIdentificationChildren =
+    "nc:IdentificationID";
+constexpr std::string_view kDateChildren =
+    "nc:DateRepresentation|nc:Date|nc:DateTime";
+constexpr std::string_view kOrganizationChildren =
+    "nc:OrganizationIdentification nc:OrganizationName";
+constexpr std::string_view kContextAudioChildren =
+    "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText biom:BiometricCaptureDetail "
+    "biom:TimeSegment";
+constexpr std::string_view kContextImageChildren =
+    "=image biom:ImageSegment";
+constexpr std::string_view kContextVideoChildren =
+    "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText biom:BiometricCaptureDetail "
+    "biom:ImageSegment biom:TimeSegment";
+constexpr std::string_view kDNAElectropherogramChildren =
+    "biom:DNAElectropherogramIdentification biom:DNAElectropherogramFileStorageText "
+    "biom:DNAElectropherogramDataDescriptionText biom:DNAElectropherogramBinaryObject "
+    "biom:DNAElectropherogramScreenshotImage";
+constexpr std::string_view kImageChildren =
+    "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
+    "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
+    "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
+    "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|biom:ImageCompressionAlgorithmText "
+    "biom:ImageHorizontalLineLengthPixelQuantity biom:ImageHorizontalPixelDensityValue "
+    "biom:ImageQuality biom:ImageScaleUnitsCode biom:ImageCategoryCode "
+    "biom:ImageVerticalLineLengthPixelQuantity biom:ImageVerticalPixelDensityValue "
+    "biom:ImageDistortion";
+constexpr std::string_view kDiscontinuityDiaryInformationChildren =
+    "biom:SegmentIdentifier biom:TrackChannelList biom:RelativeStartTime biom:RelativeEndTime "
+    "biom:DiaryCommentText";
+constexpr std::string_view kDiscontinuityInformationChildren =
+    "biom:ProcessingIndicatorCode biom:ProcessingAuthorityText biom:ProcessingCommentText";
+constexpr std::string_view kFaceImageChildren =
+    "=image biom:FaceImage3DPoseAngle "
+    "biom:FaceImageAcquisitionProfile|biom:FaceImageAcquisitionProfileCode biom:FaceImageAttribute "
+    "biom:FaceImageDescription|biom:FaceImageDescriptionCode|biom:FaceImageDescriptionText "
+    "biom:FaceImageEyeColorAttribute|biom:FaceImageEyeColorAttributeCode biom:FaceImageFeaturePoint "
+    "biom:FaceImageHairColorAttribute|biom:FaceImageHairColorAttributeCode "
+    "biom:FaceImagePoseOffsetAngleMeasure biom:FaceImageSubjectPose|biom:FaceImageSubjectPoseCode "
+    "biom:FaceImageAcquisitionSource|itl:FaceImageAcquisitionSource biom:FaceImageBoundingSquare "
+    "biom:FaceImageBoundary biom:FaceImageLightingArtifactsCode "
+    "biom:FaceImageFeaturePointTier|biom:FaceImageFeaturePointTierCode|biom:FaceImageFeaturePointTierNumeric "
+    "biom:FaceImage3DFeaturePoint biom:FaceImageContour biom:FaceImageOcclusion "
+    "biom:PhysicalFeatureReferenceIdentification biom:ImageTransformationCode "
+    "biom:SubjectExistentialDetails biom:PatternedInjuryDetail biom:PhysicalFeatureSize "
+    "biom:RulerScalePresenceInformation";
+constexpr std::string_view kFaceImageAcquisitionSourceChildren =
+    "biom:CaptureSource|biom:CaptureSourceCode "
+    "biom:CaptureSourceDescriptionText|itl:CaptureSourceDescriptionText";
+constexpr std::string_view kFingerImpressionImageChildren =
+    "=image "
+    "biom:FrictionRidgeImageImpressionCaptureCategory|biom:FingerprintImageImpressionCaptureCategoryCode|biom:FrictionRidgeImageImpressionCaptureCategoryCode "
+    "biom:FrictionRidgeCaptureTechnology biom:FingerPositionCode biom:FingerprintImageMajorCasePrint "
+    "biom:FingerprintImageFingerMissing|itl:FingerprintImageFingerMissing "
+    "biom:FingerprintImageSegmentPositionSquare|itl:FingerprintImageSegmentPositionSquare "
+    "biom:FingerprintImageNISTQuality biom:FingerprintImageSegmentationQuality "
+    "biom:FingerprintImageQuality|itl:FingerprintImageQuality "
+    "biom:FingerprintImageSegmentPositionPolygon|itl:FingerprintImageSegmentPositionPolygon "
+    "biom:FingerprintImageAcquisitionProfile|biom:FingerprintImageAcquisitionProfileCode "
+    "biom:FingerprintImageStitchedIndicator "
+    "biom:RulerScalePresenceInformationForm|biom:RulerScalePresenceInformation|biom:StandardFingerprintFormNumberText "
+    "biom:ResolutionMethodInformation biom:SubjectExistentialDetails";
+constexpr std::string_view kFingerprintImageFingerMissingChildren =
+    "biom:FingerPositionCode biom:FingerMissingCode|itl:FingerMissingCode";
+constexpr std::string_view kFingerprintImageQualityChildren =
+    "biom:FingerPositionCode biom:QualityAlgorithmProductIdentification "
+    "biom:QualityAlgorithmVendorIdentification|biom:QualityMeasureVendorIdentification "
+    "biom:QualityValue";
+constexpr std::string_view kFingerprintImageSegmentPositionPolygonChildren =
+    "biom:FingerPositionCode biom:PositionPolygonVertexQuantity|itl:PositionPolygonVertexQuantity "
+    "biom:PositionPolygonVertex|itl:PositionPolygonVertex";
+constexpr std::string_view kFingerprintImageSegmentPositionSquareChildren =
+    "biom:FingerPositionCode biom:PalmPositionCode biom:PlantarPositionCode "
+    "biom:SegmentBottomVerticalCoordinateValue biom:SegmentLeftHorizontalCoordinateValue "
+    "biom:SegmentRightHorizontalCoordinateValue biom:SegmentTopVerticalCoordinateValue";
+constexpr std::string_view kFingerprintPatternCoreLocationChildren =
+    "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue "
+    "biom:ImageLocationThetaAngleMeasure";
+constexpr std::string_view kImageFeatureVertexChildren =
+    "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue";
+constexpr std::string_view kImageQualityChildren =
+    "biom:QualityAlgorithmProductIdentification biom:QualityValue "
+    "biom:QualityAlgorithmVendorIdentification|biom:QualityMeasureVendorIdentification";
+constexpr std::string_view kImageSegmentPolygonChildren =
+    "biom:ImageSegmentVertex";
+constexpr std::string_view kImageSegmentVertexChildren =
+    "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure";
+constexpr std::string_view kIrisImageChildren =
+    "=image biom:IrisEyePosition|biom:IrisEyePositionCode biom:IrisEyeRotationAngleText "
+    "biom:IrisEyeRotationUncertaintyValueText biom:IrisImageCapture biom:IrisEyeColorAttributeCode "
+    "biom:IrisImageAcquisitionLightingSpectrum "
+    "biom:IrisDiameterPixelQuantity|itl:IrisDiameterPixelQuantity biom:IrisImageMissingReasonCode "
+    "biom:IrisImageAcquisitionProfile|biom:IrisImageAcquisitionProfileCode "
+    "biom:IrisImageStorageFormatCode biom:IrisImageIrisPupilBoundary "
+    "biom:IrisImageIrisScleraBoundary biom:IrisImageIrisUpperEyelidBoundary "
+    "biom:IrisImageIrisLowerEyelidBoundary biom:IrisImageOcclusion biom:IrisImageRangeMeasure "
+    "biom:IrisImageGazeAngleMeasure";
+constexpr std::string_view kIrisImageIrisLowerEyelidBoundaryChildren =
+    "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex";
+constexpr std::string_view kLowerLipCharacterizationCodeListChildren =
+    "biom:LipCharacterizationCode";
+constexpr std::string_view kMouthDataADAReferenceCodeListChildren =
+    "biom:ADAReferenceCodeText";
+constexpr std::string_view kOriginalDentalEncodingSystemInformationChildren =
+    "biom:SystemNameCode biom:SystemVersionText biom:ToothPermanenceCategoryCode "
+    "biom:RestorationDataGranularityCode biom:MorphologyPositionalNumberingCode";
+constexpr std::string_view kOtherContentDiaryInformationChildren =
+    "biom:SegmentIdentifier biom:TrackChannelList biom:RelativeStartTime biom:RelativeEndTime "
+    "biom:DiaryCommentText biom:DiaryTaggedDate biom:TagStartDateTime biom:TagEndDateTime "
+    "biom:OriginalRecordingDate biom:SegmentRecordingStartDateTime biom:SegmentRecordingEndDateTime "
+    "biom:TimeSourceDescriptionText biom:TimeCommentText";
+constexpr std::string_view kOtherContentInformationChildren =
+    "biom:DiarizationIndicatorCode biom:ProcessingAuthorityText biom:ProcessingCommentText";
+constexpr std::string_view kPalmprintImageChildren =
+    "=image "
+    "biom:FrictionRidgeImageImpressionCaptureCategory|biom:FingerprintImageImpressionCaptureCategoryCode|biom:FrictionRidgeImageImpressionCaptureCategoryCode "
+    "biom:FrictionRidgeCaptureTechnology biom:PalmPosition|biom:PalmPositionCode "
+    "biom:PalmprintImageMissingArea biom:PalmprintImageQuality|itl:PalmprintImageQuality "
+    "biom:PalmPrintImageAcquisitionProfileCode "
+    "biom:RulerScalePresenceInformationForm|biom:RulerScalePresenceInformation|biom:StandardFingerprintFormNumberText "
+    "biom:ResolutionMethodInformation";
+constexpr std::string_view kPalmprintImageQualityChildren =
+    "biom:PalmPosition|biom:PalmPositionCode biom:QualityAlgorithmProductIdentification "
+    "biom:QualityAlgorithmVendorIdentification|biom:QualityMeasureVendorIdentification "
+    "biom:QualityValue";
+constexpr std::string_view kSegmentIdentifierListChildren =
+    "biom:SegmentIdentifier";
+constexpr std::string_view kSpeakerTrackListChildren =
+    "biom:TrackID";
+constexpr std::string_view kArrestLocationChildren =
+    "nc:LocationAddress";
+constexpr std::string_view kMiscellaneousIdentificationID1Children =
+    "int-i:MiscIDType nc:IdentificationID";
+constexpr std::string_view kNationalBusinessReferenceChildren =
+    "int-i:LocationCountryISO3166Alpha3Code nc:IdentificationID";
+constexpr std::string_view kOffenceDateTimeRangeChildren =
+    "nc:StartDate nc:EndDate";
+constexpr std::string_view kPersonFatherChildren =
+    "nc:PersonNamePrefixText nc:PersonGivenName nc:PersonMiddleName nc:PersonSurName "
+    "nc:PersonNameSuffixText nc:PersonMaidenName int-i:PersonExtendedName";
+constexpr std::string_view kTransactionDestinationOrganizationChildren =
+    "nc:OrganizationIdentification nc:OrganizationName int-i:LocationCountryISO3166Alpha3Code";
+
 constexpr ChildOrder kChildOrder[] = {
-  {"biom:ApplicationProfileVersionIdentification",
-   "nc:IdentificationID"},
+  {"biom:ApplicationProfileVersionIdentification", kIdentificationChildren},
   {"biom:AssociatedContext",
    "biom:ContextIdentification biom:ImageSegmentIdentification|biom:BiometricSegmentIdentification"},
-  {"biom:AssuranceAuditRevisionIdentification",
-   "nc:IdentificationID"},
-  {"biom:AssuranceDateTime",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"biom:AssuranceFormatIdentification",
-   "nc:IdentificationID"},
-  {"biom:AssuranceFormatOwnerIdentification",
-   "nc:IdentificationID"},
+  {"biom:AssuranceAuditRevisionIdentification", kIdentificationChildren},
+  {"biom:AssuranceDateTime", kDateChildren},
+  {"biom:AssuranceFormatIdentification", kIdentificationChildren},
+  {"biom:AssuranceFormatOwnerIdentification", kIdentificationChildren},
   {"biom:AssuranceLogEntry",
    "biom:AssuranceLogEventCode biom:AssuranceLogEventReasonText biom:AssuranceLogEventLocationText "
    "biom:AssuranceLogAgentText biom:AssuranceLogEventOriginalValueText"},
-  {"biom:AssuranceOrganization",
-   "nc:OrganizationIdentification nc:OrganizationName"},
+  {"biom:AssuranceOrganization", kOrganizationChildren},
   {"biom:AudioSourceRecorder",
    "biom:CaptureDeviceDescriptionText biom:CaptureDeviceMakeText biom:CaptureDeviceModelText "
    "biom:CaptureDeviceSerialNumberText"},
   {"biom:BiometricCaptureDetail",
-   "biom:CaptureLocation biom:CaptureUTCDateTime biom:CaptureDate biom:ImageCaptureDateEstimateRange "
-   "biom:CaptureDeviceIdentification biom:CaptureDeviceMakeText biom:CaptureDeviceModelText "
-   "biom:CaptureDeviceSerialNumberText biom:CaptureOrganization"},
-  {"biom:BiometricSegmentIdentification",
-   "nc:IdentificationID"},
-  {"biom:CBEFFFormatCategoryIdentification",
-   "nc:IdentificationID"},
-  {"biom:CBEFFFormatOwnerIdentification",
-   "nc:IdentificationID"},
+   "biom:CaptureLocation biom:CaptureUTCDateTime biom:CaptureDate "
+   "biom:ImageCaptureDateEstimateRange biom:CaptureDeviceIdentification biom:CaptureDeviceMakeText "
+   "biom:CaptureDeviceModelText biom:CaptureDeviceSerialNumberText biom:CaptureOrganization"},
+  {"biom:BiometricSegmentIdentification", kIdentificationChildren},
+  {"biom:CBEFFFormatCategoryIdentification", kIdentificationChildren},
+  {"biom:CBEFFFormatOwnerIdentification", kIdentificationChildren},
   {"biom:CBEFFImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:CBEFFFormatOwnerIdentification "
-   "biom:CBEFFFormatCategoryIdentification biom:CBEFFVersionIdentification biom:CBEFFCategoryCode"},
-  {"biom:CBEFFProductIdentification",
-   "nc:IdentificationID"},
-  {"biom:CBEFFVersionIdentification",
-   "nc:IdentificationID"},
-  {"biom:CaptureDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"biom:CaptureDeviceIdentification",
-   "nc:IdentificationID"},
-  {"biom:CaptureIdentification",
-   "nc:IdentificationID"},
+   "=image biom:CBEFFFormatOwnerIdentification biom:CBEFFFormatCategoryIdentification "
+   "biom:CBEFFVersionIdentification biom:CBEFFCategoryCode"},
+  {"biom:CBEFFProductIdentification", kIdentificationChildren},
+  {"biom:CBEFFVersionIdentification", kIdentificationChildren},
+  {"biom:CaptureDate", kDateChildren},
+  {"biom:CaptureDeviceIdentification", kIdentificationChildren},
+  {"biom:CaptureIdentification", kIdentificationChildren},
   {"biom:CaptureLocation",
    "nc:LocationAddress biom:LocationAlternateGeographicSystemValue"},
-  {"biom:CaptureOrganization",
-   "nc:OrganizationIdentification nc:OrganizationName"},
-  {"biom:CaptureUTCDateTime",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"biom:CharacterSetVersionIdentification",
-   "nc:IdentificationID"},
+  {"biom:CaptureOrganization", kOrganizationChildren},
+  {"biom:CaptureUTCDateTime", kDateChildren},
+  {"biom:CharacterSetVersionIdentification", kIdentificationChildren},
   {"biom:CheiloscopicImageInformation",
    "biom:LipPrintWidth biom:LipPrintHeight biom:PhiltrumWidth biom:PhiltrumHeight "
    "biom:UpperLipCharacterizationCodeList biom:LowerLipCharacterizationCodeList "
@@ -93,74 +215,37 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:CodecCommentText"},
   {"biom:ContentRecordSummary",
    "biom:ImageReferenceIdentification biom:RecordCategoryCode"},
-  {"biom:ContextAudio",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText biom:BiometricCaptureDetail "
-   "biom:TimeSegment"},
+  {"biom:ContextAudio", kContextAudioChildren},
   {"biom:ContextFileFormat",
    "biom:ContextFileCategoryText biom:ContextFileDecodingInstructionsText"},
-  {"biom:ContextIdentification",
-   "nc:IdentificationID"},
-  {"biom:ContextImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:ImageSegment"},
-  {"biom:ContextVideo",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText biom:BiometricCaptureDetail "
-   "biom:ImageSegment biom:TimeSegment"},
-  {"biom:DNABatchIdentification",
-   "nc:IdentificationID"},
+  {"biom:ContextIdentification", kIdentificationChildren},
+  {"biom:ContextImage", kContextImageChildren},
+  {"biom:ContextVideo", kContextVideoChildren},
+  {"biom:DNABatchIdentification", kIdentificationChildren},
   {"biom:DNADonor",
-   "nc:PersonBirthDate nc:PersonBirthLocation nc:PersonCitizenship|"
-   "nc:PersonCitizenshipISO3166Alpha3Code nc:PersonName|int-i:PersonName biom:DNADonorCategoryCode "
-   "biom:DNADonorLastContactDate biom:DNADonorDentalRecordsAvailableCode "
+   "nc:PersonBirthDate nc:PersonBirthLocation "
+   "nc:PersonCitizenship|nc:PersonCitizenshipISO3166Alpha3Code nc:PersonName|int-i:PersonName "
+   "biom:DNADonorCategoryCode biom:DNADonorLastContactDate biom:DNADonorDentalRecordsAvailableCode "
    "biom:DNADonorCollectionLocationDescriptionText biom:DNADonorStatusCode"},
-  {"biom:DNADonorLastContactDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"biom:DNAElectropherogram",
-   "biom:DNAElectropherogramIdentification biom:DNAElectropherogramFileStorageText "
-   "biom:DNAElectropherogramDataDescriptionText biom:DNAElectropherogramBinaryObject "
-   "biom:DNAElectropherogramScreenshotImage"},
-  {"biom:DNAElectropherogramIdentification",
-   "nc:IdentificationID"},
-  {"biom:DNAElectropherogramLadder",
-   "biom:DNAElectropherogramIdentification biom:DNAElectropherogramFileStorageText "
-   "biom:DNAElectropherogramDataDescriptionText biom:DNAElectropherogramBinaryObject "
-   "biom:DNAElectropherogramScreenshotImage"},
-  {"biom:DNAElectropherogramLadderIdentification",
-   "nc:IdentificationID"},
-  {"biom:DNAElectropherogramScreenshotImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion"},
+  {"biom:DNADonorLastContactDate", kDateChildren},
+  {"biom:DNAElectropherogram", kDNAElectropherogramChildren},
+  {"biom:DNAElectropherogramIdentification", kIdentificationChildren},
+  {"biom:DNAElectropherogramLadder", kDNAElectropherogramChildren},
+  {"biom:DNAElectropherogramLadderIdentification", kIdentificationChildren},
+  {"biom:DNAElectropherogramScreenshotImage", kImageChildren},
   {"biom:DNAGenotypeAllelePair",
    "biom:DNALocusIdentification biom:DNAGenotypeAllelePairText biom:DNAGenotypeWeightNumeric"},
   {"biom:DNAKit",
    "biom:DNAKitIdentification biom:DNAKitName biom:DNAKitManufacturerName biom:DNAKitDescriptionText"},
-  {"biom:DNAKitIdentification",
-   "nc:IdentificationID"},
+  {"biom:DNAKitIdentification", kIdentificationChildren},
   {"biom:DNALaboratory",
    "nc:OrganizationIdentification nc:OrganizationName biom:DNALaboratoryUnitCategoryCode "
    "biom:DNALaboratoryCategoryCode biom:DNALaboratoryAccreditation "
-   "biom:DNALaboratoryProcessingCountry|biom:DNALaboratoryProcessingCountryISO3166Alpha2Code|"
-   "biom:DNALaboratoryProcessingCountryISO3166Alpha3Code|"
-   "biom:DNALaboratoryProcessingCountryISO3166NumericCode|"
-   "biom:DNALaboratoryProcessingCountryGENCAlpha2Code|"
-   "biom:DNALaboratoryProcessingCountryGENCAlpha3Code|"
-   "biom:DNALaboratoryProcessingCountryGENCNumericCode biom:DNALaboratoryInternationalOrganizationName"},
+   "biom:DNALaboratoryProcessingCountry|biom:DNALaboratoryProcessingCountryISO3166Alpha2Code|biom:DNALaboratoryProcessingCountryISO3166Alpha3Code|biom:DNALaboratoryProcessingCountryISO3166NumericCode|biom:DNALaboratoryProcessingCountryGENCAlpha2Code|biom:DNALaboratoryProcessingCountryGENCAlpha3Code|biom:DNALaboratoryProcessingCountryGENCNumericCode "
+   "biom:DNALaboratoryInternationalOrganizationName"},
   {"biom:DNALaboratoryAccreditation",
    "biom:DNALaboratoryAccreditationLevelCode biom:DNALaboratoryAccreditationScopeCode"},
-  {"biom:DNALocusIdentification",
-   "nc:IdentificationID"},
+  {"biom:DNALocusIdentification", kIdentificationChildren},
   {"biom:DNAMitochondrialData",
    "biom:DNAMitoControlRegion1Text biom:DNAMitoControlRegion2Text biom:DNAMitoBaseStartNumeric "
    "biom:DNAMitoBaseEndNumeric biom:DNAMitoBaseAdenineQuantity biom:DNAMitoBaseGuanineQuantity "
@@ -170,23 +255,16 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:DNAPedigreeMemberStatusCode biom:DNAPedigreeSampleIdentification "
    "biom:DNAPedigreeFatherIdentification biom:DNAPedigreeMotherIdentification "
    "biom:DNAPedigreeCommentText"},
-  {"biom:DNAPedigreeFatherIdentification",
-   "nc:IdentificationID"},
-  {"biom:DNAPedigreeIdentification",
-   "nc:IdentificationID"},
-  {"biom:DNAPedigreeMemberIdentification",
-   "nc:IdentificationID"},
-  {"biom:DNAPedigreeMotherIdentification",
-   "nc:IdentificationID"},
-  {"biom:DNAPedigreeSampleIdentification",
-   "nc:IdentificationID"},
+  {"biom:DNAPedigreeFatherIdentification", kIdentificationChildren},
+  {"biom:DNAPedigreeIdentification", kIdentificationChildren},
+  {"biom:DNAPedigreeMemberIdentification", kIdentificationChildren},
+  {"biom:DNAPedigreeMotherIdentification", kIdentificationChildren},
+  {"biom:DNAPedigreeSampleIdentification", kIdentificationChildren},
   {"biom:DNAProfile",
    "biom:DNAProfileCategoryCode biom:DNAProfileResultCode biom:DNAProfileIdentification "
    "biom:DNAProfileSupplementalText biom:DNAProfileCommentText"},
-  {"biom:DNAProfileIdentification",
-   "nc:IdentificationID"},
-  {"biom:DNAProfileStorageDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
+  {"biom:DNAProfileIdentification", kIdentificationChildren},
+  {"biom:DNAProfileStorageDate", kDateChildren},
   {"biom:DNASTRProfile",
    "biom:DNASTRProfileCategoryCode biom:DNALocusIdentification biom:DNAAlleleIndicator "
    "biom:DNALocusAnalysisIndicator biom:DNAPreciseCallIndicator biom:DNAAlleleCall1Text "
@@ -208,8 +286,7 @@ constexpr ChildOrder kChildOrder[] = {
   {"biom:DentalRadiographImageInformation",
    "biom:RadiographSize biom:RadiographImageSeries biom:RadiographImageSeriesText "
    "biom:RadiographImageInformationText"},
-  {"biom:DentalStudyRecordingDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
+  {"biom:DentalStudyRecordingDate", kDateChildren},
   {"biom:DentalStudyToothImprintDetail",
    "biom:DentalStudyRecordingDate biom:DentalStudyRecordingDateEstimateRange "
    "biom:DentalStudyReferenceCode biom:DentalStudyAdditionalDescriptiveText"},
@@ -222,18 +299,13 @@ constexpr ChildOrder kChildOrder[] = {
   {"biom:DentalVisualImageDataInformation",
    "biom:DentalVisualImageCode biom:DentalVisualImageDescriptiveText "
    "biom:DentalVisualImageComparisonDescriptiveText"},
-  {"biom:DiaryTaggedDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
+  {"biom:DiaryTaggedDate", kDateChildren},
   {"biom:DigitalMediaContainer",
    "biom:DigitalMediaContainerFormatCode biom:DigitalMediaContainerExternalReferenceCodeText "
    "biom:AudioCommentText"},
-  {"biom:DiscontinuityDiaryInformation",
-   "biom:SegmentIdentifier biom:TrackChannelList biom:RelativeStartTime biom:RelativeEndTime "
-   "biom:DiaryCommentText"},
-  {"biom:DiscontinuityInformation",
-   "biom:ProcessingIndicatorCode biom:ProcessingAuthorityText biom:ProcessingCommentText"},
-  {"biom:DomainVersionNumberIdentification",
-   "nc:IdentificationID"},
+  {"biom:DiscontinuityDiaryInformation", kDiscontinuityDiaryInformationChildren},
+  {"biom:DiscontinuityInformation", kDiscontinuityInformationChildren},
+  {"biom:DomainVersionNumberIdentification", kIdentificationChildren},
   {"biom:EFSFeatureColor",
    "biom:FeatureColorFieldReferencedCode biom:FeatureColorFieldOccurenceReferenced "
    "biom:FeatureColorHexidecimalValue biom:FeatureColorCommentText"},
@@ -270,95 +342,43 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:MinutiaeFeatureCorrespondence biom:MinutiaeExaminerComparisonDetermination "
    "biom:FrictionRidgeImageRelativeRotation biom:FrictionRidgeSkeletonizedImageBinaryObject "
    "biom:MinutiaeImageRidgePathRepresentation biom:EFSTemporaryLine biom:EFSFeatureColor"},
-  {"biom:ExtendedFeatureSetProfileIdentification",
-   "nc:IdentificationID"},
-  {"biom:FaceImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:FaceImage3DPoseAngle "
-   "biom:FaceImageAcquisitionProfile|biom:FaceImageAcquisitionProfileCode biom:FaceImageAttribute "
-   "biom:FaceImageDescription|biom:FaceImageDescriptionCode|biom:FaceImageDescriptionText "
-   "biom:FaceImageEyeColorAttribute|biom:FaceImageEyeColorAttributeCode biom:FaceImageFeaturePoint "
-   "biom:FaceImageHairColorAttribute|biom:FaceImageHairColorAttributeCode "
-   "biom:FaceImagePoseOffsetAngleMeasure biom:FaceImageSubjectPose|biom:FaceImageSubjectPoseCode "
-   "biom:FaceImageAcquisitionSource|itl:FaceImageAcquisitionSource biom:FaceImageBoundingSquare "
-   "biom:FaceImageBoundary biom:FaceImageLightingArtifactsCode biom:FaceImageFeaturePointTier|"
-   "biom:FaceImageFeaturePointTierCode|biom:FaceImageFeaturePointTierNumeric "
-   "biom:FaceImage3DFeaturePoint biom:FaceImageContour biom:FaceImageOcclusion "
-   "biom:PhysicalFeatureReferenceIdentification biom:ImageTransformationCode "
-   "biom:SubjectExistentialDetails biom:PatternedInjuryDetail biom:PhysicalFeatureSize "
-   "biom:RulerScalePresenceInformation"},
+  {"biom:ExtendedFeatureSetProfileIdentification", kIdentificationChildren},
+  {"biom:FaceImage", kFaceImageChildren},
   {"biom:FaceImage3DFeaturePoint",
    "biom:FeaturePointHorizontalCoordinateValue biom:FeaturePointIdentification "
-   "biom:FeaturePointCategory|biom:FeaturePointCategoryCode biom:FeaturePointVerticalCoordinateValue "
-   "biom:FeaturePointZCoordinateValue"},
+   "biom:FeaturePointCategory|biom:FeaturePointCategoryCode "
+   "biom:FeaturePointVerticalCoordinateValue biom:FeaturePointZCoordinateValue"},
   {"biom:FaceImage3DPoseAngle",
    "biom:PosePitchAngleMeasure biom:PosePitchUncertaintyValue biom:PoseRollAngleMeasure "
    "biom:PoseRollUncertaintyValue biom:PoseYawAngleMeasure biom:PoseYawUncertaintyValue"},
-  {"biom:FaceImageAcquisitionSource",
-   "biom:CaptureSource|biom:CaptureSourceCode biom:CaptureSourceDescriptionText|"
-   "itl:CaptureSourceDescriptionText"},
+  {"biom:FaceImageAcquisitionSource", kFaceImageAcquisitionSourceChildren},
   {"biom:FaceImageAttribute",
    "biom:FaceImageAttributeCode biom:FaceImageAttributeText"},
   {"biom:FaceImageBoundary",
-   "biom:FaceImageBoundaryShapeCode biom:PositionPolygonVertexQuantity|"
-   "itl:PositionPolygonVertexQuantity biom:PositionPolygonVertex|itl:PositionPolygonVertex"},
+   "biom:FaceImageBoundaryShapeCode "
+   "biom:PositionPolygonVertexQuantity|itl:PositionPolygonVertexQuantity "
+   "biom:PositionPolygonVertex|itl:PositionPolygonVertex"},
   {"biom:FaceImageBoundingSquare",
    "biom:FaceImageBoundingCategoryCode biom:SegmentBottomVerticalCoordinateValue "
    "biom:SegmentLeftHorizontalCoordinateValue biom:SegmentRightHorizontalCoordinateValue "
    "biom:SegmentTopVerticalCoordinateValue"},
   {"biom:FaceImageContour",
-   "biom:FaceImageContourCategoryCode biom:PositionPolygonVertexQuantity|"
-   "itl:PositionPolygonVertexQuantity biom:PositionPolygonVertex|itl:PositionPolygonVertex"},
+   "biom:FaceImageContourCategoryCode "
+   "biom:PositionPolygonVertexQuantity|itl:PositionPolygonVertexQuantity "
+   "biom:PositionPolygonVertex|itl:PositionPolygonVertex"},
   {"biom:FaceImageFeaturePoint",
    "biom:FeaturePointHorizontalCoordinateValue biom:FeaturePointIdentification "
    "biom:FeaturePointCategory|biom:FeaturePointCategoryCode biom:FeaturePointVerticalCoordinateValue"},
   {"biom:FaceImageOcclusion",
    "biom:FaceImageOcclusionOpacityCode biom:FaceImageOcclusionCategoryCode "
-   "biom:PositionPolygonVertexQuantity|itl:PositionPolygonVertexQuantity biom:PositionPolygonVertex|"
-   "itl:PositionPolygonVertex"},
-  {"biom:FeaturePointIdentification",
-   "nc:IdentificationID"},
-  {"biom:FingerImpressionImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion "
-   "biom:FrictionRidgeImageImpressionCaptureCategory|"
-   "biom:FingerprintImageImpressionCaptureCategoryCode|"
-   "biom:FrictionRidgeImageImpressionCaptureCategoryCode biom:FrictionRidgeCaptureTechnology "
-   "biom:FingerPositionCode biom:FingerprintImageMajorCasePrint biom:FingerprintImageFingerMissing|"
-   "itl:FingerprintImageFingerMissing biom:FingerprintImageSegmentPositionSquare|"
-   "itl:FingerprintImageSegmentPositionSquare biom:FingerprintImageNISTQuality "
-   "biom:FingerprintImageSegmentationQuality biom:FingerprintImageQuality|itl:FingerprintImageQuality "
-   "biom:FingerprintImageSegmentPositionPolygon|itl:FingerprintImageSegmentPositionPolygon "
-   "biom:FingerprintImageAcquisitionProfile|biom:FingerprintImageAcquisitionProfileCode "
-   "biom:FingerprintImageStitchedIndicator biom:RulerScalePresenceInformationForm|"
-   "biom:RulerScalePresenceInformation|biom:StandardFingerprintFormNumberText "
-   "biom:ResolutionMethodInformation biom:SubjectExistentialDetails"},
+   "biom:PositionPolygonVertexQuantity|itl:PositionPolygonVertexQuantity "
+   "biom:PositionPolygonVertex|itl:PositionPolygonVertex"},
+  {"biom:FeaturePointIdentification", kIdentificationChildren},
+  {"biom:FingerImpressionImage", kFingerImpressionImageChildren},
   {"biom:FingerprintImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:FingerprintImagePosition "
-   "biom:FrictionRidgeImageImpressionCaptureCategory|"
-   "biom:FingerprintImageImpressionCaptureCategoryCode|"
-   "biom:FrictionRidgeImageImpressionCaptureCategoryCode"},
-  {"biom:FingerprintImageFingerMissing",
-   "biom:FingerPositionCode biom:FingerMissingCode|itl:FingerMissingCode"},
+   "=image biom:FingerprintImagePosition "
+   "biom:FrictionRidgeImageImpressionCaptureCategory|biom:FingerprintImageImpressionCaptureCategoryCode|biom:FrictionRidgeImageImpressionCaptureCategoryCode"},
+  {"biom:FingerprintImageFingerMissing", kFingerprintImageFingerMissingChildren},
   {"biom:FingerprintImageFingerprintOrientation",
    "biom:OrientationAngleValue biom:OrientationAngleUncertaintyValue"},
   {"biom:FingerprintImageMajorCasePrint",
@@ -367,45 +387,26 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:FingerPositionCode biom:NISTQualityMeasure"},
   {"biom:FingerprintImagePosition",
    "biom:FingerPositionCode"},
-  {"biom:FingerprintImageQuality",
-   "biom:FingerPositionCode biom:QualityAlgorithmProductIdentification "
-   "biom:QualityAlgorithmVendorIdentification|biom:QualityMeasureVendorIdentification "
-   "biom:QualityValue"},
-  {"biom:FingerprintImageSegmentPositionPolygon",
-   "biom:FingerPositionCode biom:PositionPolygonVertexQuantity|itl:PositionPolygonVertexQuantity "
-   "biom:PositionPolygonVertex|itl:PositionPolygonVertex"},
-  {"biom:FingerprintImageSegmentPositionSquare",
-   "biom:FingerPositionCode biom:PalmPositionCode biom:PlantarPositionCode "
-   "biom:SegmentBottomVerticalCoordinateValue biom:SegmentLeftHorizontalCoordinateValue "
-   "biom:SegmentRightHorizontalCoordinateValue biom:SegmentTopVerticalCoordinateValue"},
-  {"biom:FingerprintImageSegmentationQuality",
-   "biom:FingerPositionCode biom:QualityAlgorithmProductIdentification "
-   "biom:QualityAlgorithmVendorIdentification|biom:QualityMeasureVendorIdentification "
-   "biom:QualityValue"},
+  {"biom:FingerprintImageQuality", kFingerprintImageQualityChildren},
+  {"biom:FingerprintImageSegmentPositionPolygon", kFingerprintImageSegmentPositionPolygonChildren},
+  {"biom:FingerprintImageSegmentPositionSquare", kFingerprintImageSegmentPositionSquareChildren},
+  {"biom:FingerprintImageSegmentationQuality", kFingerprintImageQualityChildren},
   {"biom:FingerprintPatternClassification",
    "biom:FingerprintPatternGeneralClassCode biom:FingerprintPatternSubClassCode "
    "biom:FingerprintPatternWhorlDeltaRelationshipCode"},
-  {"biom:FingerprintPatternCoreLocation",
-   "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue "
-   "biom:ImageLocationThetaAngleMeasure"},
-  {"biom:FingerprintPatternDeltaLocation",
-   "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue "
-   "biom:ImageLocationThetaAngleMeasure"},
+  {"biom:FingerprintPatternCoreLocation", kFingerprintPatternCoreLocationChildren},
+  {"biom:FingerprintPatternDeltaLocation", kFingerprintPatternCoreLocationChildren},
   {"biom:ForensicDentalOralDetail",
-   "biom:DentalCaptureDetail biom:SourceExternalAnalogFileReferenceText|"
-   "biom:SourceExternalDigitalImageReferenceText biom:ForensicDentalSetting "
-   "biom:DentalSubjectInformation biom:OriginalDentalEncodingSystemInformation "
-   "biom:TransmittalDentalEncodingSystemInformation biom:DentalHistoryDataDetail biom:ToothDataDetail "
-   "biom:MouthDataDetail biom:DentalStudyToothImprintDetail biom:ForensicDentalCommentText"},
+   "biom:DentalCaptureDetail "
+   "biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalImageReferenceText "
+   "biom:ForensicDentalSetting biom:DentalSubjectInformation "
+   "biom:OriginalDentalEncodingSystemInformation biom:TransmittalDentalEncodingSystemInformation "
+   "biom:DentalHistoryDataDetail biom:ToothDataDetail biom:MouthDataDetail "
+   "biom:DentalStudyToothImprintDetail biom:ForensicDentalCommentText"},
   {"biom:ForensicDentalSetting",
    "biom:ForensicAnalystCategoryCode nc:OrganizationPrimaryContactInformation "
-   "nc:ContactInformationDescriptionText biom:SourceCountryCode|"
-   "biom:ForensicSourceCountryISO3166Alpha2Code|biom:ForensicSourceCountryISO3166Alpha3Code|"
-   "biom:ForensicSourceCountryISO3166NumericCode|biom:ForensicSourceCountryGENCAlpha2Code|"
-   "biom:ForensicSourceCountryGENCAlpha3Code|biom:ForensicSourceCountryGENCNumericCode|"
-   "biom:RecordingSourceCountryISO3166Alpha2Code|biom:RecordingSourceCountryISO3166Alpha3Code|"
-   "biom:RecordingSourceCountryISO3166NumericCode|biom:RecordingSourceCountryGENCAlpha2Code|"
-   "biom:RecordingSourceCountryGENCAlpha3Code|biom:RecordingSourceCountryGENCNumericCode"},
+   "nc:ContactInformationDescriptionText "
+   "biom:SourceCountryCode|biom:ForensicSourceCountryISO3166Alpha2Code|biom:ForensicSourceCountryISO3166Alpha3Code|biom:ForensicSourceCountryISO3166NumericCode|biom:ForensicSourceCountryGENCAlpha2Code|biom:ForensicSourceCountryGENCAlpha3Code|biom:ForensicSourceCountryGENCNumericCode|biom:RecordingSourceCountryISO3166Alpha2Code|biom:RecordingSourceCountryISO3166Alpha3Code|biom:RecordingSourceCountryISO3166NumericCode|biom:RecordingSourceCountryGENCAlpha2Code|biom:RecordingSourceCountryGENCAlpha3Code|biom:RecordingSourceCountryGENCNumericCode"},
   {"biom:ForensicInvestigatoryVoiceDetail",
    "biom:SegmentGeographicalLocation biom:AudioObjectDescriptorCode biom:CaptureOrganization "
    "biom:RecordingSettingDetail biom:RecordingContentDescriptor biom:AudioSourceRecorder "
@@ -413,25 +414,17 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:PhysicalMediaObject biom:DigitalMediaContainer biom:CodecDetails biom:RedactionInformation "
    "biom:RedactionDiaryInformation biom:DiscontinuityInformation biom:DiscontinuityDiaryInformation "
    "biom:VocalContentInformation biom:VocalContentDiaryInformation biom:OtherContentInformation "
-   "biom:OtherContentDiaryInformation biom:VocalSegmentQualityValue biom:VocalCollisionIdentifierList "
-   "biom:SegmentProcessingPriorityInformation biom:SegmentContentInformation "
-   "biom:SegmentSpeakerCharacteristicsInformation biom:SegmentChannelInformation biom:AudioCommentText"},
+   "biom:OtherContentDiaryInformation biom:VocalSegmentQualityValue "
+   "biom:VocalCollisionIdentifierList biom:SegmentProcessingPriorityInformation "
+   "biom:SegmentContentInformation biom:SegmentSpeakerCharacteristicsInformation "
+   "biom:SegmentChannelInformation biom:AudioCommentText"},
   {"biom:FrictionRidgeImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion "
-   "biom:FrictionRidgeImageImpressionCaptureCategory|"
-   "biom:FingerprintImageImpressionCaptureCategoryCode|"
-   "biom:FrictionRidgeImageImpressionCaptureCategoryCode biom:FrictionRidgeCaptureTechnology "
-   "biom:FrictionRidgePositionCode biom:FingerprintImageMajorCasePrint biom:FrictionRidgeImageQuality "
-   "biom:RulerScalePresenceInformationForm|biom:RulerScalePresenceInformation|"
-   "biom:StandardFingerprintFormNumberText biom:ResolutionMethodInformation "
-   "biom:SubjectExistentialDetails"},
+   "=image "
+   "biom:FrictionRidgeImageImpressionCaptureCategory|biom:FingerprintImageImpressionCaptureCategoryCode|biom:FrictionRidgeImageImpressionCaptureCategoryCode "
+   "biom:FrictionRidgeCaptureTechnology biom:FrictionRidgePositionCode "
+   "biom:FingerprintImageMajorCasePrint biom:FrictionRidgeImageQuality "
+   "biom:RulerScalePresenceInformationForm|biom:RulerScalePresenceInformation|biom:StandardFingerprintFormNumberText "
+   "biom:ResolutionMethodInformation biom:SubjectExistentialDetails"},
   {"biom:FrictionRidgeImageAreaOfCorrespondence",
    "biom:ImageReferenceIdentification biom:ImageSegmentPolygon biom:MinutiaeCommentText"},
   {"biom:FrictionRidgeImageCenter",
@@ -447,82 +440,52 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:ImageSegmentPolygon"},
   {"biom:FrictionRidgeImageRelativeRotation",
    "biom:ImageReferenceIdentification biom:ImageRelativeOverallRotationValue"},
-  {"biom:FrictionRidgeImageSegmentPositionSquare",
-   "biom:FingerPositionCode biom:PalmPositionCode biom:PlantarPositionCode "
-   "biom:SegmentBottomVerticalCoordinateValue biom:SegmentLeftHorizontalCoordinateValue "
-   "biom:SegmentRightHorizontalCoordinateValue biom:SegmentTopVerticalCoordinateValue"},
+  {"biom:FrictionRidgeImageSegmentPositionSquare", kFingerprintImageSegmentPositionSquareChildren},
   {"biom:INCITSMinutia",
    "biom:MinutiaIdentification biom:INCITSMinutiaLocation biom:INCITSMinutiaCategoryCode "
    "biom:MinutiaQualityValue"},
-  {"biom:INCITSMinutiaLocation",
-   "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue "
-   "biom:ImageLocationThetaAngleMeasure"},
+  {"biom:INCITSMinutiaLocation", kFingerprintPatternCoreLocationChildren},
   {"biom:INCITSMinutiae",
    "biom:CBEFFFormatOwnerIdentification biom:CBEFFFormatCategoryIdentification "
-   "biom:CBEFFProductIdentification biom:ImageCaptureDetail biom:FingerImpressionImage|"
-   "itl:FingerprintImage biom:FingerViewNumeric biom:MinutiaeQuality biom:MinutiaeQuantity "
-   "biom:INCITSMinutia biom:MinutiaeRidgeCountDetail biom:FingerprintPatternCoreLocation "
-   "biom:FingerprintPatternDeltaLocation"},
+   "biom:CBEFFProductIdentification biom:ImageCaptureDetail "
+   "biom:FingerImpressionImage|itl:FingerprintImage biom:FingerViewNumeric biom:MinutiaeQuality "
+   "biom:MinutiaeQuantity biom:INCITSMinutia biom:MinutiaeRidgeCountDetail "
+   "biom:FingerprintPatternCoreLocation biom:FingerprintPatternDeltaLocation"},
   {"biom:ImageCaptureDetail",
-   "biom:CaptureLocation biom:CaptureUTCDateTime biom:CaptureDate biom:ImageCaptureDateEstimateRange "
-   "biom:CaptureDeviceIdentification biom:CaptureDeviceMakeText biom:CaptureDeviceModelText "
-   "biom:CaptureDeviceSerialNumberText biom:CaptureDeviceCertificationCode "
-   "biom:CaptureHorizontalPixelDensityValue biom:CaptureOrganization biom:CaptureResolution|"
-   "biom:CaptureResolutionCode biom:CaptureVerticalPixelDensityValue biom:CaptureDeviceMonitoringMode|"
-   "biom:CaptureDeviceMonitoringModeCode biom:CaptureIdentification"},
+   "biom:CaptureLocation biom:CaptureUTCDateTime biom:CaptureDate "
+   "biom:ImageCaptureDateEstimateRange biom:CaptureDeviceIdentification biom:CaptureDeviceMakeText "
+   "biom:CaptureDeviceModelText biom:CaptureDeviceSerialNumberText "
+   "biom:CaptureDeviceCertificationCode biom:CaptureHorizontalPixelDensityValue "
+   "biom:CaptureOrganization biom:CaptureResolution|biom:CaptureResolutionCode "
+   "biom:CaptureVerticalPixelDensityValue "
+   "biom:CaptureDeviceMonitoringMode|biom:CaptureDeviceMonitoringModeCode biom:CaptureIdentification"},
   {"biom:ImageDistortion",
    "biom:ImageDistortionCategoryCode biom:ImageDistortionMeasurementCode "
    "biom:ImageDistortionSeverityCode"},
-  {"biom:ImageFeatureVertex",
-   "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue"},
-  {"biom:ImageQuality",
-   "biom:QualityAlgorithmProductIdentification biom:QualityValue "
-   "biom:QualityAlgorithmVendorIdentification|biom:QualityMeasureVendorIdentification"},
-  {"biom:ImageReferenceIdentification",
-   "nc:IdentificationID"},
+  {"biom:ImageFeatureVertex", kImageFeatureVertexChildren},
+  {"biom:ImageQuality", kImageQualityChildren},
+  {"biom:ImageReferenceIdentification", kIdentificationChildren},
   {"biom:ImageSegment",
    "biom:ImageSegmentIdentification|biom:BiometricSegmentIdentification "
-   "biom:ImageSegmentInternalIdentification biom:PositionPolygonVertexQuantity|"
-   "itl:PositionPolygonVertexQuantity biom:PositionPolygonVertex|itl:PositionPolygonVertex"},
-  {"biom:ImageSegmentIdentification",
-   "nc:IdentificationID"},
-  {"biom:ImageSegmentInternalIdentification",
-   "nc:IdentificationID"},
-  {"biom:ImageSegmentPolygon",
-   "biom:ImageSegmentVertex"},
-  {"biom:ImageSegmentVertex",
-   "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure"},
-  {"biom:IrisImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:IrisEyePosition|"
-   "biom:IrisEyePositionCode biom:IrisEyeRotationAngleText biom:IrisEyeRotationUncertaintyValueText "
-   "biom:IrisImageCapture biom:IrisEyeColorAttributeCode biom:IrisImageAcquisitionLightingSpectrum "
-   "biom:IrisDiameterPixelQuantity|itl:IrisDiameterPixelQuantity biom:IrisImageMissingReasonCode "
-   "biom:IrisImageAcquisitionProfile|biom:IrisImageAcquisitionProfileCode "
-   "biom:IrisImageStorageFormatCode biom:IrisImageIrisPupilBoundary biom:IrisImageIrisScleraBoundary "
-   "biom:IrisImageIrisUpperEyelidBoundary biom:IrisImageIrisLowerEyelidBoundary "
-   "biom:IrisImageOcclusion biom:IrisImageRangeMeasure biom:IrisImageGazeAngleMeasure"},
+   "biom:ImageSegmentInternalIdentification "
+   "biom:PositionPolygonVertexQuantity|itl:PositionPolygonVertexQuantity "
+   "biom:PositionPolygonVertex|itl:PositionPolygonVertex"},
+  {"biom:ImageSegmentIdentification", kIdentificationChildren},
+  {"biom:ImageSegmentInternalIdentification", kIdentificationChildren},
+  {"biom:ImageSegmentPolygon", kImageSegmentPolygonChildren},
+  {"biom:ImageSegmentVertex", kImageSegmentVertexChildren},
+  {"biom:IrisImage", kIrisImageChildren},
   {"biom:IrisImageAcquisitionLightingSpectrum",
    "biom:AcquisitionLightingSpectrumCode biom:AcquisitionLightingSpectrumLowerMeasure "
    "biom:AcquisitionLightingSpectrumUpperMeasure"},
   {"biom:IrisImageCapture",
    "biom:IrisImageHorizontalOrientation|biom:IrisImageHorizontalOrientationCode "
-   "biom:IrisImageScanCategory|biom:IrisImageScanCategoryCode biom:IrisImageVerticalOrientation|"
-   "biom:IrisImageVerticalOrientationCode"},
-  {"biom:IrisImageIrisLowerEyelidBoundary",
-   "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex"},
-  {"biom:IrisImageIrisPupilBoundary",
-   "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex"},
-  {"biom:IrisImageIrisScleraBoundary",
-   "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex"},
-  {"biom:IrisImageIrisUpperEyelidBoundary",
-   "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex"},
+   "biom:IrisImageScanCategory|biom:IrisImageScanCategoryCode "
+   "biom:IrisImageVerticalOrientation|biom:IrisImageVerticalOrientationCode"},
+  {"biom:IrisImageIrisLowerEyelidBoundary", kIrisImageIrisLowerEyelidBoundaryChildren},
+  {"biom:IrisImageIrisPupilBoundary", kIrisImageIrisLowerEyelidBoundaryChildren},
+  {"biom:IrisImageIrisScleraBoundary", kIrisImageIrisLowerEyelidBoundaryChildren},
+  {"biom:IrisImageIrisUpperEyelidBoundary", kIrisImageIrisLowerEyelidBoundaryChildren},
   {"biom:IrisImageOcclusion",
    "biom:IrisImageOcclusionOpacityCode biom:IrisImageOcclusionCategoryCode "
    "biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex"},
@@ -534,10 +497,8 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:GeographicLocationSystemName biom:GeographicLocationText"},
   {"biom:LocationTwoDimensionalGeographicCoordinate",
    "nc:GeographicCoordinateLatitude nc:GeographicCoordinateLongitude "
-   "biom:GeodeticDatumCoordinateSystem|biom:GeodeticDatumCoordinateSystemCode|"
-   "biom:GeodeticDatumCoordinateSystemName"},
-  {"biom:LowerLipCharacterizationCodeList",
-   "biom:LipCharacterizationCode"},
+   "biom:GeodeticDatumCoordinateSystem|biom:GeodeticDatumCoordinateSystemCode|biom:GeodeticDatumCoordinateSystemName"},
+  {"biom:LowerLipCharacterizationCodeList", kLowerLipCharacterizationCodeListChildren},
   {"biom:MajorCasePrintSegmentOffset",
    "biom:SegmentBottomVerticalCoordinateValue biom:SegmentLocationCode biom:SegmentFingerViewCode "
    "biom:SegmentLeftHorizontalCoordinateValue biom:SegmentRightHorizontalCoordinateValue "
@@ -545,55 +506,45 @@ constexpr ChildOrder kChildOrder[] = {
   {"biom:MedicalDeviceInformation",
    "biom:DeviceTypeText biom:DeviceManufacturerText biom:CaptureDeviceMakeText "
    "biom:CaptureDeviceModelText biom:CaptureDeviceSerialNumberText nc:CommentText"},
-  {"biom:MinutiaIdentification",
-   "nc:IdentificationID"},
-  {"biom:MinutiaLocationPoint",
-   "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure"},
-  {"biom:MinutiaLocationReferencePoint",
-   "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure"},
-  {"biom:MinutiaReferenceIdentification",
-   "nc:IdentificationID"},
+  {"biom:MinutiaIdentification", kIdentificationChildren},
+  {"biom:MinutiaLocationPoint", kImageSegmentVertexChildren},
+  {"biom:MinutiaLocationReferencePoint", kImageSegmentVertexChildren},
+  {"biom:MinutiaReferenceIdentification", kIdentificationChildren},
   {"biom:MinutiaRidgeCount",
    "biom:RidgeCountReferenceIdentification biom:RidgeCountValue"},
   {"biom:MinutiaeAlgorithm",
    "biom:MinutiaeAlgorithmName biom:MinutiaeAlgorithmVersionText"},
-  {"biom:MinutiaeAlgorithmIdentification",
-   "nc:IdentificationID"},
-  {"biom:MinutiaeAlgorithmVendorIdentification",
-   "nc:IdentificationID"},
+  {"biom:MinutiaeAlgorithmIdentification", kIdentificationChildren},
+  {"biom:MinutiaeAlgorithmVendorIdentification", kIdentificationChildren},
   {"biom:MinutiaeCaptureDevice",
    "biom:CaptureDeviceName biom:CaptureDeviceVersionText"},
   {"biom:MinutiaeCore",
    "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure "
    "biom:MinutiaeCoreDirectionMeasure biom:ImageLocationUncertaintyRadiusMeasure "
    "biom:MinutiaeCoreDirectionUncertaintyValue"},
-  {"biom:MinutiaeCoreIdentification",
-   "nc:IdentificationID"},
+  {"biom:MinutiaeCoreIdentification", kIdentificationChildren},
   {"biom:MinutiaeDelta",
    "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure "
    "biom:MinutiaeDeltaDirectionUpMeasure biom:MinutiaeDeltaDirectionLeftMeasure "
    "biom:MinutiaeDeltaDirectionRightMeasure biom:MinutiaeDeltaCategoryCode "
    "biom:ImageLocationUncertaintyRadiusMeasure biom:MinutiaeDeltaDirectionUpUncertaintyValue "
    "biom:MinutiaeDeltaDirectionLeftUncertaintyValue biom:MinutiaeDeltaDirectionRightUncertaintyValue"},
-  {"biom:MinutiaeDeltaIdentification",
-   "nc:IdentificationID"},
+  {"biom:MinutiaeDeltaIdentification", kIdentificationChildren},
   {"biom:MinutiaeDistinctiveFeature",
    "biom:MinutiaeDistinctiveFeatureCategoryCode biom:ImageSegmentPolygon biom:MinutiaeCommentText"},
   {"biom:MinutiaeDot",
    "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure "
    "biom:MinutiaeDotLengthMeasure"},
   {"biom:MinutiaeExaminer",
-   "nc:PersonBirthDate nc:PersonBirthLocation nc:PersonCitizenship|"
-   "nc:PersonCitizenshipISO3166Alpha3Code nc:PersonName|int-i:PersonName"},
-  {"biom:MinutiaeExaminerAffiliation",
-   "nc:OrganizationIdentification nc:OrganizationName"},
+   "nc:PersonBirthDate nc:PersonBirthLocation "
+   "nc:PersonCitizenship|nc:PersonCitizenshipISO3166Alpha3Code nc:PersonName|int-i:PersonName"},
+  {"biom:MinutiaeExaminerAffiliation", kOrganizationChildren},
   {"biom:MinutiaeExaminerComparisonDetermination",
    "biom:ImageReferenceIdentification biom:MinutiaeExaminerComparisonDeterminationResultCode "
    "biom:MinutiaeExaminerProgressCode biom:MinutiaeExaminer biom:MinutiaeExaminerAffiliation "
    "biom:MinutiaeExaminerComparisonDeterminationDateTime biom:MinutiaeComparisonComplexityCode "
    "biom:MinutiaeCommentText"},
-  {"biom:MinutiaeExaminerComparisonDeterminationDateTime",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
+  {"biom:MinutiaeExaminerComparisonDeterminationDateTime", kDateChildren},
   {"biom:MinutiaeFeatureCorrespondence",
    "biom:MinutiaeFeatureIdentification biom:MinutiaeFeatureCorrespondenceCategoryCode "
    "biom:MinutiaeFeatureCategoryCode biom:MinutiaeFeatureReferenceIdentification "
@@ -604,24 +555,18 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:MinutiaeAlgorithmVendorIdentification biom:MinutiaeAlgorithmIdentification "
    "biom:MinutiaeExaminer biom:MinutiaeExaminerAffiliation biom:MinutiaeFeatureDetectionDateTime "
    "biom:MinutiaeCommentText"},
-  {"biom:MinutiaeFeatureDetectionDateTime",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"biom:MinutiaeFeatureIdentification",
-   "nc:IdentificationID"},
-  {"biom:MinutiaeFeatureReferenceIdentification",
-   "nc:IdentificationID"},
-  {"biom:MinutiaeFingerCorePosition",
-   "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue"},
-  {"biom:MinutiaeFingerDeltaPosition",
-   "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue"},
+  {"biom:MinutiaeFeatureDetectionDateTime", kDateChildren},
+  {"biom:MinutiaeFeatureIdentification", kIdentificationChildren},
+  {"biom:MinutiaeFeatureReferenceIdentification", kIdentificationChildren},
+  {"biom:MinutiaeFingerCorePosition", kImageFeatureVertexChildren},
+  {"biom:MinutiaeFingerDeltaPosition", kImageFeatureVertexChildren},
   {"biom:MinutiaeFingerLocation",
    "biom:FingerPositionCode biom:SegmentLocationCode biom:FingerprintOffCenterCode "
    "biom:ImageSegmentPolygon"},
   {"biom:MinutiaeFlexionCrease",
    "biom:MinutiaLocationPoint biom:MinutiaLocationReferencePoint "
    "biom:MinutiaeFlexionCreaseCategoryCode"},
-  {"biom:MinutiaeFormatContactOrganization",
-   "nc:OrganizationIdentification nc:OrganizationName"},
+  {"biom:MinutiaeFormatContactOrganization", kOrganizationChildren},
   {"biom:MinutiaeFraudEvidence",
    "biom:MinutiaeFraudEvidenceCategoryCode biom:MinutiaeCommentText"},
   {"biom:MinutiaeFrictionRidgeLocation",
@@ -643,11 +588,8 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:PalmPositionCode biom:ImageSegmentPolygon"},
   {"biom:MinutiaePlantarLocation",
    "biom:PlantarPositionCode biom:ImageSegmentPolygon"},
-  {"biom:MinutiaePore",
-   "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure"},
-  {"biom:MinutiaeQuality",
-   "biom:QualityAlgorithmProductIdentification biom:QualityValue "
-   "biom:QualityAlgorithmVendorIdentification|biom:QualityMeasureVendorIdentification"},
+  {"biom:MinutiaePore", kImageSegmentVertexChildren},
+  {"biom:MinutiaeQuality", kImageQualityChildren},
   {"biom:MinutiaeReadingSystem",
    "biom:ReadingSystemCodingMethodCode biom:ReadingSystemName "
    "biom:ReadingSystemSubsystemIdentification"},
@@ -667,8 +609,7 @@ constexpr ChildOrder kChildOrder[] = {
   {"biom:MinutiaeRidgeFlowMap",
    "biom:MinutiaeRidgeFlowMapSamplingFrequencyValue biom:MinutiaeRidgeFlowMapFormatCode "
    "biom:MinutiaeRidgeFlowMapRowText"},
-  {"biom:MinutiaeRidgePathSegment",
-   "biom:ImageSegmentVertex"},
+  {"biom:MinutiaeRidgePathSegment", kImageSegmentPolygonChildren},
   {"biom:MinutiaeRidgeQualityMap",
    "biom:MinutiaeRidgeQualityMapCellSizeValue biom:MinutiaeRidgeQualityMapFormatCode "
    "biom:MinutiaeRidgeQualityMapRowText"},
@@ -677,62 +618,34 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:MinutiaeRidgeWavelengthMapRowText"},
   {"biom:MinutiaeValueAssessment",
    "biom:MinutiaeValueAssessmentResultCode biom:MinutiaeExaminer biom:MinutiaeExaminerAffiliation "
-   "biom:MinutiaeValueAssessmentDateTime biom:MinutiaeAnalysisComplexityCode biom:MinutiaeCommentText"},
-  {"biom:MinutiaeValueAssessmentDateTime",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"biom:MouthDataADAReferenceCodeList",
-   "biom:ADAReferenceCodeText"},
+   "biom:MinutiaeValueAssessmentDateTime biom:MinutiaeAnalysisComplexityCode "
+   "biom:MinutiaeCommentText"},
+  {"biom:MinutiaeValueAssessmentDateTime", kDateChildren},
+  {"biom:MouthDataADAReferenceCodeList", kMouthDataADAReferenceCodeListChildren},
   {"biom:MouthDataDetail",
    "biom:MouthDataRecordingDate biom:MouthDataRecordingDateEstimateRange "
    "biom:MouthDataADAReferenceCodeList biom:MouthDataAdditionalDescriptiveText"},
-  {"biom:MouthDataRecordingDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
+  {"biom:MouthDataRecordingDate", kDateChildren},
   {"biom:NonPhotographicImageryDetail",
    "biom:BiometricCaptureDetail biom:ImageCategoryCode biom:NonPhotographicImageryCommentText "
    "biom:SubjectExistentialDetails biom:NonPhotographicImageTypeCode "
    "biom:NonPhotographicImageFormatCode biom:DentalRadiographImageInformation"},
-  {"biom:OriginalDentalEncodingSystemInformation",
-   "biom:SystemNameCode biom:SystemVersionText biom:ToothPermanenceCategoryCode "
-   "biom:RestorationDataGranularityCode biom:MorphologyPositionalNumberingCode"},
-  {"biom:OriginalRecordingDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"biom:OtherContentDiaryInformation",
-   "biom:SegmentIdentifier biom:TrackChannelList biom:RelativeStartTime biom:RelativeEndTime "
-   "biom:DiaryCommentText biom:DiaryTaggedDate biom:TagStartDateTime biom:TagEndDateTime "
-   "biom:OriginalRecordingDate biom:SegmentRecordingStartDateTime biom:SegmentRecordingEndDateTime "
-   "biom:TimeSourceDescriptionText biom:TimeCommentText"},
-  {"biom:OtherContentInformation",
-   "biom:DiarizationIndicatorCode biom:ProcessingAuthorityText biom:ProcessingCommentText"},
+  {"biom:OriginalDentalEncodingSystemInformation", kOriginalDentalEncodingSystemInformationChildren},
+  {"biom:OriginalRecordingDate", kDateChildren},
+  {"biom:OtherContentDiaryInformation", kOtherContentDiaryInformationChildren},
+  {"biom:OtherContentInformation", kOtherContentInformationChildren},
   {"biom:OtherMinutiae",
    "biom:MinutiaeAlgorithmOwnerText biom:MinutiaeAlgorithm biom:MinutiaeCaptureDevice "
    "biom:MinutiaeFormatContactOrganization biom:Minutia|biom:EFSMinutia|biom:INCITSMinutia"},
-  {"biom:PalmprintImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion "
-   "biom:FrictionRidgeImageImpressionCaptureCategory|"
-   "biom:FingerprintImageImpressionCaptureCategoryCode|"
-   "biom:FrictionRidgeImageImpressionCaptureCategoryCode biom:FrictionRidgeCaptureTechnology "
-   "biom:PalmPosition|biom:PalmPositionCode biom:PalmprintImageMissingArea biom:PalmprintImageQuality|"
-   "itl:PalmprintImageQuality biom:PalmPrintImageAcquisitionProfileCode "
-   "biom:RulerScalePresenceInformationForm|biom:RulerScalePresenceInformation|"
-   "biom:StandardFingerprintFormNumberText biom:ResolutionMethodInformation"},
+  {"biom:PalmprintImage", kPalmprintImageChildren},
   {"biom:PalmprintImageMissingArea",
    "biom:PalmPositionCode biom:PalmMissingAreaReasonCode"},
-  {"biom:PalmprintImageQuality",
-   "biom:PalmPosition|biom:PalmPositionCode biom:QualityAlgorithmProductIdentification "
-   "biom:QualityAlgorithmVendorIdentification|biom:QualityMeasureVendorIdentification "
-   "biom:QualityValue"},
+  {"biom:PalmprintImageQuality", kPalmprintImageQualityChildren},
   {"biom:PatternedInjuryADAReferenceCodeList",
    "biom:PatternedInjuryADAReferenceCodeText"},
   {"biom:PatternedInjuryDetail",
-   "biom:PatternedInjuryReferenceCodeList|biom:PatternedInjuryADAReferenceCodeList|"
-   "biom:PatternedInjuryOtherReferenceCodeList biom:PatternedInjuryDescriptiveText"},
+   "biom:PatternedInjuryReferenceCodeList|biom:PatternedInjuryADAReferenceCodeList|biom:PatternedInjuryOtherReferenceCodeList "
+   "biom:PatternedInjuryDescriptiveText"},
   {"biom:PatternedInjuryOtherReferenceCodeList",
    "biom:PatternedInjuryOtherReferenceCodeText"},
   {"biom:PhysicalFeatureColorDetail",
@@ -741,42 +654,24 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:PhysicalFeatureColorDetail biom:PhysicalFeatureCategoryCode biom:PhysicalFeatureClassCode "
    "biom:PhysicalFeatureDescriptionText biom:PhysicalFeatureSubClassCode"},
   {"biom:PhysicalFeatureImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:PhysicalFeatureDescriptionDetail "
-   "biom:PhysicalFeatureNCICCode biom:PhysicalFeatureSize biom:PhysicalFeatureReferenceIdentification "
-   "biom:FaceImageFeaturePoint biom:FaceImage3DFeaturePoint biom:FaceImageContour "
-   "biom:ImageTransformationCode biom:SubjectExistentialDetails biom:PatternedInjuryDetail "
-   "biom:CheiloscopicImageInformation biom:DentalVisualImageDataInformation "
-   "biom:RulerScalePresenceInformation"},
-  {"biom:PhysicalFeatureReferenceIdentification",
-   "nc:IdentificationID"},
+   "=image biom:PhysicalFeatureDescriptionDetail biom:PhysicalFeatureNCICCode "
+   "biom:PhysicalFeatureSize biom:PhysicalFeatureReferenceIdentification biom:FaceImageFeaturePoint "
+   "biom:FaceImage3DFeaturePoint biom:FaceImageContour biom:ImageTransformationCode "
+   "biom:SubjectExistentialDetails biom:PatternedInjuryDetail biom:CheiloscopicImageInformation "
+   "biom:DentalVisualImageDataInformation biom:RulerScalePresenceInformation"},
+  {"biom:PhysicalFeatureReferenceIdentification", kIdentificationChildren},
   {"biom:PhysicalFeatureSize",
    "biom:PhysicalFeatureHeightMeasure biom:PhysicalFeatureWidthMeasure"},
   {"biom:PhysicalMediaObject",
    "biom:MediaCategoryText biom:RecordingSpeedRate biom:RecordingSpeedUnitText "
    "biom:AudioEqualizationText biom:AudioTrackQuantity biom:SpeakerTrackList biom:MediaCommentText"},
   {"biom:PlantarImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion "
-   "biom:FrictionRidgeImageImpressionCaptureCategory|"
-   "biom:FingerprintImageImpressionCaptureCategoryCode|"
-   "biom:FrictionRidgeImageImpressionCaptureCategoryCode biom:FrictionRidgeCaptureTechnology "
-   "biom:PlantarPosition|biom:PlantarPositionCode biom:PlantarImageMissingArea "
-   "biom:PlantarImageQuality biom:PlantarPrintImageAcquisitionProfileCode "
-   "biom:PlantarImageSegmentPositionPolygon biom:RulerScalePresenceInformationForm|"
-   "biom:RulerScalePresenceInformation|biom:StandardFingerprintFormNumberText "
+   "=image "
+   "biom:FrictionRidgeImageImpressionCaptureCategory|biom:FingerprintImageImpressionCaptureCategoryCode|biom:FrictionRidgeImageImpressionCaptureCategoryCode "
+   "biom:FrictionRidgeCaptureTechnology biom:PlantarPosition|biom:PlantarPositionCode "
+   "biom:PlantarImageMissingArea biom:PlantarImageQuality "
+   "biom:PlantarPrintImageAcquisitionProfileCode biom:PlantarImageSegmentPositionPolygon "
+   "biom:RulerScalePresenceInformationForm|biom:RulerScalePresenceInformation|biom:StandardFingerprintFormNumberText "
    "biom:ResolutionMethodInformation"},
   {"biom:PlantarImageMissingArea",
    "biom:PlantarPositionCode biom:PlantarMissingAreaReasonCode"},
@@ -787,46 +682,30 @@ constexpr ChildOrder kChildOrder[] = {
   {"biom:PlantarImageSegmentPositionPolygon",
    "biom:PlantarPositionCode biom:PositionPolygonVertexQuantity|itl:PositionPolygonVertexQuantity "
    "biom:PositionPolygonVertex|itl:PositionPolygonVertex"},
-  {"biom:PositionPolygonVertex",
-   "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue"},
+  {"biom:PositionPolygonVertex", kImageFeatureVertexChildren},
   {"biom:ProcessAnnotation",
    "biom:ProcessUTCDate biom:ProcessName biom:ProcessOwnerText biom:ProcessDescriptionText"},
-  {"biom:ProcessUTCDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"biom:QualityAlgorithmProductIdentification",
-   "nc:IdentificationID"},
-  {"biom:QualityAlgorithmVendorIdentification",
-   "nc:IdentificationID"},
-  {"biom:QualityMeasureVendorIdentification",
-   "nc:IdentificationID"},
-  {"biom:ReadingSystemSubsystemIdentification",
-   "nc:IdentificationID"},
-  {"biom:RecordCreationDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
+  {"biom:ProcessUTCDate", kDateChildren},
+  {"biom:QualityAlgorithmProductIdentification", kIdentificationChildren},
+  {"biom:QualityAlgorithmVendorIdentification", kIdentificationChildren},
+  {"biom:QualityMeasureVendorIdentification", kIdentificationChildren},
+  {"biom:ReadingSystemSubsystemIdentification", kIdentificationChildren},
+  {"biom:RecordCreationDate", kDateChildren},
   {"biom:RecordingContentDescriptor",
    "biom:RecordingAssignedVoiceCategoryCode biom:SpeakerPluralityCode biom:RecordingContentComment"},
   {"biom:RecordingDuration",
    "biom:RecordingDurationTime biom:RecordingCompressedBytesQuantity biom:RecordingSampleQuantity"},
   {"biom:RecordingSettingDetail",
    "biom:RecordingSourceCategoryCode biom:SourceOrganizationName "
-   "nc:OrganizationPrimaryContactInformation biom:SourceCountryCode|"
-   "biom:ForensicSourceCountryISO3166Alpha2Code|biom:ForensicSourceCountryISO3166Alpha3Code|"
-   "biom:ForensicSourceCountryISO3166NumericCode|biom:ForensicSourceCountryGENCAlpha2Code|"
-   "biom:ForensicSourceCountryGENCAlpha3Code|biom:ForensicSourceCountryGENCNumericCode|"
-   "biom:RecordingSourceCountryISO3166Alpha2Code|biom:RecordingSourceCountryISO3166Alpha3Code|"
-   "biom:RecordingSourceCountryISO3166NumericCode|biom:RecordingSourceCountryGENCAlpha2Code|"
-   "biom:RecordingSourceCountryGENCAlpha3Code|biom:RecordingSourceCountryGENCNumericCode"},
-  {"biom:RedactionDiaryInformation",
-   "biom:SegmentIdentifier biom:TrackChannelList biom:RelativeStartTime biom:RelativeEndTime "
-   "biom:DiaryCommentText"},
-  {"biom:RedactionInformation",
-   "biom:ProcessingIndicatorCode biom:ProcessingAuthorityText biom:ProcessingCommentText"},
+   "nc:OrganizationPrimaryContactInformation "
+   "biom:SourceCountryCode|biom:ForensicSourceCountryISO3166Alpha2Code|biom:ForensicSourceCountryISO3166Alpha3Code|biom:ForensicSourceCountryISO3166NumericCode|biom:ForensicSourceCountryGENCAlpha2Code|biom:ForensicSourceCountryGENCAlpha3Code|biom:ForensicSourceCountryGENCNumericCode|biom:RecordingSourceCountryISO3166Alpha2Code|biom:RecordingSourceCountryISO3166Alpha3Code|biom:RecordingSourceCountryISO3166NumericCode|biom:RecordingSourceCountryGENCAlpha2Code|biom:RecordingSourceCountryGENCAlpha3Code|biom:RecordingSourceCountryGENCNumericCode"},
+  {"biom:RedactionDiaryInformation", kDiscontinuityDiaryInformationChildren},
+  {"biom:RedactionInformation", kDiscontinuityInformationChildren},
   {"biom:ResolutionMethodInformation",
    "biom:ResolutionMeansCode biom:ResolutionScaleLength biom:ResolutionScaleUnitCode "
    "biom:ResolutionScaleXCoordinateA biom:ResolutionScaleYCoordinateA "
    "biom:ResolutionScaleXCoordinateB biom:ResolutionScaleYCoordinateB biom:ResolutionCommentText"},
-  {"biom:RidgeCountReferenceIdentification",
-   "nc:IdentificationID"},
+  {"biom:RidgeCountReferenceIdentification", kIdentificationChildren},
   {"biom:RulerScalePresenceInformation",
    "biom:RulerScaleUnitCode biom:RulerScaleMakeText biom:RulerScaleModelText"},
   {"biom:SegmentChannelInformation",
@@ -835,21 +714,18 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:TransductionAlterationDescriptionText biom:ChannelCommentText"},
   {"biom:SegmentContentInformation",
    "biom:SegmentIdentifierList biom:SegmentTranscriptText biom:SegmentTranscriptLanguageCode "
-   "biom:SegmentPhoneticTranscriptText biom:PhoneticTranscriptConvention biom:SegmentTranslationText "
-   "biom:SegmentTranslationLanguageCode biom:SegmentContentCommentText "
+   "biom:SegmentPhoneticTranscriptText biom:PhoneticTranscriptConvention "
+   "biom:SegmentTranslationText biom:SegmentTranslationLanguageCode biom:SegmentContentCommentText "
    "biom:TranscriptAuthorityCommentText"},
   {"biom:SegmentGeographicalLocation",
    "biom:SegmentIdentifierList nc:LocationDescriptionText nc:LocationGeographicElevation "
    "biom:LocationTwoDimensionalGeographicCoordinate nc:LocationUTMCoordinate "
    "biom:LocationAlternateGeographicSystemValue biom:CellPhoneTowerCodeText"},
-  {"biom:SegmentIdentifierList",
-   "biom:SegmentIdentifier"},
+  {"biom:SegmentIdentifierList", kSegmentIdentifierListChildren},
   {"biom:SegmentProcessingPriorityInformation",
    "biom:SegmentIdentifierList biom:ProcessingPriorityValue"},
-  {"biom:SegmentRecordingEndDateTime",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"biom:SegmentRecordingStartDateTime",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
+  {"biom:SegmentRecordingEndDateTime", kDateChildren},
+  {"biom:SegmentRecordingStartDateTime", kDateChildren},
   {"biom:SegmentSpeakerCharacteristicsInformation",
    "biom:SegmentIdentifierList biom:SpeakerList biom:Type2CrossReferenceIdentificationList "
    "biom:ImpairmentValue biom:DominantSpokenLanguageCode biom:LanguageProficiencyValue "
@@ -857,15 +733,8 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:EmotionalStateCode biom:VocalEffortValue biom:VocalStyleCode biom:RecordingAwarenessCode "
    "biom:ScriptText biom:SpeechCharacteristicsCommentText"},
   {"biom:SignatureImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:SignatureImageVectorRepresentation "
-   "biom:SignatureRepresentationCode biom:SignatureCategoryCode"},
+   "=image biom:SignatureImageVectorRepresentation biom:SignatureRepresentationCode "
+   "biom:SignatureCategoryCode"},
   {"biom:SignatureImageVector",
    "biom:VectorPenPressureValue biom:VectorPositionVerticalCoordinateValue "
    "biom:VectorPositionHorizontalCoordinateValue"},
@@ -875,68 +744,42 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:AcquisitionSourceCode biom:AcquisitionDigitalConversionDescriptionText "
    "biom:AcquisitionFormatDescriptionText biom:AcquisitionRadioTransmissionFormatDescriptionText "
    "biom:AcquisitionSpecialCharacteristicsText"},
-  {"biom:SourceAudio",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText biom:BiometricCaptureDetail "
-   "biom:TimeSegment"},
+  {"biom:SourceAudio", kContextAudioChildren},
   {"biom:SourceFileFormat",
    "biom:SourceFileCategoryText biom:SourceFileDecodingInstructionsText"},
-  {"biom:SourceIdentification",
-   "nc:IdentificationID"},
-  {"biom:SourceImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:ImageSegment"},
+  {"biom:SourceIdentification", kIdentificationChildren},
+  {"biom:SourceImage", kContextImageChildren},
   {"biom:SourceRepresentation",
    "biom:SourceIdentification biom:ImageSegmentIdentification|biom:BiometricSegmentIdentification"},
-  {"biom:SourceVideo",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText biom:BiometricCaptureDetail "
-   "biom:ImageSegment biom:TimeSegment"},
+  {"biom:SourceVideo", kContextVideoChildren},
   {"biom:SpeakerList",
    "biom:SpeakerIdentifier"},
-  {"biom:SpeakerTrackList",
-   "biom:TrackID"},
+  {"biom:SpeakerTrackList", kSpeakerTrackListChildren},
   {"biom:SubjectExistentialDetails",
    "biom:SubjectExistentialStatusCode biom:SubjectBodyStatusCode biom:SubjectBodyClassCode"},
-  {"biom:SubjectLastContactDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"biom:TagEndDateTime",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"biom:TagStartDateTime",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"biom:TestImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion"},
+  {"biom:SubjectLastContactDate", kDateChildren},
+  {"biom:TagEndDateTime", kDateChildren},
+  {"biom:TagStartDateTime", kDateChildren},
+  {"biom:TestImage", kImageChildren},
   {"biom:TimeSegment",
    "biom:TimeSegmentStartTimeValue biom:TimeSegmentEndTimeValue"},
-  {"biom:ToothDataADAReferenceCodeList",
-   "biom:ADAReferenceCodeText"},
+  {"biom:ToothDataADAReferenceCodeList", kMouthDataADAReferenceCodeListChildren},
   {"biom:ToothDataDetail",
    "biom:ToothDataRecordingDate biom:ToothDataRecordingDateEstimateRange biom:ToothID "
    "biom:OriginalSystemEncodingText biom:ToothDataADAReferenceCodeList "
    "biom:TransmittedToothEncodingText biom:ToothIDCertaintyCode "
    "biom:ToothDataAdditionalDescriptiveText"},
-  {"biom:ToothDataRecordingDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"biom:TrackChannelList",
-   "biom:TrackID"},
+  {"biom:ToothDataRecordingDate", kDateChildren},
+  {"biom:TrackChannelList", kSpeakerTrackListChildren},
   {"biom:Transaction",
-   "biom:TransactionDate biom:TransactionDestinationOrganization|"
-   "int-i:TransactionDestinationOrganization biom:TransactionOriginatingOrganization|"
-   "int-i:TransactionOriginatingOrganization biom:TransactionUTCDate "
-   "biom:TransactionControlIdentification biom:TransactionControlReferenceIdentification "
-   "biom:TransactionDomain biom:TransactionApplicationProfile biom:TransactionImageResolutionDetails "
-   "biom:TransactionMajorVersionValue biom:TransactionMinorVersionValue biom:TransactionPriorityValue "
+   "biom:TransactionDate "
+   "biom:TransactionDestinationOrganization|int-i:TransactionDestinationOrganization "
+   "biom:TransactionOriginatingOrganization|int-i:TransactionOriginatingOrganization "
+   "biom:TransactionUTCDate biom:TransactionControlIdentification "
+   "biom:TransactionControlReferenceIdentification biom:TransactionDomain "
+   "biom:TransactionApplicationProfile biom:TransactionImageResolutionDetails "
+   "biom:TransactionMajorVersionValue biom:TransactionMinorVersionValue "
+   "biom:TransactionPriorityValue "
    "biom:TransactionCategory|int-i:TransactionCategoryCode|biom:TransactionCategoryCode "
    "biom:TransactionContentSummary biom:TransactionCharacterSetDirectory "
    "biom:TransactionGeographicNameSetCode"},
@@ -944,55 +787,36 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:ApplicationProfileOrganizationName biom:ApplicationProfileName "
    "biom:ApplicationProfileVersionIdentification"},
   {"biom:TransactionCharacterSetDirectory",
-   "biom:CharacterSetCommonNameCode biom:CharacterSetIndexCode biom:CharacterSetVersionIdentification"},
+   "biom:CharacterSetCommonNameCode biom:CharacterSetIndexCode "
+   "biom:CharacterSetVersionIdentification"},
   {"biom:TransactionContentSummary",
    "biom:ContentFirstRecordCategoryCode biom:ContentRecordQuantity biom:ContentRecordSummary"},
-  {"biom:TransactionControlIdentification",
-   "nc:IdentificationID"},
-  {"biom:TransactionControlReferenceIdentification",
-   "nc:IdentificationID"},
-  {"biom:TransactionDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"biom:TransactionDestinationOrganization",
-   "nc:OrganizationIdentification nc:OrganizationName"},
+  {"biom:TransactionControlIdentification", kIdentificationChildren},
+  {"biom:TransactionControlReferenceIdentification", kIdentificationChildren},
+  {"biom:TransactionDate", kDateChildren},
+  {"biom:TransactionDestinationOrganization", kOrganizationChildren},
   {"biom:TransactionDomain",
    "biom:DomainVersionNumberIdentification biom:TransactionDomainName"},
   {"biom:TransactionImageResolutionDetails",
    "biom:NativeScanningResolutionValue biom:NominalTransmittingResolutionValue"},
-  {"biom:TransactionOriginatingOrganization",
-   "nc:OrganizationIdentification nc:OrganizationName"},
-  {"biom:TransactionUTCDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"biom:TransmittalDentalEncodingSystemInformation",
-   "biom:SystemNameCode biom:SystemVersionText biom:ToothPermanenceCategoryCode "
-   "biom:RestorationDataGranularityCode biom:MorphologyPositionalNumberingCode"},
-  {"biom:Type10CrossReferenceIdentification",
-   "nc:IdentificationID"},
-  {"biom:Type22CrossReferenceIdentification",
-   "nc:IdentificationID"},
-  {"biom:Type2CrossReferenceIdentification",
-   "nc:IdentificationID"},
+  {"biom:TransactionOriginatingOrganization", kOrganizationChildren},
+  {"biom:TransactionUTCDate", kDateChildren},
+  {"biom:TransmittalDentalEncodingSystemInformation", kOriginalDentalEncodingSystemInformationChildren},
+  {"biom:Type10CrossReferenceIdentification", kIdentificationChildren},
+  {"biom:Type22CrossReferenceIdentification", kIdentificationChildren},
+  {"biom:Type2CrossReferenceIdentification", kIdentificationChildren},
   {"biom:Type2CrossReferenceIdentificationList",
    "biom:Type2CrossReferenceIdentification"},
-  {"biom:UpperLipCharacterizationCodeList",
-   "biom:LipCharacterizationCode"},
-  {"biom:VocalCollisionIdentifierList",
-   "biom:SegmentIdentifier"},
-  {"biom:VocalContentDiaryInformation",
-   "biom:SegmentIdentifier biom:TrackChannelList biom:RelativeStartTime biom:RelativeEndTime "
-   "biom:DiaryCommentText biom:DiaryTaggedDate biom:TagStartDateTime biom:TagEndDateTime "
-   "biom:OriginalRecordingDate biom:SegmentRecordingStartDateTime biom:SegmentRecordingEndDateTime "
-   "biom:TimeSourceDescriptionText biom:TimeCommentText"},
-  {"biom:VocalContentInformation",
-   "biom:DiarizationIndicatorCode biom:ProcessingAuthorityText biom:ProcessingCommentText"},
+  {"biom:UpperLipCharacterizationCodeList", kLowerLipCharacterizationCodeListChildren},
+  {"biom:VocalCollisionIdentifierList", kSegmentIdentifierListChildren},
+  {"biom:VocalContentDiaryInformation", kOtherContentDiaryInformationChildren},
+  {"biom:VocalContentInformation", kOtherContentInformationChildren},
   {"biom:VocalSegmentQualityValue",
-   "biom:SegmentIdentifierList biom:QualityValue biom:QualityAlgorithmVendorIdentification|"
-   "biom:QualityMeasureVendorIdentification biom:QualityAlgorithmProductIdentification "
-   "biom:VocalSegmentQualityCommentText"},
-  {"int-i:ArrestLocation",
-   "nc:LocationAddress"},
-  {"int-i:CandidateSequenceID",
-   "nc:IdentificationID"},
+   "biom:SegmentIdentifierList biom:QualityValue "
+   "biom:QualityAlgorithmVendorIdentification|biom:QualityMeasureVendorIdentification "
+   "biom:QualityAlgorithmProductIdentification biom:VocalSegmentQualityCommentText"},
+  {"int-i:ArrestLocation", kArrestLocationChildren},
+  {"int-i:CandidateSequenceID", kIdentificationChildren},
   {"int-i:CaptureOrganization",
    "nc:OrganizationIdentification nc:OrganizationName nc:LocationAddress"},
   {"int-i:ContactInformation",
@@ -1012,49 +836,29 @@ constexpr ChildOrder kChildOrder[] = {
    "int-i:NationalBusinessReference int-i:MiscellaneousIdentificationID1 "
    "int-i:MiscellaneousIdentificationID2 int-i:MiscellaneousIdentificationID3 "
    "int-i:MiscellaneousIdentificationID4 int-i:MiscellaneousIdentificationID5"},
-  {"int-i:MiscellaneousIdentificationID1",
-   "int-i:MiscIDType nc:IdentificationID"},
-  {"int-i:MiscellaneousIdentificationID2",
-   "int-i:MiscIDType nc:IdentificationID"},
-  {"int-i:MiscellaneousIdentificationID3",
-   "int-i:MiscIDType nc:IdentificationID"},
-  {"int-i:MiscellaneousIdentificationID4",
-   "int-i:MiscIDType nc:IdentificationID"},
-  {"int-i:MiscellaneousIdentificationID5",
-   "int-i:MiscIDType nc:IdentificationID"},
-  {"int-i:NationalBusinessReference",
-   "int-i:LocationCountryISO3166Alpha3Code nc:IdentificationID"},
-  {"int-i:NationalCaseIdentifier",
-   "int-i:LocationCountryISO3166Alpha3Code nc:IdentificationID"},
-  {"int-i:NationalPersonIdentifier",
-   "int-i:LocationCountryISO3166Alpha3Code nc:IdentificationID"},
-  {"int-i:NationalPersonInquiryIdentifier",
-   "int-i:LocationCountryISO3166Alpha3Code nc:IdentificationID"},
-  {"int-i:OffenceDateTime",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"int-i:OffenceDateTimeRange",
-   "nc:StartDate nc:EndDate"},
+  {"int-i:MiscellaneousIdentificationID1", kMiscellaneousIdentificationID1Children},
+  {"int-i:MiscellaneousIdentificationID2", kMiscellaneousIdentificationID1Children},
+  {"int-i:MiscellaneousIdentificationID3", kMiscellaneousIdentificationID1Children},
+  {"int-i:MiscellaneousIdentificationID4", kMiscellaneousIdentificationID1Children},
+  {"int-i:MiscellaneousIdentificationID5", kMiscellaneousIdentificationID1Children},
+  {"int-i:NationalBusinessReference", kNationalBusinessReferenceChildren},
+  {"int-i:NationalCaseIdentifier", kNationalBusinessReferenceChildren},
+  {"int-i:NationalPersonIdentifier", kNationalBusinessReferenceChildren},
+  {"int-i:NationalPersonInquiryIdentifier", kNationalBusinessReferenceChildren},
+  {"int-i:OffenceDateTime", kDateChildren},
+  {"int-i:OffenceDateTimeRange", kOffenceDateTimeRangeChildren},
   {"int-i:PersonAliases",
    "int-i:PersonName"},
-  {"int-i:PersonBirthDateRange",
-   "nc:StartDate nc:EndDate"},
-  {"int-i:PersonFather",
-   "nc:PersonNamePrefixText nc:PersonGivenName nc:PersonMiddleName nc:PersonSurName "
-   "nc:PersonNameSuffixText nc:PersonMaidenName int-i:PersonExtendedName"},
-  {"int-i:PersonMother",
-   "nc:PersonNamePrefixText nc:PersonGivenName nc:PersonMiddleName nc:PersonSurName "
-   "nc:PersonNameSuffixText nc:PersonMaidenName int-i:PersonExtendedName"},
-  {"int-i:PersonName",
-   "nc:PersonNamePrefixText nc:PersonGivenName nc:PersonMiddleName nc:PersonSurName "
-   "nc:PersonNameSuffixText nc:PersonMaidenName int-i:PersonExtendedName"},
+  {"int-i:PersonBirthDateRange", kOffenceDateTimeRangeChildren},
+  {"int-i:PersonFather", kPersonFatherChildren},
+  {"int-i:PersonMother", kPersonFatherChildren},
+  {"int-i:PersonName", kPersonFatherChildren},
   {"int-i:RecordActivity",
    "biom:RecordCreationDate int-i:CaptureOrganization"},
   {"int-i:RecordCivil",
    "int-i:CivilDescriptionCode int-i:CivilDescriptionText"},
-  {"int-i:RecordCreationDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"int-i:RecordLastUpdateDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
+  {"int-i:RecordCreationDate", kDateChildren},
+  {"int-i:RecordLastUpdateDate", kDateChildren},
   {"int-i:RecordMetadata",
    "int-i:MiscellaneousIdentification int-i:ContactInformation nc:ExpirationDate "
    "int-i:RecordCreationDate int-i:RecordLastUpdateDate"},
@@ -1062,96 +866,29 @@ constexpr ChildOrder kChildOrder[] = {
    "int-i:OffenceDescriptionCode int-i:OffenceDescriptionText int-i:ArrestLocation "
    "int-i:OffenceDateTime|int-i:OffenceDateTimeRange"},
   {"int-i:RecordSubject",
-   "nc:PersonBirthDate nc:PersonBirthLocation nc:PersonCitizenship|"
-   "nc:PersonCitizenshipISO3166Alpha3Code nc:PersonName|int-i:PersonName int-i:PersonAliases "
-   "int-i:PersonBirthDateRange int-i:PersonSexCode int-i:PersonFather int-i:PersonMother"},
+   "nc:PersonBirthDate nc:PersonBirthLocation "
+   "nc:PersonCitizenship|nc:PersonCitizenshipISO3166Alpha3Code nc:PersonName|int-i:PersonName "
+   "int-i:PersonAliases int-i:PersonBirthDateRange int-i:PersonSexCode int-i:PersonFather "
+   "int-i:PersonMother"},
   {"int-i:RespondentsList",
-   "int-i:TransactionCandidate int-i:TransactionCandidatesTotalQuantity int-i:TransactionCategoryCode "
-   "int-i:TransactionSearchResultsCode"},
+   "int-i:TransactionCandidate int-i:TransactionCandidatesTotalQuantity "
+   "int-i:TransactionCategoryCode int-i:TransactionSearchResultsCode"},
   {"int-i:TransactionCandidate",
    "int-i:CandidateSequenceID int-i:TransactionCandidateManualVerificationIndicator"},
-  {"int-i:TransactionDestinationOrganization",
-   "nc:OrganizationIdentification nc:OrganizationName int-i:LocationCountryISO3166Alpha3Code"},
+  {"int-i:TransactionDestinationOrganization", kTransactionDestinationOrganizationChildren},
   {"int-i:TransactionMetadata",
    "int-i:ResultDeterminationMode"},
-  {"int-i:TransactionOriginatingOrganization",
-   "nc:OrganizationIdentification nc:OrganizationName int-i:LocationCountryISO3166Alpha3Code"},
+  {"int-i:TransactionOriginatingOrganization", kTransactionDestinationOrganizationChildren},
   {"int-i:TransactionResponseData",
    "int-i:ErrorMessage int-i:RespondentsList int-i:LatentMatchingPosition"},
-  {"itl:FaceImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:FaceImage3DPoseAngle "
-   "biom:FaceImageAcquisitionProfile|biom:FaceImageAcquisitionProfileCode biom:FaceImageAttribute "
-   "biom:FaceImageDescription|biom:FaceImageDescriptionCode|biom:FaceImageDescriptionText "
-   "biom:FaceImageEyeColorAttribute|biom:FaceImageEyeColorAttributeCode biom:FaceImageFeaturePoint "
-   "biom:FaceImageHairColorAttribute|biom:FaceImageHairColorAttributeCode "
-   "biom:FaceImagePoseOffsetAngleMeasure biom:FaceImageSubjectPose|biom:FaceImageSubjectPoseCode "
-   "biom:FaceImageAcquisitionSource|itl:FaceImageAcquisitionSource biom:FaceImageBoundingSquare "
-   "biom:FaceImageBoundary biom:FaceImageLightingArtifactsCode biom:FaceImageFeaturePointTier|"
-   "biom:FaceImageFeaturePointTierCode|biom:FaceImageFeaturePointTierNumeric "
-   "biom:FaceImage3DFeaturePoint biom:FaceImageContour biom:FaceImageOcclusion "
-   "biom:PhysicalFeatureReferenceIdentification biom:ImageTransformationCode "
-   "biom:SubjectExistentialDetails biom:PatternedInjuryDetail biom:PhysicalFeatureSize "
-   "biom:RulerScalePresenceInformation"},
-  {"itl:FaceImageAcquisitionSource",
-   "biom:CaptureSource|biom:CaptureSourceCode biom:CaptureSourceDescriptionText|"
-   "itl:CaptureSourceDescriptionText"},
-  {"itl:FingerprintImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion "
-   "biom:FrictionRidgeImageImpressionCaptureCategory|"
-   "biom:FingerprintImageImpressionCaptureCategoryCode|"
-   "biom:FrictionRidgeImageImpressionCaptureCategoryCode biom:FrictionRidgeCaptureTechnology "
-   "biom:FingerPositionCode biom:FingerprintImageMajorCasePrint biom:FingerprintImageFingerMissing|"
-   "itl:FingerprintImageFingerMissing biom:FingerprintImageSegmentPositionSquare|"
-   "itl:FingerprintImageSegmentPositionSquare biom:FingerprintImageNISTQuality "
-   "biom:FingerprintImageSegmentationQuality biom:FingerprintImageQuality|itl:FingerprintImageQuality "
-   "biom:FingerprintImageSegmentPositionPolygon|itl:FingerprintImageSegmentPositionPolygon "
-   "biom:FingerprintImageAcquisitionProfile|biom:FingerprintImageAcquisitionProfileCode "
-   "biom:FingerprintImageStitchedIndicator biom:RulerScalePresenceInformationForm|"
-   "biom:RulerScalePresenceInformation|biom:StandardFingerprintFormNumberText "
-   "biom:ResolutionMethodInformation biom:SubjectExistentialDetails"},
-  {"itl:FingerprintImageFingerMissing",
-   "biom:FingerPositionCode biom:FingerMissingCode|itl:FingerMissingCode"},
-  {"itl:FingerprintImageQuality",
-   "biom:FingerPositionCode biom:QualityAlgorithmProductIdentification "
-   "biom:QualityAlgorithmVendorIdentification|biom:QualityMeasureVendorIdentification "
-   "biom:QualityValue"},
-  {"itl:FingerprintImageSegmentPositionPolygon",
-   "biom:FingerPositionCode biom:PositionPolygonVertexQuantity|itl:PositionPolygonVertexQuantity "
-   "biom:PositionPolygonVertex|itl:PositionPolygonVertex"},
-  {"itl:FingerprintImageSegmentPositionSquare",
-   "biom:FingerPositionCode biom:PalmPositionCode biom:PlantarPositionCode "
-   "biom:SegmentBottomVerticalCoordinateValue biom:SegmentLeftHorizontalCoordinateValue "
-   "biom:SegmentRightHorizontalCoordinateValue biom:SegmentTopVerticalCoordinateValue"},
-  {"itl:IrisImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:IrisEyePosition|"
-   "biom:IrisEyePositionCode biom:IrisEyeRotationAngleText biom:IrisEyeRotationUncertaintyValueText "
-   "biom:IrisImageCapture biom:IrisEyeColorAttributeCode biom:IrisImageAcquisitionLightingSpectrum "
-   "biom:IrisDiameterPixelQuantity|itl:IrisDiameterPixelQuantity biom:IrisImageMissingReasonCode "
-   "biom:IrisImageAcquisitionProfile|biom:IrisImageAcquisitionProfileCode "
-   "biom:IrisImageStorageFormatCode biom:IrisImageIrisPupilBoundary biom:IrisImageIrisScleraBoundary "
-   "biom:IrisImageIrisUpperEyelidBoundary biom:IrisImageIrisLowerEyelidBoundary "
-   "biom:IrisImageOcclusion biom:IrisImageRangeMeasure biom:IrisImageGazeAngleMeasure"},
+  {"itl:FaceImage", kFaceImageChildren},
+  {"itl:FaceImageAcquisitionSource", kFaceImageAcquisitionSourceChildren},
+  {"itl:FingerprintImage", kFingerImpressionImageChildren},
+  {"itl:FingerprintImageFingerMissing", kFingerprintImageFingerMissingChildren},
+  {"itl:FingerprintImageQuality", kFingerprintImageQualityChildren},
+  {"itl:FingerprintImageSegmentPositionPolygon", kFingerprintImageSegmentPositionPolygonChildren},
+  {"itl:FingerprintImageSegmentPositionSquare", kFingerprintImageSegmentPositionSquareChildren},
+  {"itl:IrisImage", kIrisImageChildren},
   {"itl:MinutiaDetail",
    "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue "
    "biom:MinutiaIdentification biom:PositionThetaAngleMeasure biom:MinutiaQualityValue "
@@ -1165,23 +902,15 @@ constexpr ChildOrder kChildOrder[] = {
    "itl:MinutiaDetail biom:MinutiaeQuantity biom:MinutiaeReadingSystem "
    "biom:MinutiaeRidgeCountIndicator"},
   {"itl:NISTBiometricInformationExchangePackage",
-   "itl:PackageInformationRecord itl:PackageDescriptiveTextRecord itl:PackageDataRecord|"
-   "itl:PackageHighResolutionGrayscaleImageRecord|itl:PackageUserDefinedImageRecord|"
-   "itl:PackageSignatureImageRecord|itl:PackageMinutiaeRecord|itl:PackageFacialAndSMTImageRecord|"
-   "itl:PackageVoiceDataRecord|itl:PackageForensicDentalDataRecord|itl:PackageLatentImageRecord|"
-   "itl:PackageFingerprintImageRecord|itl:PackagePalmprintImageRecord|"
-   "itl:PackageUserDefinedTestingImageRecord|itl:PackageIrisImageRecord|itl:PackageDNARecord|"
-   "itl:PackagePlantarImageRecord|itl:PackageSourceRepresentationRecord|"
-   "itl:PackageAssociatedContextRecord|itl:PackageNonPhotographicImageryRecord|"
-   "itl:PackageInformationAssuranceRecord|itl:PackageCBEFFBiometricDataRecord"},
+   "itl:PackageInformationRecord itl:PackageDescriptiveTextRecord "
+   "itl:PackageDataRecord|itl:PackageHighResolutionGrayscaleImageRecord|itl:PackageUserDefinedImageRecord|itl:PackageSignatureImageRecord|itl:PackageMinutiaeRecord|itl:PackageFacialAndSMTImageRecord|itl:PackageVoiceDataRecord|itl:PackageForensicDentalDataRecord|itl:PackageLatentImageRecord|itl:PackageFingerprintImageRecord|itl:PackagePalmprintImageRecord|itl:PackageUserDefinedTestingImageRecord|itl:PackageIrisImageRecord|itl:PackageDNARecord|itl:PackagePlantarImageRecord|itl:PackageSourceRepresentationRecord|itl:PackageAssociatedContextRecord|itl:PackageNonPhotographicImageryRecord|itl:PackageInformationAssuranceRecord|itl:PackageCBEFFBiometricDataRecord"},
   {"itl:PackageAssociatedContextRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
    "biom:ContextFileFormat biom:ContextCommentText biom:ContextIdentification "
-   "biom:ContextExternalFileReferenceText|biom:SourceExternalAnalogFileReferenceText|"
-   "biom:SourceExternalDigitalImageReferenceText|biom:SourceExternalDigitalAudioReferenceText|"
-   "biom:SourceExternalDigitalVideoReferenceText biom:ContextImage|biom:ContextAudio|"
-   "biom:ContextVideo biom:MedicalDeviceInformation biom:SubjectExistentialDetails"},
+   "biom:ContextExternalFileReferenceText|biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalImageReferenceText|biom:SourceExternalDigitalAudioReferenceText|biom:SourceExternalDigitalVideoReferenceText "
+   "biom:ContextImage|biom:ContextAudio|biom:ContextVideo biom:MedicalDeviceInformation "
+   "biom:SubjectExistentialDetails"},
   {"itl:PackageCBEFFBiometricDataRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
@@ -1196,8 +925,8 @@ constexpr ChildOrder kChildOrder[] = {
   {"itl:PackageFacialAndSMTImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:Type2CrossReferenceIdentification biom:ProcessAnnotation biom:AssociatedContext "
-   "biom:ImageHashValue biom:SourceRepresentation biom:FaceImage|itl:FaceImage|"
-   "biom:PhysicalFeatureImage"},
+   "biom:ImageHashValue biom:SourceRepresentation "
+   "biom:FaceImage|itl:FaceImage|biom:PhysicalFeatureImage"},
   {"itl:PackageFingerprintImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
@@ -1224,21 +953,19 @@ constexpr ChildOrder kChildOrder[] = {
   {"itl:PackageLatentImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
-   "biom:FingerImpressionImage|itl:FingerprintImage|biom:PalmprintImage|itl:PalmprintImage|"
-   "biom:PlantarImage|biom:FrictionRidgeImage"},
+   "biom:FingerImpressionImage|itl:FingerprintImage|biom:PalmprintImage|itl:PalmprintImage|biom:PlantarImage|biom:FrictionRidgeImage"},
   {"itl:PackageMinutiaeRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
    "biom:MinutiaeImpressionCaptureCategory|biom:MinutiaeImpressionCaptureCategoryCode "
    "biom:MinutiaeFormatNISTStandardIndicator biom:MinutiaeUniversalLatentWorkstationAnnotationText "
-   "biom:BiometricCaptureDetail biom:RecordMinutiae|biom:ExtendedFeatureSetMinutiae|"
-   "biom:INCITSMinutiae|biom:OtherMinutiae|itl:Minutiae"},
+   "biom:BiometricCaptureDetail "
+   "biom:RecordMinutiae|biom:ExtendedFeatureSetMinutiae|biom:INCITSMinutiae|biom:OtherMinutiae|itl:Minutiae"},
   {"itl:PackageNonPhotographicImageryRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:Type2CrossReferenceIdentification biom:ProcessAnnotation biom:AssociatedContext "
    "biom:ImageHashValue biom:SourceRepresentation biom:NonPhotographicImageryDetail "
-   "nc:BinaryBase64Object|biom:SourceExternalAnalogFileReferenceText|"
-   "biom:SourceExternalDigitalImageReferenceText"},
+   "nc:BinaryBase64Object|biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalImageReferenceText"},
   {"itl:PackagePalmprintImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
@@ -1255,17 +982,12 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
    "biom:SourceRecordCardinalityCode biom:SourceAcquisition biom:SourceFileFormat "
-   "biom:SourceCommentText biom:SourceIdentification biom:SourceExternalFileReferenceText|"
-   "biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalImageReferenceText|"
-   "biom:SourceExternalDigitalAudioReferenceText|biom:SourceExternalDigitalVideoReferenceText "
+   "biom:SourceCommentText biom:SourceIdentification "
+   "biom:SourceExternalFileReferenceText|biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalImageReferenceText|biom:SourceExternalDigitalAudioReferenceText|biom:SourceExternalDigitalVideoReferenceText "
    "biom:SourceImage|biom:SourceAudio|biom:SourceVideo"},
   {"itl:PackageUserDefinedImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
-   "biom:BiometricImage|biom:CBEFFImage|biom:ContextImage|biom:DNAElectropherogramScreenshotImage|"
-   "biom:FaceImage|itl:FaceImage|biom:FingerImpressionImage|itl:FingerprintImage|"
-   "biom:FingerprintImage|biom:FrictionRidgeImage|biom:IrisImage|itl:IrisImage|biom:PalmprintImage|"
-   "itl:PalmprintImage|biom:PhysicalFeatureImage|biom:PlantarImage|biom:SignatureImage|"
-   "biom:SourceImage|biom:TestImage|itl:TestImage|itl:UserDefinedImage"},
+   "biom:BiometricImage|biom:CBEFFImage|biom:ContextImage|biom:DNAElectropherogramScreenshotImage|biom:FaceImage|itl:FaceImage|biom:FingerImpressionImage|itl:FingerprintImage|biom:FingerprintImage|biom:FrictionRidgeImage|biom:IrisImage|itl:IrisImage|biom:PalmprintImage|itl:PalmprintImage|biom:PhysicalFeatureImage|biom:PlantarImage|biom:SignatureImage|biom:SourceImage|biom:TestImage|itl:TestImage|itl:UserDefinedImage"},
   {"itl:PackageUserDefinedTestingImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
@@ -1274,48 +996,18 @@ constexpr ChildOrder kChildOrder[] = {
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:DigitalAudioRecordHashValue "
    "biom:SourceRepresentation nc:BinaryBase64Object biom:ForensicInvestigatoryVoiceDetail "
-   "biom:SourceExternalFileReferenceText|biom:SourceExternalAnalogFileReferenceText|"
-   "biom:SourceExternalDigitalAudioReferenceText|biom:SourceExternalDigitalVideoReferenceText"},
-  {"itl:PalmprintImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion "
-   "biom:FrictionRidgeImageImpressionCaptureCategory|"
-   "biom:FingerprintImageImpressionCaptureCategoryCode|"
-   "biom:FrictionRidgeImageImpressionCaptureCategoryCode biom:FrictionRidgeCaptureTechnology "
-   "biom:PalmPosition|biom:PalmPositionCode biom:PalmprintImageMissingArea biom:PalmprintImageQuality|"
-   "itl:PalmprintImageQuality biom:PalmPrintImageAcquisitionProfileCode "
-   "biom:RulerScalePresenceInformationForm|biom:RulerScalePresenceInformation|"
-   "biom:StandardFingerprintFormNumberText biom:ResolutionMethodInformation"},
-  {"itl:PalmprintImageQuality",
-   "biom:PalmPosition|biom:PalmPositionCode biom:QualityAlgorithmProductIdentification "
-   "biom:QualityAlgorithmVendorIdentification|biom:QualityMeasureVendorIdentification "
-   "biom:QualityValue"},
-  {"itl:PositionPolygonVertex",
-   "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue"},
-  {"itl:TestImage",
-   "nc:BinaryObject|nc:BinaryBase64Object nc:BinaryDescriptionText "
-   "biom:SourceExternalFileReferenceText biom:ImageBitsPerPixelQuantity biom:ImageCaptureDetail "
-   "biom:ImageColorSpace|biom:ImageColorSpaceCode biom:ImageCommentText "
-   "biom:ImageCompressionAlgorithm|biom:ImageCompressionAlgorithmCode|"
-   "biom:ImageCompressionAlgorithmText biom:ImageHorizontalLineLengthPixelQuantity "
-   "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
-   "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion"},
+   "biom:SourceExternalFileReferenceText|biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalAudioReferenceText|biom:SourceExternalDigitalVideoReferenceText"},
+  {"itl:PalmprintImage", kPalmprintImageChildren},
+  {"itl:PalmprintImageQuality", kPalmprintImageQualityChildren},
+  {"itl:PositionPolygonVertex", kImageFeatureVertexChildren},
+  {"itl:TestImage", kImageChildren},
   {"itl:UserDefinedDescriptiveDetail",
    "itl:DomainDefinedDescriptiveDetail|int-i:DomainDefinedDescriptiveDetail "
    "itl:OtherDescriptiveDetail|int-i:CustomDefinedDescriptiveDetail"},
   {"nc:ContactTelephoneNumber",
    "nc:TelephoneNumberRepresentation|nc:FullTelephoneNumber"},
-  {"nc:EndDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"nc:ExpirationDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
+  {"nc:EndDate", kDateChildren},
+  {"nc:ExpirationDate", kDateChildren},
   {"nc:FullTelephoneNumber",
    "nc:TelephoneNumberFullID nc:TelephoneSuffixID"},
   {"nc:GeographicCoordinateLatitude",
@@ -1330,23 +1022,19 @@ constexpr ChildOrder kChildOrder[] = {
    "nc:StreetNumberText nc:StreetName"},
   {"nc:LocationUTMCoordinate",
    "nc:UTMEastingValue nc:UTMGridZoneID nc:UTMNorthingValue"},
-  {"nc:OrganizationIdentification",
-   "nc:IdentificationID"},
+  {"nc:OrganizationIdentification", kIdentificationChildren},
   {"nc:OrganizationPrimaryContactInformation",
    "nc:ContactInformationDescriptionText"},
-  {"nc:PersonBirthDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
-  {"nc:PersonBirthLocation",
-   "nc:LocationAddress"},
+  {"nc:PersonBirthDate", kDateChildren},
+  {"nc:PersonBirthLocation", kArrestLocationChildren},
   {"nc:PersonName",
    "nc:PersonNamePrefixText nc:PersonGivenName nc:PersonMiddleName nc:PersonSurName "
    "nc:PersonNameSuffixText nc:PersonMaidenName"},
-  {"nc:StartDate",
-   "nc:DateRepresentation|nc:Date|nc:DateTime"},
+  {"nc:StartDate", kDateChildren},
   {"nc:StructuredAddress",
-   "nc:AddressDeliveryPoint|nc:LocationStreet nc:LocationCityName nc:LocationCounty|"
-   "nc:LocationCountyName nc:LocationState|nc:LocationStateName nc:LocationCountry|"
-   "nc:LocationCountryISO3166Alpha3Code nc:LocationPostalCode"},
+   "nc:AddressDeliveryPoint|nc:LocationStreet nc:LocationCityName "
+   "nc:LocationCounty|nc:LocationCountyName nc:LocationState|nc:LocationStateName "
+   "nc:LocationCountry|nc:LocationCountryISO3166Alpha3Code nc:LocationPostalCode"},
 };
 // clang-format on
 
@@ -1354,8 +1042,10 @@ constexpr ChildOrder kChildOrder[] = {
 // place: the INT-I descriptive detail, and for the user-defined image the one
 // image element whose type is the plain image type.
 constexpr std::pair<std::string_view, std::string_view> kConcrete[] = {
-  {"itl:DomainDefinedDescriptiveDetail", "int-i:DomainDefinedDescriptiveDetail"},
-  {"biom:BiometricImage", "biom:TestImage"},
+  {"itl:DomainDefinedDescriptiveDetail",
+   "int-i:DomainDefinedDescriptiveDetail"},
+  {"biom:BiometricImage",
+   "biom:TestImage"},
 };
 
 // A name the sequence holds more than once (the two points of a line) has
@@ -1363,20 +1053,28 @@ constexpr std::pair<std::string_view, std::string_view> kConcrete[] = {
 using Ranks = std::unordered_map<std::string_view, std::vector<int>>;
 
 // The rows as lookups, built once; every key views the table's own text.
+// The positions of a sequence from `rank` on; "=image" stands for the
+// positions of the image sequence that the image elements extend.
+void AddPositions(Ranks& ranks, std::string_view rest, int& rank) {
+  while (!rest.empty()) {
+    const size_t end = rest.find_first_of(" |");
+    const std::string_view token = rest.substr(0, end);
+    if (token == "=image")
+      AddPositions(ranks, kImageChildren, rank);
+    else
+      ranks[token].push_back(rank);
+    if (end == std::string_view::npos) break;
+    if (rest[end] == ' ') ++rank;
+    rest.remove_prefix(end + 1);
+  }
+}
+
 const std::unordered_map<std::string_view, Ranks>& Index() {
   static const auto index = [] {
     std::unordered_map<std::string_view, Ranks> built;
     for (const ChildOrder& row : kChildOrder) {
-      Ranks& ranks = built[row.parent];
       int rank = 0;
-      std::string_view rest = row.children;
-      while (!rest.empty()) {
-        const size_t end = rest.find_first_of(" |");
-        ranks[rest.substr(0, end)].push_back(rank);
-        if (end == std::string_view::npos) break;
-        if (rest[end] == ' ') ++rank;
-        rest.remove_prefix(end + 1);
-      }
+      AddPositions(built[row.parent], row.children, rank);
     }
     return built;
   }();
