@@ -52,13 +52,17 @@ Bytes wsq_encode(const Bytes& px, int w, int h, float rate) {
 }
 
 // ---- libjpeg-turbo -------------------------------------------------------------------------
-Bytes jpeg_encode(const Bytes& px, int w, int h, int quality) {
+// Encodes into `room`, kept between calls: the library writes into memory
+// already there instead of growing a buffer from 4 KB and copying it out,
+// as the WSQ encoder writes into room reserved once.
+size_t jpeg_encode_into(Bytes& room, const Bytes& px, int w, int h, int quality) {
+  if (room.size() < px.size() + 4096) room.resize(px.size() + 4096);
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
   jpeg_create_compress(&c);
-  unsigned char* buf = nullptr;
-  unsigned long size = 0;
+  unsigned char* buf = room.data();
+  unsigned long size = room.size();
   jpeg_mem_dest(&c, &buf, &size);
   c.image_width = static_cast<JDIMENSION>(w);
   c.image_height = static_cast<JDIMENSION>(h);
@@ -73,8 +77,16 @@ Bytes jpeg_encode(const Bytes& px, int w, int h, int quality) {
   }
   jpeg_finish_compress(&c);
   jpeg_destroy_compress(&c);
-  Bytes out(buf, buf + size);
-  std::free(buf);
+  if (buf != room.data()) {  // the library outgrew the room
+    room.assign(buf, buf + size);
+    std::free(buf);
+  }
+  return size;
+}
+
+Bytes jpeg_encode(const Bytes& px, int w, int h, int quality) {
+  Bytes out;
+  out.resize(jpeg_encode_into(out, px, w, h, quality));
   return out;
 }
 
@@ -237,7 +249,8 @@ void BM_JpegEncode(benchmark::State& st) {
   const Case c = case_of(st);
   const int q = jpeg_quality_for(c.px, c.w, c.h, wsq_encode(c.px, c.w, c.h, c.rate).size());
   size_t bytes = 0;
-  for (auto _ : st) bytes = jpeg_encode(c.px, c.w, c.h, q).size();
+  Bytes room;
+  for (auto _ : st) bytes = jpeg_encode_into(room, c.px, c.w, c.h, q);
   report(st, c, bytes);
   st.counters["quality"] = q;
 }
@@ -386,11 +399,12 @@ void BM_WsqVsJpegEncode_Ridges(benchmark::State& st) {
   using clock = std::chrono::steady_clock;
   double wsq_s = 0.0, jpeg_s = 0.0;
   size_t jpeg_bytes = 0;
+  Bytes jpeg_room;
   for (auto _ : st) {
     const auto t0 = clock::now();
     benchmark::DoNotOptimize(wsq_encode(c.px, c.w, c.h, c.rate).data());
     const auto t1 = clock::now();
-    jpeg_bytes = jpeg_encode(c.px, c.w, c.h, q).size();
+    jpeg_bytes = jpeg_encode_into(jpeg_room, c.px, c.w, c.h, q);
     const auto t2 = clock::now();
     wsq_s += std::chrono::duration<double>(t1 - t0).count();
     jpeg_s += std::chrono::duration<double>(t2 - t1).count();
