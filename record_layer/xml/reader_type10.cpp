@@ -66,9 +66,9 @@ void ReadFaceBoundaryVertices(XmlReadContext& context) {
     list += value;
     context.TextOf(text) = std::move(value);
   };
-  constexpr std::string_view kVertex = "biom:PositionPolygonVertex";
-  for (pugi::xml_node node = dom::FirstOrSubstitute(boundary, kVertex); node; node = node.next_sibling()) {
-    if (!dom::IsOrSubstitutes(node, kVertex)) continue;
+  const dom::NameOrSubstitutes vertex("biom:PositionPolygonVertex");
+  for (pugi::xml_node node = vertex.FirstIn(boundary); node; node = node.next_sibling()) {
+    if (!vertex.Matches(node)) continue;
     take(node, "biom:PositionHorizontalCoordinateValue", "FPFI_HPO");
     take(node, "biom:PositionVerticalCoordinateValue", "FPFI_VPO");
   }
@@ -132,8 +132,9 @@ void ReadLipPrint(XmlReadContext& context) {
       add(item.text, element);
       continue;
     }
-    for (pugi::xml_node code = dom::FirstOrSubstitute(element, item.list_item); code; code = code.next_sibling())
-      if (dom::IsOrSubstitutes(code, item.list_item)) add(item.text, code);
+    const dom::NameOrSubstitutes list_item(item.list_item);
+    for (pugi::xml_node code = list_item.FirstIn(element); code; code = code.next_sibling())
+      if (list_item.Matches(code)) add(item.text, code);
   }
   context.table.SetValue(49, std::move(row));
 }

@@ -43,10 +43,10 @@ void ReadPolygonVertices(XmlReadContext& context) {
   vertical.clear();
   pugi::xml_node polygon = context.container ? dom::FirstOrSubstitute(context.container, kPolygon) : pugi::xml_node();
   if (!polygon) return;
-  constexpr std::string_view kVertex = "biom:PositionPolygonVertex";
+  const dom::NameOrSubstitutes vertex("biom:PositionPolygonVertex");
   bool first = true;
-  for (pugi::xml_node node = dom::FirstOrSubstitute(polygon, kVertex); node; node = node.next_sibling()) {
-    if (!dom::IsOrSubstitutes(node, kVertex)) continue;
+  for (pugi::xml_node node = vertex.FirstIn(polygon); node; node = node.next_sibling()) {
+    if (!vertex.Matches(node)) continue;
     auto take = [&](std::string_view child, std::string& text) {
       pugi::xml_node element = dom::FirstOrSubstitute(node, child);
       if (!element) return;

@@ -41,9 +41,9 @@ void ReadAccreditation(XmlReadContext& context) {
   composed.clear();
   std::string value;
   if (context.Lookup(accreditation, "biom:DNALaboratoryAccreditationLevelCode", value)) composed = value;
-  constexpr std::string_view kScope = "biom:DNALaboratoryAccreditationScopeCode";
-  for (pugi::xml_node scope = dom::FirstOrSubstitute(accreditation, kScope); scope; scope = scope.next_sibling()) {
-    if (!dom::IsOrSubstitutes(scope, kScope)) continue;
+  const dom::NameOrSubstitutes scope_code("biom:DNALaboratoryAccreditationScopeCode");
+  for (pugi::xml_node scope = scope_code.FirstIn(accreditation); scope; scope = scope.next_sibling()) {
+    if (!scope_code.Matches(scope)) continue;
     composed += context.separator;
     dom::AppendTextContent(scope, composed);
   }

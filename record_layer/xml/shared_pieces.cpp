@@ -22,10 +22,10 @@ void WriteUserDefinedRows(XmlReadContext& context, int first_row) {
   // positions only grow, so the first one out of range ends the run.
   const int end_row = std::min(kFirstFixedRow, context.table.RowCount());
   int row = first_row;
-  for (pugi::xml_node node = dom::FirstOrSubstitute(context.record_element, kUserDefinedFields); node;
-       node = node.next_sibling(), ++row) {
+  const dom::NameOrSubstitutes fields(kUserDefinedFields);
+  for (pugi::xml_node node = fields.FirstIn(context.record_element); node; node = node.next_sibling(), ++row) {
     if (row >= end_row) break;
-    if (dom::IsOrSubstitutes(node, kUserDefinedFields)) context.table.SetValue(row, dom::TextContent(node));
+    if (fields.Matches(node)) context.table.SetValue(row, dom::TextContent(node));
   }
 }
 
@@ -39,10 +39,11 @@ void DecodeRecordImageElement(XmlReadContext& context, pugi::xml_node element) {
 
 bool AppendRunWithChild(XmlReadContext& context, pugi::xml_node parent, std::string_view item,
                         std::string_view required_child, std::string& text) {
-  pugi::xml_node first = dom::FirstOrSubstitute(parent, item);
+  const dom::NameOrSubstitutes items(item);
+  pugi::xml_node first = items.FirstIn(parent);
   if (!first) return false;
   for (pugi::xml_node node = first; node; node = node.next_sibling()) {
-    if (!dom::IsOrSubstitutes(node, item) || !dom::FirstOrSubstitute(node, required_child)) continue;
+    if (!items.Matches(node) || !dom::FirstOrSubstitute(node, required_child)) continue;
     if (node == first) {
       text = dom::TextContent(node);
     } else {
@@ -55,9 +56,10 @@ bool AppendRunWithChild(XmlReadContext& context, pugi::xml_node parent, std::str
 
 void AppendChildRun(XmlReadContext& context, pugi::xml_node parent, std::string_view item, int row,
                     std::string& text) {
-  pugi::xml_node first = dom::FirstOrSubstitute(parent, item);
+  const dom::NameOrSubstitutes items(item);
+  pugi::xml_node first = items.FirstIn(parent);
   for (pugi::xml_node node = first; node; node = node.next_sibling()) {
-    if (!dom::IsOrSubstitutes(node, item)) continue;
+    if (!items.Matches(node)) continue;
     if (node == first) {
       text = dom::TextContent(node);
     } else {
@@ -74,12 +76,12 @@ void RunVertexWalk(XmlReadContext& context, const XmlVertexWalk& walk) {
   context.TextOf(walk.vertical_text).clear();
   const pugi::xml_node parent = dom::FindPathOrSubstitute(context.container, walk.parent);
   if (!context.container || !parent) return;
-  constexpr std::string_view kVertex = "biom:PositionPolygonVertex";
+  const dom::NameOrSubstitutes vertices("biom:PositionPolygonVertex");
   std::string& row_text = context.TextOf(kJoinScratch);
   bool added = false;
   std::string value;
-  for (pugi::xml_node vertex = dom::FirstOrSubstitute(parent, kVertex); vertex; vertex = vertex.next_sibling()) {
-    if (!dom::IsOrSubstitutes(vertex, kVertex)) continue;
+  for (pugi::xml_node vertex = vertices.FirstIn(parent); vertex; vertex = vertex.next_sibling()) {
+    if (!vertices.Matches(vertex)) continue;
     const std::pair<std::string_view, std::string_view> coordinates[] = {
         {"biom:PositionHorizontalCoordinateValue", walk.horizontal_text},
         {"biom:PositionVerticalCoordinateValue", walk.vertical_text}};
