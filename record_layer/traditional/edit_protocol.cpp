@@ -21,7 +21,8 @@ bool BeginTraditionalEdit() {
     return false;
   }
   s.last_error = std::string(kOkNoError);
-  s.rebuild_undo.valid = false;  // an undo answers only for the edit that made it
+  // An undo answers only for the edit that made it, and holds no memory after.
+  s.rebuild_undo = RebuildUndo{};
   return true;
 }
 
@@ -162,8 +163,12 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
   try {
     Reread(s, recreate_type);
   } catch (const std::bad_alloc&) {
-    // The previous bytes go back, so the edit changes nothing.
-    RevertLastRebuild();
+    // The previous bytes go back, so the edit changes nothing; a second
+    // failure while reading them again leaves the bytes as they were.
+    try {
+      RevertLastRebuild();
+    } catch (const std::bad_alloc&) {
+    }
     ReportError(std::string(edit_messages::kAllocationFailed));
     return EditStatus::kNoMemory;
   }
@@ -232,9 +237,21 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
     s.record_lists[index].clear();
     kept_current = s.current_record_object[index];
   }
+  const uint8_t* block = s.transaction_buffer.data();
   const EditStatus status = RebuildTransaction(splices, recreate_type);
   if (status != EditStatus::kDone) {
     put_back();
+    // The kept objects point into the block they were read from; when the
+    // edit moved to a new block and was undone there, they read it again.
+    if (slot > 0 && s.transaction_buffer.data() != block) {
+      try {
+        Reread(s, 0);
+      } catch (const std::bad_alloc&) {
+        s.record_lists[index].clear();
+        s.current_record_object[index] = nullptr;
+        s.images_created[index] = false;
+      }
+    }
     return status;
   }
   if (WasReadAt(written)) return EditStatus::kDone;
