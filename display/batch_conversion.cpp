@@ -214,6 +214,8 @@ BatchResult RunBatchConversion(const BatchRequest& request, const BatchHooks& ho
         }
       } catch (const std::exception& error) {
         step.messages.push_back(std::string("Error: ") + error.what() + "\n" + input);
+      } catch (...) {  // a worker must not throw: it would end the process
+        step.messages.push_back("Error: unexpected failure.\n" + input);
       }
     };
     run.done = [&](size_t k) {

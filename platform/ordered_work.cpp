@@ -41,6 +41,25 @@ bool RunOrderedWork(size_t count, unsigned threads, const OrderedWork& run) {
     }
   };
   std::vector<std::thread> workers;
+  // The workers end and are joined however this thread leaves, an exception
+  // from hand_out or done included: what no worker has started stays undone.
+  struct Closer {
+    std::mutex& mutex;
+    std::condition_variable& work_ready;
+    size_t& handed_out;
+    size_t& taken;
+    bool& closing;
+    std::vector<std::thread>& workers;
+    ~Closer() {
+      {
+        std::lock_guard lock(mutex);
+        handed_out = taken;
+        closing = true;
+        work_ready.notify_all();
+      }
+      for (std::thread& w : workers) w.join();
+    }
+  } closer{mutex, work_ready, handed_out, taken, closing, workers};
   for (unsigned w = 0; w < threads; ++w) workers.emplace_back(worker, w);
 
   bool stopped = false;
@@ -67,12 +86,6 @@ bool RunOrderedWork(size_t count, unsigned threads, const OrderedWork& run) {
     }
     run.done(k);
   }
-  {
-    std::lock_guard lock(mutex);
-    closing = true;
-    work_ready.notify_all();
-  }
-  for (std::thread& w : workers) w.join();
   return !stopped;
 }
 
