@@ -126,6 +126,10 @@ std::string ReplacedRecord(const NistRecord& record, const ImageFields& image) {
   return BuildTaggedRecord(record.record_type, idc, list);
 }
 
+// A density the image states, as the pixel scales hold it (at most five
+// digits); a header's value beyond that leaves the record's own scales.
+std::string PixelScaleText(int ppi) { return ppi > 0 && ppi <= 99999 ? std::to_string(ppi) : std::string(); }
+
 }  // namespace
 
 EditResult PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data, int64_t count,
@@ -152,7 +156,7 @@ EditResult PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data
     if (std::string refusal = FramingRefusal(record_type, *record); !refusal.empty()) return Refuse(refusal);
     if (!RecordEndIsConfirmed(*record)) return Refuse(LenMismatch(record_type, record->IDC, record->LEN));
     ImageFields image{data != nullptr, data != nullptr || writer->kind == WriterKind::kShapeA, bytes, label,
-                      hll_text, vll_text, ppi > 0 ? std::to_string(ppi) : std::string()};
+                      hll_text, vll_text, PixelScaleText(ppi)};
     const std::string next = ReplacedRecord(*record, image);
     if (static_cast<int64_t>(next.size()) > kMaxRecordLength)
       return Refuse(edit_messages::RecordTooLong(record_type), EditStatus::kTooLarge);
