@@ -51,14 +51,8 @@ inline bool NamedPictureDecodes(const QString& file_name) {
 // Editing keys pass; at most four digits of the main keyboard or keypad.
 inline bool SizeEditKeyPasses(const QKeyEvent& key, const QString& text) {
   if (!TypesACharacter(key)) return true;
-  switch (key.key()) {
-    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Tab: case Qt::Key_Delete:
-    case Qt::Key_Backspace: case Qt::Key_Left: case Qt::Key_Right:
-      return true;
-    default: break;
-  }
   if (text.size() > 3) return false;
-  return key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9 && !key.modifiers().testFlag(Qt::ControlModifier);
+  return key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9;
 }
 
 }  // namespace windows
