@@ -43,13 +43,16 @@ std::string FileNameBytes(const QString& name) { return QFile::encodeName(name).
 
 }  // namespace
 
-void TMainNISTForm::MarkEdited(int record_type) {
+void TMainNISTForm::MarkEdited(int record_type, const display::DecodeInputs& before) {
   Page* p = PageOf(record_type);
   if (!p) return;
   p->fields_stale = true;
-  // The hands view places each print by its finger position, which a field
-  // edit may have changed; the re-read records are drawn again.
-  if (nist::HasHandsView(record_type)) p->images_stale = true;
+  // A changed compression or line length, or records read anew, decode
+  // again; any other field leaves the decoded images as they are, and the
+  // fill lays a hands view out again from them (a finger position or a
+  // caption may have changed).
+  const auto info = nist::RecordTypeOf(record_type);
+  if (info && info->has_image && !display::DecodedImagesHold(record_type, before)) p->images_stale = true;
 }
 
 void TMainNISTForm::RefreshAfterEdit(int record_type, int idc) {
@@ -64,9 +67,10 @@ EditResult TMainNISTForm::SetRecordFieldAndRefresh(int record_type, int idc, int
   EditResult result = EditResult::Failed(EditStatus::kRefused);
   WaitState wait(*this);
   const bool completed = windows::RunGuarded(this, [&] {
+    const display::DecodeInputs before = display::DecodeInputsOf(record_type);
     result = nist::SetRecordField(record_type, idc, field_number, mnemonic, value);
     if (!result.ok()) return;  // reported; the store, and so the pages, are as they were
-    MarkEdited(record_type);
+    MarkEdited(record_type, before);
     // A new record is selected by the IDC it was given (header setters answer 1, not the IDC).
     RefreshAfterEdit(record_type, idc == -1 ? result.value : idc);
   });
@@ -100,6 +104,7 @@ EditResult TMainNISTForm::SetFingerprintRecordFields(int record_type, int idc, i
         {-1, "FGP4", fgp4},     {-1, "FGP5", fgp5}, {-1, "FGP6", fgp6}, {5, "", isr},
         {6, "", hll},           {7, "", vll},       {8, "", gca},
     };
+    const display::DecodeInputs before = display::DecodeInputsOf(record_type);
     bool changed = false;
     for (const Call& call : calls) {
       result = nist::SetRecordField(record_type, idc, call.field, call.mnemonic, std::to_string(call.value));
@@ -107,7 +112,7 @@ EditResult TMainNISTForm::SetFingerprintRecordFields(int record_type, int idc, i
     }
     // The selection shows the record's new header values in the grid.
     if (changed) {
-      MarkEdited(record_type);
+      MarkEdited(record_type, before);
       RefreshAfterEdit(record_type, idc);
     }
   });
