@@ -227,4 +227,29 @@ TEST_F(FieldEditImagesTest, ANewImageForARecordDecodesIt) {
   EXPECT_TRUE(ui_->messages.empty());
 }
 
+TEST_F(FieldEditImagesTest, AnXmlTransactionKeepsOrDecodesAlike) {
+  form_ = std::make_unique<TMainNISTForm>();
+  form_->MenuNewXMLencodingClick();
+  const std::string png = dir_.File("print.png");
+  QImage picture(5, 3, QImage::Format_Grayscale8);
+  picture.fill(QColor(90, 90, 90));
+  ASSERT_TRUE(picture.save(QString::fromStdString(png), "PNG"));
+  for (int n = 0; n < 2; ++n) ASSERT_TRUE(form_->InsertRecordFromFile(14, -1, QString::fromStdString(png), 0, 0, 0).ok());
+  ASSERT_EQ(S().List(14).size(), 2u);
+  const int idc = static_cast<int>(nist::IntegerOr(S().List(14)[1]->IDC, -1));
+  for (auto& record : S().List(14)) record->bitmap = Marker();
+  ui_->messages.clear();
+
+  Edit(14, idc, kSrc, "", "EDITED");
+  EXPECT_EQ(Value(14, kSrc), QStringLiteral("EDITED"));
+  for (const auto& record : S().List(14)) EXPECT_TRUE(IsMarker(record->bitmap));
+  EXPECT_TRUE(ShowsMarker(form_->PageImageLabel(14)));
+
+  Edit(14, idc, -1, "HLL", "6");
+  const nist::RecordImage& bitmap = Record(14, idc).bitmap;
+  EXPECT_EQ(QSize(bitmap.width, bitmap.height), QSize(5, 3));  // the picture states its own size
+  EXPECT_EQ(form_->PageImageLabel(14)->pixmap().size(), QSize(5, 3));
+  EXPECT_TRUE(ui_->messages.empty());
+}
+
 }  // namespace
