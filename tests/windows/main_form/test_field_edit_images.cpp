@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "display/minutiae_overlay.h"
+#include "display/qt_image.h"
 #include "record_layer/catalogues/code_tables.h"
 #include "record_layer/field_table.h"
 #include "record_layer/numbers.h"
@@ -94,7 +96,7 @@ class FieldEditImagesTest : public fixture::StoreTest {
     return *S().List(type).front();
   }
   QString Value(int type, int row) { return form_->GridModel(type)->CellText(nist::kValueColumn, row); }
-  void Edit(int type, int idc, int field, const char* mnemonic, const char* value) {
+  void Edit(int type, int idc, int field, const std::string& mnemonic, const std::string& value) {
     ASSERT_TRUE(form_->SetRecordFieldAndRefresh(type, idc, field, mnemonic, value).ok());
   }
 
@@ -224,6 +226,60 @@ TEST_F(FieldEditImagesTest, ANewImageForARecordDecodesIt) {
   const nist::RecordImage& bitmap = Record(14, 11).bitmap;
   EXPECT_EQ(QSize(bitmap.width, bitmap.height), QSize(5, 3));
   EXPECT_EQ(form_->PageImageLabel(14)->pixmap().size(), QSize(5, 3));
+  EXPECT_TRUE(ui_->messages.empty());
+}
+
+// A Type-9 record draws its minutia over a copy of the Type-14 image of its
+// IDC, placed by the image record's scales.
+TEST_F(FieldEditImagesTest, TheMinutiaePageFollowsTheImageItDrawsOver) {
+  const std::string us = fixture::kUS;
+  const std::string mrc = "1" + us + "01000200090" + us + "60" + us + "A";
+  fixture::WriteFile(path_, fixture::TransactionBuilder()
+                                .Tagged(14, 20,
+                                        {{3, "0"}, {kHll, "64"}, {kVll, "64"}, {8, "1"}, {kThps, "500"},
+                                         {10, "500"}, {kCga, "NONE"}},
+                                        std::string(64 * 64, '\x80'))
+                                .Tagged(9, 20,
+                                        {{3, "0"}, {4, "S"}, {5, "AFIS"}, {6, "1"}, {7, "T" + us + "AU"},
+                                         {8, "01000200"}, {9, "03000400"}, {10, "1"}, {11, "1"}, {12, mrc}})
+                                .BuildString());
+  form_ = std::make_unique<TMainNISTForm>();
+  form_->FileOpen1Accept(QString::fromStdString(path_));
+  ASSERT_EQ(S().List(9).size(), 1u);
+  ASSERT_EQ(S().List(9)[0]->bitmap.width, 64);
+  // The Type-14 picture replaced by a marker of its size: a Type-9 drawn
+  // again from it shows the marker, a decode of Type-14 would not.
+  nist::RecordImage marker = Marker();
+  marker.width = marker.height = 64;
+  marker.pixels.assign(64 * 64, 7);
+  S().List(14)[0]->bitmap = marker;
+  ui_->messages.clear();
+  auto drawn = [&](int density) {
+    const nist::NistRecord& t9 = *S().List(9)[0];
+    return display::FromQImage(display::DrawMinutiae(t9, display::ToQImage(marker), 1, density, 500,
+                                                     t9.minutiae_table->RowCount()));
+  };
+
+  Edit(14, 20, kThps, "", "1000");  // the minutia moves; no image decodes
+  EXPECT_TRUE(S().List(14)[0]->bitmap.pixels == marker.pixels);
+  const nist::RecordImage& t9 = S().List(9)[0]->bitmap;
+  EXPECT_TRUE(t9.pixels == drawn(1000).pixels);
+  EXPECT_FALSE(t9.pixels == drawn(500).pixels);
+  EXPECT_EQ(form_->PageImageLabel(9)->pixmap().toImage().pixelColor(0, 0), QColor(7, 7, 7));
+
+  Edit(14, 20, kHll, "", "32");  // decoded again, and drawn over again
+  EXPECT_EQ(S().List(14)[0]->bitmap.width, 32);
+  EXPECT_EQ(S().List(9)[0]->bitmap.width, 32);
+  EXPECT_EQ(form_->PageImageLabel(9)->pixmap().width(), 32);
+
+  // The Type-9 record's own minutia moved.
+  Edit(9, 20, 12, "", "1" + us + "02000200090" + us + "60" + us + "A");
+  EXPECT_EQ(S().List(14)[0]->bitmap.width, 32);
+  const nist::NistRecord& minutiae = *S().List(9)[0];
+  EXPECT_TRUE(minutiae.bitmap.pixels ==
+              display::FromQImage(display::DrawMinutiae(minutiae, display::ToQImage(S().List(14)[0]->bitmap), 1, 1000,
+                                                        500, minutiae.minutiae_table->RowCount()))
+                  .pixels);
   EXPECT_TRUE(ui_->messages.empty());
 }
 
