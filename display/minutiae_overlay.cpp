@@ -109,7 +109,9 @@ QImage DrawMinutiae(const nist::NistRecord& record, const QImage& source, int un
   return overlay;
 }
 
-bool MinutiaeDrawnOver(int record_type) { return std::ranges::find(kImageTypes, record_type) != std::end(kImageTypes); }
+bool MinutiaeDependOn(int record_type) {
+  return record_type == 1 || std::ranges::find(kImageTypes, record_type) != std::end(kImageTypes);
+}
 
 void DecodeType9Images(const EventPump& pump) {
   nist::TransactionStore& s = nist::Store();

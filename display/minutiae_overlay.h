@@ -37,9 +37,10 @@ std::vector<std::pair<std::string, std::string>> PositionItems(std::string_view 
 QImage DrawMinutiae(const nist::NistRecord& minutiae_record, const QImage& source, int unit_code,
                     int horizontal_density, int vertical_density, int rows);
 
-// Whether Type-9 records take their pictures from records of the type (and
-// place their minutiae by those records' scales).
-bool MinutiaeDrawnOver(int record_type);
+// Whether the Type-9 pictures depend on records of the type: the image
+// records they copy (whose scales place the marks), and Type-1 (whose
+// native scanning resolution places them over a Type-4 image without one).
+bool MinutiaeDependOn(int record_type);
 
 // Gives every Type-9 record the picture of the image record with its IDC
 // (Types 4, 13, 14, 15, 19; the last match wins), with the minutiae drawn

@@ -311,10 +311,10 @@ class TMainNISTForm : public QMainWindow {
   // The page of the type is filled again after a field edit. Its images are
   // decoded again unless every one still holds (`before`: taken before the
   // edit); a hands view is laid out again either way, and the minutiae page
-  // drawn again when it draws over them.
+  // drawn again when its pictures depend on the type.
   void MarkEdited(int record_type, const display::DecodeInputs& before);
-  // The minutiae page draws over the type's images: it is drawn again.
-  void MarkMinutiaeOverStale(int record_type);
+  // The minutiae page is drawn again when its pictures depend on the type.
+  void MarkMinutiaeStale(int record_type);
   // The end of every edit: flagged pages refilled, the record selected, the
   // transaction marked as changed.
   void RefreshAfterEdit(int record_type, int idc);

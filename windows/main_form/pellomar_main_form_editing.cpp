@@ -54,15 +54,15 @@ void TMainNISTForm::MarkEdited(int record_type, const display::DecodeInputs& bef
   // caption may have changed).
   const auto info = nist::RecordTypeOf(record_type);
   if (info && info->has_image && !display::DecodedImagesHold(record_type, before)) p->images_stale = true;
-  // The minutiae page draws its records' marks over copies of these images,
-  // placed by the image records' scales: it is drawn again after an edit of
-  // either (no image is decoded for it that holds).
+  // The minutiae page draws its records' marks over copies of images,
+  // placed by fields of other records: it is drawn again after an edit of
+  // any of them (no image it copies is decoded again for that).
   if (record_type == 9) p->images_stale = true;
-  MarkMinutiaeOverStale(record_type);
+  MarkMinutiaeStale(record_type);
 }
 
-void TMainNISTForm::MarkMinutiaeOverStale(int record_type) {
-  if (display::MinutiaeDrawnOver(record_type)) PageOf(9)->images_stale = true;
+void TMainNISTForm::MarkMinutiaeStale(int record_type) {
+  if (display::MinutiaeDependOn(record_type)) PageOf(9)->images_stale = true;
 }
 
 void TMainNISTForm::RefreshAfterEdit(int record_type, int idc) {
@@ -200,7 +200,7 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
     if (changed) {
       Page* p = PageOf(record_type);
       if (p) p->fields_stale = p->images_stale = true;
-      MarkMinutiaeOverStale(record_type);
+      MarkMinutiaeStale(record_type);
       RefreshAfterEdit(record_type, *shown);
     } else {
       SelectRecordInTab(record_type, *shown);

@@ -283,6 +283,35 @@ TEST_F(FieldEditImagesTest, TheMinutiaePageFollowsTheImageItDrawsOver) {
   EXPECT_TRUE(ui_->messages.empty());
 }
 
+// Over a Type-4 print that states no resolution of its own, the marks are
+// placed by the transaction's native scanning resolution.
+TEST_F(FieldEditImagesTest, TheMinutiaeOverAFingerFollowTheScanningResolution) {
+  const std::string us = fixture::kUS;
+  fixture::WriteFile(
+      path_, fixture::TransactionBuilder()
+                 .Type1Fields({{2, "0502"}, {4, "TEST"}, {5, "20240101"}, {11, "19.69"}, {12, "19.69"}})
+                 .Raw(4, 20, FixedRecord(FingerprintHeader(20, 0, {1}, 1, 64, 64, 0), std::string(64 * 64, '\x80')))
+                 .Tagged(9, 20,
+                         {{3, "0"}, {4, "S"}, {5, "AFIS"}, {6, "1"}, {7, "T" + us + "AU"}, {8, "01000200"},
+                          {9, "03000400"}, {10, "1"}, {11, "1"}, {12, "1" + us + "01000200090" + us + "60" + us + "A"}})
+                 .BuildString());
+  form_ = std::make_unique<TMainNISTForm>();
+  form_->FileOpen1Accept(QString::fromStdString(path_));
+  ASSERT_EQ(S().List(9).size(), 1u);
+  ui_->messages.clear();
+  auto drawn = [&](int density) {
+    const nist::NistRecord& t9 = *S().List(9)[0];
+    return display::FromQImage(display::DrawMinutiae(t9, display::ToQImage(S().List(4)[0]->bitmap), 1, density,
+                                                     density, t9.minutiae_table->RowCount()));
+  };
+  ASSERT_TRUE(S().List(9)[0]->bitmap.pixels == drawn(500).pixels);
+
+  Edit(1, -1, 11, "", "39.37");
+  EXPECT_TRUE(S().List(9)[0]->bitmap.pixels == drawn(1000).pixels);
+  EXPECT_FALSE(S().List(9)[0]->bitmap.pixels == drawn(500).pixels);
+  EXPECT_TRUE(ui_->messages.empty());
+}
+
 TEST_F(FieldEditImagesTest, AnXmlTransactionKeepsOrDecodesAlike) {
   form_ = std::make_unique<TMainNISTForm>();
   form_->MenuNewXMLencodingClick();
