@@ -136,19 +136,14 @@ void BM_BatchExportWindow(benchmark::State& state) {
 // CPU time is the whole process's, every worker's included: on a loaded
 // machine it shows the work done where the real time shows the share of the
 // cores the run got.
-BENCHMARK(BM_PlainRecursiveCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_BatchExport)
-    ->ArgName("threads")
-    ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
-BENCHMARK(BM_BatchExportWindow)
-    ->ArgName("threads")
-    ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+void Timed(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+}
+void OnWorkers(benchmark::internal::Benchmark* b) { Timed(b->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)); }
+
+BENCHMARK(BM_PlainRecursiveCopy)->Apply(Timed);
+BENCHMARK(BM_BatchExport)->Apply(OnWorkers);
+BENCHMARK(BM_BatchExportWindow)->Apply(OnWorkers);
 
 }  // namespace
 
