@@ -1,6 +1,4 @@
 // Whole records as text and their binary data, by record type and IDC.
-#include <algorithm>
-
 #include "record_layer/numbers.h"
 #include "record_layer/query_messages.h"
 #include "record_layer/record_query.h"
@@ -36,29 +34,7 @@ bool RecordQueryHead(int32_t record_type) {
   return true;
 }
 
-std::string FieldTableText(const FieldTable& table) {
-  // A Type-2 table has 16383 rows and a few values: the values are walked
-  // beside the rows rather than looked up for each one, and the text is
-  // sized once.
-  const FieldValues& values = table.Values();
-  size_t size = 0;
-  for (const auto& [row, value] : values) size += value.size();
-  const int rows = table.RowCount();
-  std::string text;
-  text.reserve(size + static_cast<size_t>(std::max(rows - 1, 0)) * 8);
-  auto value = std::lower_bound(values.begin(), values.end(), 1,
-                                [](const auto& entry, int r) { return entry.first < r; });
-  for (int row = 1; row < rows; ++row) {
-    text += table.Code(row);
-    text += ',';
-    if (value != values.end() && value->first == row) {
-      text += value->second;
-      ++value;
-    }
-    text += '\n';
-  }
-  return text;
-}
+std::string FieldTableText(const FieldTable& table) { return table.RowsText(); }
 
 const NistRecord* LinkedImageRecord(const NistRecord& minutiae_record, int32_t idc) {
   const TransactionStore& s = Store();

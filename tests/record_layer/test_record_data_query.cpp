@@ -127,6 +127,8 @@ TEST(FieldTableTextTest, LineForEveryRowFromItsCells) {
       {"no catalogue", nullptr, 6, {{2, "only"}}, {{3, "OWN"}}},
       {"empty", &catalogue, 0, {}, {}},
       {"headings only", &catalogue, 1, {{0, "v"}}, {}},
+      {"long pieces", &catalogue, 3000, {{10, std::string(5000, 'v')}, {11, std::string(4095, 'w')}, {2999, "z"}},
+       {{12, std::string(4097, 'c')}}},
   };
   for (const Case& c : cases) {
     FieldTable table(c.catalogue, c.rows);
