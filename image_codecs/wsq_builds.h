@@ -51,9 +51,9 @@ WSQ_INLINE uint8_t float_pixel(float v, float m_shift, float r_scale) {
 //   V            the vector type of the lifting steps and of the synthesis pairs' sums
 //   fir_blocks   eight-lane blocks fir keeps in registers; pair_blocks the same for the pairs
 //   eight_lane   the build that compiles this one's eight-lane loops (filter sums, bytes)
-//   quantize_lanes / quantize_step(out, p, bin, half_zero): that many coefficients quantised
-//   byte_lanes / bytes_step(out, v, m_shift, r_scale): that many pixels to bytes
-// A step of 0 lanes does nothing; the loops finish with the baseline step and then one at a time.
+//   quantize     step(out, p, bin, half_zero) quantises `lanes` coefficients
+//   bytes        step(out, v, m_shift, r_scale) turns `lanes` pixels into bytes
+// (0 lanes: none); rows take them through by_steps.
 struct base_build {
   using V = v8sf;
   static constexpr int fir_blocks = 4;  // 16 128-bit registers: four 8-wide sums fill half
@@ -65,8 +65,9 @@ struct base_build {
   }
 
 #if defined(__SSE2__)
-  static constexpr int quantize_lanes = 8;
-  static WSQ_INLINE __m128i quantize_four(const float* p, __m128 bin, __m128 hz, __m128 nhz) {
+  struct quantize {
+    static constexpr int lanes = 8;
+    static WSQ_INLINE __m128i four(const float* p, __m128 bin, __m128 hz, __m128 nhz) {
     const __m128 x = _mm_loadu_ps(p);
     const __m128 up = _mm_cmpgt_ps(x, hz), down = _mm_cmplt_ps(x, nhz);
     const __m128 shift = _mm_or_ps(_mm_and_ps(up, hz), _mm_andnot_ps(up, nhz));
@@ -75,15 +76,16 @@ struct base_build {
     // The masks are -1 where true.
     return _mm_add_epi32(_mm_sub_epi32(_mm_cvttps_epi32(q), _mm_castps_si128(up)), _mm_castps_si128(down));
   }
-  static WSQ_INLINE void quantize_step(int16_t* out, const float* p, float bin_f, float half_zero) {
-    const __m128 bin = _mm_set1_ps(bin_f), hz = _mm_set1_ps(half_zero), nhz = _mm_set1_ps(-half_zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_packs_epi32(quantize_four(p, bin, hz, nhz), quantize_four(p + 4, bin, hz, nhz)));
-  }
+    static WSQ_INLINE void step(int16_t* out, const float* p, float bin_f, float half_zero) {
+      const __m128 bin = _mm_set1_ps(bin_f), hz = _mm_set1_ps(half_zero), nhz = _mm_set1_ps(-half_zero);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(four(p, bin, hz, nhz), four(p + 4, bin, hz, nhz)));
+    }
+  };
   // max(t, 0) gives 0 for NaN as the scalar form does (the second operand wins when either is
   // NaN), and -0 and +0 both truncate to 0.
-  static constexpr int byte_lanes = 16;
-  static WSQ_INLINE void bytes_step(uint8_t* o, const float* v, float m_shift, float r_scale) {
+  struct bytes {
+    static constexpr int lanes = 16;
+    static WSQ_INLINE void step(uint8_t* o, const float* v, float m_shift, float r_scale) {
     const __m128 scale = _mm_set1_ps(r_scale), shift = _mm_set1_ps(m_shift), half = _mm_set1_ps(0.5f);
     const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
     const auto four = [&](const float* p) {
@@ -94,12 +96,17 @@ struct base_build {
     const __m128i lo = _mm_packs_epi32(four(v), four(v + 4));
     const __m128i hi = _mm_packs_epi32(four(v + 8), four(v + 12));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(lo, hi));
-  }
+    }
+  };
 #else
-  static constexpr int quantize_lanes = 0;
-  static void quantize_step(int16_t*, const float*, float, float) {}
-  static constexpr int byte_lanes = 0;
-  static void bytes_step(uint8_t*, const float*, float, float) {}
+  struct quantize {
+    static constexpr int lanes = 0;
+    static void step(int16_t*, const float*, float, float) {}
+  };
+  struct bytes {
+    static constexpr int lanes = 0;
+    static void step(uint8_t*, const float*, float, float) {}
+  };
 #endif
 };
 
@@ -115,9 +122,9 @@ struct avx2_build {
     return Loop::template run<avx2_build>(a...);
   }
 
-  static constexpr int quantize_lanes = 8;
-  [[gnu::target("avx2")]] static inline void quantize_step(int16_t* out, const float* p, float bin_f,
-                                                           float half_zero) {
+  struct quantize {
+    static constexpr int lanes = 8;
+    [[gnu::target("avx2")]] static inline void step(int16_t* out, const float* p, float bin_f, float half_zero) {
     const __m256 bin = _mm256_set1_ps(bin_f), hz = _mm256_set1_ps(half_zero), nhz = _mm256_set1_ps(-half_zero);
     const __m256 x = _mm256_loadu_ps(p);
     const __m256 up = _mm256_cmp_ps(x, hz, _CMP_GT_OQ), down = _mm256_cmp_ps(x, nhz, _CMP_LT_OQ);
@@ -128,22 +135,25 @@ struct avx2_build {
                                        _mm256_castps_si256(down));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
                      _mm_packs_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1)));
-  }
+    }
+  };
   // The packs work within 128-bit halves, so the last step puts the groups of four back in order.
-  static constexpr int byte_lanes = 32;
-  [[gnu::target("avx2")]] static inline __m256i eight_pixels(const float* p, __m256 scale, __m256 shift) {
+  struct bytes {
+    static constexpr int lanes = 32;
+    [[gnu::target("avx2")]] static inline __m256i eight_pixels(const float* p, __m256 scale, __m256 shift) {
     __m256 t = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(p), scale), shift), _mm256_set1_ps(0.5f));
     t = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
     return _mm256_cvttps_epi32(t);
   }
-  [[gnu::target("avx2")]] static inline void bytes_step(uint8_t* o, const float* v, float m_shift, float r_scale) {
+    [[gnu::target("avx2")]] static inline void step(uint8_t* o, const float* v, float m_shift, float r_scale) {
     const __m256 scale = _mm256_set1_ps(r_scale), shift = _mm256_set1_ps(m_shift);
     const __m256i ab = _mm256_packs_epi32(eight_pixels(v, scale, shift), eight_pixels(v + 8, scale, shift));
     const __m256i cd = _mm256_packs_epi32(eight_pixels(v + 16, scale, shift), eight_pixels(v + 24, scale, shift));
     const __m256i bytes =
         _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, cd), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), bytes);
-  }
+    }
+  };
 };
 
 // 512-bit registers for the lifting steps, the pairs and the quantiser; its eight-lane loops are
@@ -162,14 +172,14 @@ struct avx512_build {
     return Loop::template run<avx512_build>(a...);
   }
 
-  static constexpr int quantize_lanes = 16;
 // GCC 12 takes the intrinsics' deliberately undefined pass-through operands for uninitialised use.
 #if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-  [[WSQ_AVX512_TARGET]] static inline void quantize_step(int16_t* out, const float* p, float bin_f,
-                                                        float half_zero) {
+  struct quantize {
+    static constexpr int lanes = 16;
+    [[WSQ_AVX512_TARGET]] static inline void step(int16_t* out, const float* p, float bin_f, float half_zero) {
     const __m512 bin = _mm512_set1_ps(bin_f), hz = _mm512_set1_ps(half_zero), nhz = _mm512_set1_ps(-half_zero);
     const __m512i one = _mm512_set1_epi32(1);
     const __m512 x = _mm512_loadu_ps(p);
@@ -180,12 +190,25 @@ struct avx512_build {
     const __m512i away = _mm512_mask_add_epi32(i, up, i, one);
     const __m512i v = _mm512_mask_sub_epi32(away, down, away, one);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtsepi32_epi16(v));
-  }
+    }
+  };
 #if !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
 };
 #endif
+
+// A row of n items from v into o: Step's lanes at a time while they fit, then Base's (the
+// baseline's step of the same kind), then one at a time through one(item, args...).
+template <class Step, class Base, class Out, class One, class... A>
+WSQ_INLINE void by_steps(Out* o, const float* v, int n, One one, A... args) {
+  int i = 0;
+  if constexpr (Step::lanes > 0)
+    for (; i + Step::lanes <= n; i += Step::lanes) Step::step(o + i, v + i, args...);
+  if constexpr (Base::lanes > 0)
+    for (; i + Base::lanes <= n; i += Base::lanes) Base::step(o + i, v + i, args...);
+  for (; i < n; ++i) o[i] = one(v[i], args...);
+}
 
 // f(build{}) for the build b names (the baseline where the compiler has no other).
 template <class F>

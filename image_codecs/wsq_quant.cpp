@@ -64,13 +64,8 @@ using wsq_builds::base_build;
 struct quantize_loop {
   template <class B>
   static WSQ_INLINE void run(int16_t* out, const float* p, int n, float bin, float half_zero) {
-    int c = 0;
-    if constexpr (B::quantize_lanes > 0)
-      for (; c + B::quantize_lanes <= n; c += B::quantize_lanes) B::quantize_step(out + c, p + c, bin, half_zero);
-    if constexpr (base_build::quantize_lanes > 0)
-      for (; c + base_build::quantize_lanes <= n; c += base_build::quantize_lanes)
-        base_build::quantize_step(out + c, p + c, bin, half_zero);
-    for (; c < n; ++c) out[c] = wsq_builds::quantize_one(p[c], bin, half_zero);
+    wsq_builds::by_steps<typename B::quantize, base_build::quantize>(out, p, n, wsq_builds::quantize_one, bin,
+                                                                     half_zero);
   }
 };
 using quantize_row_fn = void (*)(int16_t*, const float*, int, float, float);

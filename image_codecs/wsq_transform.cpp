@@ -703,13 +703,7 @@ struct unlift_line_loop {
 struct bytes_loop {
   template <class B>
   static WSQ_INLINE void run(uint8_t* o, const float* v, int n, float m_shift, float r_scale) {
-    int i = 0;
-    if constexpr (B::byte_lanes > 0)
-      for (; i + B::byte_lanes <= n; i += B::byte_lanes) B::bytes_step(o + i, v + i, m_shift, r_scale);
-    if constexpr (base_build::byte_lanes > 0)
-      for (; i + base_build::byte_lanes <= n; i += base_build::byte_lanes)
-        base_build::bytes_step(o + i, v + i, m_shift, r_scale);
-    for (; i < n; ++i) o[i] = float_pixel(v[i], m_shift, r_scale);
+    by_steps<typename B::bytes, base_build::bytes>(o, v, n, float_pixel, m_shift, r_scale);
   }
 };
 
