@@ -68,17 +68,18 @@ struct base_build {
   struct quantize {
     static constexpr int lanes = 8;
     static WSQ_INLINE __m128i four(const float* p, __m128 bin, __m128 hz, __m128 nhz) {
-    const __m128 x = _mm_loadu_ps(p);
-    const __m128 up = _mm_cmpgt_ps(x, hz), down = _mm_cmplt_ps(x, nhz);
-    const __m128 shift = _mm_or_ps(_mm_and_ps(up, hz), _mm_andnot_ps(up, nhz));
-    __m128 q = _mm_and_ps(_mm_div_ps(_mm_sub_ps(x, shift), bin), _mm_or_ps(up, down));
-    q = _mm_max_ps(_mm_min_ps(q, _mm_set1_ps(32766.0f)), _mm_set1_ps(-32767.0f));
-    // The masks are -1 where true.
-    return _mm_add_epi32(_mm_sub_epi32(_mm_cvttps_epi32(q), _mm_castps_si128(up)), _mm_castps_si128(down));
-  }
+      const __m128 x = _mm_loadu_ps(p);
+      const __m128 up = _mm_cmpgt_ps(x, hz), down = _mm_cmplt_ps(x, nhz);
+      const __m128 shift = _mm_or_ps(_mm_and_ps(up, hz), _mm_andnot_ps(up, nhz));
+      __m128 q = _mm_and_ps(_mm_div_ps(_mm_sub_ps(x, shift), bin), _mm_or_ps(up, down));
+      q = _mm_max_ps(_mm_min_ps(q, _mm_set1_ps(32766.0f)), _mm_set1_ps(-32767.0f));
+      // The masks are -1 where true.
+      return _mm_add_epi32(_mm_sub_epi32(_mm_cvttps_epi32(q), _mm_castps_si128(up)), _mm_castps_si128(down));
+    }
     static WSQ_INLINE void step(int16_t* out, const float* p, float bin_f, float half_zero) {
       const __m128 bin = _mm_set1_ps(bin_f), hz = _mm_set1_ps(half_zero), nhz = _mm_set1_ps(-half_zero);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(four(p, bin, hz, nhz), four(p + 4, bin, hz, nhz)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                       _mm_packs_epi32(four(p, bin, hz, nhz), four(p + 4, bin, hz, nhz)));
     }
   };
   // max(t, 0) gives 0 for NaN as the scalar form does (the second operand wins when either is
@@ -86,16 +87,16 @@ struct base_build {
   struct bytes {
     static constexpr int lanes = 16;
     static WSQ_INLINE void step(uint8_t* o, const float* v, float m_shift, float r_scale) {
-    const __m128 scale = _mm_set1_ps(r_scale), shift = _mm_set1_ps(m_shift), half = _mm_set1_ps(0.5f);
-    const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
-    const auto four = [&](const float* p) {
-      __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(p), scale), shift), half);
-      t = _mm_min_ps(_mm_max_ps(t, zero), top);
-      return _mm_cvttps_epi32(t);
-    };
-    const __m128i lo = _mm_packs_epi32(four(v), four(v + 4));
-    const __m128i hi = _mm_packs_epi32(four(v + 8), four(v + 12));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(lo, hi));
+      const __m128 scale = _mm_set1_ps(r_scale), shift = _mm_set1_ps(m_shift), half = _mm_set1_ps(0.5f);
+      const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
+      const auto four = [&](const float* p) {
+        __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(p), scale), shift), half);
+        t = _mm_min_ps(_mm_max_ps(t, zero), top);
+        return _mm_cvttps_epi32(t);
+      };
+      const __m128i lo = _mm_packs_epi32(four(v), four(v + 4));
+      const __m128i hi = _mm_packs_epi32(four(v + 8), four(v + 12));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(lo, hi));
     }
   };
 #else
@@ -125,33 +126,33 @@ struct avx2_build {
   struct quantize {
     static constexpr int lanes = 8;
     [[gnu::target("avx2")]] static inline void step(int16_t* out, const float* p, float bin_f, float half_zero) {
-    const __m256 bin = _mm256_set1_ps(bin_f), hz = _mm256_set1_ps(half_zero), nhz = _mm256_set1_ps(-half_zero);
-    const __m256 x = _mm256_loadu_ps(p);
-    const __m256 up = _mm256_cmp_ps(x, hz, _CMP_GT_OQ), down = _mm256_cmp_ps(x, nhz, _CMP_LT_OQ);
-    __m256 q =
-        _mm256_and_ps(_mm256_div_ps(_mm256_sub_ps(x, _mm256_blendv_ps(nhz, hz, up)), bin), _mm256_or_ps(up, down));
-    q = _mm256_max_ps(_mm256_min_ps(q, _mm256_set1_ps(32766.0f)), _mm256_set1_ps(-32767.0f));
-    const __m256i i = _mm256_add_epi32(_mm256_sub_epi32(_mm256_cvttps_epi32(q), _mm256_castps_si256(up)),
-                                       _mm256_castps_si256(down));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_packs_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1)));
+      const __m256 bin = _mm256_set1_ps(bin_f), hz = _mm256_set1_ps(half_zero), nhz = _mm256_set1_ps(-half_zero);
+      const __m256 x = _mm256_loadu_ps(p);
+      const __m256 up = _mm256_cmp_ps(x, hz, _CMP_GT_OQ), down = _mm256_cmp_ps(x, nhz, _CMP_LT_OQ);
+      __m256 q =
+          _mm256_and_ps(_mm256_div_ps(_mm256_sub_ps(x, _mm256_blendv_ps(nhz, hz, up)), bin), _mm256_or_ps(up, down));
+      q = _mm256_max_ps(_mm256_min_ps(q, _mm256_set1_ps(32766.0f)), _mm256_set1_ps(-32767.0f));
+      const __m256i i = _mm256_add_epi32(_mm256_sub_epi32(_mm256_cvttps_epi32(q), _mm256_castps_si256(up)),
+                                         _mm256_castps_si256(down));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                       _mm_packs_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1)));
     }
   };
   // The packs work within 128-bit halves, so the last step puts the groups of four back in order.
   struct bytes {
     static constexpr int lanes = 32;
     [[gnu::target("avx2")]] static inline __m256i eight_pixels(const float* p, __m256 scale, __m256 shift) {
-    __m256 t = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(p), scale), shift), _mm256_set1_ps(0.5f));
-    t = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
-    return _mm256_cvttps_epi32(t);
-  }
+      __m256 t = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(p), scale), shift), _mm256_set1_ps(0.5f));
+      t = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+      return _mm256_cvttps_epi32(t);
+    }
     [[gnu::target("avx2")]] static inline void step(uint8_t* o, const float* v, float m_shift, float r_scale) {
-    const __m256 scale = _mm256_set1_ps(r_scale), shift = _mm256_set1_ps(m_shift);
-    const __m256i ab = _mm256_packs_epi32(eight_pixels(v, scale, shift), eight_pixels(v + 8, scale, shift));
-    const __m256i cd = _mm256_packs_epi32(eight_pixels(v + 16, scale, shift), eight_pixels(v + 24, scale, shift));
-    const __m256i bytes =
-        _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, cd), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), bytes);
+      const __m256 scale = _mm256_set1_ps(r_scale), shift = _mm256_set1_ps(m_shift);
+      const __m256i ab = _mm256_packs_epi32(eight_pixels(v, scale, shift), eight_pixels(v + 8, scale, shift));
+      const __m256i cd = _mm256_packs_epi32(eight_pixels(v + 16, scale, shift), eight_pixels(v + 24, scale, shift));
+      const __m256i bytes =
+          _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, cd), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), bytes);
     }
   };
 };
@@ -180,16 +181,17 @@ struct avx512_build {
   struct quantize {
     static constexpr int lanes = 16;
     [[WSQ_AVX512_TARGET]] static inline void step(int16_t* out, const float* p, float bin_f, float half_zero) {
-    const __m512 bin = _mm512_set1_ps(bin_f), hz = _mm512_set1_ps(half_zero), nhz = _mm512_set1_ps(-half_zero);
-    const __m512i one = _mm512_set1_epi32(1);
-    const __m512 x = _mm512_loadu_ps(p);
-    const __mmask16 up = _mm512_cmp_ps_mask(x, hz, _CMP_GT_OQ), down = _mm512_cmp_ps_mask(x, nhz, _CMP_LT_OQ);
-    __m512 q = _mm512_maskz_mov_ps(up | down, _mm512_div_ps(_mm512_sub_ps(x, _mm512_mask_blend_ps(up, nhz, hz)), bin));
-    q = _mm512_max_ps(_mm512_min_ps(q, _mm512_set1_ps(32766.0f)), _mm512_set1_ps(-32767.0f));
-    const __m512i i = _mm512_cvttps_epi32(q);
-    const __m512i away = _mm512_mask_add_epi32(i, up, i, one);
-    const __m512i v = _mm512_mask_sub_epi32(away, down, away, one);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtsepi32_epi16(v));
+      const __m512 bin = _mm512_set1_ps(bin_f), hz = _mm512_set1_ps(half_zero), nhz = _mm512_set1_ps(-half_zero);
+      const __m512i one = _mm512_set1_epi32(1);
+      const __m512 x = _mm512_loadu_ps(p);
+      const __mmask16 up = _mm512_cmp_ps_mask(x, hz, _CMP_GT_OQ), down = _mm512_cmp_ps_mask(x, nhz, _CMP_LT_OQ);
+      __m512 q =
+          _mm512_maskz_mov_ps(up | down, _mm512_div_ps(_mm512_sub_ps(x, _mm512_mask_blend_ps(up, nhz, hz)), bin));
+      q = _mm512_max_ps(_mm512_min_ps(q, _mm512_set1_ps(32766.0f)), _mm512_set1_ps(-32767.0f));
+      const __m512i i = _mm512_cvttps_epi32(q);
+      const __m512i away = _mm512_mask_add_epi32(i, up, i, one);
+      const __m512i v = _mm512_mask_sub_epi32(away, down, away, one);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtsepi32_epi16(v));
     }
   };
 #if !defined(__clang__)

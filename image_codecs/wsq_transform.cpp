@@ -241,7 +241,7 @@ struct tap {
 using tap_list = std::vector<tap>;
 constexpr int kMaxTaps = 2 * WSQ_MAX_FILTER_LEN;
 
-// Eight or sixteen floats at any float address (see wsq_builds.h).
+// Eight floats loaded and stored at any float address.
 #define WSQ_V8(p) (*reinterpret_cast<const v8sf*>(p))
 #define WSQ_V8_STORE(p, v) (*reinterpret_cast<v8sf*>(p) = (v))
 // The vector types at any float address, by width: a vector type passed as a template
@@ -720,10 +720,14 @@ struct kernels {
 };
 template <class B>
 constexpr kernels kernels_of{
-    B::eight_lane::template run<fir_loop>,        B::template run<pair_split_loop>,
-    B::template run<pair_interleaved_loop>,       B::template run<lift_pair_loop>,
-    B::template run<lift_line_loop>,              B::template run<unlift_pair_loop>,
-    B::template run<unlift_line_loop>,            B::eight_lane::template run<bytes_loop>,
+    B::eight_lane::template run<fir_loop>,
+    B::template run<pair_split_loop>,
+    B::template run<pair_interleaved_loop>,
+    B::template run<lift_pair_loop>,
+    B::template run<lift_line_loop>,
+    B::template run<unlift_pair_loop>,
+    B::template run<unlift_line_loop>,
+    B::eight_lane::template run<bytes_loop>,
 };
 const kernels& kernels_for(wsq_build b) {
   return with_build(b, [](auto build) -> const kernels& { return kernels_of<decltype(build)>; });
@@ -1232,8 +1236,8 @@ int check_filters(const wsq_transform_table& dtt) {
 // Inverse transform of nodes 19 down to `last`, in place: each node's column pass goes from
 // the image into a work area, its row pass from there back into the image, so no column is
 // copied out and back.
-int synthesise_nodes(const kernels& kern, float* img, int width, const wavelet_tree& w_tree, const wsq_transform_table& dtt, int last,
-                     const lifting_97* lift) {
+int synthesise_nodes(const kernels& kern, float* img, int width, const wavelet_tree& w_tree,
+                     const wsq_transform_table& dtt, int last, const lifting_97* lift) {
   size_t most = 0, widest = 0;
   for (int n = last; n < W_TREELEN; ++n) {
     most = std::max(most, static_cast<size_t>(w_tree[n].dx) * static_cast<size_t>(w_tree[n].dy));
@@ -1281,13 +1285,15 @@ void filter_lines(const kernels& kern, float* dst, const float* src, int lines, 
 void analyse_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step,
                    const float* hifilt, int hisize, const float* lofilt, int losize, bool inverted) {
   if (lines <= 0 || len <= 0) return;
-  filter_lines(kernels_for(wsq_current_build()), dst, src, lines, len, line_step, item_step, analysis_plan(len, hifilt, hisize, lofilt, losize, inverted));
+  filter_lines(kernels_for(wsq_current_build()), dst, src, lines, len, line_step, item_step,
+               analysis_plan(len, hifilt, hisize, lofilt, losize, inverted));
 }
 
 void synthesise_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step,
                       const float* hifilt, int hisize, const float* lofilt, int losize, bool inverted) {
   if (lines <= 0 || len <= 0) return;
-  filter_lines(kernels_for(wsq_current_build()), dst, src, lines, len, line_step, item_step, synthesis_plan(len, hifilt, hisize, lofilt, losize, inverted));
+  filter_lines(kernels_for(wsq_current_build()), dst, src, lines, len, line_step, item_step,
+               synthesis_plan(len, hifilt, hisize, lofilt, losize, inverted));
 }
 
 int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
