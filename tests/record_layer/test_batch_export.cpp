@@ -181,11 +181,15 @@ TEST_P(BatchExportThreads, SampleTreeExportsIntoMirroredFolders) {
     EXPECT_LE(worst, 1) << reference;
   }
 
-  // The main window's store is untouched; the run's holds the last file read.
+  // The main window's store is untouched. On one worker the run's store holds
+  // the last file read; on several it is the first worker's, which may have
+  // been handed no file at all or only the damaged one.
   EXPECT_EQ(&Store(), &S());
   EXPECT_EQ(S().buffer_length, own_length);
   EXPECT_EQ(S().List(5).size(), own_records);
-  EXPECT_TRUE(run_store.buffer_length > 0);
+  if (GetParam() == 1) {
+    EXPECT_TRUE(run_store.buffer_length > 0);
+  }
 
   // One worker gives the same tree, byte for byte, and the same messages in order.
   const fs::path single = fs::path(tmp.path()) / "single";
