@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "display/decode_pool.h"
@@ -123,8 +124,8 @@ void DecodeRecordImage(NistRecord& record, int record_type, int code) {
   const bool sets_fields = KeepsDecodeFields(record_type);
   switch (code) {
     case 0: {
-      const int width = Number(record.Slot(header.hll));
-      const int height = Number(record.Slot(header.vll));
+      const int width = Number(std::as_const(record).Slot(header.hll));
+      const int height = Number(std::as_const(record).Slot(header.vll));
       FillBitmapFromGrey(record.bitmap, data, width, height, width);
       if (sets_fields) {
         // An uncompressed image says nothing of its resolution.
@@ -181,9 +182,11 @@ namespace {
 void DecodeBinaryRecord(NistRecord& record, int record_type) {
   const slot::ImageHeaderSlots header = slot::ImageHeaderSlotsOf(record_type);
   const std::string type_name = "Type-" + std::to_string(record_type);
-  const std::string_view code = record.Slot(header.compression);
-  int width = Number(record.Slot(header.hll));
-  int height = Number(record.Slot(header.vll));
+  // Read only: a record being decoded ahead may be shown meanwhile.
+  const NistRecord& fields = record;
+  const std::string_view code = fields.Slot(header.compression);
+  int width = Number(fields.Slot(header.hll));
+  int height = Number(fields.Slot(header.vll));
   if (code == "2") {
     nist::ReportError("Error: " + type_name + " record Vectorized image data is not supported");
     record.bitmap.clear();
@@ -247,7 +250,8 @@ void DecodeOneRecord(NistRecord& record, int record_type) {
     DecodeBinaryRecord(record, record_type);
     return;
   }
-  const int code = MatchCompressionCode(record_type, record.Slot(slot::ImageHeaderSlotsOf(record_type).compression));
+  const int code =
+      MatchCompressionCode(record_type, std::as_const(record).Slot(slot::ImageHeaderSlotsOf(record_type).compression));
   if (code < 0 && !TakesDigits(record_type)) {
     record.bitmap.clear();  // tagged types drop an unknown label silently
     return;

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "display/decode_pool.h"
 #include "display/record_decoding.h"
@@ -197,6 +198,33 @@ TEST_F(ParallelDecode, BinaryAndGreyRecordsDecodeOnPoolWorkersWithTheCallersSett
       EXPECT_EQ(r->bitmap.width, c.width) << "Type-" << c.type << " IDC " << r->IDC;
       EXPECT_EQ(r->bitmap.height, c.height) << "Type-" << c.type << " IDC " << r->IDC;
     }
+  }
+}
+
+// A decode only reads its records' fields. Records without size or
+// compression fields keep the fields they had (none), so the page that shows
+// them while a decode started ahead runs reads fields no worker changes.
+TEST_F(ParallelDecode, ADecodeNeverAddsFieldsToItsRecords) {
+  const size_t records = 2 * size_t{display::DecodePool::Shared().Threads()};
+  for (int type : {4, 6, 8, 14}) {
+    for (size_t i = 0; i < records; ++i) {
+      auto r = std::make_unique<NistRecord>(type);
+      r->IDC = std::to_string(i + 1);
+      r->own_data = {1, 2, 3, 4};
+      r->image_data = r->own_data.data();
+      r->image_length = static_cast<int64_t>(r->own_data.size());
+      S().List(type).push_back(std::move(r));
+    }
+    S().record_present[TypeSlot(type)] = 1;
+    {
+      display::DecodeAhead ahead(type);
+      size_t shown = 0;  // what the page reads meanwhile
+      for (const auto& r : S().List(type))
+        for (int field = 1; field < 20; ++field) shown += std::as_const(*r).Slot(field).size();
+      EXPECT_EQ(shown, 0u);
+      ahead.Finish({});
+    }
+    for (const auto& r : S().List(type)) EXPECT_TRUE(r->subfield_values.empty()) << "Type-" << type << " IDC " << r->IDC;
   }
 }
 
