@@ -128,6 +128,37 @@ TEST_F(StoreLifeTest, ABatchStoreLeavesTheMainSelectionAlone) {
   EXPECT_STREQ(main_text, "main");
 }
 
+// A hold that leaves the store alone keeps only the texts; the hold it was
+// nested in takes over again, marking and recording as before.
+TEST_F(StoreLifeTest, AHoldLeavingTheStoreAloneKeepsOnlyTheTexts) {
+  Init();
+  S().last_error = "before";
+  std::vector<HeldReport> inner, outer;
+  {
+    const ReportHold outer_hold(outer);
+    {
+      const ReportHold hold(inner, ReportHold::StoreUse::kNone);
+      ReportError("first");
+      ReportError("second");
+      EXPECT_EQ(S().last_error, "before");
+    }
+    ReportError("third");
+  }
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(inner.size(), 2u);
+  EXPECT_EQ(inner[0].message, "first");
+  EXPECT_EQ(inner[1].message, "second");
+  EXPECT_FALSE(inner[0].shown || inner[1].shown);
+  ASSERT_EQ(outer.size(), 1u);
+  EXPECT_EQ(outer[0].message, "third");
+  EXPECT_TRUE(outer[0].shown);
+  EXPECT_EQ(S().last_error, "third");
+  ReplayReports(inner);  // nothing was to be shown
+  EXPECT_TRUE(messages.empty());
+  ReplayReports(outer);
+  EXPECT_EQ(messages, std::vector<std::string>{"third"});
+}
+
 // The error sink and the clock replaced while threads, each on a store of
 // its own, report and ask the time: every message reaches exactly one sink,
 // every time comes from one of the clocks, and a sink or clock being called
