@@ -1,10 +1,10 @@
 // The converter's run over a folder of 100 fingerprint-like PNGs (800 x 750)
-// to WSQ: through the viewer window's Start button (offscreen; its open and
-// save, the settings dialog closed at once), through the bare run with the
-// codec library's whole-file load and save, and the WSQ encode of the same
-// pixels alone. Each reports files per second. Then the bare run to the
-// formats ImageMagick shares on 1, 2, 4 and 8 workers, each beside
-// `mogrify` over the same folder (when it is installed).
+// to WSQ: through the viewer window's Start button (offscreen; the settings
+// dialog closed at once), through the bare run with the codec library's
+// whole-file load and save, and the WSQ encode of the same pixels alone. Each
+// reports files per second. Then, for the formats ImageMagick shares, the bare
+// run and the window's Start on 1, 2, 4 and 8 workers, each beside `mogrify`
+// over the same folder (when it is installed).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -79,17 +79,19 @@ void BM_ConvertFolderToWsq(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertFolderToWsq)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Through the viewer window's Start; the argument is the output row (0 WSQ, 4 JPG).
-void BM_ViewerConverter(benchmark::State& state) {
+// Through the viewer window's Start on `threads` workers, to the output row.
+void RunViewerConverter(benchmark::State& state, int output_row) {
   Folder& folder = TheFolder();
+  fs::create_directories(folder.root / "window-out");  // no "will be created" note
   TLumatrelMainForm viewer;
+  viewer.SetConverterThreads(static_cast<unsigned>(state.range(0)));
   viewer.findChild<QLineEdit*>("InputDirectoryNameEdit")->setText(QString::fromStdString((folder.root / "in").string()));
   viewer.findChild<QLineEdit*>("OutputDirectoryNameEdit")
       ->setText(QString::fromStdString((folder.root / "window-out").string()));
   auto* formats = viewer.findChild<QListWidget*>("InputFileFormatsCheckListBox");
   formats->setCurrentRow(5);
   formats->item(5)->setCheckState(Qt::Checked);  // PNG
-  viewer.findChild<QComboBox*>("OutputFileTypeComboBox")->setCurrentIndex(static_cast<int>(state.range(0)));
+  viewer.findChild<QComboBox*>("OutputFileTypeComboBox")->setCurrentIndex(output_row);
   QPushButton* start = viewer.findChild<QPushButton*>("StartBatchConversionButton");
   for (auto _ : state) {
     // The settings dialog opens once at Start; closed unchanged.
@@ -100,13 +102,16 @@ void BM_ViewerConverter(benchmark::State& state) {
       }
       QTimer::singleShot(1, close_dialog);
     };
-    if (state.range(0) == 0) QTimer::singleShot(0, close_dialog);
+    if (output_row == 0) QTimer::singleShot(0, close_dialog);
     start->click();
     if (viewer.ConvertedFileCount() != kFiles) state.SkipWithError("not every file was converted");
   }
   state.counters["files/s"] = benchmark::Counter(double(kFiles), benchmark::Counter::kIsIterationInvariantRate);
+  fs::remove_all(folder.root / "window-out");
 }
-BENCHMARK(BM_ViewerConverter)->ArgName("output")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ViewerConverterToWsq(benchmark::State& state) { RunViewerConverter(state, 0); }
+BENCHMARK(BM_ViewerConverterToWsq)->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WsqEncodeAlone(benchmark::State& state) {
   Folder& folder = TheFolder();
@@ -126,11 +131,12 @@ struct SharedFormat {
   int format;
   const char* extension;
   const char* mogrify_options;  // the same output as ours: quality, no compression
+  int output_row;               // in the viewer's output list
 };
 constexpr SharedFormat kShared[] = {
-    {"Jpg", codec::kFormatJpg, ".jpg", "-quality 90"}, {"Tif", codec::kFormatTif, ".tif", "-compress none"},
-    {"Bmp", codec::kFormatBmp, ".bmp", "-type TrueColor"}, {"Png", codec::kFormatPng, ".png", ""},
-    {"Tga", codec::kFormatTga, ".tga", ""},           {"Ppm", codec::kFormatPpm, ".ppm", ""},
+    {"Jpg", codec::kFormatJpg, ".jpg", "-quality 90", 4}, {"Tif", codec::kFormatTif, ".tif", "-compress none", 2},
+    {"Bmp", codec::kFormatBmp, ".bmp", "-type TrueColor", 1}, {"Png", codec::kFormatPng, ".png", "", 3},
+    {"Tga", codec::kFormatTga, ".tga", "", 6},           {"Ppm", codec::kFormatPpm, ".ppm", "", 11},
 };
 
 // Each file loaded and saved by the codec library on a state of its own.
@@ -176,6 +182,12 @@ void RegisterSharedFormats() {
   for (const SharedFormat& shared : kShared) {
     benchmark::RegisterBenchmark((std::string("BM_ConvertFolderOnWorkers/") + shared.name).c_str(),
                                  BM_ConvertFolderOnWorkers, shared)
+        ->ArgName("threads")
+        ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark((std::string("BM_ViewerConverter/") + shared.name).c_str(),
+                                 [row = shared.output_row](benchmark::State& state) { RunViewerConverter(state, row); })
         ->ArgName("threads")
         ->Arg(1)->Arg(2)->Arg(4)->Arg(8)
         ->Unit(benchmark::kMillisecond)

@@ -1,8 +1,9 @@
 // The main window's record pages: what filling them adds to opening a
 // transaction of 14 WSQ fingerprints (800 x 750) and a Type-2 record, over
 // reading it and decoding the images alone; the same for the public tenprint
-// card, warm and as the first open of a fresh process; and showing the Type-2
-// record's 16384-row grid when its list entry is clicked.
+// card, warm and as the first open of a fresh process; showing the Type-2
+// record's 16384-row grid when its list entry is clicked; and a field edit
+// on the hands page of the fourteen prints.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 
 #include "display/record_decoding.h"
 #include "image_codecs/codec_api.h"
+#include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_file.h"
@@ -214,6 +216,48 @@ void BM_LayoutHandsPage(benchmark::State& state) {
   if (QuietUi::messages > 0 || !Loaded(4, kFingers)) state.SkipWithError("the transaction did not open");
 }
 BENCHMARK(BM_LayoutHandsPage)->Unit(benchmark::kMillisecond);
+
+// A field edit on the fourteen-print hands page that leaves the images alone
+// (the impression type of one print), through the window as the field dialog
+// makes it: set, page refilled, hands view laid out again, window repainted.
+// Its peer does the least for the same picture: the same set in the record
+// layer and the hands view laid out again, no list, grid or decode. Both in
+// turn within each iteration, with a decode of the fourteen prints alone
+// (decode_ms: what every such edit added while each edit decoded them);
+// ratio is edit / peer.
+void BM_HandsPageFieldEdit(benchmark::State& state) {
+  QuietUi::messages = 0;
+  const auto form = OpenWindow();
+  form->ActivatePage(4);
+  QCoreApplication::processEvents();
+  const char* values[] = {"1", "0"};
+  bool ok = true;
+  double edit = 0, peer = 0, decode = 0;
+  int i = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    ok = form->SetRecordFieldAndRefresh(4, 5, 3, "", values[i++ % 2]).ok() && ok;
+    QCoreApplication::processEvents();
+    const double t = Seconds(start);
+    edit += t;
+    state.SetIterationTime(t);
+    start = Clock::now();
+    ok = nist::SetRecordField(4, 5, 3, "", values[i++ % 2]).ok() && ok;
+    form->LayoutHandsPage(4);
+    QCoreApplication::processEvents();
+    peer += Seconds(start);
+    start = Clock::now();
+    display::DecodeTypeImages(4);
+    decode += Seconds(start);
+  }
+  if (!ok || QuietUi::messages > 0 || !Loaded(4, kFingers)) state.SkipWithError("the edit failed");
+  const double n = static_cast<double>(state.iterations());
+  state.counters["edit_ms"] = edit / n * 1e3;
+  state.counters["peer_ms"] = peer / n * 1e3;
+  state.counters["decode_ms"] = decode / n * 1e3;
+  state.counters["ratio"] = peer > 0 ? edit / peer : 0;
+}
+BENCHMARK(BM_HandsPageFieldEdit)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Counts the paints of one widget.
 class PaintCounter : public QObject {

@@ -220,6 +220,7 @@ BatchResult RunBatchConversion(const BatchRequest& request, const BatchHooks& ho
     };
     run.done = [&](size_t k) {
       const Step& step = steps[k];
+      if (hooks.file_done) hooks.file_done(pass[k].input.string());
       for (const std::string& message : step.messages) Report(hooks, message);
       ++(step.outcome == Outcome::kConverted ? result.converted
          : step.outcome == Outcome::kSkipped ? result.skipped

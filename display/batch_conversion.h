@@ -59,6 +59,9 @@ struct BatchHooks {
   std::function<bool(const std::string& input, const std::string& output, std::vector<std::string>& messages)>
       convert;
   unsigned threads = 0;
+  // With convert: on the calling thread, in file order, after a file's
+  // convert and before its messages; lets the caller take what it kept of it.
+  std::function<void(const std::string& input)> file_done;
 };
 
 struct BatchResult {

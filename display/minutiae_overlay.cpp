@@ -1,7 +1,9 @@
 #include "display/minutiae_overlay.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "display/qt_image.h"
@@ -105,6 +107,10 @@ QImage DrawMinutiae(const nist::NistRecord& record, const QImage& source, int un
   }
   painter.end();
   return overlay;
+}
+
+bool MinutiaeDependOn(int record_type) {
+  return record_type == 1 || std::ranges::find(kImageTypes, record_type) != std::end(kImageTypes);
 }
 
 void DecodeType9Images(const EventPump& pump) {

@@ -37,6 +37,11 @@ std::vector<std::pair<std::string, std::string>> PositionItems(std::string_view 
 QImage DrawMinutiae(const nist::NistRecord& minutiae_record, const QImage& source, int unit_code,
                     int horizontal_density, int vertical_density, int rows);
 
+// Whether the Type-9 pictures depend on records of the type: the image
+// records they copy (whose scales place the marks), and Type-1 (whose
+// native scanning resolution places them over a Type-4 image without one).
+bool MinutiaeDependOn(int record_type);
+
 // Gives every Type-9 record the picture of the image record with its IDC
 // (Types 4, 13, 14, 15, 19; the last match wins), with the minutiae drawn
 // when its format is "S", and marks Type-9's images as created.

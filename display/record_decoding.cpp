@@ -418,6 +418,28 @@ void DecodeAhead::Finish(const EventPump& pump) {
   DecodeTypeImagesWith(record_type_, pump, decoded.get());
 }
 
+DecodeInputs DecodeInputsOf(int record_type) {
+  DecodeInputs inputs;
+  const int slot = nist::TypeSlot(record_type);
+  if (slot < 0) return inputs;
+  const nist::TransactionStore& s = nist::Store();
+  inputs.decoded = s.images_created[static_cast<size_t>(slot)];
+  const slot::ImageHeaderSlots header = slot::ImageHeaderSlotsOf(record_type);
+  const nist::RecordList& list = s.List(record_type);
+  inputs.records.reserve(list.size());
+  for (const auto& record : list) {
+    const NistRecord& r = *record;
+    inputs.records.push_back({&r, std::string(r.Slot(header.compression)), std::string(r.Slot(header.hll)),
+                              std::string(r.Slot(header.vll)), r.image_data ? r.image_length : -1});
+  }
+  return inputs;
+}
+
+bool DecodedImagesHold(int record_type, const DecodeInputs& before) {
+  if (!HasDecoder(record_type)) return false;
+  return before.decoded && DecodeInputsOf(record_type) == before;
+}
+
 void EnsureTypeImagesDecoded(int record_type, const EventPump& pump) {
   const int slot = nist::TypeSlot(record_type);
   if (slot >= 0 && nist::Store().images_created[slot] != 1) DecodeTypeImages(record_type, pump);

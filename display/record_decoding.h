@@ -2,9 +2,11 @@
 // and drawing the Type-9 minutiae over the image they annotate.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +52,30 @@ class DecodeAhead {
 
 // Settles the decode started ahead on this thread, if any.
 void SettleDecodeAhead();
+
+// What the decode of a type reads of each of its records: the object, its
+// compression and line lengths, the size of its data. Taken before an edit
+// and again after it, it tells whether the decoded images still hold.
+struct DecodeInputs {
+  struct Record {
+    const nist::NistRecord* object = nullptr;
+    std::string compression;
+    std::string hll;
+    std::string vll;
+    int64_t data_length = 0;
+    bool operator==(const Record&) const = default;
+  };
+  bool decoded = false;  // the type's images_created
+  std::vector<Record> records;
+  bool operator==(const DecodeInputs&) const = default;
+};
+DecodeInputs DecodeInputsOf(int record_type);
+
+// Whether the type's records, read again after an edit, keep bitmaps that a
+// new decode would give alike: decoded, the same objects, and nothing the
+// decode reads changed since `before`. Only types with a decoder of their
+// own can answer true.
+bool DecodedImagesHold(int record_type, const DecodeInputs& before);
 
 }  // namespace display
 

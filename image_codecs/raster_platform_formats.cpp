@@ -301,10 +301,15 @@ bool encode_png_memory(const uint8_t* pixels, int width, int height, int channel
   image.width = png_uint_32(width);
   image.height = png_uint_32(height);
   image.format = channels == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr) || size == 0) return false;
-  out.resize(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr)) {
+  // Room for the worst case, so the image is compressed once rather than
+  // once to learn the size and again to write it.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  try {
+    out.resize(size);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr) || size == 0) {
     out.clear();
     return false;
   }

@@ -143,6 +143,8 @@ bool ExportOneFile(TransactionStore& store, const fs::path& file, const fs::path
     fs::create_directories(folder.parent_path(), ec);
     const auto& read = callbacks.read_file ? callbacks.read_file : ReadTransactionFile;
     if (read(file.string()) != 1) return false;
+    // A read whose Type-1 record failed (reported) left no transaction to export.
+    if (!store.Present(1)) return false;
     if (types) store.extract_record_type = *types;
     return ExtractTransactionToFolder(folder.string()).Complete();
   } catch (const std::exception& e) {

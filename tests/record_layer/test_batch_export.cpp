@@ -181,9 +181,8 @@ TEST_P(BatchExportThreads, SampleTreeExportsIntoMirroredFolders) {
     EXPECT_LE(worst, 1) << reference;
   }
 
-  // The main window's store is untouched. On one worker the run's store holds
-  // the last file read; on several it is the first worker's, which may have
-  // been handed no file at all or only the damaged one.
+  // The main window's store is untouched; on one worker the run's holds the
+  // last file read (on several, the first worker's, if it read one).
   EXPECT_EQ(&Store(), &S());
   EXPECT_EQ(S().buffer_length, own_length);
   EXPECT_EQ(S().List(5).size(), own_records);
@@ -401,4 +400,22 @@ TEST_F(BatchExportTest, UnreadableFolderIsSkipped) {
   fs::permissions(in / "locked", fs::perms::owner_all);
 }
 
+}  // namespace
+
+namespace {
+// A file that starts as a transaction but whose Type-1 record cannot be read
+// holds nothing to export: it counts as failed, with the read's message.
+TEST_F(BatchExportTest, FileWithoutReadableType1CountsAsFailed) {
+  const fs::path in = fs::path(tmp.path()) / "in";
+  const fs::path out = fs::path(tmp.path()) / "out";
+  fixture::WriteFile((in / "bad.nist").string(), "1.001:9");
+  fixture::WriteFile((in / "good.nist").string(), DuplicateIdcTransaction());
+  const BatchExportSummary summary = Run(in, out, "nist");
+  EXPECT_EQ(summary.files_exported, 1);
+  EXPECT_EQ(summary.files_failed, 1);
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Error: Type-1 invalid message type = -1"), messages.end())
+      << ::testing::PrintToString(messages);
+  EXPECT_FALSE(fs::exists(out / "bad.nist"));
+  EXPECT_TRUE(fs::exists(out / "good.nist"));
+}
 }  // namespace

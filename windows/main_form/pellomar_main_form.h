@@ -11,6 +11,7 @@
 #include <string>
 
 #include "display/hands_view.h"
+#include "display/record_decoding.h"
 #include "display/record_pages.h"
 #include "record_layer/edit_result.h"
 #include "record_layer/store.h"
@@ -307,8 +308,13 @@ class TMainNISTForm : public QMainWindow {
   Page* PageOf(int record_type);
   template <class F>
   void Guarded(F&& handler);
-  // The page of the type is filled again (a hands view also re-laid out).
-  void MarkEdited(int record_type);
+  // The page of the type is filled again after a field edit. Its images are
+  // decoded again unless every one still holds (`before`: taken before the
+  // edit); a hands view is laid out again either way, and the minutiae page
+  // drawn again when its pictures depend on the type.
+  void MarkEdited(int record_type, const display::DecodeInputs& before);
+  // The minutiae page is drawn again when its pictures depend on the type.
+  void MarkMinutiaeStale(int record_type);
   // The end of every edit: flagged pages refilled, the record selected, the
   // transaction marked as changed.
   void RefreshAfterEdit(int record_type, int idc);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/minutiae_overlay.h"
 #include "platform/settings_folder.h"
 #include "record_layer/numbers.h"
 #include "record_layer/put_binary_data.h"
@@ -43,13 +44,25 @@ std::string FileNameBytes(const QString& name) { return QFile::encodeName(name).
 
 }  // namespace
 
-void TMainNISTForm::MarkEdited(int record_type) {
+void TMainNISTForm::MarkEdited(int record_type, const display::DecodeInputs& before) {
   Page* p = PageOf(record_type);
   if (!p) return;
   p->fields_stale = true;
-  // The hands view places each print by its finger position, which a field
-  // edit may have changed; the re-read records are drawn again.
-  if (nist::HasHandsView(record_type)) p->images_stale = true;
+  // A changed compression or line length, or records read anew, decode
+  // again; any other field leaves the decoded images as they are, and the
+  // fill lays a hands view out again from them (a finger position or a
+  // caption may have changed).
+  const auto info = nist::RecordTypeOf(record_type);
+  if (info && info->has_image && !display::DecodedImagesHold(record_type, before)) p->images_stale = true;
+  // The minutiae page draws its records' marks over copies of images,
+  // placed by fields of other records: it is drawn again after an edit of
+  // any of them (no image it copies is decoded again for that).
+  if (record_type == 9) p->images_stale = true;
+  MarkMinutiaeStale(record_type);
+}
+
+void TMainNISTForm::MarkMinutiaeStale(int record_type) {
+  if (display::MinutiaeDependOn(record_type)) PageOf(9)->images_stale = true;
 }
 
 void TMainNISTForm::RefreshAfterEdit(int record_type, int idc) {
@@ -64,9 +77,10 @@ EditResult TMainNISTForm::SetRecordFieldAndRefresh(int record_type, int idc, int
   EditResult result = EditResult::Failed(EditStatus::kRefused);
   WaitState wait(*this);
   const bool completed = windows::RunGuarded(this, [&] {
+    const display::DecodeInputs before = display::DecodeInputsOf(record_type);
     result = nist::SetRecordField(record_type, idc, field_number, mnemonic, value);
     if (!result.ok()) return;  // reported; the store, and so the pages, are as they were
-    MarkEdited(record_type);
+    MarkEdited(record_type, before);
     // A new record is selected by the IDC it was given (header setters answer 1, not the IDC).
     RefreshAfterEdit(record_type, idc == -1 ? result.value : idc);
   });
@@ -100,6 +114,7 @@ EditResult TMainNISTForm::SetFingerprintRecordFields(int record_type, int idc, i
         {-1, "FGP4", fgp4},     {-1, "FGP5", fgp5}, {-1, "FGP6", fgp6}, {5, "", isr},
         {6, "", hll},           {7, "", vll},       {8, "", gca},
     };
+    const display::DecodeInputs before = display::DecodeInputsOf(record_type);
     bool changed = false;
     for (const Call& call : calls) {
       result = nist::SetRecordField(record_type, idc, call.field, call.mnemonic, std::to_string(call.value));
@@ -107,7 +122,7 @@ EditResult TMainNISTForm::SetFingerprintRecordFields(int record_type, int idc, i
     }
     // The selection shows the record's new header values in the grid.
     if (changed) {
-      MarkEdited(record_type);
+      MarkEdited(record_type, before);
       RefreshAfterEdit(record_type, idc);
     }
   });
@@ -185,6 +200,7 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
     if (changed) {
       Page* p = PageOf(record_type);
       if (p) p->fields_stale = p->images_stale = true;
+      MarkMinutiaeStale(record_type);
       RefreshAfterEdit(record_type, *shown);
     } else {
       SelectRecordInTab(record_type, *shown);

@@ -103,6 +103,10 @@ void TMainNISTForm::FillPage(int record_type, display::DecodeAhead* ahead) {
       if (decoded.hands) ApplyHandsLayout(record_type, *decoded.hands);
     }
     ShowPageImage(record_type, decoded.first);
+  } else if (nist::HasHandsView(record_type)) {
+    // Only fields changed: the prints are placed and captioned again from
+    // the images already decoded.
+    LayoutHandsPage(record_type);
   }
   SelectListItem(record_type, 0);
 }

@@ -13,12 +13,15 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include <memory>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "display/batch_conversion.h"
+#include "image_codecs/codec_state.h"
+#include "image_codecs/raster_files.h"
 #include "windows/common/batch_failures.h"
 #include "windows/common/handler_guard.h"
 #include "windows/common/ui_services.h"
@@ -36,63 +39,6 @@ QString WithTrailingSlash(QString path) {
 }
 
 QIcon FolderIcon() { return QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon); }
-
-// Stands in front of the window's services while a run converts files: a
-// message with only an OK button is kept, named by its file, for one box at
-// the run's end; questions, choosers and links go through as before.
-class KeptFileMessages final : public windows::UiServices {
- public:
-  std::unique_ptr<windows::UiServices> shown;
-  bool keeping = false;  // from the first file on
-  std::string file;      // the file being opened or saved
-  std::vector<std::string> kept;
-
-  windows::Answer ShowMessage(QWidget* parent, const QString& title, const QString& text, windows::DialogKind kind,
-                              windows::Buttons buttons) override {
-    if (!keeping || buttons != windows::Buttons::Ok) return shown->ShowMessage(parent, title, text, kind, buttons);
-    kept.push_back(windows::NamedByFile(file, text.toStdString()));
-    return windows::Answer::Ok;
-  }
-  std::optional<windows::FileChoice> ChooseOpenFile(QWidget* parent, const QString& title, const QString& filter,
-                                                    int filter_index) override {
-    return shown->ChooseOpenFile(parent, title, filter, filter_index);
-  }
-  std::optional<windows::FileChoice> ChooseSaveFile(QWidget* parent, const QString& title, const QString& filter,
-                                                    int filter_index, const QString& file_name) override {
-    return shown->ChooseSaveFile(parent, title, filter, filter_index, file_name);
-  }
-  std::optional<QString> ChooseDirectory(QWidget* parent, const QString& title, const QString& start) override {
-    return shown->ChooseDirectory(parent, title, start);
-  }
-  bool OpenUrl(const QString& url) override { return shown->OpenUrl(url); }
-};
-
-// Installs KeptFileMessages for its lifetime and puts the services back after.
-class KeptFileMessagesScope {
- public:
-  KeptFileMessagesScope() {
-    auto mine = std::make_unique<KeptFileMessages>();
-    messages_ = mine.get();
-    messages_->shown = windows::SetUiServices(std::move(mine));
-  }
-  ~KeptFileMessagesScope() { Restore(); }
-  KeptFileMessagesScope(const KeptFileMessagesScope&) = delete;
-  KeptFileMessagesScope& operator=(const KeptFileMessagesScope&) = delete;
-  KeptFileMessages& operator*() { return *messages_; }
-  KeptFileMessages* operator->() { return messages_; }
-  // The kept messages; the window's own services are back after it.
-  std::vector<std::string> Restore() {
-    if (!messages_) return {};
-    KeptFileMessages* mine = std::exchange(messages_, nullptr);
-    std::vector<std::string> kept = std::move(mine->kept);
-    // What comes back is this scope's stand-in, deleted here.
-    const auto stand_in = windows::SetUiServices(std::move(mine->shown));
-    return kept;
-  }
-
- private:
-  KeptFileMessages* messages_ = nullptr;
-};
 
 }  // namespace
 
@@ -286,12 +232,32 @@ void TLumatrelMainForm::StartBatchConversionButtonClick() {
                                       output_extensions_.value(output_index).toStdString()};
 
   viewer::WsqValues wsq_values;
-  KeptFileMessagesScope messages;
+  // From the first file on, messages are kept for one box at the run's end;
+  // each file's messages name the file.
+  bool keeping = false;
+  std::vector<std::string> kept;
   display::BatchHooks hooks;
-  hooks.report = [this](const std::string& message) {
+  hooks.report = [&](const std::string& message) {
+    if (keeping) {
+      kept.push_back(message);
+      return;
+    }
     windows::Ui().ShowMessage(this, QString::fromLatin1(kCaption), QString::fromStdString(message),
                               windows::DialogKind::Information, windows::Buttons::Ok);
   };
+  // Files convert on several threads at once, each on a codec state of its
+  // own that starts from this thread's settings. What a file leaves in the
+  // viewer (its image, status line, WSQ settings) is taken here in file
+  // order, so the window ends as a run on one thread leaves it.
+  struct KeptFile {
+    QImage image;  // null when the open failed
+    std::optional<viewer::Type8Values> type8;
+    std::optional<codec::WsqSettings> wsq;  // when the file changed them
+  };
+  std::mutex kept_mutex;
+  std::map<std::string, KeptFile> kept_files;
+  codec::CodecState start_settings;
+  const bool invert_type8 = type8_invert_saved_->isChecked();
   hooks.before_first_file = [&] {
     if (wsq_output) {
       ShowWSQpropertiesForm();
@@ -300,22 +266,49 @@ void TLumatrelMainForm::StartBatchConversionButtonClick() {
                                               wsq_properties_form_->CommentEdit()->text());
       wsq_values.refusals.clear();
     }
-    messages->keeping = true;  // the settings' own messages were shown at once
+    start_settings = codec::CurrentCodecState().SettingsOnly();
+    keeping = true;  // the settings' own messages were shown at once
   };
-  hooks.open = [&](const std::string& input) {
-    messages->file = input;
-    const bool opened = OpenFile(QString::fromStdString(input));
-    if (!opened) messages->file.clear();
-    return opened;
-  };
-  hooks.save = [&](const std::string& output) {
-    // An opened WSQ file puts its own resolution and comment into the
-    // library; the values chosen at Start hold for every file.
-    if (wsq_output) viewer::ApplyWsqValues(wsq_values);
-    const bool saved = SaveFile(QString::fromStdString(output), output_index + 1);
-    messages->file.clear();
+  hooks.convert = [&](const std::string& input, const std::string& output, std::vector<std::string>& file_messages) {
+    codec::CodecState state = start_settings.SettingsOnly();
+    const codec::CodecStateScope scope(state);
+    const QString path = QString::fromStdString(input);
+    const auto keep = [&](const std::optional<viewer::FileMessage>& failure) {
+      if (failure) file_messages.push_back(windows::NamedByFile(input, failure->text.toStdString()));
+    };
+    viewer::OpenedImage opened = viewer::OpenImageFile(path);
+    keep(opened.failure);
+    KeptFile kept{opened.image, opened.type8, {}};
+    bool saved = false;
+    if (!opened.failure) {
+      // An opened WSQ file puts its own resolution and comment into the
+      // library; the values chosen at Start hold for every file.
+      if (wsq_output) viewer::ApplyWsqValues(wsq_values);
+      const viewer::SavedImage written =
+          viewer::SaveImageFile(opened.image, QString::fromStdString(output), output_index + 1, invert_type8, path);
+      keep(written.failure);
+      if (written.type8) kept.type8 = written.type8;
+      saved = written.ok;
+    }
+    // Only an opened WSQ file and WSQ output change the WSQ settings.
+    if (wsq_output || codec::image_file_suffix(input) == "WSQ") kept.wsq = state.wsq;
+    const std::lock_guard lock(kept_mutex);
+    kept_files.insert_or_assign(input, std::move(kept));
     return saved;
   };
+  hooks.file_done = [&](const std::string& input) {
+    std::unique_lock lock(kept_mutex);
+    auto node = kept_files.extract(input);
+    lock.unlock();
+    if (node.empty()) return;
+    KeptFile& kept = node.mapped();
+    if (kept.wsq) codec::CurrentCodecState().wsq = *kept.wsq;
+    const QString path = QString::fromStdString(input);
+    viewer::OpenedImage opened{std::move(kept.image), std::nullopt, kept.type8};
+    if (opened.image.isNull()) opened.failure = viewer::FileMessage{};
+    if (TakeOpenedImage(path, opened)) ShowBatchOpenStatus(path);
+  };
+  hooks.threads = converter_threads_;
   hooks.progress = [this](int percent, const std::string& extension) {
     progress_bar_->setValue(percent);
     progress_label_->setText(QString::fromStdString(display::ProgressText(percent, extension)));
@@ -324,7 +317,6 @@ void TLumatrelMainForm::StartBatchConversionButtonClick() {
   hooks.stop_requested = [this] { return batch_stop_requested_; };
 
   const display::BatchResult result = display::RunBatchConversion(request, hooks);
-  const std::vector<std::string> kept = messages.Restore();
   converted_file_count_ = result.converted;
   if (result.completed) converter_status_->showMessage(QString::fromStdString(display::CompletionText(result)));
   if (!kept.empty())

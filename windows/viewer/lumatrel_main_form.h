@@ -11,11 +11,13 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "windows/common/update_check.h"
 #include "windows/viewer/viewer_help.h"
+#include "windows/viewer/viewer_image_files.h"
 
 class QAction;
 class QCheckBox;
@@ -149,8 +151,10 @@ class TLumatrelMainForm : public QMainWindow {
   QTabWidget* PageControl() const { return page_control_; }
 
   // Save codes, equal to the Save filter's index.
-  static constexpr int kSaveType8Raw = 13;
-  static constexpr int kSaveType8Fax = 14;
+  static constexpr int kSaveType8Raw = viewer::kSaveType8Raw;
+  static constexpr int kSaveType8Fax = viewer::kSaveType8Fax;
+  // Workers of a batch conversion (0: one per core); tests choose.
+  void SetConverterThreads(unsigned threads) { converter_threads_ = threads; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -158,8 +162,6 @@ class TLumatrelMainForm : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  struct LoadedImage;
-
   void CreateMenus();
   void CreatePages();
   void CreateImagePage();
@@ -180,9 +182,14 @@ class TLumatrelMainForm : public QMainWindow {
   void SetStatusText(const QString& text);
   bool ShowsImage() const;
 
-  // Reading and writing (no change to the window's state).
-  bool LoadImage(const QString& path, LoadedImage& out);
-  bool WriteImage(const std::string& path, int save_code);
+  // Opening and saving: what a file gave becomes the window's.
+  void ShowFileMessage(const viewer::FileMessage& message);
+  void TakeType8Values(const std::optional<viewer::Type8Values>& values);
+  // The opened image becomes the viewer's unless the open failed (false).
+  bool TakeOpenedImage(const QString& path, viewer::OpenedImage& opened);
+  QString SizeText() const;
+  // A batch open's status line: size and depth, for the platform's formats.
+  void ShowBatchOpenStatus(const QString& path);
   void ReportSaveFailure(const QString& path);
 
   // Draws the source at W x H into the image control placed at left, top
@@ -275,6 +282,7 @@ class TLumatrelMainForm : public QMainWindow {
   bool batch_running_ = false;
   bool batch_stop_requested_ = false;
   int converted_file_count_ = 0;
+  unsigned converter_threads_ = 0;
   QString last_input_directory_;
   QString last_output_directory_;
   TWSQpropertiesForm* wsq_properties_form_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QAction>
+#include <algorithm>
 #include <map>
 #include <filesystem>
 #include <fstream>
@@ -164,9 +165,16 @@ TEST_F(ConverterTest, WsqOutputUsesTheDialogOnceForEveryFile) {
   }
 }
 
-TEST_F(ConverterTest, StopEndsTheRunAfterTheCurrentFileAndStartStaysLocked) {
+// Stop starts no new file: the files begun before it are finished, and what
+// was written is the first files of the list, as many as the status counts.
+class ConverterStopTest : public ConverterTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(ConverterStopTest, StopEndsTheRunAfterTheCurrentFilesAndStartStaysLocked) {
+  V().SetConverterThreads(GetParam());
   const fs::path in = fs::path(dir_.path()) / "in", out = fs::path(dir_.path()) / "out";
-  for (int i = 1; i <= 4; ++i) WritePng(in / (std::to_string(i) + ".png"), 8, 8, i);
+  constexpr int kFiles = 40;
+  const auto name = [](int i) { return std::string(i < 10 ? "0" : "") + std::to_string(i); };
+  for (int i = 0; i < kFiles; ++i) WritePng(in / (name(i) + ".png"), 8, 8, i);
   Tick(5);
   Prepare(in, out, 1);
   bool start_during_run = true, start_after_stop = true;
@@ -179,16 +187,93 @@ TEST_F(ConverterTest, StopEndsTheRunAfterTheCurrentFileAndStartStaysLocked) {
   Button("StartBatchConversionButton")->click();
   EXPECT_FALSE(start_during_run);
   EXPECT_FALSE(start_after_stop);
-  EXPECT_EQ(Status(), QStringLiteral("Conversion completed.\nNumber of converted files: 1"));
-  EXPECT_TRUE(fs::exists(out / "1.bmp"));
-  EXPECT_FALSE(fs::exists(out / "2.bmp"));
+  int written = 0;
+  while (written < kFiles && fs::exists(out / (name(written) + ".bmp"))) ++written;
+  EXPECT_GE(written, 1);
+  EXPECT_LE(written, 2 * int(std::max(GetParam(), 1u)));  // at most the files handed out ahead
+  for (int i = written; i < kFiles; ++i) EXPECT_FALSE(fs::exists(out / (name(i) + ".bmp"))) << i;
+  EXPECT_EQ(Status(), QStringLiteral("Conversion completed.\nNumber of converted files: %1").arg(written));
   EXPECT_TRUE(Button("StartBatchConversionButton")->isEnabled());
 
   // Stop while nothing runs changes only control states; Start clears it.
   Button("StopBatchConversionButton")->setEnabled(true);
   Button("StopBatchConversionButton")->click();
   Button("StartBatchConversionButton")->click();
-  EXPECT_EQ(Status(), QStringLiteral("Conversion completed.\nNumber of converted files: 4"));
+  EXPECT_EQ(Status(), QStringLiteral("Conversion completed.\nNumber of converted files: %1").arg(kFiles));
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, ConverterStopTest, ::testing::Values(1u, 2u, 8u));
+
+// A run on several workers leaves what a run on one leaves: the same output
+// bytes, the same messages in the same order, and the same window state (the
+// last opened image, its status line, the WSQ settings an opened file left).
+TEST_F(ConverterTest, ManyWorkersGiveWhatOneGives) {
+  const fs::path in = fs::path(dir_.path()) / "in";
+  for (int i = 0; i < 6; ++i) WritePng(in / ("p" + std::to_string(i) + ".png"), 24 + i, 16, i);
+  fixture::WriteFile((in / "p3bad.png").string(), "not a png");
+  fixture::WriteFile((in / "sub" / "worse.png").string(), "nor this");
+  std::vector<uint8_t> wsq;
+  ASSERT_EQ(codec::wsq_encode_buffer(fixture::RidgeImage(64, 64), 64, 64, 1.0, 333, "from the file", wsq), 1);
+  fixture::WriteFile((in / "z.wsq").string(), std::string(wsq.begin(), wsq.end()));
+  fixture::WriteFile((in / "sig.bin").string(), std::string(4, '\xF0'));
+  fixture::WriteFile((in / "sig.txt").string(), "0\n8\n4\n");
+  fixture::WriteFile((in / "nosig.bin").string(), std::string(4, '\x0F'));
+  Tick(1);   // WSQ
+  Tick(5);   // PNG
+  Tick(20);  // BIN
+  struct Run {
+    std::map<std::string, std::string> files;
+    std::vector<QString> messages;
+    QString status, window_status, depth, current;
+    QImage image;
+    int ppi = 0;
+    std::optional<std::string> comment;
+  };
+  const auto run = [&](unsigned threads, const char* folder) {
+    Run r;
+    const fs::path out = fs::path(dir_.path()) / folder;
+    Prepare(in, out, 2);  // TIFF
+    V().SetConverterThreads(threads);
+    ui_->messages.clear();
+    Button("StartBatchConversionButton")->click();
+    for (const auto& entry : fs::recursive_directory_iterator(out))
+      if (entry.is_regular_file()) {
+        std::ifstream f(entry.path(), std::ios::binary);
+        r.files[fs::relative(entry.path(), out).string()] = std::string(std::istreambuf_iterator<char>(f), {});
+      }
+    for (const auto& m : ui_->messages) r.messages.push_back(QString(m.text).replace(QString::fromStdString(out.string()), "OUT"));
+    r.status = Status();
+    r.window_status = V().StatusText();
+    r.depth = V().DepthText();
+    r.current = V().CurrentFileName();
+    r.image = V().SourceBitmap();
+    r.ppi = codec::get_wsq_ppi();
+    r.comment = codec::get_wsq_comment();
+    return r;
+  };
+  const Run one = run(1, "one");
+  ASSERT_EQ(one.files.size(), 8u);  // six prints, the WSQ and the signature
+  ASSERT_FALSE(one.messages.empty());
+  EXPECT_TRUE(one.messages.back().startsWith(QStringLiteral("Files that failed: 3 of 11"))) << one.messages.back().toStdString();
+  EXPECT_EQ(one.ppi, 333);  // the opened WSQ file's, as a single open leaves it
+  // The last file opened is the signature; the status line names the last
+  // file of the platform's formats.
+  EXPECT_TRUE(one.current.endsWith(QStringLiteral("sig.bin"))) << one.current.toStdString();
+  EXPECT_EQ(one.image.size(), QSize(8, 4));
+  EXPECT_EQ(one.window_status, QStringLiteral("Image info: width = 29, height = 16, depth = 8 bits"));
+  for (unsigned threads : {2u, 8u}) {
+    codec::set_wsq_ppi(500);
+    const Run many = run(threads, threads == 2 ? "two" : "eight");
+    EXPECT_EQ(many.files, one.files) << threads;
+    EXPECT_EQ(many.messages, one.messages) << threads;
+    EXPECT_EQ(many.status, one.status) << threads;
+    EXPECT_EQ(many.window_status, one.window_status) << threads;
+    EXPECT_EQ(many.depth, one.depth) << threads;
+    EXPECT_EQ(many.current, one.current) << threads;
+    EXPECT_EQ(many.image, one.image) << threads;
+    EXPECT_EQ(many.ppi, one.ppi) << threads;
+    EXPECT_EQ(many.comment, one.comment) << threads;
+  }
 }
 
 TEST_F(ConverterTest, AllTickedWithoutSelectingItsRowConvertsEveryFormat) {
