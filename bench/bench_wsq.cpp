@@ -30,7 +30,9 @@
 #include <vector>
 
 #include "bench/support/heap_counter.h"
+#include "image_codecs/codec_state.h"
 #include "image_codecs/wsq.h"
+#include "image_codecs/wsq_transform.h"
 #include "support/synthetic_images.h"
 
 
@@ -425,6 +427,24 @@ void size_grid(benchmark::internal::Benchmark* b, std::pair<int, int> smaller) {
   b->Unit(benchmark::kMillisecond);
 }
 void side_by_side_sizes(benchmark::internal::Benchmark* b) { size_grid(b, {1508, 1008}); }
+
+// A side-by-side benchmark with the hot loops capped at the build its last argument names (0
+// baseline, 1 AVX2, 2 AVX-512): each build's speed on one machine.
+template <void (*Bench)(benchmark::State&)>
+void on_build(benchmark::State& st) {
+  const auto build = static_cast<codec::wsq_build>(st.range(3));
+  if (build > codec::wsq_best_build()) {
+    st.SkipWithError("the processor lacks this build");
+    return;
+  }
+  codec::CodecState capped = codec::CurrentCodecState().SettingsOnly();
+  capped.wsq.most_build = build;
+  const codec::CodecStateScope scope(capped);
+  Bench(st);
+}
+void each_build(benchmark::internal::Benchmark* b) {
+  b->ArgsProduct({{1508}, {1008}, {75}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+}
 void sizes(benchmark::internal::Benchmark* b) { size_grid(b, {800, 750}); }
 }  // namespace
 
@@ -433,6 +453,8 @@ BENCHMARK_CAPTURE(BM_WsqVsJpegDecode_Samples, slaps, "type-4-14-slaps.an2")->Uni
 BENCHMARK_CAPTURE(BM_WsqVsJpegDecode_Samples, palms, "type-15-palms.an2")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WsqVsJpegDecode_Ridges)->Apply(side_by_side_sizes);
 BENCHMARK(BM_WsqVsJpegEncode_Ridges)->Apply(side_by_side_sizes);
+BENCHMARK(on_build<BM_WsqVsJpegDecode_Ridges>)->Name("BM_WsqVsJpegDecode_RidgesOnBuild")->Apply(each_build);
+BENCHMARK(on_build<BM_WsqVsJpegEncode_Ridges>)->Name("BM_WsqVsJpegEncode_RidgesOnBuild")->Apply(each_build);
 BENCHMARK(BM_WsqDecode)->Apply(sizes);
 BENCHMARK(BM_JpegDecode)->Apply(sizes);
 BENCHMARK(BM_OpenJpegDecode)->Apply(sizes);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "display/decode_pool.h"
@@ -21,6 +22,7 @@
 #include "record_layer/numbers.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/record_types.h"
+#include "record_layer/report_error.h"
 #include "record_layer/store_edits.h"
 
 namespace display {
@@ -51,25 +53,6 @@ bool TakesPlainWsq(int t) {
   return info && info->accepts_plain_wsq;
 }
 bool KeepsDecodeFields(int t) { return t != 10; }  // Type-10 records have no ppi, bits or comment
-
-// While a record decodes on a pool thread its messages are held here, to be
-// reported on the calling thread: the error sink belongs to the window.
-thread_local std::vector<std::string>* t_held_messages = nullptr;
-
-class HeldMessages {
- public:
-  explicit HeldMessages(std::vector<std::string>& messages) { t_held_messages = &messages; }
-  ~HeldMessages() { t_held_messages = nullptr; }
-  HeldMessages(const HeldMessages&) = delete;
-  HeldMessages& operator=(const HeldMessages&) = delete;
-};
-
-void Report(std::string message) {
-  if (t_held_messages)
-    t_held_messages->push_back(std::move(message));
-  else
-    nist::ReportError(message);
-}
 
 int Number(std::string_view text) { return static_cast<int>(nist::IntegerOr(text, 0)); }
 
@@ -141,8 +124,8 @@ void DecodeRecordImage(NistRecord& record, int record_type, int code) {
   const bool sets_fields = KeepsDecodeFields(record_type);
   switch (code) {
     case 0: {
-      const int width = Number(record.Slot(header.hll));
-      const int height = Number(record.Slot(header.vll));
+      const int width = Number(std::as_const(record).Slot(header.hll));
+      const int height = Number(std::as_const(record).Slot(header.vll));
       FillBitmapFromGrey(record.bitmap, data, width, height, width);
       if (sets_fields) {
         // An uncompressed image says nothing of its resolution.
@@ -187,7 +170,8 @@ void DecodeRecordImage(NistRecord& record, int record_type, int code) {
     }
     default:
       if (TakesDigits(record_type))
-        Report("Error: Type-" + std::to_string(record_type) + " record grayscale compression algorithm is unknown");
+        nist::ReportError("Error: Type-" + std::to_string(record_type) +
+                          " record grayscale compression algorithm is unknown");
       record.bitmap.clear();
       return;
   }
@@ -195,19 +179,21 @@ void DecodeRecordImage(NistRecord& record, int record_type, int code) {
 
 namespace {
 
-void DecodeBinaryRecord(codec::CodecState& codec, NistRecord& record, int record_type) {
+void DecodeBinaryRecord(NistRecord& record, int record_type) {
   const slot::ImageHeaderSlots header = slot::ImageHeaderSlotsOf(record_type);
   const std::string type_name = "Type-" + std::to_string(record_type);
-  const std::string_view code = record.Slot(header.compression);
-  int width = Number(record.Slot(header.hll));
-  int height = Number(record.Slot(header.vll));
+  // Read only: a record being decoded ahead may be shown meanwhile.
+  const NistRecord& fields = record;
+  const std::string_view code = fields.Slot(header.compression);
+  int width = Number(fields.Slot(header.hll));
+  int height = Number(fields.Slot(header.vll));
   if (code == "2") {
-    Report("Error: " + type_name + " record Vectorized image data is not supported");
+    nist::ReportError("Error: " + type_name + " record Vectorized image data is not supported");
     record.bitmap.clear();
     return;
   }
   if (code != "0" && code != "1") {
-    Report("Error: " + type_name + " record Unknown image data compression algorithm");
+    nist::ReportError("Error: " + type_name + " record Unknown image data compression algorithm");
     record.bitmap.clear();
     return;
   }
@@ -219,31 +205,33 @@ void DecodeBinaryRecord(codec::CodecState& codec, NistRecord& record, int record
   int64_t row_length = width;
   if (record_type == 8) {
     if (larger)
-      Report("Error in record with IDC = " + record.IDC + "\nType-8 binary data size larger than expected.\n" +
+      nist::ReportError("Error in record with IDC = " + record.IDC +
+                        "\nType-8 binary data size larger than expected.\n"
                         "Most probably image width or height should be bigger than currently set.");
     if (code == "1") {
       // The converter draws whatever rows a damaged stream reaches, so the
       // decoder is asked first: a stream it refuses shows no picture at all.
       std::vector<uint8_t> rows;
       if (codec::grp4_decode_image(data, width, height, rows) == codec::kGrp4Ok)
-        grey = codec::decode_type8_image(codec, data, width, height);
-      if (!grey) Report("Error: failed to decode Type-8 record ANSI/EIA-538-1988 facsimile compression");
+        grey = codec::decode_type8_image(data, width, height);
+      if (!grey) nist::ReportError("Error: failed to decode Type-8 record ANSI/EIA-538-1988 facsimile compression");
     } else if (static_cast<int64_t>(data.size()) >= expected) {
-      grey = codec::unpack_type8_image(codec, data.first(static_cast<size_t>(expected)), width, height);
+      grey = codec::unpack_type8_image(data.first(static_cast<size_t>(expected)), width, height);
     } else {
-      Report("Error in record with IDC = " + record.IDC + "\nType-8 binary data size smaller than expected.\n" +
+      nist::ReportError("Error in record with IDC = " + record.IDC +
+                        "\nType-8 binary data size smaller than expected.\n"
                         "Most probably image width or height should be smaller than currently set.");
       width = height = 0;
     }
   } else {
     if (larger)
-      Report("Error: " + type_name + " byte array size larger than expected.\n" +
+      nist::ReportError("Error: " + type_name + " byte array size larger than expected.\n" +
                         "Most probably image width or height should be bigger than currently set.");
     if (code == "0") {
-      grey = codec::unpack_type6_image(codec, data, width, height);
+      grey = codec::unpack_type6_image(data, width, height);
       row_length = padded_width;
     } else {
-      grey = codec::decode_type8_image(codec, data, width, height);
+      grey = codec::decode_type8_image(data, width, height);
     }
   }
   if (grey)
@@ -257,12 +245,13 @@ void DecodeBinaryRecord(codec::CodecState& codec, NistRecord& record, int record
   record.image_comment.clear();
 }
 
-void DecodeOneRecord(codec::CodecState& codec, NistRecord& record, int record_type) {
+void DecodeOneRecord(NistRecord& record, int record_type) {
   if (IsBinaryType(record_type)) {
-    DecodeBinaryRecord(codec, record, record_type);
+    DecodeBinaryRecord(record, record_type);
     return;
   }
-  const int code = MatchCompressionCode(record_type, record.Slot(slot::ImageHeaderSlotsOf(record_type).compression));
+  const int code =
+      MatchCompressionCode(record_type, std::as_const(record).Slot(slot::ImageHeaderSlotsOf(record_type).compression));
   if (code < 0 && !TakesDigits(record_type)) {
     record.bitmap.clear();  // tagged types drop an unknown label silently
     return;
@@ -270,13 +259,13 @@ void DecodeOneRecord(codec::CodecState& codec, NistRecord& record, int record_ty
   DecodeRecordImage(record, record_type, code);
 }
 
-void DecodeOneRecordGuarded(codec::CodecState& codec, NistRecord& record, int record_type) {
+void DecodeOneRecordGuarded(NistRecord& record, int record_type) {
   try {
-    DecodeOneRecord(codec, record, record_type);
+    DecodeOneRecord(record, record_type);
   } catch (const std::exception& e) {
     // One damaged record must not stop the others.
-    Report("Error: unable to decode the image of Type-" + std::to_string(record_type) + " record with IDC = " +
-           record.IDC + "\n" + e.what());
+    nist::ReportError("Error: unable to decode the image of Type-" + std::to_string(record_type) +
+                      " record with IDC = " + record.IDC + "\n" + e.what());
     record.bitmap.clear();
   }
 }
@@ -287,7 +276,7 @@ void DecodeOneRecordGuarded(codec::CodecState& codec, NistRecord& record, int re
 // record and keeping its messages for the calling thread.
 struct DecodeBatch {
   std::vector<NistRecord*> records;
-  std::vector<std::vector<std::string>> messages;
+  std::vector<std::vector<nist::HeldReport>> messages;
   std::function<void(size_t)> task;
   codec::CodecState settings;  // the calling thread's, taken when filled
 
@@ -299,11 +288,12 @@ struct DecodeBatch {
     task = [this, record_type](size_t k) {
       NistRecord& record = *records[k];
       if (!record.image_data) return;
-      const HeldMessages hold(messages[k]);
+      // The store is the calling thread's: the messages wait for it.
+      const nist::ReportHold hold(messages[k], nist::ReportHold::StoreUse::kNone);
       // Each task decodes on a state of its own, so no two share a buffer.
       codec::CodecState state = settings.SettingsOnly();
       const codec::CodecStateScope scope(state);
-      DecodeOneRecordGuarded(state, record, record_type);
+      DecodeOneRecordGuarded(record, record_type);
     };
   }
 };
@@ -318,7 +308,7 @@ void DecodeRecordsInOrder(nist::RecordList& list, int record_type, const EventPu
   for (size_t i = 0; i < count && i < list.size(); ++i) {
     if (pump) pump();
     NistRecord& record = *list[i];
-    if (record.image_data) DecodeOneRecordGuarded(codec::CurrentCodecState(), record, record_type);
+    if (record.image_data) DecodeOneRecordGuarded(record, record_type);
   }
 }
 
@@ -341,7 +331,7 @@ void DecodeRecordsInParallel(nist::RecordList& list, int record_type, const Even
     }
     for (size_t k = 0; k < batch.records.size(); ++k) {
       if (pump) pump();
-      for (const std::string& message : batch.messages[k]) nist::ReportError(message);
+      for (const nist::HeldReport& held : batch.messages[k]) nist::ReportError(held.message);
     }
     first += batch.records.size();
   }

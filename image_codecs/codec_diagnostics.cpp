@@ -5,16 +5,19 @@
 #include <string>
 #include <utility>
 
+#include "platform/installed_hook.h"
+
 namespace codec {
 
 namespace {
-DiagnosticSink& sink() {
-  static DiagnosticSink current = WriteDiagnosticToStderr;
+// Decodes on any thread write through it while the program or a test installs another.
+platform::InstalledHook<DiagnosticSink>& sink() {
+  static platform::InstalledHook<DiagnosticSink> current{DiagnosticSink(WriteDiagnosticToStderr)};
   return current;
 }
 }  // namespace
 
-DiagnosticSink SetDiagnosticSink(DiagnosticSink replacement) { return std::exchange(sink(), std::move(replacement)); }
+DiagnosticSink SetDiagnosticSink(DiagnosticSink replacement) { return sink().Install(std::move(replacement)); }
 
 void WriteDiagnosticToStderr(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stderr);
@@ -22,7 +25,7 @@ void WriteDiagnosticToStderr(std::string_view line) {
 }
 
 void codec_vdiag(const char* format, va_list args) {
-  const DiagnosticSink& out = sink();
+  const auto out = sink().Get();
   if (!out) return;
   va_list again;
   va_copy(again, args);
@@ -34,7 +37,7 @@ void codec_vdiag(const char* format, va_list args) {
     line.resize(static_cast<size_t>(length));
   }
   va_end(again);
-  out(line);
+  (*out)(line);
 }
 
 void codec_diag(const char* format, ...) {

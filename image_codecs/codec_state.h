@@ -14,12 +14,18 @@
 
 namespace codec {
 
+// Processor builds of the WSQ transform's hot loops, least first; every build gives the same bits.
+enum class wsq_build { base, avx2, avx512 };
+
 struct WsqSettings {
   double bit_rate = 0.75;
   int ppi = 500;
   int depth = 8;
   std::optional<std::string> comment;
   int software = 0;  // of the last stream decoded through the API or a file load
+  // The most the hot loops may use; they take the processor's best up to it. Tests lower it
+  // to compare the builds on one machine.
+  wsq_build most_build = wsq_build::avx512;
 };
 
 struct TiffSettings {

@@ -8,10 +8,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
-
+#include "image_codecs/wsq_builds.h"
 #include "image_codecs/wsq_messages.h"
 #include "image_codecs/wsq_transform.h"
 
@@ -61,87 +58,17 @@ int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::
 }
 
 namespace {
-// Outside the zero bin, the bin's index counted from 1 and signed: the quotient truncated and one
-// step further from zero, within the 16-bit store (huge values from tiny bins are clamped, not
-// wrapped; NaN gives 0). The vector forms below take the same steps; the rest one at a time.
-inline int16_t quantize_one(float x, float bin, float half_zero) {
-  const bool up = x > half_zero, down = x < -half_zero;
-  float q = (x - (up ? half_zero : -half_zero)) / bin;
-  q = up || down ? q : 0.0f;
-  q = q > 32766.0f ? 32766.0f : (q < -32767.0f ? -32767.0f : q);
-  return static_cast<int16_t>(static_cast<int>(q) + (up ? 1 : 0) - (down ? 1 : 0));
-}
+using wsq_builds::base_build;
 
-#if defined(__SSE2__)
-inline __m128i quantize_four(const float* p, __m128 bin, __m128 hz, __m128 nhz) {
-  const __m128 x = _mm_loadu_ps(p);
-  const __m128 up = _mm_cmpgt_ps(x, hz), down = _mm_cmplt_ps(x, nhz);
-  const __m128 shift = _mm_or_ps(_mm_and_ps(up, hz), _mm_andnot_ps(up, nhz));
-  __m128 q = _mm_and_ps(_mm_div_ps(_mm_sub_ps(x, shift), bin), _mm_or_ps(up, down));
-  q = _mm_max_ps(_mm_min_ps(q, _mm_set1_ps(32766.0f)), _mm_set1_ps(-32767.0f));
-  // The masks are -1 where true.
-  return _mm_add_epi32(_mm_sub_epi32(_mm_cvttps_epi32(q), _mm_castps_si128(up)), _mm_castps_si128(down));
-}
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#define WSQ_QUANT_BUILDS 1
-__attribute__((target("avx2"))) int quantize_avx2(int16_t* out, const float* p, int n, float bin_f, float half_zero) {
-  const __m256 bin = _mm256_set1_ps(bin_f), hz = _mm256_set1_ps(half_zero), nhz = _mm256_set1_ps(-half_zero);
-  int c = 0;
-  for (; c + 8 <= n; c += 8) {
-    const __m256 x = _mm256_loadu_ps(p + c);
-    const __m256 up = _mm256_cmp_ps(x, hz, _CMP_GT_OQ), down = _mm256_cmp_ps(x, nhz, _CMP_LT_OQ);
-    __m256 q = _mm256_and_ps(_mm256_div_ps(_mm256_sub_ps(x, _mm256_blendv_ps(nhz, hz, up)), bin), _mm256_or_ps(up, down));
-    q = _mm256_max_ps(_mm256_min_ps(q, _mm256_set1_ps(32766.0f)), _mm256_set1_ps(-32767.0f));
-    const __m256i i = _mm256_add_epi32(_mm256_sub_epi32(_mm256_cvttps_epi32(q), _mm256_castps_si256(up)),
-                                       _mm256_castps_si256(down));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c),
-                     _mm_packs_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1)));
+// A row of coefficients at the build's width, then eight at a time, then one at a time.
+struct quantize_loop {
+  template <class B>
+  static WSQ_INLINE void run(int16_t* out, const float* p, int n, float bin, float half_zero) {
+    wsq_builds::by_steps<typename B::quantize, base_build::quantize>(out, p, n, wsq_builds::quantize_one, bin,
+                                                                     half_zero);
   }
-  return c;
-}
-// GCC 12 takes the intrinsics' deliberately undefined pass-through operands for uninitialised use.
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-__attribute__((target("avx512f"))) int quantize_avx512(int16_t* out, const float* p, int n, float bin_f,
-                                                       float half_zero) {
-  const __m512 bin = _mm512_set1_ps(bin_f), hz = _mm512_set1_ps(half_zero), nhz = _mm512_set1_ps(-half_zero);
-  const __m512i one = _mm512_set1_epi32(1);
-  int c = 0;
-  for (; c + 16 <= n; c += 16) {
-    const __m512 x = _mm512_loadu_ps(p + c);
-    const __mmask16 up = _mm512_cmp_ps_mask(x, hz, _CMP_GT_OQ), down = _mm512_cmp_ps_mask(x, nhz, _CMP_LT_OQ);
-    __m512 q = _mm512_maskz_mov_ps(up | down, _mm512_div_ps(_mm512_sub_ps(x, _mm512_mask_blend_ps(up, nhz, hz)), bin));
-    q = _mm512_max_ps(_mm512_min_ps(q, _mm512_set1_ps(32766.0f)), _mm512_set1_ps(-32767.0f));
-    const __m512i i = _mm512_cvttps_epi32(q);
-    const __m512i away = _mm512_mask_add_epi32(i, up, i, one);
-    const __m512i v = _mm512_mask_sub_epi32(away, down, away, one);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), _mm512_cvtsepi32_epi16(v));
-  }
-  return c;
-}
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-#endif
-
-void quantize_row(int16_t* out, const float* p, int n, float bin, float half_zero) {
-  int c = 0;
-#if defined(WSQ_QUANT_BUILDS)
-  const wsq_build b = wsq_current_build();
-  if (b == wsq_build::avx512) c = quantize_avx512(out, p, n, bin, half_zero);
-  else if (b == wsq_build::avx2) c = quantize_avx2(out, p, n, bin, half_zero);
-#endif
-#if defined(__SSE2__)
-  const __m128 binv = _mm_set1_ps(bin), hz = _mm_set1_ps(half_zero), nhz = _mm_set1_ps(-half_zero);
-  for (; c + 8 <= n; c += 8)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c),
-                     _mm_packs_epi32(quantize_four(p + c, binv, hz, nhz), quantize_four(p + c + 4, binv, hz, nhz)));
-#endif
-  for (; c < n; ++c) out[c] = quantize_one(p[c], bin, half_zero);
-}
+};
+using quantize_row_fn = void (*)(int16_t*, const float*, int, float, float);
 
 // Sample variance of a region; 0 for regions with fewer than 2 values.
 float region_variance(std::span<const float> image, int width, int x0, int y0, int cols, int rows) {
@@ -235,6 +162,8 @@ int quantize_wsq(std::vector<int16_t>& coeffs, int& count, wsq_quant_values& qv,
     qv.Q[s] = start_q[s] / q;
     qv.Z[s] = 1.2f * qv.Q[s];
   }
+  const quantize_row_fn quantize_row = wsq_builds::with_build(
+      wsq_current_build(), [](auto build) -> quantize_row_fn { return decltype(build)::template run<quantize_loop>; });
   size_t k = 0;
   for (int s = 0; s < NUM_SUBBANDS; ++s) {
     if (qv.Q[s] == 0.0f) continue;

@@ -2,7 +2,6 @@
 #include "image_codecs/wsq_transform.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -15,13 +14,7 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
-
+#include "image_codecs/wsq_builds.h"
 #include "image_codecs/wsq_messages.h"
 
 namespace codec {
@@ -239,6 +232,7 @@ wsq_build wsq_best_build() {
 }
 
 namespace {
+using namespace wsq_builds;
 
 struct tap {
   int d;
@@ -247,12 +241,9 @@ struct tap {
 using tap_list = std::vector<tap>;
 constexpr int kMaxTaps = 2 * WSQ_MAX_FILTER_LEN;
 
-// Eight floats at any float address (as the compiler's own unaligned vector type, which may
-// alias float).
-typedef float v8sf __attribute__((vector_size(32), aligned(4), may_alias));
+// Eight floats loaded and stored at any float address.
 #define WSQ_V8(p) (*reinterpret_cast<const v8sf*>(p))
 #define WSQ_V8_STORE(p, v) (*reinterpret_cast<v8sf*>(p) = (v))
-typedef float v16sf __attribute__((vector_size(64), aligned(4), may_alias));
 // The vector types at any float address, by width: a vector type passed as a template
 // argument loses its alignment attribute.
 template <int Width>
@@ -271,9 +262,6 @@ struct any_address<16> {
 // processor): no contraction into fused multiply-adds where a build target has them.
 #if defined(__clang__)
 #pragma clang fp contract(off)
-#define WSQ_AVX512 __attribute__((target("avx512f")))
-#else
-#define WSQ_AVX512 __attribute__((target("avx512f"), optimize("fp-contract=off")))
 #endif
 
 // o[i] = c[0] * x[0][i] + c[1] * x[1][i] + ... for i < n. The sum runs in tap order, as a scalar
@@ -307,31 +295,6 @@ inline __attribute__((always_inline)) void fir_body(float* o, const float* const
     for (int t = 1; t < taps; ++t) a += c[t] * x[t][i];
     o[i] = a;
   }
-}
-
-using fir_fn = void (*)(float*, const float* const*, const float*, int, int);
-// Baseline x86-64 has 16 128-bit registers: four 8-wide sums fill half of them.
-void fir_base(float* o, const float* const* x, const float* c, int taps, int n) { fir_body<4>(o, x, c, taps, n); }
-
-// The hot loops are built again for 256-bit registers on x86-64, picked at run time where the
-// processor has them. No fused multiply-add: both builds give the same bits.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define WSQ_HAVE_AVX2_BUILD 1
-__attribute__((target("avx2"))) void fir_avx2(float* o, const float* const* x, const float* c, int taps, int n) {
-  fir_body<8>(o, x, c, taps, n);
-}
-#endif
-std::atomic<int> build_limit{static_cast<int>(wsq_build::avx512)};
-[[maybe_unused]] bool cpu_has_avx2() { return wsq_current_build() >= wsq_build::avx2; }
-[[maybe_unused]] bool cpu_has_avx512() { return wsq_current_build() >= wsq_build::avx512; }
-
-void fir(float* o, const float* const* x, const float* c, int taps, int n) {
-#if defined(WSQ_HAVE_AVX2_BUILD)
-  const fir_fn chosen = cpu_has_avx2() ? fir_avx2 : fir_base;
-  chosen(o, x, c, taps, n);
-#else
-  fir_base(o, x, c, taps, n);
-#endif
 }
 
 // Synthesis outputs come in pairs, an even one and the odd one after it, which read mostly the
@@ -503,54 +466,6 @@ inline __attribute__((always_inline)) void pair_run(const float* const* x, const
     if (B > 1) i = pair_body<1>(x, p, i, n, out);
   }
   pair_tail(x, p, i, n, out);
-}
-
-using pair_split_fn = void (*)(float*, float*, const float* const*, const pair_taps&, int);
-using pair_interleaved_fn = void (*)(float*, const float* const*, const pair_taps&, int);
-void pair_split_base(float* even, float* odd, const float* const* x, const pair_taps& p, int n) {
-  pair_run<2>(x, p, n, split_out{even, odd});
-}
-void pair_interleaved_base(float* line, const float* const* x, const pair_taps& p, int n) {
-  pair_run<2>(x, p, n, interleaved_out{line});
-}
-#if defined(WSQ_HAVE_AVX2_BUILD)
-__attribute__((target("avx2"))) void pair_split_avx2(float* even, float* odd, const float* const* x,
-                                                     const pair_taps& p, int n) {
-  pair_run<4>(x, p, n, split_out{even, odd});
-}
-__attribute__((target("avx2"))) void pair_interleaved_avx2(float* line, const float* const* x, const pair_taps& p,
-                                                           int n) {
-  pair_run<4>(x, p, n, interleaved_out{line});
-}
-WSQ_AVX512 void pair_split_avx512(float* even, float* odd, const float* const* x,
-                                                          const pair_taps& p, int n) {
-  pair_run<2, split_out, v16sf>(x, p, n, split_out{even, odd});
-}
-WSQ_AVX512 void pair_interleaved_avx512(float* line, const float* const* x,
-                                                                const pair_taps& p, int n) {
-  pair_run<2, interleaved_out, v16sf>(x, p, n, interleaved_out{line});
-}
-#endif
-
-// Pairs 0 .. n - 1: even output i to even[i], odd output i to odd[i].
-void pair_split(float* even, float* odd, const float* const* x, const pair_taps& p, int n) {
-#if defined(WSQ_HAVE_AVX2_BUILD)
-  const pair_split_fn chosen =
-      cpu_has_avx512() ? pair_split_avx512 : (cpu_has_avx2() ? pair_split_avx2 : pair_split_base);
-  chosen(even, odd, x, p, n);
-#else
-  pair_split_base(even, odd, x, p, n);
-#endif
-}
-// Pairs 0 .. n - 1 into line[0 .. 2n).
-void pair_interleaved(float* line, const float* const* x, const pair_taps& p, int n) {
-#if defined(WSQ_HAVE_AVX2_BUILD)
-  const pair_interleaved_fn chosen =
-      cpu_has_avx512() ? pair_interleaved_avx512 : (cpu_has_avx2() ? pair_interleaved_avx2 : pair_interleaved_base);
-  chosen(line, x, p, n);
-#else
-  pair_interleaved_base(line, x, p, n);
-#endif
 }
 
 // ---- Lifting form of the standard's 9/7 synthesis ---------------------------------------------
@@ -734,154 +649,88 @@ inline __attribute__((always_inline)) void unlift_line_body(float* __restrict lo
   for (int i = 0; i < nh; ++i) high[i] = k.hi_scale * d2[i];
 }
 
-using lift_pair_fn = void (*)(const lift_rows&, float*, float*, float*, const lifting_97&, int);
-using lift_line_fn = void (*)(float*, const float*, const float*, int, int, float*, const lifting_97&);
-void lift_pair_base(const lift_rows& r, float* s1, float* d1, float* s2, const lifting_97& k, int n) {
-  lift_pair_body<v8sf>(r, s1, d1, s2, k, n);
-}
-void lift_line_base(float* o, const float* lo, const float* hi, int nl, int nh, float* t, const lifting_97& k) {
-  lift_line_body<v8sf>(o, lo, hi, nl, nh, t, k);
-}
-using unlift_pair_fn = void (*)(float*, float*, const float*, const float*, const float*, float*, float*, float*,
-                                const lifting_97&, int);
-using unlift_line_fn = void (*)(float*, float*, const float*, const float*, int, int, float*, const lifting_97&);
-void unlift_pair_base(float* low, float* high, const float* s0a, const float* s0b, const float* d0a, float* d1,
-                      float* s1, float* d2, const lifting_97& k, int n) {
-  unlift_pair_body<v8sf>(low, high, s0a, s0b, d0a, d1, s1, d2, k, n);
-}
-void unlift_line_base(float* low, float* high, const float* s0, const float* d0, int nl, int nh, float* t,
-                      const lifting_97& k) {
-  unlift_line_body(low, high, s0, d0, nl, nh, t, k);
-}
-#if defined(WSQ_HAVE_AVX2_BUILD)
-__attribute__((target("avx2"))) void unlift_pair_avx2(float* low, float* high, const float* s0a, const float* s0b,
-                                                      const float* d0a, float* d1, float* s1, float* d2,
-                                                      const lifting_97& k, int n) {
-  unlift_pair_body<v8sf>(low, high, s0a, s0b, d0a, d1, s1, d2, k, n);
-}
-__attribute__((target("avx2"))) void unlift_line_avx2(float* low, float* high, const float* s0, const float* d0,
-                                                      int nl, int nh, float* t, const lifting_97& k) {
-  unlift_line_body(low, high, s0, d0, nl, nh, t, k);
-}
-WSQ_AVX512 void unlift_pair_avx512(float* low, float* high, const float* s0a, const float* s0b, const float* d0a,
-                                   float* d1, float* s1, float* d2, const lifting_97& k, int n) {
-  unlift_pair_body<v16sf>(low, high, s0a, s0b, d0a, d1, s1, d2, k, n);
-}
-WSQ_AVX512 void unlift_line_avx512(float* low, float* high, const float* s0, const float* d0, int nl, int nh,
-                                   float* t, const lifting_97& k) {
-  unlift_line_body(low, high, s0, d0, nl, nh, t, k);
-}
-__attribute__((target("avx2"))) void lift_pair_avx2(const lift_rows& r, float* s1, float* d1, float* s2,
-                                                    const lifting_97& k, int n) {
-  lift_pair_body<v8sf>(r, s1, d1, s2, k, n);
-}
-__attribute__((target("avx2"))) void lift_line_avx2(float* o, const float* lo, const float* hi, int nl, int nh,
-                                                    float* t, const lifting_97& k) {
-  lift_line_body<v8sf>(o, lo, hi, nl, nh, t, k);
-}
-WSQ_AVX512 void lift_pair_avx512(const lift_rows& r, float* s1, float* d1, float* s2, const lifting_97& k, int n) {
-  lift_pair_body<v16sf>(r, s1, d1, s2, k, n);
-}
-WSQ_AVX512 void lift_line_avx512(float* o, const float* lo, const float* hi, int nl, int nh, float* t,
-                                 const lifting_97& k) {
-  lift_line_body<v16sf>(o, lo, hi, nl, nh, t, k);
-}
-#endif
-
-void lift_pair(const lift_rows& r, float* s1, float* d1, float* s2, const lifting_97& k, int n) {
-#if defined(WSQ_HAVE_AVX2_BUILD)
-  const lift_pair_fn chosen = cpu_has_avx512() ? lift_pair_avx512 : (cpu_has_avx2() ? lift_pair_avx2 : lift_pair_base);
-  chosen(r, s1, d1, s2, k, n);
-#else
-  lift_pair_base(r, s1, d1, s2, k, n);
-#endif
-}
-void unlift_pair(float* low, float* high, const float* s0a, const float* s0b, const float* d0a, float* d1, float* s1,
-                 float* d2, const lifting_97& k, int n) {
-#if defined(WSQ_HAVE_AVX2_BUILD)
-  const unlift_pair_fn chosen =
-      cpu_has_avx512() ? unlift_pair_avx512 : (cpu_has_avx2() ? unlift_pair_avx2 : unlift_pair_base);
-  chosen(low, high, s0a, s0b, d0a, d1, s1, d2, k, n);
-#else
-  unlift_pair_base(low, high, s0a, s0b, d0a, d1, s1, d2, k, n);
-#endif
-}
-void unlift_line(float* low, float* high, const float* s0, const float* d0, int nl, int nh, float* t,
-                 const lifting_97& k) {
-#if defined(WSQ_HAVE_AVX2_BUILD)
-  const unlift_line_fn chosen =
-      cpu_has_avx512() ? unlift_line_avx512 : (cpu_has_avx2() ? unlift_line_avx2 : unlift_line_base);
-  chosen(low, high, s0, d0, nl, nh, t, k);
-#else
-  unlift_line_base(low, high, s0, d0, nl, nh, t, k);
-#endif
-}
-void lift_line(float* o, const float* lo, const float* hi, int nl, int nh, float* t, const lifting_97& k) {
-#if defined(WSQ_HAVE_AVX2_BUILD)
-  const lift_line_fn chosen = cpu_has_avx512() ? lift_line_avx512 : (cpu_has_avx2() ? lift_line_avx2 : lift_line_base);
-  chosen(o, lo, hi, nl, nh, t, k);
-#else
-  lift_line_base(o, lo, hi, nl, nh, t, k);
-#endif
-}
-
-// Pixels as bytes, as float_to_byte gives them. The half is added in single precision: a double
-// sum rounded to float is the float sum, since a double holds more than twice a float's digits.
-inline uint8_t float_pixel(float v, float m_shift, float r_scale) {
-  float t = v * r_scale + m_shift;
-  t += 0.5f;
-  t = t >= 0.0f ? t : 0.0f;  // NaN too
-  t = t > 255.0f ? 255.0f : t;
-  return static_cast<uint8_t>(static_cast<int>(t));
-}
-
-#if defined(WSQ_HAVE_AVX2_BUILD)
-// The same eight at a time; the packs work within 128-bit halves, so the last step puts the
-// groups of four back in order.
-__attribute__((target("avx2"))) inline __m256i eight_pixels(const float* p, __m256 scale, __m256 shift) {
-  __m256 t = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(p), scale), shift), _mm256_set1_ps(0.5f));
-  t = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
-  return _mm256_cvttps_epi32(t);
-}
-__attribute__((target("avx2"))) int floats_to_bytes_avx2(uint8_t* o, const float* v, int n, float m_shift,
-                                                         float r_scale) {
-  const __m256 scale = _mm256_set1_ps(r_scale), shift = _mm256_set1_ps(m_shift);
-  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-  int i = 0;
-  for (; i + 32 <= n; i += 32) {
-    const __m256i ab =
-        _mm256_packs_epi32(eight_pixels(v + i, scale, shift), eight_pixels(v + i + 8, scale, shift));
-    const __m256i cd =
-        _mm256_packs_epi32(eight_pixels(v + i + 16, scale, shift), eight_pixels(v + i + 24, scale, shift));
-    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, cd), order);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + i), bytes);
+// ---- The hot loops of a build ------------------------------------------------------------------
+// Each loop once, over the build (see wsq_builds.h); kernels_for gives one build's table, read
+// once per transform call.
+struct fir_loop {
+  template <class B>
+  static WSQ_INLINE void run(float* o, const float* const* x, const float* c, int taps, int n) {
+    fir_body<B::fir_blocks>(o, x, c, taps, n);
   }
-  return i;
-}
-#endif
-
-void floats_to_bytes(uint8_t* o, const float* v, int n, float m_shift, float r_scale) {
-  int i = 0;
-#if defined(WSQ_HAVE_AVX2_BUILD)
-  if (cpu_has_avx2()) i = floats_to_bytes_avx2(o, v, n, m_shift, r_scale);
-#endif
-#if defined(__SSE2__)
-  // max(t, 0) gives 0 for NaN as the scalar form does (the second operand wins when either is
-  // NaN), and -0 and +0 both truncate to 0.
-  const __m128 scale = _mm_set1_ps(r_scale), shift = _mm_set1_ps(m_shift), half = _mm_set1_ps(0.5f);
-  const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
-  const auto four = [&](const float* p) {
-    __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(p), scale), shift), half);
-    t = _mm_min_ps(_mm_max_ps(t, zero), top);
-    return _mm_cvttps_epi32(t);
-  };
-  for (; i + 16 <= n; i += 16) {
-    const __m128i lo = _mm_packs_epi32(four(v + i), four(v + i + 4));
-    const __m128i hi = _mm_packs_epi32(four(v + i + 8), four(v + i + 12));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(lo, hi));
+};
+// Pairs 0 .. n - 1: even output i to even[i], odd output i to odd[i].
+struct pair_split_loop {
+  template <class B>
+  static WSQ_INLINE void run(float* even, float* odd, const float* const* x, const pair_taps& p, int n) {
+    pair_run<B::pair_blocks, split_out, typename B::V>(x, p, n, split_out{even, odd});
   }
-#endif
-  for (; i < n; ++i) o[i] = float_pixel(v[i], m_shift, r_scale);
+};
+// Pairs 0 .. n - 1 into line[0 .. 2n).
+struct pair_interleaved_loop {
+  template <class B>
+  static WSQ_INLINE void run(float* line, const float* const* x, const pair_taps& p, int n) {
+    pair_run<B::pair_blocks, interleaved_out, typename B::V>(x, p, n, interleaved_out{line});
+  }
+};
+struct lift_pair_loop {
+  template <class B>
+  static WSQ_INLINE void run(const lift_rows& r, float* s1, float* d1, float* s2, const lifting_97& k, int n) {
+    lift_pair_body<typename B::V>(r, s1, d1, s2, k, n);
+  }
+};
+struct lift_line_loop {
+  template <class B>
+  static WSQ_INLINE void run(float* o, const float* lo, const float* hi, int nl, int nh, float* t,
+                             const lifting_97& k) {
+    lift_line_body<typename B::V>(o, lo, hi, nl, nh, t, k);
+  }
+};
+struct unlift_pair_loop {
+  template <class B>
+  static WSQ_INLINE void run(float* low, float* high, const float* s0a, const float* s0b, const float* d0a,
+                             float* d1, float* s1, float* d2, const lifting_97& k, int n) {
+    unlift_pair_body<typename B::V>(low, high, s0a, s0b, d0a, d1, s1, d2, k, n);
+  }
+};
+struct unlift_line_loop {
+  template <class B>
+  static WSQ_INLINE void run(float* low, float* high, const float* s0, const float* d0, int nl, int nh, float* t,
+                             const lifting_97& k) {
+    unlift_line_body(low, high, s0, d0, nl, nh, t, k);
+  }
+};
+// Pixels as bytes, as float_to_byte gives them.
+struct bytes_loop {
+  template <class B>
+  static WSQ_INLINE void run(uint8_t* o, const float* v, int n, float m_shift, float r_scale) {
+    by_steps<typename B::bytes, base_build::bytes>(o, v, n, float_pixel, m_shift, r_scale);
+  }
+};
+
+struct kernels {
+  void (*fir)(float*, const float* const*, const float*, int, int);
+  void (*pair_split)(float*, float*, const float* const*, const pair_taps&, int);
+  void (*pair_interleaved)(float*, const float* const*, const pair_taps&, int);
+  void (*lift_pair)(const lift_rows&, float*, float*, float*, const lifting_97&, int);
+  void (*lift_line)(float*, const float*, const float*, int, int, float*, const lifting_97&);
+  void (*unlift_pair)(float*, float*, const float*, const float*, const float*, float*, float*, float*,
+                      const lifting_97&, int);
+  void (*unlift_line)(float*, float*, const float*, const float*, int, int, float*, const lifting_97&);
+  void (*floats_to_bytes)(uint8_t*, const float*, int, float, float);
+};
+template <class B>
+constexpr kernels kernels_of{
+    B::eight_lane::template run<fir_loop>,
+    B::template run<pair_split_loop>,
+    B::template run<pair_interleaved_loop>,
+    B::template run<lift_pair_loop>,
+    B::template run<lift_line_loop>,
+    B::template run<unlift_pair_loop>,
+    B::template run<unlift_line_loop>,
+    B::eight_lane::template run<bytes_loop>,
+};
+const kernels& kernels_for(wsq_build b) {
+  return with_build(b, [](auto build) -> const kernels& { return kernels_of<decltype(build)>; });
 }
 
 // Whole-sample symmetric extension of index p for a line of n values; for n = 1 the odd
@@ -1009,7 +858,7 @@ pair_taps pair_taps_of(const line_plan& p) {
 class row_filter {
  public:
   // With lift, lines of two or more values take the lifting steps instead of the sums.
-  explicit row_filter(const line_plan& p, const lifting_97* lift = nullptr) : p_(p) {
+  row_filter(const line_plan& p, const kernels& kern, const lifting_97* lift = nullptr) : p_(p), kern_(kern) {
     if (p.interleaved_out) pairs_ = pair_taps_of(p);
     const int m = p.reach;
     pad_ = m / 2 + 1;
@@ -1047,7 +896,7 @@ class row_filter {
   void run(const float* s) {
     split(s);
     if (lift_) {
-      unlift_line(out_[0], out_[1], part_[0], part_[1], p_.count[0], p_.count[1], lift_area_.data(), *lift_);
+      kern_.unlift_line(out_[0], out_[1], part_[0], part_[1], p_.count[0], p_.count[1], lift_area_.data(), *lift_);
       return;
     }
     for (int k = 0; k < 2; ++k) {
@@ -1058,7 +907,7 @@ class row_filter {
       }
       const float* x[kMaxTaps];
       for (int t = 0; t < taps_[k]; ++t) x[t] = part_[src_[k][t]] + off_[k][t];
-      fir(out_[k], x, c_[k], taps_[k], n);
+      kern_.fir(out_[k], x, c_[k], taps_[k], n);
     }
   }
   const float* out(int k) const { return out_[k]; }
@@ -1067,7 +916,7 @@ class row_filter {
   void run_interleaved(const float* s, float* o) {
     split(s);
     if (lift_) {
-      lift_line(o, part_[0], part_[1], p_.count[0], p_.count[1], lift_area_.data(), *lift_);
+      kern_.lift_line(o, part_[0], part_[1], p_.count[0], p_.count[1], lift_area_.data(), *lift_);
       return;
     }
     const float* x[kMaxPairInputs];
@@ -1077,7 +926,7 @@ class row_filter {
       x[k] = part_[odd] + (q - odd) / 2;
     }
     const int n0 = p_.count[0], n1 = p_.count[1];
-    pair_interleaved(o, x, pairs_, n1);
+    kern_.pair_interleaved(o, x, pairs_, n1);
     if (n0 > n1) {  // a last even output without its odd one
       float a = 0.0f;
       for (int t = 0; t < taps_[0]; ++t) {
@@ -1116,6 +965,7 @@ class row_filter {
     int item;
   };
   const line_plan& p_;
+  const kernels& kern_;
   const lifting_97* lift_ = nullptr;
   std::vector<float> lift_area_;
   int pad_ = 0, span_ = 0;
@@ -1133,7 +983,7 @@ class row_filter {
 // Columns: output item j of every column at once, as one row of n values, from the input rows
 // row(k) (k an item index; item -1 gives zeros).
 template <typename Row>
-void column_output(float* o, const line_plan& p, int j, int n, Row row) {
+void column_output(const kernels& kern, float* o, const line_plan& p, int j, int n, Row row) {
   const tap_list& taps = p.taps[j & 1];
   if (taps.empty()) {
     std::fill(o, o + n, 0.0f);
@@ -1146,20 +996,21 @@ void column_output(float* o, const line_plan& p, int j, int n, Row row) {
     x[k] = row(p.in(j + t.d));
     c[k++] = t.c;
   }
-  fir(o, x, c, k, n);
+  kern.fir(o, x, c, k, n);
 }
 
 // Synthesis columns: every output row j < len of n values into out_row(j), from the input rows
 // row(k) as column_output reads them, two rows at a time.
 template <typename Row, typename OutRow>
-void synthesis_columns(const line_plan& p, const pair_taps& pairs, int n, Row row, OutRow out_row) {
+void synthesis_columns(const kernels& kern, const line_plan& p, const pair_taps& pairs, int n, Row row,
+                       OutRow out_row) {
   const int len = p.len;
   const float* x[kMaxPairInputs];
   for (int i = 0; 2 * i + 1 < len; ++i) {
     for (int k = 0; k < pairs.n; ++k) x[k] = row(p.in(2 * i + pairs.first + k));
-    pair_split(out_row(2 * i), out_row(2 * i + 1), x, pairs, n);
+    kern.pair_split(out_row(2 * i), out_row(2 * i + 1), x, pairs, n);
   }
-  if (len & 1) column_output(out_row(len - 1), p, len - 1, n, row);
+  if (len & 1) column_output(kern, out_row(len - 1), p, len - 1, n, row);
 }
 
 // Synthesis columns in lifting form: output rows 2i and 2i + 1 of n values into out_row(2i) and
@@ -1167,7 +1018,8 @@ void synthesis_columns(const line_plan& p, const pair_taps& pairs, int n, Row ro
 // must give distinct rows for those); a last even row alone is followed by done(len - 1, 1). The
 // steps start three pairs early, on the symmetric extension, and those outputs are dropped.
 template <typename Row, typename OutRow, typename Done>
-void lifting_columns(const line_plan& p, const lifting_97& k, int n, Row row, OutRow out_row, Done done) {
+void lifting_columns(const kernels& kern, const line_plan& p, const lifting_97& k, int n, Row row, OutRow out_row,
+                     Done done) {
   const int nh = p.count[1];
   std::vector<float> state(5 * static_cast<size_t>(n), 0.0f);
   float* const s1 = state.data();
@@ -1184,7 +1036,7 @@ void lifting_columns(const line_plan& p, const lifting_97& k, int n, Row row, Ou
       r.odd[q] = i < 0 ? drop + n : out_row(2 * (i + q) + 1);
     }
     r.h[r.pairs] = row(p.in(2 * (i + r.pairs) + 3));
-    lift_pair(r, s1, d1, s2, k, n);
+    kern.lift_pair(r, s1, d1, s2, k, n);
     for (int q = 0; q < r.pairs && i >= 0; ++q) done(2 * (i + q), 2);
     i += r.pairs;
   }
@@ -1196,12 +1048,13 @@ void lifting_columns(const line_plan& p, const lifting_97& k, int n, Row row, Ou
 
 // The lifting form when it gives the stream's synthesis filters (to float precision): the
 // scalings are fitted on an impulse in each half, then every output of both is compared.
-std::optional<lifting_97> lifting_of(const wsq_transform_table& dtt) {
+std::optional<lifting_97> synthesis_lifting_of(const kernels& kern, const float* hifilt, int hisize,
+                                               const float* lofilt, int losize) {
   constexpr int len = 32;
-  const line_plan plan = synthesis_plan(len, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, false);
+  const line_plan plan = synthesis_plan(len, hifilt, hisize, lofilt, losize, false);
   if (plan.reach != 4) return std::nullopt;
   lifting_97 k;
-  row_filter sums(plan), steps(plan, &k);
+  row_filter sums(plan, kern), steps(plan, kern, &k);
   float* const scale[2] = {&k.lo_scale, &k.hi_scale};
   for (int half = 0; half < 2; ++half) {
     std::vector<float> line(len, 0.0f), want(len), got(len);
@@ -1223,12 +1076,13 @@ std::optional<lifting_97> lifting_of(const wsq_transform_table& dtt) {
 
 // The same for the analysis: the lifting steps where they give the filters' outputs, with the
 // scalings fitted on an impulse at an even and at an odd position.
-std::optional<lifting_97> analysis_lifting_of(const float* hifilt, int hisize, const float* lofilt, int losize) {
+std::optional<lifting_97> analysis_lifting_of(const kernels& kern, const float* hifilt, int hisize,
+                                              const float* lofilt, int losize) {
   constexpr int len = 32;
   const line_plan plan = analysis_plan(len, hifilt, hisize, lofilt, losize, false);
   if (plan.reach != 4) return std::nullopt;
   lifting_97 k;
-  row_filter sums(plan), steps(plan, &k);
+  row_filter sums(plan, kern), steps(plan, kern, &k);
   std::vector<float> want[2][2], got[2][2];  // [impulse at 16 + odd][low, high]
   for (int odd = 0; odd < 2; ++odd) {
     std::vector<float> line(len, 0.0f);
@@ -1257,11 +1111,49 @@ std::optional<lifting_97> analysis_lifting_of(const float* hifilt, int hisize, c
   return k;
 }
 
+// The lifting check of the last filters a thread used, analysis and synthesis apart: streams
+// nearly always carry the standard's filters, so the check runs once, not on every call.
+class lifting_memo {
+ public:
+  template <class Check>
+  std::optional<lifting_97> get(const float* hifilt, int hisize, const float* lofilt, int losize, Check check) {
+    if (!fits(hisize) || !fits(losize)) return check();
+    const size_t hi_bytes = sizeof(float) * static_cast<size_t>(hisize);
+    const size_t lo_bytes = sizeof(float) * static_cast<size_t>(losize);
+    // Bit for bit: the check's answer depends on nothing else.
+    if (known_ && hisize == hisize_ && losize == losize_ && std::memcmp(hi_, hifilt, hi_bytes) == 0 &&
+        std::memcmp(lo_, lofilt, lo_bytes) == 0)
+      return lift_;
+    lift_ = check();
+    known_ = true;
+    hisize_ = hisize;
+    losize_ = losize;
+    std::memcpy(hi_, hifilt, hi_bytes);
+    std::memcpy(lo_, lofilt, lo_bytes);
+    return lift_;
+  }
+
+ private:
+  static bool fits(int size) { return size >= 0 && size <= WSQ_MAX_FILTER_LEN; }
+  bool known_ = false;
+  int hisize_ = 0, losize_ = 0;
+  float hi_[WSQ_MAX_FILTER_LEN] = {}, lo_[WSQ_MAX_FILTER_LEN] = {};
+  std::optional<lifting_97> lift_;
+};
+thread_local lifting_memo t_analysis_lifting, t_synthesis_lifting;
+
+std::optional<lifting_97> lifting_of(const kernels& kern, const wsq_transform_table& dtt) {
+  const float* hi = dtt.hifilt.data();
+  const float* lo = dtt.lofilt.data();
+  return t_synthesis_lifting.get(hi, dtt.hisize, lo, dtt.losize,
+                                 [&] { return synthesis_lifting_of(kern, hi, dtt.hisize, lo, dtt.losize); });
+}
+
 // Rows of `lines` lines, line l read from src + l * src_step and written to dst + l * dst_step
 // (the same place works: the filter keeps its own copy of the line).
-void rows_between(float* dst, ptrdiff_t dst_step, const float* src, ptrdiff_t src_step, int lines,
-                  const line_plan& p, const lifting_97* lift = nullptr) {
-  row_filter f(p, lift);
+void rows_between(const kernels& kern, float* dst, ptrdiff_t dst_step, const float* src, ptrdiff_t src_step,
+                  int lines, const line_plan& p, const lifting_97* lift = nullptr) {
+  row_filter f(p, kern, lift);
   const int n0 = p.count[0], n1 = p.count[1];
   for (int l = 0; l < lines; ++l) {
     float* o = dst + l * dst_step;
@@ -1284,16 +1176,16 @@ void rows_between(float* dst, ptrdiff_t dst_step, const float* src, ptrdiff_t sr
   }
 }
 
-void rows_in_place(float* image, int lines, ptrdiff_t line_step, const line_plan& p,
+void rows_in_place(const kernels& kern, float* image, int lines, ptrdiff_t line_step, const line_plan& p,
                    const lifting_97* lift = nullptr) {
-  rows_between(image, line_step, image, line_step, lines, p, lift);
+  rows_between(kern, image, line_step, image, line_step, lines, p, lift);
 }
 
 // Columns of `lines` columns side by side (rows item_step apart), in place: the columns pass
 // through a strip buffer a few dozen columns wide so that the inner loop walks whole rows.
 // With lift (analysis only), columns of two or more values take the lifting steps, which start
 // three pairs early on the symmetric extension; those outputs are dropped.
-void columns_in_place(float* image, int lines, ptrdiff_t item_step, const line_plan& p,
+void columns_in_place(const kernels& kern, float* image, int lines, ptrdiff_t item_step, const line_plan& p,
                       const lifting_97* lift = nullptr) {
   constexpr int strip = 64;
   const int len = p.len;
@@ -1307,7 +1199,7 @@ void columns_in_place(float* image, int lines, ptrdiff_t item_step, const line_p
                   sizeof(float) * static_cast<size_t>(n));
     const auto row = [&](int k) { return k < 0 ? zero.data() : buf.data() + static_cast<size_t>(k) * strip; };
     if (!lift || len < 2) {
-      for (int j = 0; j < len; ++j) column_output(image + p.out(j) * item_step + l0, p, j, n, row);
+      for (int j = 0; j < len; ++j) column_output(kern, image + p.out(j) * item_step + l0, p, j, n, row);
       continue;
     }
     std::fill(state.begin(), state.end(), 0.0f);
@@ -1318,7 +1210,7 @@ void columns_in_place(float* image, int lines, ptrdiff_t item_step, const line_p
     for (int i = -3; i < p.count[0]; ++i) {
       float* const lo = i < 0 ? drop : image + (p.out_first[0] + i) * item_step + l0;
       float* const hi = i < 0 || i >= p.count[1] ? drop + strip : image + (p.out_first[1] + i) * item_step + l0;
-      unlift_pair(lo, hi, row(p.in(2 * i + 2)), row(p.in(2 * i + 4)), row(p.in(2 * i + 3)), d1, s1, d2, *lift, n);
+      kern.unlift_pair(lo, hi, row(p.in(2 * i + 2)), row(p.in(2 * i + 4)), row(p.in(2 * i + 3)), d1, s1, d2, *lift, n);
     }
   }
 }
@@ -1344,8 +1236,8 @@ int check_filters(const wsq_transform_table& dtt) {
 // Inverse transform of nodes 19 down to `last`, in place: each node's column pass goes from
 // the image into a work area, its row pass from there back into the image, so no column is
 // copied out and back.
-int synthesise_nodes(float* img, int width, const wavelet_tree& w_tree, const wsq_transform_table& dtt, int last,
-                     const lifting_97* lift) {
+int synthesise_nodes(const kernels& kern, float* img, int width, const wavelet_tree& w_tree,
+                     const wsq_transform_table& dtt, int last, const lifting_97* lift) {
   size_t most = 0, widest = 0;
   for (int n = last; n < W_TREELEN; ++n) {
     most = std::max(most, static_cast<size_t>(w_tree[n].dx) * static_cast<size_t>(w_tree[n].dy));
@@ -1365,16 +1257,17 @@ int synthesise_nodes(float* img, int width, const wavelet_tree& w_tree, const ws
         synthesis_plan(node.dy, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ic != 0);
     const auto row = [&](int k) { return k < 0 ? zero.data() : base + static_cast<ptrdiff_t>(k) * width; };
     const auto out_row = [&](int j) { return area + static_cast<ptrdiff_t>(j) * node.dx; };
-    if (lift && node.dy >= 2) lifting_columns(cols, *lift, node.dx, row, out_row, [](int, int) {});
-    else synthesis_columns(cols, pair_taps_of(cols), node.dx, row, out_row);
-    rows_between(base, width, area, node.dx, node.dy,
+    if (lift && node.dy >= 2) lifting_columns(kern, cols, *lift, node.dx, row, out_row, [](int, int) {});
+    else synthesis_columns(kern, cols, pair_taps_of(cols), node.dx, row, out_row);
+    rows_between(kern, base, width, area, node.dx, node.dy,
                  synthesis_plan(node.dx, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ir != 0),
                  lift);
   }
   return 0;
 }
 
-void filter_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step, const line_plan& p) {
+void filter_lines(const kernels& kern, float* dst, const float* src, int lines, int len, int line_step, int item_step,
+                  const line_plan& p) {
   if (dst != src) {
     // Out of place: copy, then filter in place (the passes keep their own copies of what they read).
     for (int l = 0; l < lines; ++l)
@@ -1383,8 +1276,8 @@ void filter_lines(float* dst, const float* src, int lines, int len, int line_ste
         dst[at] = src[at];
       }
   }
-  if (item_step == 1) rows_in_place(dst, lines, line_step, p);
-  else columns_in_place(dst, lines, item_step, p);
+  if (item_step == 1) rows_in_place(kern, dst, lines, line_step, p);
+  else columns_in_place(kern, dst, lines, item_step, p);
 }
 
 }  // namespace
@@ -1392,26 +1285,31 @@ void filter_lines(float* dst, const float* src, int lines, int len, int line_ste
 void analyse_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step,
                    const float* hifilt, int hisize, const float* lofilt, int losize, bool inverted) {
   if (lines <= 0 || len <= 0) return;
-  filter_lines(dst, src, lines, len, line_step, item_step, analysis_plan(len, hifilt, hisize, lofilt, losize, inverted));
+  filter_lines(kernels_for(wsq_current_build()), dst, src, lines, len, line_step, item_step,
+               analysis_plan(len, hifilt, hisize, lofilt, losize, inverted));
 }
 
 void synthesise_lines(float* dst, const float* src, int lines, int len, int line_step, int item_step,
                       const float* hifilt, int hisize, const float* lofilt, int losize, bool inverted) {
   if (lines <= 0 || len <= 0) return;
-  filter_lines(dst, src, lines, len, line_step, item_step, synthesis_plan(len, hifilt, hisize, lofilt, losize, inverted));
+  filter_lines(kernels_for(wsq_current_build()), dst, src, lines, len, line_step, item_step,
+               synthesis_plan(len, hifilt, hisize, lofilt, losize, inverted));
 }
 
 int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
                   const float* hifilt, int hisize, const float* lofilt, int losize) {
   float* img = image.data();
-  const std::optional<lifting_97> lifting = analysis_lifting_of(hifilt, hisize, lofilt, losize);
+  const kernels& kern = kernels_for(wsq_current_build());
+  const std::optional<lifting_97> lifting = t_analysis_lifting.get(
+      hifilt, hisize, lofilt, losize, [&] { return analysis_lifting_of(kern, hifilt, hisize, lofilt, losize); });
   const lifting_97* lift = lifting ? &*lifting : nullptr;
   for (int n = 0; n < W_TREELEN; ++n) {
     const wavelet_node& node = w_tree[n];
     float* base = img + static_cast<ptrdiff_t>(node.y) * width + node.x;
-    rows_in_place(base, node.dy, width, analysis_plan(node.dx, hifilt, hisize, lofilt, losize, node.ir != 0), lift);
-    columns_in_place(base, node.dx, width, analysis_plan(node.dy, hifilt, hisize, lofilt, losize, node.ic != 0),
-                     lift);
+    rows_in_place(kern, base, node.dy, width,
+                  analysis_plan(node.dx, hifilt, hisize, lofilt, losize, node.ir != 0), lift);
+    columns_in_place(kern, base, node.dx, width,
+                     analysis_plan(node.dy, hifilt, hisize, lofilt, losize, node.ic != 0), lift);
   }
   return 0;
 }
@@ -1419,8 +1317,9 @@ int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavel
 int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
                     const wsq_transform_table& dtt) {
   if (int rc = check_filters(dtt)) return rc;
-  const std::optional<lifting_97> lift = lifting_of(dtt);
-  return synthesise_nodes(image.data(), width, w_tree, dtt, 0, lift ? &*lift : nullptr);
+  const kernels& kern = kernels_for(wsq_current_build());
+  const std::optional<lifting_97> lift = lifting_of(kern, dtt);
+  return synthesise_nodes(kern, image.data(), width, w_tree, dtt, 0, lift ? &*lift : nullptr);
 }
 
 int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> image, int width, int height,
@@ -1431,8 +1330,9 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
   pixels.clear();
   if (width <= 0 || height <= 0 || image.size() < n || pixels.capacity() < n) return -23;
   float* img = image.data();
-  const std::optional<lifting_97> lift = lifting_of(dtt);
-  if (int rc = synthesise_nodes(img, width, w_tree, dtt, 1, lift ? &*lift : nullptr)) return rc;
+  const kernels& kern = kernels_for(wsq_current_build());
+  const std::optional<lifting_97> lift = lifting_of(kern, dtt);
+  if (int rc = synthesise_nodes(kern, img, width, w_tree, dtt, 1, lift ? &*lift : nullptr)) return rc;
   // The whole image (node 0) in one sweep down the rows: each output row of the column pass is
   // filtered along the row at once and stored as bytes, so the image is read once and the
   // floats are never written back.
@@ -1440,7 +1340,7 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
                                         w_tree[0].ic != 0);
   const line_plan rows = synthesis_plan(width, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize,
                                         w_tree[0].ir != 0);
-  row_filter f(rows, lift ? &*lift : nullptr);
+  row_filter f(rows, kern, lift ? &*lift : nullptr);
   const pair_taps col_pairs = pair_taps_of(cols);
   // Room for the rows of the lifting steps' pairs done at once.
   std::vector<float> lines(2 * kLiftPairs * static_cast<size_t>(width));
@@ -1452,12 +1352,12 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
   const auto row = [&](int k) { return k < 0 ? zero.data() : img + static_cast<ptrdiff_t>(k) * width; };
   const auto store = [&](float* line) {
     f.run_interleaved(line, line);
-    floats_to_bytes(row_bytes.data(), line, width, m_shift, r_scale);
+    kern.floats_to_bytes(row_bytes.data(), line, width, m_shift, r_scale);
     pixels.insert(pixels.end(), row_bytes.begin(), row_bytes.end());
   };
   if (lift && height >= 2) {
     const auto line = [&](int j) { return even + static_cast<ptrdiff_t>(j % (2 * kLiftPairs)) * width; };
-    lifting_columns(cols, *lift, width, row, line, [&](int j, int count) {
+    lifting_columns(kern, cols, *lift, width, row, line, [&](int j, int count) {
       store(line(j));
       if (count == 2) store(line(j + 1));
     });
@@ -1467,22 +1367,17 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
   int j = 0;
   for (; j + 1 < height; j += 2) {
     for (int k = 0; k < col_pairs.n; ++k) x[k] = row(cols.in(j + col_pairs.first + k));
-    pair_split(even, odd, x, col_pairs, width);
+    kern.pair_split(even, odd, x, col_pairs, width);
     store(even);
     store(odd);
   }
   if (j < height) {
-    column_output(even, cols, j, width, row);
+    column_output(kern, even, cols, j, width, row);
     store(even);
   }
   return 0;
 }
 
-wsq_build wsq_current_build() {
-  return static_cast<wsq_build>(
-      std::min(static_cast<int>(wsq_best_build()), build_limit.load(std::memory_order_relaxed)));
-}
-
-void wsq_limit_build(wsq_build most) { build_limit.store(static_cast<int>(most), std::memory_order_relaxed); }
+wsq_build wsq_current_build() { return std::min(wsq_best_build(), CurrentCodecState().wsq.most_build); }
 
 }  // namespace codec

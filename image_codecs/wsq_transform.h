@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "image_codecs/codec_state.h"
 #include "image_codecs/wsq.h"
 
 namespace codec {
@@ -68,12 +69,11 @@ void build_quant_tree(quant_tree& q_tree, const wavelet_tree& w_tree);
 bool wsq_trees_usable(const wavelet_tree& w_tree, const quant_tree& q_tree);
 
 // ---- Passes -------------------------------------------------------------------------------
-// The hot loops are built for several processor generations and picked at run time; every
-// build gives the same bits. Tests cap the choice to compare the builds.
-enum class wsq_build { base, avx2, avx512 };
+// The hot loops are built for several processor generations and picked once per call; every
+// build gives the same bits. Tests cap the choice (WsqSettings::most_build) to compare the builds.
 wsq_build wsq_best_build();
-void wsq_limit_build(wsq_build most);  // process-wide; the best the processor has when never called
-wsq_build wsq_current_build();         // the build the hot loops take now
+// The build the calling thread's codec state lets the hot loops take.
+wsq_build wsq_current_build();
 
 // Forward transform of the image in place (rows then columns of nodes 0 to 19); no work area.
 [[nodiscard]] int wsq_decompose(std::span<float> image, int width, int height, const wavelet_tree& w_tree,

@@ -2,35 +2,51 @@
 
 #include <utility>
 
+#include "platform/installed_hook.h"
 #include "record_layer/store.h"
 
 namespace nist {
 
 namespace {
-// Installed once by the program or a test before any worker runs; only read
-// afterwards. Workers never call it: they report into a hold.
-ErrorSink g_sink;
+// The windows install it once; tests swap it. Workers report into a hold and
+// their messages reach it on the calling thread.
+platform::InstalledHook<ErrorSink> g_sink;
 thread_local std::vector<HeldReport>* t_hold = nullptr;
+thread_local ReportHold::StoreUse t_hold_store = ReportHold::StoreUse::kLastError;
 
 }  // namespace
 
-ErrorSink SetErrorSink(ErrorSink sink) { return std::exchange(g_sink, std::move(sink)); }
+ErrorSink SetErrorSink(ErrorSink sink) { return g_sink.Install(std::move(sink)); }
 
 void ReportError(const std::string& message) {
+  if (t_hold && t_hold_store == ReportHold::StoreUse::kNone) {
+    t_hold->push_back({message, false});
+    return;
+  }
   TransactionStore& s = Store();
-  if (t_hold)
+  if (t_hold) {
     t_hold->push_back({message, s.show_error_messages});
-  else if (s.show_error_messages && g_sink)
-    g_sink(message);
+  } else if (s.show_error_messages) {
+    if (const auto sink = g_sink.Get()) (*sink)(message);
+  }
   s.last_error = message;
 }
 
-ReportHold::ReportHold(std::vector<HeldReport>& into) : previous_(t_hold) { t_hold = &into; }
-ReportHold::~ReportHold() { t_hold = previous_; }
+ReportHold::ReportHold(std::vector<HeldReport>& into, StoreUse store)
+    : previous_(t_hold), previous_store_(t_hold_store) {
+  t_hold = &into;
+  t_hold_store = store;
+}
+ReportHold::~ReportHold() {
+  t_hold = previous_;
+  t_hold_store = previous_store_;
+}
 
 void ReplayReports(const std::vector<HeldReport>& reports) {
+  const auto sink = g_sink.Get();
+  if (!sink) return;
   for (const HeldReport& report : reports)
-    if (report.shown && g_sink) g_sink(report.message);
+    if (report.shown) (*sink)(report.message);
 }
 
 bool TransactionLoaded() {

@@ -28,16 +28,21 @@ struct HeldReport {
   bool shown = false;
 };
 // While alive, what this thread reports goes into `into` instead of the sink
-// (a batch worker's messages, handed on later in file order).
+// (a batch worker's messages, handed on later in file order). The thread's
+// store still takes each as its last error. With StoreUse::kNone no store is
+// touched, for a pool thread that shares its caller's store: such messages
+// are never marked shown; the caller reports them again with ReportError.
 class ReportHold {
  public:
-  explicit ReportHold(std::vector<HeldReport>& into);
+  enum class StoreUse { kLastError, kNone };
+  explicit ReportHold(std::vector<HeldReport>& into, StoreUse store = StoreUse::kLastError);
   ~ReportHold();
   ReportHold(const ReportHold&) = delete;
   ReportHold& operator=(const ReportHold&) = delete;
 
  private:
   std::vector<HeldReport>* previous_;
+  StoreUse previous_store_;
 };
 // Hands each held message that was to be shown to the sink, in order (the
 // caller keeps the last error where it belongs).

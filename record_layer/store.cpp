@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/ini_file.h"
+#include "platform/installed_hook.h"
 #include "platform/settings_folder.h"
 #include "record_layer/catalogues/type1_catalogue.h"
 
@@ -18,8 +19,8 @@ TransactionStore& DefaultStore() {
 }
 // Per thread: a batch worker's scope never shows through to another thread.
 thread_local TransactionStore* t_current = nullptr;
-// Installed once (tests fix it before they run); read only afterwards.
-Clock g_clock;
+// Tests fix it; the program keeps the system clock.
+platform::InstalledHook<Clock> g_clock;
 
 // Row count of type1_grid: the catalogue rows must exist, and the position
 // arrays hold 1025 entries.
@@ -212,9 +213,12 @@ void CopyTransactionBytes(std::span<const uint8_t> bytes) {
   s.rebuild_undo = RebuildUndo{};
 }
 
-Clock SetClock(Clock clock) { return std::exchange(g_clock, std::move(clock)); }
+Clock SetClock(Clock clock) { return g_clock.Install(std::move(clock)); }
 
-std::chrono::system_clock::time_point Now() { return g_clock ? g_clock() : std::chrono::system_clock::now(); }
+std::chrono::system_clock::time_point Now() {
+  const auto clock = g_clock.Get();
+  return clock ? (*clock)() : std::chrono::system_clock::now();
+}
 
 
 }  // namespace nist

@@ -5,18 +5,24 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "display/decode_pool.h"
 #include "display/record_decoding.h"
 #include "image_codecs/codec_api.h"
+#include "image_codecs/codec_diagnostics.h"
+#include "image_codecs/codec_state.h"
+#include "image_codecs/fax_g4.h"
 #include "record_layer/transaction_file.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/traditional/traditional_reader.h"
@@ -104,20 +110,123 @@ class ParallelDecode : public fixture::StoreTest {
  protected:
   void SetUp() override { Init(); }
   NistRecord& AddType4(int idc, int width, int height, std::string code, std::vector<uint8_t> data) {
-    auto r = std::make_unique<NistRecord>(4);
+    return AddImageRecord(4, idc, width, height, std::move(code), std::move(data));
+  }
+  NistRecord& AddImageRecord(int type, int idc, int width, int height, std::string code, std::vector<uint8_t> data) {
+    auto r = std::make_unique<NistRecord>(type);
     r->IDC = std::to_string(idc);
-    const slot::ImageHeaderSlots header = slot::ImageHeaderSlotsOf(4);
+    const slot::ImageHeaderSlots header = slot::ImageHeaderSlotsOf(type);
     r->Slot(header.hll) = std::to_string(width);
     r->Slot(header.vll) = std::to_string(height);
     r->Slot(header.compression) = std::move(code);
     r->own_data = std::move(data);
     r->image_data = r->own_data.empty() ? nullptr : r->own_data.data();
     r->image_length = static_cast<int64_t>(r->own_data.size());
-    S().record_present[TypeSlot(4)] = 1;
-    S().List(4).push_back(std::move(r));
-    return *S().List(4).back();
+    S().record_present[TypeSlot(type)] = 1;
+    S().List(type).push_back(std::move(r));
+    return *S().List(type).back();
   }
 };
+
+// Every image record of Types 4, 5, 6 and 8 decodes on a pool worker, with
+// the calling thread's codec settings. The decode limits set here are too
+// small for these images, so each decode refuses its image and writes a
+// diagnostic on the thread it runs on. A decode on the calling thread waits
+// there until a worker has written one; records decoded here alone never
+// see one, and the test fails instead of hanging.
+TEST_F(ParallelDecode, BinaryAndGreyRecordsDecodeOnPoolWorkersWithTheCallersSettings) {
+  if (display::DecodePool::Shared().Threads() < 2) GTEST_SKIP() << "one core: every record decodes in order";
+  const size_t records = 2 * size_t{display::DecodePool::Shared().Threads()};
+  std::vector<uint8_t> wsq;
+  ASSERT_EQ(codec::wsq_encode_buffer(fixture::RidgeImage(40, 30), 40, 30, 2.25, 500, "", wsq), 1);
+  // White pictures: rows of ceil(w / 8) zero bytes.
+  std::vector<uint8_t> g4_16, g4_9x8;
+  codec::grp4_encode_image(std::vector<uint8_t>(2 * 16), 16, 16, g4_16);
+  codec::grp4_encode_image(std::vector<uint8_t>(2 * 8), 9, 8, g4_9x8);
+  struct Case {
+    int type, width, height;
+    std::string code;
+    const std::vector<uint8_t>& data;
+  };
+  // Type-8 group 4 is first decoded for its size (9 x 8 is allowed), then
+  // converted at its padded width (16 x 8 is not).
+  const Case cases[] = {{4, 40, 30, "1", wsq}, {5, 16, 16, "1", g4_16}, {6, 16, 16, "1", g4_16}, {8, 9, 8, "1", g4_9x8}};
+  for (const Case& c : cases)
+    for (size_t i = 0; i < records; ++i) AddImageRecord(c.type, static_cast<int>(i) + 1, c.width, c.height, c.code, c.data);
+
+  codec::CodecState settings;
+  settings.limits.max_pixels = 100;
+  const codec::CodecStateScope settings_scope(settings);
+  const std::thread::id here = std::this_thread::get_id();
+  std::mutex mutex;
+  std::condition_variable worker_wrote;
+  int worker_lines = 0, here_lines = 0;
+  bool gave_up = false;
+  const codec::DiagnosticSinkScope sink([&](std::string_view) {
+    std::unique_lock lock(mutex);
+    if (std::this_thread::get_id() != here) {
+      ++worker_lines;
+      worker_wrote.notify_all();
+      return;
+    }
+    ++here_lines;
+    // Only a guard against a hang: nothing here depends on how long a decode takes.
+    if (!gave_up && !worker_wrote.wait_for(lock, std::chrono::seconds(60), [&] { return worker_lines > 0; }))
+      gave_up = true;
+  });
+  for (const Case& c : cases) {
+    {
+      const std::lock_guard lock(mutex);
+      worker_lines = here_lines = 0;
+    }
+    messages.clear();
+    display::DecodeTypeImages(c.type);
+    const std::lock_guard lock(mutex);
+    EXPECT_GT(worker_lines, 0) << "Type-" << c.type;
+    EXPECT_EQ(worker_lines + here_lines, static_cast<int>(records)) << "Type-" << c.type;
+    for (const auto& r : S().List(c.type)) EXPECT_TRUE(r->bitmap.empty()) << "Type-" << c.type << " IDC " << r->IDC;
+    // Only the signature's refusal is reported, once a record, on this thread.
+    EXPECT_EQ(messages.size(), c.type == 8 ? records : 0u) << "Type-" << c.type;
+  }
+  EXPECT_FALSE(gave_up);
+
+  // With the limits back, the same records decode.
+  settings.limits = codec::DecodeLimits{};
+  for (const Case& c : cases) {
+    display::DecodeTypeImages(c.type);
+    for (const auto& r : S().List(c.type)) {
+      EXPECT_EQ(r->bitmap.width, c.width) << "Type-" << c.type << " IDC " << r->IDC;
+      EXPECT_EQ(r->bitmap.height, c.height) << "Type-" << c.type << " IDC " << r->IDC;
+    }
+  }
+}
+
+// A decode only reads its records' fields. Records without size or
+// compression fields keep the fields they had (none), so the page that shows
+// them while a decode started ahead runs reads fields no worker changes.
+TEST_F(ParallelDecode, ADecodeNeverAddsFieldsToItsRecords) {
+  const size_t records = 2 * size_t{display::DecodePool::Shared().Threads()};
+  for (int type : {4, 6, 8, 14}) {
+    for (size_t i = 0; i < records; ++i) {
+      auto r = std::make_unique<NistRecord>(type);
+      r->IDC = std::to_string(i + 1);
+      r->own_data = {1, 2, 3, 4};
+      r->image_data = r->own_data.data();
+      r->image_length = static_cast<int64_t>(r->own_data.size());
+      S().List(type).push_back(std::move(r));
+    }
+    S().record_present[TypeSlot(type)] = 1;
+    {
+      display::DecodeAhead ahead(type);
+      size_t shown = 0;  // what the page reads meanwhile
+      for (const auto& r : S().List(type))
+        for (int field = 1; field < 20; ++field) shown += std::as_const(*r).Slot(field).size();
+      EXPECT_EQ(shown, 0u);
+      ahead.Finish({});
+    }
+    for (const auto& r : S().List(type)) EXPECT_TRUE(r->subfield_values.empty()) << "Type-" << type << " IDC " << r->IDC;
+  }
+}
 
 struct Decoded {
   std::vector<uint8_t> pixels;

@@ -1,7 +1,9 @@
 // The codec state scope and the diagnostic sink.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -156,6 +158,40 @@ TEST(DiagnosticSink, EmptySinkSilencesAndTheDefaultWritesStderr) {
   const std::string text = testing::internal::GetCapturedStderr();
   EXPECT_NE(text.find("ERROR : getc_marker_wsq : No SOI marker."), std::string::npos) << text;
   EXPECT_EQ(text.back(), '\n');
+}
+
+// Sinks installed one after another while decodes on other threads write:
+// every line reaches exactly one of them, and a sink being called is never
+// freed under it (each holds a name on the heap, so the sanitizers see one).
+TEST(DiagnosticSink, ReplacedWhileOtherThreadsWrite) {
+  const int lines_per_decode = [] {
+    int lines = 0;
+    DiagnosticSinkScope count([&lines](std::string_view) { ++lines; });
+    decode_wsq_garbage();
+    return lines;
+  }();
+  ASSERT_GT(lines_per_decode, 0);
+  constexpr int kThreads = 4, kDecodes = 300, kSinks = 200;
+  std::atomic<int> received{0};
+  auto make_sink = [&received](int k) {
+    return DiagnosticSink([&received, name = "diagnostic sink number " + std::to_string(k)](std::string_view) {
+      if (!name.empty()) received.fetch_add(1);
+    });
+  };
+  {
+    DiagnosticSinkScope scope(make_sink(0));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([] {
+        for (int i = 0; i < kDecodes; ++i) decode_wsq_garbage();
+      });
+    for (int k = 1; k < kSinks; ++k) {
+      SetDiagnosticSink(make_sink(k));
+      std::this_thread::yield();
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  EXPECT_EQ(received.load(), kThreads * kDecodes * lines_per_decode);
 }
 
 }  // namespace

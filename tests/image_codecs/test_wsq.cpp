@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "image_codecs/codec_state.h"
@@ -130,11 +131,31 @@ TEST(WsqRoundTrip, EveryProcessorBuildEncodesTheSameStream) {
     const Bytes px = fixture::RidgeImage(r.w, r.h);
     const Bytes best = encode(px, r.w, r.h, r.rate);
     for (int b = 0; b < static_cast<int>(wsq_best_build()); ++b) {
-      wsq_limit_build(static_cast<wsq_build>(b));
+      CodecState capped = CurrentCodecState().SettingsOnly();
+      capped.wsq.most_build = static_cast<wsq_build>(b);
+      const CodecStateScope scope(capped);
       EXPECT_EQ(encode(px, r.w, r.h, r.rate), best) << r.w << "x" << r.h << " at " << r.rate << ", build " << b;
     }
-    wsq_limit_build(wsq_best_build());
   }
+}
+
+// The cap on the processor build belongs to the calling thread's codec state: another thread
+// keeps the best build, and work handed over with the settings keeps the cap.
+TEST(WsqRoundTrip, BuildCapIsPerStateAndTravelsWithTheSettings) {
+  CodecState capped = CurrentCodecState().SettingsOnly();
+  capped.wsq.most_build = wsq_build::base;
+  const CodecStateScope scope(capped);
+  EXPECT_EQ(wsq_current_build(), wsq_build::base);
+  const CodecState settings = CurrentCodecState().SettingsOnly();
+  wsq_build elsewhere = wsq_build::base, handed_over = wsq_build::avx512;
+  std::thread([&] {
+    elsewhere = wsq_current_build();
+    CodecState mine = settings.SettingsOnly();
+    const CodecStateScope worker(mine);
+    handed_over = wsq_current_build();
+  }).join();
+  EXPECT_EQ(elsewhere, wsq_best_build());
+  EXPECT_EQ(handed_over, wsq_build::base);
 }
 
 TEST(WsqRoundTrip, StreamSizeFollowsTheBitRate) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "image_codecs/codec_state.h"
 #include "image_codecs/wsq.h"
 #include "image_codecs/wsq_stream.h"
 #include "image_codecs/wsq_transform.h"
@@ -103,12 +104,13 @@ TEST(WsqReference, CardPrintsDecodeWithinOneGreyLevelOfTheReference) {
     ASSERT_EQ(img.height, r.height);
     // Every processor build the machine has gives the same pixels.
     for (int b = 0; b < static_cast<int>(wsq_best_build()); ++b) {
-      wsq_limit_build(static_cast<wsq_build>(b));
+      CodecState capped = CurrentCodecState().SettingsOnly();
+      capped.wsq.most_build = static_cast<wsq_build>(b);
+      const CodecStateScope scope(capped);
       wsq_image other;
       ASSERT_EQ(wsq_decode_mem(other, stream), 0) << "IDC " << r.idc << " build " << b;
       EXPECT_EQ(other.pixels, img.pixels) << "IDC " << r.idc << " build " << b;
     }
-    wsq_limit_build(wsq_best_build());
     size_t same = 0, within_one = 0;
     int worst = 0;
     double se = 0.0;

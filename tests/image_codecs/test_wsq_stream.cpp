@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "image_codecs/codec_state.h"
 #include "image_codecs/wsq.h"
 #include "image_codecs/wsq_huffman.h"
 #include "image_codecs/wsq_quant.h"
@@ -357,6 +358,42 @@ TEST(WsqTransform, SubbandsTileTheImageAndTransformInverts) {
   EXPECT_FALSE(wsq_trees_usable(wt, qt));
 }
 
+// The forward transform takes the lifting steps only while its filters are the standard's, also
+// when other filters came in between on the same thread: other filters give the plain sums of
+// analyse_lines bit for bit, and the standard's give the same floats again afterwards.
+TEST(WsqTransform, ForwardTransformFollowsItsFiltersFromCallToCall) {
+  const int w = 97, h = 83;
+  wavelet_tree wt;
+  quant_tree qt;
+  build_wsq_trees(wt, qt, w, h);
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(-100.0f, 100.0f);
+  std::vector<float> img(static_cast<size_t>(w) * h);
+  for (auto& v : img) v = u(rng);
+  float other_lo[WSQ_LOFILT_LEN];
+  std::copy(wsq_analysis_lofilt, wsq_analysis_lofilt + WSQ_LOFILT_LEN, other_lo);
+  other_lo[0] = other_lo[WSQ_LOFILT_LEN - 1] = wsq_analysis_lofilt[0] * 1.01f;
+  const auto decompose = [&](const float* lofilt) {
+    std::vector<float> out = img;
+    EXPECT_EQ(wsq_decompose(out, w, h, wt, wsq_analysis_hifilt, WSQ_HIFILT_LEN, lofilt, WSQ_LOFILT_LEN), 0);
+    return out;
+  };
+  std::vector<float> sums = img;
+  for (const wavelet_node& node : wt) {
+    float* base = sums.data() + static_cast<size_t>(node.y) * w + node.x;
+    analyse_lines(base, base, node.dy, node.dx, w, 1, wsq_analysis_hifilt, WSQ_HIFILT_LEN, other_lo,
+                  WSQ_LOFILT_LEN, node.ir != 0);
+    analyse_lines(base, base, node.dx, node.dy, 1, w, wsq_analysis_hifilt, WSQ_HIFILT_LEN, other_lo,
+                  WSQ_LOFILT_LEN, node.ic != 0);
+  }
+  const std::vector<float> standard = decompose(wsq_analysis_lofilt);
+  const std::vector<float> other = decompose(other_lo);
+  EXPECT_EQ(std::memcmp(other.data(), sums.data(), sums.size() * sizeof(float)), 0);
+  EXPECT_NE(std::memcmp(standard.data(), other.data(), sums.size() * sizeof(float)), 0);
+  const std::vector<float> again = decompose(wsq_analysis_lofilt);
+  EXPECT_EQ(std::memcmp(again.data(), standard.data(), sums.size() * sizeof(float)), 0);
+}
+
 namespace {
 // One synthesis line the plain way: output j sums, by increasing offset d, the taps of the low
 // filter where j + d is even and of the high filter where it is odd, over the whole-sample
@@ -444,7 +481,9 @@ TEST(WsqTransform, SynthesisMatchesThePlainSumsOnEveryBuild) {
       std::vector<float> first_floats;
       Bytes first_bytes;
       for (int b = 0; b <= static_cast<int>(wsq_best_build()); ++b) {
-        wsq_limit_build(static_cast<wsq_build>(b));
+        CodecState capped = CurrentCodecState().SettingsOnly();
+        capped.wsq.most_build = static_cast<wsq_build>(b);
+        const CodecStateScope scope(capped);
         std::vector<float> ours = img;
         ASSERT_EQ(wsq_reconstruct(ours, w, h, wt, dtt), 0);
         std::vector<uint8_t> got;
@@ -475,7 +514,6 @@ TEST(WsqTransform, SynthesisMatchesThePlainSumsOnEveryBuild) {
           EXPECT_EQ(got, first_bytes) << f.name << " " << w << "x" << h << " build " << b;
         }
       }
-      wsq_limit_build(wsq_build::avx512);
     }
   }
 }

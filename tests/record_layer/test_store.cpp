@@ -1,9 +1,15 @@
 // Store life cycle and the settings of "Quendral.ini".
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "platform/settings_folder.h"
+#include "record_layer/report_error.h"
+#include "record_layer/store.h"
 #include "record_layer/record_query.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
@@ -120,6 +126,80 @@ TEST_F(StoreLifeTest, ABatchStoreLeavesTheMainSelectionAlone) {
   EXPECT_TRUE(SearchState().record_found);
   EXPECT_EQ(SearchState().search_idc, 2);
   EXPECT_STREQ(main_text, "main");
+}
+
+// A hold that leaves the store alone keeps only the texts; the hold it was
+// nested in takes over again, marking and recording as before.
+TEST_F(StoreLifeTest, AHoldLeavingTheStoreAloneKeepsOnlyTheTexts) {
+  Init();
+  S().last_error = "before";
+  std::vector<HeldReport> inner, outer;
+  {
+    const ReportHold outer_hold(outer);
+    {
+      const ReportHold hold(inner, ReportHold::StoreUse::kNone);
+      ReportError("first");
+      ReportError("second");
+      EXPECT_EQ(S().last_error, "before");
+    }
+    ReportError("third");
+  }
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(inner.size(), 2u);
+  EXPECT_EQ(inner[0].message, "first");
+  EXPECT_EQ(inner[1].message, "second");
+  EXPECT_FALSE(inner[0].shown || inner[1].shown);
+  ASSERT_EQ(outer.size(), 1u);
+  EXPECT_EQ(outer[0].message, "third");
+  EXPECT_TRUE(outer[0].shown);
+  EXPECT_EQ(S().last_error, "third");
+  ReplayReports(inner);  // nothing was to be shown
+  EXPECT_TRUE(messages.empty());
+  ReplayReports(outer);
+  EXPECT_EQ(messages, std::vector<std::string>{"third"});
+}
+
+// The error sink and the clock replaced while threads, each on a store of
+// its own, report and ask the time: every message reaches exactly one sink,
+// every time comes from one of the clocks, and a sink or clock being called
+// is never freed under it (each holds a name on the heap).
+TEST(InstalledHooks, ReplacedWhileOtherThreadsCallThem) {
+  constexpr int kThreads = 4, kCalls = 300, kInstalls = 200;
+  std::atomic<int> reported{0}, wrong_time{0};
+  auto sink = [&reported](int k) {
+    return ErrorSink([&reported, name = "error sink number " + std::to_string(k)](const std::string& message) {
+      if (!name.empty() && message == "worker message") reported.fetch_add(1);
+    });
+  };
+  auto clock = [](int k) {
+    return Clock([name = "clock number " + std::to_string(k), k] {
+      return std::chrono::system_clock::time_point(std::chrono::hours(name.empty() ? -1 : k));
+    });
+  };
+  {
+    const fixture::ErrorSinkScope sink_scope(sink(0));
+    const fixture::ClockScope clock_scope(clock(0));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&] {
+        TransactionStore store;
+        StoreScope scope(store);
+        store.show_error_messages = true;
+        for (int i = 0; i < kCalls; ++i) {
+          ReportError("worker message");
+          const auto hours = std::chrono::duration_cast<std::chrono::hours>(Now().time_since_epoch()).count();
+          if (hours < 0 || hours >= kInstalls) wrong_time.fetch_add(1);
+        }
+      });
+    for (int k = 1; k < kInstalls; ++k) {
+      SetErrorSink(sink(k));
+      SetClock(clock(k));
+      std::this_thread::yield();
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  EXPECT_EQ(reported.load(), kThreads * kCalls);
+  EXPECT_EQ(wrong_time.load(), 0);
 }
 
 TEST(SettingsFolder, FollowsXdgConfigHome) {
