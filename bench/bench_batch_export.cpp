@@ -2,9 +2,13 @@
 // same tree. The tree holds copies of the public samples, spread over a few
 // subfolders; PELLOMAR_BENCH_TRANSACTIONS sets how many (default 60, about
 // 35 MB; 200 gives the full-size run). Bytes processed are the input bytes.
-// The export runs on 1, 2, 4 and 8 workers.
+// The export runs on 1, 2, 4 and 8 workers, through the library and through
+// the batch window's Start button (offscreen, its progress shown per file).
 #include <benchmark/benchmark.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,6 +16,8 @@
 
 #include "record_layer/batch_export.h"
 #include "record_layer/store.h"
+#include "support/bench_gui_support.h"
+#include "windows/batch_export/nist_batch_extractor_form.h"
 
 namespace fs = std::filesystem;
 
@@ -100,18 +106,55 @@ void BM_BatchExport(benchmark::State& state) {
   state.counters["threads"] = static_cast<double>(state.range(0));
 }
 
-BENCHMARK(BM_PlainRecursiveCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BatchExport)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same run as a user starts it: the window shown, its fields filled in,
+// Start clicked; the click returns when the run has ended.
+void BM_BatchExportWindow(benchmark::State& state) {
+  const Tree& tree = SampleTree();
+  if (tree.files == 0) return state.SkipWithError("no sample folder");
+  const fs::path out = tree.root / "window";
+  TNISTbatchExtractorForm form;
+  form.show();
+  form.findChild<QLineEdit*>("InputDirectoryEdit")->setText(QString::fromStdString(tree.input.string()));
+  form.findChild<QLineEdit*>("OutputDirectoryEdit")->setText(QString::fromStdString(out.string()));
+  form.findChild<QLineEdit*>("nist_file_extensionEdit")->setText(QStringLiteral("an2"));
+  form.findChild<QCheckBox*>("IncludeSubdirectoriesCheckBox")->setChecked(true);
+  form.SetWorkerCount(static_cast<unsigned>(state.range(0)));
+  QPushButton* start = form.findChild<QPushButton*>("StartConversionButton");
+  for (auto _ : state) {
+    fs::create_directories(out);
+    start->click();
+    state.PauseTiming();
+    if (form.LastSummary().files_exported != tree.files) state.SkipWithError("not every file was exported");
+    RemoveOutput(out);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * tree.bytes);
+  state.counters["files"] = form.LastSummary().files_exported;
+  state.counters["threads"] = static_cast<double>(state.range(0));
+}
+
+// CPU time is the whole process's, every worker's included: on a loaded
+// machine it shows the work done where the real time shows the share of the
+// cores the run got.
+void Timed(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+}
+void OnWorkers(benchmark::internal::Benchmark* b) { Timed(b->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)); }
+
+BENCHMARK(BM_PlainRecursiveCopy)->Apply(Timed);
+BENCHMARK(BM_BatchExport)->Apply(OnWorkers);
+BENCHMARK(BM_BatchExportWindow)->Apply(OnWorkers);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (!SampleTree().root.empty()) {
-    std::error_code ec;
-    fs::remove_all(SampleTree().root, ec);
-  }
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const std::string home = fixture::MakeGuiBenchHome();
+  if (home.empty()) return 1;
+  fixture::RunGuiBenchmarks(argc, argv, windows::Answer::Ok);
+  std::error_code ec;
+  fs::remove_all(home, ec);
+  if (!SampleTree().root.empty()) fs::remove_all(SampleTree().root, ec);
   return 0;
 }

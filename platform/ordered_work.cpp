@@ -23,6 +23,7 @@ bool RunOrderedWork(size_t count, unsigned threads, const OrderedWork& run) {
   std::vector<char> finished(count, 0);
   size_t handed_out = 0;  // items [0, handed_out) may be taken
   size_t taken = 0;
+  size_t awaited = count;  // the item the calling thread waits for, if any
   bool closing = false;
 
   auto worker = [&](unsigned number) {
@@ -37,7 +38,9 @@ bool RunOrderedWork(size_t count, unsigned threads, const OrderedWork& run) {
       run.work(k, number);
       std::lock_guard lock(mutex);
       finished[k] = 1;
-      item_done.notify_all();
+      // Only the awaited item wakes the calling thread: the others would
+      // wake it for nothing.
+      if (k == awaited) item_done.notify_one();
     }
   };
   std::vector<std::thread> workers;
@@ -82,7 +85,9 @@ bool RunOrderedWork(size_t count, unsigned threads, const OrderedWork& run) {
     {
       std::unique_lock lock(mutex);
       if (k >= handed_out) break;
+      awaited = k;
       item_done.wait(lock, [&] { return finished[k] != 0; });
+      awaited = count;
     }
     run.done(k);
   }

@@ -161,10 +161,10 @@ std::optional<RecordTypeChoice> ChosenTypes(const BatchExportCallbacks& callback
 }
 
 // One file of a run on several workers: what the calling thread hands over,
-// and what the worker gives back.
+// and what the worker finds and gives back.
 struct FileJob {
-  fs::path folder;
   std::optional<RecordTypeChoice> types;
+  fs::path folder;
   std::vector<HeldReport> reports;
   std::string last_error;
   bool exported = false;
@@ -196,13 +196,13 @@ bool ExportFiles(TransactionStore& store, const std::vector<fs::path>& files, co
       stopped = true;
       return false;
     }
-    jobs[k].folder = ExportFolderFor(files[k], input, output);
     jobs[k].types = ChosenTypes(callbacks);
     return true;
   };
   run.work = [&](size_t k, unsigned worker) {
     FileJob& job = jobs[k];
     TransactionStore& mine = *stores[worker];
+    job.folder = ExportFolderFor(files[k], input, output);  // paths only: off the calling thread
     const ReportHold hold(job.reports);
     job.exported = ExportOneFile(mine, files[k], job.folder, job.types, callbacks);
     job.last_error = mine.last_error;

@@ -104,6 +104,8 @@ class FieldTable {
   void ClearOverrides() { overrides_.clear(); }
   // Rows that hold a non-empty value, in increasing order.
   const FieldValues& Values() const { return values_; }
+  // "code,value" and a line feed for each row from 1 on (a record's text).
+  std::string RowsText() const;
 
  private:
   struct Override {

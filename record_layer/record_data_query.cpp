@@ -34,16 +34,7 @@ bool RecordQueryHead(int32_t record_type) {
   return true;
 }
 
-std::string FieldTableText(const FieldTable& table) {
-  std::string text;
-  for (int row = 1; row < table.RowCount(); ++row) {
-    text += table.Code(row);
-    text += ',';
-    text += table.Value(row);
-    text += '\n';
-  }
-  return text;
-}
+std::string FieldTableText(const FieldTable& table) { return table.RowsText(); }
 
 const NistRecord* LinkedImageRecord(const NistRecord& minutiae_record, int32_t idc) {
   const TransactionStore& s = Store();

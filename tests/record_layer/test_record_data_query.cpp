@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "record_layer/field_table.h"
+#include "record_layer/record.h"
 #include "record_layer/record_query.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
@@ -99,6 +103,43 @@ TEST_F(RecordDataTest, Type2TextHasEveryRow) {
   EXPECT_NE(text.find("\nNAM,LEE, ANN\n"), std::string::npos);
   EXPECT_NE(text.find("\n500,\n"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 12), "\n16383,last\n");
+}
+
+// A table's text is "code,value" for each row from 1, whatever order its
+// values were set in, cleared or cut off, and whatever codes it overrides.
+TEST(FieldTableTextTest, LineForEveryRowFromItsCells) {
+  FieldCatalogue catalogue(kType2RowCount);
+  catalogue.SetConstant(1, "LEN", "");
+  catalogue.Set(3, "SYS", "");
+  struct Case {
+    const char* name;
+    const FieldCatalogue* catalogue;
+    int rows;
+    std::vector<std::pair<int, std::string>> values;  // set in this order; "" clears
+    std::vector<std::pair<int, std::string>> codes;   // overrides
+    int cut = 0;                                      // rows kept at the end, when set
+  };
+  const std::vector<Case> cases = {
+      {"in order", &catalogue, kType2RowCount, {{1, "57"}, {3, "x"}, {kType2RowCount - 1, "last"}}, {}},
+      {"out of order", &catalogue, 40, {{30, "c"}, {2, "a"}, {0, "head"}, {7, "b"}, {2, ""}, {39, "end"}}, {}},
+      {"overridden codes", &catalogue, 12, {{4, "v"}}, {{4, "MINE"}, {0, "CODE"}, {11, ""}}},
+      {"cut off", &catalogue, 50, {{5, "kept"}, {45, "gone"}}, {{48, "X"}}, 20},
+      {"no catalogue", nullptr, 6, {{2, "only"}}, {{3, "OWN"}}},
+      {"empty", &catalogue, 0, {}, {}},
+      {"headings only", &catalogue, 1, {{0, "v"}}, {}},
+      {"long pieces", &catalogue, 3000, {{10, std::string(5000, 'v')}, {11, std::string(4095, 'w')}, {2999, "z"}},
+       {{12, std::string(4097, 'c')}}},
+  };
+  for (const Case& c : cases) {
+    FieldTable table(c.catalogue, c.rows);
+    for (const auto& [row, value] : c.values) table.SetValue(row, value);
+    for (const auto& [row, code] : c.codes) table.SetCell(kCodeColumn, row, code);
+    if (c.cut > 0) table.SetRowCount(c.cut);
+    std::string expected;
+    for (int row = 1; row < table.RowCount(); ++row)
+      expected += std::string(table.Code(row)) + "," + std::string(table.Value(row)) + "\n";
+    EXPECT_EQ(FieldTableText(table), expected) << c.name;
+  }
 }
 
 // Types 1 and 2 hold no image: nil and 0 without a message. Records of

@@ -28,6 +28,8 @@ constexpr const char* kAllTypesRow = "All Types (1-99)";
 
 constexpr const char* kSection = "Directories";
 
+constexpr qint64 kProgressPaintMs = 20;
+
 std::string PathBytes(const QString& text) { return text.toUtf8().toStdString(); }
 
 }  // namespace
@@ -227,6 +229,14 @@ void TNISTbatchExtractorForm::SetIdleButtons() {
 }
 
 void TNISTbatchExtractorForm::ShowProgress(int position) {
+  // In a run the bar and its label take every position, but are painted at
+  // most about as often as a screen shows a change: a paint costs more than
+  // the export of a file. The run's end paints what the last one left.
+  const bool paint = !running_ || position >= 100 || !progress_painted_.isValid() ||
+                     progress_painted_.hasExpired(kProgressPaintMs);
+  progress_bar_->setUpdatesEnabled(paint);
+  progress_label_->setUpdatesEnabled(paint);
+  if (paint) progress_painted_.start();
   progress_bar_->setValue(position);
   progress_label_->setText(QString::number(position) + QStringLiteral(" %"));
   progress_label_->adjustSize();
@@ -293,6 +303,8 @@ void TNISTbatchExtractorForm::RunExport(const QString& input, const QString& out
     }
     ~RunningFlag() {
       form.running_ = false;
+      form.progress_bar_->setUpdatesEnabled(true);  // paints the last position
+      form.progress_label_->setUpdatesEnabled(true);
       emit form.RunningChanged(false);
     }
   } running{*this};
@@ -322,7 +334,7 @@ void TNISTbatchExtractorForm::RunExport(const QString& input, const QString& out
   callbacks.read_file = reader_ ? reader_ : std::function<int(const std::string&)>(nist::ReadTransactionFile);
   // Files are read on every core; an installed reader may touch the window,
   // so it keeps the run on this thread.
-  callbacks.threads = reader_ ? 1 : 0;
+  callbacks.threads = reader_ ? 1 : threads_;
   callbacks.file_reporting = [&](const std::string& path) { current_file = path; };
   callbacks.stop_requested = [this] { return stop_conversion_; };
   callbacks.include_subdirectories = [this] { return subdirectories_check_->isChecked(); };

@@ -3,6 +3,7 @@
 // tree of folders. Not modal; the main window stays usable beside it.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -49,6 +50,9 @@ class TNISTbatchExtractorForm : public QWidget {
   // Replaces the reader of transaction files (tests slow it down); a run
   // with a reader of its own reads on this thread only.
   void SetTransactionReader(std::function<int(const std::string&)> reader) { reader_ = std::move(reader); }
+  // The workers of a run without a reader of its own (0: one per core);
+  // benchmarks compare counts.
+  void SetWorkerCount(unsigned threads) { threads_ = threads; }
 
  signals:
   // A run started (true) or ended (false).
@@ -88,4 +92,6 @@ class TNISTbatchExtractorForm : public QWidget {
   nist::BatchExportSummary last_summary_;
   std::unique_ptr<nist::TransactionStore> run_store_;
   std::function<int(const std::string&)> reader_;
+  unsigned threads_ = 0;
+  QElapsedTimer progress_painted_;  // since the progress was last painted
 };

@@ -1,5 +1,6 @@
 // The batch export window beside the main window: a run with a slow reader,
-// stopped half way; the record-type rows; the checks before a run.
+// stopped half way; runs on several workers; the record-type rows; the
+// checks before a run.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -141,6 +142,44 @@ TEST_F(BatchFormTest, BadFilesAreReportedTogetherAtTheEndEachByName) {
     EXPECT_TRUE(text.contains(QString::fromStdString((in / bad).string()))) << bad << "\n" << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("b.nist"))) << text.toStdString();
   EXPECT_TRUE(Button("StartConversionButton")->isEnabled());
+}
+
+// On several workers the window shows what it shows on one: every progress
+// position in order (painted or not), the same failures in the same box, the
+// same files; after the run the bar and its label are painted again.
+TEST_F(BatchFormTest, WorkersGiveTheProgressAndMessagesOfOne) {
+  const fs::path in = fs::path(dir_.path()) / "in";
+  constexpr int kFiles = 12;
+  for (int i = 0; i < kFiles; ++i)
+    fixture::WriteFile((in / ("f" + std::to_string(i) + ".nist")).string(),
+                       i % 5 == 2 ? "not a transaction" : Transaction("file " + std::to_string(i)));
+  std::vector<int> expected;
+  for (int k = 0; k < kFiles; ++k) expected.push_back(nist::ProgressPercent(k, kFiles));
+  auto* bar = Child<QProgressBar>("ProgressBar");
+  QString first_text;
+  for (unsigned threads : {1u, 2u, 4u, 8u}) {
+    const fs::path out = fs::path(dir_.path()) / ("out" + std::to_string(threads));
+    fs::create_directories(out);
+    SetDirectories(in, out);
+    batch_->SetWorkerCount(threads);
+    ui_->messages.clear();
+    QSignalSpy progress(bar, &QProgressBar::valueChanged);
+    Button("StartConversionButton")->click();
+    std::vector<int> shown;
+    for (const auto& args : progress) shown.push_back(args[0].toInt());
+    if (!shown.empty() && shown.front() == 0) shown.erase(shown.begin());  // the start's reset
+    EXPECT_EQ(shown, expected) << threads;
+    EXPECT_EQ(Child<QLabel>("ProgressLabel")->text(), QStringLiteral("100 %")) << threads;
+    EXPECT_TRUE(bar->updatesEnabled()) << threads;
+    EXPECT_TRUE(Child<QLabel>("ProgressLabel")->updatesEnabled()) << threads;
+    EXPECT_EQ(batch_->LastSummary().files_exported, kFiles - 2) << threads;
+    ASSERT_EQ(ui_->messages.size(), 1u) << threads;
+    if (threads == 1) first_text = ui_->messages[0].text;
+    EXPECT_EQ(ui_->messages[0].text, first_text) << threads;
+    int folders = 0;
+    for (const auto& e : fs::directory_iterator(out)) folders += fs::exists(e.path() / "type2_0.txt") ? 1 : 0;
+    EXPECT_EQ(folders, kFiles - 2) << threads;
+  }
 }
 
 TEST_F(BatchFormTest, RecordTypeRows) {
