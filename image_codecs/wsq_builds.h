@@ -24,6 +24,11 @@ typedef float v16sf __attribute__((vector_size(64), aligned(4), may_alias));
 
 #define WSQ_INLINE inline __attribute__((always_inline))
 
+// No sum below may become a fused multiply-add, in any build: every build gives the same bits.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#endif
+
 // Outside the zero bin, the bin's index counted from 1 and signed: the quotient truncated and one
 // step further from zero, within the 16-bit store (huge values from tiny bins are clamped, not
 // wrapped; NaN gives 0). The vector steps of the builds take the same steps.

@@ -43,10 +43,10 @@ ReportHold::~ReportHold() {
 }
 
 void ReplayReports(const std::vector<HeldReport>& reports) {
-  const auto sink = g_sink.Get();
-  if (!sink) return;
+  // The sink is looked up for each report: one may install another.
   for (const HeldReport& report : reports)
-    if (report.shown) (*sink)(report.message);
+    if (report.shown)
+      if (const auto sink = g_sink.Get()) (*sink)(report.message);
 }
 
 bool TransactionLoaded() {

@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -21,7 +23,6 @@
 
 #include "display/batch_conversion.h"
 #include "image_codecs/codec_state.h"
-#include "image_codecs/raster_files.h"
 #include "windows/common/batch_failures.h"
 #include "windows/common/handler_guard.h"
 #include "windows/common/ui_services.h"
@@ -39,6 +40,28 @@ QString WithTrailingSlash(QString path) {
 }
 
 QIcon FolderIcon() { return QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon); }
+
+// A file's open and save may write the WSQ resolution, comment, bit rate
+// and implementation number (an opened WSQ file, WSQ output). Its conversion
+// starts with them unset, so that what it wrote, even a value equal to the
+// one before, is taken back in file order as a run on one thread leaves it.
+// Nothing reads them before they are written: only the WSQ writer reads
+// them, after the values chosen at Start are applied.
+constexpr int kUnsetWsqValue = std::numeric_limits<int>::min();
+
+codec::WsqSettings UnsetWsqValues(codec::WsqSettings settings) {
+  settings.ppi = settings.software = kUnsetWsqValue;
+  settings.bit_rate = std::numeric_limits<double>::quiet_NaN();
+  settings.comment.reset();
+  return settings;
+}
+
+void TakeWrittenWsqValues(const codec::WsqSettings& written, codec::WsqSettings& into) {
+  if (written.ppi != kUnsetWsqValue) into.ppi = written.ppi;
+  if (written.software != kUnsetWsqValue) into.software = written.software;
+  if (!std::isnan(written.bit_rate)) into.bit_rate = written.bit_rate;
+  if (written.comment) into.comment = written.comment;
+}
 
 }  // namespace
 
@@ -252,7 +275,7 @@ void TLumatrelMainForm::StartBatchConversionButtonClick() {
   struct KeptFile {
     QImage image;  // null when the open failed
     std::optional<viewer::Type8Values> type8;
-    std::optional<codec::WsqSettings> wsq;  // when the file changed them
+    codec::WsqSettings wsq;  // what the file wrote into them; the rest unset
   };
   std::mutex kept_mutex;
   std::map<std::string, KeptFile> kept_files;
@@ -271,6 +294,7 @@ void TLumatrelMainForm::StartBatchConversionButtonClick() {
   };
   hooks.convert = [&](const std::string& input, const std::string& output, std::vector<std::string>& file_messages) {
     codec::CodecState state = start_settings.SettingsOnly();
+    state.wsq = UnsetWsqValues(state.wsq);
     const codec::CodecStateScope scope(state);
     const QString path = QString::fromStdString(input);
     const auto keep = [&](const std::optional<viewer::FileMessage>& failure) {
@@ -290,8 +314,7 @@ void TLumatrelMainForm::StartBatchConversionButtonClick() {
       if (written.type8) kept.type8 = written.type8;
       saved = written.ok;
     }
-    // Only an opened WSQ file and WSQ output change the WSQ settings.
-    if (wsq_output || codec::image_file_suffix(input) == "WSQ") kept.wsq = state.wsq;
+    kept.wsq = state.wsq;
     const std::lock_guard lock(kept_mutex);
     kept_files.insert_or_assign(input, std::move(kept));
     return saved;
@@ -302,7 +325,7 @@ void TLumatrelMainForm::StartBatchConversionButtonClick() {
     lock.unlock();
     if (node.empty()) return;
     KeptFile& kept = node.mapped();
-    if (kept.wsq) codec::CurrentCodecState().wsq = *kept.wsq;
+    TakeWrittenWsqValues(kept.wsq, codec::CurrentCodecState().wsq);
     const QString path = QString::fromStdString(input);
     viewer::OpenedImage opened{std::move(kept.image), std::nullopt, kept.type8};
     if (opened.image.isNull()) opened.failure = viewer::FileMessage{};

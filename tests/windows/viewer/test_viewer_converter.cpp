@@ -328,3 +328,40 @@ TEST_F(ConverterTest, AllRowAndFolderButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+// After a run the viewer's WSQ settings are what the files' opens wrote, in
+// file order, whatever the workers: a WSQ file that does not decode leaves
+// the resolution and comment of the one before, and a later file that writes
+// the value the run started with still counts.
+TEST_F(ConverterTest, WsqSettingsAfterARunFollowTheFilesInOrder) {
+  const auto write_wsq = [](const fs::path& path, int ppi, const char* comment) {
+    std::vector<uint8_t> wsq;
+    ASSERT_EQ(codec::wsq_encode_buffer(fixture::RidgeImage(64, 64), 64, 64, 1.0, ppi, comment, wsq), 1);
+    fixture::WriteFile(path.string(), std::string(wsq.begin(), wsq.end()));
+  };
+  struct Case {
+    bool third;  // c.wsq at the run's starting resolution
+    int ppi;
+    const char* comment;
+  };
+  for (const Case& c : {Case{false, 1000, "first"}, Case{true, 500, "third"}}) {
+    for (unsigned threads : {1u, 8u}) {
+      const fs::path in = fs::path(dir_.path()) / ("in" + std::to_string(c.third) + std::to_string(threads));
+      write_wsq(in / "a.wsq", 1000, "first");
+      fixture::WriteFile((in / "b.wsq").string(), "not a wsq at all");
+      if (c.third) write_wsq(in / "c.wsq", 500, "third");
+      Tick(1);  // WSQ
+      Prepare(in, in.string() + "_out", 1);  // BMP
+      codec::set_wsq_ppi(500);
+      codec::free_wsq_comment();
+      V().SetConverterThreads(threads);
+      Button("StartBatchConversionButton")->click();
+      EXPECT_EQ(codec::get_wsq_ppi(), c.ppi) << c.third << " " << threads;
+      EXPECT_EQ(codec::get_wsq_comment(), std::optional<std::string>(c.comment)) << c.third << " " << threads;
+    }
+  }
+}
+
+}  // namespace
