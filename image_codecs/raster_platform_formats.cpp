@@ -303,18 +303,25 @@ bool encode_png_memory(const uint8_t* pixels, int width, int height, int channel
   image.format = channels == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
   // Room for the worst case, so the image is compressed once rather than
   // once to learn the size and again to write it.
+  // (The bound wraps for images of gigabytes: a write that reports needing
+  // more than it had is given that once.)
   png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-  try {
-    out.resize(size);
-  } catch (const std::bad_alloc&) {
-    return false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      out.resize(size);
+    } catch (const std::bad_alloc&) {
+      out.clear();
+      return false;
+    }
+    if (png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr) && size != 0) {
+      out.resize(size);
+      return true;
+    }
+    if (size <= out.size()) break;
+    image.warning_or_error = 0;
   }
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr) || size == 0) {
-    out.clear();
-    return false;
-  }
-  out.resize(size);
-  return true;
+  out.clear();
+  return false;
 }
 
 // ---------------------------------------------------------------------------
