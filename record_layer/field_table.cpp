@@ -1,7 +1,6 @@
 #include "record_layer/field_table.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "record_layer/record.h"
 
@@ -212,39 +211,22 @@ std::string_view FieldTable::Cell(int column, int row) const {
 
 std::string FieldTable::RowsText() const {
   // A Type-2 table has 16383 rows and a few values: the values are walked
-  // beside the rows rather than looked up for each one, and the short pieces
-  // of the lines are gathered in a block before they go into the text.
+  // beside the rows rather than looked up for each one.
   size_t size = 0;
   for (const auto& [row, value] : values_) size += value.size();
   std::string text;
   text.reserve(size + static_cast<size_t>(std::max(row_count_ - 1, 0)) * 8);
-  char block[4096];
-  size_t used = 0;
-  auto put = [&](std::string_view piece) {
-    if (piece.empty()) return;
-    if (piece.size() > sizeof block - used) {
-      text.append(block, used);
-      used = 0;
-      if (piece.size() > sizeof block) {
-        text.append(piece);
-        return;
-      }
-    }
-    std::memcpy(block + used, piece.data(), piece.size());
-    used += piece.size();
-  };
   auto value = std::lower_bound(values_.begin(), values_.end(), 1,
                                 [](const auto& entry, int r) { return entry.first < r; });
   for (int row = 1; row < row_count_; ++row) {
-    put(Cell(kCodeColumn, row));
-    put(",");
+    text += Cell(kCodeColumn, row);
+    text += ',';
     if (value != values_.end() && value->first == row) {
-      put(value->second);
+      text += value->second;
       ++value;
     }
-    put("\n");
+    text += '\n';
   }
-  text.append(block, used);
   return text;
 }
 
