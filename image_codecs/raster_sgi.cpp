@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <utility>
 #include <vector>
 
 #include "image_codecs/raster_files.h"
@@ -17,6 +16,11 @@ namespace {
 
 constexpr uint16_t kSgiMagic = 474;
 constexpr size_t kSgiHeaderBytes = 512;
+// Largest image an encoded file may give: this many times its size, plus a
+// constant for small files. Rows sharing one run make any ratio valid, so
+// the bound is set where the raster readers' memory bound is.
+constexpr uint64_t kMostExpansion = 512;
+constexpr uint64_t kExpansionConstant = uint64_t{1} << 20;
 
 // Byte of a record pixel that channel j fills.
 uint32_t channel_byte(uint32_t channel, uint32_t channels) {
@@ -40,16 +44,19 @@ image_error_code read_sgi_memory(std::span<const uint8_t> data, ImageRecord* rec
     return fail(record, kImageReadError);
   if (magic != kSgiMagic || colour_map > 0 || bpc == 2) return fail(record, kImageUnsupported);
 
-  // The pixel data, or for encoded files the two row tables, must be in the
-  // file before the image is allocated.
-  {
-    const uint64_t rows = uint64_t(dimension == 1 ? 1 : ysize) * zsize;
-    const uint64_t least = storage != 0 ? uint64_t(ysize) * zsize * 8 : rows * xsize;
-    if (data.size() - kSgiHeaderBytes < least) return fail(record, kImageReadError);
-  }
-
   const uint32_t channels = zsize;
   const uint32_t height = dimension == 1 ? 1 : ysize;
+  // The pixel data, or for encoded files the two row tables, must be in the
+  // file before the image is allocated. Encoded rows may all point at the
+  // same bytes, so an image larger than run-length data of the file's size
+  // can expand to is refused as well.
+  {
+    const uint64_t least = storage != 0 ? uint64_t(ysize) * zsize * 8 : uint64_t(height) * zsize * xsize;
+    if (data.size() - kSgiHeaderBytes < least) return fail(record, kImageReadError);
+    const uint64_t image = image_row_bytes(xsize, 8u * channels, record->pad_rows != 0) * height;
+    if (storage != 0 && image > kMostExpansion * data.size() + kExpansionConstant) return fail(record, kImageReadError);
+  }
+
   // Run-length files: the row tables, offsets and lengths of every channel
   // row indexed row + channel * ysize, are read before the image is allocated.
   const uint64_t entries = uint64_t(ysize) * channels;
@@ -66,32 +73,13 @@ image_error_code read_sgi_memory(std::span<const uint8_t> data, ImageRecord* rec
       if (!in.read_u32be(v)) return fail(record, kImageReadError);
     for (auto& v : lengths)
       if (!in.read_u32be(v)) return fail(record, kImageReadError);
-    // Rows may point at the same bytes, so the bytes the rows hold are
-    // counted once each: together they must be able to code every row at
-    // its width (one two-byte packet per 127 values and the closing 0), or
-    // a small file would allocate an image its data cannot fill.
-    std::vector<std::pair<uint64_t, uint64_t>> spans;
-    try {
-      spans.reserve(size_t(uint64_t(height) * channels));
-    } catch (const std::bad_alloc&) {
-      return fail(record, kImageNoMemory);
-    }
     for (uint32_t i = 0; i < height; ++i)
       for (uint32_t j = 0; j < channels; ++j) {
         const uint64_t e = uint64_t(i) + uint64_t(j) * ysize;
         if (e >= entries) return fail(record, kImageReadError);
         const uint64_t offset = offsets[e], length = lengths[e];
         if (offset > data.size() || length > data.size() - offset) return fail(record, kImageReadError);
-        spans.emplace_back(offset, offset + length);
       }
-    std::sort(spans.begin(), spans.end());
-    uint64_t held = 0, covered_to = 0;
-    for (const auto& [from, to] : spans) {
-      const uint64_t start = std::max(from, covered_to);
-      if (to > start) held += to - start, covered_to = to;
-    }
-    if (held < (raster_detail::min_packed_bytes(xsize, 127, 2) + 1) * spans.size())
-      return fail(record, kImageReadError);
   }
 
   raster_detail::empty_keeping_padding(record);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image_codecs/jpeg2000.h"
@@ -134,7 +135,7 @@ TEST(RasterMemory, SmallFilesAllocateNoMoreThanTheyCanFill) {
   };
   const Case cases[] = {
       {"PCX lines narrower than the width", pcx, read_pcx_memory, kImageCorruptFile},
-      {"SGI rows on shared bytes", sgi(true), read_sgi_memory, kImageReadError},
+      {"SGI rows on shared bytes, an image beyond the file", sgi(true), read_sgi_memory, kImageReadError},
       {"SGI rows too short for the width", sgi(false), read_sgi_memory, kImageReadError},
   };
   for (const Case& c : cases) {
@@ -156,6 +157,30 @@ TEST(RasterMemory, SmallFilesAllocateNoMoreThanTheyCanFill) {
   own_rows.v[6] = 0, own_rows.v[7] = 127;  // 127 pixels wide
   ASSERT_EQ(read_sgi_memory(own_rows.v, &r), 0);
   EXPECT_EQ(r.row(63)[3 * 126], 9);
+}
+
+// A valid run-length file may point every row at one run: 8529 bytes for a
+// 1000 x 1000 grey image read (ImageMagick 6.9 reads this file to the same
+// pixels), with no allocation beyond the image.
+TEST(RasterMemory, SgiRowsSharingOneRunRead) {
+  constexpr uint32_t kSide = 1000, kRun = 512 + 8 * kSide;
+  Bytes sgi;
+  sgi.be16(474).u8(1).u8(1).be16(2).be16(kSide).be16(kSide).be16(1).fill(512 - 12, 0);
+  for (uint32_t e = 0; e < kSide; ++e) sgi.be32(kRun);
+  for (uint32_t e = 0; e < kSide; ++e) sgi.be32(17);
+  // Seven packets of 127 and one of 111 repeated values, then the closing 0.
+  for (int k = 0; k < 8; ++k) sgi.u8(k < 7 ? 127 : 111).u8((20 + 37 * k) & 0xFF);
+  sgi.u8(0);
+  ASSERT_EQ(sgi.size(), 8529u);
+  ImageRecord r;
+  image_error_code code = -1;
+  EXPECT_LE(largest_during([&] { code = read_sgi_memory(sgi.v, &r); }), size_t{kSide} * kSide);
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(r.width, kSide);
+  ASSERT_EQ(r.height, kSide);
+  for (uint32_t y : {0u, 500u, 999u})
+    for (const auto& [x, value] : {std::pair{0, 20}, {126, 20}, {127, 57}, {254, 94}, {888, 242}, {889, 23}, {999, 23}})
+      EXPECT_EQ(r.row(y)[x], value) << "row " << y << ", pixel " << x;
 }
 
 TEST(RasterMemory, FilesThatHoldTheirPixelsStillRead) {
