@@ -10,6 +10,7 @@
 #endif
 #include "image_codecs/wsq_builds.h"
 #include "image_codecs/wsq_messages.h"
+#include "image_codecs/wsq_stream.h"
 #include "image_codecs/wsq_transform.h"
 
 namespace codec {
@@ -161,6 +162,9 @@ int quantize_wsq(std::vector<int16_t>& coeffs, int& count, wsq_quant_values& qv,
   for (int s : initial) {
     qv.Q[s] = start_q[s] / q;
     qv.Z[s] = 1.2f * qv.Q[s];
+    // A width the table cannot hold (small images, where few coefficients share the bit rate)
+    // leaves this subband uncoded instead of refusing the image.
+    if (!(qv.Q[s] < DQT_WIDTH_LIMIT) || !(qv.Z[s] < DQT_WIDTH_LIMIT)) qv.Q[s] = qv.Z[s] = 0.0f;
   }
   const quantize_row_fn quantize_row = wsq_builds::with_build(
       wsq_current_build(), [](auto build) -> quantize_row_fn { return decltype(build)::template run<quantize_loop>; });

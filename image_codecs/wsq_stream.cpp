@@ -474,11 +474,11 @@ int putc_quantization_table(const std::array<float, MAX_SUBBANDS>& q,
   putc_u16(44, out);
   for (int s = 0; s < MAX_SUBBANDS; ++s) {
     if (s < NUM_SUBBANDS && q[s] != 0.0f) {
-      if (!(q[s] < 65535.0f)) {
+      if (!(q[s] < DQT_WIDTH_LIMIT)) {
         codec_diag(wsq_msg::q_high, s, static_cast<double>(q[s]));
         return -86;
       }
-      if (!(z[s] < 65535.0f)) {
+      if (!(z[s] < DQT_WIDTH_LIMIT)) {
         codec_diag(wsq_msg::z_high, s, static_cast<double>(z[s]));
         return -87;
       }

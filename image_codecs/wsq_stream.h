@@ -55,6 +55,8 @@ void scale_float_u32(float v, uint8_t& scale, uint32_t& value);
 // ---- Markers and segments, writing ----------------------------------------------------------
 [[nodiscard]] int putc_transform_table(const float* lofilt, int losize, const float* hifilt, int hisize,
                                        std::vector<uint8_t>& out);
+// Bin widths (Q and Z) the quantisation table can hold are below this.
+inline constexpr float DQT_WIDTH_LIMIT = 65535.0f;
 [[nodiscard]] int putc_quantization_table(const std::array<float, MAX_SUBBANDS>& q,
                                           const std::array<float, MAX_SUBBANDS>& z, std::vector<uint8_t>& out);
 void putc_frame_header_wsq(int width, int height, float m_shift, float r_scale, std::vector<uint8_t>& out);

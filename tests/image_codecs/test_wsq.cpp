@@ -183,6 +183,58 @@ TEST(WsqRoundTrip, UniformImageDecodesToItsValue) {
   }
 }
 
+// Small images: every size the subband tree holds encodes and decodes at its size. At 0.75
+// bit/pixel the bit allocation gives a subband of some checkerboards (18 x 27, 22 x 47) a bin
+// width beyond what the quantisation table holds: that subband goes uncoded, the image is written.
+// Floors 0.1 dB under what the encoder gives; below 49 pixels a side the subbands hold too few
+// coefficients for the variance rule to keep the low bands, hence the low floors there.
+TEST(WsqRoundTrip, SmallImagesEncodeAtEverySize) {
+  const auto checkerboard = [](int w, int h) {
+    Bytes px(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = ((x / 4 + y / 4) & 1) ? 30 : 220;
+    return px;
+  };
+  struct Row {
+    bool checkers;
+    float rate;
+    double floor_small, floor_49;  // sides below 49, both sides 49 or more
+  };
+  // clang-format off
+  const Row rows[] = {
+    {false, 0.75f, 12.60, 28.24}, {false, 2.25f, 12.65, 34.98},
+    {true,  0.75f, 10.13, 17.57}, {true,  2.25f, 11.67, 23.40},
+  };
+  // clang-format on
+  const int sides[] = {16, 17, 18, 19, 22, 24, 25, 27, 28, 31, 32, 33, 37, 40, 43, 47, 49, 52, 55, 58, 61, 63, 64};
+  for (const Row& r : rows) {
+    double worst_small = 99.0, worst_49 = 99.0;
+    for (int w : sides)
+      for (int h : sides) {
+        const Bytes px = r.checkers ? checkerboard(w, h) : fixture::RidgeImage(w, h);
+        const char* what = r.checkers ? "checkerboard " : "ridges ";
+        Bytes s;
+        int rc = 0;
+        fixture::StderrOf([&] { rc = wsq_encode_1(s, r.rate, px, w, h, 8, 500, ""); });
+        if (w == 16 || h == 16) {  // too small for the subband tree
+          EXPECT_EQ(rc, -16) << what << w << "x" << h;
+          continue;
+        }
+        ASSERT_EQ(rc, 0) << what << w << "x" << h << " at " << r.rate;
+        wsq_image img;
+        ASSERT_EQ(wsq_decode_mem(img, s), 0) << what << w << "x" << h << " at " << r.rate;
+        ASSERT_EQ(img.width, w);
+        ASSERT_EQ(img.height, h);
+        const double got = psnr(px, img.pixels);
+        const bool large = w >= 49 && h >= 49;
+        (large ? worst_49 : worst_small) = std::min(large ? worst_49 : worst_small, got);
+        EXPECT_GE(got, large ? r.floor_49 : r.floor_small) << what << w << "x" << h << " at " << r.rate;
+      }
+    std::printf("%s at %.2f bit/pixel: worst PSNR %.2f dB below 49 pixels a side, %.2f dB from 49\n",
+                r.checkers ? "checkerboards" : "ridges", r.rate, worst_small, worst_49);
+  }
+}
+
 // ---- Comments ------------------------------------------------------------------------------
 
 TEST(WsqComments, NistcomAndPlainComments) {
