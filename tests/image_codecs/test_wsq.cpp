@@ -186,8 +186,8 @@ TEST(WsqRoundTrip, UniformImageDecodesToItsValue) {
 // Small images: every size the subband tree holds encodes and decodes at its size. At 0.75
 // bit/pixel the bit allocation gives a subband of some checkerboards (18 x 27, 22 x 47) a bin
 // width beyond what the quantisation table holds: that subband goes uncoded, the image is written.
-// Floors 0.1 dB under what the encoder gives; below 49 pixels a side the subbands hold too few
-// coefficients for the variance rule to keep the low bands, hence the low floors there.
+// Floors 0.1 dB under what the encoder gives; below 49 pixels a side the low subbands hold too
+// few coefficients for a variance, go uncoded, and the floors are low.
 TEST(WsqRoundTrip, SmallImagesEncodeAtEverySize) {
   const auto checkerboard = [](int w, int h) {
     Bytes px(static_cast<size_t>(w) * h);
@@ -227,7 +227,8 @@ TEST(WsqRoundTrip, SmallImagesEncodeAtEverySize) {
         ASSERT_EQ(img.height, h);
         const double got = psnr(px, img.pixels);
         const bool large = w >= 49 && h >= 49;
-        (large ? worst_49 : worst_small) = std::min(large ? worst_49 : worst_small, got);
+        double& worst = large ? worst_49 : worst_small;
+        worst = std::min(worst, got);
         EXPECT_GE(got, large ? r.floor_49 : r.floor_small) << what << w << "x" << h << " at " << r.rate;
       }
     std::printf("%s at %.2f bit/pixel: worst PSNR %.2f dB below 49 pixels a side, %.2f dB from 49\n",
