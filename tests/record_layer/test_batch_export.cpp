@@ -96,6 +96,21 @@ std::map<std::string, std::vector<uint8_t>> Contents(const fs::path& root) {
 // same messages in the same order as on one.
 class BatchExportThreads : public BatchExportTest, public ::testing::WithParamInterface<unsigned> {
  protected:
+  // Five files, four exported; the damaged one failed. The messages: the
+  // damaged file's, and the Type-9 record's that no image record has the IDC of.
+  void ExpectFiveFilesOneDamaged(const BatchExportSummary& summary) {
+    EXPECT_EQ(summary.files_found, 5);
+    EXPECT_EQ(summary.files_exported, 4);
+    EXPECT_EQ(summary.files_failed, 1);
+    EXPECT_FALSE(summary.stopped);
+    std::vector<std::string> sorted = messages;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{
+                          "Error: Type-9 record with supplied IDC (Image Designation Character) = 7 number was not "
+                          "found in NIST file.\nUnable to Read Type-9 Record",
+                          "Error: file does not contain valid NIST data.",
+                      }));
+  }
   // One worker over the same input gives the same tree, byte for byte, and
   // the same messages in order.
   void ExpectAsOneWorker(const fs::path& in, const fs::path& out, const std::vector<std::string>& in_order,
@@ -141,17 +156,7 @@ TEST_P(BatchExportThreads, SampleTreeExportsIntoMirroredFolders) {
   const BatchExportSummary summary = Run(in.string() + "/./", out.string() + "/", "an2", true, GetParam());
   const std::vector<std::string> in_order = messages;
 
-  EXPECT_EQ(summary.files_found, 5);
-  EXPECT_EQ(summary.files_exported, 4);
-  EXPECT_EQ(summary.files_failed, 1);
-  EXPECT_FALSE(summary.stopped);
-  // The damaged file, and the Type-9 record that no image record has the IDC of.
-  std::sort(messages.begin(), messages.end());
-  EXPECT_EQ(messages, (std::vector<std::string>{
-                          "Error: Type-9 record with supplied IDC (Image Designation Character) = 7 number was not "
-                          "found in NIST file.\nUnable to Read Type-9 Record",
-                          "Error: file does not contain valid NIST data.",
-                      }));
+  ExpectFiveFilesOneDamaged(summary);
 
   std::set<std::string> expected = {
       "dup.an2/type1.txt",        "dup.an2/type2_0.txt",      "dup.an2/type2_0_2.txt",
@@ -248,16 +253,7 @@ TEST_P(BatchExportThreads, BuiltTreeExportsAsOneWorkerDoes) {
 
   const BatchExportSummary summary = Run(in.string() + "/./", out.string() + "/", "an2", true, GetParam());
   const std::vector<std::string> in_order = messages;
-  EXPECT_EQ(summary.files_found, 5);
-  EXPECT_EQ(summary.files_exported, 4);
-  EXPECT_EQ(summary.files_failed, 1);
-  EXPECT_FALSE(summary.stopped);
-  std::sort(messages.begin(), messages.end());
-  EXPECT_EQ(messages, (std::vector<std::string>{
-                          "Error: Type-9 record with supplied IDC (Image Designation Character) = 7 number was not "
-                          "found in NIST file.\nUnable to Read Type-9 Record",
-                          "Error: file does not contain valid NIST data.",
-                      }));
+  ExpectFiveFilesOneDamaged(summary);
   std::set<std::string> expected = {
       "dup.an2/type1.txt",         "dup.an2/type2_0.txt",         "dup.an2/type2_0_2.txt",
       "dup.an2/type14_1.txt",      "dup.an2/type14_1.bin",        "dup.an2/type14_1_2.txt",

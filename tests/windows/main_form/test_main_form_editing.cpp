@@ -27,6 +27,23 @@ namespace {
 
 using nist::EditStatus;
 
+// An error sink whose first report throws, as a failing dialog might; the
+// reports after it are kept.
+class FirstReportThrows {
+ public:
+  bool thrown = false;
+  std::vector<std::string> reported;
+
+ private:
+  fixture::ErrorSinkScope sink_{[this](const std::string& message) {
+    if (!thrown) {
+      thrown = true;
+      throw std::runtime_error("dialog failed");
+    }
+    reported.push_back(message);
+  }};
+};
+
 class MainFormEditingTest : public fixture::StoreTest {
  protected:
   void SetUp() override {
@@ -110,18 +127,10 @@ TEST_F(MainFormEditingTest, ExceptionIsReportedAndChangesNothing) {
   const std::string before = Bytes();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
-    bool thrown = false;
-    std::vector<std::string> reported;
-    fixture::ErrorSinkScope sink([&](const std::string& message) {
-      if (!thrown) {
-        thrown = true;
-        throw std::runtime_error("dialog failed");
-      }
-      reported.push_back(message);
-    });
+    FirstReportThrows sink;
     EXPECT_EQ(c.answer(*form_), c.failure);
-    EXPECT_TRUE(thrown);
-    EXPECT_EQ(reported, std::vector<std::string>{"Error: dialog failed"});
+    EXPECT_TRUE(sink.thrown);
+    EXPECT_EQ(sink.reported, std::vector<std::string>{"Error: dialog failed"});
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(wtest::ShownCaption(*form_), caption_);
     EXPECT_TRUE(ControlsBack());
@@ -138,20 +147,12 @@ TEST_F(MainFormEditingTest, ExceptionPartWayIsAnsweredAsRefusedAndWhatWasSetIsSh
   fixture::WriteFile(path, fixture::TransactionBuilder().Raw(4, 1, fixture::FixedRecord(header, std::string(128, 'g'))).BuildString());
   form_->FileOpen1Accept(QString::fromStdString(path));
   ui_->messages.clear();
-  bool thrown = false;
-  std::vector<std::string> reported;
-  fixture::ErrorSinkScope sink([&](const std::string& message) {
-    if (!thrown) {
-      thrown = true;
-      throw std::runtime_error("dialog failed");
-    }
-    reported.push_back(message);
-  });
+  FirstReportThrows sink;
   // IMP 2 and FGP 3 are set; HLL 70000 does not fit its two bytes, and its refusal throws.
   const nist::EditResult r = form_->SetFingerprintRecordFields(4, 1, 2, 3, 255, 255, 255, 255, 255, 0, 70000, 8, 0);
   EXPECT_EQ(r.status, EditStatus::kRefused);
-  EXPECT_TRUE(thrown);
-  EXPECT_EQ(reported, std::vector<std::string>{"Error: dialog failed"});
+  EXPECT_TRUE(sink.thrown);
+  EXPECT_EQ(sink.reported, std::vector<std::string>{"Error: dialog failed"});
   EXPECT_STREQ(nist::GetFieldValue(4, 1, 3, ""), "2");
   EXPECT_STREQ(nist::GetFieldValue(4, 1, 6, ""), "16");
   EXPECT_EQ(form_->ActivePageType(), 4);
@@ -196,18 +197,10 @@ TEST_F(MainFormEditingTest, RefreshFailureAfterTheEditIsReportedApartFromTheEdit
     form_->FileOpen1Accept(QString::fromStdString(path));
     ASSERT_EQ(S().List(6).size(), 2u);
     ui_->messages.clear();
-    bool thrown = false;
-    std::vector<std::string> reported;
-    fixture::ErrorSinkScope sink([&](const std::string& message) {
-      if (!thrown) {
-        thrown = true;
-        throw std::runtime_error("dialog failed");
-      }
-      reported.push_back(message);
-    });
+    FirstReportThrows sink;
     EXPECT_TRUE(c.done(*form_)) << S().last_error;
-    EXPECT_TRUE(thrown);
-    EXPECT_EQ(reported, std::vector<std::string>{std::string(windows::kRefreshFailed) + "dialog failed"});
+    EXPECT_TRUE(sink.thrown);
+    EXPECT_EQ(sink.reported, std::vector<std::string>{std::string(windows::kRefreshFailed) + "dialog failed"});
     EXPECT_EQ(S().List(6).size(), c.records_after);
     EXPECT_EQ(wtest::ShownCaption(*form_), windows::kViewerTitle + QStringLiteral(" - prints.an2*"));
     EXPECT_TRUE(ControlsBack());
