@@ -47,7 +47,11 @@ TEST_F(WorkersOutOfMemoryTest, ConversionCountsEveryFileAndNamesTheFailedOnes) {
   const fs::path in = fs::path(tmp.path()) / "in";
   const std::vector<fs::path> inputs = {in / "a.raw", in / "b.raw", in / "sub" / "c.raw", in / "sub" / "d.raw"};
   fs::create_directories(in / "sub");
-  for (const fs::path& input : inputs) fixture::WriteFile(input.string(), std::string(300, 'r') + input.string());
+  for (const fs::path& input : inputs) {
+    std::string bytes(300, 'r');  // built by appends: GCC's -Wrestrict misreads string + string
+    bytes += input.string();
+    fixture::WriteFile(input.string(), bytes);
+  }
   SweepShortages([&](int64_t first) {
     display::BatchRequest request;
     request.input_folder = in.string();
@@ -100,9 +104,10 @@ TEST_F(WorkersOutOfMemoryTest, PageDecodeOnThePoolLeavesTheRecordWithoutItsPictu
   for (size_t i = 0; i < records; ++i) {
     auto r = std::make_unique<NistRecord>(4);
     r->IDC = std::to_string(i + 1);
-    r->Slot(header.hll) = "40";
-    r->Slot(header.vll) = "30";
-    r->Slot(header.compression) = "1";
+    // Assigned as strings: GCC's -Wrestrict misreads a literal assigned here.
+    r->Slot(header.hll) = std::to_string(40);
+    r->Slot(header.vll) = std::to_string(30);
+    r->Slot(header.compression) = std::to_string(1);
     r->own_data = wsq;
     r->image_data = r->own_data.data();
     r->image_length = static_cast<int64_t>(r->own_data.size());

@@ -288,8 +288,12 @@ TEST_P(BatchExportThreads, StopEndsTheRunAfterTheCurrentFiles) {
   const fs::path in = fs::path(tmp.path()) / "in";
   const fs::path out = fs::path(tmp.path()) / "out";
   constexpr int kFiles = 24;
-  for (int i = 0; i < kFiles; ++i)
-    fixture::WriteFile((in / ("f" + std::to_string(100 + i) + ".nist")).string(), DuplicateIdcTransaction());
+  for (int i = 0; i < kFiles; ++i) {
+    std::string name = "f";  // built by appends: GCC's -Wrestrict misreads literal + string
+    name += std::to_string(100 + i);
+    name += ".nist";
+    fixture::WriteFile((in / name).string(), DuplicateIdcTransaction());
+  }
   fs::create_directories(out);
   bool stop = false;
   std::vector<int> progress;
