@@ -2,6 +2,7 @@
 // into the output tree with its collision checks, and the loop itself.
 #include "display/batch_conversion.h"
 
+#include "platform/failure_text.h"
 #include "platform/ordered_work.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ enum class Outcome { kSkipped, kFailed, kConverted };
 struct Step {
   Outcome outcome = Outcome::kFailed;
   std::vector<std::string> messages;
+  std::exception_ptr failure;  // what the worker threw, reported on the calling thread
 };
 
 }  // namespace
@@ -201,8 +203,10 @@ BatchResult RunBatchConversion(const BatchRequest& request, const BatchHooks& ho
       Step& step = steps[k];
       if (step.outcome == Outcome::kSkipped) return;
       const Planned& file = pass[k];
-      const std::string input = file.input.string();
+      // A worker must not throw: it would end the process. What it cannot
+      // even put into words (memory ran out) is worded on the calling thread.
       try {
+        const std::string input = file.input.string();
         const fs::path folder = file.output.parent_path();
         std::error_code folder_ec;
         if (!fs::is_directory(folder, folder_ec)) fs::create_directories(folder, folder_ec);
@@ -212,16 +216,17 @@ BatchResult RunBatchConversion(const BatchRequest& request, const BatchHooks& ho
                                  : hooks.open(input) && hooks.save(file.output.string())) {
           step.outcome = Outcome::kConverted;
         }
-      } catch (const std::exception& error) {
-        step.messages.push_back(std::string("Error: ") + error.what() + "\n" + input);
-      } catch (...) {  // a worker must not throw: it would end the process
-        step.messages.push_back("Error: unexpected failure.\n" + input);
+      } catch (...) {
+        step.outcome = Outcome::kFailed;
+        step.failure = std::current_exception();
       }
     };
     run.done = [&](size_t k) {
       const Step& step = steps[k];
       if (hooks.file_done) hooks.file_done(pass[k].input.string());
       for (const std::string& message : step.messages) Report(hooks, message);
+      if (step.failure)
+        Report(hooks, "Error: " + platform::FailureText(step.failure) + "\n" + pass[k].input.string());
       ++(step.outcome == Outcome::kConverted ? result.converted
          : step.outcome == Outcome::kSkipped ? result.skipped
                                              : result.failed);

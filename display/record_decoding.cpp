@@ -19,6 +19,7 @@
 #include "image_codecs/codec_api.h"
 #include "image_codecs/codec_state.h"
 #include "image_codecs/jpeg2000.h"
+#include "platform/failure_text.h"
 #include "record_layer/numbers.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/record_types.h"
@@ -259,14 +260,18 @@ void DecodeOneRecord(NistRecord& record, int record_type) {
   DecodeRecordImage(record, record_type, code);
 }
 
+std::string DecodeFailedMessage(int record_type, const NistRecord& record, std::string_view detail) {
+  return "Error: unable to decode the image of Type-" + std::to_string(record_type) + " record with IDC = " +
+         record.IDC + "\n" + std::string(detail);
+}
+
 void DecodeOneRecordGuarded(NistRecord& record, int record_type) {
   try {
     DecodeOneRecord(record, record_type);
   } catch (const std::exception& e) {
     // One damaged record must not stop the others.
-    nist::ReportError("Error: unable to decode the image of Type-" + std::to_string(record_type) +
-                      " record with IDC = " + record.IDC + "\n" + e.what());
     record.bitmap.clear();
+    nist::ReportError(DecodeFailedMessage(record_type, record, e.what()));
   }
 }
 
@@ -277,6 +282,8 @@ void DecodeOneRecordGuarded(NistRecord& record, int record_type) {
 struct DecodeBatch {
   std::vector<NistRecord*> records;
   std::vector<std::vector<nist::HeldReport>> messages;
+  // What a task could not even report (memory ran out): the calling thread does.
+  std::vector<std::exception_ptr> failures;
   std::function<void(size_t)> task;
   codec::CodecState settings;  // the calling thread's, taken when filled
 
@@ -285,16 +292,29 @@ struct DecodeBatch {
     records.clear();
     for (size_t i = first; i < end; ++i) records.push_back(list[i].get());
     messages.assign(records.size(), {});
+    failures.assign(records.size(), nullptr);
     task = [this, record_type](size_t k) {
       NistRecord& record = *records[k];
       if (!record.image_data) return;
-      // The store is the calling thread's: the messages wait for it.
-      const nist::ReportHold hold(messages[k], nist::ReportHold::StoreUse::kNone);
-      // Each task decodes on a state of its own, so no two share a buffer.
-      codec::CodecState state = settings.SettingsOnly();
-      const codec::CodecStateScope scope(state);
-      DecodeOneRecordGuarded(record, record_type);
+      try {
+        // The store is the calling thread's: the messages wait for it.
+        const nist::ReportHold hold(messages[k], nist::ReportHold::StoreUse::kNone);
+        // Each task decodes on a state of its own, so no two share a buffer.
+        codec::CodecState state = settings.SettingsOnly();
+        const codec::CodecStateScope scope(state);
+        DecodeOneRecordGuarded(record, record_type);
+      } catch (...) {
+        record.bitmap.clear();
+        failures[k] = std::current_exception();
+      }
     };
+  }
+
+  // On the calling thread, in record order: record k's messages.
+  void Report(size_t k, int record_type) const {
+    for (const nist::HeldReport& held : messages[k]) nist::ReportError(held.message);
+    if (failures[k])
+      nist::ReportError(DecodeFailedMessage(record_type, *records[k], platform::FailureText(failures[k])));
   }
 };
 
@@ -331,7 +351,7 @@ void DecodeRecordsInParallel(nist::RecordList& list, int record_type, const Even
     }
     for (size_t k = 0; k < batch.records.size(); ++k) {
       if (pump) pump();
-      for (const nist::HeldReport& held : batch.messages[k]) nist::ReportError(held.message);
+      batch.Report(k, record_type);
     }
     first += batch.records.size();
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@ bool RunOrderedWork(size_t count, unsigned threads, const OrderedWork& run) {
   std::mutex mutex;
   std::condition_variable work_ready, item_done;
   std::vector<char> finished(count, 0);
+  std::vector<std::exception_ptr> failures(count);  // taken without memory, thrown in item order
   size_t handed_out = 0;  // items [0, handed_out) may be taken
   size_t taken = 0;
   size_t awaited = count;  // the item the calling thread waits for, if any
@@ -35,9 +37,15 @@ bool RunOrderedWork(size_t count, unsigned threads, const OrderedWork& run) {
         if (taken >= handed_out) return;
         k = taken++;
       }
-      run.work(k, number);
+      std::exception_ptr failure;
+      try {
+        run.work(k, number);
+      } catch (...) {
+        failure = std::current_exception();
+      }
       std::lock_guard lock(mutex);
       finished[k] = 1;
+      failures[k] = std::move(failure);
       // Only the awaited item wakes the calling thread: the others would
       // wake it for nothing.
       if (k == awaited) item_done.notify_one();
@@ -88,6 +96,7 @@ bool RunOrderedWork(size_t count, unsigned threads, const OrderedWork& run) {
       awaited = k;
       item_done.wait(lock, [&] { return finished[k] != 0; });
       awaited = count;
+      if (failures[k]) std::rethrow_exception(failures[k]);
     }
     run.done(k);
   }

@@ -21,7 +21,9 @@ struct OrderedWork {
 // ahead of the one the calling thread waits for; with one worker, all on the
 // calling thread, one item after another. Items started before a stop
 // are finished and get their done call. Answers false when hand_out stopped
-// the run. work must not throw.
+// the run. What work throws ends the run as on one worker: it is thrown on
+// the calling thread in place of that item's done call. Whatever ends the
+// run, every worker has ended when this returns or throws.
 bool RunOrderedWork(size_t count, unsigned threads, const OrderedWork& run);
 
 // The worker count for `asked` (0: one per core), never more than the items.

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <set>
 #include <utility>
 
+#include "platform/failure_text.h"
 #include "platform/ordered_work.h"
 #include "record_layer/batch_export.h"
 #include "record_layer/batch_export_messages.h"
@@ -168,6 +170,9 @@ struct FileJob {
   std::vector<HeldReport> reports;
   std::string last_error;
   bool exported = false;
+  // What the worker could not even report (memory ran out): the calling
+  // thread reports it, and the file counts as failed.
+  std::exception_ptr failure;
 };
 
 // The files of one extension item on `threads` workers (one: the calling
@@ -202,19 +207,29 @@ bool ExportFiles(TransactionStore& store, const std::vector<fs::path>& files, co
   run.work = [&](size_t k, unsigned worker) {
     FileJob& job = jobs[k];
     TransactionStore& mine = *stores[worker];
-    job.folder = ExportFolderFor(files[k], input, output);  // paths only: off the calling thread
-    const ReportHold hold(job.reports);
-    job.exported = ExportOneFile(mine, files[k], job.folder, job.types, callbacks);
-    job.last_error = mine.last_error;
+    try {
+      job.folder = ExportFolderFor(files[k], input, output);  // paths only: off the calling thread
+      const ReportHold hold(job.reports);
+      job.exported = ExportOneFile(mine, files[k], job.folder, job.types, callbacks);
+      job.last_error = mine.last_error;
+    } catch (...) {
+      job.exported = false;
+      job.failure = std::current_exception();
+    }
   };
   run.done = [&](size_t k) {
+    FileJob& job = jobs[k];
     if (callbacks.file_reporting) callbacks.file_reporting(files[k].string());
     {
       StoreScope scope(store);  // a file's messages are the run's, as on one thread
-      ReplayReports(jobs[k].reports);
+      ReplayReports(job.reports);
+      if (job.failure) {
+        ReportError(ExportFailedMessage(platform::FailureText(job.failure), files[k].string()));
+        job.last_error = store.last_error;
+      }
     }
-    ++(jobs[k].exported ? summary.files_exported : summary.files_failed);
-    last_error = jobs[k].last_error;
+    ++(job.exported ? summary.files_exported : summary.files_failed);
+    last_error = job.last_error;
     if (!stopped && callbacks.file_done) callbacks.file_done(static_cast<int>(k), static_cast<int>(files.size()));
   };
   const bool completed = platform::RunOrderedWork(files.size(), threads, run);

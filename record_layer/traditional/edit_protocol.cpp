@@ -96,12 +96,15 @@ void RecordUndo(const TransactionBytes& block, std::span<const ByteSplice> splic
 }
 
 // The next transaction built whole in a new block with room to grow, each
-// byte copied once; the old block is released.
+// byte copied once; the old block is released. The block also holds the
+// previous transaction, so that an undo puts it back in place: an undo must
+// not need memory.
 void SpliceIntoNewBlock(TransactionStore& s, std::span<const ByteSplice> splices, int64_t new_length) {
   const uint8_t* old_bytes = s.transaction_buffer.data();
   // Sized without a fill, then each byte copied once by memcpy.
   TransactionBytes next;
-  next.reserve(static_cast<size_t>(new_length) + 1 + TransactionRoom(static_cast<size_t>(new_length)));
+  next.reserve(static_cast<size_t>(std::max(new_length, s.buffer_length)) + 1 +
+               TransactionRoom(static_cast<size_t>(new_length)));
   next.resize(static_cast<size_t>(new_length) + 1);
   uint8_t* out = next.data();
   auto put = [&](const void* from, size_t count) {
@@ -257,7 +260,13 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
   if (WasReadAt(written)) return EditStatus::kDone;
 
   put_back();
-  RevertLastRebuild();
+  // The bytes go back without memory; reading them again needs some.
+  try {
+    RevertLastRebuild();
+  } catch (const std::bad_alloc&) {
+    ReportError(std::string(edit_messages::kAllocationFailed));
+    return EditStatus::kNoMemory;
+  }
   // Last, so that it is what last_error holds after the reader's own reports.
   ReportError(edit_messages::RecordNotReadBack(written.record_type));
   return EditStatus::kRefused;

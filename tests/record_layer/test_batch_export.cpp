@@ -94,7 +94,42 @@ std::map<std::string, std::vector<uint8_t>> Contents(const fs::path& root) {
 
 // The tree test runs on 1, 2, 4 and 8 workers: the same files and bytes, the
 // same messages in the same order as on one.
-class BatchExportThreads : public BatchExportTest, public ::testing::WithParamInterface<unsigned> {};
+class BatchExportThreads : public BatchExportTest, public ::testing::WithParamInterface<unsigned> {
+ protected:
+  // Five files, four exported; the damaged one failed. The messages: the
+  // damaged file's, and the Type-9 record's that no image record has the IDC of.
+  void ExpectFiveFilesOneDamaged(const BatchExportSummary& summary) {
+    EXPECT_EQ(summary.files_found, 5);
+    EXPECT_EQ(summary.files_exported, 4);
+    EXPECT_EQ(summary.files_failed, 1);
+    EXPECT_FALSE(summary.stopped);
+    std::vector<std::string> sorted = messages;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{
+                          "Error: Type-9 record with supplied IDC (Image Designation Character) = 7 number was not "
+                          "found in NIST file.\nUnable to Read Type-9 Record",
+                          "Error: file does not contain valid NIST data.",
+                      }));
+  }
+  // One worker over the same input gives the same tree, byte for byte, and
+  // the same messages in order.
+  void ExpectAsOneWorker(const fs::path& in, const fs::path& out, const std::vector<std::string>& in_order,
+                         const BatchExportSummary& summary) {
+    const fs::path single = fs::path(tmp.path()) / "single";
+    fs::create_directories(single);
+    messages.clear();
+    TransactionStore single_store;
+    BatchExportCallbacks one;
+    one.include_subdirectories = [] { return true; };
+    one.threads = 1;
+    const BatchExportSummary reference = RunBatchExport(single_store, in.string(), single.string(), "an2", one);
+    EXPECT_EQ(messages, in_order);
+    EXPECT_EQ(reference.files_exported, summary.files_exported);
+    EXPECT_EQ(reference.files_failed, summary.files_failed);
+    EXPECT_EQ(Contents(out), Contents(single));
+    EXPECT_EQ(run_store.last_error, single_store.last_error);
+  }
+};
 INSTANTIATE_TEST_SUITE_P(Workers, BatchExportThreads, ::testing::Values(1u, 2u, 4u, 8u));
 
 TEST_P(BatchExportThreads, SampleTreeExportsIntoMirroredFolders) {
@@ -121,17 +156,7 @@ TEST_P(BatchExportThreads, SampleTreeExportsIntoMirroredFolders) {
   const BatchExportSummary summary = Run(in.string() + "/./", out.string() + "/", "an2", true, GetParam());
   const std::vector<std::string> in_order = messages;
 
-  EXPECT_EQ(summary.files_found, 5);
-  EXPECT_EQ(summary.files_exported, 4);
-  EXPECT_EQ(summary.files_failed, 1);
-  EXPECT_FALSE(summary.stopped);
-  // The damaged file, and the Type-9 record that no image record has the IDC of.
-  std::sort(messages.begin(), messages.end());
-  EXPECT_EQ(messages, (std::vector<std::string>{
-                          "Error: Type-9 record with supplied IDC (Image Designation Character) = 7 number was not "
-                          "found in NIST file.\nUnable to Read Type-9 Record",
-                          "Error: file does not contain valid NIST data.",
-                      }));
+  ExpectFiveFilesOneDamaged(summary);
 
   std::set<std::string> expected = {
       "dup.an2/type1.txt",        "dup.an2/type2_0.txt",      "dup.an2/type2_0_2.txt",
@@ -190,20 +215,71 @@ TEST_P(BatchExportThreads, SampleTreeExportsIntoMirroredFolders) {
     EXPECT_TRUE(run_store.buffer_length > 0);
   }
 
-  // One worker gives the same tree, byte for byte, and the same messages in order.
-  const fs::path single = fs::path(tmp.path()) / "single";
-  fs::create_directories(single);
+  ExpectAsOneWorker(in, out, in_order, summary);
+}
+
+// The same on a tree built here, so it runs without the samples: binary
+// fingerprint records, tagged image records, a damaged file, duplicate IDCs,
+// a link back into the tree; every worker count gives the tree, the bytes
+// and the messages, in order, of one worker.
+TEST_P(BatchExportThreads, BuiltTreeExportsAsOneWorkerDoes) {
+  const fs::path in = fs::path(tmp.path()) / "in";
+  const fs::path out = in / "out";  // inside the input: never walked
+  fs::create_directories(in / "sub" / "deep");
+  fs::create_directories(out);
+  fixture::TransactionBuilder card;
+  card.Tagged(2, 0, {{18, "SMITH, JOHN"}});
+  for (int idc = 1; idc <= 6; ++idc)
+    card.Raw(4, idc,
+             fixture::FixedRecord(fixture::FingerprintHeader(idc, 3, {idc}, 0, 16, 8, 1),
+                                  std::string(static_cast<size_t>(20 + idc), static_cast<char>('a' + idc))));
+  fixture::WriteFile((in / "card.an2").string(), card.BuildString());
+  fixture::WriteFile((in / "sub" / "FACE.AN2").string(),
+                     fixture::TransactionBuilder()
+                         .Tagged(2, 0, {{18, "DOE, JANE"}})
+                         .Tagged(10, 1, {{3, "FACE"}, {11, "JPEGB"}}, std::string("jpeg bytes"))
+                         .BuildString());
+  fixture::WriteFile((in / "sub" / "deep" / "print.An2").string(),
+                     fixture::TransactionBuilder().Tagged(14, 1, {{11, "WSQ20"}}, std::string("wsq bytes")).BuildString());
+  fixture::WriteFile((in / "damaged.an2").string(), "not a transaction at all");
+  fixture::WriteFile((in / "dup.an2").string(), DuplicateIdcTransaction());
+  fixture::WriteFile((in / "README").string(), "not matched");
+  fs::create_directory_symlink("..", in / "sub" / "loop");  // back to the input
+
+  // The main window's transaction, which the run must leave alone.
+  const std::string own = fixture::TransactionBuilder().Tagged(2, 5, {{18, "OWN"}}).BuildString();
+  ASSERT_EQ(ReadTransactionBuffer(fixture::Bytes(own)), 1);
   messages.clear();
-  TransactionStore single_store;
-  BatchExportCallbacks one;
-  one.include_subdirectories = [] { return true; };
-  one.threads = 1;
-  const BatchExportSummary reference = RunBatchExport(single_store, in.string(), single.string(), "an2", one);
-  EXPECT_EQ(messages, in_order);
-  EXPECT_EQ(reference.files_exported, summary.files_exported);
-  EXPECT_EQ(reference.files_failed, summary.files_failed);
-  EXPECT_EQ(Contents(out), Contents(single));
-  EXPECT_EQ(run_store.last_error, single_store.last_error);
+
+  const BatchExportSummary summary = Run(in.string() + "/./", out.string() + "/", "an2", true, GetParam());
+  const std::vector<std::string> in_order = messages;
+  ExpectFiveFilesOneDamaged(summary);
+  std::set<std::string> expected = {
+      "dup.an2/type1.txt",         "dup.an2/type2_0.txt",         "dup.an2/type2_0_2.txt",
+      "dup.an2/type14_1.txt",      "dup.an2/type14_1.bin",        "dup.an2/type14_1_2.txt",
+      "dup.an2/type14_1_2.png",    "sub/FACE.AN2/type1.txt",      "sub/FACE.AN2/type2_0.txt",
+      "sub/FACE.AN2/type10_1.txt", "sub/FACE.AN2/type10_1.jpg",   "sub/deep/print.An2/type1.txt",
+      "sub/deep/print.An2/type14_1.txt", "sub/deep/print.An2/type14_1.wsq", "card.an2/type1.txt",
+      "card.an2/type2_0.txt",
+  };
+  for (int idc = 1; idc <= 6; ++idc) {
+    expected.insert("card.an2/type4_" + std::to_string(idc) + ".txt");
+    expected.insert("card.an2/type4_" + std::to_string(idc) + ".wsq");
+  }
+  EXPECT_EQ(Listing(out), expected);
+  EXPECT_EQ(fixture::ReadFile((out / "card.an2/type4_2.txt").string()),
+            "LEN,40\nIDC,2\nIMP,3\nFGP,2,255,255,255,255,255\nISR,0\nHLL,16\nVLL,8\nGCA,1\n");
+  EXPECT_EQ(fixture::ReadFile((out / "card.an2/type4_2.wsq").string()), std::string(22, 'c'));
+  EXPECT_EQ(fixture::ReadFile((out / "sub/FACE.AN2/type10_1.jpg").string()), "jpeg bytes");
+
+  // The main window's store is untouched.
+  EXPECT_EQ(&Store(), &S());
+  EXPECT_EQ(fixture::Bytes(own), std::vector<uint8_t>(S().transaction_buffer.begin(),
+                                                      S().transaction_buffer.begin() + S().buffer_length));
+  ASSERT_EQ(S().List(2).size(), 1u);
+  EXPECT_EQ(S().List(2).front()->IDC, "5");
+
+  ExpectAsOneWorker(in, out, in_order, summary);
 }
 
 // Stop asked after the first file: no file is started afterwards, the ones
@@ -212,8 +288,12 @@ TEST_P(BatchExportThreads, StopEndsTheRunAfterTheCurrentFiles) {
   const fs::path in = fs::path(tmp.path()) / "in";
   const fs::path out = fs::path(tmp.path()) / "out";
   constexpr int kFiles = 24;
-  for (int i = 0; i < kFiles; ++i)
-    fixture::WriteFile((in / ("f" + std::to_string(100 + i) + ".nist")).string(), DuplicateIdcTransaction());
+  for (int i = 0; i < kFiles; ++i) {
+    std::string name = "f";  // built by appends: GCC's -Wrestrict misreads literal + string
+    name += std::to_string(100 + i);
+    name += ".nist";
+    fixture::WriteFile((in / name).string(), DuplicateIdcTransaction());
+  }
   fs::create_directories(out);
   bool stop = false;
   std::vector<int> progress;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -315,8 +316,11 @@ class TMainNISTForm : public QMainWindow {
   void MarkEdited(int record_type, const display::DecodeInputs& before);
   // The minutiae page is drawn again when its pictures depend on the type.
   void MarkMinutiaeStale(int record_type);
-  // The end of every edit: flagged pages refilled, the record selected, the
-  // transaction marked as changed.
+  // The end of every edit that changed the transaction: marked as changed
+  // first, then `refresh` under a guard of its own, whose failure is
+  // reported as a refresh failure and leaves the edit's answer as it is.
+  void RefreshAfterChange(const std::function<void()>& refresh);
+  // The usual refresh: flagged pages refilled, the record selected.
   void RefreshAfterEdit(int record_type, int idc);
 
   std::array<Page, nist::kTypeCount> pages_{};

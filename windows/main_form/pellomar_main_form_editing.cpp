@@ -65,26 +65,39 @@ void TMainNISTForm::MarkMinutiaeStale(int record_type) {
   if (display::MinutiaeDependOn(record_type)) PageOf(9)->images_stale = true;
 }
 
+void TMainNISTForm::RefreshAfterChange(const std::function<void()>& refresh) {
+  // Marked first: a refresh that fails must not let the change go unsaved unasked.
+  setWindowModified(true);
+  windows::RunRefreshGuarded(refresh);
+  UpdateWindowCaption();
+}
+
 void TMainNISTForm::RefreshAfterEdit(int record_type, int idc) {
   ShowTransactionPages();
   SelectRecordInTab(record_type, idc);
-  setWindowModified(true);
-  UpdateWindowCaption();
 }
+
+// Each edit runs in two steps: the change, whose answer is the operation's
+// (the failure value when its guard saw it end early), and the refresh after
+// a change, whose failure is reported apart and leaves that answer alone:
+// a caller must not take a change made for one refused, and make it again.
 
 EditResult TMainNISTForm::SetRecordFieldAndRefresh(int record_type, int idc, int field_number,
                                                    const std::string& mnemonic, const std::string& value) {
   EditResult result = EditResult::Failed(EditStatus::kRefused);
   WaitState wait(*this);
-  const bool completed = windows::RunGuarded(this, [&] {
-    const display::DecodeInputs before = display::DecodeInputsOf(record_type);
-    result = nist::SetRecordField(record_type, idc, field_number, mnemonic, value);
-    if (!result.ok()) return;  // reported; the store, and so the pages, are as they were
+  display::DecodeInputs before;
+  if (!windows::RunGuarded(this, [&] {
+        before = display::DecodeInputsOf(record_type);
+        result = nist::SetRecordField(record_type, idc, field_number, mnemonic, value);
+      }))
+    result = EditResult::Failed(EditStatus::kRefused);
+  if (!result.ok()) return result;  // reported; the store, and so the pages, are as they were
+  RefreshAfterChange([&] {
     MarkEdited(record_type, before);
     // A new record is selected by the IDC it was given (header setters answer 1, not the IDC).
     RefreshAfterEdit(record_type, idc == -1 ? result.value : idc);
   });
-  if (!completed) result = EditResult::Failed(EditStatus::kRefused);
   return result;
 }
 
@@ -103,7 +116,9 @@ EditResult TMainNISTForm::SetFingerprintRecordFields(int record_type, int idc, i
                                                      int gca) {
   EditResult result = EditResult::Failed(EditStatus::kRefused);
   WaitState wait(*this);
-  const bool completed = windows::RunGuarded(this, [&] {
+  display::DecodeInputs before;
+  bool changed = false;
+  const auto set_fields = [&] {
     struct Call {
       int field;
       const char* mnemonic;
@@ -114,19 +129,21 @@ EditResult TMainNISTForm::SetFingerprintRecordFields(int record_type, int idc, i
         {-1, "FGP4", fgp4},     {-1, "FGP5", fgp5}, {-1, "FGP6", fgp6}, {5, "", isr},
         {6, "", hll},           {7, "", vll},       {8, "", gca},
     };
-    const display::DecodeInputs before = display::DecodeInputsOf(record_type);
-    bool changed = false;
+    before = display::DecodeInputsOf(record_type);
     for (const Call& call : calls) {
       result = nist::SetRecordField(record_type, idc, call.field, call.mnemonic, std::to_string(call.value));
       changed = changed || result.ok();
     }
-    // The selection shows the record's new header values in the grid.
-    if (changed) {
+  };
+  if (!windows::RunGuarded(this, set_fields)) result = EditResult::Failed(EditStatus::kRefused);
+  // The selection shows the record's new header values in the grid, also
+  // those set before a failure.
+  if (changed) {
+    RefreshAfterChange([&] {
       MarkEdited(record_type, before);
       RefreshAfterEdit(record_type, idc);
-    }
-  });
-  if (!completed) result = EditResult::Failed(EditStatus::kRefused);
+    });
+  }
   return result;
 }
 
@@ -134,11 +151,11 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
                                                int width, int height) {
   EditResult result = EditResult::Failed(EditStatus::kRefused);
   WaitState wait(*this);
+  bool changed = true;
+  std::optional<int> written;  // a record written, whatever a later step gives
   const bool completed = windows::RunGuarded(this, [&] {
     const bool xml = nist::CurrentEncoding() == nist::Encoding::kXml;
     const std::string name = FileNameBytes(file_name);
-    bool changed = true;
-    std::optional<int> written;  // a record written before a later step was refused
     if (record_type == 2 || record_type == 18 || record_type == 98) {
       // No image: field 3 set empty creates an empty record for IDC -1.
       result = nist::SetRecordField(record_type, idc, 3, "", "");
@@ -185,28 +202,29 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
                               compression, width, height);
       if (result.ok() && !xml) {
         written = result.value;
-        const EditResult set =
-            nist::SetRecordField(record_type, *written, follow_up_field, follow_up_name, follow_up_value);
-        if (!set.ok()) result = set;  // reported; the record is written all the same
+        // The record is written: a refusal of its setting is reported, and
+        // the answer stays the write's.
+        nist::SetRecordField(record_type, *written, follow_up_field, follow_up_name, follow_up_value);
       }
     } else if (xml && name.empty()) {
       result = nist::SetRecordField(record_type, idc, 3, "", "");
     } else {
       result = nist::InsertImageFile(record_type, idc, name);
     }
-    last_inserted_idc_ = result.ok() ? result.value : 0;
-    const std::optional<int> shown = result.ok() ? std::optional<int>(result.value) : written;
-    if (!shown) return;  // reported; nothing changed
-    if (changed) {
-      Page* p = PageOf(record_type);
-      if (p) p->fields_stale = p->images_stale = true;
-      MarkMinutiaeStale(record_type);
-      RefreshAfterEdit(record_type, *shown);
-    } else {
-      SelectRecordInTab(record_type, *shown);
-    }
   });
-  if (!completed) result = EditResult::Failed(EditStatus::kRefused);
+  if (!completed) result = written ? EditResult::Done(*written) : EditResult::Failed(EditStatus::kRefused);
+  last_inserted_idc_ = result.ok() ? result.value : 0;
+  if (!result.ok()) return result;  // reported; nothing changed
+  if (!changed) {
+    windows::RunGuarded(this, [&] { SelectRecordInTab(record_type, result.value); });
+    return result;
+  }
+  RefreshAfterChange([&] {
+    Page* p = PageOf(record_type);
+    if (p) p->fields_stale = p->images_stale = true;
+    MarkMinutiaeStale(record_type);
+    RefreshAfterEdit(record_type, result.value);
+  });
   return result;
 }
 
@@ -231,9 +249,10 @@ void TMainNISTForm::SelectRecordInTab(int record_type, int idc) {
 int TMainNISTForm::DeleteRecordAndRefresh(int record_type, int idc) {
   int result = nist::kNothingDeleted;
   WaitState wait(*this);
-  const bool completed = windows::RunGuarded(this, [&] {
-    result = nist::DeleteRecord(record_type, idc);
-    if (result != nist::kRecordDeleted) return;
+  if (!windows::RunGuarded(this, [&] { result = nist::DeleteRecord(record_type, idc); }))
+    result = nist::kNothingDeleted;
+  if (result != nist::kRecordDeleted) return result;
+  RefreshAfterChange([&] {
     Page* p = PageOf(record_type);
     if (!p) return;
     // The finger pressed, and every slot's record position, named records of before.
@@ -253,9 +272,6 @@ int TMainNISTForm::DeleteRecordAndRefresh(int record_type, int idc) {
     }
     ShowTransactionPages();
     if (nist::Store().Present(record_type)) ActivatePage(record_type);
-    setWindowModified(true);
-    UpdateWindowCaption();
   });
-  if (!completed) result = nist::kNothingDeleted;
   return result;
 }

@@ -27,6 +27,23 @@ namespace {
 
 using nist::EditStatus;
 
+// An error sink whose first report throws, as a failing dialog might; the
+// reports after it are kept.
+class FirstReportThrows {
+ public:
+  bool thrown = false;
+  std::vector<std::string> reported;
+
+ private:
+  fixture::ErrorSinkScope sink_{[this](const std::string& message) {
+    if (!thrown) {
+      thrown = true;
+      throw std::runtime_error("dialog failed");
+    }
+    reported.push_back(message);
+  }};
+};
+
 class MainFormEditingTest : public fixture::StoreTest {
  protected:
   void SetUp() override {
@@ -87,9 +104,9 @@ TEST_F(MainFormEditingTest, RefusedEditLeavesPagesAndCaption) {
 }
 
 TEST_F(MainFormEditingTest, ExceptionIsReportedAndChangesNothing) {
-  // Each operation's first report throws, as a failing dialog might; the guard
-  // catches it and the operation answers its failure value, whatever the
-  // optimiser made of the value it started from.
+  // Each operation's first report throws, as a failing dialog might, before
+  // anything is changed; the guard catches it and the operation answers its
+  // failure value.
   const QString missing = QString::fromStdString(dir_.File("none.raw"));
   struct Case {
     const char* operation;
@@ -110,21 +127,84 @@ TEST_F(MainFormEditingTest, ExceptionIsReportedAndChangesNothing) {
   const std::string before = Bytes();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
-    bool thrown = false;
-    std::vector<std::string> reported;
-    fixture::ErrorSinkScope sink([&](const std::string& message) {
-      if (!thrown) {
-        thrown = true;
-        throw std::runtime_error("dialog failed");
-      }
-      reported.push_back(message);
-    });
+    FirstReportThrows sink;
     EXPECT_EQ(c.answer(*form_), c.failure);
-    EXPECT_TRUE(thrown);
-    EXPECT_EQ(reported, std::vector<std::string>{"Error: dialog failed"});
+    EXPECT_TRUE(sink.thrown);
+    EXPECT_EQ(sink.reported, std::vector<std::string>{"Error: dialog failed"});
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(wtest::ShownCaption(*form_), caption_);
     EXPECT_TRUE(ControlsBack());
+  }
+}
+
+// An exception after the first eight of the eleven header fields were set:
+// the guard saw the operation end early, so it answers the refusal, not the
+// eighth call's success; the fields set are shown and the transaction is
+// marked as changed.
+TEST_F(MainFormEditingTest, ExceptionPartWayIsAnsweredAsRefusedAndWhatWasSetIsShown) {
+  const std::string path = dir_.File("print.an2");
+  const std::string header = fixture::FingerprintHeader(1, 0, {1}, 0, 16, 8, 0);
+  fixture::WriteFile(path, fixture::TransactionBuilder().Raw(4, 1, fixture::FixedRecord(header, std::string(128, 'g'))).BuildString());
+  form_->FileOpen1Accept(QString::fromStdString(path));
+  ui_->messages.clear();
+  FirstReportThrows sink;
+  // IMP 2 and FGP 3 are set; HLL 70000 does not fit its two bytes, and its refusal throws.
+  const nist::EditResult r = form_->SetFingerprintRecordFields(4, 1, 2, 3, 255, 255, 255, 255, 255, 0, 70000, 8, 0);
+  EXPECT_EQ(r.status, EditStatus::kRefused);
+  EXPECT_TRUE(sink.thrown);
+  EXPECT_EQ(sink.reported, std::vector<std::string>{"Error: dialog failed"});
+  EXPECT_STREQ(nist::GetFieldValue(4, 1, 3, ""), "2");
+  EXPECT_STREQ(nist::GetFieldValue(4, 1, 6, ""), "16");
+  EXPECT_EQ(form_->ActivePageType(), 4);
+  EXPECT_EQ(form_->GridModel(4)->CellText(nist::kValueColumn, 3), QStringLiteral("2"));
+  EXPECT_EQ(wtest::ShownCaption(*form_), windows::kViewerTitle + QStringLiteral(" - print.an2*"));
+  EXPECT_TRUE(ControlsBack());
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+}
+
+// The edit is made and the refresh after it fails (decoding a damaged record
+// of the type reports, and the report throws): the operation answers the
+// edit's own success, the refresh failure is reported as such, the
+// transaction is marked as changed, and one record was added, not two.
+TEST_F(MainFormEditingTest, RefreshFailureAfterTheEditIsReportedApartFromTheEditsAnswer) {
+  const std::string path = dir_.File("prints.an2");
+  const std::string rows(16, '\x0F');  // 16 x 8 pixels, one bit each
+  fixture::WriteFile(path, fixture::TransactionBuilder()
+                               .Tagged(2, 1, {{18, "SMITH, JOHN"}})
+                               .Raw(6, 2, fixture::FixedRecord(fixture::FingerprintHeader(2, 0, {1}, 0, 16, 8, 0), rows))
+                               // A compression no decoder knows: its decode reports.
+                               .Raw(6, 3, fixture::FixedRecord(fixture::FingerprintHeader(3, 0, {2}, 0, 16, 8, 5), rows))
+                               .BuildString());
+  const std::string raw = dir_.File("print.raw");
+  fixture::WriteFile(raw, rows);
+  struct Case {
+    const char* operation;
+    std::function<bool(TMainNISTForm&)> done;  // the answer is success
+    size_t records_after;
+  };
+  const Case cases[] = {
+      {"field edit", [](TMainNISTForm& f) { return f.SetRecordFieldAndRefresh(6, 2, 8, "", "1").ok(); }, 2},
+      {"insertion",
+       [&](TMainNISTForm& f) {
+         const nist::EditResult r = f.InsertRecordFromFile(6, -1, QString::fromStdString(raw), 0, 16, 8);
+         return r.ok() && r.value == 4 && f.LastInsertedIDC() == 4;
+       },
+       3},
+      {"deletion", [](TMainNISTForm& f) { return f.DeleteRecordAndRefresh(6, 2) == nist::kRecordDeleted; }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    form_->FileOpen1Accept(QString::fromStdString(path));
+    ASSERT_EQ(S().List(6).size(), 2u);
+    ui_->messages.clear();
+    FirstReportThrows sink;
+    EXPECT_TRUE(c.done(*form_)) << S().last_error;
+    EXPECT_TRUE(sink.thrown);
+    EXPECT_EQ(sink.reported, std::vector<std::string>{std::string(windows::kRefreshFailed) + "dialog failed"});
+    EXPECT_EQ(S().List(6).size(), c.records_after);
+    EXPECT_EQ(wtest::ShownCaption(*form_), windows::kViewerTitle + QStringLiteral(" - prints.an2*"));
+    EXPECT_TRUE(ControlsBack());
+    EXPECT_TRUE(fixture::StoreFramingIsSound());
   }
 }
 

@@ -1,0 +1,32 @@
+// Running out of memory on purpose: a test program that includes this header
+// is linked with a replacement operator new (tests whose file name ends in
+// "_out_of_memory"), which makes the n-th allocation of the chosen threads
+// fail, or every one from the n-th on, as memory that runs out and stays out.
+#pragma once
+
+#include <cstdint>
+
+namespace fixture {
+
+class FailingAllocations {
+ public:
+  enum class Threads {
+    kThis,    // the thread that makes the scope
+    kOthers,  // every thread but that one (the workers of a run)
+  };
+  enum class Shortage {
+    kOnce,      // only the first-th allocation fails
+    kStaysOut,  // it and every one after it fail
+  };
+  // first: the allocation to fail, counted from 1 on the chosen threads.
+  FailingAllocations(int64_t first, Threads threads, Shortage shortage);
+  ~FailingAllocations();
+  FailingAllocations(const FailingAllocations&) = delete;
+  FailingAllocations& operator=(const FailingAllocations&) = delete;
+
+  // Whether an allocation failed: when none did, the work needed fewer than
+  // `first`, and a sweep over first = 1, 2, ... has passed its end.
+  bool Failed() const;
+};
+
+}  // namespace fixture
