@@ -349,8 +349,8 @@ void TNISTbatchExtractorForm::RunExport(const QString& input, const QString& out
   if (!last_summary_.stopped && !stop_conversion_) ShowProgress(100);
   sink.Restore();
   if (failures.empty()) return;
-  const std::string text =
+  const windows::BatchFailures summary =
       windows::BatchFailuresText(last_summary_.files_failed, last_summary_.files_found, failures);
-  windows::Ui().ShowMessage(this, QStringLiteral("NIST batch extractor"), QString::fromStdString(text),
-                            windows::DialogKind::Error, windows::Buttons::Ok);
+  windows::Ui().ShowMessage(this, QStringLiteral("NIST batch extractor"), QString::fromStdString(summary.text),
+                            windows::DialogKind::Error, windows::Buttons::Ok, QString::fromStdString(summary.details));
 }

@@ -54,9 +54,15 @@ QString ProcessingCaption(const QString& path);
 // byte stays visible).
 QString TextFromBytes(std::string_view bytes);
 
-// The separators FS, GS, RS and US as their control pictures (U+241C ..
-// U+241F), so a value that holds them shows where they are; and back, so a
-// value edited with the marks in it is written with the separators.
+// The marks shown for FS, GS, RS and US: a square, a triangle, a diamond and
+// a small pointer (U+25A0, U+25B2, U+25C6, U+25B8). The control pictures
+// (U+241C .. U+241F) are missing from the usual fonts and all drew as the
+// same empty box; DejaVu Sans draws these, each unlike the others and text.
+inline constexpr char16_t kSeparatorMarks[4] = {u'\u25A0', u'\u25B2', u'\u25C6', u'\u25B8'};
+
+// The separators as their marks, so a value that holds them shows where
+// they are; and back, so a value edited with the marks in it is written
+// with the separators.
 QString VisibleSeparators(QString text);
 QString SeparatorsFromMarks(QString text);
 

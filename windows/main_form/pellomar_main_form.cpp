@@ -29,6 +29,7 @@
 #include "windows/main_form/main_form_texts.h"
 #include "windows/main_form/main_settings.h"
 #include "windows/common/handler_guard.h"
+#include "windows/common/key_filters.h"
 #include "windows/common/ui_services.h"
 #include "windows/viewer/lumatrel_main_form.h"
 
@@ -584,8 +585,9 @@ bool TMainNISTForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     }
-    // Every typed character opens the field's dialog; the grid never takes text.
-    if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
+    // A typed character opens the field's dialog; the grid never takes text.
+    // Escape, Tab and shortcuts (Ctrl, Alt, Meta) are no characters.
+    if (windows::TypesACharacter(*key)) {
       for (int type : nist::kRecordTypes) {
         Page& p = *PageOf(type);
         if (watched != p.grid) continue;

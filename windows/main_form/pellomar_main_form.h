@@ -325,6 +325,7 @@ class TMainNISTForm : public QMainWindow {
   windows::FingerprintRequest fingerprint_request_;
   // The record type whose fields selected_field_.field_list lists, -1 none.
   int field_list_record_type_ = -1;
+  int field_list_type2_names_ = -1;  // the Type-2 naming profile the list was filled with
   QString current_file_name_;
   std::string current_field_text_;
   int last_inserted_idc_ = 0;

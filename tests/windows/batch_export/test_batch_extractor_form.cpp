@@ -144,6 +144,25 @@ TEST_F(BatchFormTest, BadFilesAreReportedTogetherAtTheEndEachByName) {
   EXPECT_TRUE(Button("StartConversionButton")->isEnabled());
 }
 
+// More failures than the box's text holds: the text counts the rest, the
+// box's details hold every message, each by its file, to read and copy.
+TEST_F(BatchFormTest, EveryFailureIsInTheBoxDetails) {
+  const fs::path in = fs::path(dir_.path()) / "in";
+  const fs::path out = fs::path(dir_.path()) / "out";
+  constexpr int kBad = 23;
+  for (int i = 0; i < kBad; ++i) fixture::WriteFile((in / ("bad" + std::to_string(i) + ".nist")).string(), "not one");
+  fs::create_directories(out);
+  SetDirectories(in, out);
+  Button("StartConversionButton")->click();
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  const wtest::FakeUi::Message& box = ui_->messages[0];
+  EXPECT_TRUE(box.text.endsWith(QStringLiteral("... and 3 more messages (all of them in the details)."))) << box.text.toStdString();
+  for (int i = 0; i < kBad; ++i)
+    EXPECT_TRUE(box.details.contains(QString::fromStdString((in / ("bad" + std::to_string(i) + ".nist")).string()) +
+                                     QStringLiteral(":\n")))
+        << i << "\n" << box.details.toStdString();
+}
+
 // On several workers the window shows what it shows on one: every progress
 // position in order (painted or not), the same failures in the same box, the
 // same files; after the run the bar and its label are painted again.

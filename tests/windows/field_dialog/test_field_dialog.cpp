@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -355,7 +356,7 @@ TEST_F(FieldDialogTest, XmlRecordSeparatorStaysInAPlainField) {
 }
 
 TEST_F(FieldDialogTest, SeparatorsAreShownAsMarksAndTypedMarksWrittenAsSeparators) {
-  const QString us(QChar(0x241F)), rs(QChar(0x241E));
+  const QString us(QChar(windows::kSeparatorMarks[3])), rs(QChar(windows::kSeparatorMarks[2]));
   const std::string US = "\x1F";
   const struct {
     std::string stored;
@@ -370,6 +371,8 @@ TEST_F(FieldDialogTest, SeparatorsAreShownAsMarksAndTypedMarksWrittenAsSeparator
     Open("t.an2", fixture::TransactionBuilder().Tagged(2, 4, {{18, c.stored}}).BuildString());
     Click(2, 4, 18);
     EXPECT_EQ(Edit()->text(), c.shown);
+    for (const QChar mark : {us.front(), rs.front()})  // drawn by the dialog's font, not as empty boxes
+      EXPECT_TRUE(QFontMetrics(Edit()->font()).inFont(mark)) << std::hex << mark.unicode();
     Edit()->selectAll();
     for (const QChar ch : c.typed) {  // as a keyboard that has the marks would type them
       QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));

@@ -64,8 +64,8 @@ const QString kLatest = QStringLiteral("You have the latest version of \"Pelloma
 
 TEST_F(HelpMenuTest, UpdateCheckAnswersEveryReply) {
   struct Case {
-    std::optional<std::string> body;
-    QString message;
+    windows::VersionReply body;
+    QString message;  // none: nothing is shown
     Buttons buttons;
   };
   const Case cases[] = {
@@ -76,6 +76,7 @@ TEST_F(HelpMenuTest, UpdateCheckAnswersEveryReply) {
        Buttons::OkCancel},
       {"garbage", kError, Buttons::Ok},
       {std::nullopt, kError, Buttons::Ok},
+      {windows::VersionReply::Cancelled(), QString(), Buttons::Ok},  // the user cancelled the wait
   };
   std::vector<std::string> asked;
   for (const Case& c : cases) {
@@ -85,12 +86,16 @@ TEST_F(HelpMenuTest, UpdateCheckAnswersEveryReply) {
     };
     ui_->messages.clear();
     Trigger("MenuCheckForNISTUpdates");  // the question is cancelled
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(ui_->messages.empty());
+      continue;
+    }
     ASSERT_EQ(ui_->messages.size(), 1u);
     EXPECT_EQ(ui_->messages[0].text, c.message);
     EXPECT_EQ(ui_->messages[0].buttons, c.buttons);
     EXPECT_TRUE(F().PageControl()->isEnabled());
   }
-  EXPECT_EQ(asked, std::vector<std::string>(5, "https://www.halvory.example/downloads/NIST/Pellomar_version.xml"));
+  EXPECT_EQ(asked, std::vector<std::string>(6, "https://www.halvory.example/downloads/NIST/Pellomar_version.xml"));
   EXPECT_TRUE(ui_->urls.empty());
 
   ui_->answers.push_back(Answer::Ok);
