@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <utility>
 
 #include "platform/ini_file.h"
 #include "record_layer/batch_export_messages.h"
@@ -138,8 +139,18 @@ void TNISTbatchExtractorForm::CreateControls() {
 
 // --- Show and close ------------------------------------------------------------
 
+void TNISTbatchExtractorForm::StandAlone() {
+  if (!parent()) return;
+  const QPoint at = pos();
+  keep_display_on_show_ = true;
+  setParent(nullptr, windowFlags());  // no parent to hide it or to outlive
+  move(at);
+  show();
+}
+
 void TNISTbatchExtractorForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (std::exchange(keep_display_on_show_, false)) return;
   ShowProgress(0);
   SetIdleButtons();
   if (running_) {  // shown again during a run: the run keeps its buttons

@@ -15,6 +15,11 @@ inline const QString kUntitledXml = QStringLiteral(" - untitled.xml");
 inline const QString kCloseQuestionTitle = QStringLiteral("Tarnwick");
 inline const QString kCloseQuestion =
     QStringLiteral("File has been not saved.\nDo you want to save the changes to the file?");
+// Asked when the main window closes while a batch export runs.
+inline const QString kBatchRunningQuestion = QStringLiteral(
+    "The NIST batch extractor is still exporting files.\n\n"
+    "Yes: stop the export, let the files in hand finish, then close.\n"
+    "No: close this window; the batch extractor stays open until the export has ended.");
 inline const QString kXmlWarning = QStringLiteral(
     "Warning:\nThe support of NIEM-conformant XML files is only partial and incomplete.\n"
     "Subfields which have repeating sets of information items are not supported yet.\n"

@@ -357,5 +357,7 @@ class TMainNISTForm : public QMainWindow {
   TType4RecordForm* type4_form_ = nullptr;
   // A batch export runs: nothing may open, save or paste over the open transaction meanwhile.
   bool batch_running_ = false;
+  // Closing waits for a stopped batch run to end.
+  bool close_after_batch_run_ = false;
   std::unique_ptr<TLumatrelMainForm> viewer_;
 };

@@ -29,7 +29,9 @@ TEST(QtUiServices, DetailsAreAScrollableTextInTheBox) {
                               windows::DialogKind::Error, windows::Buttons::Ok, details);
     EXPECT_EQ(text_shown, QStringLiteral("Files that failed: 2 of 2"));
     EXPECT_EQ(details_shown, details);
-    if (!details.isEmpty()) EXPECT_TRUE(read_only);
+    if (!details.isEmpty()) {
+      EXPECT_TRUE(read_only);
+    }
   }
   windows::SetUiServices(std::move(previous));
 }

@@ -539,6 +539,7 @@ TEST_F(MainFormTest, OnlyTypedCharactersOpenTheFieldDialogFromAGrid) {
   form.ActivatePage(10);
   QTableView* grid = form.Grid(10);
   grid->setCurrentIndex(form.GridModel(10)->index(windows::FieldTableModel::RowOfFieldNumber(3), 1));
+  const QString cell = form.GridModel(10)->CellText(1, 3);
   QSignalSpy dialog(&form, &TMainNISTForm::FieldDialogRequested);
   struct Case {
     Qt::Key key;
@@ -565,7 +566,7 @@ TEST_F(MainFormTest, OnlyTypedCharactersOpenTheFieldDialogFromAGrid) {
     EXPECT_EQ(dialog.size() - before, c.opens ? 1 : 0) << c.key << " " << int(c.modifiers);
     if (auto* d = form.findChild<TInsertTextIntoINistForm*>()) d->reject();
   }
-  EXPECT_EQ(form.GridModel(10)->CellText(1, 3), QStringLiteral("SMT"));
+  EXPECT_EQ(form.GridModel(10)->CellText(1, 3), cell);  // no key went into the grid
 }
 
 // The field dialog's list of Type-2 fields follows the naming profile: after
