@@ -64,9 +64,10 @@ const QString kLatest = QStringLiteral("You have the latest version of \"Pelloma
 
 TEST_F(HelpMenuTest, UpdateCheckAnswersEveryReply) {
   struct Case {
-    windows::VersionReply body;
+    std::optional<std::string> body;
     QString message;  // none: nothing is shown
     Buttons buttons;
+    bool cancelled = false;  // the user cancelled the wait
   };
   const Case cases[] = {
       {"<v><version>6.0.0</version></v>", kLatest, Buttons::Ok},
@@ -76,13 +77,13 @@ TEST_F(HelpMenuTest, UpdateCheckAnswersEveryReply) {
        Buttons::OkCancel},
       {"garbage", kError, Buttons::Ok},
       {std::nullopt, kError, Buttons::Ok},
-      {windows::VersionReply::Cancelled(), QString(), Buttons::Ok},  // the user cancelled the wait
+      {std::nullopt, QString(), Buttons::Ok, true},
   };
   std::vector<std::string> asked;
   for (const Case& c : cases) {
     F().help_sources.version_fetcher = [&](const std::string& url) {
       asked.push_back(url);
-      return c.body;
+      return c.cancelled ? windows::VersionReply::Cancelled() : windows::VersionReply(c.body);
     };
     ui_->messages.clear();
     Trigger("MenuCheckForNISTUpdates");  // the question is cancelled
