@@ -320,7 +320,6 @@ void TLumatrelMainForm::CreateZoomPanel(QWidget* page) {
   zoom_edit_ = new QLineEdit(zoom_panel_);
   zoom_edit_->setObjectName(QStringLiteral("ZoomEdit"));
   zoom_edit_->setGeometry(8, 136, 56, 23);
-  windows::JudgeTextAsTyped(zoom_edit_, [this](int key, const QString& before) { return ZoomEditKeyAccepted(key, before); });
   connect(zoom_edit_, &QLineEdit::textChanged, this, [this] { windows::RunGuarded(this, [&] { ZoomEditChange(); }); });
   more_less_button_ = Button(zoom_panel_, "MoreLessCornerButton", QStringLiteral("More"));
   connect(more_less_button_, &QPushButton::clicked, this, [this] { MoreLessCornerButtonClick(); });
