@@ -113,7 +113,8 @@ fs::path OutputPathFor(const fs::path& input, const fs::path& input_folder, cons
 }
 
 std::string CompletionText(const BatchResult& result) {
-  std::string text = "Conversion completed.\nNumber of converted files: " + std::to_string(result.converted);
+  std::string text = std::string(result.stopped ? "Conversion stopped" : "Conversion completed") +
+                     ".\nNumber of converted files: " + std::to_string(result.converted);
   if (result.failed > 0) text += "\nNumber of files that failed: " + std::to_string(result.failed);
   if (result.skipped > 0) text += "\nNumber of skipped files: " + std::to_string(result.skipped);
   return text;

@@ -74,8 +74,9 @@ struct BatchResult {
 
 BatchResult RunBatchConversion(const BatchRequest& request, const BatchHooks& hooks);
 
-// "Conversion completed.\nNumber of converted files: N", with the failed and
-// skipped files on lines of their own when there are any.
+// "Conversion completed.\nNumber of converted files: N" ("Conversion
+// stopped." after a Stop), with the failed and skipped files on lines of
+// their own when there are any.
 std::string CompletionText(const BatchResult& result);
 
 // "Conversion progress: P % of \"e\" extension files".

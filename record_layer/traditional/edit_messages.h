@@ -26,6 +26,12 @@ inline std::string Type1NamedFieldInvalid(int field) {
          " number is invalid.\nUnable to Insert Type1 Record";
 }
 
+// A Type-1 value the field cannot hold in this encoding.
+inline std::string Type1ValueForm(int field, std::string_view name, std::string_view value, std::string_view form) {
+  return "Error: Type-1 record field " + std::to_string(field) + " (" + std::string(name) + ") value \"" +
+         std::string(value) + "\" is not " + std::string(form) + ".\nUnable to Insert Type1 Record";
+}
+
 // Type-2 setter.
 inline std::string Type2NameNotFound(std::string_view mnemonic) {
   return "Error: Type-2 record with name " + std::string(mnemonic) +

@@ -22,8 +22,8 @@ class QuietUi : public windows::UiServices {
  public:
   explicit QuietUi(windows::Answer answer) : answer_(answer) {}
   static inline int messages = 0;
-  windows::Answer ShowMessage(QWidget*, const QString&, const QString& text, windows::DialogKind,
-                              windows::Buttons) override {
+  windows::Answer ShowMessage(QWidget*, const QString&, const QString& text, windows::DialogKind, windows::Buttons,
+                              const QString&) override {
     ++messages;
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
     return answer_;

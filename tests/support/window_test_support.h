@@ -46,6 +46,7 @@ class FakeUi : public windows::UiServices {
     QString text;
     windows::DialogKind kind;
     windows::Buttons buttons;
+    QString details;
   };
   struct FileDialog {
     QString filter;
@@ -61,8 +62,8 @@ class FakeUi : public windows::UiServices {
   std::deque<windows::FileChoice> files;
 
   windows::Answer ShowMessage(QWidget*, const QString& title, const QString& text, windows::DialogKind kind,
-                              windows::Buttons buttons) override {
-    messages.push_back({title, text, kind, buttons});
+                              windows::Buttons buttons, const QString& details) override {
+    messages.push_back({title, text, kind, buttons, details});
     if (buttons == windows::Buttons::Ok) return windows::Answer::Ok;
     if (answers.empty()) return windows::Answer::Cancel;
     const windows::Answer a = answers.front();

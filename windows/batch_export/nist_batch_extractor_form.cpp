@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <utility>
 
 #include "platform/ini_file.h"
 #include "record_layer/batch_export_messages.h"
@@ -138,8 +139,18 @@ void TNISTbatchExtractorForm::CreateControls() {
 
 // --- Show and close ------------------------------------------------------------
 
+void TNISTbatchExtractorForm::StandAlone() {
+  if (!parent()) return;
+  const QPoint at = pos();
+  keep_display_on_show_ = true;
+  setParent(nullptr, windowFlags());  // no parent to hide it or to outlive
+  move(at);
+  show();
+}
+
 void TNISTbatchExtractorForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (std::exchange(keep_display_on_show_, false)) return;
   ShowProgress(0);
   SetIdleButtons();
   if (running_) {  // shown again during a run: the run keeps its buttons
@@ -349,8 +360,8 @@ void TNISTbatchExtractorForm::RunExport(const QString& input, const QString& out
   if (!last_summary_.stopped && !stop_conversion_) ShowProgress(100);
   sink.Restore();
   if (failures.empty()) return;
-  const std::string text =
+  const windows::BatchFailures summary =
       windows::BatchFailuresText(last_summary_.files_failed, last_summary_.files_found, failures);
-  windows::Ui().ShowMessage(this, QStringLiteral("NIST batch extractor"), QString::fromStdString(text),
-                            windows::DialogKind::Error, windows::Buttons::Ok);
+  windows::Ui().ShowMessage(this, QStringLiteral("NIST batch extractor"), QString::fromStdString(summary.text),
+                            windows::DialogKind::Error, windows::Buttons::Ok, QString::fromStdString(summary.details));
 }

@@ -37,6 +37,9 @@ class TNISTbatchExtractorForm : public QWidget {
   void SelectInputDirectoryButtonClick();
   void SelectOutputDirectoryButtonClick();
   void nist_file_extensionEditChange();
+  // The main window closes during a run: the window becomes one of its own,
+  // visible where it was, with its run's display, until it is closed.
+  void StandAlone();
 
   // --- State.
   bool Running() const { return running_; }
@@ -93,5 +96,6 @@ class TNISTbatchExtractorForm : public QWidget {
   std::unique_ptr<nist::TransactionStore> run_store_;
   std::function<int(const std::string&)> reader_;
   unsigned threads_ = 0;
+  bool keep_display_on_show_ = false;
   QElapsedTimer progress_painted_;  // since the progress was last painted
 };

@@ -7,9 +7,14 @@
 
 namespace windows {
 
-// "Files that failed: F of N", then the first messages (each names its file)
-// and how many more there were.
-std::string BatchFailuresText(int failed, int total, const std::vector<std::string>& messages);
+struct BatchFailures {
+  // "Files that failed: F of N", then the first messages (each names its
+  // file) and how many more there were.
+  std::string text;
+  // Every message, for the box's scrollable details (to read and copy).
+  std::string details;
+};
+BatchFailures BatchFailuresText(int failed, int total, const std::vector<std::string>& messages);
 
 // A message of a run's file, named by that file unless it names it already.
 std::string NamedByFile(const std::string& file, const std::string& message);

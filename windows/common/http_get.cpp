@@ -72,6 +72,7 @@ HttpReply HttpGet(const QUrl& url, int timeout_ms, qint64 max_bytes, const std::
   loop.exec();
   if (!reply->isFinished() || too_large) {
     reply->abort();
+    result.cancelled = stopped && !too_large;
     result.error = too_large ? QStringLiteral("reply too large")
                    : stopped ? QStringLiteral("cancelled")
                              : QStringLiteral("time-out");

@@ -12,6 +12,7 @@ namespace windows {
 
 struct HttpReply {
   bool ok = false;
+  bool cancelled = false;  // the user ended the wait
   QByteArray body;
   QString error;
 };

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QValidator>
+#include <functional>
+#include <utility>
 
 namespace windows {
 
@@ -24,6 +28,40 @@ inline bool LineEditKey(const QKeyEvent& key) {
     default:
       return TypesACharacter(key);
   }
+}
+
+// Whether a key typed into an edit that holds `before` is taken.
+using TypedKeyRule = std::function<bool(int key, const QString& before)>;
+
+// True when `text`, typed character by character into an empty edit, passes
+// the rule at every character. A character's key is its upper-case code,
+// as Qt numbers the keys of printable characters.
+inline bool PassesAsTyped(const QString& text, const TypedKeyRule& rule) {
+  QString before;
+  for (const QChar c : text) {
+    if (!c.isPrint() || !rule(c.toUpper().unicode(), before)) return false;
+    before += c;
+  }
+  return true;
+}
+
+// Every new text of an edit, also one that did not come from single keys
+// (a paste, a drop, an undo), is judged: the edit keeps its text when the
+// judge refuses. Texts the program sets stay as they are.
+class TextJudgeValidator final : public QValidator {
+ public:
+  TextJudgeValidator(std::function<bool(const QString&)> judge, QObject* parent)
+      : QValidator(parent), judge_(std::move(judge)) {}
+  State validate(QString& text, int&) const override { return judge_(text) ? Acceptable : Invalid; }
+
+ private:
+  std::function<bool(const QString&)> judge_;
+};
+
+// The edit's texts are judged as if typed under its key rule.
+inline void JudgeTextAsTyped(QLineEdit* edit, TypedKeyRule rule) {
+  edit->setValidator(new TextJudgeValidator(
+      [rule = std::move(rule)](const QString& text) { return PassesAsTyped(text, rule); }, edit));
 }
 
 }  // namespace windows

@@ -31,12 +31,13 @@ QStringList QtFilters(const QString& filter) {
 
 class QtUiServices final : public UiServices {
  public:
-  Answer ShowMessage(QWidget* parent, const QString& title, const QString& text, DialogKind kind,
-                     Buttons buttons) override {
+  Answer ShowMessage(QWidget* parent, const QString& title, const QString& text, DialogKind kind, Buttons buttons,
+                     const QString& details) override {
     QMessageBox box(parent);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
+    if (!details.isEmpty()) box.setDetailedText(details);
     switch (kind) {
       case DialogKind::Information: box.setIcon(QMessageBox::Information); break;
       case DialogKind::Warning: box.setIcon(QMessageBox::Warning); break;

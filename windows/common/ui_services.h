@@ -28,9 +28,10 @@ class UiServices {
   virtual ~UiServices() = default;
 
   // A modal message shown as plain text (texts carry bytes from files).
-  // Answer is the button pressed (Ok when the set has only Ok).
+  // Answer is the button pressed (Ok when the set has only Ok). Details,
+  // when given, are a longer text the box shows scrollable, to read and copy.
   virtual Answer ShowMessage(QWidget* parent, const QString& title, const QString& text, DialogKind kind,
-                             Buttons buttons) = 0;
+                             Buttons buttons, const QString& details = QString()) = 0;
 
   // Filters use the "Name|patterns|Name|patterns" form of the design; the
   // index is 1-based. nullopt when the user cancels.

@@ -84,8 +84,12 @@ UpdateCheckResult CheckForUpdates(const std::string& server, const std::string& 
                                   const std::string& program_name, const std::string& own_version,
                                   const std::string& download_path, const VersionFetcher& fetch) {
   UpdateCheckResult result;
-  const std::optional<std::string> body = fetch ? fetch(server + version_path) : std::nullopt;
-  const std::optional<std::string> newest = body ? NewestVersionFromXml(*body) : std::nullopt;
+  const VersionReply reply = fetch ? fetch(server + version_path) : VersionReply();
+  if (reply.cancelled) {
+    result.kind = UpdateCheckResult::Kind::Cancelled;
+    return result;
+  }
+  const std::optional<std::string> newest = reply.body ? NewestVersionFromXml(*reply.body) : std::nullopt;
   if (!newest) {
     result.message = "Error: unable to get latest version information from server.";
     return result;
@@ -103,10 +107,11 @@ UpdateCheckResult CheckForUpdates(const std::string& server, const std::string& 
 }
 
 VersionFetcher NetworkVersionFetcher() {
-  return [](const std::string& url) -> std::optional<std::string> {
+  return [](const std::string& url) -> VersionReply {
     const HttpReply reply = HttpGetCancellable(QUrl(QString::fromStdString(url)));
+    if (reply.cancelled) return VersionReply::Cancelled();
     if (!reply.ok) return std::nullopt;
-    return reply.body.toStdString();
+    return std::optional<std::string>(reply.body.toStdString());
   };
 }
 

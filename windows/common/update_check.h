@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace windows {
 
@@ -24,14 +25,28 @@ std::optional<std::string> NewestVersionFromXml(std::string_view xml);
 std::string UpdateServerAddress(const std::string& ini_path);
 
 struct UpdateCheckResult {
-  enum class Kind { Latest, Newer, Error } kind = Kind::Error;
-  std::string message;       // the text to show
+  enum class Kind { Latest, Newer, Error, Cancelled } kind = Kind::Error;
+  std::string message;       // the text to show (none when cancelled)
   std::string download_url;  // for Newer: the page to open when the user agrees
 };
 
-// Fetches server + version_path with the given fetcher (body, or nothing on
-// failure) and builds the message the Help menu shows.
-using VersionFetcher = std::function<std::optional<std::string>(const std::string& url)>;
+// What a fetch gave: the body, nothing on failure, or the user's cancel.
+struct VersionReply {
+  // Implicit, so a fetcher may give the body alone.
+  VersionReply(std::optional<std::string> reply = std::nullopt) : body(std::move(reply)) {}
+  VersionReply(std::nullopt_t) {}
+  static VersionReply Cancelled() {
+    VersionReply reply;
+    reply.cancelled = true;
+    return reply;
+  }
+  std::optional<std::string> body;
+  bool cancelled = false;
+};
+
+// Fetches server + version_path with the given fetcher and builds the
+// message the Help menu shows.
+using VersionFetcher = std::function<VersionReply(const std::string& url)>;
 UpdateCheckResult CheckForUpdates(const std::string& server, const std::string& version_path,
                                   const std::string& program_name, const std::string& own_version,
                                   const std::string& download_path, const VersionFetcher& fetch);

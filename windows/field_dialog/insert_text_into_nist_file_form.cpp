@@ -57,19 +57,23 @@ int PlatformKey(int key, Qt::KeyboardModifiers modifiers) {
   }
 }
 
-// Cell editors that hand their keys to the dialog's filter.
+// Cell editors that hand their keys to the dialog's filter, and their
+// pasted texts to its judge.
 class FilteredCellDelegate : public QStyledItemDelegate {
  public:
-  FilteredCellDelegate(QObject* filter, QObject* parent) : QStyledItemDelegate(parent), filter_(filter) {}
+  FilteredCellDelegate(QObject* filter, std::function<bool(const QString&)> judge, QObject* parent)
+      : QStyledItemDelegate(parent), filter_(filter), judge_(std::move(judge)) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (index.column() != 1) return nullptr;  // only values are edited
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (editor) editor->installEventFilter(filter_);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setValidator(new windows::TextJudgeValidator(judge_, line));
     return editor;
   }
 
  private:
   QObject* filter_;
+  std::function<bool(const QString&)> judge_;
 };
 
 }  // namespace
@@ -100,7 +104,15 @@ TInsertTextIntoINistForm::TInsertTextIntoINistForm(QWidget* parent) : QDialog(pa
   named(grid_, "SubFieldStringGrid");
   grid_->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Value"), QStringLiteral("Description")});
   grid_->verticalHeader()->hide();
-  grid_->setItemDelegate(new FilteredCellDelegate(this, grid_));
+  // A pasted value is judged as the key filter judges typed characters.
+  const auto judge = [this](const QString& text) {
+    return value_kind_ == nist::kAnyText || windows::PassesAsTyped(text, [this](int key, const QString& before) {
+             return windows::KeyPasses(PlatformKey(key, Qt::NoModifier), value_kind_, max_value_length_,
+                                       ToBytes(before), false);
+           });
+  };
+  edit_->setValidator(new windows::TextJudgeValidator(judge, edit_));
+  grid_->setItemDelegate(new FilteredCellDelegate(this, judge, grid_));
   grid_->installEventFilter(this);
   list_ = new QListWidget(this);
   named(list_, "SubFieldListBox")->setGeometry(8, 128, 489, 193);

@@ -60,13 +60,14 @@ QString TextFromBytes(std::string_view bytes) {
 
 QString VisibleSeparators(QString text) {
   for (QChar& c : text)
-    if (c.unicode() >= 0x1C && c.unicode() <= 0x1F) c = QChar(0x2400 + c.unicode());
+    if (c.unicode() >= 0x1C && c.unicode() <= 0x1F) c = QChar(kSeparatorMarks[c.unicode() - 0x1C]);
   return text;
 }
 
 QString SeparatorsFromMarks(QString text) {
   for (QChar& c : text)
-    if (c.unicode() >= 0x241C && c.unicode() <= 0x241F) c = QChar(c.unicode() - 0x2400);
+    for (int i = 0; i < 4; ++i)
+      if (c.unicode() == kSeparatorMarks[i]) c = QChar(0x1C + i);
   return text;
 }
 

@@ -15,6 +15,11 @@ inline const QString kUntitledXml = QStringLiteral(" - untitled.xml");
 inline const QString kCloseQuestionTitle = QStringLiteral("Tarnwick");
 inline const QString kCloseQuestion =
     QStringLiteral("File has been not saved.\nDo you want to save the changes to the file?");
+// Asked when the main window closes while a batch export runs.
+inline const QString kBatchRunningQuestion = QStringLiteral(
+    "The NIST batch extractor is still exporting files.\n\n"
+    "Yes: stop the export, let the files in hand finish, then close.\n"
+    "No: close this window; the batch extractor stays open until the export has ended.");
 inline const QString kXmlWarning = QStringLiteral(
     "Warning:\nThe support of NIEM-conformant XML files is only partial and incomplete.\n"
     "Subfields which have repeating sets of information items are not supported yet.\n"
@@ -54,9 +59,15 @@ QString ProcessingCaption(const QString& path);
 // byte stays visible).
 QString TextFromBytes(std::string_view bytes);
 
-// The separators FS, GS, RS and US as their control pictures (U+241C ..
-// U+241F), so a value that holds them shows where they are; and back, so a
-// value edited with the marks in it is written with the separators.
+// The marks shown for FS, GS, RS and US: a square, a triangle, a diamond and
+// a small pointer (U+25A0, U+25B2, U+25C6, U+25B8). The control pictures
+// (U+241C .. U+241F) are missing from the usual fonts and all drew as the
+// same empty box; DejaVu Sans draws these, each unlike the others and text.
+inline constexpr char16_t kSeparatorMarks[4] = {u'\u25A0', u'\u25B2', u'\u25C6', u'\u25B8'};
+
+// The separators as their marks, so a value that holds them shows where
+// they are; and back, so a value edited with the marks in it is written
+// with the separators.
 QString VisibleSeparators(QString text);
 QString SeparatorsFromMarks(QString text);
 

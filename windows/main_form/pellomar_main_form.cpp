@@ -29,6 +29,7 @@
 #include "windows/main_form/main_form_texts.h"
 #include "windows/main_form/main_settings.h"
 #include "windows/common/handler_guard.h"
+#include "windows/common/key_filters.h"
 #include "windows/common/ui_services.h"
 #include "windows/viewer/lumatrel_main_form.h"
 
@@ -84,6 +85,16 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
   connect(batch_form_, &TNISTbatchExtractorForm::RunningChanged, this, [this](bool running) {
     batch_running_ = running;
     updateActions();
+    if (running) return;
+    // A close that waited for the run goes on once its handlers have returned.
+    if (close_after_batch_run_)
+      QMetaObject::invokeMethod(this, [this] {
+        close_after_batch_run_ = false;
+        setEnabled(true);
+        close();
+      }, Qt::QueuedConnection);
+    else if (batch_form_->parent() != this && isHidden())
+      QMetaObject::invokeMethod(batch_form_, [this] { batch_form_->close(); }, Qt::QueuedConnection);
   });
   CreateRecordDialogs();
   CreateActions();
@@ -142,6 +153,7 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
 }
 
 TMainNISTForm::~TMainNISTForm() {
+  if (batch_form_ && batch_form_->parent() != this) delete batch_form_;  // it stood alone
   viewer_.reset();
   nist::FreeLibraryState();
   windows::RemoveErrorSink();
@@ -509,6 +521,28 @@ void TMainNISTForm::WriteSettings() {
 // --- Close -----------------------------------------------------------------------
 
 void TMainNISTForm::closeEvent(QCloseEvent* event) {
+  if (close_after_batch_run_) {  // asked already; the run is stopping
+    event->ignore();
+    return;
+  }
+  // A batch export in hand: stop it and close when it has ended, or leave
+  // its window on its own until then.
+  if (batch_running_) {
+    const windows::Answer answer =
+        windows::Ui().ShowMessage(this, windows::kCloseQuestionTitle, windows::kBatchRunningQuestion,
+                                  windows::DialogKind::Confirmation, windows::Buttons::YesNoCancel);
+    if (answer == windows::Answer::Cancel) {
+      event->ignore();
+      return;
+    }
+    if (answer == windows::Answer::Yes && batch_running_) {
+      close_after_batch_run_ = true;
+      setEnabled(false);  // nothing changes while the files in hand finish
+      batch_form_->StopConversionButtonClick();
+      event->ignore();
+      return;
+    }
+  }
   bool close = true;
   windows::RunGuarded(this, [&] {
     close = MaybeSave();
@@ -519,9 +553,10 @@ void TMainNISTForm::closeEvent(QCloseEvent* event) {
     return;
   }
   // The other windows hold nothing unsaved: they go with this one, so the
-  // program ends (a batch run in hand keeps its window).
+  // program ends; a batch run in hand keeps its window, on its own.
   if (viewer_ && viewer_->isVisible()) viewer_->close();
-  if (batch_form_ && batch_form_->isVisible() && !batch_running_) batch_form_->close();
+  if (batch_form_ && batch_running_) batch_form_->StandAlone();
+  else if (batch_form_ && batch_form_->isVisible()) batch_form_->close();
   event->accept();
 }
 
@@ -584,8 +619,9 @@ bool TMainNISTForm::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     }
-    // Every typed character opens the field's dialog; the grid never takes text.
-    if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
+    // A typed character opens the field's dialog; the grid never takes text.
+    // Escape, Tab and shortcuts (Ctrl, Alt, Meta) are no characters.
+    if (windows::TypesACharacter(*key)) {
       for (int type : nist::kRecordTypes) {
         Page& p = *PageOf(type);
         if (watched != p.grid) continue;

@@ -329,6 +329,7 @@ class TMainNISTForm : public QMainWindow {
   windows::FingerprintRequest fingerprint_request_;
   // The record type whose fields selected_field_.field_list lists, -1 none.
   int field_list_record_type_ = -1;
+  int field_list_type2_names_ = -1;  // the Type-2 naming profile the list was filled with
   QString current_file_name_;
   std::string current_field_text_;
   int last_inserted_idc_ = 0;
@@ -360,5 +361,7 @@ class TMainNISTForm : public QMainWindow {
   TType4RecordForm* type4_form_ = nullptr;
   // A batch export runs: nothing may open, save or paste over the open transaction meanwhile.
   bool batch_running_ = false;
+  // Closing waits for a stopped batch run to end.
+  bool close_after_batch_run_ = false;
   std::unique_ptr<TLumatrelMainForm> viewer_;
 };

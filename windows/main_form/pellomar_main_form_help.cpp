@@ -113,6 +113,7 @@ void TMainNISTForm::MenuCheckForNISTUpdatesClick() {
   }
   const QString message = QString::fromStdString(result.message);
   using Kind = windows::UpdateCheckResult::Kind;
+  if (result.kind == Kind::Cancelled) return;  // the user knows
   if (result.kind != Kind::Newer) {
     windows::Ui().ShowMessage(this, kMessageTitle, message, windows::DialogKind::Information, windows::Buttons::Ok);
     return;

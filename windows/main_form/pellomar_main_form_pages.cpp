@@ -206,6 +206,7 @@ void TMainNISTForm::RefillFieldCombo(int record_type, int first_row, int end_row
                  QStringLiteral(", Description = ") + model->CellText(nist::kDescriptionColumn, row);
   }
   field_list_record_type_ = record_type;
+  field_list_type2_names_ = nist::Store().type2_field_names;
 }
 
 void TMainNISTForm::StringGridClick(int record_type, int field_number) {
@@ -224,7 +225,10 @@ void TMainNISTForm::StringGridClick(int record_type, int field_number) {
 
   const int row_count = model->Table().RowCount();
   // Every row of the grid, the Type-2 grid's thousands too.
-  if (field_list_record_type_ != record_type) RefillFieldCombo(record_type, 1, row_count);
+  // Type-2 codes and descriptions follow the naming profile (the combo, a read).
+  if (field_list_record_type_ != record_type ||
+      (record_type == 2 && field_list_type2_names_ != nist::Store().type2_field_names))
+    RefillFieldCombo(record_type, 1, row_count);
   field.field_list_index = field_number - 1;
   field.record_type = record_type;
   field.idc = idc;

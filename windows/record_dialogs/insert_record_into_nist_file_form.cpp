@@ -72,6 +72,8 @@ TInsertRecordIntoNistForm::TInsertRecordIntoNistForm(QWidget* parent) : QDialog(
   height_ = new QLineEdit(this);
   height_->setObjectName(QStringLiteral("HeightEdit"));
   height_->setGeometry(441, 184, 65, 23);
+  windows::JudgeSizeEditText(width_);
+  windows::JudgeSizeEditText(height_);
   preview_button_ = button("PreviewButton", QStringLiteral("Preview image"), {536, 176, 105, 41});
   insert_button_ = button("InsertRecordButton", QStringLiteral("Insert record"), {679, 176, 105, 41});
   close_button_ = button("CloseButton", QStringLiteral("Close"), {680, 240, 105, 41});

@@ -75,6 +75,8 @@ TType4RecordForm::TType4RecordForm(QWidget* parent) : QDialog(parent) {
   width_ = edit("ImageWidthEdit", {8, 519, 121, 23});
   label(QStringLiteral("Image height"), {152, 503, 121, 15});
   height_ = edit("ImageHeightEdit", {152, 519, 121, 23});
+  windows::JudgeSizeEditText(width_);
+  windows::JudgeSizeEditText(height_);
   preview_image_ = new QLabel(this);
   preview_image_->setObjectName(QStringLiteral("PreviewImage"));
   preview_image_->setGeometry(280, 72, 310, 318);

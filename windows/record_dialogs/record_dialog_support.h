@@ -49,10 +49,13 @@ inline bool NamedPictureDecodes(const QString& file_name) {
 }
 
 // Editing keys pass; at most four digits of the main keyboard or keypad.
-inline bool SizeEditKeyPasses(const QKeyEvent& key, const QString& text) {
-  if (!TypesACharacter(key)) return true;
-  if (text.size() > 3) return false;
-  return key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9;
+inline bool SizeEditCharacterPasses(int key, const QString& text) {
+  return text.size() <= 3 && key >= Qt::Key_0 && key <= Qt::Key_9;
 }
+inline bool SizeEditKeyPasses(const QKeyEvent& key, const QString& text) {
+  return !TypesACharacter(key) || SizeEditCharacterPasses(key.key(), text);
+}
+// A size edit whose pasted text is judged as typed digits.
+inline void JudgeSizeEditText(QLineEdit* edit) { JudgeTextAsTyped(edit, SizeEditCharacterPasses); }
 
 }  // namespace windows

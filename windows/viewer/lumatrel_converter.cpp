@@ -269,16 +269,12 @@ void TLumatrelMainForm::StartBatchConversionButtonClick() {
                               windows::DialogKind::Information, windows::Buttons::Ok);
   };
   // Files convert on several threads at once, each on a codec state of its
-  // own that starts from this thread's settings. What a file leaves in the
-  // viewer (its image, status line, WSQ settings) is taken here in file
-  // order, so the window ends as a run on one thread leaves it.
-  struct KeptFile {
-    QImage image;  // null when the open failed
-    std::optional<viewer::Type8Values> type8;
-    codec::WsqSettings wsq;  // what the file wrote into them; the rest unset
-  };
+  // own that starts from this thread's settings. The WSQ settings a file
+  // wrote are taken here in file order, so they end as a run on one thread
+  // leaves them. The shown image, its status line, Copy and Save stay with
+  // the image shown before the run.
   std::mutex kept_mutex;
-  std::map<std::string, KeptFile> kept_files;
+  std::map<std::string, codec::WsqSettings> kept_files;  // what each file wrote; the rest unset
   codec::CodecState start_settings;
   const bool invert_type8 = type8_invert_saved_->isChecked();
   hooks.before_first_file = [&] {
@@ -302,7 +298,6 @@ void TLumatrelMainForm::StartBatchConversionButtonClick() {
     };
     viewer::OpenedImage opened = viewer::OpenImageFile(path);
     keep(opened.failure);
-    KeptFile kept{opened.image, opened.type8, {}};
     bool saved = false;
     if (!opened.failure) {
       // An opened WSQ file puts its own resolution and comment into the
@@ -311,25 +306,17 @@ void TLumatrelMainForm::StartBatchConversionButtonClick() {
       const viewer::SavedImage written =
           viewer::SaveImageFile(opened.image, QString::fromStdString(output), output_index + 1, invert_type8, path);
       keep(written.failure);
-      if (written.type8) kept.type8 = written.type8;
       saved = written.ok;
     }
-    kept.wsq = state.wsq;
     const std::lock_guard lock(kept_mutex);
-    kept_files.insert_or_assign(input, std::move(kept));
+    kept_files.insert_or_assign(input, state.wsq);
     return saved;
   };
   hooks.file_done = [&](const std::string& input) {
     std::unique_lock lock(kept_mutex);
     auto node = kept_files.extract(input);
     lock.unlock();
-    if (node.empty()) return;
-    KeptFile& kept = node.mapped();
-    TakeWrittenWsqValues(kept.wsq, codec::CurrentCodecState().wsq);
-    const QString path = QString::fromStdString(input);
-    viewer::OpenedImage opened{std::move(kept.image), std::nullopt, kept.type8};
-    if (opened.image.isNull()) opened.failure = viewer::FileMessage{};
-    if (TakeOpenedImage(path, opened)) ShowBatchOpenStatus(path);
+    if (!node.empty()) TakeWrittenWsqValues(node.mapped(), codec::CurrentCodecState().wsq);
   };
   hooks.threads = converter_threads_;
   hooks.progress = [this](int percent, const std::string& extension) {
@@ -342,12 +329,12 @@ void TLumatrelMainForm::StartBatchConversionButtonClick() {
   const display::BatchResult result = display::RunBatchConversion(request, hooks);
   converted_file_count_ = result.converted;
   if (result.completed) converter_status_->showMessage(QString::fromStdString(display::CompletionText(result)));
-  if (!kept.empty())
-    windows::Ui().ShowMessage(
-        this, QString::fromLatin1(kCaption),
-        QString::fromStdString(windows::BatchFailuresText(result.failed + result.skipped,
-                                                          result.converted + result.failed + result.skipped, kept)),
-        windows::DialogKind::Error, windows::Buttons::Ok);
+  if (!kept.empty()) {
+    const windows::BatchFailures summary = windows::BatchFailuresText(
+        result.failed + result.skipped, result.converted + result.failed + result.skipped, kept);
+    windows::Ui().ShowMessage(this, QString::fromLatin1(kCaption), QString::fromStdString(summary.text),
+                              windows::DialogKind::Error, windows::Buttons::Ok, QString::fromStdString(summary.details));
+  }
 }
 
 void TLumatrelMainForm::StopBatchConversionButtonClick() {

@@ -169,6 +169,7 @@ void TLumatrelMainForm::MenuCheckForWSQUpdatesClick() {
     result = CheckViewerUpdates(windows::UpdateServerAddress(viewer_ini_path_.toStdString()),
                                 help_sources.product_version.toStdString(), help_sources.version_fetcher);
   }
+  if (result.kind == windows::UpdateCheckResult::Kind::Cancelled) return;  // the user knows
   const QString message = QString::fromStdString(result.message);
   if (result.kind != windows::UpdateCheckResult::Kind::Newer) {
     windows::Ui().ShowMessage(this, kHelpCaption, message, windows::DialogKind::Information, windows::Buttons::Ok);

@@ -69,6 +69,11 @@ void TLumatrelMainForm::CreateType8Page() {
   type8_height_edit_ = new QLineEdit(QStringLiteral("0"), page);
   type8_height_edit_->setObjectName(QStringLiteral("NISTType8HeightEdit"));
   type8_height_edit_->setGeometry(128, 32, 100, 23);
+  // Pasted texts are judged as typed ones.
+  for (QLineEdit* edit : {type8_width_edit_, type8_height_edit_})
+    windows::JudgeTextAsTyped(edit, [](int key, const QString& before) {
+      return viewer::NumericEditKeyAccepted(key, before, false, 4, false);
+    });
   type8_close_button_ =
       button("NISTType8CloseButton", "Close", QRect(240, 24, 104, 33), &TLumatrelMainForm::NISTType8CloseButtonClick);
   type8_combo_ = new QComboBox(page);

@@ -135,6 +135,13 @@ TWSQpropertiesForm::TWSQpropertiesForm(QWidget* parent) : QDialog(parent) {
   ppi_edit_ = new QLineEdit(this);
   ppi_edit_->setObjectName(QStringLiteral("ppiEdit"));
   ppi_edit_->setGeometry(8, 72, 80, 23);
+  // Pasted texts are judged as typed ones.
+  windows::JudgeTextAsTyped(bitrate_edit_, [](int key, const QString& before) {
+    return viewer::NumericEditKeyAccepted(key, before, false, 5, true);
+  });
+  windows::JudgeTextAsTyped(ppi_edit_, [](int key, const QString& before) {
+    return viewer::NumericEditKeyAccepted(key, before, false, 5, false);
+  });
   auto* comment_label = new QLabel(QStringLiteral("Comment text"), this);
   comment_label->setObjectName(QStringLiteral("comment_textLabel"));
   comment_label->setGeometry(8, 112, 76, 15);

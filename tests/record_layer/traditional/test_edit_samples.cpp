@@ -78,8 +78,10 @@ TEST_F(EditSamplesTest, RandomEditsKeepTheFramingSound) {
       int field = 0;
       int idc = 0;
       if (kind < 5 || type2_records == 0) {
-        // Not VER and TOT, which steer the reading of some records.
+        // Not VER and TOT, which steer the reading of some records, nor NSR
+        // and NTR, which take only decimal numbers.
         field = 5 + static_cast<int>(rng() % 14);
+        if (field == 11 || field == 12) field += 3;
         r = SetRecordField(1, 0, field, "", value);
       } else if (kind < 9) {
         record_type = 2;

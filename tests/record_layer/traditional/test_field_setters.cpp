@@ -67,7 +67,8 @@ TEST_F(FieldSetterTest, Type1EditsGiveExactBytes) {
   };
   const Case cases[] = {
       {"first field", 2, "", "0400"},
-      {"last field grows", 11, "", "19.69" + kRS + "19.69"},
+      {"last field grows", 11, "", "19.6850000"},
+      {"version", 2, "", "0300"},
       {"field shrinks", 4, "", "T"},
       {"empty value keeps the tag", 8, "", ""},
       {"absent field between present ones", 6, "", "1"},
@@ -105,6 +106,14 @@ TEST_F(FieldSetterTest, Type1RefusalsLeaveBytesAsTheyWere) {
       {-1, "LEN", "1", EditStatus::kRefused, "Error: Type-1 record with supplied record_field_number -1 number is invalid.\nUnable to Insert Type1 Record"},
       {8, "", "A" + kGS + "B", EditStatus::kRefused, "Error: Type-1 record field 8: the value contains a field or group separator (0x1C, 0x1D), which would split the record.\nUnable to Set Type-1 Record Field"},
       {8, "", "A" + kFS, EditStatus::kRefused, "Error: Type-1 record field 8: the value contains a field or group separator (0x1C, 0x1D), which would split the record.\nUnable to Set Type-1 Record Field"},
+      // VER, NSR and NTR take only values of their form.
+      {2, "", "05a2", EditStatus::kRefused, "Error: Type-1 record field 2 (VER) value \"05a2\" is not four digits.\nUnable to Insert Type1 Record"},
+      {2, "", "502", EditStatus::kRefused, "Error: Type-1 record field 2 (VER) value \"502\" is not four digits.\nUnable to Insert Type1 Record"},
+      {-1, "VER", "", EditStatus::kRefused, "Error: Type-1 record field 2 (VER) value \"\" is not four digits.\nUnable to Insert Type1 Record"},
+      {11, "", "19,69", EditStatus::kRefused, "Error: Type-1 record field 11 (NSR) value \"19,69\" is not a decimal number.\nUnable to Insert Type1 Record"},
+      {11, "", "1.9.6", EditStatus::kRefused, "Error: Type-1 record field 11 (NSR) value \"1.9.6\" is not a decimal number.\nUnable to Insert Type1 Record"},
+      {-1, "NTR", ".", EditStatus::kRefused, "Error: Type-1 record field 12 (NTR) value \".\" is not a decimal number.\nUnable to Insert Type1 Record"},
+      {12, "", "abc", EditStatus::kRefused, "Error: Type-1 record field 12 (NTR) value \"abc\" is not a decimal number.\nUnable to Insert Type1 Record"},
   };
   const std::string before = TaggedRecord(1, kType1);
   for (const Case& c : cases) {
@@ -117,8 +126,8 @@ TEST_F(FieldSetterTest, Type1RefusalsLeaveBytesAsTheyWere) {
 TEST_F(FieldSetterTest, Type1InsertedTagFollowsTheSettings) {
   Open(TaggedRecord(1, kType1));
   S().type1_record_1_01 = 1;
-  ASSERT_TRUE(SetRecordField(1, 0, 12, "", "N").ok());
-  EXPECT_NE(Bytes().find("19.69" + kGS + "1.12:N" + kFS), std::string::npos);
+  ASSERT_TRUE(SetRecordField(1, 0, 12, "", "20").ok());
+  EXPECT_NE(Bytes().find("19.69" + kGS + "1.12:20" + kFS), std::string::npos);
   EXPECT_TRUE(fixture::StoreFramingIsSound());
 }
 

@@ -21,6 +21,7 @@
 #include "support/transaction_builder.h"
 #include "support/window_test_support.h"
 #include "windows/batch_export/nist_batch_extractor_form.h"
+#include "windows/main_form/main_form_texts.h"
 #include "windows/main_form/pellomar_main_form.h"
 
 namespace {
@@ -142,6 +143,88 @@ TEST_F(BatchFormTest, BadFilesAreReportedTogetherAtTheEndEachByName) {
     EXPECT_TRUE(text.contains(QString::fromStdString((in / bad).string()))) << bad << "\n" << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("b.nist"))) << text.toStdString();
   EXPECT_TRUE(Button("StartConversionButton")->isEnabled());
+}
+
+// Closing the main window while an export runs asks whether to stop it.
+// Yes: the run stops after the file in hand, then every window closes. No:
+// the main window closes and the extractor stays, on its own, until the run
+// has written every file, then closes too. Cancel: nothing closes.
+TEST_F(BatchFormTest, ClosingTheMainWindowDuringARunAsksWhetherToStopIt) {
+  struct Case {
+    windows::Answer answer;
+    bool closed_at_once;  // what close() gave
+    int exported;
+    bool open_after_run;  // main window and extractor
+  };
+  const Case cases[] = {
+      {windows::Answer::Yes, false, 2, false},
+      {windows::Answer::No, true, 6, false},
+      {windows::Answer::Cancel, false, 6, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.answer));
+    form_.reset();
+    SetUp();  // a fresh main window with its extractor shown
+    form_->show();
+    const fs::path in = fs::path(dir_.path()) / ("in" + std::to_string(int(c.answer)));
+    const fs::path out = fs::path(dir_.path()) / ("out" + std::to_string(int(c.answer)));
+    for (int i = 0; i < 6; ++i) fixture::WriteFile((in / ("f" + std::to_string(i) + ".nist")).string(), Transaction("run"));
+    fs::create_directories(out);
+    SetDirectories(in, out);
+    ui_->answers = {c.answer};
+    int reads = 0;
+    bool closed = false, main_shown = true, main_enabled = true, alone = false, shown_later = false;
+    batch_->SetTransactionReader([&](const std::string& path) {
+      if (++reads == 2) {
+        closed = form_->close();
+        main_shown = form_->isVisible();
+        main_enabled = form_->isEnabled();
+        alone = batch_->isVisible() && batch_->isWindow() && batch_->parentWidget() == nullptr;
+      }
+      if (reads == 5) shown_later = batch_->isVisible();
+      return nist::ReadTransactionFile(path);
+    });
+    Button("StartConversionButton")->click();
+    ASSERT_EQ(ui_->messages.size(), 1u);
+    EXPECT_EQ(ui_->messages[0].text, windows::kBatchRunningQuestion);
+    EXPECT_EQ(ui_->messages[0].buttons, windows::Buttons::YesNoCancel);
+    EXPECT_EQ(closed, c.closed_at_once);
+    EXPECT_EQ(main_shown, !c.closed_at_once);
+    EXPECT_EQ(main_enabled, c.answer != windows::Answer::Yes);  // Yes: nothing changes while the run ends
+    EXPECT_EQ(alone, c.answer == windows::Answer::No);
+    if (c.exported == 6) {
+      EXPECT_TRUE(shown_later);
+    }
+    EXPECT_EQ(batch_->LastSummary().files_exported, c.exported);
+    int folders = 0;
+    for (const auto& e : fs::directory_iterator(out)) folders += fs::exists(e.path() / "type10_1.jpg") ? 1 : 0;
+    EXPECT_EQ(folders, c.exported);
+
+    QCoreApplication::processEvents();  // the close that waited for the run's end
+    EXPECT_EQ(form_->isVisible(), c.open_after_run);
+    EXPECT_EQ(batch_->isVisible(), c.open_after_run);
+    EXPECT_TRUE(form_->isEnabled());
+    EXPECT_EQ(ui_->messages.size(), 1u);
+  }
+}
+
+// More failures than the box's text holds: the text counts the rest, the
+// box's details hold every message, each by its file, to read and copy.
+TEST_F(BatchFormTest, EveryFailureIsInTheBoxDetails) {
+  const fs::path in = fs::path(dir_.path()) / "in";
+  const fs::path out = fs::path(dir_.path()) / "out";
+  constexpr int kBad = 23;
+  for (int i = 0; i < kBad; ++i) fixture::WriteFile((in / ("bad" + std::to_string(i) + ".nist")).string(), "not one");
+  fs::create_directories(out);
+  SetDirectories(in, out);
+  Button("StartConversionButton")->click();
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  const wtest::FakeUi::Message& box = ui_->messages[0];
+  EXPECT_TRUE(box.text.endsWith(QStringLiteral("... and 3 more messages (all of them in the details)."))) << box.text.toStdString();
+  for (int i = 0; i < kBad; ++i)
+    EXPECT_TRUE(box.details.contains(QString::fromStdString((in / ("bad" + std::to_string(i) + ".nist")).string()) +
+                                     QStringLiteral(":\n")))
+        << i << "\n" << box.details.toStdString();
 }
 
 // On several workers the window shows what it shows on one: every progress

@@ -77,8 +77,8 @@ TEST(FieldTableModelTest, SeparatorsShowAsControlPicturesOnly) {
   FieldTableModel model;
   model.SetTable(table);
   const QModelIndex cell = model.index(FieldTableModel::RowOfFieldNumber(5), 1);
-  // FS, GS, RS, US become U+241C .. U+241F; other control characters stay.
-  EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QString::fromUtf8("a\u241Cb\u241Dc\u241Ed\u241Fe\x1B"));
+  // FS, GS, RS, US become their marks; other control characters stay.
+  EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QString::fromUtf8("a\u25A0b\u25B2c\u25C6d\u25B8e\x1B"));
   EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), cell.data(Qt::DisplayRole).toString());
   EXPECT_EQ(cell.data(Qt::EditRole).toString(), QString::fromStdString(stored));
   EXPECT_EQ(model.CellText(1, 5), QString::fromStdString(stored));
@@ -89,7 +89,7 @@ TEST(FieldTableModelTest, SeparatorsShowAsControlPicturesOnly) {
   grid.SetCell(1, 1, "1\x1F" "2");
   windows::TextGridModel minutiae;
   minutiae.SetGrid(grid);
-  EXPECT_EQ(minutiae.index(0, 1).data(Qt::DisplayRole).toString(), QString::fromUtf8("1\u241F2"));
+  EXPECT_EQ(minutiae.index(0, 1).data(Qt::DisplayRole).toString(), QString::fromUtf8("1\u25B82"));
   EXPECT_EQ(minutiae.index(0, 1).data(Qt::EditRole).toString(), QStringLiteral("1\x1F" "2"));
 }
 

@@ -1,5 +1,6 @@
 // The update check's wait: a server that accepts and never answers keeps
-// the program's events going, and the user's Cancel ends the wait at once.
+// the program's events going, and the user's Cancel ends the wait at once,
+// with nothing more shown.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -51,8 +52,7 @@ TEST_F(HttpWaitTest, AServerThatNeverAnswersCanBeCancelled) {
   EXPECT_TRUE(shown);
   EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_GT(ticks, 10);
-  ASSERT_EQ(ui_->messages.size(), 1u);
-  EXPECT_EQ(ui_->messages[0].text, QStringLiteral("Error: unable to get latest version information from server."));
+  EXPECT_TRUE(ui_->messages.empty());  // a cancel is no server failure: nothing more is shown
   EXPECT_TRUE(form.isEnabled());
 }
 

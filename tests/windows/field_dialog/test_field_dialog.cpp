@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -215,6 +218,56 @@ TEST_F(FieldDialogTest, KeyFilterOfTheEdit) {
   EXPECT_EQ(Edit()->text(), QStringLiteral("a,b.c"));
 }
 
+// Text pasted into a number edit is judged as typed text: a paste the key
+// filter would not have let through leaves the edit as it was. A value of
+// the wrong form that still reaches the setter is refused with a message.
+TEST_F(FieldDialogTest, PastedTextInNumberEditsIsJudgedAsTyped) {
+  struct Case {
+    int field;
+    QString text;
+    bool pasted;  // else set as a value the program shows
+    QString shown;
+    std::string written;
+    bool refused;
+  };
+  const Case cases[] = {
+      {2, "0300", true, "0300", "0300", false},
+      {2, "05a2", true, "0502", "0502", false},
+      {2, "050211", true, "0502", "0502", false},
+      {11, "20.5", true, "20.5", "20.5", false},
+      {11, "1,5", true, "19.69", "19.69", false},
+      {12, "1.2.3", true, "19.69", "19.69", false},
+      {12, "N", true, "19.69", "19.69", false},
+      {4, "a,b.c", true, "a,b.c", "a,b.c", false},  // free text takes any
+      {2, "5x", false, "5x", "0502", true},
+      {12, "N", false, "N", "19.69", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    form_.reset();  // its end takes the library state and the message sink with it
+    Init();
+    Open("t.an2", fixture::TransactionBuilder().Type1Fields({{2, "0502"}, {4, "T"}, {5, "20240101"}, {11, "19.69"}, {12, "19.69"}})
+                      .Tagged(2, 1, {{18, "X"}}).BuildString());
+    Click(1, -1, c.field);
+    if (c.pasted) {
+      QGuiApplication::clipboard()->setText(c.text);
+      Edit()->selectAll();
+      QTest::keyClick(Edit(), Qt::Key_V, Qt::ControlModifier);
+    } else {
+      Edit()->setText(c.text);
+    }
+    EXPECT_EQ(Edit()->text(), c.shown);
+    Insert();
+    EXPECT_EQ(Value(1, -1, c.field), c.written);
+    if (c.refused) {
+      ASSERT_EQ(ui_->messages.size(), 1u);
+      EXPECT_TRUE(ui_->messages[0].text.contains(QStringLiteral("is not "))) << ui_->messages[0].text.toStdString();
+    } else {
+      EXPECT_TRUE(ui_->messages.empty());
+    }
+  }
+}
+
 TEST_F(FieldDialogTest, NumberEditsKeepEditingAndDialogKeys) {
   Open("t.an2", fixture::TransactionBuilder().Type1Fields({{2, "0502"}, {4, "T"}, {5, "20240101"}, {11, "19.69"}})
                     .Tagged(2, 1, {{18, "X"}}).BuildString());
@@ -355,7 +408,7 @@ TEST_F(FieldDialogTest, XmlRecordSeparatorStaysInAPlainField) {
 }
 
 TEST_F(FieldDialogTest, SeparatorsAreShownAsMarksAndTypedMarksWrittenAsSeparators) {
-  const QString us(QChar(0x241F)), rs(QChar(0x241E));
+  const QString us(QChar(windows::kSeparatorMarks[3])), rs(QChar(windows::kSeparatorMarks[2]));
   const std::string US = "\x1F";
   const struct {
     std::string stored;
@@ -370,6 +423,8 @@ TEST_F(FieldDialogTest, SeparatorsAreShownAsMarksAndTypedMarksWrittenAsSeparator
     Open("t.an2", fixture::TransactionBuilder().Tagged(2, 4, {{18, c.stored}}).BuildString());
     Click(2, 4, 18);
     EXPECT_EQ(Edit()->text(), c.shown);
+    for (const QChar mark : {us.front(), rs.front()})  // drawn by the dialog's font, not as empty boxes
+      EXPECT_TRUE(QFontMetrics(Edit()->font()).inFont(mark)) << std::hex << int(mark.unicode());
     Edit()->selectAll();
     for (const QChar ch : c.typed) {  // as a keyboard that has the marks would type them
       QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));

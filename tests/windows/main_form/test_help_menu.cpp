@@ -65,8 +65,9 @@ const QString kLatest = QStringLiteral("You have the latest version of \"Pelloma
 TEST_F(HelpMenuTest, UpdateCheckAnswersEveryReply) {
   struct Case {
     std::optional<std::string> body;
-    QString message;
+    QString message;  // none: nothing is shown
     Buttons buttons;
+    bool cancelled = false;  // the user cancelled the wait
   };
   const Case cases[] = {
       {"<v><version>6.0.0</version></v>", kLatest, Buttons::Ok},
@@ -76,21 +77,26 @@ TEST_F(HelpMenuTest, UpdateCheckAnswersEveryReply) {
        Buttons::OkCancel},
       {"garbage", kError, Buttons::Ok},
       {std::nullopt, kError, Buttons::Ok},
+      {std::nullopt, QString(), Buttons::Ok, true},
   };
   std::vector<std::string> asked;
   for (const Case& c : cases) {
     F().help_sources.version_fetcher = [&](const std::string& url) {
       asked.push_back(url);
-      return c.body;
+      return c.cancelled ? windows::VersionReply::Cancelled() : windows::VersionReply(c.body);
     };
     ui_->messages.clear();
     Trigger("MenuCheckForNISTUpdates");  // the question is cancelled
+    if (c.message.isEmpty()) {
+      EXPECT_TRUE(ui_->messages.empty());
+      continue;
+    }
     ASSERT_EQ(ui_->messages.size(), 1u);
     EXPECT_EQ(ui_->messages[0].text, c.message);
     EXPECT_EQ(ui_->messages[0].buttons, c.buttons);
     EXPECT_TRUE(F().PageControl()->isEnabled());
   }
-  EXPECT_EQ(asked, std::vector<std::string>(5, "https://www.halvory.example/downloads/NIST/Pellomar_version.xml"));
+  EXPECT_EQ(asked, std::vector<std::string>(6, "https://www.halvory.example/downloads/NIST/Pellomar_version.xml"));
   EXPECT_TRUE(ui_->urls.empty());
 
   ui_->answers.push_back(Answer::Ok);

@@ -23,6 +23,7 @@
 #include "support/synthetic_images.h"
 #include "support/window_test_support.h"
 #include "windows/batch_export/nist_batch_extractor_form.h"
+#include "windows/field_dialog/insert_text_into_nist_file_form.h"
 #include "windows/main_form/pellomar_main_form.h"
 #include "windows/viewer/lumatrel_main_form.h"
 #include "windows/common/field_table_model.h"
@@ -523,6 +524,72 @@ TEST_F(MainFormTest, OpensASampleAndSavesItByteForByte) {
   EXPECT_EQ(request.idc, form.ListBox(4)->item(0)->text().toInt());
   EXPECT_TRUE(form.FileSaveAs1Accept(QString::fromStdString(dir_.File("copy")), 2));
   EXPECT_EQ(fixture::ReadFile(dir_.File("copy.an2")), fixture::ReadFile(sample));
+}
+
+}  // namespace
+
+namespace {
+
+// Only a printable character typed without Ctrl, Alt or Meta opens the
+// field dialog from a page's grid; Escape, control characters and shortcuts
+// do not.
+TEST_F(MainFormTest, OnlyTypedCharactersOpenTheFieldDialogFromAGrid) {
+  TMainNISTForm form;
+  form.FileOpen1Accept(WriteSample("keys.an2"));
+  form.ActivatePage(10);
+  QTableView* grid = form.Grid(10);
+  grid->setCurrentIndex(form.GridModel(10)->index(windows::FieldTableModel::RowOfFieldNumber(3), 1));
+  const QString cell = form.GridModel(10)->CellText(1, 3);
+  QSignalSpy dialog(&form, &TMainNISTForm::FieldDialogRequested);
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool opens;
+  };
+  const Case cases[] = {
+      {Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true},
+      {Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"), true},
+      {Qt::Key_5, Qt::KeypadModifier, QStringLiteral("5"), true},
+      {Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"), false},
+      {Qt::Key_B, Qt::ControlModifier, QStringLiteral("\x02"), false},
+      {Qt::Key_X, Qt::ControlModifier, QStringLiteral("x"), false},
+      {Qt::Key_F, Qt::AltModifier, QStringLiteral("f"), false},
+      {Qt::Key_S, Qt::MetaModifier, QStringLiteral("s"), false},
+      {Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), false},
+      {Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), false},
+  };
+  for (const Case& c : cases) {
+    const qsizetype before = dialog.size();
+    QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, c.text);
+    QCoreApplication::sendEvent(grid, &press);
+    EXPECT_EQ(dialog.size() - before, c.opens ? 1 : 0) << c.key << " " << int(c.modifiers);
+    if (auto* d = form.findChild<TInsertTextIntoINistForm*>()) d->reject();
+  }
+  EXPECT_EQ(form.GridModel(10)->CellText(1, 3), cell);  // no key went into the grid
+}
+
+// The field dialog's list of Type-2 fields follows the naming profile: after
+// the combo changes it, the list names each row as the grid does.
+TEST_F(MainFormTest, Type2FieldListFollowsTheNamingProfile) {
+  TMainNISTForm form;
+  form.FileOpen1Accept(WriteSample("profile.an2"));
+  form.ActivatePage(2);
+  auto* fields = form.findChild<QComboBox*>(QStringLiteral("TextFieldComboBox"));
+  ASSERT_NE(fields, nullptr);
+  const auto expected = [&](int row) {
+    return QString::number(row) + QStringLiteral(", Code = ") + form.GridModel(2)->CellText(nist::kCodeColumn, row) +
+           QStringLiteral(", Description = ") + form.GridModel(2)->CellText(nist::kDescriptionColumn, row);
+  };
+  for (int profile : {1, 0, 1}) {
+    form.ComboBox(2)->setCurrentIndex(profile);
+    form.StringGridClick(2, 18);
+    ASSERT_EQ(fields->count(), form.GridModel(2)->Table().RowCount() - 1) << profile;
+    for (int row : {2, 18, 600}) EXPECT_EQ(fields->itemText(row - 1), expected(row)) << profile << " " << row;
+    EXPECT_EQ(fields->currentIndex(), 17);
+    if (auto* d = form.findChild<TInsertTextIntoINistForm*>()) d->reject();
+  }
+  EXPECT_NE(form.GridModel(2)->CellText(nist::kCodeColumn, 18), QStringLiteral("18"));  // the names are back
 }
 
 }  // namespace

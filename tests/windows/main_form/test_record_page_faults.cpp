@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QFontMetrics>
+#include <QSet>
 #include <filesystem>
 
 #include "display/hands_view.h"
@@ -29,6 +31,7 @@
 #include "support/window_test_support.h"
 #include "windows/main_form/pellomar_main_form.h"
 #include "windows/common/field_table_model.h"
+#include "windows/main_form/main_form_texts.h"
 
 namespace {
 
@@ -121,7 +124,14 @@ TEST_F(RecordPageFaults, SeparatorsShowAsMarksAndCopyAsStored) {
   form.ActivatePage(10);
   const windows::FieldTableModel* model = form.GridModel(10);
   const QModelIndex cell = model->index(windows::FieldTableModel::RowOfFieldNumber(3), 1);
-  EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QString::fromUtf8("A\u241FB\u241EC"));
+  EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QString::fromUtf8("A\u25B8B\u25C6C"));
+  // The grid's font draws every mark (no empty box), and they differ.
+  const QFontMetrics metrics(form.Grid(10)->font());
+  for (const char16_t mark : windows::kSeparatorMarks) {
+    EXPECT_TRUE(metrics.inFont(QChar(mark))) << std::hex << int(mark) << " " << form.Grid(10)->font().family().toStdString();
+    EXPECT_FALSE(QChar(mark).isLetterOrNumber());
+  }
+  EXPECT_EQ(QSet<char16_t>(std::begin(windows::kSeparatorMarks), std::end(windows::kSeparatorMarks)).size(), 4);
   EXPECT_EQ(cell.data(Qt::EditRole).toString(), QString::fromStdString(value));
   EXPECT_EQ(model->CellText(1, 3), QString::fromStdString(value));
   EXPECT_EQ(S().List(10)[0]->field_table.Value(3), value);

@@ -3,7 +3,9 @@
 // key filter and the Type-9 link caption.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -152,6 +154,16 @@ TEST_F(InsertRecordFormTest, SizeEditsTakeFourDigitsAndPaste) {
   width->clear();
   QTest::keyClick(width, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(width->text(), QStringLiteral("123"));
+  // A pasted text is judged as typed digits: letters or a fifth digit leave the edit as it was.
+  for (const char* pasted : {"12a", "12345", "-1", " 12"}) {
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(pasted));
+    QTest::keyClick(width, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(width->text(), QStringLiteral("123")) << pasted;
+  }
+  width->clear();
+  QGuiApplication::clipboard()->setText(QStringLiteral("4096"));
+  QTest::keyClick(width, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(width->text(), QStringLiteral("4096"));
 }
 
 TEST_F(InsertRecordFormTest, MinutiaeLinkOrReplaceByTheChosenIdc) {

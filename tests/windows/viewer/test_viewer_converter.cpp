@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <algorithm>
 #include <map>
 #include <filesystem>
@@ -122,6 +124,23 @@ TEST_F(ConverterTest, FailuresAreShownTogetherAtTheEndEachByName) {
   EXPECT_EQ(ui_->messages[1].text, QStringLiteral("after"));
 }
 
+// More failures than the box's text holds: its details hold every message.
+TEST_F(ConverterTest, EveryFailureIsInTheBoxDetails) {
+  const fs::path in = fs::path(dir_.path()) / "in", out = fs::path(dir_.path()) / "out";
+  constexpr int kBad = 22;
+  for (int i = 0; i < kBad; ++i) fixture::WriteFile((in / ("bad" + std::to_string(i) + ".png")).string(), "not a png");
+  fs::create_directories(out);
+  Tick(5);  // PNG
+  Prepare(in, out, 1);  // BMP
+  Button("StartBatchConversionButton")->click();
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_TRUE(ui_->messages[0].text.endsWith(QStringLiteral("... and 2 more messages (all of them in the details).")))
+      << ui_->messages[0].text.toStdString();
+  for (int i = 0; i < kBad; ++i)
+    EXPECT_TRUE(ui_->messages[0].details.contains(QString::fromStdString((in / ("bad" + std::to_string(i) + ".png")).string())))
+        << i;
+}
+
 // The WSQ settings dialog is shown once at Start; every WSQ written carries
 // its values, also after an opened WSQ file has put its own into the library.
 TEST_F(ConverterTest, WsqOutputUsesTheDialogOnceForEveryFile) {
@@ -192,7 +211,8 @@ TEST_P(ConverterStopTest, StopEndsTheRunAfterTheCurrentFilesAndStartStaysLocked)
   EXPECT_GE(written, 1);
   EXPECT_LE(written, 2 * int(std::max(GetParam(), 1u)));  // at most the files handed out ahead
   for (int i = written; i < kFiles; ++i) EXPECT_FALSE(fs::exists(out / (name(i) + ".bmp"))) << i;
-  EXPECT_EQ(Status(), QStringLiteral("Conversion completed.\nNumber of converted files: %1").arg(written));
+  // The status line says the run was stopped, and how far it came.
+  EXPECT_EQ(Status(), QStringLiteral("Conversion stopped.\nNumber of converted files: %1").arg(written));
   EXPECT_TRUE(Button("StartBatchConversionButton")->isEnabled());
 
   // Stop while nothing runs changes only control states; Start clears it.
@@ -206,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Workers, ConverterStopTest, ::testing::Values(1u, 2u, 8
 
 // A run on several workers leaves what a run on one leaves: the same output
 // bytes, the same messages in the same order, and the same window state (the
-// last opened image, its status line, the WSQ settings an opened file left).
+// image and status line as before the run, the WSQ settings an opened file left).
 TEST_F(ConverterTest, ManyWorkersGiveWhatOneGives) {
   const fs::path in = fs::path(dir_.path()) / "in";
   for (int i = 0; i < 6; ++i) WritePng(in / ("p" + std::to_string(i) + ".png"), 24 + i, 16, i);
@@ -256,11 +276,10 @@ TEST_F(ConverterTest, ManyWorkersGiveWhatOneGives) {
   ASSERT_FALSE(one.messages.empty());
   EXPECT_TRUE(one.messages.back().startsWith(QStringLiteral("Files that failed: 3 of 11"))) << one.messages.back().toStdString();
   EXPECT_EQ(one.ppi, 333);  // the opened WSQ file's, as a single open leaves it
-  // The last file opened is the signature; the status line names the last
-  // file of the platform's formats.
-  EXPECT_TRUE(one.current.endsWith(QStringLiteral("sig.bin"))) << one.current.toStdString();
-  EXPECT_EQ(one.image.size(), QSize(8, 4));
-  EXPECT_EQ(one.window_status, QStringLiteral("Image info: width = 29, height = 16, depth = 8 bits"));
+  // No converted file became the viewer's.
+  EXPECT_TRUE(one.current.isEmpty()) << one.current.toStdString();
+  EXPECT_TRUE(one.image.isNull());
+  EXPECT_TRUE(one.window_status.isEmpty()) << one.window_status.toStdString();
   for (unsigned threads : {2u, 8u}) {
     codec::set_wsq_ppi(500);
     const Run many = run(threads, threads == 2 ? "two" : "eight");
@@ -273,6 +292,37 @@ TEST_F(ConverterTest, ManyWorkersGiveWhatOneGives) {
     EXPECT_EQ(many.image, one.image) << threads;
     EXPECT_EQ(many.ppi, one.ppi) << threads;
     EXPECT_EQ(many.comment, one.comment) << threads;
+  }
+}
+
+// A run leaves the viewer with the image it showed: the picture drawn, the
+// status line, Copy and Save all still give that image, not a converted one.
+TEST_F(ConverterTest, ARunLeavesTheShownImageWithItsStatusCopyAndSave) {
+  const fs::path in = fs::path(dir_.path()) / "in";
+  for (int i = 0; i < 3; ++i) WritePng(in / ("p" + std::to_string(i) + ".png"), 40, 10 + i, i);
+  const QImage print = vtest::ColourImage(30, 20);
+  for (unsigned threads : {1u, 8u}) {
+    V().ShowHandedOverImage(print, QStringLiteral("Type-14 print"));
+    const QString status = V().StatusText();
+    const QString current = V().CurrentFileName();
+    const QImage drawn = V().OutputImage()->Picture();
+    Tick(5);  // PNG
+    Prepare(in, fs::path(dir_.path()) / ("out" + std::to_string(threads)), 1);  // BMP
+    V().SetConverterThreads(threads);
+    Button("StartBatchConversionButton")->click();
+    ASSERT_EQ(Status(), QStringLiteral("Conversion completed.\nNumber of converted files: 3")) << threads;
+
+    EXPECT_EQ(V().OutputImage()->Picture(), drawn) << threads;
+    EXPECT_TRUE(vtest::SamePixels(V().SourceBitmap(), print)) << threads;
+    EXPECT_EQ(V().StatusText(), status) << threads;
+    EXPECT_EQ(V().CurrentFileName(), current) << threads;
+    QGuiApplication::clipboard()->clear();
+    V().CopyButtonClick();
+    EXPECT_TRUE(vtest::SamePixels(QGuiApplication::clipboard()->image(), print)) << threads;
+    const QString saved = QString::fromStdString(dir_.File("saved" + std::to_string(threads) + ".png"));
+    ui_->files.push_back({saved, 4});  // PNG
+    V().SaveButtonClick();
+    EXPECT_TRUE(vtest::SamePixels(QImage(saved), print)) << threads;
   }
 }
 

@@ -101,6 +101,14 @@ TEST_F(HelpMenuTest, UpdateCheckAgainstLoopback) {
   EXPECT_TRUE(url_ui_->urls[0].endsWith(QStringLiteral("/index.php?page=download_lumatrel")));
 }
 
+TEST_F(HelpMenuTest, CancelledUpdateCheckShowsNothing) {
+  V().help_sources.version_fetcher = [](const std::string&) { return windows::VersionReply::Cancelled(); };
+  url_ui_->messages.clear();
+  Trigger("MenuCheckForWSQUpdates");
+  EXPECT_TRUE(url_ui_->messages.empty());
+  EXPECT_TRUE(url_ui_->urls.empty());
+}
+
 TEST_F(HelpMenuTest, AboutPageAndKeyHelp) {
   fixture::WriteFile(dir_.File("meminfo"), "MemFree:         2097152 kB\n");
   V().help_sources.system.meminfo_path = dir_.File("meminfo");

@@ -2,6 +2,8 @@
 // it refuses, its key filters, and a WSQ save with the settings it set.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -159,6 +161,21 @@ TEST_F(WsqPropertiesTest, KeyFilters) {
   form_.PpiEdit()->clear();
   QTest::keyClicks(form_.PpiEdit(), "123456.");
   EXPECT_EQ(form_.PpiEdit()->text(), QStringLiteral("12345"));
+
+  // Pasted texts are judged as typed ones.
+  struct Paste {
+    QLineEdit* edit;
+    const char* pasted;
+    const char* shown;
+  };
+  for (const Paste& p : {Paste{edit, "2.25", "2.25"}, Paste{edit, "2,5x", "2.25"}, Paste{edit, "1.2.3", "2.25"},
+                         Paste{form_.PpiEdit(), "600", "600"}, Paste{form_.PpiEdit(), "6e2", "600"},
+                         Paste{form_.PpiEdit(), "123456", "600"}}) {
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(p.pasted));
+    p.edit->selectAll();
+    QTest::keyClick(p.edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(p.edit->text(), QString::fromLatin1(p.shown)) << p.pasted;
+  }
 }
 
 // The stream's COM segments, read straight from the bytes.
