@@ -16,14 +16,28 @@ std::span<const SubfieldTypeTable> SubfieldTypeTables() {
   return tables;
 }
 
-std::span<const SubfieldEntry> SubfieldEntries(int record_type, int field) {
+namespace {
+
+const SubfieldField* ListedField(int record_type, int field) {
   for (const SubfieldTypeTable& table : SubfieldTypeTables()) {
     if (table.record_type != record_type) continue;
     for (const SubfieldField& listed : table.fields)
-      if (listed.field == field) return listed.entries;
+      if (listed.field == field) return &listed;
     break;
   }
-  return {};
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const SubfieldEntry> SubfieldEntries(int record_type, int field) {
+  const SubfieldField* listed = ListedField(record_type, field);
+  return listed ? listed->entries : std::span<const SubfieldEntry>();
+}
+
+bool SubfieldRepeated(int record_type, int field) {
+  const SubfieldField* listed = ListedField(record_type, field);
+  return listed && listed->repeated;
 }
 
 std::vector<std::string> SplitRepeatedSubfields(std::string_view value) {

@@ -23,6 +23,8 @@ struct SubfieldEntry {
 struct SubfieldField {
   int field;                               // field number within its record type
   std::span<const SubfieldEntry> entries;  // 1 .. 18 rows, in grid order
+  bool repeated = false;                   // its traditional form holds one subfield per item
+                                           // (minutiae, cores, ...): the texts hold every item, RS between
 };
 
 // The listed fields of one record type, in increasing field number.
@@ -34,6 +36,9 @@ struct SubfieldTypeTable {
 // The subfields of (record type, field) in grid order; empty when the field
 // is not listed (Types 3 to 8 list none).
 std::span<const SubfieldEntry> SubfieldEntries(int record_type, int field);
+
+// True when the listed field holds repeated items (SubfieldField::repeated).
+bool SubfieldRepeated(int record_type, int field);
 
 // Every record type with listed fields, in record type order.
 std::span<const SubfieldTypeTable> SubfieldTypeTables();

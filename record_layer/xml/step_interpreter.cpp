@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "record_layer/numbers.h"
+#include "record_layer/record.h"
 #include "record_layer/xml/base64.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/substitution_groups.h"
@@ -149,6 +150,7 @@ class StepRunner {
         ReadText(base, step.row, step.text, step.path);
         return;
       case XmlOp::kPart:
+        if (ReadItems(base, step)) return;
         if (c_.Lookup(base, step.path, value) && !step.text.empty()) Text(step.text) = value;
         return;
       case XmlOp::kFields:
@@ -236,6 +238,65 @@ class StepRunner {
     }
   }
 
+  // A Part() of a field read item by item: its element in every item, the
+  // values joined with RS, an item without it giving an empty piece. Nothing
+  // is written when no item holds it (the text keeps its value, as for any
+  // absent element). False for steps read the usual way.
+  bool ReadItems(pugi::xml_node base, const XmlStep& step) {
+    const std::string_view item = XmlRepeatedItemOf(c_.spec, step.row);
+    std::string_view to_parent, inside;
+    if (item.empty() || step.text.empty() || !SplitAtItem(step.path, item, to_parent, inside)) return false;
+    const pugi::xml_node parent = to_parent.empty() ? base : FindFirstOf(base, to_parent);
+    if (!parent) return true;
+    std::string joined;
+    bool any = false;
+    bool first = true;
+    const dom::NameOrSubstitutes named(item);
+    for (pugi::xml_node node = named.FirstIn(parent); node; node = named.NextAfter(node)) {
+      if (!first) joined += static_cast<char>(RS);
+      first = false;
+      const pugi::xml_node element = inside.empty() ? node : dom::FindPathOrSubstitute(node, inside);
+      if (!element) continue;
+      any = true;
+      dom::AppendTextContent(element, joined);
+    }
+    if (any) Text(step.text) = std::move(joined);
+    return true;
+  }
+
+  // The row of a field read item by item: the fixed join of each item's
+  // pieces (a text of fewer pieces gives empty ones), the items joined with
+  // RS. A single item is the plain fixed join.
+  std::string JoinItems(std::span<const XmlStep* const> steps) {
+    std::vector<std::vector<std::string_view>> pieces;
+    size_t items = 1;
+    for (const XmlStep* step : steps) {
+      std::vector<std::string_view>& cut = pieces.emplace_back();
+      ForEachItemPiece(Text(step->text), [&](std::string_view piece) { cut.push_back(piece); });
+      items = std::max(items, cut.size());
+    }
+    std::string joined;
+    for (size_t k = 0; k < items; ++k) {
+      if (k > 0) joined += static_cast<char>(RS);
+      for (size_t p = 0; p < pieces.size(); ++p) {
+        if (p > 0) joined += c_.separator;
+        if (k < pieces[p].size()) joined += pieces[p][k];
+      }
+    }
+    return joined;
+  }
+
+  // Calls fn for each RS piece of a text (an empty text is one empty piece).
+  template <typename Fn>
+  static void ForEachItemPiece(std::string_view text, Fn&& fn) {
+    for (;;) {
+      const size_t cut = text.find(static_cast<char>(RS));
+      fn(text.substr(0, cut));
+      if (cut == std::string_view::npos) return;
+      text.remove_prefix(cut + 1);
+    }
+  }
+
   // Rows made of Part() steps: the fixed join of their texts, in ascending
   // row order, every read.
   void WriteParts() {
@@ -247,6 +308,12 @@ class StepRunner {
     std::stable_sort(parts.begin(), parts.end(), [](const XmlStep* a, const XmlStep* b) { return a->row < b->row; });
     for (size_t i = 0; i < parts.size();) {
       const int row = parts[i]->row;
+      if (!XmlRepeatedItemOf(c_.spec, row).empty()) {
+        const size_t begin = i;
+        while (i < parts.size() && parts[i]->row == row) ++i;
+        WriteRow(row, JoinItems(std::span(parts).subspan(begin, i - begin)));
+        continue;
+      }
       std::string joined;
       bool first = true;
       for (; i < parts.size() && parts[i]->row == row; ++i) {
@@ -491,6 +558,29 @@ std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_vie
 
 std::string XmlElementPathChoices(const XmlRecordSpec& spec, int field, std::string_view text) {
   return ElementPathOf(spec, field, text, Choices::kSingleNames);
+}
+
+std::string_view XmlRepeatedItemOf(const XmlRecordSpec& spec, int row) {
+  for (const XmlRepeatedItem& repeated : spec.repeated_items)
+    if (repeated.row == row) return repeated.item;
+  return {};
+}
+
+bool SplitAtItem(std::string_view path, std::string_view item, std::string_view& to_parent,
+                 std::string_view& inside) {
+  if (item.empty() || path.find('|') != std::string_view::npos) return false;
+  for (size_t start = 0; start <= path.size();) {
+    const size_t slash = path.find('/', start);
+    const size_t end = slash == std::string_view::npos ? path.size() : slash;
+    if (path.substr(start, end - start) == item) {
+      to_parent = start == 0 ? std::string_view() : path.substr(0, start - 1);
+      inside = end == path.size() ? std::string_view() : path.substr(end + 1);
+      return true;
+    }
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return false;
 }
 
 int XmlInteger(std::string_view text) { return static_cast<int>(IntegerOr(text, 0)); }
