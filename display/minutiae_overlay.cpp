@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "display/qt_image.h"
+#include "record_layer/catalogues/subfield_tables.h"
 #include "record_layer/numbers.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/store_edits.h"
@@ -36,17 +37,6 @@ int Type4Density(const nist::NistRecord& r) {
 
 constexpr int kImageTypes[] = {4, 13, 14, 15, 19};
 
-// The RS pieces of a text (one piece without RS).
-std::vector<std::string_view> ItemPieces(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  for (;;) {
-    const size_t cut = text.find(static_cast<char>(nist::RS));
-    pieces.push_back(text.substr(0, cut));
-    if (cut == std::string_view::npos) return pieces;
-    text.remove_prefix(cut + 1);
-  }
-}
-
 // The cores (field 8) or deltas (field 9) of a record: the traditional
 // field's items, or in XML every item of the X and Y texts.
 std::vector<std::pair<std::string, std::string>> CoreOrDeltaItems(const nist::NistRecord& record, int field) {
@@ -56,8 +46,8 @@ std::vector<std::pair<std::string, std::string>> CoreOrDeltaItems(const nist::Ni
   const int y_slot = nist::XmlTextSlot(9, field == 8 ? "CRP_MYC" : "DLT_MYC");
   std::vector<std::pair<std::string, std::string>> items;
   if (x_slot < 0 || y_slot < 0) return items;
-  const std::vector<std::string_view> xs = ItemPieces(record.Slot(x_slot));
-  const std::vector<std::string_view> ys = ItemPieces(record.Slot(y_slot));
+  const std::vector<std::string_view> xs = nist::ItemsOfValue(record.Slot(x_slot));
+  const std::vector<std::string_view> ys = nist::ItemsOfValue(record.Slot(y_slot));
   for (size_t k = 0; k < std::max(xs.size(), ys.size()); ++k) {
     const std::string_view x = k < xs.size() ? xs[k] : std::string_view();
     const std::string_view y = k < ys.size() ? ys[k] : std::string_view();

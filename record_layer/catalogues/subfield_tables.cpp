@@ -53,6 +53,16 @@ std::vector<std::string> SplitRepeatedSubfields(std::string_view value) {
   return pieces;
 }
 
+std::vector<std::string_view> ItemsOfValue(std::string_view value) {
+  std::vector<std::string_view> items;
+  for (;;) {
+    const size_t cut = value.find(static_cast<char>(RS));
+    items.push_back(value.substr(0, cut));
+    if (cut == std::string_view::npos) return items;
+    value.remove_prefix(cut + 1);
+  }
+}
+
 std::string JoinRepeatedSubfields(std::span<const std::string> pieces, std::string_view whole_value) {
   if (pieces.empty()) return std::string(whole_value);
   std::string value = pieces.front();

@@ -48,6 +48,10 @@ std::span<const SubfieldTypeTable> SubfieldTypeTables();
 // which stays whole.
 std::vector<std::string> SplitRepeatedSubfields(std::string_view value);
 
+// The items of a value of repeated items, cut at every RS; a value without
+// RS (an empty one too) is one item. Views into `value`.
+std::vector<std::string_view> ItemsOfValue(std::string_view value);
+
 // The inverse: one piece is the value itself, several are joined with RS
 // between them, and without pieces the value is whole_value (the edit's text).
 // JoinRepeatedSubfields(SplitRepeatedSubfields(v), pieces empty ? v : "") == v.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "record_layer/catalogues/fixed_layout_catalogues.h"
+#include "record_layer/catalogues/subfield_tables.h"
 #include "record_layer/record.h"
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/xml_reader.h"
@@ -336,16 +337,7 @@ const FieldCatalogue* Type9Table() { return Type9Catalogue(); }
 // column its neighbour and count. No table without minutiae.
 void FillMinutiaeTable(NistRecord& record) {
   constexpr std::string_view kColumns[] = {"MRC_001", "MRC_002X", "MRC_002Y", "MRC_002T", "MRC_003", "MRC_004"};
-  auto pieces_of = [&](std::string_view name) {
-    std::vector<std::string_view> pieces;
-    std::string_view text = record.Slot(SlotInNames<kType9Texts>(name));
-    for (;;) {
-      const size_t cut = text.find(static_cast<char>(RS));
-      pieces.push_back(text.substr(0, cut));
-      if (cut == std::string_view::npos) return pieces;
-      text.remove_prefix(cut + 1);
-    }
-  };
+  auto pieces_of = [&](std::string_view name) { return ItemsOfValue(record.Slot(SlotInNames<kType9Texts>(name))); };
   std::vector<std::vector<std::string_view>> columns;
   for (std::string_view name : kColumns) columns.push_back(pieces_of(name));
   const std::vector<std::string_view> neighbours = pieces_of("MRC_005");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "record_layer/catalogues/subfield_tables.h"
 #include "record_layer/numbers.h"
 #include "record_layer/record.h"
 #include "record_layer/xml/base64.h"
@@ -271,9 +272,7 @@ class StepRunner {
     std::vector<std::vector<std::string_view>> pieces;
     size_t items = 1;
     for (const XmlStep* step : steps) {
-      std::vector<std::string_view>& cut = pieces.emplace_back();
-      ForEachItemPiece(Text(step->text), [&](std::string_view piece) { cut.push_back(piece); });
-      items = std::max(items, cut.size());
+      items = std::max(items, pieces.emplace_back(ItemsOfValue(Text(step->text))).size());
     }
     std::string joined;
     for (size_t k = 0; k < items; ++k) {
@@ -284,17 +283,6 @@ class StepRunner {
       }
     }
     return joined;
-  }
-
-  // Calls fn for each RS piece of a text (an empty text is one empty piece).
-  template <typename Fn>
-  static void ForEachItemPiece(std::string_view text, Fn&& fn) {
-    for (;;) {
-      const size_t cut = text.find(static_cast<char>(RS));
-      fn(text.substr(0, cut));
-      if (cut == std::string_view::npos) return;
-      text.remove_prefix(cut + 1);
-    }
   }
 
   // Rows made of Part() steps: the fixed join of their texts, in ascending
@@ -486,6 +474,17 @@ std::string CheckXmlRecordSpec(const XmlRecordSpec& spec) {
     if (step.op == XmlOp::kCustom && !step.custom)
       problems += "Type-" + std::to_string(spec.record_type) + ": custom step without a function\n";
   });
+  for (const XmlRepeatedItem& repeated : spec.repeated_items) {
+    bool named = false;
+    ForEachStep(spec.steps, [&](const XmlStep& step) {
+      std::string_view to_parent, inside;
+      named = named || (step.op == XmlOp::kPart && step.row == repeated.row &&
+                        SplitAtItem(step.path, repeated.item, to_parent, inside));
+    });
+    if (!named)
+      problems += "Type-" + std::to_string(spec.record_type) + " row " + std::to_string(repeated.row) +
+                  ": no part is read item by item\n";
+  }
   return problems;
 }
 

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "record_layer/catalogues/subfield_tables.h"
 #include "record_layer/query_messages.h"
 #include "record_layer/record.h"
 #include "record_layer/record_types.h"
@@ -497,17 +498,6 @@ std::string_view ItemOfRow(const XmlSetterTable& table, const XmlSetterRow& row)
   return spec ? XmlRepeatedItemOf(*spec, row.field) : std::string_view();
 }
 
-// The RS pieces of a value, one piece for a value without RS.
-std::vector<std::string_view> ItemPieces(std::string_view value) {
-  std::vector<std::string_view> pieces;
-  for (;;) {
-    const size_t cut = value.find(static_cast<char>(RS));
-    pieces.push_back(value.substr(0, cut));
-    if (cut == std::string_view::npos) return pieces;
-    value.remove_prefix(cut + 1);
-  }
-}
-
 // A value of several items (RS between them, as the reader shows them):
 // piece k goes to the element at `inside` of the k-th item, a piece equal to
 // what the item holds, or empty where it holds nothing, leaves it alone. An
@@ -515,12 +505,13 @@ std::vector<std::string_view> ItemPieces(std::string_view value) {
 // stay as they are. A value of one item is written as any text.
 bool WriteItems(pugi::xml_node record, std::string_view path, std::string_view item, std::string_view value,
                 EditJournal& journal) {
-  std::string_view to_parent, inside;
-  if (value.find(static_cast<char>(RS)) == std::string_view::npos || !SplitAtItem(path, item, to_parent, inside)) {
+  if (value.find(static_cast<char>(RS)) == std::string_view::npos) {
     WriteAtPath(record, value, path, journal);
     return true;
   }
-  const std::vector<std::string_view> pieces = ItemPieces(value);
+  std::string_view to_parent, inside;
+  if (!SplitAtItem(path, item, to_parent, inside)) throw EditFailed("the field's items have no element of their own");
+  const std::vector<std::string_view> pieces = ItemsOfValue(value);
   size_t needed = pieces.size();
   while (needed > 0 && pieces[needed - 1].empty()) --needed;  // trailing empty pieces make no items
   pugi::xml_node parent = to_parent.empty() ? record : FindChoicePath(record, to_parent);
@@ -770,7 +761,7 @@ bool ValueFitsXml(const XmlSetterTable& table, int field, std::string_view mnemo
   if (dom::IsXmlText(value)) return true;
   const XmlSetterRow* row = MatchSetterRow(table, field, mnemonic);
   if (!row || ItemOfRow(table, *row).empty()) return false;
-  return std::ranges::all_of(ItemPieces(value), [](std::string_view piece) { return dom::IsXmlText(piece); });
+  return std::ranges::all_of(ItemsOfValue(value), [](std::string_view piece) { return dom::IsXmlText(piece); });
 }
 
 // Every setter's head: a value XML can carry, then the change, undone when
