@@ -369,7 +369,7 @@ size_t WalkMinutiae(pugi::xml_node standard) {
   std::string all;
   for (pugi::xml_node detail = standard.child("itl:MinutiaDetail"); detail;
        detail = detail.next_sibling("itl:MinutiaDetail"))
-    for (pugi::xml_node node : detail.select_nodes(".//text()")) all += node.node().value();
+    for (const pugi::xpath_node& node : detail.select_nodes(".//text()")) all += node.node().value();
   return all.size();
 }
 
