@@ -337,20 +337,19 @@ const FieldCatalogue* Type9Table() { return Type9Catalogue(); }
 // column its neighbour and count. No table without minutiae.
 void FillMinutiaeTable(NistRecord& record) {
   constexpr std::string_view kColumns[] = {"MRC_001", "MRC_002X", "MRC_002Y", "MRC_002T", "MRC_003", "MRC_004"};
+  constexpr std::string_view kRidgeCount[] = {"MRC_005", "MRC_006"};
+  auto empty = [&](std::string_view name) { return record.Slot(SlotInNames<kType9Texts>(name)).empty(); };
+  if (std::ranges::all_of(kColumns, empty) && std::ranges::all_of(kRidgeCount, empty)) {
+    record.minutiae_table.reset();
+    return;
+  }
   auto pieces_of = [&](std::string_view name) { return ItemsOfValue(record.Slot(SlotInNames<kType9Texts>(name))); };
   std::vector<std::vector<std::string_view>> columns;
   for (std::string_view name : kColumns) columns.push_back(pieces_of(name));
   const std::vector<std::string_view> neighbours = pieces_of("MRC_005");
   const std::vector<std::string_view> counts = pieces_of("MRC_006");
   size_t rows = std::max(neighbours.size(), counts.size());
-  bool any = false;
   for (const auto& column : columns) rows = std::max(rows, column.size());
-  for (const auto& column : columns) any = any || column.size() > 1 || !column.front().empty();
-  any = any || neighbours.size() > 1 || !neighbours.front().empty() || counts.size() > 1 || !counts.front().empty();
-  if (!any) {
-    record.minutiae_table.reset();
-    return;
-  }
   auto piece = [](const std::vector<std::string_view>& pieces, size_t k) {
     return std::string(k < pieces.size() ? pieces[k] : std::string_view());
   };

@@ -269,6 +269,8 @@ class StepRunner {
   // pieces (a text of fewer pieces gives empty ones), the items joined with
   // RS. A single item is the plain fixed join.
   std::string JoinItems(std::span<const XmlStep* const> steps) {
+    // Only a text of several items holds RS.
+    if (std::string joined = JoinParts(steps); joined.find(static_cast<char>(RS)) == std::string::npos) return joined;
     std::vector<std::vector<std::string_view>> pieces;
     size_t items = 1;
     for (const XmlStep* step : steps) {
@@ -285,6 +287,16 @@ class StepRunner {
     return joined;
   }
 
+  // The fixed join of the texts of a row's Part() steps.
+  std::string JoinParts(std::span<const XmlStep* const> steps) {
+    std::string joined;
+    for (size_t p = 0; p < steps.size(); ++p) {
+      if (p > 0) joined += c_.separator;
+      joined += Text(steps[p]->text);
+    }
+    return joined;
+  }
+
   // Rows made of Part() steps: the fixed join of their texts, in ascending
   // row order, every read.
   void WriteParts() {
@@ -296,20 +308,10 @@ class StepRunner {
     std::stable_sort(parts.begin(), parts.end(), [](const XmlStep* a, const XmlStep* b) { return a->row < b->row; });
     for (size_t i = 0; i < parts.size();) {
       const int row = parts[i]->row;
-      if (!XmlRepeatedItemOf(c_.spec, row).empty()) {
-        const size_t begin = i;
-        while (i < parts.size() && parts[i]->row == row) ++i;
-        WriteRow(row, JoinItems(std::span(parts).subspan(begin, i - begin)));
-        continue;
-      }
-      std::string joined;
-      bool first = true;
-      for (; i < parts.size() && parts[i]->row == row; ++i) {
-        if (!first) joined += c_.separator;
-        first = false;
-        joined += Text(parts[i]->text);
-      }
-      WriteRow(row, std::move(joined));
+      const size_t begin = i;
+      while (i < parts.size() && parts[i]->row == row) ++i;
+      const std::span<const XmlStep* const> row_parts = std::span(parts).subspan(begin, i - begin);
+      WriteRow(row, XmlRepeatedItemOf(c_.spec, row).empty() ? JoinParts(row_parts) : JoinItems(row_parts));
     }
   }
 
@@ -560,6 +562,7 @@ std::string XmlElementPathChoices(const XmlRecordSpec& spec, int field, std::str
 }
 
 std::string_view XmlRepeatedItemOf(const XmlRecordSpec& spec, int row) {
+  if (spec.repeated_items.empty() || row < spec.repeated_items.front().row) return {};
   for (const XmlRepeatedItem& repeated : spec.repeated_items)
     if (repeated.row == row) return repeated.item;
   return {};
