@@ -2,8 +2,10 @@
 // image records of 256 KB Base64 each (time and peak memory), the refill
 // re-read after a field edit, which must decode no image, the document parse
 // beside a plain copy of its bytes and beside pugixml's own copying load, the
-// peak memory of opening an XML file, and the first read of a fresh process
-// (XML and traditional) beside a warm read of the same file.
+// peak memory of opening an XML file, the first read of a fresh process
+// (XML and traditional) beside a warm read of the same file, and the re-read
+// of a minutiae record whose every minutia is read, beside a bare walk over
+// the same elements.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -333,6 +335,73 @@ void BM_FirstReadFreshProcess(benchmark::State& state) {
   state.counters["first_vs_warm"] = warm > 0 ? first / warm : 0;
 }
 BENCHMARK(BM_FirstReadFreshProcess)->DenseRange(0, 3)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// One Type-9 record of n standard minutiae (id, X, Y, theta, quality, type,
+// one ridge count each), re-read as after an edit: every minutia is read, so
+// the time follows n. Beside it, in turn in each iteration, the least work
+// that gives the same values: a walk collecting the text of every element of
+// every minutia ("over_walk" the ratio, "ns_per_minutia" the read's cost).
+std::string MinutiaeTransaction(int n) {
+  std::string text = "<itl:NISTBiometricInformationExchangePackage><itl:PackageMinutiaeRecord>"
+                     "<biom:RecordCategoryCode>9</biom:RecordCategoryCode><biom:ImageReferenceIdentification>"
+                     "<nc:IdentificationID>1</nc:IdentificationID></biom:ImageReferenceIdentification>"
+                     "<biom:MinutiaeFormatNISTStandardIndicator>true</biom:MinutiaeFormatNISTStandardIndicator>"
+                     "<itl:Minutiae><itl:MinutiaeNISTStandard>";
+  for (int m = 0; m < n; ++m) {
+    const std::string id = std::to_string(m + 1);
+    text += "<itl:MinutiaDetail><biom:PositionHorizontalCoordinateValue>" + std::to_string(m * 37 % 5000) +
+            "</biom:PositionHorizontalCoordinateValue><biom:PositionVerticalCoordinateValue>" +
+            std::to_string(m * 91 % 5000) +
+            "</biom:PositionVerticalCoordinateValue><biom:MinutiaIdentification><nc:IdentificationID>" + id +
+            "</nc:IdentificationID></biom:MinutiaIdentification><biom:PositionThetaAngleMeasure>" +
+            std::to_string(m % 360) + "</biom:PositionThetaAngleMeasure><biom:MinutiaQualityValue>63"
+            "</biom:MinutiaQualityValue><biom:MinutiaCategoryCode>A</biom:MinutiaCategoryCode>"
+            "<biom:MinutiaRidgeCount><biom:RidgeCountReferenceIdentification><nc:IdentificationID>" + id +
+            "</nc:IdentificationID></biom:RidgeCountReferenceIdentification><biom:RidgeCountValue>4"
+            "</biom:RidgeCountValue></biom:MinutiaRidgeCount></itl:MinutiaDetail>";
+  }
+  text += "<biom:MinutiaeQuantity>" + std::to_string(n) + "</biom:MinutiaeQuantity></itl:MinutiaeNISTStandard>"
+          "</itl:Minutiae></itl:PackageMinutiaeRecord></itl:NISTBiometricInformationExchangePackage>";
+  return text;
+}
+
+size_t WalkMinutiae(pugi::xml_node standard) {
+  std::string all;
+  for (pugi::xml_node detail = standard.child("itl:MinutiaDetail"); detail;
+       detail = detail.next_sibling("itl:MinutiaDetail"))
+    for (const pugi::xpath_node& node : detail.select_nodes(".//text()")) all += node.node().value();
+  return all.size();
+}
+
+void BM_XmlMinutiaeRead(benchmark::State& state) {
+  nist::TransactionStore store;
+  nist::StoreScope scope(store);
+  nist::InitLibraryState();
+  const int n = static_cast<int>(state.range(0));
+  LoadIntoStore(MinutiaeTransaction(n));
+  nist::SetAllRecordTypeFlags(1);
+  nist::ParseXmlTransaction();
+  const pugi::xml_node standard = store.xml_document->document_element()
+                                      .child("itl:PackageMinutiaeRecord")
+                                      .child("itl:Minutiae")
+                                      .child("itl:MinutiaeNISTStandard");
+  double read = 0, walk = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    nist::ParseXmlTransaction();
+    const double once = Seconds(start);
+    read += once;
+    start = Clock::now();
+    benchmark::DoNotOptimize(WalkMinutiae(standard));
+    walk += Seconds(start);
+    state.SetIterationTime(once);
+  }
+  const auto& table = store.List(9).front()->minutiae_table;
+  state.counters["rows"] = table ? table->RowCount() - 1 : 0;
+  state.counters["over_walk"] = walk > 0 ? read / walk : 0;
+  state.counters["ns_per_minutia"] = read * 1e9 / static_cast<double>(state.iterations()) / n;
+}
+BENCHMARK(BM_XmlMinutiaeRead)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Peak memory of opening the 25 MB XML file, over the file's size.
 void BM_XmlOpenPeakMemory(benchmark::State& state) {

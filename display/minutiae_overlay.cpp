@@ -7,9 +7,11 @@
 #include <numbers>
 
 #include "display/qt_image.h"
+#include "record_layer/catalogues/subfield_tables.h"
 #include "record_layer/numbers.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/store_edits.h"
+#include "record_layer/xml/xml_reader.h"
 
 namespace display {
 
@@ -34,6 +36,33 @@ int Type4Density(const nist::NistRecord& r) {
 }
 
 constexpr int kImageTypes[] = {4, 13, 14, 15, 19};
+
+// The cores (field 8) or deltas (field 9) of a record: the traditional
+// field's items, or in XML every item of the X and Y texts.
+std::vector<std::pair<std::string, std::string>> CoreOrDeltaItems(const nist::NistRecord& record, int field) {
+  if (nist::Store().current_encoding != nist::Encoding::kXml)
+    return PositionItems(record.Slot(field == 8 ? nist::slot::t9::kCRP : nist::slot::t9::kDLT));
+  const int x_slot = nist::XmlTextSlot(9, field == 8 ? "CRP_MXC" : "DLT_MXC");
+  const int y_slot = nist::XmlTextSlot(9, field == 8 ? "CRP_MYC" : "DLT_MYC");
+  std::vector<std::pair<std::string, std::string>> items;
+  if (x_slot < 0 || y_slot < 0) return items;
+  const std::vector<std::string_view> xs = nist::ItemsOfValue(record.Slot(x_slot));
+  const std::vector<std::string_view> ys = nist::ItemsOfValue(record.Slot(y_slot));
+  for (size_t k = 0; k < std::max(xs.size(), ys.size()); ++k) {
+    const std::string_view x = k < xs.size() ? xs[k] : std::string_view();
+    const std::string_view y = k < ys.size() ? ys[k] : std::string_view();
+    if (!x.empty() || !y.empty()) items.emplace_back(std::string(x), std::string(y));
+  }
+  return items;
+}
+
+// Whether the record's minutiae are of the standard format: FMT "S" in the
+// traditional encoding; in XML the format indicator, a boolean.
+bool StandardFormat(const nist::NistRecord& record) {
+  const std::string_view format = record.Slot(nist::slot::t9::kFMT);
+  if (nist::Store().current_encoding == nist::Encoding::kXml) return format == "true" || format == "1";
+  return format == "S";
+}
 
 }  // namespace
 
@@ -88,7 +117,7 @@ QImage DrawMinutiae(const nist::NistRecord& record, const QImage& source, int un
   }
   // The brush stays as the minutiae left it: cores and deltas are filled
   // only when a minutia was drawn.
-  for (const auto& [x, y] : PositionItems(record.Slot(nist::slot::t9::kCRP))) {
+  for (const auto& [x, y] : CoreOrDeltaItems(record, 8)) {
     const OverlayPoint p = MapOverlayPoint(x, y, fx, fy, height);
     painter.setPen(red);
     painter.drawEllipse(box(p));
@@ -96,7 +125,7 @@ QImage DrawMinutiae(const nist::NistRecord& record, const QImage& source, int un
   }
   QPen green(QColor(0, 128, 0));
   green.setWidth(2);
-  for (const auto& [x, y] : PositionItems(record.Slot(nist::slot::t9::kDLT))) {
+  for (const auto& [x, y] : CoreOrDeltaItems(record, 9)) {
     const OverlayPoint p = MapOverlayPoint(x, y, fx, fy, height);
     painter.setPen(green);
     painter.drawEllipse(box(p));
@@ -128,8 +157,8 @@ void DecodeType9Images(const EventPump& pump) {
         t9.image_ppi = image_record->image_ppi;
         t9.image_bits = image_record->image_bits;
         t9.image_comment = image_record->image_comment;
-        // A record read from XML has no table: it shows the picture plainly.
-        if (t9.Slot(nist::slot::t9::kFMT) == "S" && t9.minutiae_table && !image_record->bitmap.empty()) {
+        // A record without minutiae has no table: it shows the picture plainly.
+        if (StandardFormat(t9) && t9.minutiae_table && !image_record->bitmap.empty()) {
           int unit = 1, hd = 0, vd = 0;
           if (type == 4) {
             hd = vd = Type4Density(*image_record);

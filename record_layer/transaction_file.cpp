@@ -74,6 +74,12 @@ int ReadXmlText(platform::ByteBuffer&& bytes) {
                 " elements. Unable to read it.");
     return 0;
   }
+  // Another schema's elements would all read as absent: refused before the
+  // transaction held so far is touched.
+  if (const std::string refusal = XmlForeignSchemaMessage(*document); !refusal.empty()) {
+    ReportError(refusal);
+    return 0;
+  }
   // A default traditional transaction stands beside the document when there
   // is none yet, whatever the mode before: made in the traditional mode, as
   // in XML mode a new transaction would be an XML one.

@@ -16,14 +16,28 @@ std::span<const SubfieldTypeTable> SubfieldTypeTables() {
   return tables;
 }
 
-std::span<const SubfieldEntry> SubfieldEntries(int record_type, int field) {
+namespace {
+
+const SubfieldField* ListedField(int record_type, int field) {
   for (const SubfieldTypeTable& table : SubfieldTypeTables()) {
     if (table.record_type != record_type) continue;
     for (const SubfieldField& listed : table.fields)
-      if (listed.field == field) return listed.entries;
+      if (listed.field == field) return &listed;
     break;
   }
-  return {};
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const SubfieldEntry> SubfieldEntries(int record_type, int field) {
+  const SubfieldField* listed = ListedField(record_type, field);
+  return listed ? listed->entries : std::span<const SubfieldEntry>();
+}
+
+bool SubfieldRepeated(int record_type, int field) {
+  const SubfieldField* listed = ListedField(record_type, field);
+  return listed && listed->repeated;
 }
 
 std::vector<std::string> SplitRepeatedSubfields(std::string_view value) {
@@ -37,6 +51,16 @@ std::vector<std::string> SplitRepeatedSubfields(std::string_view value) {
     start = end + 1;
   }
   return pieces;
+}
+
+std::vector<std::string_view> ItemsOfValue(std::string_view value) {
+  std::vector<std::string_view> items;
+  for (;;) {
+    const size_t cut = value.find(static_cast<char>(RS));
+    items.push_back(value.substr(0, cut));
+    if (cut == std::string_view::npos) return items;
+    value.remove_prefix(cut + 1);
+  }
 }
 
 std::string JoinRepeatedSubfields(std::span<const std::string> pieces, std::string_view whole_value) {

@@ -23,6 +23,8 @@ struct SubfieldEntry {
 struct SubfieldField {
   int field;                               // field number within its record type
   std::span<const SubfieldEntry> entries;  // 1 .. 18 rows, in grid order
+  bool repeated = false;                   // its traditional form holds one subfield per item
+                                           // (minutiae, cores, ...): the texts hold every item, RS between
 };
 
 // The listed fields of one record type, in increasing field number.
@@ -35,6 +37,9 @@ struct SubfieldTypeTable {
 // is not listed (Types 3 to 8 list none).
 std::span<const SubfieldEntry> SubfieldEntries(int record_type, int field);
 
+// True when the listed field holds repeated items (SubfieldField::repeated).
+bool SubfieldRepeated(int record_type, int field);
+
 // Every record type with listed fields, in record type order.
 std::span<const SubfieldTypeTable> SubfieldTypeTables();
 
@@ -42,6 +47,10 @@ std::span<const SubfieldTypeTable> SubfieldTypeTables();
 // one before the first and after the last RS too); none for a value without RS,
 // which stays whole.
 std::vector<std::string> SplitRepeatedSubfields(std::string_view value);
+
+// The items of a value of repeated items, cut at every RS; a value without
+// RS (an empty one too) is one item. Views into `value`.
+std::vector<std::string_view> ItemsOfValue(std::string_view value);
 
 // The inverse: one piece is the value itself, several are joined with RS
 // between them, and without pieces the value is whole_value (the edit's text).

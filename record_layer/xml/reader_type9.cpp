@@ -1,9 +1,16 @@
 // Type-9 of the XML encoding: the legacy minutiae fields, INCITS 378, the
 // other feature sets, the Extended Feature Set and fields 9.901 to 9.904.
-// Every row is the fixed join of its texts; only the first element of each
-// name is read, and no value is converted. A Type-9 record has no image of
+// Every row is the fixed join of its texts; a feature the record holds many
+// of is read item by item, else the first element of each name is read; no
+// value is converted. The minutiae also fill the record's minutiae table. A Type-9 record has no image of
 // its own: the decoders give it the picture of the image record of its IDC.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "record_layer/catalogues/fixed_layout_catalogues.h"
+#include "record_layer/catalogues/subfield_tables.h"
+#include "record_layer/record.h"
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/xml_reader.h"
 #include "record_layer/xml/reader_specs.h"
@@ -299,9 +306,65 @@ constexpr XmlStep kType9Steps[] = {
   Part(904, "MMS_MOD", "biom:BiometricCaptureDetail/biom:CaptureDeviceModelText"),
   Part(904, "MMS_SER", "biom:BiometricCaptureDetail/biom:CaptureDeviceSerialNumberText"),
 };
+
+// The features a record holds many of, each item one element (in the
+// traditional encoding one subfield each).
+constexpr XmlRepeatedItem kType9RepeatedItems[] = {
+  {8, "biom:MinutiaeFingerCorePosition"},
+  {9, "biom:MinutiaeFingerDeltaPosition"},
+  {12, "itl:MinutiaDetail"},
+  {137, "biom:INCITSMinutia"},
+  {138, "biom:MinutiaeRidgeCountItem"},
+  {139, "biom:FingerprintPatternCoreLocation"},
+  {140, "biom:FingerprintPatternDeltaLocation"},
+  {320, "biom:MinutiaeCore"},
+  {321, "biom:MinutiaeDelta"},
+  {324, "biom:MinutiaeDistinctiveFeature"},
+  {331, "biom:EFSMinutia"},
+  {333, "biom:EFSRidgeCountItem"},
+  {340, "biom:MinutiaeDot"},
+  {341, "biom:MinutiaeIncipientRidge"},
+  {342, "biom:MinutiaeFlexionCrease"},
+  {345, "biom:MinutiaePore"},
+  {381, "biom:EFSFeatureColor"},
+};
 // clang-format on
 
 const FieldCatalogue* Type9Table() { return Type9Catalogue(); }
+
+// The minutiae table of a record read from XML, as the traditional reader
+// builds it from field 12: one row per itl:MinutiaDetail, the ridge count
+// column its neighbour and count. No table without minutiae.
+void FillMinutiaeTable(NistRecord& record) {
+  constexpr std::string_view kColumns[] = {"MRC_001", "MRC_002X", "MRC_002Y", "MRC_002T", "MRC_003", "MRC_004"};
+  constexpr std::string_view kRidgeCount[] = {"MRC_005", "MRC_006"};
+  auto empty = [&](std::string_view name) { return record.Slot(SlotInNames<kType9Texts>(name)).empty(); };
+  if (std::ranges::all_of(kColumns, empty) && std::ranges::all_of(kRidgeCount, empty)) {
+    record.minutiae_table.reset();
+    return;
+  }
+  auto pieces_of = [&](std::string_view name) { return ItemsOfValue(record.Slot(SlotInNames<kType9Texts>(name))); };
+  std::vector<std::vector<std::string_view>> columns;
+  for (std::string_view name : kColumns) columns.push_back(pieces_of(name));
+  const std::vector<std::string_view> neighbours = pieces_of("MRC_005");
+  const std::vector<std::string_view> counts = pieces_of("MRC_006");
+  size_t rows = std::max(neighbours.size(), counts.size());
+  for (const auto& column : columns) rows = std::max(rows, column.size());
+  auto piece = [](const std::vector<std::string_view>& pieces, size_t k) {
+    return std::string(k < pieces.size() ? pieces[k] : std::string_view());
+  };
+  TextGrid table(static_cast<int>(rows) + 1, kMinutiaeColumns);
+  for (int c = 0; c < kMinutiaeColumns; ++c) table.SetCell(c, 0, std::string(kMinutiaeHeadings[static_cast<size_t>(c)]));
+  for (size_t k = 0; k < rows; ++k) {
+    const int row = static_cast<int>(k) + 1;
+    for (size_t c = 0; c < columns.size(); ++c) table.SetCell(static_cast<int>(c), row, piece(columns[c], k));
+    std::string ridge_count = piece(neighbours, k);
+    if (const std::string count = piece(counts, k); !count.empty() || !ridge_count.empty())
+      ridge_count += "," + count;
+    table.SetCell(kMinutiaeColumns - 1, row, std::move(ridge_count));
+  }
+  record.minutiae_table = std::make_unique<TextGrid>(std::move(table));
+}
 
 }  // namespace
 
@@ -314,11 +377,14 @@ const XmlRecordSpec& Type9XmlSpec() {
     s.captions = kType9Captions;
     s.steps = kType9Steps;
     s.resolve = &SlotInNames<kType9Texts>;
+    s.repeated_items = kType9RepeatedItems;
     return s;
   }();
   return spec;
 }
 
-void ParseXmlType9Record(pugi::xml_node record_element) { ReadXmlRecord(Type9XmlSpec(), record_element); }
+void ParseXmlType9Record(pugi::xml_node record_element) {
+  if (NistRecord* record = ReadXmlRecord(Type9XmlSpec(), record_element)) FillMinutiaeTable(*record);
+}
 
 }  // namespace nist

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "record_layer/catalogues/subfield_tables.h"
 #include "record_layer/numbers.h"
+#include "record_layer/record.h"
 #include "record_layer/xml/base64.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/substitution_groups.h"
@@ -149,6 +151,7 @@ class StepRunner {
         ReadText(base, step.row, step.text, step.path);
         return;
       case XmlOp::kPart:
+        if (ReadItems(base, step)) return;
         if (c_.Lookup(base, step.path, value) && !step.text.empty()) Text(step.text) = value;
         return;
       case XmlOp::kFields:
@@ -236,6 +239,64 @@ class StepRunner {
     }
   }
 
+  // A Part() of a field read item by item: its element in every item, the
+  // values joined with RS, an item without it giving an empty piece. Nothing
+  // is written when no item holds it (the text keeps its value, as for any
+  // absent element). False for steps read the usual way.
+  bool ReadItems(pugi::xml_node base, const XmlStep& step) {
+    const std::string_view item = XmlRepeatedItemOf(c_.spec, step.row);
+    std::string_view to_parent, inside;
+    if (item.empty() || step.text.empty() || !SplitAtItem(step.path, item, to_parent, inside)) return false;
+    const pugi::xml_node parent = to_parent.empty() ? base : FindFirstOf(base, to_parent);
+    if (!parent) return true;
+    std::string joined;
+    bool any = false;
+    bool first = true;
+    const dom::NameOrSubstitutes named(item);
+    for (pugi::xml_node node = named.FirstIn(parent); node; node = named.NextAfter(node)) {
+      if (!first) joined += static_cast<char>(RS);
+      first = false;
+      const pugi::xml_node element = inside.empty() ? node : dom::FindPathOrSubstitute(node, inside);
+      if (!element) continue;
+      any = true;
+      dom::AppendTextContent(element, joined);
+    }
+    if (any) Text(step.text) = std::move(joined);
+    return true;
+  }
+
+  // The row of a field read item by item: the fixed join of each item's
+  // pieces (a text of fewer pieces gives empty ones), the items joined with
+  // RS. A single item is the plain fixed join.
+  std::string JoinItems(std::span<const XmlStep* const> steps) {
+    // Only a text of several items holds RS.
+    if (std::string joined = JoinParts(steps); joined.find(static_cast<char>(RS)) == std::string::npos) return joined;
+    std::vector<std::vector<std::string_view>> pieces;
+    size_t items = 1;
+    for (const XmlStep* step : steps) {
+      items = std::max(items, pieces.emplace_back(ItemsOfValue(Text(step->text))).size());
+    }
+    std::string joined;
+    for (size_t k = 0; k < items; ++k) {
+      if (k > 0) joined += static_cast<char>(RS);
+      for (size_t p = 0; p < pieces.size(); ++p) {
+        if (p > 0) joined += c_.separator;
+        if (k < pieces[p].size()) joined += pieces[p][k];
+      }
+    }
+    return joined;
+  }
+
+  // The fixed join of the texts of a row's Part() steps.
+  std::string JoinParts(std::span<const XmlStep* const> steps) {
+    std::string joined;
+    for (size_t p = 0; p < steps.size(); ++p) {
+      if (p > 0) joined += c_.separator;
+      joined += Text(steps[p]->text);
+    }
+    return joined;
+  }
+
   // Rows made of Part() steps: the fixed join of their texts, in ascending
   // row order, every read.
   void WriteParts() {
@@ -247,14 +308,10 @@ class StepRunner {
     std::stable_sort(parts.begin(), parts.end(), [](const XmlStep* a, const XmlStep* b) { return a->row < b->row; });
     for (size_t i = 0; i < parts.size();) {
       const int row = parts[i]->row;
-      std::string joined;
-      bool first = true;
-      for (; i < parts.size() && parts[i]->row == row; ++i) {
-        if (!first) joined += c_.separator;
-        first = false;
-        joined += Text(parts[i]->text);
-      }
-      WriteRow(row, std::move(joined));
+      const size_t begin = i;
+      while (i < parts.size() && parts[i]->row == row) ++i;
+      const std::span<const XmlStep* const> row_parts = std::span(parts).subspan(begin, i - begin);
+      WriteRow(row, XmlRepeatedItemOf(c_.spec, row).empty() ? JoinParts(row_parts) : JoinItems(row_parts));
     }
   }
 
@@ -419,6 +476,17 @@ std::string CheckXmlRecordSpec(const XmlRecordSpec& spec) {
     if (step.op == XmlOp::kCustom && !step.custom)
       problems += "Type-" + std::to_string(spec.record_type) + ": custom step without a function\n";
   });
+  for (const XmlRepeatedItem& repeated : spec.repeated_items) {
+    bool named = false;
+    ForEachStep(spec.steps, [&](const XmlStep& step) {
+      std::string_view to_parent, inside;
+      named = named || (step.op == XmlOp::kPart && step.row == repeated.row &&
+                        SplitAtItem(step.path, repeated.item, to_parent, inside));
+    });
+    if (!named)
+      problems += "Type-" + std::to_string(spec.record_type) + " row " + std::to_string(repeated.row) +
+                  ": no part is read item by item\n";
+  }
   return problems;
 }
 
@@ -491,6 +559,30 @@ std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_vie
 
 std::string XmlElementPathChoices(const XmlRecordSpec& spec, int field, std::string_view text) {
   return ElementPathOf(spec, field, text, Choices::kSingleNames);
+}
+
+std::string_view XmlRepeatedItemOf(const XmlRecordSpec& spec, int row) {
+  if (spec.repeated_items.empty() || row < spec.repeated_items.front().row) return {};
+  for (const XmlRepeatedItem& repeated : spec.repeated_items)
+    if (repeated.row == row) return repeated.item;
+  return {};
+}
+
+bool SplitAtItem(std::string_view path, std::string_view item, std::string_view& to_parent,
+                 std::string_view& inside) {
+  if (item.empty() || path.find('|') != std::string_view::npos) return false;
+  for (size_t start = 0; start <= path.size();) {
+    const size_t slash = path.find('/', start);
+    const size_t end = slash == std::string_view::npos ? path.size() : slash;
+    if (path.substr(start, end - start) == item) {
+      to_parent = start == 0 ? std::string_view() : path.substr(0, start - 1);
+      inside = end == path.size() ? std::string_view() : path.substr(end + 1);
+      return true;
+    }
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return false;
 }
 
 int XmlInteger(std::string_view text) { return static_cast<int>(IntegerOr(text, 0)); }

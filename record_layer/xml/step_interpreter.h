@@ -166,6 +166,17 @@ int SlotInNames(std::string_view name) {
   return it == index.end() ? kTextUnknown : it->second;
 }
 
+// A field whose items repeat (its traditional form holds one subfield per
+// item): the row and the element of one item as a step of its Part() paths.
+// Such a Part() reads its element in every item, in document order, the
+// values joined with RS (one item: its value alone, as any Part); the row is
+// then each item's fixed join, the items joined with RS. Paths of the row
+// without that step read one element, as ever.
+struct XmlRepeatedItem {
+  int row;
+  std::string_view item;
+};
+
 // A whole record type.
 struct XmlRecordSpec {
   int record_type = 0;
@@ -179,7 +190,16 @@ struct XmlRecordSpec {
   std::span<const XmlStep> steps;
   XmlSlotResolver resolve = nullptr;               // text name -> slot (see above)
   bool bitmap = true;                              // new objects get an empty bitmap (Type-2: false)
+  std::span<const XmlRepeatedItem> repeated_items; // fields read item by item
 };
+
+// The item element of a field read item by item, "" for other fields.
+std::string_view XmlRepeatedItemOf(const XmlRecordSpec& spec, int row);
+// A path split around its step `item`: the path to the items' parent and the
+// path inside one item ("" the item itself). False when no step is `item` or
+// the path offers alternatives.
+bool SplitAtItem(std::string_view path, std::string_view item, std::string_view& to_parent,
+                 std::string_view& inside);
 
 // Step helpers, one table line each.
 constexpr XmlStep MakeStep(XmlOp op, int row, std::string_view text, std::string_view path = {}) {

@@ -11,7 +11,9 @@
 #include <span>
 #include <vector>
 
+#include "record_layer/catalogues/subfield_tables.h"
 #include "record_layer/query_messages.h"
+#include "record_layer/record.h"
 #include "record_layer/record_types.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/child_order.h"
@@ -488,6 +490,57 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
   return wrote;
 }
 
+// The item element of a text row that writes a field read item by item
+// (the reader's table names it), "" for any other row.
+std::string_view ItemOfRow(const XmlSetterTable& table, const XmlSetterRow& row) {
+  if (row.write != XmlWrite::kText || (row.flags & kBelowImage) != 0) return {};
+  const XmlRecordSpec* spec = XmlRecordSpecOf(table.record_type);
+  return spec ? XmlRepeatedItemOf(*spec, row.field) : std::string_view();
+}
+
+// A value of several items (RS between them, as the reader shows them):
+// piece k goes to the element at `inside` of the k-th item, a piece equal to
+// what the item holds, or empty where it holds nothing, leaves it alone. An
+// item beyond the last is made after it. Items beyond the value's pieces
+// stay as they are. A value of one item is written as any text.
+bool WriteItems(pugi::xml_node record, std::string_view path, std::string_view item, std::string_view value,
+                EditJournal& journal) {
+  if (value.find(static_cast<char>(RS)) == std::string_view::npos) {
+    WriteAtPath(record, value, path, journal);
+    return true;
+  }
+  std::string_view to_parent, inside;
+  if (!SplitAtItem(path, item, to_parent, inside)) throw EditFailed("the field's items have no element of their own");
+  const std::vector<std::string_view> pieces = ItemsOfValue(value);
+  size_t needed = pieces.size();
+  while (needed > 0 && pieces[needed - 1].empty()) --needed;  // trailing empty pieces make no items
+  pugi::xml_node parent = to_parent.empty() ? record : FindChoicePath(record, to_parent);
+  std::vector<pugi::xml_node> items = parent ? ChildrenNamed(parent, item) : std::vector<pugi::xml_node>();
+  bool wrote = false;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    if (k >= items.size()) {
+      if (k >= needed) break;
+      if (!parent) parent = FindOrCreate(record, to_parent, journal);
+      pugi::xml_node element = AppendNamed(parent, item, journal);
+      wrote = true;
+      if (!items.empty() && items.back().next_sibling() != element) {
+        element = parent.insert_move_after(element, items.back());
+        if (!element) throw EditFailed("an item cannot be placed");
+      }
+      items.push_back(element);
+    }
+    const pugi::xml_node held = inside.empty() ? items[k] : FindChoicePath(items[k], inside);
+    if (held ? dom::TextContent(held) == pieces[k] : pieces[k].empty()) continue;
+    if (inside.empty()) {
+      WriteLeaf(items[k], pieces[k], journal);
+    } else {
+      WriteAtPath(items[k], pieces[k], inside, journal);
+    }
+    wrote = true;
+  }
+  return wrote;
+}
+
 // `path` below the type's image element, its alternatives kept ("a|b/c").
 std::string ImagePathOf(int record_type, std::string_view path) {
   const XmlRecordSpec* spec = XmlRecordSpecOf(record_type);
@@ -506,7 +559,10 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
       const std::string path = (row.flags & kBelowImage) != 0 ? ImagePathOf(table.record_type, row.path)
                                : row.path.empty() ? XmlElementPathChoicesOf(table.record_type, row.field, text)
                                                   : std::string(row.path);
-      WriteAtPath(record, value, ResolveAlternatives(table, record, path), journal);
+      const std::string resolved = ResolveAlternatives(table, record, path);
+      if (const std::string_view item = ItemOfRow(table, row); !item.empty())
+        return WriteItems(record, resolved, item, value, journal);
+      WriteAtPath(record, value, resolved, journal);
       return true;
     }
     case XmlWrite::kItem:
@@ -699,6 +755,15 @@ XmlSetOutcome SetType1Field(const XmlSetterTable& table, int field, std::string_
   return {XmlSetStatus::kDone, 0};
 }
 
+// A value XML can carry; a field of repeated items also takes RS between
+// its items, which never reaches the document.
+bool ValueFitsXml(const XmlSetterTable& table, int field, std::string_view mnemonic, std::string_view value) {
+  if (dom::IsXmlText(value)) return true;
+  const XmlSetterRow* row = MatchSetterRow(table, field, mnemonic);
+  if (!row || ItemOfRow(table, *row).empty()) return false;
+  return std::ranges::all_of(ItemsOfValue(value), [](std::string_view piece) { return dom::IsXmlText(piece); });
+}
+
 // Every setter's head: a value XML can carry, then the change, undone when
 // it fails.
 XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::string_view mnemonic,
@@ -709,7 +774,7 @@ XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::s
     ReportError(std::string(kNotLoadedMessage));
     return {XmlSetStatus::kNotLoaded, 0};
   }
-  if (!dom::IsXmlText(value)) {
+  if (!ValueFitsXml(table, field, mnemonic, value)) {
     ReportError("Error: the value for field " + std::to_string(field) + (mnemonic.empty() ? std::string() : " (" + std::string(mnemonic) + ")") +
                 " of Type-" + std::to_string(record_type) +
                 " holds a character that an XML document cannot carry (a control character such as a separator, "

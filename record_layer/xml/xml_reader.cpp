@@ -104,6 +104,21 @@ std::string XmlElementPathChoicesOf(int record_type, int field, std::string_view
 OwnedXmlDocument LoadXmlDocument(platform::ByteBuffer&& bytes) { return dom::LoadDocument(std::move(bytes)); }
 OwnedXmlDocument LoadXmlDocument(std::span<const uint8_t> bytes) { return dom::LoadDocument(bytes); }
 
+std::string XmlForeignSchemaMessage(const pugi::xml_document& document) {
+  const pugi::xml_node root = document.document_element();
+  const std::string_view prefix = dom::PrefixOf(root.name());
+  const std::string attribute = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+  const pugi::xml_attribute declared = root.attribute(attribute.c_str());
+  const std::string_view uri = declared ? std::string_view(declared.value()) : std::string_view();
+  if (uri == kAnsiNist2008Namespace || (!declared && prefix == "ansi-nist"))
+    return "Error: XML of the 2008 schema is not supported (namespace " + std::string(kAnsiNist2008Namespace) +
+           "); only XML of the 2011 schema is read. Unable to read the file.";
+  if (!declared || uri == kItl2011Namespace) return {};
+  return "Error: XML of the namespace \"" + std::string(uri) + "\" is not supported (root element " +
+         std::string(root.name()) + "); only XML of the 2011 schema (" + std::string(kItl2011Namespace) +
+         ") is read. Unable to read the file.";
+}
+
 std::string_view XmlRecordElementName(int record_type) {
   const auto info = RecordTypeOf(record_type);
   return info ? info->xml_element : std::string_view();

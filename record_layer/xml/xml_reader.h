@@ -23,6 +23,17 @@ namespace nist {
 OwnedXmlDocument LoadXmlDocument(platform::ByteBuffer&& bytes);
 OwnedXmlDocument LoadXmlDocument(std::span<const uint8_t> bytes);
 
+// The namespace of the 2011 encoding, the only one read, and that of the
+// 2008 encoding, which is refused by name.
+inline constexpr std::string_view kItl2011Namespace = "http://biometrics.nist.gov/standard/2011";
+inline constexpr std::string_view kAnsiNist2008Namespace = "http://niem.gov/niem/ansi-nist/2.0";
+
+// Why a document cannot be read: its root element lies in a namespace other
+// than the 2011 one (the 2008 schema's named as such); "" when it can. A root
+// whose prefix no declaration binds is taken as written, as the readers
+// compare names with their prefix.
+std::string XmlForeignSchemaMessage(const pugi::xml_document& document);
+
 // Reads Store().xml_document into the store: Type-1 table, record objects,
 // presence flags; every create flag is 0 afterwards. Types whose create flag
 // is 0 refill their objects in place and decode no image again.

@@ -402,7 +402,9 @@ TEST_F(XmlReaderTest, Type9EmptyRecordShowsItsSeparators) {
   EXPECT_EQ(Rec(9).image_length, 0);
 }
 
-TEST_F(XmlReaderTest, Type9ReadsFirstOccurrencesOnly) {
+// Repeated features show every item, RS between them; single-valued
+// elements keep the first of their name.
+TEST_F(XmlReaderTest, Type9ReadsRepeatedFeaturesWholeAndOtherElementsFirst) {
   const std::string nist = "itl:Minutiae/itl:MinutiaeNISTStandard";
   const std::string detail1 = Xml("itl:MinutiaDetail", Xml("biom:MinutiaIdentification/nc:IdentificationID", "1") +
                                                            Xml("biom:PositionHorizontalCoordinateValue", "0010"));
@@ -428,9 +430,9 @@ TEST_F(XmlReaderTest, Type9ReadsFirstOccurrencesOnly) {
   EXPECT_EQ(Value(9, 4), "true");
   EXPECT_EQ(Rec(9).subfield_values[slot::t9::kFMT], "true");
   EXPECT_EQ(Value(9, 10), "2");
-  EXPECT_EQ(Value(9, 12), "1, 0010, , , , , , ");
+  EXPECT_EQ(Value(9, 12), "1, 0010, , , , , , \x1E" "2, , , , 63, , , ");
   EXPECT_EQ(Value(9, 380), "10, 20, 10, 20, red, 2");
-  EXPECT_EQ(Value(9, 320), "1, , , , ");
+  EXPECT_EQ(Value(9, 320), "1, , , , \x1E" "2, , , , ");
   EXPECT_EQ(Value(9, 902), ", proc, , ");
   EXPECT_EQ(Value(9, 903), "dev");
   EXPECT_EQ(Value(9, 904), "mk, md, sn");

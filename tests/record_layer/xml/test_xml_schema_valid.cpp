@@ -190,6 +190,43 @@ TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// Minutiae written item by item (RS between the items, as the reader shows
+// them): the transaction validates with three minutiae, and a write of the
+// second item's X changes that element alone and still validates.
+TEST_F(XmlSchemaValidTest, MinutiaeWrittenItemByItemValidate) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+    ASSERT_EQ(XmlSetRecordField(1, 0, field, "", value), 0);
+  const EditResult image = XmlInsertImageFile(14, -1, Image("f.png"));
+  ASSERT_TRUE(image.ok()) << S().last_error;
+  const int idc = image.value;
+  ASSERT_EQ(XmlSetRecordField(14, idc, 3, "", "0"), idc);
+  ASSERT_EQ(XmlSetRecordField(14, idc, 13, "", "1"), idc);
+  const std::string rs(1, '\x1E');
+  const std::pair<int, std::string> minutiae[] = {
+      {4, "true"}, {6, "1"}, {3, "0"}, {11, "false"}, {10, "3"}};
+  for (const auto& [field, value] : minutiae) ASSERT_EQ(XmlSetRecordField(9, idc, field, "", value), idc);
+  const std::pair<const char*, std::string> items[] = {
+      {"MRC_002T", "90" + rs + "180" + rs + "270"},
+      {"MRC_001", "1" + rs + "2" + rs + "3"},
+      {"MRC_002X", "10" + rs + "20" + rs + "30"},
+      {"MRC_002Y", "12" + rs + "22" + rs + "32"},
+  };
+  for (const auto& [mnemonic, value] : items) ASSERT_EQ(XmlSetRecordField(9, idc, 12, mnemonic, value), idc);
+  EXPECT_TRUE(SchemaErrors().empty()) << Listed(SchemaErrors());
+
+  const std::string before = fixture::ReadFile(dir_.File("t.xml"));
+  ASSERT_EQ(XmlSetRecordField(9, idc, 12, "MRC_002X", "10" + rs + "25" + rs + "30"), idc);
+  EXPECT_TRUE(SchemaErrors().empty()) << Listed(SchemaErrors());
+  std::string expected = before;
+  const std::string old_x = "<biom:PositionHorizontalCoordinateValue>20<";
+  ASSERT_NE(expected.find(old_x), std::string::npos);
+  expected.replace(expected.find(old_x), old_x.size(), "<biom:PositionHorizontalCoordinateValue>25<");
+  EXPECT_EQ(fixture::ReadFile(dir_.File("t.xml")), expected);
+  EXPECT_EQ(S().List(9).front()->Slot(XmlTextSlot(9, "MRC_002X")), "10" + rs + "25" + rs + "30");
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 // ---------------------------------------------------------------------------
 // Without the schemas: where a new element goes, what is refused, what a
 // save keeps.

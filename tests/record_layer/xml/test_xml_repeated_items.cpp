@@ -1,0 +1,281 @@
+// Features a Type-9 record holds many of (minutiae, cores, deltas, ridge
+// counts and the like) read whole, in document order, RS between the items
+// as in the traditional encoding; a write of item k edits the k-th element.
+// And documents of another schema refused on open, the held transaction kept.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "record_layer/catalogues/subfield_tables.h"
+#include "record_layer/field_edit_setup.h"
+#include "record_layer/record.h"
+#include "record_layer/store.h"
+#include "record_layer/transaction_file.h"
+#include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/xml_editor.h"
+#include "record_layer/xml/xml_reader.h"
+#include "support/store_fixture.h"
+#include "support/transaction_builder.h"
+#include "support/xml_builder.h"
+
+using namespace nist;
+using fixture::Xml;
+using fixture::XmlPackage;
+
+namespace {
+
+const std::string kRs(1, '\x1E');
+constexpr const char* kType9 = "itl:PackageMinutiaeRecord";
+
+std::string Minutia(const std::string& id, const std::string& x, const std::string& y, const std::string& theta,
+                    const std::string& neighbour = "", const std::string& count = "") {
+  std::string inner = Xml("biom:PositionHorizontalCoordinateValue", x) + Xml("biom:PositionVerticalCoordinateValue", y) +
+                      Xml("biom:MinutiaIdentification/nc:IdentificationID", id) +
+                      Xml("biom:PositionThetaAngleMeasure", theta);
+  if (!neighbour.empty())
+    inner += Xml("biom:MinutiaRidgeCount", Xml("biom:RidgeCountReferenceIdentification/nc:IdentificationID",
+                                               neighbour) + Xml("biom:RidgeCountValue", count));
+  return Xml("itl:MinutiaDetail", inner);
+}
+
+std::string Point(const std::string& element, const std::string& x, const std::string& y) {
+  return Xml(element, Xml("biom:PositionHorizontalCoordinateValue", x) + Xml("biom:PositionVerticalCoordinateValue", y));
+}
+
+// A Type-9 record of IDC 1 with the given minutiae, cores and deltas below
+// itl:Minutiae, and whatever else the record holds.
+std::string MinutiaeRecord(const std::string& minutiae, const std::string& cores_and_deltas,
+                           const std::string& rest = "") {
+  return Xml(kType9, Xml("biom:RecordCategoryCode", "9") +
+                         Xml("biom:ImageReferenceIdentification/nc:IdentificationID", "1") +
+                         Xml("biom:MinutiaeFormatNISTStandardIndicator", "true") +
+                         Xml("itl:Minutiae", Xml("itl:MinutiaeNISTStandard",
+                                                 minutiae + Xml("biom:MinutiaeQuantity", "3") +
+                                                     Xml("biom:MinutiaeRidgeCountIndicator", "true")) +
+                                                 cores_and_deltas) +
+                         rest);
+}
+
+const std::string kThreeMinutiae = Minutia("1", "0100", "0200", "045", "2", "5") + Minutia("2", "0300", "0400", "090") +
+                                   Minutia("3", "0500", "0600", "135", "1", "7");
+const std::string kCoresAndDeltas =
+    Point("biom:MinutiaeFingerCorePosition", "0110", "0220") + Point("biom:MinutiaeFingerCorePosition", "0330", "0440") +
+    Point("biom:MinutiaeFingerDeltaPosition", "0550", "0660") + Point("biom:MinutiaeFingerDeltaPosition", "0770", "0880");
+const std::string kIncitsAndEfs =
+    Xml("biom:INCITSMinutiae",
+        Xml("biom:INCITSMinutia", Xml("biom:MinutiaIdentification/nc:IdentificationID", "7") +
+                                      Xml("biom:INCITSMinutiaLocation/biom:PositionHorizontalCoordinateValue", "11")) +
+            Xml("biom:INCITSMinutia", Xml("biom:MinutiaIdentification/nc:IdentificationID", "8") +
+                                          Xml("biom:INCITSMinutiaLocation/biom:PositionHorizontalCoordinateValue", "12")) +
+            Xml("biom:FingerprintPatternCoreLocation", Xml("biom:PositionHorizontalCoordinateValue", "21")) +
+            Xml("biom:FingerprintPatternCoreLocation", Xml("biom:PositionHorizontalCoordinateValue", "22"))) +
+    Xml("biom:ExtendedFeatureSetMinutiae",
+        Xml("biom:MinutiaeCore", Xml("biom:ImageLocationHorizontalCoordinateMeasure", "31")) +
+            Xml("biom:MinutiaeCore", Xml("biom:ImageLocationHorizontalCoordinateMeasure", "32")) +
+            Xml("biom:EFSMinutia", Xml("biom:ImageLocationHorizontalCoordinateMeasure", "41")) +
+            Xml("biom:EFSMinutia", Xml("biom:ImageLocationHorizontalCoordinateMeasure", "42")) +
+            Xml("biom:EFSMinutia", Xml("biom:ImageLocationHorizontalCoordinateMeasure", "43")));
+
+class XmlRepeatedItemsTest : public fixture::XmlStoreTest {
+ protected:
+  void SetUp() override { Init(); }
+  const NistRecord& Minutiae() { return *S().List(9).front(); }
+  std::string Text(std::string_view name) { return std::string(Minutiae().Slot(XmlTextSlot(9, name))); }
+  std::string Row(int row) { return std::string(Minutiae().field_table.Value(row)); }
+};
+
+TEST_F(XmlRepeatedItemsTest, EveryItemIsReadInDocumentOrder) {
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(MinutiaeRecord(kThreeMinutiae, kCoresAndDeltas, kIncitsAndEfs))));
+  // Each subfield text holds every item; an item without the element gives an empty piece.
+  const std::pair<const char*, std::string> texts[] = {
+      {"MRC_001", "1" + kRs + "2" + kRs + "3"},
+      {"MRC_002X", "0100" + kRs + "0300" + kRs + "0500"},
+      {"MRC_002T", "045" + kRs + "090" + kRs + "135"},
+      {"MRC_005", "2" + kRs + kRs + "1"},
+      {"MRC_006", "5" + kRs + kRs + "7"},
+      {"CRP_MXC", "0110" + kRs + "0330"},
+      {"CRP_MYC", "0220" + kRs + "0440"},
+      {"DLT_MXC", "0550" + kRs + "0770"},
+      {"FMD_MAN", "7" + kRs + "8"},
+      {"FMD_MXC", "11" + kRs + "12"},
+      {"CIN_XCC", "21" + kRs + "22"},
+      {"COR_CXC", "31" + kRs + "32"},
+      {"MIN_MXC", "41" + kRs + "42" + kRs + "43"},
+  };
+  for (const auto& [name, value] : texts) EXPECT_EQ(Text(name), value) << name;
+  // Rows: each item's fixed join, the items joined with RS as the traditional field shows them.
+  EXPECT_EQ(Row(12), "1, 0100, 0200, 045, , , 2, 5" + kRs + "2, 0300, 0400, 090, , , , " + kRs +
+                         "3, 0500, 0600, 135, , , 1, 7");
+  EXPECT_EQ(Row(8), "0110, 0220" + kRs + "0330, 0440");
+  EXPECT_EQ(Row(9), "0550, 0660" + kRs + "0770, 0880");
+  EXPECT_EQ(Row(137), "7, 11, , , , " + kRs + "8, 12, , , , ");
+  // Single-valued fields keep the first of their name.
+  EXPECT_EQ(Row(10), "3");
+  EXPECT_EQ(Row(4), "true");
+
+  // The minutiae table (which the overlay draws) has a row per minutia.
+  ASSERT_TRUE(Minutiae().minutiae_table);
+  const TextGrid& table = *Minutiae().minutiae_table;
+  ASSERT_EQ(table.RowCount(), 4);
+  EXPECT_EQ(table.Cell(1, 2), "0300");
+  EXPECT_EQ(table.Cell(2, 3), "0600");
+  EXPECT_EQ(table.Cell(3, 3), "135");
+  EXPECT_EQ(table.Cell(6, 1), "2,5");
+  EXPECT_EQ(table.Cell(6, 2), "");
+
+  // An unchanged re-read shows the same.
+  const std::string row12 = Row(12);
+  fixture::RereadXml();
+  EXPECT_EQ(Row(12), row12);
+}
+
+TEST_F(XmlRepeatedItemsTest, OneItemReadsAsBeforeAndNoMinutiaeMakeNoTable) {
+  ASSERT_TRUE(fixture::OpenXml(
+      XmlPackage(MinutiaeRecord(Minutia("1", "0100", "0200", "045"), Point("biom:MinutiaeFingerCorePosition", "1", "2")))));
+  EXPECT_EQ(Row(12), "1, 0100, 0200, 045, , , , ");
+  EXPECT_EQ(Text("MRC_002X"), "0100");
+  EXPECT_EQ(Row(8), "1, 2");
+  ASSERT_TRUE(Minutiae().minutiae_table);
+  EXPECT_EQ(Minutiae().minutiae_table->RowCount(), 2);
+
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(MinutiaeRecord("", ""))));
+  EXPECT_EQ(Row(12), ", , , , , , , ");
+  EXPECT_FALSE(Minutiae().minutiae_table);
+}
+
+// Every field the XML reader reads item by item is one whose traditional form
+// repeats (its subfield table says so), and the other way round.
+TEST_F(XmlRepeatedItemsTest, ReadItemByItemExactlyWhereTheSubfieldTablesRepeat) {
+  for (const SubfieldTypeTable& table : SubfieldTypeTables()) {
+    const XmlRecordSpec* spec = XmlRecordSpecOf(table.record_type);
+    ASSERT_NE(spec, nullptr);
+    for (const SubfieldField& field : table.fields)
+      EXPECT_EQ(field.repeated, !XmlRepeatedItemOf(*spec, field.field).empty())
+          << "Type-" << table.record_type << " field " << field.field;
+    for (const XmlRepeatedItem& item : spec->repeated_items)
+      EXPECT_TRUE(SubfieldRepeated(table.record_type, item.row)) << item.row;
+  }
+}
+
+// The traditional encoding and the XML one show the same field in the same
+// form: as many RS pieces as items, in the field table and in the field
+// dialog (the traditional plain edit lists them; the XML grid holds them).
+TEST_F(XmlRepeatedItemsTest, TraditionalAndXmlShowTheItemsAlike) {
+  using fixture::kRS;
+  using fixture::kUS;
+  const std::string field12 = "1" + kUS + "01000200045" + kUS + "63" + kUS + "A" + kRS + "2" + kUS + "03000400090" +
+                              kUS + "63" + kUS + "B" + kRS + "3" + kUS + "05000600135" + kUS + "63" + kUS + "A";
+  const std::vector<uint8_t> traditional =
+      fixture::TransactionBuilder()
+          .Tagged(9, 1, {{3, "0"}, {4, "S"}, {5, "AFIS" + kUS + "SYS"}, {6, "1"}, {10, "3"}, {11, "0"}, {12, field12}})
+          .Build();
+  ASSERT_EQ(ReadTransactionBuffer(std::span<const uint8_t>(traditional)), 1);
+  const std::string traditional_row = Row(12);
+  const FieldEditSetup traditional_edit = PlanFieldEdit({Encoding::kTraditional, 9, 12, traditional_row, {}});
+
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(MinutiaeRecord(kThreeMinutiae, ""))));
+  const std::string xml_row = Row(12);
+  const FieldEditSetup xml_edit =
+      PlanFieldEdit({Encoding::kXml, 9, 12, xml_row, [&](std::string_view name) { return Text(name); }});
+
+  EXPECT_EQ(SplitRepeatedSubfields(traditional_row).size(), 3u);
+  EXPECT_EQ(SplitRepeatedSubfields(xml_row).size(), 3u);
+  EXPECT_EQ(traditional_edit.pieces.size(), 3u);
+  ASSERT_EQ(xml_edit.mode, FieldEditMode::kGrid);
+  for (const SubfieldGridRow& row : xml_edit.grid_rows) {
+    if (row.code != "MRC_003" && row.code != "MRC_004") {
+      EXPECT_EQ(SplitRepeatedSubfields(row.value).size(), 3u) << row.code;
+    }
+  }
+}
+
+TEST_F(XmlRepeatedItemsTest, WriteOfItemKEditsTheKthElement) {
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(MinutiaeRecord(kThreeMinutiae, kCoresAndDeltas))));
+  const std::string before = Saved();
+  auto expect_saved = [&](std::string expected, const std::string& from, const std::string& to) {
+    const size_t at = expected.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    expected.replace(at, from.size(), to);
+    EXPECT_EQ(Saved(), expected);
+  };
+
+  // Item 2 of three: that element alone changes.
+  ASSERT_EQ(XmlSetRecordField(9, 1, 12, "MRC_002X", "0100" + kRs + "0350" + kRs + "0500"), 1);
+  expect_saved(before, ">0300<", ">0350<");
+  EXPECT_EQ(Text("MRC_002X"), "0100" + kRs + "0350" + kRs + "0500");
+  EXPECT_EQ(Minutiae().minutiae_table->Cell(1, 2), "0350");
+
+  // The second core, through the whole list.
+  const std::string after_minutia = Saved();
+  ASSERT_EQ(XmlSetRecordField(9, 1, 8, "CRP_MYC", "0220" + kRs + "0444"), 1);
+  expect_saved(after_minutia, ">0440<", ">0444<");
+
+  // A fourth item is made after the third, before the minutiae count.
+  ASSERT_EQ(XmlSetRecordField(9, 1, 12, "MRC_001", "1" + kRs + "2" + kRs + "3" + kRs + "4"), 1);
+  pugi::xml_node standard = Root().child(kType9).child("itl:Minutiae").child("itl:MinutiaeNISTStandard");
+  std::vector<std::string> names;
+  for (pugi::xml_node child = standard.first_child(); child; child = child.next_sibling()) names.push_back(child.name());
+  EXPECT_EQ(names, (std::vector<std::string>{"itl:MinutiaDetail", "itl:MinutiaDetail", "itl:MinutiaDetail",
+                                             "itl:MinutiaDetail", "biom:MinutiaeQuantity",
+                                             "biom:MinutiaeRidgeCountIndicator"}));
+  EXPECT_EQ(Text("MRC_001"), "1" + kRs + "2" + kRs + "3" + kRs + "4");
+  EXPECT_EQ(Text("MRC_002X"), "0100" + kRs + "0350" + kRs + "0500" + kRs);
+
+  // A value of one item writes the first element, as for any field.
+  ASSERT_EQ(XmlSetRecordField(9, 1, 12, "MRC_002Y", "0222"), 1);
+  EXPECT_EQ(Text("MRC_002Y"), "0222" + kRs + "0400" + kRs + "0600" + kRs);
+
+  // A piece XML cannot carry is refused, the document byte-identical.
+  const std::string held = Saved();
+  EXPECT_EQ(XmlSetRecordField(9, 1, 12, "MRC_002X", "1" + kRs + "\x1F"), 0);
+  EXPECT_EQ(Saved(), held);
+  // So is RS in a field whose items do not repeat.
+  EXPECT_EQ(XmlSetRecordField(9, 1, 10, "", "1" + kRs + "2"), 0);
+  EXPECT_EQ(Saved(), held);
+}
+
+// ---------------------------------------------------------------------------
+// Documents of another schema.
+
+TEST_F(XmlRepeatedItemsTest, OtherSchemasAreRefusedAndTheHeldTransactionStays) {
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(MinutiaeRecord(kThreeMinutiae, ""))));
+  const std::string held = Saved();
+  const std::string row12 = Row(12);
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"<ansi-nist:NISTBiometricInformationExchangePackage xmlns:ansi-nist=\"http://niem.gov/niem/ansi-nist/2.0\">"
+       "<ansi-nist:PackageMinutiaeRecord/></ansi-nist:NISTBiometricInformationExchangePackage>",
+       "XML of the 2008 schema is not supported"},
+      {"<ansi-nist:NISTBiometricInformationExchangePackage/>", "XML of the 2008 schema is not supported"},
+      {"<NISTBiometricInformationExchangePackage xmlns=\"http://niem.gov/niem/ansi-nist/2.0\"/>",
+       "XML of the 2008 schema is not supported"},
+      {"<itl:NISTBiometricInformationExchangePackage xmlns:itl=\"urn:other\"/>",
+       "XML of the namespace \"urn:other\" is not supported"},
+  };
+  for (const Case& c : cases) {
+    messages.clear();
+    const std::vector<uint8_t> bytes(c.text.begin(), c.text.end());
+    EXPECT_EQ(ReadTransactionBuffer(std::span<const uint8_t>(bytes)), 0) << c.text;
+    ASSERT_EQ(messages.size(), 1u) << c.text;
+    EXPECT_NE(messages.front().find(c.message), std::string::npos) << messages.front();
+    EXPECT_EQ(S().current_encoding, Encoding::kXml);
+    EXPECT_EQ(Saved(), held);
+    ASSERT_EQ(S().List(9).size(), 1u);
+    EXPECT_EQ(Row(12), row12);
+  }
+  // The 2011 namespace, declared or not, reads.
+  const std::string declared =
+      "<itl:NISTBiometricInformationExchangePackage xmlns:itl=\"http://biometrics.nist.gov/standard/2011\">" +
+      MinutiaeRecord(Minutia("1", "1", "2", "3"), "") + "</itl:NISTBiometricInformationExchangePackage>";
+  messages.clear();
+  const std::vector<uint8_t> declared_bytes(declared.begin(), declared.end());
+  EXPECT_EQ(ReadTransactionBuffer(std::span<const uint8_t>(declared_bytes)), 1);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(Row(12), "1, 1, 2, 3, , , , ");
+}
+
+}  // namespace
