@@ -40,7 +40,10 @@ void float_image_free::operator()(float* p) const noexcept { std::free(p); }
 
 float_image alloc_float_image(size_t count) {
   if (count > SIZE_MAX / sizeof(float)) return nullptr;
-  const size_t bytes = count * sizeof(float);
+  return float_image(static_cast<float*>(alloc_image_bytes(count * sizeof(float))));
+}
+
+void* alloc_image_bytes(size_t bytes) {
 #if defined(__linux__)
   if (bytes >= kHugeFrom && bytes <= SIZE_MAX - kHugePage) {
     // Whole 2 MiB pages, so the last one is huge too; under the address sanitizer the exact
@@ -53,10 +56,10 @@ float_image alloc_float_image(size_t count) {
     void* p = nullptr;
     if (posix_memalign(&p, kHugePage, size) != 0) return nullptr;
     advise_huge_pages(p, size);
-    return float_image(static_cast<float*>(p));
+    return p;
   }
 #endif
-  return float_image(static_cast<float*>(std::malloc(std::max<size_t>(bytes, 1))));
+  return std::malloc(std::max<size_t>(bytes, 1));
 }
 
 void advise_huge_pages(void* p, size_t bytes) {

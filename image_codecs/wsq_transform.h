@@ -3,7 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -32,6 +35,32 @@ using float_image = std::unique_ptr<float[], float_image_free>;
 float_image alloc_float_image(size_t count);
 // Asks for 2 MiB pages over the whole 2 MiB extents inside [p, p + bytes) not yet touched.
 void advise_huge_pages(void* p, size_t bytes);
+// Uninitialised storage as alloc_float_image gives it, for any trivial values; release with free.
+void* alloc_image_bytes(size_t bytes);
+
+// For vectors of a whole image's values that are all written before they are read: the same
+// storage, and resize leaves new values unset (no zero fill of pages the next step overwrites).
+template <class T>
+struct image_allocator {
+  using value_type = T;
+  image_allocator() = default;
+  template <class U>
+  image_allocator(const image_allocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    void* p = alloc_image_bytes(n * sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    if constexpr (sizeof...(A) == 0) ::new (static_cast<void*>(p)) U;
+    else ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <class U>
+  bool operator==(const image_allocator<U>&) const noexcept { return true; }
+};
 
 // Uninitialised floats that go back to the thread for its next decode when released (images of
 // print size only), so consecutive decodes reuse pages already mapped.
