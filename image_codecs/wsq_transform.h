@@ -108,14 +108,16 @@ wsq_build wsq_current_build();
 [[nodiscard]] int wsq_decompose(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
                                 const float* hifilt, int hisize, const float* lofilt, int losize);
 // Inverse transform in place (columns then rows of nodes 19 down to 0) with the stream's filters.
+// Bit s of zero_subbands tells that subband s holds only zeros (as uncoded subbands do): the
+// passes then leave out work on zeros (the values are the same, but for the sign of a zero).
 [[nodiscard]] int wsq_reconstruct(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
-                                  const wsq_transform_table& dtt);
+                                  const wsq_transform_table& dtt, uint64_t zero_subbands = 0);
 // The same, with the last pass storing pixels as bytes (as float_image_to_bytes would) instead
 // of floats into pixels, which must have room for width * height bytes reserved (it is cleared
 // first and never grows past that room); image is left part-way transformed.
 [[nodiscard]] int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> image, int width, int height,
                                            const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
-                                           float r_scale);
+                                           float r_scale, uint64_t zero_subbands = 0);
 
 // One analysis pass over `lines` lines of `len` values: line l starts at src + l * line_step and
 // its values are item_step apart; low-pass values come first unless inverted.
