@@ -99,6 +99,7 @@ work_image take_work_image(size_t count) {
   } else {
     w.data_ = alloc_float_image(count);
     w.capacity_ = w.data_ ? count : 0;
+    w.fresh_ = true;
   }
   return w;
 }
@@ -1147,8 +1148,8 @@ void mark_zero_runs(std::span<column_run> runs, const wavelet_node& node, const 
 // The lifting row pass read where the column pass left its rows, without copying them: each
 // row holds the low half at lo_at and the high half at hi_at, with kLiftLinePad readable items
 // around each half: the three nearest are the symmetric extension, written for each row; the
-// others are read for outputs that are dropped and need only hold finite values, so they are
-// zeroed once, with the whole buffer, before its first row.
+// others are read only for outputs that are dropped, so they need no more than readable values
+// (finite ones keep the arithmetic off its slow paths).
 class lifted_rows {
  public:
   explicit lifted_rows(const line_plan& p) : nl_(p.count[0]), nh_(p.count[1]) {
@@ -1404,8 +1405,9 @@ int synthesise_nodes(const kernels& kern, float* img, int width, const wavelet_t
     codec_diag("%s", wsq_msg::work_area_alloc);
     return -97;
   }
-  // Rows laid out for the lifted row pass read the room around their halves (see lifted_rows).
-  if (lift) std::fill(work.get(), work.get() + most, 0.0f);
+  // Rows laid out for the lifted row pass read the room around their halves, where any finite
+  // values do (see lifted_rows): new storage is zeroed once, kept storage holds earlier floats.
+  if (lift && work.fresh()) std::fill(work.get(), work.get() + most, 0.0f);
   const std::vector<float> zero(widest, 0.0f);
   for (int n = W_TREELEN - 1; n >= last; --n) {
     const wavelet_node& node = w_tree[n];

@@ -73,17 +73,22 @@ class work_image {
       work_image gone(std::move(*this));
       data_ = std::move(other.data_);
       capacity_ = other.capacity_;
+      fresh_ = other.fresh_;
     }
     return *this;
   }
   ~work_image();
   float* get() const { return data_.get(); }
   explicit operator bool() const { return data_ != nullptr; }
+  // True when the storage is new; storage kept from an earlier call holds the floats that call
+  // left (finite unless a stream made them otherwise).
+  bool fresh() const { return fresh_; }
 
  private:
   friend work_image take_work_image(size_t count);
   float_image data_;
   size_t capacity_ = 0;
+  bool fresh_ = false;
 };
 // Room for count floats, kept from an earlier decode when one fits; empty when memory is short.
 work_image take_work_image(size_t count);
