@@ -1,20 +1,18 @@
-// WSQ encode and decode speed on synthetic ridge images, beside libjpeg-turbo (grey, quality
-// chosen for about the same compressed size) and OpenJPEG (irreversible 9/7 at the same rate)
-// on the same pixels; the WSQ decode also reports its peak heap use per pixel ("peak B/px"
-// counts operator new; the decoder's float image, 4 bytes a pixel from posix_memalign and alive
-// for the whole decode, is added by hand). BM_WsqVsJpegDecode decodes a WSQ stream and a JPEG
-// of the same pixels and size one after the other in every iteration, on the public sample
-// prints and on ridge images, and reports WSQ time over JPEG time ("x jpeg") from the same run;
-// BM_WsqVsJpegEncode does the same for encoding.
+// WSQ decode and encode beside libjpeg-turbo on the same pixels, its JPEG encoded to about the
+// same size: the tenprint card's 14 prints as stored (the JPEG made from the reference decodes
+// where the sample folder has them, else from this decoder's pixels), the same prints coded
+// again at 0.75 and 2.25 bit/pixel, the slap and palm samples, and a synthetic 4000 x 5000
+// image for size. Each iteration runs WSQ and then the peer on the same thread, and "x jpeg" is
+// WSQ thread CPU time over the peer's from the same run (other work on the machine moves both
+// alike). The heap is the C library's as shipped. OpenJPEG (irreversible 9/7 at the same rate)
+// is measured the same way beside libjpeg-turbo.
 #include <benchmark/benchmark.h>
 
 #include <jpeglib.h>
-#include <malloc.h>
 #include <openjpeg.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +22,6 @@
 #include <iterator>
 #include <map>
 #include <string>
-#include <new>
-#include <random>
-#include <tuple>
 #include <vector>
 
 #include "bench/support/heap_counter.h"
@@ -40,12 +35,6 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 
-const Bytes& image_of(int w, int h) {
-  static std::map<std::pair<int, int>, Bytes> cache;
-  auto& img = cache[{w, h}];
-  if (img.empty()) img = fixture::RidgeImage(w, h);
-  return img;
-}
 
 Bytes wsq_encode(const Bytes& px, int w, int h, float rate) {
   Bytes s;
@@ -92,7 +81,8 @@ Bytes jpeg_encode(const Bytes& px, int w, int h, int quality) {
   return out;
 }
 
-Bytes jpeg_decode(const Bytes& data, int w, int h) {
+// Decodes into `out`, kept between calls (the peer's least work: no fresh, zero-filled image).
+void jpeg_decode_into(Bytes& out, const Bytes& data, int w, int h) {
   jpeg_decompress_struct d;
   jpeg_error_mgr err;
   d.err = jpeg_std_error(&err);
@@ -100,14 +90,13 @@ Bytes jpeg_decode(const Bytes& data, int w, int h) {
   jpeg_mem_src(&d, data.data(), static_cast<unsigned long>(data.size()));
   jpeg_read_header(&d, TRUE);
   jpeg_start_decompress(&d);
-  Bytes out(static_cast<size_t>(w) * h);
+  out.resize(static_cast<size_t>(w) * h);
   while (d.output_scanline < d.output_height) {
     JSAMPROW row = out.data() + static_cast<size_t>(d.output_scanline) * w;
     jpeg_read_scanlines(&d, &row, 1);
   }
   jpeg_finish_decompress(&d);
   jpeg_destroy_decompress(&d);
-  return out;
 }
 
 // The quality whose stream size comes closest to the target.
@@ -208,93 +197,22 @@ Bytes j2k_decode(const Bytes& data) {
   return out;
 }
 
-// ---- Benchmarks: args are width, height and the bit rate in hundredths -------------------------
-struct Case {
-  int w, h;
-  float rate;
-  const Bytes& px;
-};
-Case case_of(const benchmark::State& st) {
-  const int w = static_cast<int>(st.range(0)), h = static_cast<int>(st.range(1));
-  return {w, h, static_cast<float>(st.range(2)) / 100.0f, image_of(w, h)};
-}
-void report(benchmark::State& st, const Case& c, size_t bytes) {
-  st.counters["MP/s"] = benchmark::Counter(c.w * static_cast<double>(c.h) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-  st.counters["bits/px"] = 8.0 * static_cast<double>(bytes) / (c.w * static_cast<double>(c.h));
+// ---- Inputs ------------------------------------------------------------------------------------
+double thread_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-void BM_WsqEncode(benchmark::State& st) {
-  const Case c = case_of(st);
-  size_t bytes = 0;
-  for (auto _ : st) bytes = wsq_encode(c.px, c.w, c.h, c.rate).size();
-  report(st, c, bytes);
-}
-
-void BM_WsqDecode(benchmark::State& st) {
-  const Case c = case_of(st);
-  const Bytes s = wsq_encode(c.px, c.w, c.h, c.rate);
-  double peak_per_px = 0.0;
-  for (auto _ : st) {
-    const int64_t base = static_cast<int64_t>(fixture::HeapLive());
-    fixture::ResetHeapPeak();
-    codec::wsq_image img;
-    if (codec::wsq_decode_mem(img, s) != 0) std::abort();
-    // The float image (4 B/px) lives beside everything operator new hands out.
-    peak_per_px = static_cast<double>(static_cast<int64_t>(fixture::HeapPeak()) - base) / (c.w * static_cast<double>(c.h)) + 4.0;
-    benchmark::DoNotOptimize(img.pixels.data());
-  }
-  report(st, c, s.size());
-  st.counters["peak B/px"] = peak_per_px;
-}
-
-void BM_JpegEncode(benchmark::State& st) {
-  const Case c = case_of(st);
-  const int q = jpeg_quality_for(c.px, c.w, c.h, wsq_encode(c.px, c.w, c.h, c.rate).size());
-  size_t bytes = 0;
-  Bytes room;
-  for (auto _ : st) bytes = jpeg_encode_into(room, c.px, c.w, c.h, q);
-  report(st, c, bytes);
-  st.counters["quality"] = q;
-}
-
-void BM_JpegDecode(benchmark::State& st) {
-  const Case c = case_of(st);
-  const int q = jpeg_quality_for(c.px, c.w, c.h, wsq_encode(c.px, c.w, c.h, c.rate).size());
-  const Bytes data = jpeg_encode(c.px, c.w, c.h, q);
-  for (auto _ : st) benchmark::DoNotOptimize(jpeg_decode(data, c.w, c.h).data());
-  report(st, c, data.size());
-  st.counters["quality"] = q;
-}
-
-void BM_OpenJpegEncode(benchmark::State& st) {
-  const Case c = case_of(st);
-  size_t bytes = 0;
-  for (auto _ : st) bytes = j2k_encode(c.px, c.w, c.h, c.rate).size();
-  report(st, c, bytes);
-}
-
-void BM_OpenJpegDecode(benchmark::State& st) {
-  const Case c = case_of(st);
-  const Bytes data = j2k_encode(c.px, c.w, c.h, c.rate);
-  for (auto _ : st) benchmark::DoNotOptimize(j2k_decode(data).data());
-  report(st, c, data.size());
-}
-
-// ---- WSQ against libjpeg-turbo, side by side -------------------------------------------------
-struct Pair {
-  Bytes wsq, jpeg;
+struct Image {
+  Bytes px;
   int w = 0, h = 0;
 };
 
-Pair pair_of(Bytes wsq) {
-  Pair p;
+Image wsq_decode(const Bytes& s) {
   codec::wsq_image img;
-  if (codec::wsq_decode_mem(img, wsq) != 0) std::abort();
-  p.w = img.width;
-  p.h = img.height;
-  p.jpeg = jpeg_encode(img.pixels, p.w, p.h, jpeg_quality_for(img.pixels, p.w, p.h, wsq.size()));
-  p.wsq = std::move(wsq);
-  return p;
+  if (codec::wsq_decode_mem(img, s) != 0) std::abort();
+  return {std::move(img.pixels), img.width, img.height};
 }
 
 // Length of the WSQ stream at the start of d: segments by their lengths, entropy-coded data up
@@ -324,11 +242,14 @@ std::filesystem::path samples_folder() {
   return ec ? from_source : exe.parent_path() / "../../../shared/samples";
 }
 
-// The WSQ streams of a public sample transaction.
+Bytes read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The WSQ streams of a public sample transaction, in file order.
 std::vector<Bytes> sample_streams(const char* name) {
-  const std::filesystem::path file = samples_folder() / name;
-  std::ifstream in(file, std::ios::binary);
-  const Bytes d((std::istreambuf_iterator<char>(in)), {});
+  const Bytes d = read_file(samples_folder() / name);
   std::vector<Bytes> out;
   for (size_t i = 0; i + 4 <= d.size(); ++i) {
     if (!(d[i] == 0xFF && d[i + 1] == 0xA0 && d[i + 2] == 0xFF && d[i + 3] >= 0xA4 && d[i + 3] <= 0xA8)) continue;
@@ -338,37 +259,225 @@ std::vector<Bytes> sample_streams(const char* name) {
   return out;
 }
 
-void side_by_side(benchmark::State& st, const std::vector<Pair>& pairs) {
+// An 8-bit binary PGM (empty when absent or of another kind).
+Image read_pgm(const std::filesystem::path& p) {
+  const Bytes d = read_file(p);
+  Image out;
+  int maxval = 0, used = 0;
+  const std::string head(d.begin(), d.begin() + static_cast<ptrdiff_t>(std::min<size_t>(d.size(), 64)));
+  if (std::sscanf(head.c_str(), "P5 %d %d %d%n", &out.w, &out.h, &maxval, &used) != 3 || maxval != 255) return {};
+  const size_t start = static_cast<size_t>(used) + 1, n = static_cast<size_t>(out.w) * static_cast<size_t>(out.h);
+  if (start + n > d.size()) return {};
+  out.px.assign(d.begin() + static_cast<ptrdiff_t>(start), d.begin() + static_cast<ptrdiff_t>(start + n));
+  return out;
+}
+
+// The tenprint card's streams and the pixels of each print: the reference decode where the
+// sample folder has one (prints 1 and 12, the first and twelfth stream), else this decoder's.
+struct Card {
+  std::vector<Bytes> streams;
+  std::vector<Image> prints;
+};
+const Card& card() {
+  static const Card c = [] {
+    Card k;
+    k.streams = sample_streams("type-4-tpcard.an2");
+    for (size_t i = 0; i < k.streams.size(); ++i) {
+      Image img = wsq_decode(k.streams[i]);
+      const char* ref = i == 0 ? "type-4-tpcard-idc01.pgm" : (i == 11 ? "type-4-tpcard-idc12.pgm" : nullptr);
+      if (ref) {
+        Image r = read_pgm(samples_folder() / "reference" / ref);
+        if (r.w == img.w && r.h == img.h) img = std::move(r);
+      }
+      k.prints.push_back(std::move(img));
+    }
+    return k;
+  }();
+  return c;
+}
+
+const Image& ridges_4000x5000() {
+  static const Image img{fixture::RidgeImage(4000, 5000), 4000, 5000};
+  return img;
+}
+float setting_for(const Image& img, float bits);
+// The encoder's setting for the large image at the bit rate in hundredths.
+float large_setting(int64_t hundredths) {
+  static std::map<int64_t, float> cache;
+  auto [it, fresh] = cache.try_emplace(hundredths, 0.0f);
+  if (fresh) it->second = setting_for(ridges_4000x5000(), static_cast<float>(hundredths) / 100.0f);
+  return it->second;
+}
+
+// ---- Side by side ------------------------------------------------------------------------------
+// A WSQ stream beside a JPEG of `pixels` (what it decodes to) at about its size.
+struct Pair {
+  Bytes wsq, jpeg;
+  int w = 0, h = 0;
+};
+Pair pair_of(Bytes wsq, const Image& pixels) {
+  Pair p;
+  p.w = pixels.w;
+  p.h = pixels.h;
+  p.jpeg = jpeg_encode(pixels.px, p.w, p.h, jpeg_quality_for(pixels.px, p.w, p.h, wsq.size()));
+  p.wsq = std::move(wsq);
+  return p;
+}
+Pair pair_of(Bytes wsq) {
+  const Image img = wsq_decode(wsq);
+  return pair_of(std::move(wsq), img);
+}
+
+// ours() and then peer() in every iteration, each timed in thread CPU time.
+template <class Ours, class Peer>
+void time_both(benchmark::State& st, double& ours_s, double& peer_s, Ours ours, Peer peer) {
+  for (auto _ : st) {
+    const double t0 = thread_cpu_seconds();
+    ours();
+    const double t1 = thread_cpu_seconds();
+    peer();
+    const double t2 = thread_cpu_seconds();
+    ours_s += t1 - t0;
+    peer_s += t2 - t1;
+  }
+}
+void ratio_counters(benchmark::State& st, const char* ours, double ours_s, double peer_s, double pixels) {
+  const double n = static_cast<double>(st.iterations());
+  st.counters[std::string(ours) + " ms"] = 1e3 * ours_s / n;
+  st.counters["jpeg ms"] = 1e3 * peer_s / n;
+  st.counters["x jpeg"] = ours_s / peer_s;
+  st.counters["MP"] = pixels / 1e6;
+}
+
+void decode_side_by_side(benchmark::State& st, const std::vector<Pair>& pairs) {
   if (pairs.empty()) {
     st.SkipWithError("no streams (sample folder absent?)");
     return;
   }
-  using clock = std::chrono::steady_clock;
-  double wsq_s = 0.0, jpeg_s = 0.0, pixels = 0.0, bytes = 0.0, jpeg_bytes = 0.0;
+  double wsq_s = 0.0, jpeg_s = 0.0, pixels = 0.0, bytes = 0.0, jpeg_bytes = 0.0, peak = 0.0;
   for (const auto& p : pairs) {
     pixels += p.w * static_cast<double>(p.h);
     bytes += static_cast<double>(p.wsq.size());
     jpeg_bytes += static_cast<double>(p.jpeg.size());
   }
-  for (auto _ : st) {
-    for (const auto& p : pairs) {
-      const auto t0 = clock::now();
-      codec::wsq_image img;
-      if (codec::wsq_decode_mem(img, p.wsq) != 0) std::abort();
-      benchmark::DoNotOptimize(img.pixels.data());
-      const auto t1 = clock::now();
-      benchmark::DoNotOptimize(jpeg_decode(p.jpeg, p.w, p.h).data());
-      const auto t2 = clock::now();
-      wsq_s += std::chrono::duration<double>(t1 - t0).count();
-      jpeg_s += std::chrono::duration<double>(t2 - t1).count();
-    }
-  }
-  const double n = static_cast<double>(st.iterations());
-  st.counters["wsq ms"] = 1e3 * wsq_s / n;
-  st.counters["jpeg ms"] = 1e3 * jpeg_s / n;
-  st.counters["x jpeg"] = wsq_s / jpeg_s;
+  Bytes jpeg_out;
+  time_both(
+      st, wsq_s, jpeg_s,
+      [&] {
+        for (const auto& p : pairs) {
+          const int64_t base = static_cast<int64_t>(fixture::HeapLive());
+          fixture::ResetHeapPeak();
+          codec::wsq_image img;
+          if (codec::wsq_decode_mem(img, p.wsq) != 0) std::abort();
+          benchmark::DoNotOptimize(img.pixels.data());
+          // The float image (4 B/px, not from operator new) is added by hand.
+          peak = std::max(peak, static_cast<double>(static_cast<int64_t>(fixture::HeapPeak()) - base) /
+                                    (p.w * static_cast<double>(p.h)) + 4.0);
+        }
+      },
+      [&] {
+        for (const auto& p : pairs) {
+          jpeg_decode_into(jpeg_out, p.jpeg, p.w, p.h);
+          benchmark::DoNotOptimize(jpeg_out.data());
+        }
+      });
+  ratio_counters(st, "wsq", wsq_s, jpeg_s, pixels);
   st.counters["bits/px"] = 8.0 * bytes / pixels;
   st.counters["jpeg bits/px"] = 8.0 * jpeg_bytes / pixels;
+  st.counters["peak B/px"] = peak;
+}
+
+// Encode of the same pixels to about the same size, WSQ then libjpeg-turbo in every iteration;
+// "PSNR dB" is the WSQ round trip's over all the images.
+void encode_side_by_side(benchmark::State& st, const std::vector<const Image*>& images,
+                         const std::vector<float>& rate) {
+  if (images.empty()) {
+    st.SkipWithError("no images (sample folder absent?)");
+    return;
+  }
+  std::vector<int> quality;
+  double pixels = 0.0, se = 0.0, bytes = 0.0, jpeg_bytes = 0.0;
+  for (const Image* img : images) {
+    const Bytes s = wsq_encode(img->px, img->w, img->h, rate[quality.size()]);
+    quality.push_back(jpeg_quality_for(img->px, img->w, img->h, s.size()));
+    const Image back = wsq_decode(s);
+    for (size_t i = 0; i < img->px.size(); ++i) {
+      const double d = double(img->px[i]) - back.px[i];
+      se += d * d;
+    }
+    pixels += img->w * static_cast<double>(img->h);
+    bytes += static_cast<double>(s.size());
+  }
+  double wsq_s = 0.0, jpeg_s = 0.0;
+  Bytes jpeg_room;
+  time_both(
+      st, wsq_s, jpeg_s,
+      [&] {
+        for (size_t i = 0; i < images.size(); ++i)
+          benchmark::DoNotOptimize(wsq_encode(images[i]->px, images[i]->w, images[i]->h, rate[i]).data());
+      },
+      [&] {
+        jpeg_bytes = 0.0;
+        for (size_t i = 0; i < images.size(); ++i)
+          jpeg_bytes += static_cast<double>(
+              jpeg_encode_into(jpeg_room, images[i]->px, images[i]->w, images[i]->h, quality[i]));
+      });
+  ratio_counters(st, "wsq", wsq_s, jpeg_s, pixels);
+  st.counters["bits/px"] = 8.0 * bytes / pixels;
+  st.counters["jpeg bits/px"] = 8.0 * jpeg_bytes / pixels;
+  st.counters["PSNR dB"] = 10.0 * std::log10(255.0 * 255.0 * pixels / se);
+}
+
+std::vector<const Image*> card_images() {
+  std::vector<const Image*> out;
+  for (const Image& img : card().prints) out.push_back(&img);
+  return out;
+}
+float rate_arg(const benchmark::State& st, int i) { return static_cast<float>(st.range(i)) / 100.0f; }
+
+// The encoder's rate setting is a target its bin widths aim at; real prints come out well below
+// it. The setting whose stream holds `bits` bit/pixel (within 1 %), found by halving.
+float setting_for(const Image& img, float bits) {
+  const double want = bits * img.w * static_cast<double>(img.h) / 8.0;
+  float lo = 0.05f, hi = 8.0f;
+  for (int i = 0; i < 30; ++i) {
+    const float mid = 0.5f * (lo + hi);
+    const double got = static_cast<double>(wsq_encode(img.px, img.w, img.h, mid).size());
+    if (std::fabs(got - want) <= 0.01 * want) return mid;
+    (got < want ? lo : hi) = mid;
+  }
+  return 0.5f * (lo + hi);
+}
+// Per card print, the setting for the bit rate in hundredths.
+const std::vector<float>& card_settings(int64_t hundredths) {
+  static std::map<int64_t, std::vector<float>> cache;
+  auto& v = cache[hundredths];
+  if (v.empty())
+    for (const Image& img : card().prints) v.push_back(setting_for(img, static_cast<float>(hundredths) / 100.0f));
+  return v;
+}
+
+// ---- Benchmarks ----------------------------------------------------------------------------------
+// The card's 14 prints as stored (about 0.54 bit/pixel).
+void BM_WsqVsJpegDecode_Card(benchmark::State& st) {
+  static const std::vector<Pair> pairs = [] {
+    std::vector<Pair> v;
+    for (size_t i = 0; i < card().streams.size(); ++i) v.push_back(pair_of(card().streams[i], card().prints[i]));
+    return v;
+  }();
+  decode_side_by_side(st, pairs);
+}
+
+// The card's 14 prints coded again at the bit rate in hundredths of a bit per pixel (range 0).
+void BM_WsqVsJpegDecode_CardAt(benchmark::State& st) {
+  static std::map<int64_t, std::vector<Pair>> cache;
+  auto& pairs = cache[st.range(0)];
+  if (pairs.empty())
+    for (size_t i = 0; i < card().prints.size(); ++i) {
+      const Image& img = card().prints[i];
+      pairs.push_back(pair_of(wsq_encode(img.px, img.w, img.h, card_settings(st.range(0))[i])));
+    }
+  decode_side_by_side(st, pairs);
 }
 
 void BM_WsqVsJpegDecode_Samples(benchmark::State& st, const char* file) {
@@ -376,63 +485,83 @@ void BM_WsqVsJpegDecode_Samples(benchmark::State& st, const char* file) {
   auto& pairs = cache[file];
   if (pairs.empty())
     for (auto& s : sample_streams(file)) pairs.push_back(pair_of(std::move(s)));
-  side_by_side(st, pairs);
+  decode_side_by_side(st, pairs);
 }
 
-void BM_WsqVsJpegDecode_Ridges(benchmark::State& st) {
-  const Case c = case_of(st);
-  static std::map<std::tuple<int, int, int>, std::vector<Pair>> cache;
-  auto& pairs = cache[{c.w, c.h, static_cast<int>(st.range(2))}];
-  if (pairs.empty()) pairs.push_back(pair_of(wsq_encode(c.px, c.w, c.h, c.rate)));
-  side_by_side(st, pairs);
+// A synthetic 4000 x 5000 print at the bit rate of range 0.
+void BM_WsqVsJpegDecode_Large(benchmark::State& st) {
+  static std::map<int64_t, std::vector<Pair>> cache;
+  auto& pairs = cache[st.range(0)];
+  const Image& img = ridges_4000x5000();
+  if (pairs.empty()) pairs.push_back(pair_of(wsq_encode(img.px, img.w, img.h, large_setting(st.range(0)))));
+  decode_side_by_side(st, pairs);
 }
 
-// Encode of the same pixels to about the same size, WSQ then libjpeg-turbo in every iteration;
-// "x jpeg" is WSQ time over JPEG time, "PSNR dB" the WSQ round trip's.
-void BM_WsqVsJpegEncode_Ridges(benchmark::State& st) {
-  const Case c = case_of(st);
-  const Bytes wsq = wsq_encode(c.px, c.w, c.h, c.rate);
-  const size_t wsq_bytes = wsq.size();
-  const int q = jpeg_quality_for(c.px, c.w, c.h, wsq_bytes);
-  codec::wsq_image img;
-  if (codec::wsq_decode_mem(img, wsq) != 0) std::abort();
-  double se = 0.0;
-  for (size_t i = 0; i < c.px.size(); ++i) se += (double(c.px[i]) - img.pixels[i]) * (double(c.px[i]) - img.pixels[i]);
-  using clock = std::chrono::steady_clock;
-  double wsq_s = 0.0, jpeg_s = 0.0;
-  size_t jpeg_bytes = 0;
-  Bytes jpeg_room;
-  for (auto _ : st) {
-    const auto t0 = clock::now();
-    benchmark::DoNotOptimize(wsq_encode(c.px, c.w, c.h, c.rate).data());
-    const auto t1 = clock::now();
-    jpeg_bytes = jpeg_encode_into(jpeg_room, c.px, c.w, c.h, q);
-    const auto t2 = clock::now();
-    wsq_s += std::chrono::duration<double>(t1 - t0).count();
-    jpeg_s += std::chrono::duration<double>(t2 - t1).count();
+void BM_WsqVsJpegEncode_Card(benchmark::State& st) {
+  encode_side_by_side(st, card_images(), card_settings(st.range(0)));
+}
+void BM_WsqVsJpegEncode_Large(benchmark::State& st) {
+  encode_side_by_side(st, {&ridges_4000x5000()}, {large_setting(st.range(0))});
+}
+
+// OpenJPEG (irreversible 9/7 at the same rate) beside libjpeg-turbo at its size, on the card's
+// prints: decode, then encode.
+void BM_OpenJpegVsJpegDecode_Card(benchmark::State& st) {
+  static std::map<int64_t, std::vector<Pair>> cache;  // the JPEG 2000 stream in Pair::wsq
+  auto& pairs = cache[st.range(0)];
+  if (card().prints.empty()) {
+    st.SkipWithError("no images (sample folder absent?)");
+    return;
   }
-  const double n = static_cast<double>(st.iterations()), pixels = c.w * static_cast<double>(c.h);
-  st.counters["wsq ms"] = 1e3 * wsq_s / n;
-  st.counters["jpeg ms"] = 1e3 * jpeg_s / n;
-  st.counters["x jpeg"] = wsq_s / jpeg_s;
-  st.counters["bits/px"] = 8.0 * static_cast<double>(wsq_bytes) / pixels;
-  st.counters["jpeg bits/px"] = 8.0 * static_cast<double>(jpeg_bytes) / pixels;
-  st.counters["PSNR dB"] = 10.0 * std::log10(255.0 * 255.0 * pixels / se);
+  if (pairs.empty())
+    for (const Image& img : card().prints) {
+      Bytes j2k = j2k_encode(img.px, img.w, img.h, rate_arg(st, 0));
+      const Image back{j2k_decode(j2k), img.w, img.h};
+      pairs.push_back(pair_of(std::move(j2k), back));
+    }
+  double ours = 0.0, peer = 0.0, pixels = 0.0;
+  for (const auto& p : pairs) pixels += p.w * static_cast<double>(p.h);
+  Bytes jpeg_out;
+  time_both(
+      st, ours, peer, [&] { for (const auto& p : pairs) benchmark::DoNotOptimize(j2k_decode(p.wsq).data()); },
+      [&] {
+        for (const auto& p : pairs) jpeg_decode_into(jpeg_out, p.jpeg, p.w, p.h);
+      });
+  ratio_counters(st, "openjpeg", ours, peer, pixels);
 }
-
-// A smaller image and the 4000 x 5000 one, each at 0.75 and 2.25 bit/pixel.
-void size_grid(benchmark::internal::Benchmark* b, std::pair<int, int> smaller) {
-  for (auto [w, h] : {smaller, std::pair{4000, 5000}})
-    for (int rate : {75, 225}) b->Args({w, h, rate});
-  b->Unit(benchmark::kMillisecond);
+void BM_OpenJpegVsJpegEncode_Card(benchmark::State& st) {
+  const float rate = rate_arg(st, 0);
+  if (card().prints.empty()) {
+    st.SkipWithError("no images (sample folder absent?)");
+    return;
+  }
+  std::vector<int> quality;
+  double pixels = 0.0;
+  for (const Image& img : card().prints) {
+    quality.push_back(jpeg_quality_for(img.px, img.w, img.h, j2k_encode(img.px, img.w, img.h, rate).size()));
+    pixels += img.w * static_cast<double>(img.h);
+  }
+  double ours = 0.0, peer = 0.0;
+  Bytes room;
+  time_both(
+      st, ours, peer,
+      [&] {
+        for (const Image& img : card().prints) benchmark::DoNotOptimize(j2k_encode(img.px, img.w, img.h, rate).data());
+      },
+      [&] {
+        for (size_t i = 0; i < card().prints.size(); ++i) {
+          const Image& img = card().prints[i];
+          jpeg_encode_into(room, img.px, img.w, img.h, quality[i]);
+        }
+      });
+  ratio_counters(st, "openjpeg", ours, peer, pixels);
 }
-void side_by_side_sizes(benchmark::internal::Benchmark* b) { size_grid(b, {1508, 1008}); }
 
 // A side-by-side benchmark with the hot loops capped at the build its last argument names (0
 // baseline, 1 AVX2, 2 AVX-512): each build's speed on one machine.
 template <void (*Bench)(benchmark::State&)>
 void on_build(benchmark::State& st) {
-  const auto build = static_cast<codec::wsq_build>(st.range(3));
+  const auto build = static_cast<codec::wsq_build>(st.range(1));
   if (build > codec::wsq_best_build()) {
     st.SkipWithError("the processor lacks this build");
     return;
@@ -442,35 +571,22 @@ void on_build(benchmark::State& st) {
   const codec::CodecStateScope scope(capped);
   Bench(st);
 }
+void rates(benchmark::internal::Benchmark* b) { b->Arg(75)->Arg(225)->Unit(benchmark::kMillisecond); }
 void each_build(benchmark::internal::Benchmark* b) {
-  b->ArgsProduct({{1508}, {1008}, {75}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+  b->ArgsProduct({{75}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 }
-void sizes(benchmark::internal::Benchmark* b) { size_grid(b, {800, 750}); }
 }  // namespace
 
-BENCHMARK_CAPTURE(BM_WsqVsJpegDecode_Samples, tpcard_14_prints, "type-4-tpcard.an2")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WsqVsJpegDecode_Card)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WsqVsJpegDecode_CardAt)->Apply(rates);
 BENCHMARK_CAPTURE(BM_WsqVsJpegDecode_Samples, slaps, "type-4-14-slaps.an2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WsqVsJpegDecode_Samples, palms, "type-15-palms.an2")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WsqVsJpegDecode_Ridges)->Apply(side_by_side_sizes);
-BENCHMARK(BM_WsqVsJpegEncode_Ridges)->Apply(side_by_side_sizes);
-BENCHMARK(on_build<BM_WsqVsJpegDecode_Ridges>)->Name("BM_WsqVsJpegDecode_RidgesOnBuild")->Apply(each_build);
-BENCHMARK(on_build<BM_WsqVsJpegEncode_Ridges>)->Name("BM_WsqVsJpegEncode_RidgesOnBuild")->Apply(each_build);
-BENCHMARK(BM_WsqDecode)->Apply(sizes);
-BENCHMARK(BM_JpegDecode)->Apply(sizes);
-BENCHMARK(BM_OpenJpegDecode)->Apply(sizes);
-BENCHMARK(BM_WsqEncode)->Apply(sizes);
-BENCHMARK(BM_JpegEncode)->Apply(sizes);
-BENCHMARK(BM_OpenJpegEncode)->Apply(sizes);
+BENCHMARK(BM_WsqVsJpegDecode_Large)->Apply(rates);
+BENCHMARK(BM_WsqVsJpegEncode_Card)->Apply(rates);
+BENCHMARK(BM_WsqVsJpegEncode_Large)->Apply(rates);
+BENCHMARK(on_build<BM_WsqVsJpegDecode_CardAt>)->Name("BM_WsqVsJpegDecode_CardAtOnBuild")->Apply(each_build);
+BENCHMARK(on_build<BM_WsqVsJpegEncode_Card>)->Name("BM_WsqVsJpegEncode_CardOnBuild")->Apply(each_build);
+BENCHMARK(BM_OpenJpegVsJpegDecode_Card)->Apply(rates);
+BENCHMARK(BM_OpenJpegVsJpegEncode_Card)->Apply(rates);
 
-int main(int argc, char** argv) {
-  // Every block from the heap, never handed back: otherwise whether a decoder's buffers come
-  // from fresh pages (a fault every 4 KiB) depends on what the other decoder freed last, and
-  // the side-by-side ratios swing by a factor of three on the same code.
-  mallopt(M_MMAP_THRESHOLD, 256 << 20);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

@@ -55,7 +55,7 @@ WSQ_INLINE uint8_t float_pixel(float v, float m_shift, float r_scale) {
 // Loops read from the build:
 //   V            the vector type of the lifting steps and of the synthesis pairs' sums
 //   fir_blocks   eight-lane blocks fir keeps in registers; pair_blocks the same for the pairs
-//   eight_lane   the build that compiles this one's eight-lane loops (filter sums, bytes)
+//   eight_lane   the build that compiles this one's eight-lane loops (filter sums)
 //   quantize     step(out, p, bin, half_zero) quantises `lanes` coefficients
 //   bytes        step(out, v, m_shift, r_scale) turns `lanes` pixels into bytes
 // (0 lanes: none); rows take them through by_steps.
@@ -162,8 +162,8 @@ struct avx2_build {
   };
 };
 
-// 512-bit registers for the lifting steps, the pairs and the quantiser; its eight-lane loops are
-// the 256-bit build's. The processor has fused multiply-adds here: contraction stays off.
+// 512-bit registers for the lifting steps, the pairs, the quantiser and the bytes; its
+// eight-lane loops are the 256-bit build's. The processor has fused multiply-adds here: contraction stays off.
 #if defined(__clang__)
 #define WSQ_AVX512_TARGET gnu::target("avx512f")
 #else
@@ -197,6 +197,18 @@ struct avx512_build {
       const __m512i away = _mm512_mask_add_epi32(i, up, i, one);
       const __m512i v = _mm512_mask_sub_epi32(away, down, away, one);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_cvtsepi32_epi16(v));
+    }
+  };
+  struct bytes {
+    static constexpr int lanes = 64;
+    [[WSQ_AVX512_TARGET]] static inline void step(uint8_t* o, const float* v, float m_shift, float r_scale) {
+      const __m512 scale = _mm512_set1_ps(r_scale), shift = _mm512_set1_ps(m_shift), half = _mm512_set1_ps(0.5f);
+      const __m512 zero = _mm512_setzero_ps(), top = _mm512_set1_ps(255.0f);
+      for (int q = 0; q < 4; ++q) {
+        __m512 t = _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(_mm512_loadu_ps(v + 16 * q), scale), shift), half);
+        t = _mm512_min_ps(_mm512_max_ps(t, zero), top);  // NaN gives 0, as in the other builds
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16 * q), _mm512_cvtepi32_epi8(_mm512_cvttps_epi32(t)));
+      }
     }
   };
 #if !defined(__clang__)

@@ -294,8 +294,12 @@ int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream) {
     codec_diag("%s", wsq_msg::cdata_alloc);
     return -21;
   }
+  // Subbands without a bin width were written as zeros.
+  uint64_t zero_subbands = 0;
+  for (int s = 0; s < Q_TREELEN; ++s)
+    if (s >= NUM_SUBBANDS || tables.dqt.q[static_cast<size_t>(s)] == 0.0f) zero_subbands |= uint64_t{1} << s;
   if (int rc = wsq_reconstruct_to_bytes(bytes, fimage, width, height, w_tree, tables.dtt, tables.frame.m_shift,
-                                        tables.frame.r_scale))
+                                        tables.frame.r_scale, zero_subbands))
     return rc;
 
   out.pixels = std::move(bytes);

@@ -71,7 +71,7 @@ int wsq_encode_1(std::vector<uint8_t>& stream, float bit_rate, std::span<const u
 
   float m_shift = 0.0f, r_scale = 1.0f;
   wsq_quant_values qv;
-  std::vector<int16_t> coeffs;
+  wsq_coefficients coeffs;
   int count = 0;
   {
     // Uninitialised (every value is written first), and kept for the thread's next image.

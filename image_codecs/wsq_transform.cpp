@@ -40,7 +40,10 @@ void float_image_free::operator()(float* p) const noexcept { std::free(p); }
 
 float_image alloc_float_image(size_t count) {
   if (count > SIZE_MAX / sizeof(float)) return nullptr;
-  const size_t bytes = count * sizeof(float);
+  return float_image(static_cast<float*>(alloc_image_bytes(count * sizeof(float))));
+}
+
+void* alloc_image_bytes(size_t bytes) {
 #if defined(__linux__)
   if (bytes >= kHugeFrom && bytes <= SIZE_MAX - kHugePage) {
     // Whole 2 MiB pages, so the last one is huge too; under the address sanitizer the exact
@@ -53,10 +56,10 @@ float_image alloc_float_image(size_t count) {
     void* p = nullptr;
     if (posix_memalign(&p, kHugePage, size) != 0) return nullptr;
     advise_huge_pages(p, size);
-    return float_image(static_cast<float*>(p));
+    return p;
   }
 #endif
-  return float_image(static_cast<float*>(std::malloc(std::max<size_t>(bytes, 1))));
+  return std::malloc(std::max<size_t>(bytes, 1));
 }
 
 void advise_huge_pages(void* p, size_t bytes) {
@@ -96,6 +99,7 @@ work_image take_work_image(size_t count) {
   } else {
     w.data_ = alloc_float_image(count);
     w.capacity_ = w.data_ ? count : 0;
+    w.fresh_ = true;
   }
   return w;
 }
@@ -485,6 +489,13 @@ struct lifting_97 {
   const auto D1N = d0a - k.step[1] * ((S1O) + S1N);                \
   const auto S2N = (S1O) - k.step[2] * ((D1O) + D1N);              \
   const auto D2 = (D1O) - k.step[3] * ((S2O) + S2N);
+// The same where the high items are all zero: the steps that add zeros are left out, which
+// changes no value but the sign of a zero (and no pixel).
+#define WSQ_LIFT_STEPS_ZERO_H(S1O, D1O, S2O, L2, S1N, D1N, S2N, D2) \
+  const auto S1N = k.lo_scale * (L2);                               \
+  const auto D1N = -(k.step[1] * ((S1O) + S1N));                    \
+  const auto S2N = (S1O) - k.step[2] * ((D1O) + D1N);               \
+  const auto D2 = (D1O) - k.step[3] * ((S2O) + S2N);
 
 // Output pairs of rows of every column, up to kLiftPairs at a time: pair k (outputs 2(i + k)
 // and 2(i + k) + 1, i.e. S2[i + k] and D2[i + k]) from the rows l[k] = L[i + k + 2] of low items
@@ -494,12 +505,13 @@ struct lifting_97 {
 constexpr int kLiftPairs = 4;
 struct lift_rows {
   int pairs = 1;
+  bool zero_high = false;  // every h row is zero (then h is not read)
   const float* l[kLiftPairs] = {};
   const float* h[kLiftPairs + 1] = {};
   float* even[kLiftPairs] = {};
   float* odd[kLiftPairs] = {};
 };
-template <typename V, int P>
+template <typename V, int P, bool ZeroHigh>
 inline __attribute__((always_inline)) void lift_pairs_body(const lift_rows& r, float* __restrict s1,
                                                            float* __restrict d1, float* __restrict s2,
                                                            const lifting_97& k, int n) {
@@ -510,13 +522,22 @@ inline __attribute__((always_inline)) void lift_pairs_body(const lift_rows& r, f
     V s1o = WSQ_LOAD(V, s1 + x), d1o = WSQ_LOAD(V, d1 + x), s2o = WSQ_LOAD(V, s2 + x);
 #pragma GCC unroll 4
     for (int q = 0; q < P; ++q) {
-      WSQ_LIFT_STEPS(s1o, d1o, s2o, WSQ_LOAD(V, r.l[q] + x), WSQ_LOAD(V, r.h[q] + x), WSQ_LOAD(V, r.h[q + 1] + x),
-                     s1n, d1n, s2n, d2)
-      *reinterpret_cast<VA*>(r.even[q] + x) = s2o;
-      *reinterpret_cast<VA*>(r.odd[q] + x) = d2;
-      s1o = s1n;
-      d1o = d1n;
-      s2o = s2n;
+      if constexpr (ZeroHigh) {
+        WSQ_LIFT_STEPS_ZERO_H(s1o, d1o, s2o, WSQ_LOAD(V, r.l[q] + x), s1n, d1n, s2n, d2)
+        *reinterpret_cast<VA*>(r.even[q] + x) = s2o;
+        *reinterpret_cast<VA*>(r.odd[q] + x) = d2;
+        s1o = s1n;
+        d1o = d1n;
+        s2o = s2n;
+      } else {
+        WSQ_LIFT_STEPS(s1o, d1o, s2o, WSQ_LOAD(V, r.l[q] + x), WSQ_LOAD(V, r.h[q] + x),
+                       WSQ_LOAD(V, r.h[q + 1] + x), s1n, d1n, s2n, d2)
+        *reinterpret_cast<VA*>(r.even[q] + x) = s2o;
+        *reinterpret_cast<VA*>(r.odd[q] + x) = d2;
+        s1o = s1n;
+        d1o = d1n;
+        s2o = s2n;
+      }
     }
     *reinterpret_cast<VA*>(s1 + x) = s1o;
     *reinterpret_cast<VA*>(d1 + x) = d1o;
@@ -525,12 +546,21 @@ inline __attribute__((always_inline)) void lift_pairs_body(const lift_rows& r, f
   for (; x < n; ++x) {
     float s1o = s1[x], d1o = d1[x], s2o = s2[x];
     for (int q = 0; q < P; ++q) {
-      WSQ_LIFT_STEPS(s1o, d1o, s2o, r.l[q][x], r.h[q][x], r.h[q + 1][x], s1n, d1n, s2n, d2)
-      r.even[q][x] = s2o;
-      r.odd[q][x] = d2;
-      s1o = s1n;
-      d1o = d1n;
-      s2o = s2n;
+      if constexpr (ZeroHigh) {
+        WSQ_LIFT_STEPS_ZERO_H(s1o, d1o, s2o, r.l[q][x], s1n, d1n, s2n, d2)
+        r.even[q][x] = s2o;
+        r.odd[q][x] = d2;
+        s1o = s1n;
+        d1o = d1n;
+        s2o = s2n;
+      } else {
+        WSQ_LIFT_STEPS(s1o, d1o, s2o, r.l[q][x], r.h[q][x], r.h[q + 1][x], s1n, d1n, s2n, d2)
+        r.even[q][x] = s2o;
+        r.odd[q][x] = d2;
+        s1o = s1n;
+        d1o = d1n;
+        s2o = s2n;
+      }
     }
     s1[x] = s1o;
     d1[x] = d1o;
@@ -540,8 +570,14 @@ inline __attribute__((always_inline)) void lift_pairs_body(const lift_rows& r, f
 template <typename V>
 inline __attribute__((always_inline)) void lift_pair_body(const lift_rows& r, float* s1, float* d1, float* s2,
                                                           const lifting_97& k, int n) {
-  if (r.pairs == kLiftPairs) lift_pairs_body<V, kLiftPairs>(r, s1, d1, s2, k, n);
-  else lift_pairs_body<V, 1>(r, s1, d1, s2, k, n);
+  if (r.zero_high) {
+    if (r.pairs == kLiftPairs) lift_pairs_body<V, kLiftPairs, true>(r, s1, d1, s2, k, n);
+    else lift_pairs_body<V, 1, true>(r, s1, d1, s2, k, n);
+  } else if (r.pairs == kLiftPairs) {
+    lift_pairs_body<V, kLiftPairs, false>(r, s1, d1, s2, k, n);
+  } else {
+    lift_pairs_body<V, 1, false>(r, s1, d1, s2, k, n);
+  }
 }
 
 // The lanes of two neighbouring blocks a, b of a line shifted by one: the items one after those
@@ -555,15 +591,26 @@ constexpr int kMostLanes = 16;
 // Readable items a line's halves need around them for lift_line.
 constexpr int kLiftLinePad = 3 * kMostLanes + 2;
 
+// Where lift_line_body puts the outputs of pair block u (items 2u on, in order).
+struct float_line_out {
+  float* o;
+  template <typename V>
+  WSQ_INLINE void store(int u, const V& e, const V& d) {
+    interleaved_out{o}.store(u, e, d);
+  }
+  WSQ_INLINE void store_last(int u, const float* t, int n) {
+    std::memcpy(o + 2 * u, t, sizeof(float) * static_cast<size_t>(n));
+  }
+};
+
 // One line from its halves L and H (readable kLiftLinePad items before and after them; only
 // the three nearest need be the symmetric extension), outputs in order into o; tail has room
 // for 2 kMostLanes floats. Blocks of W items go through the four steps one block apart, the
 // neighbours taken from the block before or after in registers: the block of the first step
 // runs two blocks ahead of the outputs.
-template <typename V>
-inline __attribute__((always_inline)) void lift_line_body(float* __restrict o, const float* lo, const float* hi,
-                                                          int nl, int nh, float* __restrict tail,
-                                                          const lifting_97& k) {
+template <typename V, typename Out>
+inline __attribute__((always_inline)) void lift_line_body(Out o, const float* lo, const float* hi, int nl, int nh,
+                                                          float* __restrict tail, const lifting_97& k) {
   constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
   const int len = nl + nh;
   V s1p{}, d1p{}, s2p{};  // S1 of the block before, D1 and S2 of the block two before
@@ -584,10 +631,10 @@ inline __attribute__((always_inline)) void lift_line_body(float* __restrict o, c
     const int u = t - 2 * W;
     if (u >= 0) {
       if (2 * (u + W) <= len) {
-        interleaved_out{o}.store(u, s2p, d2);
+        o.store(u, s2p, d2);
       } else {
         interleaved_out{tail}.store(0, s2p, d2);
-        std::memcpy(o + 2 * u, tail, sizeof(float) * static_cast<size_t>(len - 2 * u));
+        o.store_last(u, tail, len - 2 * u);
       }
     }
     s1p = s1n;
@@ -682,7 +729,17 @@ struct lift_line_loop {
   template <class B>
   static WSQ_INLINE void run(float* o, const float* lo, const float* hi, int nl, int nh, float* t,
                              const lifting_97& k) {
-    lift_line_body<typename B::V>(o, lo, hi, nl, nh, t, k);
+    lift_line_body<typename B::V>(float_line_out{o}, lo, hi, nl, nh, t, k);
+  }
+};
+// The same with the outputs stored as pixel bytes (as float_to_byte gives them), by way of
+// floats in `line` while they are in the first-level cache.
+struct lift_line_bytes_loop {
+  template <class B>
+  static WSQ_INLINE void run(uint8_t* o, float* line, const float* lo, const float* hi, int nl, int nh, float* t,
+                             const lifting_97& k, float m_shift, float r_scale) {
+    lift_line_body<typename B::V>(float_line_out{line}, lo, hi, nl, nh, t, k);
+    by_steps<typename B::bytes, base_build::bytes>(o, line, nl + nh, float_pixel, m_shift, r_scale);
   }
 };
 struct unlift_pair_loop {
@@ -713,6 +770,8 @@ struct kernels {
   void (*pair_interleaved)(float*, const float* const*, const pair_taps&, int);
   void (*lift_pair)(const lift_rows&, float*, float*, float*, const lifting_97&, int);
   void (*lift_line)(float*, const float*, const float*, int, int, float*, const lifting_97&);
+  void (*lift_line_bytes)(uint8_t*, float*, const float*, const float*, int, int, float*, const lifting_97&, float,
+                          float);
   void (*unlift_pair)(float*, float*, const float*, const float*, const float*, float*, float*, float*,
                       const lifting_97&, int);
   void (*unlift_line)(float*, float*, const float*, const float*, int, int, float*, const lifting_97&);
@@ -725,9 +784,10 @@ constexpr kernels kernels_of{
     B::template run<pair_interleaved_loop>,
     B::template run<lift_pair_loop>,
     B::template run<lift_line_loop>,
+    B::template run<lift_line_bytes_loop>,
     B::template run<unlift_pair_loop>,
     B::template run<unlift_line_loop>,
-    B::eight_lane::template run<bytes_loop>,
+    B::template run<bytes_loop>,
 };
 const kernels& kernels_for(wsq_build b) {
   return with_build(b, [](auto build) -> const kernels& { return kernels_of<decltype(build)>; });
@@ -1013,38 +1073,132 @@ void synthesis_columns(const kernels& kern, const line_plan& p, const pair_taps&
   if (len & 1) column_output(kern, out_row(len - 1), p, len - 1, n, row);
 }
 
-// Synthesis columns in lifting form: output rows 2i and 2i + 1 of n values into out_row(2i) and
-// out_row(2i + 1), then done(2i, 2), kLiftPairs pairs at a time where they are there (out_row
-// must give distinct rows for those); a last even row alone is followed by done(len - 1, 1). The
-// steps start three pairs early, on the symmetric extension, and those outputs are dropped.
+// A run of columns of a lifting column pass: input columns in_x .. in_x + n - 1 give output
+// columns out_x on. Where all of its input is zero the outputs are zeros, without the steps;
+// where only its high rows are, the steps that add them are left out.
+struct column_run {
+  int in_x = 0, out_x = 0, n = 0;
+  bool all_zero = false, high_zero = false;
+};
+
+// Synthesis columns in lifting form: output rows 2i and 2i + 1 of the runs' columns into
+// out_row(2i) and out_row(2i + 1), then done(2i, 2), kLiftPairs pairs at a time where they are
+// there (out_row must give distinct rows for those); a last even row alone is followed by
+// done(len - 1, 1). The steps start three pairs early, on the symmetric extension, and those
+// outputs are dropped. n is the width of the input rows, out_n that of the output rows.
 template <typename Row, typename OutRow, typename Done>
-void lifting_columns(const kernels& kern, const line_plan& p, const lifting_97& k, int n, Row row, OutRow out_row,
-                     Done done) {
+void lifting_columns(const kernels& kern, const line_plan& p, const lifting_97& k, int n, int out_n,
+                     std::span<const column_run> runs, Row row, OutRow out_row, Done done) {
   const int nh = p.count[1];
-  std::vector<float> state(5 * static_cast<size_t>(n), 0.0f);
+  std::vector<float> state(3 * static_cast<size_t>(n) + 2 * static_cast<size_t>(out_n), 0.0f);
   float* const s1 = state.data();
   float* const d1 = s1 + n;
   float* const s2 = d1 + n;
   float* const drop = s2 + n;
+  const auto zeros = [](float* o, int count) { std::fill(o, o + count, 0.0f); };
   for (int i = -3; i < nh;) {
     lift_rows r;
     r.pairs = i >= 0 && i + kLiftPairs <= nh ? kLiftPairs : 1;
-    for (int q = 0; q < r.pairs; ++q) {
-      r.l[q] = row(p.in(2 * (i + q) + 4));
-      r.h[q] = row(p.in(2 * (i + q) + 3));
-      r.even[q] = i < 0 ? drop : out_row(2 * (i + q));
-      r.odd[q] = i < 0 ? drop + n : out_row(2 * (i + q) + 1);
+    for (const column_run& c : runs) {
+      r.zero_high = c.high_zero;
+      for (int q = 0; q < r.pairs; ++q) {
+        r.l[q] = row(p.in(2 * (i + q) + 4)) + c.in_x;
+        r.h[q] = row(p.in(2 * (i + q) + 3)) + c.in_x;
+        r.even[q] = (i < 0 ? drop : out_row(2 * (i + q))) + c.out_x;
+        r.odd[q] = (i < 0 ? drop + out_n : out_row(2 * (i + q) + 1)) + c.out_x;
+        if (c.all_zero && i >= 0) {
+          zeros(r.even[q], c.n);
+          zeros(r.odd[q], c.n);
+        }
+      }
+      r.h[r.pairs] = row(p.in(2 * (i + r.pairs) + 3)) + c.in_x;
+      if (!c.all_zero) kern.lift_pair(r, s1 + c.in_x, d1 + c.in_x, s2 + c.in_x, k, c.n);
     }
-    r.h[r.pairs] = row(p.in(2 * (i + r.pairs) + 3));
-    kern.lift_pair(r, s1, d1, s2, k, n);
     for (int q = 0; q < r.pairs && i >= 0; ++q) done(2 * (i + q), 2);
     i += r.pairs;
   }
   if (p.count[0] > nh) {
-    std::memcpy(out_row(2 * nh), s2, sizeof(float) * static_cast<size_t>(n));
+    for (const column_run& c : runs) {
+      float* o = out_row(2 * nh) + c.out_x;
+      if (c.all_zero) zeros(o, c.n);
+      else std::memcpy(o, s2 + c.in_x, sizeof(float) * static_cast<size_t>(c.n));
+    }
     done(2 * nh, 1);
   }
 }
+
+// Marks the runs of a lifting column pass over a node whose input is all zero or whose high
+// rows are: those that meet no subband but the ones `zero` marks (bit s: subband s is all zero).
+void mark_zero_runs(std::span<column_run> runs, const wavelet_node& node, const line_plan& cols,
+                    const quant_tree& q_tree, uint64_t zero) {
+  const auto zero_region = [&](int x, int y, int w, int h) {
+    for (int s = 0; s < Q_TREELEN; ++s) {
+      if ((zero >> s) & 1) continue;
+      const quant_node& q = q_tree[static_cast<size_t>(s)];
+      if (q.x < x + w && x < q.x + q.lx && q.y < y + h && y < q.y + q.ly) return false;
+    }
+    return true;
+  };
+  for (column_run& c : runs) {
+    c.high_zero = zero != 0 && zero_region(node.x + c.in_x, node.y + cols.first[1], c.n, cols.count[1]);
+    c.all_zero = c.high_zero && zero_region(node.x + c.in_x, node.y + cols.first[0], c.n, cols.count[0]);
+  }
+}
+
+// The lifting row pass read where the column pass left its rows, without copying them: each
+// row holds the low half at lo_at and the high half at hi_at, with kLiftLinePad readable items
+// around each half: the three nearest are the symmetric extension, written for each row; the
+// others are read only for outputs that are dropped, so they need no more than readable values
+// (finite ones keep the arithmetic off its slow paths).
+class lifted_rows {
+ public:
+  explicit lifted_rows(const line_plan& p) : nl_(p.count[0]), nh_(p.count[1]) {
+    lo_at_ = kLiftLinePad;
+    hi_at_ = lo_at_ + nl_ + kLiftLinePad;
+    stride_ = (hi_at_ + nh_ + kLiftLinePad + 15) / 16 * 16;
+    const int low0 = p.first[0], high0 = p.first[1];
+    const auto place = [&](int item) {
+      if (item < 0) return -1;
+      return item >= low0 && item < low0 + nl_ ? lo_at_ + item - low0 : hi_at_ + item - high0;
+    };
+    constexpr int reach = 3;
+    for (int k = 0; k < 2; ++k) {
+      const int count = p.count[k], at = k == 0 ? lo_at_ : hi_at_;
+      for (int q = -reach; q < count + reach; ++q) {
+        if (q >= 0 && q < count) continue;
+        const int pos = 2 * q + k;
+        borders_.push_back({at + q, pos >= -p.reach && pos < p.len + p.reach ? place(p.in(pos)) : -1});
+      }
+    }
+    runs_[0] = {low0, lo_at_, nl_};
+    runs_[1] = {high0, hi_at_, nh_};
+  }
+  // Width of a row with its room around the halves.
+  static size_t stride_for(int len) {
+    return static_cast<size_t>((len + 3 * kLiftLinePad + 15) / 16 * 16);
+  }
+  int stride() const { return stride_; }
+  // The column runs that put an input row's halves in their places.
+  column_run* runs() { return runs_; }
+  // Readies a row the column pass has filled.
+  void prepare(float* row) const {
+    for (const auto& b : borders_) row[b.at] = b.from < 0 ? 0.0f : row[b.from];
+  }
+  const float* lo(const float* row) const { return row + lo_at_; }
+  const float* hi(const float* row) const { return row + hi_at_; }
+  int nl() const { return nl_; }
+  int nh() const { return nh_; }
+  float* tail() { return tail_; }
+
+ private:
+  struct border {
+    int at, from;
+  };
+  int nl_, nh_, lo_at_ = 0, hi_at_ = 0, stride_ = 0;
+  std::vector<border> borders_;
+  column_run runs_[2];
+  alignas(64) float tail_[2 * kMostLanes] = {};
+};
 
 // The lifting form when it gives the stream's synthesis filters (to float precision): the
 // scalings are fitted on an impulse in each half, then every output of both is compared.
@@ -1237,17 +1391,23 @@ int check_filters(const wsq_transform_table& dtt) {
 // the image into a work area, its row pass from there back into the image, so no column is
 // copied out and back.
 int synthesise_nodes(const kernels& kern, float* img, int width, const wavelet_tree& w_tree,
-                     const wsq_transform_table& dtt, int last, const lifting_97* lift) {
+                     const wsq_transform_table& dtt, int last, const lifting_97* lift, uint64_t zero_subbands) {
+  quant_tree q_tree;
+  build_quant_tree(q_tree, w_tree);
   size_t most = 0, widest = 0;
   for (int n = last; n < W_TREELEN; ++n) {
-    most = std::max(most, static_cast<size_t>(w_tree[n].dx) * static_cast<size_t>(w_tree[n].dy));
-    widest = std::max(widest, static_cast<size_t>(w_tree[n].dx));
+    const size_t dx = static_cast<size_t>(w_tree[n].dx), dy = static_cast<size_t>(w_tree[n].dy);
+    most = std::max(most, dy * (lift ? lifted_rows::stride_for(w_tree[n].dx) : dx));
+    widest = std::max(widest, dx);
   }
   work_image work = take_work_image(most);
   if (!work) {
     codec_diag("%s", wsq_msg::work_area_alloc);
     return -97;
   }
+  // Rows laid out for the lifted row pass read the room around their halves, where any finite
+  // values do (see lifted_rows): new storage is zeroed once, kept storage holds earlier floats.
+  if (lift && work.fresh()) std::fill(work.get(), work.get() + most, 0.0f);
   const std::vector<float> zero(widest, 0.0f);
   for (int n = W_TREELEN - 1; n >= last; --n) {
     const wavelet_node& node = w_tree[n];
@@ -1255,13 +1415,34 @@ int synthesise_nodes(const kernels& kern, float* img, int width, const wavelet_t
     float* area = work.get();
     const line_plan cols =
         synthesis_plan(node.dy, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ic != 0);
+    const line_plan rows =
+        synthesis_plan(node.dx, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ir != 0);
     const auto row = [&](int k) { return k < 0 ? zero.data() : base + static_cast<ptrdiff_t>(k) * width; };
+    if (lift && node.dy >= 2 && node.dx >= 2) {
+      // Columns into rows laid out for the row pass, which reads them where they are.
+      lifted_rows out(rows);
+      const std::span<column_run> runs(out.runs(), 2);
+      mark_zero_runs(runs, node, cols, q_tree, zero_subbands);
+      if (runs[0].all_zero && runs[1].all_zero) continue;  // zeros give zeros, already in place
+      const ptrdiff_t stride = out.stride();
+      const auto out_row = [&](int j) { return area + static_cast<ptrdiff_t>(j) * stride; };
+      lifting_columns(kern, cols, *lift, node.dx, out.stride(), runs, row, out_row, [](int, int) {});
+      for (int j = 0; j < node.dy; ++j) {
+        float* line = out_row(j);
+        out.prepare(line);
+        kern.lift_line(base + static_cast<ptrdiff_t>(j) * width, out.lo(line), out.hi(line), out.nl(), out.nh(),
+                       out.tail(), *lift);
+      }
+      continue;
+    }
     const auto out_row = [&](int j) { return area + static_cast<ptrdiff_t>(j) * node.dx; };
-    if (lift && node.dy >= 2) lifting_columns(kern, cols, *lift, node.dx, row, out_row, [](int, int) {});
-    else synthesis_columns(kern, cols, pair_taps_of(cols), node.dx, row, out_row);
-    rows_between(kern, base, width, area, node.dx, node.dy,
-                 synthesis_plan(node.dx, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, node.ir != 0),
-                 lift);
+    if (lift && node.dy >= 2) {
+      const column_run all[] = {{0, 0, node.dx}};
+      lifting_columns(kern, cols, *lift, node.dx, node.dx, all, row, out_row, [](int, int) {});
+    } else {
+      synthesis_columns(kern, cols, pair_taps_of(cols), node.dx, row, out_row);
+    }
+    rows_between(kern, base, width, area, node.dx, node.dy, rows, lift);
   }
   return 0;
 }
@@ -1315,16 +1496,16 @@ int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavel
 }
 
 int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
-                    const wsq_transform_table& dtt) {
+                    const wsq_transform_table& dtt, uint64_t zero_subbands) {
   if (int rc = check_filters(dtt)) return rc;
   const kernels& kern = kernels_for(wsq_current_build());
   const std::optional<lifting_97> lift = lifting_of(kern, dtt);
-  return synthesise_nodes(kern, image.data(), width, w_tree, dtt, 0, lift ? &*lift : nullptr);
+  return synthesise_nodes(kern, image.data(), width, w_tree, dtt, 0, lift ? &*lift : nullptr, zero_subbands);
 }
 
 int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> image, int width, int height,
                              const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
-                             float r_scale) {
+                             float r_scale, uint64_t zero_subbands) {
   if (int rc = check_filters(dtt)) return rc;
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
   pixels.clear();
@@ -1332,7 +1513,8 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
   float* img = image.data();
   const kernels& kern = kernels_for(wsq_current_build());
   const std::optional<lifting_97> lift = lifting_of(kern, dtt);
-  if (int rc = synthesise_nodes(kern, img, width, w_tree, dtt, 1, lift ? &*lift : nullptr)) return rc;
+  if (int rc = synthesise_nodes(kern, img, width, w_tree, dtt, 1, lift ? &*lift : nullptr, zero_subbands))
+    return rc;
   // The whole image (node 0) in one sweep down the rows: each output row of the column pass is
   // filtered along the row at once and stored as bytes, so the image is read once and the
   // floats are never written back.
@@ -1355,9 +1537,33 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
     kern.floats_to_bytes(row_bytes.data(), line, width, m_shift, r_scale);
     pixels.insert(pixels.end(), row_bytes.begin(), row_bytes.end());
   };
+  if (lift && height >= 2 && width >= 2) {
+    // The rows of the column pass laid out for the row pass, which reads them where they are
+    // and stores bytes.
+    lifted_rows out(rows);
+    const std::span<column_run> runs(out.runs(), 2);
+    quant_tree q_tree;
+    build_quant_tree(q_tree, w_tree);
+    mark_zero_runs(runs, w_tree[0], cols, q_tree, zero_subbands);
+    const ptrdiff_t stride = out.stride();
+    std::vector<float> ring(2 * kLiftPairs * static_cast<size_t>(stride)), floats(static_cast<size_t>(width));
+    const auto line = [&](int j) { return ring.data() + static_cast<ptrdiff_t>(j % (2 * kLiftPairs)) * stride; };
+    const auto emit = [&](float* l) {
+      out.prepare(l);
+      kern.lift_line_bytes(row_bytes.data(), floats.data(), out.lo(l), out.hi(l), out.nl(), out.nh(), out.tail(),
+                           *lift, m_shift, r_scale);
+      pixels.insert(pixels.end(), row_bytes.begin(), row_bytes.end());
+    };
+    lifting_columns(kern, cols, *lift, width, out.stride(), runs, row, line, [&](int j, int count) {
+      emit(line(j));
+      if (count == 2) emit(line(j + 1));
+    });
+    return 0;
+  }
   if (lift && height >= 2) {
     const auto line = [&](int j) { return even + static_cast<ptrdiff_t>(j % (2 * kLiftPairs)) * width; };
-    lifting_columns(kern, cols, *lift, width, row, line, [&](int j, int count) {
+    const column_run all[] = {{0, 0, width}};
+    lifting_columns(kern, cols, *lift, width, width, all, row, line, [&](int j, int count) {
       store(line(j));
       if (count == 2) store(line(j + 1));
     });

@@ -3,7 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -32,6 +35,32 @@ using float_image = std::unique_ptr<float[], float_image_free>;
 float_image alloc_float_image(size_t count);
 // Asks for 2 MiB pages over the whole 2 MiB extents inside [p, p + bytes) not yet touched.
 void advise_huge_pages(void* p, size_t bytes);
+// Uninitialised storage as alloc_float_image gives it, for any trivial values; release with free.
+void* alloc_image_bytes(size_t bytes);
+
+// For vectors of a whole image's values that are all written before they are read: the same
+// storage, and resize leaves new values unset (no zero fill of pages the next step overwrites).
+template <class T>
+struct image_allocator {
+  using value_type = T;
+  image_allocator() = default;
+  template <class U>
+  image_allocator(const image_allocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    void* p = alloc_image_bytes(n * sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) noexcept { std::free(p); }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    if constexpr (sizeof...(A) == 0) ::new (static_cast<void*>(p)) U;
+    else ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+  template <class U>
+  bool operator==(const image_allocator<U>&) const noexcept { return true; }
+};
 
 // Uninitialised floats that go back to the thread for its next decode when released (images of
 // print size only), so consecutive decodes reuse pages already mapped.
@@ -44,17 +73,22 @@ class work_image {
       work_image gone(std::move(*this));
       data_ = std::move(other.data_);
       capacity_ = other.capacity_;
+      fresh_ = other.fresh_;
     }
     return *this;
   }
   ~work_image();
   float* get() const { return data_.get(); }
   explicit operator bool() const { return data_ != nullptr; }
+  // True when the storage is new; storage kept from an earlier call holds the floats that call
+  // left (finite unless a stream made them otherwise).
+  bool fresh() const { return fresh_; }
 
  private:
   friend work_image take_work_image(size_t count);
   float_image data_;
   size_t capacity_ = 0;
+  bool fresh_ = false;
 };
 // Room for count floats, kept from an earlier decode when one fits; empty when memory is short.
 work_image take_work_image(size_t count);
@@ -79,14 +113,16 @@ wsq_build wsq_current_build();
 [[nodiscard]] int wsq_decompose(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
                                 const float* hifilt, int hisize, const float* lofilt, int losize);
 // Inverse transform in place (columns then rows of nodes 19 down to 0) with the stream's filters.
+// Bit s of zero_subbands tells that subband s holds only zeros (as uncoded subbands do): the
+// passes then leave out work on zeros (the values are the same, but for the sign of a zero).
 [[nodiscard]] int wsq_reconstruct(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
-                                  const wsq_transform_table& dtt);
+                                  const wsq_transform_table& dtt, uint64_t zero_subbands = 0);
 // The same, with the last pass storing pixels as bytes (as float_image_to_bytes would) instead
 // of floats into pixels, which must have room for width * height bytes reserved (it is cleared
 // first and never grows past that room); image is left part-way transformed.
 [[nodiscard]] int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> image, int width, int height,
                                            const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
-                                           float r_scale);
+                                           float r_scale, uint64_t zero_subbands = 0);
 
 // One analysis pass over `lines` lines of `len` values: line l starts at src + l * line_step and
 // its values are item_step apart; low-pass values come first unless inverted.

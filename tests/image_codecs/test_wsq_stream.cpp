@@ -518,6 +518,59 @@ TEST(WsqTransform, SynthesisMatchesThePlainSumsOnEveryBuild) {
   }
 }
 
+// Subbands marked as holding only zeros (as uncoded ones do) let the synthesis leave out work
+// on them: the same pixels as without the mark, and the same floats but for the sign of a zero,
+// on every build. The sets reach a whole node, the high rows of column runs and the image's
+// never-coded quarter.
+TEST(WsqTransform, SynthesisSkippingZeroSubbandsGivesTheSamePixels) {
+  const auto bits = [](std::initializer_list<std::pair<int, int>> ranges) {
+    uint64_t m = 0;
+    for (auto [first, last] : ranges)
+      for (int s = first; s <= last; ++s) m |= uint64_t{1} << s;
+    return m;
+  };
+  struct Case {
+    const char* name;
+    uint64_t zero;
+  };
+  const Case cases[] = {{"never-coded quarter", bits({{60, 63}})},
+                        {"two top-level nodes", bits({{52, 63}})},
+                        {"node 6 whole, two high quadrants", bits({{19, 22}, {55, 55}, {59, 63}})},
+                        {"all but the lowest subband", bits({{1, 63}})}};
+  const wsq_transform_table dtt = transform_table_of(wsq_analysis_lofilt);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> u(-100.0f, 100.0f);
+  for (const Case& c : cases)
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{97, 61}, {333, 517}, {804, 752}}) {
+      wavelet_tree wt;
+      quant_tree qt;
+      build_wsq_trees(wt, qt, w, h);
+      std::vector<float> img(static_cast<size_t>(w) * h);
+      for (auto& v : img) v = u(rng);
+      for (int s = 0; s < Q_TREELEN; ++s)
+        if ((c.zero >> s) & 1)
+          for (int y = qt[s].y; y < qt[s].y + qt[s].ly; ++y)
+            std::fill_n(img.begin() + static_cast<ptrdiff_t>(y) * w + qt[s].x, qt[s].lx, 0.0f);
+      for (int b = 0; b <= static_cast<int>(wsq_best_build()); ++b) {
+        CodecState capped = CurrentCodecState().SettingsOnly();
+        capped.wsq.most_build = static_cast<wsq_build>(b);
+        const CodecStateScope scope(capped);
+        std::vector<float> plain = img, skipped = img;
+        ASSERT_EQ(wsq_reconstruct(plain, w, h, wt, dtt), 0);
+        ASSERT_EQ(wsq_reconstruct(skipped, w, h, wt, dtt, c.zero), 0);
+        EXPECT_TRUE(std::equal(plain.begin(), plain.end(), skipped.begin())) << c.name << " " << w << "x" << h;
+        std::vector<uint8_t> want, got;
+        want.reserve(img.size());
+        got.reserve(img.size());
+        std::vector<float> scratch = img;
+        ASSERT_EQ(wsq_reconstruct_to_bytes(want, scratch, w, h, wt, dtt, 110.0f, 0.75f), 0);
+        scratch = img;
+        ASSERT_EQ(wsq_reconstruct_to_bytes(got, scratch, w, h, wt, dtt, 110.0f, 0.75f, c.zero), 0);
+        EXPECT_EQ(got, want) << c.name << " " << w << "x" << h << " build " << b;
+      }
+    }
+}
+
 TEST(WsqStreamUtilities, TableBytesTotal) {
   std::array<uint16_t, 16> a{}, b{};
   a[0] = 9;  // entry 0 is not counted
