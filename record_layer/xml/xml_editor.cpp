@@ -491,7 +491,7 @@ std::string_view LeafOf(std::string_view path) {
 // A path the schemas have a place for, as far as the child-order table
 // knows the parents, ending in an element that holds a value: an earlier
 // place the reader still reads is not written.
-bool SchemaPlace(std::string_view record_name, std::string_view path) {
+bool SchemaPlace(std::string_view record_name, std::string_view path, bool value_leaf = true) {
   std::string_view parent = record_name;
   bool placed = true;
   ForEachName(path, [&](std::string_view names) {
@@ -501,7 +501,7 @@ bool SchemaPlace(std::string_view record_name, std::string_view path) {
       placed = false;
     parent = name;
   });
-  return placed && !dom::HasChildOrder(parent);
+  return placed && (!value_leaf || !dom::HasChildOrder(parent));
 }
 
 // The writable paths among the reader's whole-path alternatives; all of
@@ -529,10 +529,25 @@ std::string ChooseWholePath(pugi::xml_node record, const std::vector<std::string
   return paths.front();
 }
 
-// A path the record cannot hold (no element of the schemas there) and a
-// value the leaf's type cannot hold are refused before anything is written.
+// A path the record cannot hold (an element the schemas do not have there)
+// and a value the leaf's type cannot hold are refused before anything is
+// written. (An element the record holds already, and a leaf of element
+// content written as text, as earlier editors did, stay editable in place.)
 void CheckForm(pugi::xml_node record, const XmlSetterRow& row, std::string_view path, std::string_view value) {
-  if (!SchemaPlace(record.name(), path))
+  // Only the elements the write would create need a place: the deepest one
+  // the record holds is where they start.
+  pugi::xml_node held = record;
+  std::string_view held_name = record.name();
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    const size_t slash = rest.find('/');
+    pugi::xml_node child = ChoiceChild(held, rest.substr(0, slash));
+    if (!child) break;
+    held = child;
+    held_name = FirstChoice(rest.substr(0, slash));
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+  }
+  if (!rest.empty() && !SchemaPlace(held_name, rest, false))
     throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) +
                      ") has no element in the XML schemas where this record keeps it");
   const XmlElementForm* form = XmlFormOf(LeafOf(path));

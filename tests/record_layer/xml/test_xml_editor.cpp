@@ -14,6 +14,7 @@
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/xml/substitution_groups.h"
+#include "record_layer/xml/value_forms.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_editor.h"
 #include "record_layer/xml/xml_reader.h"
@@ -89,6 +90,39 @@ bool SharePath(const XmlSetterTable& table, const XmlSetterRow& a, const XmlSett
   return a.write == XmlWrite::kText && b.write == XmlWrite::kText && SetterRowPath(table, a) == SetterRowPath(table, b);
 }
 
+// A unique value (where the form allows) of the form the row's element
+// takes: text, or a number, date or boolean where the schemas ask for one.
+std::string ValueFor(const XmlSetterTable& table, const XmlSetterRow& row, size_t i) {
+  const std::string text = std::to_string(table.record_type) + "." + std::string(row.mnemonic) + " " +
+                           std::to_string(i) + " \u00e9";
+  const std::vector<std::string> paths = SetterRowPaths(table, row);
+  if (paths.empty()) return text;
+  std::string_view leaf = paths.front();
+  leaf = leaf.substr(leaf.rfind('/') + 1);
+  const XmlElementForm* form = XmlFormOf(leaf.substr(0, leaf.find('|')));
+  if (!form || !form->refuse) return text;
+  const std::string date = std::to_string(1000 + i) + "-01-02";
+  switch (form->form) {
+    case XmlValueForm::kBoolean:
+      return i % 2 ? "true" : "false";
+    case XmlValueForm::kInteger:
+    case XmlValueForm::kNonNegativeInteger:
+    case XmlValueForm::kPositiveInteger:
+      return std::to_string(i + 1);
+    case XmlValueForm::kDecimal:
+      return std::to_string(i + 1) + ".5";
+    case XmlValueForm::kDate:
+      return date;
+    case XmlValueForm::kDateTime:
+      return date + "T01:02:03";
+    case XmlValueForm::kCode:
+      return std::string(form->codes.substr(0, form->codes.find(' ')));
+    case XmlValueForm::kText:
+      break;
+  }
+  return text;
+}
+
 // ---------------------------------------------------------------------------
 // Every writable row, set, read back, saved and reopened, cleared.
 
@@ -102,7 +136,7 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
     EXPECT_EQ(CheckXmlSetterTable(*table), "");
     std::vector<const XmlSetterRow*> writable;
     for (const XmlSetterRow& row : table->rows)
-      if (row.write != XmlWrite::kNothing) writable.push_back(&row);
+      if (row.write != XmlWrite::kNothing && row.write != XmlWrite::kNoPlace) writable.push_back(&row);
     ASSERT_FALSE(writable.empty());
 
     // A new record, made with its last row (which creates the image element
@@ -124,8 +158,18 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
     for (size_t i = 0; i < writable.size(); ++i) {
       const XmlSetterRow& row = *writable[i];
       SCOPED_TRACE(std::string(row.mnemonic));
-      values.push_back(std::to_string(type) + "." + std::string(row.mnemonic) + " " + std::to_string(i) + " é");
-      EXPECT_EQ(SetByRow(type, idc, row, values.back()), type == 1 ? 0 : idc);
+      values.push_back(ValueFor(*table, row, i));
+      const int result = SetByRow(type, idc, row, values.back());
+      // Rows of the other image element of the type (a face row in a
+      // feature image) have no place in this record: refused, left out.
+      if (result == 0 && type != 1 && !messages.empty() &&
+          messages.back().find("has no element in the XML schemas") != std::string::npos) {
+        messages.pop_back();
+        values.pop_back();
+        writable.erase(writable.begin() + static_cast<std::ptrdiff_t>(i--));
+        continue;
+      }
+      EXPECT_EQ(result, type == 1 ? 0 : idc);
       EXPECT_EQ(Shown(type, idc, TextOfRow(row)), values.back());
       EXPECT_NE(RowShown(type, idc, TableRowOf(row)).find(values.back()), std::string::npos);
     }
@@ -325,11 +369,11 @@ TEST_F(XmlEditorTest, Type2RowsByInterpolNamesInTableOrder) {
   XmlSetRecordField(2, idc, 22, "POA_X2", "X");
   XmlSetRecordField(2, idc, 97, "", "X");
   EXPECT_EQ(Saved(), before);
-  XmlSetRecordField(2, idc, 55, "", "1");
-  XmlSetRecordField(2, idc, 55, "", "2");
+  XmlSetRecordField(2, idc, 55, "", "2020-01-01");
+  XmlSetRecordField(2, idc, 55, "", "2020-01-02");
   pugi::xml_node offence = dom::FindPathOrSubstitute(record, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:RecordOffence/int-i:OffenceDateTime");
   EXPECT_EQ(std::distance(offence.children().begin(), offence.children().end()), 1);
-  EXPECT_EQ(Shown(2, idc, "DOO"), "2");
+  EXPECT_EQ(Shown(2, idc, "DOO"), "2020-01-02");
   // Mend: the int-i prefix that a new transaction leaves unbound is declared.
   EXPECT_STREQ(Root().attribute("xmlns:int-i").value(), S().xml_int_i_namespace.c_str());
   // The names the editor would declare are those a new transaction declares.

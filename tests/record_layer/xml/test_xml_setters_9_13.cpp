@@ -316,7 +316,7 @@ TEST_F(XmlSetters9To13Test, EditsLeaveEveryOtherFieldOfATransactionAsItWas) {
     const char* value;
   };
   const Edit edits[] = {
-      {9, 1, 136, "", "13"}, {10, 2, 13, "", "12"}, {11, 2 + 1, 9, "", "2021"},
+      {9, 1, 136, "", "13"}, {10, 2, 13, "", "12"}, {11, 2 + 1, 9, "", "2021-03-04"},
       {12, 4, 20, "", "d"},  {13, 5, 11, "", "WSQ20"},
   };
   for (const Edit& e : edits) {
@@ -334,7 +334,7 @@ TEST_F(XmlSetters9To13Test, EditsLeaveEveryOtherFieldOfATransactionAsItWas) {
   const auto before = AllRows();
   ASSERT_TRUE(fixture::OpenXml(text));
   EXPECT_EQ(AllRows(), before);
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 }  // namespace
