@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -297,6 +298,9 @@ class PathCheck {
 
   std::set<std::string> problems_;
   std::set<std::string> leaves_;
+  // Reader rows without a place, by type and text: kept for the documents
+  // that hold them, so long as no setter writes them.
+  std::map<std::pair<int, std::string>, std::set<std::string>> unplaced_;
 
  private:
   const Schemas& xsd_;
@@ -328,6 +332,7 @@ void CheckReader(const Schemas& xsd, PathCheck& check, const XmlRecordSpec& spec
     } else {
       bases.emplace_back(record, "");
     }
+    auto text_of = [](const std::string& at) { return at.substr(at.rfind(' ') + 1); };
     // A row has its place when one of its alternatives (image containers,
     // whole paths) is all schema; the others are earlier places still read.
     auto one_of = [&](const std::string& at, std::string_view under, std::string_view path, bool leaf) {
@@ -343,7 +348,7 @@ void CheckReader(const Schemas& xsd, PathCheck& check, const XmlRecordSpec& spec
           }
           failed.insert(single.problems_.begin(), single.problems_.end());
         }
-      check.problems_.insert(failed.begin(), failed.end());
+      for (const std::string& f : failed) check.unplaced_[{spec.record_type, std::string(text_of(at))}].insert(f);
     };
     auto check_from_place = [&](std::string_view path, bool leaf) { one_of(where, step.place.under, path, leaf); };
     check_from_place("", false);
@@ -448,15 +453,23 @@ void CheckForms(const Schemas& xsd, const std::set<std::string>& leaves, std::se
     std::vector<std::string> codes;
     const XmlValueForm form = xsd.FormOf(std::string(entry.element), codes);
     if (form != entry.form) problems.insert("form " + std::string(entry.element) + ": the schema gives another form");
-    std::vector<std::string> ours = Split(entry.codes, ' ');
-    std::sort(ours.begin(), ours.end());
-    std::sort(codes.begin(), codes.end());
-    if (form == XmlValueForm::kCode && ours != codes)
+    const std::vector<std::string> listed = Split(entry.codes, ' ');
+    std::erase(codes, std::string());  // an empty value is never refused
+    if (form == XmlValueForm::kCode && std::set<std::string>(listed.begin(), listed.end()) !=
+                                           std::set<std::string>(codes.begin(), codes.end()))
       problems.insert("form " + std::string(entry.element) + ": codes " + Join(codes, " "));
   }
   for (const std::string& leaf : leaves) {
     std::vector<std::string> codes;
     const XmlValueForm form = xsd.FormOf(leaf, codes);
+    // Not held, by rule: lists of countries and languages (hundreds of
+    // codes) and lists whose codes hold blanks; xmllint finds their faults.
+    const bool long_list = codes.size() > 60;
+    const bool blanks = std::any_of(codes.begin(), codes.end(), [](const std::string& c) { return c.find(' ') != std::string::npos; });
+    if (form == XmlValueForm::kCode && (long_list || blanks)) {
+      if (XmlFormOf(leaf)) problems.insert("form " + leaf + ": held though its list is not");
+      continue;
+    }
     if (form != XmlValueForm::kText && !XmlFormOf(leaf))
       problems.insert("form " + leaf + ": " + std::to_string(static_cast<int>(form)) + " " + Join(codes, " "));
   }
@@ -476,6 +489,17 @@ TEST(XmlSchemaPaths, EveryTableRowHasItsPlaceInTheSchemas) {
     EXPECT_TRUE(xsd.ChildrenOf("itl:NISTBiometricInformationExchangePackage").count(record)) << type;
     CheckReader(xsd, check, *XmlRecordSpecOf(type), custom);
     if (const XmlSetterTable* table = XmlSetterTableOf(type)) CheckSetter(check, *table);
+  }
+  for (const auto& [key, problems] : check.unplaced_) {
+    const XmlSetterTable* table = XmlSetterTableOf(key.first);
+    bool written = false;
+    for (const XmlSetterRow& row : table ? table->rows : std::span<const XmlSetterRow>()) {
+      if (SetterRowPaths(*table, row).empty()) continue;
+      const std::vector<std::string> parts = Split(row.parts, ' ');
+      written = written || (row.reads.empty() ? row.mnemonic : row.reads) == key.second ||
+                std::find(parts.begin(), parts.end(), key.second) != parts.end();
+    }
+    if (written) check.problems_.insert(problems.begin(), problems.end());
   }
   CheckChildOrder(xsd, check.problems_);
   CheckForms(xsd, check.leaves_, check.problems_);
