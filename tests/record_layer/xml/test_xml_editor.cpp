@@ -148,10 +148,10 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
       text.insert(text.rfind("</itl:NISTBiometricInformationExchangePackage>"),
                   Xml(XmlRecordElementName(type), Xml("biom:RecordCategoryCode", std::to_string(type)) + Idc("1")));
       ASSERT_TRUE(fixture::OpenXml(text));
-      idc = SetByRow(type, 1, *writable.back(), "first");
+      idc = SetByRow(type, 1, *writable.back(), ValueFor(*table, *writable.back(), 0));
       ASSERT_EQ(idc, 1);
     } else if (type != 1) {
-      idc = SetByRow(type, -1, *writable.back(), "first");
+      idc = SetByRow(type, -1, *writable.back(), ValueFor(*table, *writable.back(), 0));
       ASSERT_GE(idc, 0);
     }
     std::vector<std::string> values;
@@ -269,13 +269,13 @@ TEST_F(XmlEditorTest, NewRecordIsAppendedAndListedInTheSummary) {
 TEST_F(XmlEditorTest, LookupReadsTheIdcAsANumberAndTakesTheFirstMatch) {
   const std::string t8 = "itl:PackageSignatureImageRecord";
   ASSERT_TRUE(fixture::OpenXml(XmlPackage(Type1({}, "0") + Xml(t8, Idc("03")) + Xml(t8, Idc("3")) + Xml(t8, Idc("x")))));
-  EXPECT_EQ(XmlSetRecordField(8, 3, 3, "", "SIG"), 3);
+  EXPECT_EQ(XmlSetRecordField(8, 3, 3, "", "1"), 3);
   pugi::xml_node first = dom::FirstChild(Root(), t8);
-  EXPECT_EQ(dom::TextContent(dom::FindPath(first, "biom:SignatureImage/biom:SignatureCategoryCode")), "SIG");
+  EXPECT_EQ(dom::TextContent(dom::FindPath(first, "biom:SignatureImage/biom:SignatureCategoryCode")), "1");
   EXPECT_FALSE(dom::FirstChild(first.next_sibling(), "biom:SignatureImage"));
   // A missing IDC: message, -1, nothing written even though the row matches.
   const std::string before = Saved();
-  EXPECT_EQ(XmlSetRecordField(8, 9, 3, "", "SIG"), -1);
+  EXPECT_EQ(XmlSetRecordField(8, 9, 3, "", "1"), -1);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0],
             "Error: Type-8 record with supplied IDC (Image Designation Character) = 9 was not found in NIST "
@@ -498,8 +498,8 @@ TEST_F(XmlEditorTest, RefusedSetsLeaveTheDocumentByteIdentical) {
   EXPECT_EQ(S().highest_idc, highest);
   // What XML carries is accepted: tab, line breaks, any Unicode character.
   S().xml_int_i_namespace = std::string(kDefaultIntINamespace);
-  EXPECT_EQ(XmlSetRecordField(2, 1, 39, "", "a\tb\r\nc é \xF0\x9F\x98\x80"), 1);
-  EXPECT_EQ(Shown(2, 1, "SEX"), "a\tb\r\nc é \xF0\x9F\x98\x80");
+  EXPECT_EQ(XmlSetRecordField(2, 1, 54, "", "a\tb\r\nc é \xF0\x9F\x98\x80"), 1);
+  EXPECT_EQ(Shown(2, 1, "OTY"), "a\tb\r\nc é \xF0\x9F\x98\x80");
   // The kept document parts survive an edit and a save.
   const std::string edited = Saved();
   for (const char* kept : {"<?xml version=\"1.0\"", "<!DOCTYPE x>", "<?app keep?>", "<!-- note -->"})
