@@ -15,11 +15,6 @@ namespace nist::dom {
 
 namespace {
 
-struct ChildOrder {
-  std::string_view parent;
-  std::string_view children;
-};
-
 // clang-format off
 // Sequences that several elements share (elements of one type), named
 // after the first element that has them.
@@ -1083,6 +1078,9 @@ const std::unordered_map<std::string_view, Ranks>& Index() {
 
 }  // namespace
 
+std::span<const ChildOrder> ChildOrderRows() { return kChildOrder; }
+std::string_view ImageSequence() { return kImageChildren; }
+
 int ChildRank(std::string_view parent, std::string_view child, size_t occurrence) {
   const auto& index = Index();
   const auto row = index.find(parent);
@@ -1092,6 +1090,8 @@ int ChildRank(std::string_view parent, std::string_view child, size_t occurrence
   const std::vector<int>& ranks = found->second;
   return ranks[std::min(occurrence, ranks.size() - 1)];
 }
+
+bool HasChildOrder(std::string_view element) { return Index().count(element) != 0; }
 
 bool RepeatsInSequence(std::string_view parent, std::string_view child) {
   const auto& index = Index();

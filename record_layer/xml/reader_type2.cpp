@@ -5,6 +5,9 @@
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/xml_reader.h"
 #include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/substitution_groups.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/record_types.h"
 
 namespace nist {
 
@@ -40,7 +43,14 @@ constexpr std::string_view kType2Texts[] = {
   "FFN", "MMN",
   "", "LMP_LMS", "LMP_LMC",
   "IRN", "NPI", "EXP", "LID", "RDM", "CRF", "COT",
+  // The parts of the names and the identifier that are elements with
+  // children; the field's own text above is their join.
+  "FFN_NM1", "FFN_NM2", "FFN_NM3", "FFN_NM4", "FFN_NM5", "FFN_NM6", "FFN_NM7",
+  "MMN_NM1", "MMN_NM2", "MMN_NM3", "MMN_NM4", "MMN_NM5", "MMN_NM6", "MMN_NM7",
+  "AKA_NM1", "AKA_NM2", "AKA_NM3", "AKA_NM4", "AKA_NM5", "AKA_NM6", "AKA_NM7",
+  "NPI_CC", "NPI_ID",
 };
+static_assert(static_cast<int>(std::size(kType2Texts)) <= SubfieldSlotCount(2));
 
 constexpr XmlRowCaption kType2Captions[] = {
   {1, "RCC", "Record header"},
@@ -56,6 +66,32 @@ constexpr XmlPlace kOffence{XmlBase::kRecord, "itl:UserDefinedDescriptiveDetail/
 constexpr XmlPlace kCaptureOrganization{XmlBase::kRecord, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:RecordActivity/int-i:CaptureOrganization"};
 constexpr XmlPlace kResponse{XmlBase::kRecord, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:TransactionResponseData"};
 
+// An earlier editor wrote these fields as one text into the element that
+// holds their parts; such a text is read as the whole field.
+struct WholeText {
+  std::string_view path;
+  std::string_view text;
+  int row;
+};
+constexpr WholeText kWholeTexts[] = {
+  {"int-i:RecordSubject/int-i:PersonAliases", "AKA", 34},
+  {"int-i:RecordSubject/int-i:PersonFather", "FFN", 75},
+  {"int-i:RecordSubject/int-i:PersonMother", "MMN", 76},
+  {"int-i:RecordMetadata/int-i:MiscellaneousIdentification/int-i:NationalPersonInquiryIdentifier", "NPI", 91},
+};
+
+void ReadWholeTexts(XmlReadContext& c) {
+  const pugi::xml_node detail = dom::FindPathOrSubstitute(c.record_element, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail");
+  if (!detail) return;
+  for (const WholeText& whole : kWholeTexts) {
+    const pugi::xml_node element = dom::FindPathOrSubstitute(detail, whole.path);
+    if (!element || element.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; })) continue;
+    std::string value = dom::TextContent(element);
+    c.TextOf(whole.text) = value;
+    c.table.SetValue(whole.row, std::move(value));
+  }
+}
+
 constexpr XmlStep kType2Steps[] = {
   Default("", "", 1),
   Part(1,  "RCC",      "biom:RecordCategoryCode"),
@@ -64,8 +100,8 @@ constexpr XmlStep kType2Steps[] = {
   At(kRecordMetadata, Part(5,  "DLU",      "int-i:RecordLastUpdateDate/nc:DateTime|int-i:RecordLastUpdateDate/nc:Date")),
   At(kMiscellaneousIds, Part(7,  "CNO_CN1",  "int-i:NationalCaseIdentifier/int-i:LocationCountryISO3166Alpha3Code")),
   At(kMiscellaneousIds, Part(7,  "CNO_CN2",  "int-i:NationalCaseIdentifier/nc:IdentificationID")),
-  At(kRecordMetadata, Part(8,  "SQN",      "int-i:LatentCaseEvidenceIdentifier")),
-  At(kRecordMetadata, Part(9,  "MID",      "int-i:LatentIdentifier")),
+  At(kRecordMetadata, Part(8, "SQN", "int-i:MiscellaneousIdentification/int-i:LatentCaseEvidenceIdentifier|int-i:LatentCaseEvidenceIdentifier")),
+  At(kRecordMetadata, Part(9, "MID", "int-i:MiscellaneousIdentification/int-i:LatentIdentifier|int-i:LatentIdentifier")),
   At(kMiscellaneousIds, Part(10, "CRN_CR1",  "int-i:NationalPersonIdentifier/int-i:LocationCountryISO3166Alpha3Code")),
   At(kMiscellaneousIds, Part(10, "CRN_CR2",  "int-i:NationalPersonIdentifier/nc:IdentificationID")),
   At(kMiscellaneousIds, Part(11, "ORN_OR1",  "int-i:NationalBusinessReference/int-i:LocationCountryISO3166Alpha3Code")),
@@ -107,10 +143,17 @@ constexpr XmlStep kType2Steps[] = {
   At(kSubject, Part(30, "NAM_NM5",  "int-i:PersonName/nc:PersonNameSuffixText")),
   At(kSubject, Part(30, "NAM_NM6",  "int-i:PersonName/nc:PersonMaidenName")),
   At(kSubject, Part(30, "NAM_NM7",  "int-i:PersonName/int-i:PersonExtendedName")),
-  At(kSubject, Part(34, "AKA",      "int-i:PersonAliases")),
+  At(kSubject, Text(0,  "AKA_NM1", "int-i:PersonAliases/int-i:PersonName/nc:PersonNamePrefixText")),
+  At(kSubject, Text(0,  "AKA_NM2", "int-i:PersonAliases/int-i:PersonName/nc:PersonGivenName")),
+  At(kSubject, Text(0,  "AKA_NM3", "int-i:PersonAliases/int-i:PersonName/nc:PersonMiddleName")),
+  At(kSubject, Text(0,  "AKA_NM4", "int-i:PersonAliases/int-i:PersonName/nc:PersonSurName")),
+  At(kSubject, Text(0,  "AKA_NM5", "int-i:PersonAliases/int-i:PersonName/nc:PersonNameSuffixText")),
+  At(kSubject, Text(0,  "AKA_NM6", "int-i:PersonAliases/int-i:PersonName/nc:PersonMaidenName")),
+  At(kSubject, Text(0,  "AKA_NM7", "int-i:PersonAliases/int-i:PersonName/int-i:PersonExtendedName")),
+  Join(34, "AKA", "AKA_NM1 AKA_NM2 AKA_NM3 AKA_NM4 AKA_NM5 AKA_NM6 AKA_NM7"),
   At(kSubject, Part(35, "DOB",      "nc:PersonBirthDate/nc:Date")),
-  At(kSubject, Part(36, "DBR_SDA",  "int-i:PersonBirthDateRange/nc:StartDate")),
-  At(kSubject, Part(36, "DBR_EDA",  "int-i:PersonBirthDateRange/nc:EndDate")),
+  At(kSubject, Part(36, "DBR_SDA",  "int-i:PersonBirthDateRange/nc:StartDate/nc:Date|int-i:PersonBirthDateRange/nc:StartDate/nc:DateTime|int-i:PersonBirthDateRange/nc:StartDate")),
+  At(kSubject, Part(36, "DBR_EDA",  "int-i:PersonBirthDateRange/nc:EndDate/nc:Date|int-i:PersonBirthDateRange/nc:EndDate/nc:DateTime|int-i:PersonBirthDateRange/nc:EndDate")),
   At(kSubject, Part(37, "POB_X1",   "nc:PersonBirthLocation/nc:LocationAddress/nc:AddressFullText")),
   At(kSubject, Part(37, "POB_PB1", "nc:PersonBirthLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationStreet/nc:StreetNumberText")),
   At(kSubject, Part(37, "POB_PB2", "nc:PersonBirthLocation/nc:LocationAddress/nc:StructuredAddress/nc:LocationStreet/nc:StreetName")),
@@ -137,14 +180,31 @@ constexpr XmlStep kType2Steps[] = {
   At(kResponse, Part(74, "ERM_ECO",  "int-i:ErrorMessage/int-i:ErrorCode")),
   At(kResponse, Part(74, "ERM_EFM",  "int-i:ErrorMessage/int-i:ErrorFieldMnemonicCode")),
   At(kResponse, Part(74, "ERM_EMT",  "int-i:ErrorMessage/int-i:ErrorMessageText")),
-  At(kSubject, Part(75, "FFN",      "int-i:PersonFather")),
-  At(kSubject, Part(76, "MMN",      "int-i:PersonMother")),
+  At(kSubject, Text(0,  "FFN_NM1", "int-i:PersonFather/nc:PersonNamePrefixText")),
+  At(kSubject, Text(0,  "FFN_NM2", "int-i:PersonFather/nc:PersonGivenName")),
+  At(kSubject, Text(0,  "FFN_NM3", "int-i:PersonFather/nc:PersonMiddleName")),
+  At(kSubject, Text(0,  "FFN_NM4", "int-i:PersonFather/nc:PersonSurName")),
+  At(kSubject, Text(0,  "FFN_NM5", "int-i:PersonFather/nc:PersonNameSuffixText")),
+  At(kSubject, Text(0,  "FFN_NM6", "int-i:PersonFather/nc:PersonMaidenName")),
+  At(kSubject, Text(0,  "FFN_NM7", "int-i:PersonFather/int-i:PersonExtendedName")),
+  Join(75, "FFN", "FFN_NM1 FFN_NM2 FFN_NM3 FFN_NM4 FFN_NM5 FFN_NM6 FFN_NM7"),
+  At(kSubject, Text(0,  "MMN_NM1", "int-i:PersonMother/nc:PersonNamePrefixText")),
+  At(kSubject, Text(0,  "MMN_NM2", "int-i:PersonMother/nc:PersonGivenName")),
+  At(kSubject, Text(0,  "MMN_NM3", "int-i:PersonMother/nc:PersonMiddleName")),
+  At(kSubject, Text(0,  "MMN_NM4", "int-i:PersonMother/nc:PersonSurName")),
+  At(kSubject, Text(0,  "MMN_NM5", "int-i:PersonMother/nc:PersonNameSuffixText")),
+  At(kSubject, Text(0,  "MMN_NM6", "int-i:PersonMother/nc:PersonMaidenName")),
+  At(kSubject, Text(0,  "MMN_NM7", "int-i:PersonMother/int-i:PersonExtendedName")),
+  Join(76, "MMN", "MMN_NM1 MMN_NM2 MMN_NM3 MMN_NM4 MMN_NM5 MMN_NM6 MMN_NM7"),
   At(kResponse, Part(77, "LMP_LMS",  "int-i:LatentMatchingPosition/int-i:LatentMatchingPositionSearch")),
   At(kResponse, Part(77, "LMP_LMC",  "int-i:LatentMatchingPosition/int-i:LatentMatchingPositionCandidate")),
   At(kMiscellaneousIds, Part(90, "IRN",      "int-i:InterpolReferenceNumber")),
-  At(kMiscellaneousIds, Part(91, "NPI",      "int-i:NationalPersonInquiryIdentifier")),
+  At(kMiscellaneousIds, Text(0,  "NPI_CC",   "int-i:NationalPersonInquiryIdentifier/int-i:LocationCountryISO3166Alpha3Code")),
+  At(kMiscellaneousIds, Text(0,  "NPI_ID",   "int-i:NationalPersonInquiryIdentifier/nc:IdentificationID")),
+  Join(91, "NPI", "NPI_CC NPI_ID"),
+  Custom(ReadWholeTexts),
   At(kRecordMetadata, Part(92, "EXP",      "nc:ExpirationDate/nc:Date")),
-  At(kRecordMetadata, Part(93, "LID",      "int-i:LatentUniqueIdentifier")),
+  At(kRecordMetadata, Part(93, "LID", "int-i:MiscellaneousIdentification/int-i:LatentUniqueIdentifier|int-i:LatentUniqueIdentifier")),
   At(kDescriptiveDetail, Part(94, "RDM",      "int-i:TransactionMetadata/int-i:ResultDeterminationMode")),
   At(kDescriptiveDetail, Part(95, "CRF",      "int-i:RecordCivil/int-i:CivilDescriptionCode")),
   At(kDescriptiveDetail, Part(96, "COT",      "int-i:RecordCivil/int-i:CivilDescriptionText")),

@@ -14,12 +14,15 @@
 namespace nist {
 
 // clang-format off
-// Geographic sample acquisition location (field 998).
+// Geographic sample acquisition location (field 998). The schemas' capture
+// location holds an address and an alternate system's value only: the
+// coordinates, elevation and reference text have no element there.
 inline constexpr std::array<XmlSetterRow, 15> kGeoSetterRows{{
-  Subfield(998, "GEO_UTE"), Subfield(998, "GEO_LTD"), Subfield(998, "GEO_LTM"), Subfield(998, "GEO_LTS"),
-  Subfield(998, "GEO_LGD"), Subfield(998, "GEO_LGM"), Subfield(998, "GEO_LGS"), Subfield(998, "GEO_ELE"),
-  Subfield(998, "GEO_GDC"), Subfield(998, "GEO_GCM"), Subfield(998, "GEO_GCE"), Subfield(998, "GEO_GCN"),
-  Subfield(998, "GEO_GRT"), Subfield(998, "GEO_OSI"), Subfield(998, "GEO_OCV"),
+  Subfield(998, "GEO_UTE"), Subfield(998, "GEO_LTD", NoPlace()), Subfield(998, "GEO_LTM", NoPlace()),
+  Subfield(998, "GEO_LTS", NoPlace()), Subfield(998, "GEO_LGD", NoPlace()), Subfield(998, "GEO_LGM", NoPlace()),
+  Subfield(998, "GEO_LGS", NoPlace()), Subfield(998, "GEO_ELE", NoPlace()), Subfield(998, "GEO_GDC", NoPlace()),
+  Subfield(998, "GEO_GCM", NoPlace()), Subfield(998, "GEO_GCE", NoPlace()), Subfield(998, "GEO_GCN", NoPlace()),
+  Subfield(998, "GEO_GRT", NoPlace()), Subfield(998, "GEO_OSI"), Subfield(998, "GEO_OCV"),
 }};
 
 // Process annotation (field 902), first biom:ProcessAnnotation.

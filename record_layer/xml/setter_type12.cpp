@@ -55,7 +55,7 @@ constexpr auto kType12Rows = JoinRows(
     Subfield(12, "DSTI_SRC"),
     Subfield(12, "DSTI_SADT"),
     Plain(20, "COM"),
-    Plain(47, "CON"),
+    Plain(47, "CON", NoPlace()),
   }),
   kAnnSetterRows,
   Rows({

@@ -50,7 +50,7 @@ constexpr auto kType13Rows = JoinRows(
   }),
   kSubSetterRows,
   Rows({
-    Plain(47, "CON"),
+    Plain(47, "CON", NoPlace()),
     Plain(901, "FCT"),
   }),
   kAnnSetterRows,

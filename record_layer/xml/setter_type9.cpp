@@ -82,7 +82,7 @@ constexpr auto kType9Rows = JoinRows(
     Subfield(177, "PAG_PAV"),
     Subfield(178, "SOD_OFN"),
     Subfield(178, "SOD_OFV"),
-    Plain(179, "DTX"),
+    Plain(179, "DTX", NoPlace()),
     Subfield(300, "ROI_EWI"),
     Subfield(300, "ROI_EHI"),
     Subfield(300, "ROI_EHO"),

@@ -69,7 +69,7 @@ constexpr auto kType14Rows = JoinRows(
   }),
   kSubSetterRows,
   Rows({
-    Plain(47,  "CON"),
+    Plain(47,  "CON", NoPlace()),
     Plain(901, "FCT"),
   }),
   kAnnSetterRows,
@@ -103,11 +103,11 @@ constexpr auto kType15Rows = JoinRows(
     Subfield(24, "PQM_QAV"),
     Subfield(24, "PQM_QAP"),
     Plain(30, "DMM"),
-    Plain(31, "PAP"),
+    Plain(31, "PAP", NoPlace()),
   }),
   kSubSetterRows,
   Rows({
-    Plain(47,  "CON"),
+    Plain(47,  "CON", NoPlace()),
     Plain(901, "FCT"),
   }),
   kAnnSetterRows,

@@ -504,6 +504,29 @@ namespace {
 
 enum class Choices { kFirst, kSingleNames, kAll };
 
+// The place and path pieces of the step that reads a text, in order
+// (container, place, path); empty when no step reads an element into it.
+std::vector<std::string_view> ElementPiecesOf(const XmlRecordSpec& spec, int field, std::string_view text) {
+  auto reads = [&](int row, std::string_view step_text) {
+    return step_text.empty() ? row > 0 && row == field : step_text == text;
+  };
+  std::vector<std::string_view> found;
+  ForEachStep(spec.steps, [&](const XmlStep& step) {
+    if (!found.empty()) return;
+    const bool path_step = step.op == XmlOp::kText || step.op == XmlOp::kPart || step.op == XmlOp::kJoinFirst ||
+                           step.op == XmlOp::kJoinNext;
+    std::string_view path;
+    if (path_step && !step.path.empty() && reads(step.row, step.text)) path = step.path;
+    for (const XmlField& item : step.fields)
+      if (path.empty() && reads(item.row, item.text)) path = item.path;
+    if (path.empty()) return;
+    if (step.place.base == XmlBase::kContainer) found.push_back(spec.image_container);
+    found.push_back(step.place.under);
+    found.push_back(path);
+  });
+  return found;
+}
+
 std::string ElementPathOf(const XmlRecordSpec& spec, int field, std::string_view text, Choices choices) {
   // Choices among single names are kept for a writer that takes the one the
   // record holds; of choices among whole paths the first is taken unless all
@@ -583,6 +606,26 @@ bool SplitAtItem(std::string_view path, std::string_view item, std::string_view&
     start = slash + 1;
   }
   return false;
+}
+
+std::vector<std::string> XmlElementPathAlternatives(const XmlRecordSpec& spec, int field, std::string_view text) {
+  const std::vector<std::string_view> pieces = ElementPiecesOf(spec, field, text);
+  if (pieces.empty()) return {XmlElementPathChoices(spec, field, text)};
+  std::vector<std::string> paths{std::string()};
+  for (std::string_view piece : pieces) {
+    if (piece.empty()) continue;
+    std::vector<std::string_view> options;
+    if (piece.find('/') == std::string_view::npos) {
+      options.push_back(piece);  // a choice among single names stays one step
+    } else {
+      ForEachPiece(piece, '|', [&](std::string_view alternative) { options.push_back(alternative); });
+    }
+    std::vector<std::string> next;
+    for (const std::string& head : paths)
+      for (std::string_view option : options) next.push_back(head.empty() ? std::string(option) : head + "/" + std::string(option));
+    paths = std::move(next);
+  }
+  return paths;
 }
 
 int XmlInteger(std::string_view text) { return static_cast<int>(IntegerOr(text, 0)); }

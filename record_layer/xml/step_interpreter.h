@@ -51,6 +51,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -364,6 +365,10 @@ std::string XmlElementPath(const XmlRecordSpec& spec, int field, std::string_vie
 // The same with only the choices among single names ("a|b") kept whole, for a
 // writer that takes the one the document holds, as the reader does.
 std::string XmlElementPathChoices(const XmlRecordSpec& spec, int field, std::string_view text);
+// Every whole path a text's element may have, in the reader's order: a
+// step's choices among whole paths ("a/b|c") each make a path of their own,
+// choices among single names stay "a|b" steps.
+std::vector<std::string> XmlElementPathAlternatives(const XmlRecordSpec& spec, int field, std::string_view text);
 
 // Reads an IDC or count the way the XML readers do: 0 when not a whole number.
 int XmlInteger(std::string_view text);

@@ -20,6 +20,7 @@
 #include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/substitution_groups.h"
+#include "record_layer/xml/value_forms.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_reader.h"
 
@@ -339,10 +340,27 @@ std::vector<std::string_view> SplitBlanks(std::string_view text) {
 // step the alternative the record holds (the first present, as the reader
 // takes it), else the table's choice for new elements, else the first; a
 // choice the parent's schema sequence has no place for yields to one it has.
-std::string ResolveAlternatives(const XmlSetterTable& table, pugi::xml_node record, std::string_view path) {
+// The first of the names whose form holds the value, when the first name's
+// form does not (a code of the INT-I list goes to the INT-I element); the
+// first name otherwise.
+std::string_view ChoiceForValue(const std::vector<std::string_view>& names, std::string_view value) {
+  auto holds = [value](std::string_view name) {
+    const XmlElementForm* form = XmlFormOf(name);
+    return !form || XmlValueHasForm(*form, value);
+  };
+  if (value.empty() || holds(names.front())) return names.front();
+  for (std::string_view name : names)
+    if (holds(name)) return name;
+  return names.front();
+}
+
+std::string ResolveAlternatives(const XmlSetterTable& table, pugi::xml_node record, std::string_view path,
+                                std::string_view value = {}) {
   std::string resolved;
   pugi::xml_node node = record;
   std::string_view parent_name = record.name();
+  const size_t last_slash = path.rfind('/');
+  const std::string_view leaf_names = last_slash == std::string_view::npos ? path : path.substr(last_slash + 1);
   ForEachName(path, [&](std::string_view names) {
     std::string_view chosen;
     if (names.find('|') != std::string_view::npos) {
@@ -359,7 +377,7 @@ std::string ResolveAlternatives(const XmlSetterTable& table, pugi::xml_node reco
           break;
         }
       if (chosen.empty()) {
-        chosen = alternatives.front();
+        chosen = names.data() == leaf_names.data() ? ChoiceForValue(alternatives, value) : alternatives.front();
         const std::vector<std::string_view> preferred = SplitBlanks(table.new_elements);
         for (std::string_view name : alternatives)
           if (std::ranges::find(preferred, name) != preferred.end()) {
@@ -466,6 +484,89 @@ bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_v
   return true;
 }
 
+// The name a path ends in (its first choice).
+std::string_view LeafOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return FirstChoice(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// A path the schemas have a place for, as far as the child-order table
+// knows the parents, ending in an element that holds a value: an earlier
+// place the reader still reads is not written.
+bool SchemaPlace(std::string_view record_name, std::string_view path, bool value_leaf = true) {
+  std::string_view parent = record_name;
+  bool placed = true;
+  ForEachName(path, [&](std::string_view names) {
+    const std::string_view name = FirstChoice(names);
+    if (placed && dom::HasChildOrder(parent) && dom::ChildRank(parent, name) < 0 &&
+        dom::ChildRank(parent, dom::ConcreteElementOf(name)) < 0)
+      placed = false;
+    parent = name;
+  });
+  return placed && (!value_leaf || !dom::HasChildOrder(parent));
+}
+
+// The writable paths among the reader's whole-path alternatives; all of
+// them when none is known to the schemas.
+std::vector<std::string> WritablePaths(int record_type, std::vector<std::string> paths) {
+  if (paths.size() < 2) return paths;
+  const std::string_view record_name = XmlRecordElementName(record_type);
+  std::vector<std::string> placed;
+  for (const std::string& path : paths)
+    if (SchemaPlace(record_name, path)) placed.push_back(path);
+  return placed.empty() ? paths : placed;
+}
+
+// Of a field's whole-path alternatives, the one the record holds; when it
+// holds none, the first whose leaf's form holds the value (a date without
+// time goes to nc:Date, not nc:DateTime).
+std::string ChooseWholePath(pugi::xml_node record, const std::vector<std::string>& paths, std::string_view value) {
+  if (paths.size() == 1) return paths.front();
+  for (const std::string& path : paths)
+    if (FindChoicePath(record, path)) return path;
+  for (const std::string& path : paths) {
+    const XmlElementForm* form = XmlFormOf(LeafOf(path));
+    if (!form || value.empty() || XmlValueHasForm(*form, value)) return path;
+  }
+  return paths.front();
+}
+
+// A path the record cannot hold (an element the schemas do not have there)
+// and a value the leaf's type cannot hold are refused before anything is
+// written. (An element the record holds already, and a leaf of element
+// content written as text, as earlier editors did, stay editable in place.)
+void CheckForm(pugi::xml_node record, const XmlSetterRow& row, std::string_view path, std::string_view value) {
+  // Only the elements the write would create need a place: the deepest one
+  // the record holds is where they start.
+  pugi::xml_node held = record;
+  std::string_view held_name = record.name();
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    const size_t slash = rest.find('/');
+    pugi::xml_node child = ChoiceChild(held, rest.substr(0, slash));
+    if (!child) break;
+    held = child;
+    held_name = FirstChoice(rest.substr(0, slash));
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+  }
+  if (!rest.empty() && !SchemaPlace(held_name, rest, false))
+    throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) +
+                     ") has no element in the XML schemas where this record keeps it");
+  const XmlElementForm* form = XmlFormOf(LeafOf(path));
+  if (!form || !form->refuse || value.empty() || XmlValueHasForm(*form, value)) return;
+  throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) + ") takes " +
+                   XmlFormDescription(*form) + ", not \"" + std::string(value) + "\"");
+}
+
+// The path a text of the reader is written at: the whole path the record
+// holds or the value's form suits, its single-name choices resolved.
+std::string TextPathFor(const XmlSetterTable& table, pugi::xml_node record, int field, std::string_view text,
+                        std::string_view value) {
+  const std::vector<std::string> paths =
+      WritablePaths(table.record_type, XmlElementPathAlternativesOf(table.record_type, field, text));
+  return ResolveAlternatives(table, record, ChooseWholePath(record, paths, value), value);
+}
+
 // The value's items into the elements of the parts, in order; a missing
 // item clears its element, or creates nothing when there is none.
 bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view value,
@@ -478,13 +579,17 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
     items.resize(parts.size());
     items.back() = value.substr(last_start);
   }
+  std::vector<std::string> paths(parts.size());
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string_view item = i < items.size() ? items[i] : std::string_view();
+    paths[i] = TextPathFor(table, record, row.field, parts[i], item);
+    CheckForm(record, row, paths[i], item);
+  }
   bool wrote = false;
   for (size_t i = 0; i < parts.size(); ++i) {
-    const std::string path =
-        ResolveAlternatives(table, record, XmlElementPathChoicesOf(table.record_type, row.field, parts[i]));
     const std::string_view item = i < items.size() ? items[i] : std::string_view();
-    if (item.empty() && !FindChoicePath(record, path)) continue;
-    WriteAtPath(record, item, path, journal);
+    if (item.empty() && !FindChoicePath(record, paths[i])) continue;
+    WriteAtPath(record, item, paths[i], journal);
     wrote = true;
   }
   return wrote;
@@ -556,15 +661,20 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
       return false;
     case XmlWrite::kText: {
       const std::string_view text = row.reads.empty() ? row.mnemonic : row.reads;
-      const std::string path = (row.flags & kBelowImage) != 0 ? ImagePathOf(table.record_type, row.path)
-                               : row.path.empty() ? XmlElementPathChoicesOf(table.record_type, row.field, text)
-                                                  : std::string(row.path);
-      const std::string resolved = ResolveAlternatives(table, record, path);
-      if (const std::string_view item = ItemOfRow(table, row); !item.empty())
-        return WriteItems(record, resolved, item, value, journal);
-      WriteAtPath(record, value, resolved, journal);
+      const std::string path = (row.flags & kBelowImage) != 0 ? ResolveAlternatives(table, record, ImagePathOf(table.record_type, row.path), value)
+                               : row.path.empty() ? TextPathFor(table, record, row.field, text, value)
+                                                  : ResolveAlternatives(table, record, row.path, value);
+      if (const std::string_view item = ItemOfRow(table, row); !item.empty()) {
+        for (std::string_view piece : ItemsOfValue(value)) CheckForm(record, row, path, piece);
+        return WriteItems(record, path, item, value, journal);
+      }
+      CheckForm(record, row, path, value);
+      WriteAtPath(record, value, path, journal);
       return true;
     }
+    case XmlWrite::kNoPlace:
+      throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) +
+                       ") has no element in the XML schemas where this record keeps it");
     case XmlWrite::kItem:
       return WriteItem(record, row, ResolveAlternatives(table, record, row.path), value, journal);
     case XmlWrite::kRepeated:
@@ -840,9 +950,26 @@ std::string SetterRowPath(const XmlSetterTable& table, const XmlSetterRow& row) 
       return std::string(row.path) + (row.path.empty() ? "" : "/") + std::string(row.item);
     case XmlWrite::kNothing:
     case XmlWrite::kJoin:
+    case XmlWrite::kNoPlace:
       break;
   }
   return {};
+}
+
+std::vector<std::string> SetterRowPaths(const XmlSetterTable& table, const XmlSetterRow& row) {
+  auto of_text = [&](std::string_view text) {
+    return WritablePaths(table.record_type, XmlElementPathAlternativesOf(table.record_type, row.field, text));
+  };
+  std::vector<std::string> paths;
+  if (row.write == XmlWrite::kJoin) {
+    for (std::string_view part : SplitBlanks(row.parts))
+      for (std::string& path : of_text(part)) paths.push_back(std::move(path));
+  } else if (row.write == XmlWrite::kText && row.path.empty() && (row.flags & kBelowImage) == 0) {
+    paths = of_text(row.reads.empty() ? row.mnemonic : row.reads);
+  } else if (row.write != XmlWrite::kNothing && row.write != XmlWrite::kNoPlace) {
+    paths.push_back(SetterRowPath(table, row));
+  }
+  return paths;
 }
 
 std::string CheckXmlSetterTable(const XmlSetterTable& table) {
@@ -862,6 +989,7 @@ std::string CheckXmlSetterTable(const XmlSetterTable& table) {
       problems += std::string(row.mnemonic) + ": mnemonic not upper case\n";
     switch (row.write) {
       case XmlWrite::kNothing:
+      case XmlWrite::kNoPlace:
         break;
       case XmlWrite::kText:
       case XmlWrite::kRepeated:

@@ -47,6 +47,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -69,6 +70,7 @@ enum class XmlWrite : uint8_t {
   kRepeated,  // one `item` element below the path per item of the value (split at the list
               // separator), in place of the run that was there
   kJoin,      // the value split at the list separator into `parts`, each a text of the reader
+  kNoPlace,   // refused: the schemas have no element for it where the record keeps it
 };
 
 // Flags of a row.
@@ -102,6 +104,13 @@ struct XmlWriteSpec {
 constexpr XmlWriteSpec Nothing() {
   XmlWriteSpec how;
   how.write = XmlWrite::kNothing;
+  return how;
+}
+// A field the reader reads where the schemas have no element for it: a
+// set is refused, the document unchanged.
+constexpr XmlWriteSpec NoPlace() {
+  XmlWriteSpec how;
+  how.write = XmlWrite::kNoPlace;
   return how;
 }
 constexpr XmlWriteSpec ReaderText(std::string_view text) {
@@ -230,6 +239,12 @@ const XmlSetterRow* MatchSetterRow(const XmlSetterTable& table, int field, std::
 // own path, or the path the type's reader reads the row's text from ("" for
 // rows that write nothing, or when the reader reads no element for it).
 std::string SetterRowPath(const XmlSetterTable& table, const XmlSetterRow& row);
+
+// Every path a text or join row may write, below the record element, with
+// the choices among single names kept ("a|b" steps): one per whole-path
+// alternative of the reader that the schemas have a place for (a join row:
+// those of each part). Empty for rows that write nothing.
+std::vector<std::string> SetterRowPaths(const XmlSetterTable& table, const XmlSetterRow& row);
 
 // Table problems (rows whose path no reader step reads, invalid element
 // names, items out of range), one line each; empty when the table is sound.

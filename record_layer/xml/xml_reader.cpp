@@ -94,6 +94,11 @@ std::string XmlElementPathOf(int record_type, int field, std::string_view name, 
   return spec ? XmlElementPath(*spec, field, name, alternatives) : std::string();
 }
 
+std::vector<std::string> XmlElementPathAlternativesOf(int record_type, int field, std::string_view name) {
+  const XmlRecordSpec* spec = XmlRecordSpecOf(record_type);
+  return spec ? XmlElementPathAlternatives(*spec, field, name) : std::vector<std::string>{std::string()};
+}
+
 std::string XmlElementPathChoicesOf(int record_type, int field, std::string_view name) {
   const XmlRecordSpec* spec = XmlRecordSpecOf(record_type);
   return spec ? XmlElementPathChoices(*spec, field, name) : std::string();

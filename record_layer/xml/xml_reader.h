@@ -86,6 +86,9 @@ int XmlTextSlot(int record_type, std::string_view name);
 std::string XmlElementPathOf(int record_type, int field, std::string_view name, bool alternatives = false);
 // The same with each choice of single names ("a|b") kept whole.
 std::string XmlElementPathChoicesOf(int record_type, int field, std::string_view name);
+// Every whole path of it (XmlElementPathAlternatives); one empty path when
+// the type has no table.
+std::vector<std::string> XmlElementPathAlternativesOf(int record_type, int field, std::string_view name);
 
 // Indices of the store's Type-1 texts (type1_subfield_values).
 namespace type1_text {

@@ -14,6 +14,7 @@
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/xml/substitution_groups.h"
+#include "record_layer/xml/value_forms.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_editor.h"
 #include "record_layer/xml/xml_reader.h"
@@ -89,6 +90,39 @@ bool SharePath(const XmlSetterTable& table, const XmlSetterRow& a, const XmlSett
   return a.write == XmlWrite::kText && b.write == XmlWrite::kText && SetterRowPath(table, a) == SetterRowPath(table, b);
 }
 
+// A unique value (where the form allows) of the form the row's element
+// takes: text, or a number, date or boolean where the schemas ask for one.
+std::string ValueFor(const XmlSetterTable& table, const XmlSetterRow& row, size_t i) {
+  const std::string text = std::to_string(table.record_type) + "." + std::string(row.mnemonic) + " " +
+                           std::to_string(i) + " \u00e9";
+  const std::vector<std::string> paths = SetterRowPaths(table, row);
+  if (paths.empty()) return text;
+  std::string_view leaf = paths.front();
+  leaf = leaf.substr(leaf.rfind('/') + 1);
+  const XmlElementForm* form = XmlFormOf(leaf.substr(0, leaf.find('|')));
+  if (!form || !form->refuse) return text;
+  const std::string date = std::to_string(1000 + i) + "-01-02";
+  switch (form->form) {
+    case XmlValueForm::kBoolean:
+      return i % 2 ? "true" : "false";
+    case XmlValueForm::kInteger:
+    case XmlValueForm::kNonNegativeInteger:
+    case XmlValueForm::kPositiveInteger:
+      return std::to_string(i + 1);
+    case XmlValueForm::kDecimal:
+      return std::to_string(i + 1) + ".5";
+    case XmlValueForm::kDate:
+      return date;
+    case XmlValueForm::kDateTime:
+      return date + "T01:02:03";
+    case XmlValueForm::kCode:
+      return std::string(form->codes.substr(0, form->codes.find(' ')));
+    case XmlValueForm::kText:
+      break;
+  }
+  return text;
+}
+
 // ---------------------------------------------------------------------------
 // Every writable row, set, read back, saved and reopened, cleared.
 
@@ -102,7 +136,7 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
     EXPECT_EQ(CheckXmlSetterTable(*table), "");
     std::vector<const XmlSetterRow*> writable;
     for (const XmlSetterRow& row : table->rows)
-      if (row.write != XmlWrite::kNothing) writable.push_back(&row);
+      if (row.write != XmlWrite::kNothing && row.write != XmlWrite::kNoPlace) writable.push_back(&row);
     ASSERT_FALSE(writable.empty());
 
     // A new record, made with its last row (which creates the image element
@@ -114,18 +148,28 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
       text.insert(text.rfind("</itl:NISTBiometricInformationExchangePackage>"),
                   Xml(XmlRecordElementName(type), Xml("biom:RecordCategoryCode", std::to_string(type)) + Idc("1")));
       ASSERT_TRUE(fixture::OpenXml(text));
-      idc = SetByRow(type, 1, *writable.back(), "first");
+      idc = SetByRow(type, 1, *writable.back(), ValueFor(*table, *writable.back(), 0));
       ASSERT_EQ(idc, 1);
     } else if (type != 1) {
-      idc = SetByRow(type, -1, *writable.back(), "first");
+      idc = SetByRow(type, -1, *writable.back(), ValueFor(*table, *writable.back(), 0));
       ASSERT_GE(idc, 0);
     }
     std::vector<std::string> values;
     for (size_t i = 0; i < writable.size(); ++i) {
       const XmlSetterRow& row = *writable[i];
       SCOPED_TRACE(std::string(row.mnemonic));
-      values.push_back(std::to_string(type) + "." + std::string(row.mnemonic) + " " + std::to_string(i) + " é");
-      EXPECT_EQ(SetByRow(type, idc, row, values.back()), type == 1 ? 0 : idc);
+      values.push_back(ValueFor(*table, row, i));
+      const int result = SetByRow(type, idc, row, values.back());
+      // Rows of the other image element of the type (a face row in a
+      // feature image) have no place in this record: refused, left out.
+      if (result == 0 && type != 1 && !messages.empty() &&
+          messages.back().find("has no element in the XML schemas") != std::string::npos) {
+        messages.pop_back();
+        values.pop_back();
+        writable.erase(writable.begin() + static_cast<std::ptrdiff_t>(i--));
+        continue;
+      }
+      EXPECT_EQ(result, type == 1 ? 0 : idc);
       EXPECT_EQ(Shown(type, idc, TextOfRow(row)), values.back());
       EXPECT_NE(RowShown(type, idc, TableRowOf(row)).find(values.back()), std::string::npos);
     }
@@ -225,13 +269,13 @@ TEST_F(XmlEditorTest, NewRecordIsAppendedAndListedInTheSummary) {
 TEST_F(XmlEditorTest, LookupReadsTheIdcAsANumberAndTakesTheFirstMatch) {
   const std::string t8 = "itl:PackageSignatureImageRecord";
   ASSERT_TRUE(fixture::OpenXml(XmlPackage(Type1({}, "0") + Xml(t8, Idc("03")) + Xml(t8, Idc("3")) + Xml(t8, Idc("x")))));
-  EXPECT_EQ(XmlSetRecordField(8, 3, 3, "", "SIG"), 3);
+  EXPECT_EQ(XmlSetRecordField(8, 3, 3, "", "1"), 3);
   pugi::xml_node first = dom::FirstChild(Root(), t8);
-  EXPECT_EQ(dom::TextContent(dom::FindPath(first, "biom:SignatureImage/biom:SignatureCategoryCode")), "SIG");
+  EXPECT_EQ(dom::TextContent(dom::FindPath(first, "biom:SignatureImage/biom:SignatureCategoryCode")), "1");
   EXPECT_FALSE(dom::FirstChild(first.next_sibling(), "biom:SignatureImage"));
   // A missing IDC: message, -1, nothing written even though the row matches.
   const std::string before = Saved();
-  EXPECT_EQ(XmlSetRecordField(8, 9, 3, "", "SIG"), -1);
+  EXPECT_EQ(XmlSetRecordField(8, 9, 3, "", "1"), -1);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0],
             "Error: Type-8 record with supplied IDC (Image Designation Character) = 9 was not found in NIST "
@@ -325,11 +369,11 @@ TEST_F(XmlEditorTest, Type2RowsByInterpolNamesInTableOrder) {
   XmlSetRecordField(2, idc, 22, "POA_X2", "X");
   XmlSetRecordField(2, idc, 97, "", "X");
   EXPECT_EQ(Saved(), before);
-  XmlSetRecordField(2, idc, 55, "", "1");
-  XmlSetRecordField(2, idc, 55, "", "2");
+  XmlSetRecordField(2, idc, 55, "", "2020-01-01");
+  XmlSetRecordField(2, idc, 55, "", "2020-01-02");
   pugi::xml_node offence = dom::FindPathOrSubstitute(record, "itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail/int-i:RecordOffence/int-i:OffenceDateTime");
   EXPECT_EQ(std::distance(offence.children().begin(), offence.children().end()), 1);
-  EXPECT_EQ(Shown(2, idc, "DOO"), "2");
+  EXPECT_EQ(Shown(2, idc, "DOO"), "2020-01-02");
   // Mend: the int-i prefix that a new transaction leaves unbound is declared.
   EXPECT_STREQ(Root().attribute("xmlns:int-i").value(), S().xml_int_i_namespace.c_str());
   // The names the editor would declare are those a new transaction declares.
@@ -454,8 +498,8 @@ TEST_F(XmlEditorTest, RefusedSetsLeaveTheDocumentByteIdentical) {
   EXPECT_EQ(S().highest_idc, highest);
   // What XML carries is accepted: tab, line breaks, any Unicode character.
   S().xml_int_i_namespace = std::string(kDefaultIntINamespace);
-  EXPECT_EQ(XmlSetRecordField(2, 1, 39, "", "a\tb\r\nc é \xF0\x9F\x98\x80"), 1);
-  EXPECT_EQ(Shown(2, 1, "SEX"), "a\tb\r\nc é \xF0\x9F\x98\x80");
+  EXPECT_EQ(XmlSetRecordField(2, 1, 54, "", "a\tb\r\nc é \xF0\x9F\x98\x80"), 1);
+  EXPECT_EQ(Shown(2, 1, "OTY"), "a\tb\r\nc é \xF0\x9F\x98\x80");
   // The kept document parts survive an edit and a save.
   const std::string edited = Saved();
   for (const char* kept : {"<?xml version=\"1.0\"", "<!DOCTYPE x>", "<?app keep?>", "<!-- note -->"})

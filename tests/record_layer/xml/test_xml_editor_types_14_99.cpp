@@ -67,14 +67,15 @@ TEST_F(XmlEditorTypes14To99Test, CallsSelectTheFirstMatchingRow) {
     int field;
     const char* mnemonic;
     const char* shows;  // the reader's text that receives the value; "" nothing written
+    const char* value = "v9";
   };
   const Case cases[] = {
-      {14, 11, "HLL", "HLL"},     {14, 14, "COM", "COM"},   {14, -1, "PPD_DFP", ""}, {14, -1, "TCD", ""},
-      {14, -1, "fcd", "TCD"},     {14, 25, "ASEG", ""},     {15, 21, "DMM", "DMM"},  {15, -1, "PLP", ""},
-      {15, 13, "", "PLP"},        {16, 24, "DMM", "DMM"},   {16, 901, "", ""},       {17, 21, "GUI", ""},
-      {17, 18, "ELR", "ELR"},     {17, 16, "DUI", "DUI"},   {17, 904, "MMS_MAK", ""}, {17, 18, "", ""},
+      {14, 11, "HLL", "HLL", "9"},     {14, 14, "COM", "COM"},   {14, -1, "PPD_DFP", ""}, {14, -1, "TCD", ""},
+      {14, -1, "fcd", "TCD", "2020-01-02"},     {14, 25, "ASEG", ""},     {15, 21, "DMM", "DMM", "CONTROLLED"},  {15, -1, "PLP", ""},
+      {15, 13, "", "PLP", "21"},        {16, 24, "DMM", "DMM", "CONTROLLED"},   {16, 901, "", ""},       {17, 21, "GUI", ""},
+      {17, 18, "ELR", "ELR", "1"},     {17, 16, "DUI", "DUI"},   {17, 904, "MMS_MAK", ""}, {17, 18, "", ""},
       {18, -1, "src", "SRC"},     {18, 4, "NAL", "SRC"},    {18, 3, "DLS", ""},      {18, -1, "DLS_UTY", ""},
-      {19, 16, "HPS", "THPS"},    {19, 9, "SHPS", "THPS"},  {20, 21, "SRC", "SRC"},  {20, 997, "SOR_SRN", ""},
+      {19, 16, "HPS", "THPS", "9"},    {19, 9, "SHPS", "THPS", "9"},  {20, 21, "SRC", "SRC"},  {20, 997, "SOR_SRN", ""},
       {21, 6, "MDI", ""},         {21, 6, "SRC", "SRC"},    {21, -1, "acn", "ACN"},  {22, 103, "SRC", "SRC"},
       {22, 103, "DRID", ""},      {22, -1, "ITYP", "ITYP"}, {98, 900, "ALF", ""},    {98, -1, "dfo", "DFO"},
       {99, -1, "hdv", "HDV"},     {99, 998, "GEO", ""},     {99, 2, "IDC", ""},
@@ -90,12 +91,12 @@ TEST_F(XmlEditorTypes14To99Test, CallsSelectTheFirstMatchingRow) {
     // A call no row matches is refused with a message.
     const bool matched = MatchSetterRow(*XmlSetterTableOf(c.type), c.field, c.mnemonic) != nullptr;
     messages.clear();
-    EXPECT_EQ(XmlSetRecordField(c.type, idc, c.field, c.mnemonic, "v9"), matched ? idc : 0);
+    EXPECT_EQ(XmlSetRecordField(c.type, idc, c.field, c.mnemonic, c.value), matched ? idc : 0);
     EXPECT_EQ(messages.size(), matched ? 0u : 1u);
     if (std::string_view(c.shows).empty()) {
       EXPECT_EQ(Saved(), before);
     } else {
-      EXPECT_EQ(Shown(c.type, idc, c.shows), "v9");
+      EXPECT_EQ(Shown(c.type, idc, c.shows), c.value);
     }
   }
 }
@@ -181,16 +182,11 @@ TEST_F(XmlEditorTypes14To99Test, VertexListsAreOneVertexPerItem) {
   XmlSetRecordField(14, finger, 25, "ASEG_VPO", "5, 6, 7, 8");
   EXPECT_EQ(Shown(14, finger, "ASEG_HPO"), "1, 2, 3, 4");
   EXPECT_EQ(Shown(14, finger, "ASEG_VPO"), "5, 6, 7, 8");
-  // The datum, which the reader takes from its code or else its name, is a
-  // leaf of the coordinate, not a nest of the whole location.
-  XmlSetRecordField(14, finger, 998, "GEO_GDC", "WGS84");
-  pugi::xml_node datum = dom::FindPath(
-      Root().last_child(), "biom:FingerImpressionImage/biom:ImageCaptureDetail/biom:CaptureLocation/"
-                           "biom:LocationTwoDimensionalGeographicCoordinate/biom:GeodeticDatumCoordinateSystemCode");
-  ASSERT_TRUE(datum);
-  EXPECT_EQ(datum.first_child().type(), pugi::node_pcdata);
-  EXPECT_FALSE(datum.first_child().next_sibling());
-  EXPECT_EQ(Shown(14, finger, "GEO_GDC"), "WGS84");
+  // The datum has no element in the schemas' capture location: refused.
+  const std::string before = Saved();
+  EXPECT_EQ(XmlSetRecordField(14, finger, 998, "GEO_GDC", "WGS84"), 0);
+  EXPECT_EQ(Saved(), before);
+  messages.clear();
   // An unknown finger position reads back as 255.
   XmlSetRecordField(14, finger, 13, "", "255");
   EXPECT_EQ(Shown(14, finger, "FGP"), "255");

@@ -111,10 +111,11 @@ TEST_F(XmlInPlaceStoreTest, OpenKeepsTheFilesBytesAndParsesInThem) {
 TEST_F(XmlInPlaceStoreTest, EditsUndoMovesAndSaveOnADocumentReadInPlace) {
   fixture::WriteFile(dir.File("t.xml"), Transaction("MALE"));
   ASSERT_EQ(ReadTransactionFile(dir.File("t.xml")), 1);
+  // (The sex code is one letter: the shorter value is an empty one.)
+  ASSERT_EQ(XmlSetRecordField(2, 1, 39, "", ""), 1);
+  EXPECT_EQ(Sex(), "");
   ASSERT_EQ(XmlSetRecordField(2, 1, 39, "", "M"), 1);
   EXPECT_EQ(Sex(), "M");
-  ASSERT_EQ(XmlSetRecordField(2, 1, 39, "", "a much longer value than the file held"), 1);
-  EXPECT_EQ(Sex(), "a much longer value than the file held");
 
   const std::string before = Saved();
   S().xml_int_i_namespace.clear();

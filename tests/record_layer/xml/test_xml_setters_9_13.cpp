@@ -125,9 +125,9 @@ TEST_F(XmlSetters9To13Test, Type9RecordIsFoundThroughTheImageRecordOfItsIdc) {
   EXPECT_EQ(dom::TextContent(dom::FindPath(linked, "itl:Minutiae/biom:MinutiaeFingerPositionCode")), "255");
 
   // IDC 7 is held by a Type-4 and a Type-9 record: the Type-9 element is written.
-  EXPECT_EQ(XmlSetRecordField(9, 7, 4, "", "U"), 7);
+  EXPECT_EQ(XmlSetRecordField(9, 7, 4, "", "false"), 7);
   EXPECT_EQ(Elements(kMinutiae, "7").size(), 1u);
-  EXPECT_EQ(Shown(9, 7, "FMT"), "U");
+  EXPECT_EQ(Shown(9, 7, "FMT"), "false");
   // The earliest matching row wins; subfield rows need their number.
   EXPECT_EQ(XmlSetRecordField(9, 7, 10, "fgp", "3"), 7);
   EXPECT_EQ(Shown(9, 7, "FGP"), "3");
@@ -157,7 +157,7 @@ TEST_F(XmlSetters9To13Test, MinutiaeAndExtendedFeatureFieldsOfALinkedRecord) {
       {333, "MRC_MIB", "2", "MRC_MIB", "biom:ExtendedFeatureSetMinutiae/biom:EFSRidgeCountItem/biom:MinutiaReferenceIdentification/nc:IdentificationID"},
       {-1, "ULA", "note", "ULA", "biom:MinutiaeUniversalLatentWorkstationAnnotationText"},
       {-1, "DUI", "dev", "DUI", "biom:BiometricCaptureDetail/biom:CaptureDeviceIdentification/nc:IdentificationID"},
-      {351, "FMT", "S", "FMT", "biom:MinutiaeFormatNISTStandardIndicator"},
+      {351, "FMT", "true", "FMT", "biom:MinutiaeFormatNISTStandardIndicator"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -316,7 +316,7 @@ TEST_F(XmlSetters9To13Test, EditsLeaveEveryOtherFieldOfATransactionAsItWas) {
     const char* value;
   };
   const Edit edits[] = {
-      {9, 1, 136, "", "13"}, {10, 2, 13, "", "12"}, {11, 2 + 1, 9, "", "2021"},
+      {9, 1, 136, "", "13"}, {10, 2, 13, "", "12"}, {11, 2 + 1, 9, "", "2021-03-04"},
       {12, 4, 20, "", "d"},  {13, 5, 11, "", "WSQ20"},
   };
   for (const Edit& e : edits) {
@@ -334,7 +334,7 @@ TEST_F(XmlSetters9To13Test, EditsLeaveEveryOtherFieldOfATransactionAsItWas) {
   const auto before = AllRows();
   ASSERT_TRUE(fixture::OpenXml(text));
   EXPECT_EQ(AllRows(), before);
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 }  // namespace

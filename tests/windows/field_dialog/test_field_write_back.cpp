@@ -120,14 +120,14 @@ class SubfieldWriteBackTest : public fixture::StoreTest {
 };
 
 TEST_F(SubfieldWriteBackTest, ChangedRowsOnlyInRowOrder) {
-  EXPECT_EQ(WriteBack(1, -1, 15, {"ASCII", "", "1.0"}),
-            (std::vector<Call>{{1, -1, 15, "DCS_CSI", "ASCII"}, {1, -1, 15, "DCS_CSV", "1.0"}}));
-  EXPECT_EQ(Stored(1, -1, "DCS_CSI"), "ASCII");  // as the re-read document holds it
+  EXPECT_EQ(WriteBack(1, -1, 15, {"1", "", "1.0"}),
+            (std::vector<Call>{{1, -1, 15, "DCS_CSI", "1"}, {1, -1, 15, "DCS_CSV", "1.0"}}));
+  EXPECT_EQ(Stored(1, -1, "DCS_CSI"), "1");  // as the re-read document holds it
   EXPECT_EQ(Stored(1, -1, "DCS_CSV"), "1.0");
-  EXPECT_TRUE(WriteBack(1, -1, 15, {"ASCII", "", "1.0"}).empty());  // nothing changed
-  // Case and a trailing blank count; an emptied cell writes the empty text.
-  EXPECT_EQ(WriteBack(1, -1, 15, {"ascii", "", "1.0 "}),
-            (std::vector<Call>{{1, -1, 15, "DCS_CSI", "ascii"}, {1, -1, 15, "DCS_CSV", "1.0 "}}));
+  EXPECT_TRUE(WriteBack(1, -1, 15, {"1", "", "1.0"}).empty());  // nothing changed
+  // (The index is a code of the schemas' list.) A trailing blank counts; an emptied cell writes the empty text.
+  EXPECT_EQ(WriteBack(1, -1, 15, {"2", "", "1.0 "}),
+            (std::vector<Call>{{1, -1, 15, "DCS_CSI", "2"}, {1, -1, 15, "DCS_CSV", "1.0 "}}));
   EXPECT_EQ(WriteBack(1, -1, 15, {"", "", "1.0 "}), (std::vector<Call>{{1, -1, 15, "DCS_CSI", ""}}));
   EXPECT_EQ(Stored(1, -1, "DCS_CSI"), "");
 }

@@ -1,0 +1,45 @@
+// The forms of value the elements the XML setters write can hold, as their
+// schema types give them: a value of another form is refused before the
+// document is touched.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace nist {
+
+enum class XmlValueForm : uint8_t {
+  kText,                // any text
+  kBoolean,             // true, false, 1, 0
+  kInteger,             // an optional sign and digits
+  kNonNegativeInteger,  // digits
+  kPositiveInteger,     // digits, not all zeros
+  kDecimal,             // an optional sign, digits with at most one point
+  kDate,                // YYYY-MM-DD, an optional zone
+  kDateTime,            // YYYY-MM-DDThh:mm:ss, optional fraction and zone
+  kCode,                // one of a list of codes
+};
+
+// One element of a form other than text; `codes` (kCode) blank-separated.
+struct XmlElementForm {
+  std::string_view element;
+  XmlValueForm form;
+  std::string_view codes = {};
+  bool refuse = true;  // false: the form only picks among alternatives (a code outside it is written)
+};
+
+// The table, for the schema check.
+std::span<const XmlElementForm> XmlElementForms();
+
+// The entry of an element (its qualified name), nullptr when it holds any text.
+const XmlElementForm* XmlFormOf(std::string_view element);
+
+// True when the value has the form (kCode: is one of the entry's codes).
+bool XmlValueHasForm(const XmlElementForm& entry, std::string_view value);
+
+// The form in words for a message ("a date (YYYY-MM-DD)", "one of: A B C").
+std::string XmlFormDescription(const XmlElementForm& entry);
+
+}  // namespace nist

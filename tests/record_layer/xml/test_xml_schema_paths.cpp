@@ -1,0 +1,511 @@
+// Every element path of the XML reader and setter tables, the child-order
+// table and the value-form table, checked against the published schemas,
+// which are parsed here (nothing of them is kept in the project's sources).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "record_layer/record_types.h"
+#include "record_layer/xml/child_order.h"
+#include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/value_forms.h"
+#include "record_layer/xml/xml_editor.h"
+#include "record_layer/xml/xml_reader.h"
+
+using namespace nist;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kEntry = fs::path(PELLOMAR_XML_SCHEMAS_DIR) / "XMLschemas/int-i/1.0/int-i.xsd";
+
+// The prefixes the tables use, by namespace; other namespaces keep the
+// prefix their schema gives them.
+const std::map<std::string, std::string> kPrefixes = {
+    {"http://biometrics.nist.gov/standard/2011", "itl"},
+    {"http://niem.gov/niem/biometrics/1.0", "biom"},
+    {"http://niem.gov/niem/niem-core/2.0", "nc"},
+    {"http://interpol.gov/int-i/1.0", "int-i"},
+    {"http://www.w3.org/2001/XMLSchema", "xsd"},
+};
+
+// What the check needs of the schemas: global elements (every element of
+// these schemas is global; content models name them by ref) and types.
+class Schemas {
+ public:
+  struct Element {
+    std::string type;
+    std::string head;
+    bool abstract = false;
+  };
+  struct Type {
+    bool simple = false;          // a simple type
+    bool simple_content = false;  // a complex type of simple content
+    bool extension = false;
+    std::string base;
+    std::vector<std::vector<std::string>> sequence;  // positions; a choice is one position
+    std::vector<std::string> enumerations;
+  };
+
+  void Load(const fs::path& file) {
+    const fs::path canonical = fs::weakly_canonical(file);
+    if (!loaded_.insert(canonical.string()).second) return;
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(canonical.c_str())) << canonical;
+    const pugi::xml_node schema = document.document_element();
+    std::map<std::string, std::string> uris;
+    for (const pugi::xml_attribute a : schema.attributes()) {
+      const std::string name = a.name();
+      if (name.rfind("xmlns:", 0) == 0) uris[name.substr(6)] = a.value();
+      if (name == "xmlns") uris[""] = a.value();
+    }
+    const std::string target = schema.attribute("targetNamespace").value();
+    auto prefix_of = [&](const std::string& uri, const std::string& fallback) {
+      const auto known = kPrefixes.find(uri);
+      return known != kPrefixes.end() ? known->second : fallback;
+    };
+    std::string target_prefix;
+    for (const auto& [prefix, uri] : uris)
+      if (uri == target && !prefix.empty()) target_prefix = prefix;
+    target_prefix = prefix_of(target, target_prefix);
+    auto qname = [&](std::string_view value) {
+      const size_t colon = value.find(':');
+      const std::string prefix = colon == std::string_view::npos ? "" : std::string(value.substr(0, colon));
+      const std::string local(colon == std::string_view::npos ? value : value.substr(colon + 1));
+      return prefix_of(uris[prefix], prefix) + ":" + local;
+    };
+    auto own = [&](std::string_view local) { return target_prefix + ":" + std::string(local); };
+
+    for (const pugi::xml_node child : schema.children()) {
+      const std::string_view kind = child.name();
+      if (kind == "xsd:import") {
+        Load(canonical.parent_path() / child.attribute("schemaLocation").value());
+      } else if (kind == "xsd:element") {
+        Element& e = elements_[own(child.attribute("name").value())];
+        if (child.attribute("type")) e.type = qname(child.attribute("type").value());
+        if (child.attribute("substitutionGroup")) e.head = qname(child.attribute("substitutionGroup").value());
+        e.abstract = std::string_view(child.attribute("abstract").value()) == "true";
+        if (!e.head.empty()) members_[e.head].push_back(own(child.attribute("name").value()));
+      } else if (kind == "xsd:simpleType") {
+        Type& t = types_[own(child.attribute("name").value())];
+        t.simple = true;
+        if (const pugi::xml_node r = child.child("xsd:restriction")) {
+          t.base = qname(r.attribute("base").value());
+          for (const pugi::xml_node e : r.children("xsd:enumeration")) t.enumerations.push_back(e.attribute("value").value());
+        }
+      } else if (kind == "xsd:complexType") {
+        Type& t = types_[own(child.attribute("name").value())];
+        pugi::xml_node model = child;
+        if (const pugi::xml_node content = child.child("xsd:simpleContent")) {
+          t.simple_content = true;
+          model = content.first_child();
+        } else if (const pugi::xml_node complex = child.child("xsd:complexContent")) {
+          model = complex.first_child();
+        } else {
+          model = pugi::xml_node();
+        }
+        if (model) {
+          t.extension = std::string_view(model.name()) == "xsd:extension";
+          t.base = qname(model.attribute("base").value());
+          for (const pugi::xml_node e : model.children("xsd:enumeration")) t.enumerations.push_back(e.attribute("value").value());
+        }
+        const pugi::xml_node particles = model ? model : child;
+        for (const pugi::xml_node p : particles.children()) AddParticle(t.sequence, p, qname);
+      }
+    }
+  }
+
+  bool HasElement(const std::string& name) const { return elements_.count(name) != 0; }
+  const Element* ElementOf(const std::string& name) const {
+    const auto it = elements_.find(name);
+    return it == elements_.end() ? nullptr : &it->second;
+  }
+  const Type* TypeOf(const std::string& name) const {
+    const auto it = types_.find(name);
+    return it == types_.end() ? nullptr : &it->second;
+  }
+
+  // The element and every element of its substitution group, transitively.
+  std::vector<std::string> WithMembers(const std::string& name) const {
+    std::vector<std::string> all{name};
+    for (size_t i = 0; i < all.size(); ++i)
+      if (const auto it = members_.find(all[i]); it != members_.end())
+        for (const std::string& m : it->second) all.push_back(m);
+    return all;
+  }
+
+  // The positions of a type's content, its base's first (extensions).
+  std::vector<std::vector<std::string>> Sequence(const std::string& type_name) const {
+    const Type* t = TypeOf(type_name);
+    if (!t) return {};
+    std::vector<std::vector<std::string>> positions;
+    if (t->extension && !t->base.empty()) positions = Sequence(t->base);
+    positions.insert(positions.end(), t->sequence.begin(), t->sequence.end());
+    return positions;
+  }
+
+  // The children an element may hold: every element of its type's content
+  // and of the types of its substitutes, each with its own substitutes.
+  std::set<std::string> ChildrenOf(const std::string& element) const {
+    std::set<std::string> children;
+    for (const std::string& holder : WithMembers(element)) {
+      const Element* e = ElementOf(holder);
+      if (!e) continue;
+      for (const auto& position : Sequence(e->type))
+        for (const std::string& name : position)
+          for (const std::string& m : WithMembers(name)) children.insert(m);
+    }
+    return children;
+  }
+
+  bool TypeIsSimple(const std::string& type_name) const {
+    if (type_name.rfind("xsd:", 0) == 0) return true;
+    const Type* t = TypeOf(type_name);
+    return t && (t->simple || t->simple_content);
+  }
+  // An element that holds a value: of simple content, or an abstract head
+  // whose substitutes are.
+  bool HoldsValue(const std::string& element) const {
+    const Element* e = ElementOf(element);
+    if (!e) return false;
+    if (TypeIsSimple(e->type)) return true;
+    if (!e->abstract) return false;
+    for (const std::string& m : WithMembers(element))
+      if (m != element && HoldsValue(m)) return true;
+    return false;
+  }
+
+  // The value form an element's type gives, as the forms table names it,
+  // and the code list it enumerates (first restriction that has one).
+  XmlValueForm FormOf(const std::string& element, std::vector<std::string>& codes) const {
+    const Element* e = ElementOf(element);
+    std::string type = e ? e->type : std::string();
+    for (int depth = 0; depth < 20 && !type.empty(); ++depth) {
+      if (type.rfind("xsd:", 0) == 0) {
+        if (!codes.empty()) return XmlValueForm::kCode;
+        return BuiltinForm(type.substr(4));
+      }
+      const Type* t = TypeOf(type);
+      if (!t) break;
+      if (codes.empty()) codes = t->enumerations;
+      type = t->base;
+    }
+    return codes.empty() ? XmlValueForm::kText : XmlValueForm::kCode;
+  }
+
+ private:
+  template <typename QName>
+  void AddParticle(std::vector<std::vector<std::string>>& positions, pugi::xml_node p, QName& qname) {
+    const std::string_view kind = p.name();
+    if (kind == "xsd:element") {
+      positions.push_back({qname(p.attribute("ref").value())});
+    } else if (kind == "xsd:sequence") {
+      for (const pugi::xml_node c : p.children()) AddParticle(positions, c, qname);
+    } else if (kind == "xsd:choice") {
+      std::vector<std::vector<std::string>> inner;
+      for (const pugi::xml_node c : p.children()) AddParticle(inner, c, qname);
+      std::vector<std::string> merged;
+      for (const auto& position : inner) merged.insert(merged.end(), position.begin(), position.end());
+      positions.push_back(merged);
+    } else if (kind == "xsd:any") {
+      positions.push_back({"*"});
+    }
+  }
+
+  static XmlValueForm BuiltinForm(const std::string& builtin) {
+    if (builtin == "boolean") return XmlValueForm::kBoolean;
+    if (builtin == "nonNegativeInteger" || builtin.rfind("unsigned", 0) == 0) return XmlValueForm::kNonNegativeInteger;
+    if (builtin == "positiveInteger") return XmlValueForm::kPositiveInteger;
+    if (builtin == "integer" || builtin == "int" || builtin == "long" || builtin == "short" || builtin == "byte")
+      return XmlValueForm::kInteger;
+    if (builtin == "decimal" || builtin == "double" || builtin == "float") return XmlValueForm::kDecimal;
+    if (builtin == "date") return XmlValueForm::kDate;
+    if (builtin == "dateTime") return XmlValueForm::kDateTime;
+    return XmlValueForm::kText;
+  }
+
+  std::set<std::string> loaded_;
+  std::map<std::string, Element> elements_;
+  std::map<std::string, Type> types_;
+  std::map<std::string, std::vector<std::string>> members_;
+};
+
+std::vector<std::string> Split(std::string_view text, char separator) {
+  std::vector<std::string> pieces;
+  for (;;) {
+    const size_t cut = text.find(separator);
+    if (!text.substr(0, cut).empty()) pieces.emplace_back(text.substr(0, cut));
+    if (cut == std::string_view::npos) return pieces;
+    text.remove_prefix(cut + 1);
+  }
+}
+
+std::string Join(const std::vector<std::string>& names, std::string_view separator) {
+  std::string joined;
+  for (const std::string& n : names) joined += (joined.empty() ? "" : std::string(separator)) + n;
+  return joined;
+}
+
+// Whole-path alternatives of the reader ("a/b|c"): every combination.
+std::vector<std::string> Alternatives(const std::vector<std::string_view>& pieces) {
+  std::vector<std::string> paths{""};
+  for (std::string_view piece : pieces) {
+    if (piece.empty()) continue;
+    std::vector<std::string> next;
+    for (const std::string& head : paths)
+      for (const std::string& alt : Split(piece, '|')) next.push_back(head.empty() ? alt : head + "/" + alt);
+    paths = next;
+  }
+  return paths;
+}
+
+class PathCheck {
+ public:
+  explicit PathCheck(const Schemas& xsd) : xsd_(xsd) {}
+
+  // A path of element names below `start`; a leaf must hold a value.
+  // Setter paths name single-step choices ("a|b/c").
+  void Walk(const std::string& where, const std::string& start, const std::string& path, bool leaf) {
+    std::vector<std::string> parents{start};
+    for (const std::string& step : Split(path, '/')) {
+      std::vector<std::string> found;
+      for (const std::string& name : Split(step, '|')) {
+        bool allowed = false;
+        for (const std::string& parent : parents) allowed = allowed || xsd_.ChildrenOf(parent).count(name) != 0;
+        if (!allowed) {
+          problems_.insert(where + ": " + name + " is no child of " + Join(parents, "|"));
+          return;
+        }
+        found.push_back(name);
+      }
+      parents = found;
+    }
+    if (!leaf) return;
+    leaves_.insert(parents.begin(), parents.end());
+    for (const std::string& name : parents)
+      if (!xsd_.HoldsValue(name)) problems_.insert(where + ": " + name + " holds no value");
+  }
+
+  std::set<std::string> problems_;
+  std::set<std::string> leaves_;
+
+ private:
+  const Schemas& xsd_;
+};
+
+constexpr int kTypes[] = {1, 2, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 98, 99};
+
+// The reader steps of a record table, each path checked from the record
+// element (or its image container) through the step's place.
+void CheckReader(PathCheck& check, const XmlRecordSpec& spec, std::set<std::string>& custom) {
+  const std::string record = std::string(XmlRecordElementName(spec.record_type));
+  const std::string type = "Type-" + std::to_string(spec.record_type);
+  std::vector<std::string> containers;
+  for (const std::string& c : Split(spec.image_container, '|')) {
+    check.Walk(type + " container", record, c, false);
+    containers.push_back(c);
+  }
+  std::function<void(const XmlStep&)> walk = [&](const XmlStep& step) {
+    const std::string where = type + " row " + std::to_string(step.row) + " " + std::string(step.text);
+    std::vector<std::pair<std::string, std::string>> bases;  // start element, path to the place
+    if (step.place.base == XmlBase::kContainer) {
+      for (const std::string& c : containers) bases.emplace_back(record, c);
+    } else {
+      bases.emplace_back(record, "");
+    }
+    // The reader's rows gather the value elements the tables name (for the
+    // forms check); a row may also read an earlier place, which has none in
+    // the schemas: the setters, checked below, write the schemas' place.
+    auto one_of = [&](const std::string& at, std::string_view under, std::string_view path, bool leaf) {
+      for (const auto& [start, container] : bases)
+        for (const std::string& full : Alternatives({container, under, path})) {
+          PathCheck single = check;
+          single.problems_.clear();
+          single.Walk(at, start, full, leaf);
+          if (single.problems_.empty()) {
+            check.leaves_ = single.leaves_;
+            return;
+          }
+        }
+    };
+    auto check_from_place = [&](std::string_view path, bool leaf) { one_of(where, step.place.under, path, leaf); };
+    check_from_place("", false);
+    if (!step.when.empty()) check_from_place(step.when, false);
+    switch (step.op) {
+      case XmlOp::kText:
+      case XmlOp::kPart:
+      case XmlOp::kJoinFirst:
+      case XmlOp::kJoinNext:
+        if (!step.path.empty()) check_from_place(step.path, true);
+        break;
+      case XmlOp::kFields:
+        for (const XmlField& f : step.fields)
+          one_of(type + " row " + std::to_string(f.row) + " " + std::string(f.text), step.place.under, f.path, true);
+        break;
+      case XmlOp::kRun:
+      case XmlOp::kRunAppend:
+      case XmlOp::kRunRows:
+      case XmlOp::kCount: {
+        const bool counted = step.op == XmlOp::kCount;
+        for (const std::string& parent : Alternatives({step.path}))
+          check_from_place(parent + (parent.empty() ? "" : "/") + std::string(step.item) +
+                               (step.leaf.empty() ? "" : "/" + std::string(step.leaf)),
+                           !counted);
+        break;
+      }
+      case XmlOp::kSteps:
+        for (const XmlStep& inner : step.group) walk(inner);
+        break;
+      case XmlOp::kCustom:
+        custom.insert(type);
+        break;
+      case XmlOp::kDefault:
+      case XmlOp::kCopy:
+      case XmlOp::kJoin:
+      case XmlOp::kJoinMore:
+        break;
+    }
+  };
+  for (const XmlStep& step : spec.steps) walk(step);
+}
+
+void CheckSetter(PathCheck& check, const XmlSetterTable& table) {
+  const std::string record = std::string(XmlRecordElementName(table.record_type));
+  const std::string type = "Type-" + std::to_string(table.record_type) + " setter ";
+  for (const XmlSetterRow& row : table.rows) {
+    const std::string where = type + std::to_string(row.field) + " " + std::string(row.mnemonic);
+    // Every path the row may write (choices among single names are taken
+    // by what the record holds, so each needs a place under one parent).
+    for (const std::string& path : SetterRowPaths(table, row)) check.Walk(where, record, path, true);
+  }
+}
+
+// The child-order rows against the sequences of the parents' types.
+void CheckChildOrder(const Schemas& xsd, std::set<std::string>& problems) {
+  for (const dom::ChildOrder& row : dom::ChildOrderRows()) {
+    const std::string parent(row.parent);
+    const Schemas::Element* e = xsd.ElementOf(parent);
+    if (!e) {
+      problems.insert("order " + parent + ": no such element");
+      continue;
+    }
+    const auto sequence = xsd.Sequence(e->type);
+    std::string children(row.children);
+    if (const size_t image = children.find("=image"); image != std::string::npos)
+      children.replace(image, 6, dom::ImageSequence());
+    // Each of our positions maps to one schema position, in rising order,
+    // and every schema position appears.
+    size_t next = 0;
+    std::set<size_t> seen;
+    for (const std::string& position : Split(children, ' ')) {
+      size_t at = sequence.size();
+      // A name the sequence holds twice (a line's two points) takes the
+      // first position after the one before it.
+      const size_t from = seen.empty() ? 0 : next + 1;
+      for (const std::string& name : Split(position, '|')) {
+        size_t found = sequence.size();
+        for (size_t k = from; k < sequence.size() && found == sequence.size(); ++k)
+          for (const std::string& s : sequence[k])
+            for (const std::string& m : xsd.WithMembers(s))
+              if (m == name) found = k;
+        if (found == sequence.size()) {
+          problems.insert("order " + parent + ": " + name + " not in its sequence");
+        } else if (at != sequence.size() && found != at) {
+          problems.insert("order " + parent + ": " + position + " spans positions");
+        } else {
+          at = found;
+        }
+      }
+      if (at == sequence.size()) continue;
+      if (at < next) problems.insert("order " + parent + ": " + position + " out of order");
+      next = at;
+      seen.insert(at);
+    }
+    for (size_t k = 0; k < sequence.size(); ++k)
+      if (!seen.count(k) && sequence[k] != std::vector<std::string>{"*"})
+        problems.insert("order " + parent + ": misses " + Join(sequence[k], "|"));
+  }
+}
+
+// The forms table against the element types: each entry as its type says,
+// and every leaf the tables name whose type is not plain text has an entry.
+void CheckForms(const Schemas& xsd, const std::set<std::string>& leaves, std::set<std::string>& problems) {
+  for (const XmlElementForm& entry : XmlElementForms()) {
+    std::vector<std::string> codes;
+    const XmlValueForm form = xsd.FormOf(std::string(entry.element), codes);
+    if (form != entry.form) problems.insert("form " + std::string(entry.element) + ": the schema gives another form");
+    const std::vector<std::string> listed = Split(entry.codes, ' ');
+    std::erase(codes, std::string());  // an empty value is never refused
+    if (form == XmlValueForm::kCode && std::set<std::string>(listed.begin(), listed.end()) !=
+                                           std::set<std::string>(codes.begin(), codes.end()))
+      problems.insert("form " + std::string(entry.element) + ": codes " + Join(codes, " "));
+  }
+  for (const std::string& leaf : leaves) {
+    std::vector<std::string> codes;
+    const XmlValueForm form = xsd.FormOf(leaf, codes);
+    // Not held, by rule: lists of countries and languages (hundreds of
+    // codes) and lists whose codes hold blanks; xmllint finds their faults.
+    const bool long_list = codes.size() > 60;
+    const bool blanks = std::any_of(codes.begin(), codes.end(), [](const std::string& c) { return c.find(' ') != std::string::npos; });
+    if (form == XmlValueForm::kCode && (long_list || blanks)) {
+      if (XmlFormOf(leaf)) problems.insert("form " + leaf + ": held though its list is not");
+      continue;
+    }
+    if (form != XmlValueForm::kText && !XmlFormOf(leaf))
+      problems.insert("form " + leaf + ": " + std::to_string(static_cast<int>(form)) + " " + Join(codes, " "));
+  }
+}
+
+TEST(XmlSchemaPaths, EveryTableRowHasItsPlaceInTheSchemas) {
+  if (!fs::exists(kEntry)) GTEST_SKIP() << "the XML schemas are not available";
+  Schemas xsd;
+  xsd.Load(kEntry);
+  ASSERT_TRUE(xsd.HasElement("itl:NISTBiometricInformationExchangePackage"));
+  ASSERT_TRUE(xsd.HasElement("int-i:RecordMetadata"));
+
+  PathCheck check(xsd);
+  std::set<std::string> custom;
+  for (int type : kTypes) {
+    const std::string record(XmlRecordElementName(type));
+    EXPECT_TRUE(xsd.ChildrenOf("itl:NISTBiometricInformationExchangePackage").count(record)) << type;
+    CheckReader(check, *XmlRecordSpecOf(type), custom);
+    if (const XmlSetterTable* table = XmlSetterTableOf(type)) CheckSetter(check, *table);
+  }
+  CheckChildOrder(xsd, check.problems_);
+  CheckForms(xsd, check.leaves_, check.problems_);
+  // Not mended yet, named here so that nothing else slips: values written as
+  // the text of an element of element content (a polygon, a reference, a
+  // user-defined profile), which want a structured write of their own.
+  const std::set<std::string> known = {
+      "Type-10 setter 39 T10: biom:PhysicalFeatureReferenceIdentification holds no value",
+      "Type-10 setter 45 OCC_OCY: biom:FaceImageOcclusion holds no value",
+      "Type-18 setter 18 UDP: biom:DNAUserDefinedProfile holds no value",
+      "Type-9 setter 300 ROI_ROP: biom:ImageSegmentPolygon holds no value",
+      "Type-9 setter 302 FPP_SGP: biom:ImageSegmentPolygon holds no value",
+      "Type-9 setter 324 DIS_DFP: biom:ImageSegmentPolygon holds no value",
+      "Type-9 setter 357 LQI_LQP: biom:ImageSegmentPolygon holds no value",
+      "Type-9 setter 360 AOC_AOP: biom:ImageSegmentPolygon holds no value",
+  };
+  std::string listed;
+  for (const std::string& p : check.problems_)
+    if (!known.count(p)) listed += p + "\n";
+  EXPECT_EQ(listed, "");
+  for (const std::string& p : known) EXPECT_TRUE(check.problems_.count(p)) << "mended: " << p;
+  // Steps written in code rather than in the table: their places are
+  // checked above, their own paths by the round-trip tests.
+  EXPECT_EQ(Join(std::vector<std::string>(custom.begin(), custom.end()), " "),
+            "Type-1 Type-10 Type-11 Type-12 Type-13 Type-14 Type-15 Type-16 Type-17 Type-18 Type-19 Type-2 "
+            "Type-20 Type-21 Type-22 Type-98 Type-99");
+}
+
+}  // namespace
