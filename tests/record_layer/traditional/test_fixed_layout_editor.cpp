@@ -347,12 +347,13 @@ TEST_F(FixedLayoutEditorTest, ShortRecordsAreNeitherReadPastNorPatched) {
   EXPECT_NE(S().last_error.find("shorter than its 18-byte header"), std::string::npos) << S().last_error;
   EXPECT_EQ(Bytes(), before);
 
-  // The cut record is replaced as if it ended at the end of the buffer.
+  // The cut record is replaced as if it ended at the end of the buffer; its
+  // whole header's impression and finger positions stay.
   const std::string image(40, '\x44');
   r = PutType4BinaryData(2, reinterpret_cast<const uint8_t*>(image.data()), 40, 0, 8, 5);
   ASSERT_TRUE(r.ok()) << S().last_error;
   const std::string expected = truncated.substr(0, truncated.size() - (cut.size() - 3)) +
-                               FixedRecord(FingerprintHeader(2, 29, {0}, 1, 8, 5, 0), image);
+                               FixedRecord(FingerprintHeader(2, 0, {1}, 1, 8, 5, 0), image);
   EXPECT_EQ(Bytes(), expected);
 }
 
@@ -378,7 +379,7 @@ TEST_F(FixedLayoutEditorTest, ReplacingOnePrintOfATenprintCard) {
   const std::string after = Bytes();
   // The card's impression and finger positions stay.
   const std::string record = BigEndian(static_cast<uint32_t>(18 + wsq.size()), 4) + before.substr(start + 4, 8) +
-                             FingerprintHeader(idc, 29, {0}, 1, 300, 200, 1).substr(7) +
+                             FingerprintHeader(idc, 29, {0}, 1, 300, 200, 1).substr(8) +
                              std::string(wsq.begin(), wsq.end());
   EXPECT_EQ(after.substr(0, start), before.substr(0, start));
   EXPECT_EQ(after.substr(start, record.size()), record);
