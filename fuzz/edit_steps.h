@@ -69,7 +69,7 @@ inline int pick_type(Params& p) {
 inline int pick_idc(Params& p, int type) {
   const uint8_t b = p.byte();
   const int count = type >= 1 && type <= 99 ? nist::GetRecordCount(type) : 0;
-  if (b < 0xC0 && count > 0) return nist::GetRecordIDC(type, b % count);
+  if (b < 0xC0 && count > 0) return nist::GetRecordIDC(type, b % count + 1);  // records count from 1
   if (b < 0xE0) return -1;
   return int(p.byte()) - (b & 1 ? 0 : 1000);
 }
