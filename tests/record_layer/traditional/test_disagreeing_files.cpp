@@ -359,3 +359,33 @@ TEST_F(DisagreeingFileTest, RecordCutByTheEndOfTheFileIsReportedAndKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// A LEN that ends before a field of its record would be recounted into a
+// wrong length (0 gave -4, and Type-1 no longer read): a field edit of such a
+// record is refused and the bytes stay.
+TEST_F(DisagreeingFileTest, FieldEditOfARecordWhoseLenEndsBeforeItsFieldsIsRefused) {
+  const std::string gs = fixture::kGS;
+  const std::string type1 = "1.001:0" + kFS;  // LEN its only field
+  const std::string type2 = TransactionBuilder().Raw(2, 0, "2.001:10" + gs + "2.002:00" + gs + "2.003:ABCDEFGH" + kFS).BuildString();
+  struct Case {
+    std::string before;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {type1, [] { return SetRecordField(1, 0, 4, "", "AGENCY"); }},
+      {type2, [] { return SetRecordField(2, 0, 3, "", "X"); }},
+      {type2, [] { return SetRecordField(2, 0, 5, "", "X"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    Open(c.before);
+    const EditResult r = c.edit();
+    EXPECT_EQ(r.status, EditStatus::kRefused);
+    EXPECT_NE(S().last_error.find("cannot be edited"), std::string::npos) << S().last_error;
+    EXPECT_EQ(Bytes(), c.before);
+  }
+}
+
+}  // namespace
