@@ -247,6 +247,11 @@ void DecodeBinaryRecord(NistRecord& record, int record_type) {
 }
 
 void DecodeOneRecord(NistRecord& record, int record_type) {
+  // Data cut short by the end of the file (reported on open) shows no picture.
+  if (record.missing_bytes > 0) {
+    record.bitmap.clear();
+    return;
+  }
   if (IsBinaryType(record_type)) {
     DecodeBinaryRecord(record, record_type);
     return;

@@ -31,6 +31,11 @@ struct EditStep {
   int type = 0;
   int idc = 0;
   bool accepted = false;
+  // A set field's name and value, and the setter's answer when accepted.
+  int field = 0;
+  std::string mnemonic;
+  std::string value;
+  int result = 0;
 };
 
 // One store for the whole run, as the application keeps one across opens
@@ -64,7 +69,7 @@ inline int pick_type(Params& p) {
 inline int pick_idc(Params& p, int type) {
   const uint8_t b = p.byte();
   const int count = type >= 1 && type <= 99 ? nist::GetRecordCount(type) : 0;
-  if (b < 0xC0 && count > 0) return nist::GetRecordIDC(type, b % count);
+  if (b < 0xC0 && count > 0) return nist::GetRecordIDC(type, b % count + 1);  // records count from 1
   if (b < 0xE0) return -1;
   return int(p.byte()) - (b & 1 ? 0 : 1000);
 }
@@ -84,10 +89,12 @@ inline EditStep run_edit(Params& p) {
   step.idc = pick_idc(p, step.type);
   switch (step.kind) {
     case EditKind::kSetField: {
-      const int field = int(int16_t(p.u16()));
-      const std::string mnemonic(text_of(p.take(p.byte() % 12)));
-      const std::string value(text_of(p.take(p.u16() % 512)));
-      step.accepted = nist::SetRecordField(step.type, step.idc, field, mnemonic, value).ok();
+      step.field = int(int16_t(p.u16()));
+      step.mnemonic = text_of(p.take(p.byte() % 12));
+      step.value = text_of(p.take(p.u16() % 512));
+      const nist::EditResult set = nist::SetRecordField(step.type, step.idc, step.field, step.mnemonic, step.value);
+      step.accepted = set.ok();
+      step.result = set.value;
       break;
     }
     case EditKind::kPutBinaryData: {
@@ -121,6 +128,9 @@ struct EditorChecks {
   Snapshot (*snapshot)();                   // the open transaction as it stands
   std::string (*disagreement)(const Snapshot&);  // how the content list and the records disagree; "" they agree
   bool (*reads)(const Snapshot&);           // read into the current store
+  // How an accepted set does not read back from the open transaction; ""
+  // when it does. nullptr: not checked.
+  std::string (*unread)(const EditStep&) = nullptr;
 };
 
 // The input's edits on the open transaction, each checked.
@@ -137,6 +147,8 @@ void run_edits(Params& params, const EditorChecks<Snapshot>& checks) {
     }
     if (agreed)
       if (const std::string why = checks.disagreement(after); !why.empty()) edit_broke(step, why);
+    if (checks.unread && step.kind == EditKind::kSetField)
+      if (const std::string why = checks.unread(step); !why.empty()) edit_broke(step, why);
     nist::StoreScope scope(editor_stores());
     if (!checks.reads(after)) edit_broke(step, "the transaction does not read again");
   }

@@ -119,6 +119,10 @@ void ExportRecords(int record_type, const fs::path& folder, FolderExportResult& 
   std::set<int64_t> named;
   for (size_t position = 0; position < list.size(); ++position) {
     const NistRecord& record = *list[position];
+    if (record.missing_bytes > 0) {
+      ++result.cut_records;
+      continue;
+    }
     const int64_t idc = IntegerOr(record.IDC, -1);
     std::string stem = prefix;
     stem += std::to_string(idc);

@@ -26,7 +26,8 @@ struct FolderExportResult {
   bool folder_ready = false;  // the folder exists (made or found)
   int files_written = 0;
   int write_failures = 0;     // each one reported
-  bool Complete() const { return folder_ready && write_failures == 0; }
+  int cut_records = 0;        // data cut short by the end of the file: nothing of them written
+  bool Complete() const { return folder_ready && write_failures == 0 && cut_records == 0; }
 };
 
 // Writes the chosen types (the current store's extract_record_type) of the
@@ -35,8 +36,9 @@ struct FolderExportResult {
 // data bytes. Records go by their position, so a record whose IDC an earlier
 // record of its type already named gets "type<T>_<IDC>_<position>" instead.
 // A record's text (which carries its data's size and compression) is written
-// only after its data file, when it has one, has been written. Every failure
-// is reported through ReportError.
+// only after its data file, when it has one, has been written. A record whose
+// data the end of the file cut short (reported on open) gets neither file and
+// is counted. Every failure is reported through ReportError.
 FolderExportResult ExtractTransactionToFolder(const std::string& folder);
 
 // The data file extension of a compression value (".bin" for anything unknown).

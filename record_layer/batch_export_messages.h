@@ -29,6 +29,11 @@ inline std::string NotAccessibleMessage(const std::string& path) {
   return "Error: file not accessible. Unable to read file:\n" + path;
 }
 
+inline std::string CutRecordsMessage(int count) {
+  return std::to_string(count) + (count == 1 ? " record is" : " records are") +
+         " cut short by the end of the file; their data and text were not exported.";
+}
+
 inline std::string ExportFailedMessage(std::string_view detail, const std::string& path) {
   return "Error: " + std::string(detail) + "\nUnable to export file:\n" + path;
 }

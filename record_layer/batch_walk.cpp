@@ -148,7 +148,9 @@ bool ExportOneFile(TransactionStore& store, const fs::path& file, const fs::path
     // A read whose Type-1 record failed (reported) left no transaction to export.
     if (!store.Present(1)) return false;
     if (types) store.extract_record_type = *types;
-    return ExtractTransactionToFolder(folder.string()).Complete();
+    const FolderExportResult result = ExtractTransactionToFolder(folder.string());
+    if (result.cut_records > 0) ReportError(ExportFailedMessage(CutRecordsMessage(result.cut_records), file.string()));
+    return result.Complete();
   } catch (const std::exception& e) {
     ReportError(ExportFailedMessage(e.what(), file.string()));
   } catch (...) {

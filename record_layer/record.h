@@ -46,6 +46,9 @@ struct NistRecord {
   const uint8_t* image_data = nullptr;
   int64_t image_length = 0;
   std::vector<uint8_t> own_data;
+  // Bytes LEN counts past the end of the file (traditional reads): the data
+  // is cut short and is neither decoded nor exported.
+  int64_t missing_bytes = 0;
 
   int64_t len_value_start = 0, len_value_end = 0;
   int64_t data_value_start = 0, data_value_end = 0;

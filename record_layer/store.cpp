@@ -140,6 +140,7 @@ void ClearTransactionState() {
   s.minutiae_table_present = false;
   s.read_records_end = 0;
   s.read_every_listed_record = false;
+  s.listed_records_end_confirmed = false;
   s.measure_image_dimensions = 1;
 
   s.record_present[TypeSlot(1)] = false;

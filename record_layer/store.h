@@ -145,6 +145,9 @@ struct TransactionStore {
   // it read whole, and whether that was every record CNT lists.
   int64_t read_records_end = 0;
   bool read_every_listed_record = false;
+  // Whether each record the walk read moved it on and ended no earlier
+  // than its fields: then read_records_end is where the listed records end.
+  bool listed_records_end_confirmed = false;
 
   // State of the query interface: the last search by IDC, the text the last
   // field query answered (valid until the next one) and the caches.

@@ -87,5 +87,5 @@ bool open(std::span<const uint8_t> document) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return fuzz::run_editor_input<std::string>(data, size, open, {saved_document, summary_fault, reads});
+  return fuzz::run_editor_input<std::string>(data, size, open, {saved_document, summary_fault, reads, nullptr});
 }

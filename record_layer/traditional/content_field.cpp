@@ -191,6 +191,11 @@ EditStatus CommitNewRecord(int record_type, int idc, std::string_view record_byt
     ReportError(edit_messages::RecordNotReadable(1));
     return EditStatus::kRefused;
   }
+  // In front of the end the walk reached would be in front of (or inside) a listed record.
+  if (s.read_every_listed_record && !s.listed_records_end_confirmed) {
+    ReportError(edit_messages::ListedRecordsEndUnknown(record_type));
+    return EditStatus::kRefused;
+  }
   const std::string cnt = ContentFieldWithEntry(s.type1_cnt, record_type, idc);
   std::string cnt_text = cnt;
   // The byte that ended CNT stays: GS, or FS when CNT was Type-1's last field.

@@ -78,7 +78,8 @@ std::string ContentFieldWithEntry(std::string_view cnt, int record_type, int idc
 // buffer, swapped in once and re-read with the type's objects built anew.
 // Sets highest_idc to idc. Answers the edit's status (kTooLarge for a Type-1
 // record beyond the largest LEN, kRefused when the re-read cannot read the
-// new record); on failure nothing has changed.
+// new record or when a listed record's LEN leaves unknown where the listed
+// records end); on failure nothing has changed.
 EditStatus CommitNewRecord(int record_type, int idc, std::string_view record_bytes);
 
 }  // namespace nist

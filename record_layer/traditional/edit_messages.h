@@ -78,6 +78,14 @@ inline std::string RecordNotReadBack(int record_type) {
          TypeName(record_type) + " Record";
 }
 
+// A listed record whose LEN is 0 or ends inside its own fields: where the
+// listed records end is not known, so a new record has no place behind them.
+inline std::string ListedRecordsEndUnknown(int record_type) {
+  return "Error: a record the Type-1 content field (CNT) lists has a LEN that does not reach its end, so it is "
+         "not known where the listed records end.\nUnable to Insert " +
+         TypeName(record_type) + " Record";
+}
+
 // New IDC of a minutiae record: the image record it links to.
 inline std::string Type9LinkNotFound(int idc) {
   return "Error: Type-4 or Type-9 or Type-13 or Type-14 or Type-15 or Type-19\n"

@@ -352,6 +352,12 @@ EditStatus SpliceTaggedField(const TaggedRecordPlace& record, int field, const F
     ReportError(edit_messages::RecordNotReadable(record.record_type));
     return EditStatus::kRefused;
   }
+  // A LEN ending before the field would be recounted into a wrong, even a
+  // negative, length.
+  if (place.end > record.record_start + record.len) {
+    ReportError(edit_messages::RecordNotReadable(record.record_type));
+    return EditStatus::kRefused;
+  }
   const uint8_t* bytes = s.transaction_buffer.data();
   int64_t start = place.start;
   const int64_t end = place.end;

@@ -1,5 +1,6 @@
 #include "record_layer/traditional/fixed_layout_editor.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -287,6 +288,33 @@ std::vector<uint8_t> BuildFixedLayoutRecord(int record_type, const FixedLayoutIm
   return record;
 }
 
+// The header bytes that describe the subject and the capture, which a
+// replaced record keeps: impression and finger positions (Types 3 to 6),
+// image type, description and pattern classes (Type 7), signature type
+// (Type 8). The scanning resolution, sizes and compression are the new
+// image's.
+struct KeptHeaderBytes {
+  int offset, width;
+};
+KeptHeaderBytes KeptOnReplace(int record_type) {
+  switch (record_type) {
+    case 7: return {5, 12};
+    case 8: return {5, 1};
+    default: return {5, 7};
+  }
+}
+
+void KeepDescriptiveHeader(int record_type, const NistRecord& old_record, std::vector<uint8_t>& record) {
+  const KeptHeaderBytes kept = KeptOnReplace(record_type);
+  const TransactionStore& s = Store();
+  // Only from a header the old record holds whole.
+  if (old_record.record_start < 0 || old_record.record_end > s.buffer_length ||
+      old_record.record_end - old_record.record_start < FixedLayoutHeaderSize(record_type))
+    return;
+  const uint8_t* from = s.Bytes() + old_record.record_start + kept.offset;
+  std::copy(from, from + kept.width, record.begin() + kept.offset);
+}
+
 // ---- The writers ----
 
 EditResult PutFixedLayoutBinaryData(int record_type, int idc, const uint8_t* data, int64_t count, int compression,
@@ -309,7 +337,8 @@ EditResult PutFixedLayoutBinaryData(int record_type, int idc, const uint8_t* dat
                                               ") is not the record's length in the NIST file, so it cannot be "
                                               "replaced." +
                                               InsertLine(record_type));
-    const std::vector<uint8_t> bytes = BuildFixedLayoutRecord(record_type, values);
+    std::vector<uint8_t> bytes = BuildFixedLayoutRecord(record_type, values);
+    KeepDescriptiveHeader(record_type, *record, bytes);
     const EditStatus status =
         ReplaceRecordBytes(*record, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return status == EditStatus::kDone ? EditResult::Done(idc) : EditResult::Failed(status);

@@ -160,7 +160,11 @@ ParseStatus ParseFixedLayoutRecord(ParseCursor& cursor, int N) {
     if (info->hands_view) SetFingerPositions(*record, bytes);
     record->image_data = bytes + header_size;
     record->image_length = std::min<int64_t>(record->LEN, available) - header_size;
+    record->missing_bytes = std::max<int64_t>(int64_t{record->LEN} - available, 0);
+    if (record->missing_bytes > 0) ReportError(CutRecordMessage(N, record->IDC, record->missing_bytes));
   } else {
+    // A cut header is reported as such.
+    record->missing_bytes = 0;
     ReportError("Error: Type-" + std::to_string(N) + " record header size <= " + std::to_string(header_size) +
                 " bytes");
     for (const HeaderField& field : HeaderOf(N)) SetHeaderValue(cursor, *record, field, field.fallback);

@@ -49,6 +49,7 @@ bool ParseCursor::ReadFieldValue(std::string& value) {
   NextWord(value, kFieldDelimiters, max_field_length - 1);
   const bool last_field = position < store.buffer_length && ByteAt(position) == FS;
   ++position;
+  fields_end = std::max(fields_end, std::min(position, store.buffer_length));
   return last_field;
 }
 

@@ -34,6 +34,10 @@ struct ParseCursor {
   int64_t max_field_length = kDefaultMaxFieldLength;
   TagInfo tag;
   std::string last_idc;
+  // The furthest a field value was read to (just past its separator, at
+  // most the end of the bytes): a record whose LEN ends before it holds
+  // fields beyond its end.
+  int64_t fields_end = 0;
 
   // Byte at a position, 0 outside the buffer (the spare byte is 0 too).
   uint8_t ByteAt(int64_t at) const;

@@ -1,12 +1,15 @@
 // The writers of the tagged image records: a new record is a fixed skeleton
 // of header fields (HLL, VLL, compression label) with the data in field 999,
 // appended with its CNT entry in one step; a record replaced keeps its place
-// and its other fields, and takes what the new image gives.
+// and the fields that describe subject and capture, drops those measured
+// from the old data, and takes what the new image gives.
 #include <array>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "record_layer/catalogues/measured_fields.h"
 #include "record_layer/numbers.h"
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
@@ -97,15 +100,18 @@ bool HoldsPixelScales(int record_type) {
 }
 
 // The record with its own fields (values as written, its IDC field
-// included) and those the new image gives in their place or added in
-// number order; field 999 holds the new data or goes.
-std::string ReplacedRecord(const NistRecord& record, const ImageFields& image) {
+// included) but those measured from the old data, and those the new image
+// gives in their place or added in number order; field 999 holds the new
+// data or goes. dropped: the measured fields the record held.
+std::string ReplacedRecord(const NistRecord& record, const ImageFields& image, std::vector<MeasuredField>& dropped) {
   const uint8_t* bytes = Store().Bytes();
   std::map<int, std::string_view> fields;
   for (const NistRecord::FieldPosition& p : record.positions) {
     if (p.field < 2 || p.field >= 999) continue;
     fields[p.field] = std::string_view(reinterpret_cast<const char*>(bytes + p.start), static_cast<size_t>(p.end - 1 - p.start));
   }
+  for (const MeasuredField& measured : MeasuredFieldsOf(record.record_type))
+    if (fields.erase(measured.field) > 0) dropped.push_back(measured);
   if (image.line_lengths) {
     fields[6] = image.hll;
     fields[7] = image.vll;
@@ -124,6 +130,21 @@ std::string ReplacedRecord(const NistRecord& record, const ImageFields& image) {
   for (const auto& [number, value] : fields) list.push_back({number, value});
   if (image.with_data) list.push_back({999, image.data});
   return BuildTaggedRecord(record.record_type, idc, list);
+}
+
+// Names the fields a replace dropped, so the user knows what to measure again.
+std::string DroppedFieldsMessage(int record_type, int idc, std::span<const MeasuredField> dropped) {
+  std::string text = "Type-" + std::to_string(record_type) + " record with IDC = " + std::to_string(idc) +
+                     ": the new image leaves out the fields measured from the old one:";
+  for (const MeasuredField& field : dropped) {
+    text += ' ';
+    text += FieldTag(record_type, field.field);
+    text.pop_back();  // the tag's ':'
+    text += " (";
+    text += field.code;
+    text += ')';
+  }
+  return text + '.';
 }
 
 // A density the image states, as the pixel scales hold it (at most five
@@ -157,11 +178,14 @@ EditResult PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data
     if (!RecordEndIsConfirmed(*record)) return Refuse(LenMismatch(record_type, record->IDC, record->LEN));
     ImageFields image{data != nullptr, data != nullptr || writer->kind == WriterKind::kShapeA, bytes, label,
                       hll_text, vll_text, PixelScaleText(ppi)};
-    const std::string next = ReplacedRecord(*record, image);
+    std::vector<MeasuredField> dropped;
+    const std::string next = ReplacedRecord(*record, image, dropped);
     if (static_cast<int64_t>(next.size()) > kMaxRecordLength)
       return Refuse(edit_messages::RecordTooLong(record_type), EditStatus::kTooLarge);
     const EditStatus status = ReplaceRecordBytes(*record, next);
-    return status == EditStatus::kDone ? EditResult::Done(idc) : EditResult::Failed(status);
+    if (status != EditStatus::kDone) return EditResult::Failed(status);
+    if (!dropped.empty()) ReportError(DroppedFieldsMessage(record_type, idc, dropped));
+    return EditResult::Done(idc);
   }
   const EditResult new_idc = NextRecordIdc(record_type, idc);
   if (!new_idc.ok()) return new_idc;

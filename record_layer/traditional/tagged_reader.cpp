@@ -32,6 +32,7 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
   // the buffer (a LEN past the end or before the record cannot move it out).
   auto complete = [&](bool with_data) {
     int64_t end = record_start + int64_t{record->LEN};
+    record->missing_bytes = std::max<int64_t>(end - s.buffer_length, 0);
     end = std::clamp<int64_t>(end, record_start, s.buffer_length);
     record->record_end = end;
     cursor.position = end;
@@ -66,6 +67,13 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
     }
     const bool last_field = cursor.ReadFieldValue(value);
     const int n = cursor.tag.tag_tf;
+    if (n == 1 && record) {
+      // The first LEN holds: a second one would start the record over and
+      // move its length away from the LEN that edits rewrite.
+      ReportError(RepeatedLenMessage(N, value));
+      if (last_field) complete(false);
+      continue;
+    }
     if (n == 1) {
       bool is_new = false;
       record = BeginRecordObject(N, is_new);
@@ -77,6 +85,7 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
       s.current_record_object[slot] = record;
       record->record_start = record_start;
       record->positions.clear();
+      record->missing_bytes = 0;
       record->LEN = static_cast<int32_t>(IntegerOr(value, 0));
       cursor.max_field_length = record->LEN;
       record->len_value_start = cursor.word_start;
@@ -112,6 +121,7 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
   if (!completed) record->record_end = cursor.position;
   record->IDC = std::string(record->field_table.Value(2));
   cursor.last_idc = record->IDC;
+  if (record->missing_bytes > 0) ReportError(CutRecordMessage(N, record->IDC, record->missing_bytes));
   if (info->has_image) {
     // Highest slot first: the slot texts are sized once. An empty value
     // needs no slot made for it (an absent slot reads empty).

@@ -10,8 +10,10 @@ namespace {
 
 // One CNT entry: dispatch, IDC cross-check and the decision to go on.
 // skipped: the entry named a type without a parser, whose record the cursor
-// did not pass.
-bool ProcessCntEntry(ParseCursor& cursor, const std::string& type_text, const std::string& idc_text, bool& skipped) {
+// did not pass; parsed: a record parser read the entry's record.
+bool ProcessCntEntry(ParseCursor& cursor, const std::string& type_text, const std::string& idc_text, bool& skipped,
+                     bool& parsed) {
+  parsed = false;
   TransactionStore& s = cursor.store;
   auto type_number = ParseInteger(type_text);
   if (!type_number) {
@@ -29,6 +31,7 @@ bool ProcessCntEntry(ParseCursor& cursor, const std::string& type_text, const st
   if (info) {
     s.record_present[info->slot] = true;
     result = ParseRecord(cursor, type);
+    parsed = true;
   } else {
     ReportError("Error: Unknown Record Type (" + type_text + ") found in NIST file.");
     skipped = true;
@@ -71,6 +74,7 @@ void ParseTraditionalTransaction() {
     return;
   }
   std::string type_text, idc_text, accumulator;
+  bool ends_confirmed = true;
   for (size_t i = 0; i < cnt.size(); ++i) {
     const auto c = static_cast<uint8_t>(cnt[i]);
     bool complete = false;
@@ -89,13 +93,22 @@ void ParseTraditionalTransaction() {
         complete = true;
       }
     }
-    if (complete && !ProcessCntEntry(cursor, type_text, idc_text, skipped)) {
+    if (!complete) continue;
+    const int64_t record_start = cursor.position;
+    cursor.fields_end = record_start;
+    bool parsed = false;
+    if (!ProcessCntEntry(cursor, type_text, idc_text, skipped, parsed)) {
       DropObjectsBeyondRecordIndex();
       return;
     }
-    if (complete && !skipped) s.read_records_end = cursor.position;
+    if (skipped) continue;
+    // A LEN of 0 or one that ends inside the record's own fields leaves the
+    // walk short of where the record really ends.
+    if (parsed && (cursor.position <= record_start || cursor.fields_end > cursor.position)) ends_confirmed = false;
+    s.read_records_end = cursor.position;
   }
   s.read_every_listed_record = !skipped;
+  s.listed_records_end_confirmed = !skipped && ends_confirmed;
   SetAllRecordTypeFlags(false);
   DropObjectsBeyondRecordIndex();
 }

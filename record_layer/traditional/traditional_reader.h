@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "record_layer/store.h"
 #include "record_layer/traditional/parse_cursor.h"
@@ -20,6 +22,19 @@ enum class ParseStatus {
   kAtEnd,       // the cursor was at or past the end of the bytes
   kBadField,    // a field number outside the record's table
 };
+
+// A record holds one LEN; a second one is reported and passed over.
+inline std::string RepeatedLenMessage(int record_type, std::string_view value) {
+  return "Error: Type-" + std::to_string(record_type) + " record holds a second LEN field (\"" + std::string(value) +
+         "\"); the first LEN gives the record's length.";
+}
+
+// A record whose LEN runs past the end of the bytes.
+inline std::string CutRecordMessage(int record_type, std::string_view idc, int64_t missing) {
+  return "Error: Type-" + std::to_string(record_type) + " record with IDC = " + std::string(idc) +
+         " is cut short: its LEN runs " + std::to_string(missing) +
+         " bytes past the end of the file, so its data is incomplete and is not shown.";
+}
 
 // The record parsers, from the cursor on.
 [[nodiscard]] ParseStatus ParseType1Record(ParseCursor& cursor);

@@ -35,7 +35,10 @@ ParseStatus ParseType1Record(ParseCursor& cursor) {
       const int tf = cursor.tag.tag_tf;
       // Only the first LEN is the record's: a repeated LEN tag would move the
       // length that edits rewrite away from the record's own.
-      if (tf == 1 && len_read) continue;
+      if (tf == 1 && len_read) {
+        ReportError(RepeatedLenMessage(1, value));
+        continue;
+      }
       if (tf == 1) {
         len_read = true;
         std::fill(s.type1_field_start.begin(), s.type1_field_start.begin() + rows, 0);

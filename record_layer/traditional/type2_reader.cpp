@@ -37,6 +37,7 @@ ParseStatus ParseType2Record(ParseCursor& cursor) {
 
   ParseStatus status = ParseStatus::kRead;
   bool ended = false;
+  bool len_read = false;
   std::string value;
   while (!ended) {
     cursor.ReadTag();
@@ -47,9 +48,14 @@ ParseStatus ParseType2Record(ParseCursor& cursor) {
     }
     ended = cursor.ReadFieldValue(value);
     const int n = cursor.tag.tag_tf;
+    if (n == 1 && len_read) {
+      // The first LEN holds, as in Type-1: edits rewrite that one.
+      ReportError(RepeatedLenMessage(2, value));
+      continue;
+    }
     if (n == 1) {
-      // A new LEN starts the record over: no value or position of an
-      // earlier version survives.
+      // LEN starts the record: no value or position of an earlier read survives.
+      len_read = true;
       record->positions.clear();
       record->field_table.ClearValues();
       record->LEN = static_cast<int32_t>(IntegerOr(value, 0));

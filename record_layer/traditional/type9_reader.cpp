@@ -109,6 +109,8 @@ ParseStatus ParseType9Record(ParseCursor& cursor) {
   NistRecord* record = nullptr;
   std::string value;
   std::string idc_without_record;  // field 2 of a record that has no field 1
+  std::string format;              // FMT as this read found it
+  std::string_view vendor_label;   // of the last field 13 or higher
   while (!ended) {
     status = ParseStatus::kRead;
     const int64_t tag_start = cursor.position;
@@ -168,7 +170,8 @@ ParseStatus ParseType9Record(ParseCursor& cursor) {
     } else {
       status = ParseStatus::kBadField;
     }
-    if (record && n >= 13) record->field_table.SetValue(4, std::string(Type9VendorLabel(n)));
+    if (record && n >= 13) vendor_label = Type9VendorLabel(n);
+    if (n == 4) format = value;
     if (status == ParseStatus::kBadField) ReportError("Type-9 record Error detected on tag_tf " + std::to_string(n));
   }
 
@@ -180,6 +183,9 @@ ParseStatus ParseType9Record(ParseCursor& cursor) {
     cursor.last_idc = idc_without_record;
     return ParseStatus::kRead;
   }
+  // The vendor's feature set is what a user-defined format (FMT "U") holds;
+  // any other format shows its own value.
+  if (!vendor_label.empty() && format == "U") record->field_table.SetValue(4, std::string(vendor_label));
   const int64_t end = std::clamp<int64_t>(record_start + int64_t{record->LEN}, record_start, s.buffer_length);
   record->record_end = end;
   cursor.position = end;

@@ -82,6 +82,22 @@ TEST_F(DecodeTest, UncompressedGreyCopiesOnlyTheBytesHeld) {
   EXPECT_TRUE(messages.empty());
 }
 
+// Data the end of the file cut short (reported by the reader) is not
+// decoded, even where what is held would fill a picture; whole records
+// beside it are.
+TEST_F(DecodeTest, DataCutShortByTheEndOfTheFileIsNotDecoded) {
+  for (int type : {4, 14}) {
+    SCOPED_TRACE(type);
+    const std::string code = type == 4 ? "0" : "NONE";
+    NistRecord& cut = Add(type, 1, 3, 2, code, {0, 128, 255, 10, 20, 30});
+    cut.missing_bytes = 100;
+    NistRecord& whole = Add(type, 2, 3, 2, code, {0, 128, 255, 10, 20, 30});
+    display::DecodeTypeImages(type);
+    EXPECT_TRUE(cut.bitmap.empty());
+    EXPECT_EQ(whole.bitmap.pixels, (std::vector<uint8_t>{0, 128, 255, 10, 20, 30}));
+  }
+}
+
 // A decoder's whole image becomes the bitmap without a copy; any other size
 // gives exactly what the copying form gives.
 TEST(TakeBitmapFromGrey, WholeImagesAreTakenOthersCopiedAsBefore) {

@@ -483,6 +483,31 @@ TEST_F(BatchExportTest, UnreadableFolderIsSkipped) {
 }  // namespace
 
 namespace {
+// A file whose image record the end of the file cuts short counts as failed
+// and is named; the cut record gets no file, the records before it do, and
+// the other files of the run are exported.
+TEST_F(BatchExportTest, FileWithARecordCutShortCountsAsFailed) {
+  const fs::path in = fs::path(tmp.path()) / "in";
+  const fs::path out = fs::path(tmp.path()) / "out";
+  std::string cut = fixture::TransactionBuilder()
+                        .Tagged(2, 1, {{3, "kept"}})
+                        .Tagged(14, 2, {{11, "NONE"}}, std::string(64, '\x40'))
+                        .BuildString();
+  cut.resize(cut.size() - 20);
+  fixture::WriteFile((in / "cut.nist").string(), cut);
+  fixture::WriteFile((in / "good.nist").string(), DuplicateIdcTransaction());
+  const BatchExportSummary summary = Run(in, out, "nist");
+  EXPECT_EQ(summary.files_exported, 1);
+  EXPECT_EQ(summary.files_failed, 1);
+  EXPECT_EQ(Listing(out / "cut.nist"), (std::set<std::string>{"type1.txt", "type2_1.txt"}));
+  EXPECT_TRUE(fs::exists(out / "good.nist" / "type14_1.bin"));
+  const std::string named = (in / "cut.nist").string();
+  const auto reported = std::count_if(messages.begin(), messages.end(), [&](const std::string& m) {
+    return m.find("cut short") != std::string::npos && m.find(named) != std::string::npos;
+  });
+  EXPECT_EQ(reported, 1) << ::testing::PrintToString(messages);
+}
+
 // A file that starts as a transaction but whose Type-1 record cannot be read
 // holds nothing to export: it counts as failed, with the read's message.
 TEST_F(BatchExportTest, FileWithoutReadableType1CountsAsFailed) {

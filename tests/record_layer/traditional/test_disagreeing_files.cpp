@@ -5,6 +5,7 @@
 // second record beside the one named, or touch bytes of another record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -169,7 +170,7 @@ TEST_F(DisagreeingFileTest, RecordNamedByItsOwnIdcIsEditedNotDuplicated) {
        [] { return PutBinaryData(14, 1, Data(kImage), Count(kImage), "NONE", -1, 4, 2); },
        TaggedRecord(14, {{2, "1"}, {3, "0"}, {6, "4"}, {7, "2"}, {11, "NONE"}}, kImage)},
       {4, fixed_old, [] { return PutBinaryData(4, 1, Data(kImage), Count(kImage), "", 0, 4, 2); },
-       FixedRecord(FingerprintHeader(1, 29, {0}, 1, 4, 2, 0), kImage)},
+       FixedRecord(FingerprintHeader(1, 0, {1}, 1, 4, 2, 0), kImage)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("Type-" + std::to_string(c.type) + (c.new_record.empty() ? ", CNT's IDC" : ""));
@@ -255,6 +256,135 @@ TEST_F(DisagreeingFileTest, RefusedImageInsertionLeavesOtherPagesDecoded) {
     EXPECT_TRUE(StillDecoded(4, fours));
     EXPECT_TRUE(StillDecoded(14, prints));
     EXPECT_TRUE(fixture::StoreFramingIsSound());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A record holding a second LEN keeps its first one (the one edits rewrite),
+// and the second is reported; a new record then goes behind it, where CNT
+// lists it.
+TEST_F(DisagreeingFileTest, SecondLenIsReportedAndTheFirstHolds) {
+  const std::string gs = fixture::kGS;
+  struct Case {
+    int type;
+    std::string record;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {2, "2.001:26" + gs + "2.002:00" + gs + "2.001:x" + kFS, [] { return SetRecordField(2, -1, -1, "NAM", "X"); }},
+      {2, "2.001:27" + gs + "2.002:00" + gs + "2.001:99" + kFS, [] { return SetRecordField(2, -1, 3, "", "X"); }},
+      {10, "10.001:29" + gs + "10.002:00" + gs + "10.001:x" + kFS, [] { return SetRecordField(10, -1, 3, "", "FACE"); }},
+      {14, "14.001:40" + gs + "14.002:00" + gs + "14.001:x" + gs + "14.999:img" + kFS,
+       [] { return PutBinaryData(14, -1, Data(kImage), Count(kImage), "NONE", -1, 4, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    const std::string before = TransactionBuilder().Raw(c.type, 0, c.record).BuildString();
+    Open(before);
+    ASSERT_EQ(S().List(c.type).size(), 1u);
+    const NistRecord& read = *S().List(c.type).front();
+    EXPECT_EQ(read.LEN, Count(c.record));
+    EXPECT_EQ(read.IDC, "00");
+    EXPECT_EQ(read.record_end - read.record_start, Count(c.record));
+    EXPECT_NE(S().last_error.find("second LEN field"), std::string::npos) << S().last_error;
+    const EditResult r = c.edit();
+    ASSERT_TRUE(r.ok()) << S().last_error;
+    EXPECT_TRUE(fixture::StoreFramingIsSound());
+    ASSERT_EQ(S().List(c.type).size(), 2u);
+    const size_t kept_at = Bytes().find(c.record);
+    ASSERT_NE(kept_at, std::string::npos);
+    EXPECT_EQ(S().List(c.type)[1]->record_start, Count(c.record) + static_cast<int64_t>(kept_at));
+  }
+}
+
+// A listed record whose LEN is 0 or ends inside its own fields leaves the end
+// of the listed records unknown: a new record, which would land in front of or
+// inside it, is refused and the bytes stay.
+TEST_F(DisagreeingFileTest, NewRecordIsRefusedWhereTheListedRecordsEndIsUnknown) {
+  const std::string gs = fixture::kGS;
+  const std::string records[] = {
+      "2.002:00" + gs + "2.001:0" + kFS,
+      "2.001:10" + gs + "2.002:00" + gs + "2.003:ABCDEFGH" + kFS,
+      "10.002:00" + gs + "10.001:0" + kFS,
+      "10.001:12" + gs + "10.002:00" + gs + "10.003:FACE" + kFS,
+  };
+  for (const std::string& record : records) {
+    SCOPED_TRACE(record);
+    const int type = record[0] == '2' ? 2 : 10;
+    const std::string before = TransactionBuilder().Raw(type, 0, record).BuildString();
+    Open(before);
+    const EditResult r = SetRecordField(type, -1, 3, "", "NEW");
+    EXPECT_EQ(r.status, EditStatus::kRefused);
+    EXPECT_NE(S().last_error.find("not known where the listed records end"), std::string::npos) << S().last_error;
+    EXPECT_EQ(Bytes(), before);
+  }
+}
+
+// A record whose LEN runs past the end of the file is reported with its
+// type, IDC and the bytes missing, and kept with the records before it.
+TEST_F(DisagreeingFileTest, RecordCutByTheEndOfTheFileIsReportedAndKept) {
+  struct Case {
+    int type;
+    std::string record;
+    int64_t cut;
+  };
+  const Case cases[] = {
+      {4, FixedRecord(FingerprintHeader(7, 0, {1}, 0, 2, 2, 0), "wxyzWXYZ"), 5},
+      {14, TaggedRecord(14, {{2, "7"}, {11, "NONE"}}, std::string("abcdefgh")), 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::string bytes = TransactionBuilder().Tagged(2, 1, {{3, "OLD"}}).Raw(c.type, 7, c.record).BuildString();
+    bytes.resize(bytes.size() - static_cast<size_t>(c.cut));
+    messages.clear();
+    ASSERT_EQ(Read(bytes), 1) << S().last_error;
+    const std::string expected = CutRecordMessage(c.type, "7", c.cut);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), expected), messages.end())
+        << ::testing::PrintToString(messages);
+    EXPECT_NE(expected.find("Type-" + std::to_string(c.type)), std::string::npos);
+    EXPECT_NE(expected.find(std::to_string(c.cut) + " bytes"), std::string::npos);
+    ASSERT_EQ(S().List(c.type).size(), 1u);
+    EXPECT_EQ(S().List(c.type).front()->IDC, "7");
+    EXPECT_EQ(S().List(c.type).front()->missing_bytes, c.cut);
+    EXPECT_EQ(S().List(2).front()->field_table.Value(3), "OLD");
+  }
+  // A whole record reports nothing.
+  messages.clear();
+  ASSERT_EQ(Read(TransactionBuilder().Raw(4, 7, cases[0].record).BuildString()), 1);
+  EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+  EXPECT_EQ(S().List(4).front()->missing_bytes, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A LEN that ends before a field of its record would be recounted into a
+// wrong length (0 gave -4, and Type-1 no longer read): a field edit of such a
+// record is refused and the bytes stay.
+TEST_F(DisagreeingFileTest, FieldEditOfARecordWhoseLenEndsBeforeItsFieldsIsRefused) {
+  const std::string gs = fixture::kGS;
+  const std::string type1 = "1.001:0" + kFS;  // LEN its only field
+  const std::string type2 = TransactionBuilder().Raw(2, 0, "2.001:10" + gs + "2.002:00" + gs + "2.003:ABCDEFGH" + kFS).BuildString();
+  struct Case {
+    std::string before;
+    Edit edit;
+  };
+  const Case cases[] = {
+      {type1, [] { return SetRecordField(1, 0, 4, "", "AGENCY"); }},
+      {type2, [] { return SetRecordField(2, 0, 3, "", "X"); }},
+      {type2, [] { return SetRecordField(2, 0, 5, "", "X"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    Open(c.before);
+    const EditResult r = c.edit();
+    EXPECT_EQ(r.status, EditStatus::kRefused);
+    EXPECT_NE(S().last_error.find("cannot be edited"), std::string::npos) << S().last_error;
+    EXPECT_EQ(Bytes(), c.before);
   }
 }
 

@@ -142,9 +142,12 @@ TEST_F(FixedLayoutTest, LenPastTheEndCutsTheImage) {
   EXPECT_EQ(r.field_table.Value(1), "1100");
   EXPECT_EQ(r.image_data + r.image_length, S().transaction_buffer.data() + S().buffer_length);
   EXPECT_EQ(r.image_length, 982);
-  ASSERT_EQ(messages.size(), 3u);
-  EXPECT_EQ(messages[0], "Error reading Type-6 record: position_in_buffer >= buffer_length");
-  EXPECT_EQ(messages[2], "Error: unable to decode Record Type = 6, IDC = 2\nExiting...");
+  // The cut record is reported first, then the walk meets the end.
+  ASSERT_EQ(messages.size(), 4u);
+  EXPECT_EQ(messages[0], CutRecordMessage(4, r.IDC, 100));
+  EXPECT_EQ(r.missing_bytes, 100);
+  EXPECT_EQ(messages[1], "Error reading Type-6 record: position_in_buffer >= buffer_length");
+  EXPECT_EQ(messages[3], "Error: unable to decode Record Type = 6, IDC = 2\nExiting...");
 }
 
 // Short records near the end of a file, fewer bytes left than a header

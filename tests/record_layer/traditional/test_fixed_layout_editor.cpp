@@ -123,9 +123,35 @@ TEST_F(FixedLayoutEditorTest, ReplacingKeepsThePlaceAndEveryOtherRecord) {
   const std::string after = Bytes();
   const size_t at = before.find(old4);
   EXPECT_EQ(after.substr(0, at), before.substr(0, at));  // Type-1 (CNT unchanged) and Type-2
-  EXPECT_EQ(after.substr(at, 118), FixedRecord(FingerprintHeader(1, 29, {0}, 1, 10, 10, 0), image));
+  // The impression and finger positions describe the capture: they stay.
+  EXPECT_EQ(after.substr(at, 118), FixedRecord(FingerprintHeader(1, 0, {2}, 1, 10, 10, 0), image));
   EXPECT_EQ(after.substr(at + 118), old7 + old8);
   EXPECT_EQ(S().List(4).size(), 1u);
+}
+
+// Of each binary type the header bytes that describe the subject and the
+// capture stay when the image is replaced; sizes, compression and scanning
+// resolution are the new image's.
+TEST_F(FixedLayoutEditorTest, ReplacedImageKeepsWhatDescribesTheCapture) {
+  const std::string type7_header = std::string("\x02\x05\x06", 3) + std::string(10, '\x07') + std::string(11, '\x09') +
+                                   BigEndian(3, 2) + BigEndian(2, 2) + '\0';
+  Open(fixture::TransactionBuilder()
+           .Raw(4, 1, FixedRecord(FingerprintHeader(1, 2, {7, 8}, 0, 3, 2, 0), kImage))
+           .Raw(7, 2, FixedRecord(type7_header, kImage))
+           .Raw(8, 3, FixedRecord(std::string("\x03\x01\x01\x01", 4) + BigEndian(48, 2) + BigEndian(1, 2), kImage))
+           .BuildString());
+  const std::string image(24, '\x33');
+  const auto* data = reinterpret_cast<const uint8_t*>(image.data());
+  ASSERT_TRUE(PutType4BinaryData(1, data, 24, 0, 6, 4).ok()) << S().last_error;
+  ASSERT_TRUE(PutType7BinaryData(2, data, 24, 0, 6, 4).ok()) << S().last_error;
+  ASSERT_TRUE(PutBinaryData(8, 3, data, 24, "", 0, 48, 4).ok()) << S().last_error;
+  EXPECT_EQ(RecordBytes(4, 1), FixedRecord(FingerprintHeader(1, 2, {7, 8}, 1, 6, 4, 0), image));
+  EXPECT_EQ(RecordBytes(7, 2), FixedRecord(type7_header.substr(0, 13) + std::string(11, '\0') + BigEndian(6, 2) +
+                                               BigEndian(4, 2) + '\0',
+                                           image));
+  EXPECT_EQ(RecordBytes(8, 3),
+            FixedRecord(std::string("\x03\x01\x00\x00", 4) + BigEndian(48, 2) + BigEndian(4, 2), image));
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
 }
 
 TEST_F(FixedLayoutEditorTest, IdcOfAnotherTypeAppendsANewRecord) {
@@ -321,12 +347,13 @@ TEST_F(FixedLayoutEditorTest, ShortRecordsAreNeitherReadPastNorPatched) {
   EXPECT_NE(S().last_error.find("shorter than its 18-byte header"), std::string::npos) << S().last_error;
   EXPECT_EQ(Bytes(), before);
 
-  // The cut record is replaced as if it ended at the end of the buffer.
+  // The cut record is replaced as if it ended at the end of the buffer; its
+  // whole header's impression and finger positions stay.
   const std::string image(40, '\x44');
   r = PutType4BinaryData(2, reinterpret_cast<const uint8_t*>(image.data()), 40, 0, 8, 5);
   ASSERT_TRUE(r.ok()) << S().last_error;
   const std::string expected = truncated.substr(0, truncated.size() - (cut.size() - 3)) +
-                               FixedRecord(FingerprintHeader(2, 29, {0}, 1, 8, 5, 0), image);
+                               FixedRecord(FingerprintHeader(2, 0, {1}, 1, 8, 5, 0), image);
   EXPECT_EQ(Bytes(), expected);
 }
 
@@ -350,8 +377,10 @@ TEST_F(FixedLayoutEditorTest, ReplacingOnePrintOfATenprintCard) {
   EXPECT_EQ(r.value, idc);
   EXPECT_TRUE(fixture::StoreFramingIsSound());
   const std::string after = Bytes();
-  const std::string record = BigEndian(static_cast<uint32_t>(18 + wsq.size()), 4) +
-                             FingerprintHeader(idc, 29, {0}, 1, 300, 200, 1) + std::string(wsq.begin(), wsq.end());
+  // The card's impression and finger positions stay.
+  const std::string record = BigEndian(static_cast<uint32_t>(18 + wsq.size()), 4) + before.substr(start + 4, 8) +
+                             FingerprintHeader(idc, 29, {0}, 1, 300, 200, 1).substr(8) +
+                             std::string(wsq.begin(), wsq.end());
   EXPECT_EQ(after.substr(0, start), before.substr(0, start));
   EXPECT_EQ(after.substr(start, record.size()), record);
   EXPECT_EQ(after.substr(start + record.size()), before.substr(end));

@@ -4,6 +4,7 @@
 // images decoded back by independent decoders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "image_codecs/codec_api.h"
 #include "image_codecs/raster_platform_formats.h"
+#include "record_layer/catalogues/field_catalogues.h"
+#include "record_layer/catalogues/measured_fields.h"
 #include "record_layer/put_binary_data.h"
 #include "record_layer/record_query.h"
 #include "record_layer/set_field.h"
@@ -219,9 +222,14 @@ TEST_F(TaggedWriterTest, ReplacedPrintKeepsWhatTheImageDoesNotGive) {
     const std::vector<uint8_t>& data;
     std::vector<Field> fields;
   };
+  // Bits per pixel are measured from the old image: they go.
+  auto without_bpx = [](std::vector<Field> fields) {
+    std::erase_if(fields, [](const Field& f) { return f.number == 12; });
+    return fields;
+  };
   const Case cases[] = {
-      {"WSQ20", wsq, with({{6, "64"}, {7, "48"}, {8, "1"}, {9, "500"}, {10, "500"}, {11, "WSQ20"}})},
-      {"PNG", png, with({{6, "64"}, {7, "48"}, {11, "PNG"}})},
+      {"WSQ20", wsq, without_bpx(with({{6, "64"}, {7, "48"}, {8, "1"}, {9, "500"}, {10, "500"}, {11, "WSQ20"}}))},
+      {"PNG", png, without_bpx(with({{6, "64"}, {7, "48"}, {11, "PNG"}}))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -235,6 +243,71 @@ TEST_F(TaggedWriterTest, ReplacedPrintKeepsWhatTheImageDoesNotGive) {
                            TaggedRecord(14, c.fields, Text(c.data)));
     EXPECT_TRUE(fixture::StoreFramingIsSound());
   }
+}
+
+// A replaced image takes along the fields measured from the old one (bits
+// per pixel, colour space, segment positions, quality scores, feature
+// positions, scanned scales, hash) and names them; what describes the
+// subject and the capture (impression, agency, date, position, comment,
+// user fields) stays.
+TEST_F(TaggedWriterTest, ReplacedImageDropsTheFieldsMeasuredFromTheOldOne) {
+  struct Case {
+    int type;
+    std::vector<Field> kept;
+    std::vector<Field> measured;
+    const char* named;
+  };
+  const Case cases[] = {
+      {14, {{3, "1"}, {4, "AGENCY"}, {5, "20200101"}, {13, "3"}, {20, "note"}, {200, "mine"}},
+       {{12, "8"}, {21, "2" + fixture::kUS + "1"}, {22, "2"}, {23, "3"}, {24, "4"}, {25, "5"}, {996, "abc"}},
+       "14.012 (BPX) 14.021 (SEG) 14.022 (NQM) 14.023 (SQM) 14.024 (FQM) 14.025 (ASEG) 14.996 (HAS)"},
+      {10, {{3, "FACE"}, {4, "AGENCY"}, {20, "F"}, {40, "SMT"}}, {{12, "SRGB"}, {14, "1"}, {24, "50"}},
+       "10.012 (CSP) 10.014 (FIP) 10.024 (SQS)"},
+      {17, {{3, "1"}, {21, "note"}}, {{12, "8"}, {13, "GRAY"}, {26, "200"}, {33, "1"}},
+       "17.012 (BPX) 17.013 (CSP) 17.026 (IRD) 17.033 (IPB)"},
+  };
+  const std::string image = "wxyz";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::vector<Field> fields = {{2, "1"}};
+    fields.insert(fields.end(), c.kept.begin(), c.kept.end());
+    fields.insert(fields.end(), c.measured.begin(), c.measured.end());
+    std::sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return a.number < b.number; });
+    Open(UpToIdc2().Raw(c.type, 1, TaggedRecord(c.type, fields, std::string("old"))));
+    const nist::EditResult r = nist::PutBinaryData(c.type, 1, reinterpret_cast<const uint8_t*>(image.data()),
+                                                   static_cast<int64_t>(image.size()), "NONE", -1, 2, 2);
+    ASSERT_TRUE(r.ok()) << nist::Store().last_error;
+    const nist::NistRecord& record = *nist::Store().List(c.type).at(0);
+    for (const Field& f : c.kept) EXPECT_EQ(record.field_table.Value(f.number), f.value) << f.number;
+    for (const Field& f : c.measured) EXPECT_EQ(record.field_table.Value(f.number), "") << f.number;
+    EXPECT_EQ(record.Data().size(), image.size());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(c.named), std::string::npos) << messages[0];
+    EXPECT_TRUE(fixture::StoreFramingIsSound());
+  }
+}
+
+// Each listed field is the catalogue's field of that mnemonic, in increasing
+// order, and none is one the record is known by or the writer sets.
+TEST(MeasuredFields, AgreeWithTheFieldCatalogues) {
+  for (int type : {10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 99}) {
+    SCOPED_TRACE(type);
+    const nist::FieldCatalogue* catalogue = nist::TaggedFieldCatalogue(type);
+    ASSERT_NE(catalogue, nullptr);
+    const auto fields = nist::MeasuredFieldsOf(type);
+    EXPECT_FALSE(fields.empty());
+    int previous = 0;
+    for (const nist::MeasuredField& f : fields) {
+      EXPECT_GT(f.field, previous);
+      previous = f.field;
+      EXPECT_EQ(catalogue->Code(f.field), f.code) << f.field;
+      EXPECT_TRUE(f.field > 11 && f.field < 999) << f.field;
+      for (std::string_view described : {"IDC", "IMP", "SRC", "FGP", "COM", "SAN", "ANN", "DUI", "MMS"})
+        EXPECT_NE(f.code, described);
+    }
+  }
+  EXPECT_TRUE(nist::MeasuredFieldsOf(9).empty());
+  EXPECT_TRUE(nist::MeasuredFieldsOf(18).empty());
 }
 
 TEST_F(TaggedWriterTest, WriterRefusalsLeaveTheBytesIdentical) {

@@ -4,6 +4,7 @@
 
 #include "record_layer/catalogues/fixed_layout_catalogues.h"
 #include "record_layer/record_slots.h"
+#include "record_layer/set_field.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "support/record_helpers.h"
 #include "support/transaction_builder.h"
@@ -151,6 +152,33 @@ TEST_F(Type9Test, VendorLabelsReplaceTheShownFormat) {
     EXPECT_EQ(Last().Slot(slot::t9::kFMT), "U");
   }
   EXPECT_EQ(S().minutiae_table_present, 0);
+}
+
+// The label names the vendor of a user-defined feature set, so it stands
+// only for FMT "U"; any other FMT shows its own value, and a value set
+// there reads back.
+TEST_F(Type9Test, VendorLabelOnlyForTheUserFormat) {
+  struct Case {
+    std::vector<Field> fields;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{{4, "S"}, {13, "v"}}, "S"},
+      {{{4, "U"}, {13, "v"}}, "U (IAFIS)"},
+      {{{13, "v"}, {4, "U"}}, "U (IAFIS)"},
+      {{{4, "u"}, {126, "v"}}, "u"},
+      {{{3, "0"}, {13, "v"}}, ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Read(fixture::TransactionBuilder().Tagged(9, 1, c.fields).BuildString()), 1);
+    EXPECT_EQ(Last().field_table.Value(4), c.shown);
+  }
+  for (const char* format : {"S", "U"}) {
+    ASSERT_EQ(Read(fixture::TransactionBuilder().Tagged(9, 1, {{4, "U"}, {13, "v"}}).BuildString()), 1);
+    ASSERT_TRUE(SetRecordField(9, 1, 4, "", format).ok()) << S().last_error;
+    EXPECT_EQ(Last().Slot(slot::t9::kFMT), format);
+    EXPECT_EQ(Last().field_table.Value(4), format == std::string("U") ? "U (IAFIS)" : format);
+  }
 }
 
 TEST_F(Type9Test, Field999IsOutOfRange) {
