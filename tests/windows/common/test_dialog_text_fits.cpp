@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
@@ -120,6 +122,15 @@ TEST_F(DialogTextFits, EveryDialogsCaptionsFit) {
 }
 
 TEST_F(DialogTextFits, ThePagesCaptionsAndStatusLinesFit) {
+  // At a font larger than the design's, which the status lines' 23 pixels do not hold.
+  const QFont design_font = QApplication::font();
+  struct FontBack {
+    QFont font;
+    ~FontBack() { QApplication::setFont(font); }
+  } font_back{design_font};
+  QFont large = design_font;
+  large.setPointSizeF(design_font.pointSizeF() * 1.5);
+  QApplication::setFont(large);
   TMainNISTForm form;
   form.MenuFileConverterNISTClick();
   ExpectPageTextFits(*form.BatchExtractorForm());
