@@ -21,7 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstdint>
+#include <tuple>
 
 #include "display/decode_pool.h"
 #include "record_layer/store.h"
@@ -584,10 +584,10 @@ int TMainNISTForm::CodeColumnWidth(Page& p, int record_type) {
   const nist::FieldTable& table = p.model->Table();
   // Codes are the type's catalogue's (or the Type-2 style's): measured again
   // only when those change, not at every record shown.
-  const std::array<long long, 4> source = {
-      static_cast<long long>(reinterpret_cast<std::uintptr_t>(table.Catalogue())),
-      static_cast<long long>(reinterpret_cast<std::uintptr_t>(record_type == 2 ? &nist::Store().type2_template_grid : nullptr)),
-      table.RowCount(), record_type == 2 ? nist::Store().type2_field_names : 0};
+  const bool type2 = record_type == 2;
+  const std::tuple<const void*, const void*, int, int> source{table.Catalogue(),
+                                                               type2 ? &nist::Store().type2_template_grid : nullptr,
+                                                               table.RowCount(), type2 ? nist::Store().type2_field_names : 0};
   if (p.code_column_width > 0 && source == p.code_column_source) return p.code_column_width;
   const QFontMetrics metrics = p.grid->fontMetrics();
   int widest = 0;

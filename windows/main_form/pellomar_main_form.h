@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "display/hands_view.h"
 #include "display/record_decoding.h"
@@ -237,7 +238,7 @@ class TMainNISTForm : public QMainWindow {
     // The code column's width for the codes shown, and what they came from
     // (table catalogue, names, row count, Type-2 names style).
     int code_column_width = 0;
-    std::array<long long, 4> code_column_source{};
+    std::tuple<const void*, const void*, int, int> code_column_source{};
     // Hands pages: the view mode, the record each finger slot shows (-1
     // empty) and the slot last pressed. Each page keeps its own map, so a
     // press on one page never reaches another type's records.
