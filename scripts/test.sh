@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything with AddressSanitizer, UBSan and
 # the leak checker, warnings as errors, and runs every test (window tests
-# headless, HOME pointed at a temporary folder), then replays the fuzz
-# regression cases and fuzzes each target briefly.
+# headless, HOME pointed at a temporary folder); builds the program and its
+# libraries as they ship (optimised Release, warnings as errors); then
+# replays the fuzz regression cases and fuzzes each target briefly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -14,4 +15,10 @@ trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 (cd "$build" && ctest --output-on-failure -j "$(nproc)")
+# GCC warns of some uninitialised uses only when it optimises without the
+# sanitizers, so the shipped code is also compiled as it ships.
+ship="$root/build-ship"
+cmake -S "$root" -B "$ship" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELLOMAR_WERROR=ON -DPELLOMAR_TESTS=OFF \
+  -DPELLOMAR_BENCH=OFF
+cmake --build "$ship"
 "$root/scripts/fuzz.sh"

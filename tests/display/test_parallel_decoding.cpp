@@ -79,20 +79,28 @@ TEST(DecodePool, AStartedRunFinishesLaterAndHoldsOffOtherRuns) {
     display::DecodePool pool(threads);
     for (size_t count : {0u, 1u, 9u}) {
       std::vector<std::atomic<int>> runs(count);
-      const std::function<void(size_t)> task = [&](size_t i) { runs[i].fetch_add(1); };
+      // The started tasks hold the workers until the other thread is about
+      // to run, so that its run meets an unfinished one. A pool of one
+      // thread runs everything where it is called; nothing is shared there.
+      std::atomic<bool> other_started{false}, finishing{false}, other_ran_early{false};
+      const std::function<void(size_t)> task = [&](size_t i) {
+        while (threads > 1 && !other_started) std::this_thread::yield();
+        runs[i].fetch_add(1);
+      };
       pool.Start(count, task);
-      std::atomic<bool> other_done{false};
       std::thread other([&] {
-        pool.Run(3, [](size_t) {});
-        other_done = true;
+        other_started = true;
+        pool.Run(3, [&](size_t) {
+          if (!finishing) other_ran_early = true;
+        });
       });
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      // A pool of one thread runs everything where it is called; nothing is shared.
-      if (threads > 1) {
-        EXPECT_FALSE(other_done.load()) << threads << " threads, " << count << " tasks";
-      }
+      while (!other_started) std::this_thread::yield();
+      finishing = true;
       pool.Finish();
       other.join();
+      if (threads > 1) {
+        EXPECT_FALSE(other_ran_early.load()) << threads << " threads, " << count << " tasks";
+      }
       for (size_t i = 0; i < count; ++i) EXPECT_EQ(runs[i].load(), 1) << threads << " threads, task " << i;
     }
     const std::function<void(size_t)> throwing = [](size_t i) {

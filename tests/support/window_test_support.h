@@ -52,6 +52,7 @@ class FakeUi : public windows::UiServices {
     QString filter;
     int filter_index;
     bool save;
+    QString file_name;  // the name a save dialog offers
   };
 
   std::vector<Message> messages;
@@ -72,12 +73,12 @@ class FakeUi : public windows::UiServices {
   }
   std::optional<windows::FileChoice> ChooseOpenFile(QWidget*, const QString&, const QString& filter,
                                                     int index) override {
-    file_dialogs.push_back({filter, index, false});
+    file_dialogs.push_back({filter, index, false, QString()});
     return Next();
   }
   std::optional<windows::FileChoice> ChooseSaveFile(QWidget*, const QString&, const QString& filter, int index,
-                                                    const QString&) override {
-    file_dialogs.push_back({filter, index, true});
+                                                    const QString& file_name) override {
+    file_dialogs.push_back({filter, index, true, file_name});
     return Next();
   }
   std::optional<QString> ChooseDirectory(QWidget*, const QString&, const QString&) override { return std::nullopt; }

@@ -90,7 +90,7 @@ void TNISTbatchExtractorForm::CreateControls() {
 
   subdirectories_check_ = new QCheckBox(QStringLiteral("Include subdirectories"), this);
   subdirectories_check_->setObjectName(QStringLiteral("IncludeSubdirectoriesCheckBox"));
-  subdirectories_check_->setGeometry(16, 112, 136, 19);
+  subdirectories_check_->setGeometry(16, 112, std::max(136, subdirectories_check_->sizeHint().width()), 19);
 
   label(QStringLiteral("Output directory"), 16, 142);
   output_edit_ = edit("OutputDirectoryEdit", 16, 160, 361, 23);

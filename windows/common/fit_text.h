@@ -26,4 +26,8 @@ inline void FitLabelsToText(QWidget* root) {
   if (right + 8 > root->width()) root->resize(right + 8, root->height());
 }
 
+// A status line placed by hand: as tall as its font needs, never below the
+// design's 23 pixels.
+inline int StatusLineHeight(const QWidget& bar) { return std::max(23, bar.sizeHint().height()); }
+
 }  // namespace windows

@@ -13,7 +13,8 @@ int NonNegative(int v) { return v < 0 ? 0 : v; }
 PageGeometry LayoutPage(int record_type, int width, int height, int code_column, int grid_right_margin,
                         PageLayout& layout) {
   PageGeometry g;
-  g.code_column = code_column;
+  g.code_column = std::max(kCodeColumnWidth, code_column);
+  code_column = g.code_column;
   if (record_type == 1) {
     // The Type-1 grid fills its tab; only its columns follow the width.
     layout.half_excess = (width - kDesignWidth) / 2;
@@ -35,16 +36,15 @@ PageGeometry LayoutPage(int record_type, int width, int height, int code_column,
     g.right_column_left = layout.right_column_left + kGap;
   } else {
     g.grid_width = kGridWidth;
-    g.code_column = kCodeColumnWidth;
     g.value_column = kValueColumnWidth;
     g.description_column = kDescriptionColumnWidth;
     g.right_column_left = kDesignRightColumnLeft;
   }
   layout.image_left = g.right_column_left;
   g.image_left = layout.image_left;
-  layout.image_box_width = NonNegative(width - layout.image_left);
+  layout.image_box_width = NonNegative(width - layout.image_left - kImageMargin);
   if (record_type == 2) return g;
-  layout.image_box_height = NonNegative(height - kImageTop);
+  layout.image_box_height = NonNegative(height - kImageTop - kImageMargin);
   g.has_image = true;
   g.image_width = layout.image_box_width;
   g.image_height = layout.image_box_height;

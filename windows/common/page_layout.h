@@ -19,6 +19,8 @@ inline constexpr int kComboTop = 176;
 inline constexpr int kCodeColumnWidth = 40;
 inline constexpr int kValueColumnWidth = 100;
 inline constexpr int kDescriptionColumnWidth = 300;
+// Room kept between a record image and the tab's right and bottom edges.
+inline constexpr int kImageMargin = 8;
 
 // The layout values kept for the whole window between resizes.
 struct PageLayout {
@@ -43,7 +45,8 @@ struct PageGeometry {
 };
 
 // Lays out page record_type (1 .. 22, 98, 99) on a tab of client size
-// width x height. code_column is the grid's current Code column width;
+// width x height. code_column is the width the codes need (never less than
+// the design's);
 // grid_right_margin the scroll-bar width + 5. Updates the kept values as a
 // resize does. No size comes out negative.
 PageGeometry LayoutPage(int record_type, int width, int height, int code_column, int grid_right_margin,

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <tuple>
 
 #include "display/decode_pool.h"
 #include "record_layer/store.h"
@@ -187,7 +190,10 @@ void TMainNISTForm::CreateActions() {
   save_action_->setShortcut(QKeySequence::Save);
   connect(save_action_, &QAction::triggered, this, [this] { Guarded([this] { MenuSaveNISTClick(); }); });
   QAction* save_as = save_as_action_ = add_action(file, "FileSaveAs1", QStringLiteral("Save &As ..."));
-  save_as->setShortcut(QKeySequence::SaveAs);
+  // Some desktops bind no key to Save As; Ctrl+Shift+S is then the usual one.
+  const QList<QKeySequence> save_as_keys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+  save_as->setShortcuts(save_as_keys.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}
+                                               : save_as_keys);
   save_as->setStatusTip(QStringLiteral("Saves the active file with a new name"));
   connect(save_as, &QAction::triggered, this, [this] { Guarded([this] { FileSaveAs1Execute(); }); });
   QAction* quit = add_action(file, "FileExit1", QStringLiteral("Quit"));
@@ -211,6 +217,22 @@ void TMainNISTForm::CreateActions() {
   connect(add_action(help, "MenuAboutNIST", QStringLiteral("&About")), &QAction::triggered, this,
           [this] { Guarded([this] { MenuAboutNISTClick(); }); });
   top_menus_ = {file, insert, view, tools, help};
+
+  // Page keys as a tab widget has them; the pages' own tab bar is hidden.
+  auto add_page_keys = [this](int step, const QList<QKeySequence>& keys) {
+    auto* action = new QAction(this);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    connect(action, &QAction::triggered, this, [this, step] {
+      const int count = page_tabs_->count();
+      if (busy_ || count < 2) return;
+      page_tabs_->setCurrentIndex((page_tabs_->currentIndex() + step + count) % count);
+    });
+  };
+  add_page_keys(1, {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+  add_page_keys(-1, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                     QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
 }
 
 void TMainNISTForm::CreatePages() {
@@ -569,7 +591,7 @@ void TMainNISTForm::FormResize() {
   const int width = p.tab->width();
   const int height = p.tab->height();
   const windows::PageGeometry g =
-      windows::LayoutPage(type, width, height, p.grid->columnWidth(0), grid_right_margin_, page_layout_);
+      windows::LayoutPage(type, width, height, CodeColumnWidth(p, type), grid_right_margin_, page_layout_);
   const bool minutiae = type == 9 && !minutiae_grid_->isHidden();
   const int grid_height = minutiae ? height / 2 : height;
   p.grid->setGeometry(0, 0, type == 1 ? width : g.grid_width, grid_height);
@@ -591,6 +613,34 @@ void TMainNISTForm::FormResize() {
   if (!g.has_image || !p.image) return;
   p.image->setGeometry(g.image_left, windows::kImageTop, g.image_width, g.image_height);
   FitImageToBox(p.image, p.aspect_ratio);
+}
+
+int TMainNISTForm::CodeColumnWidth(Page& p, int record_type) {
+  const nist::FieldTable& table = p.model->Table();
+  // Codes are the type's catalogue's (or the Type-2 style's): measured again
+  // only when those change, not at every record shown.
+  const bool type2 = record_type == 2;
+  const std::tuple<const void*, const void*, int, int> source{table.Catalogue(),
+                                                               type2 ? &nist::Store().type2_template_grid : nullptr,
+                                                               table.RowCount(), type2 ? nist::Store().type2_field_names : 0};
+  if (p.code_column_width > 0 && source == p.code_column_source) return p.code_column_width;
+  const QFontMetrics metrics = p.grid->fontMetrics();
+  int widest = 0;
+  int widest_row = -1;
+  for (int row = 1; row < table.RowCount(); ++row) {
+    const int w = metrics.horizontalAdvance(p.model->CellText(nist::kCodeColumn, row));
+    if (w <= widest) continue;
+    widest = w;
+    widest_row = row;
+  }
+  int needed = windows::kCodeColumnWidth;
+  if (widest_row > 0) {
+    const QModelIndex cell = p.model->index(windows::FieldTableModel::RowOfFieldNumber(widest_row), nist::kCodeColumn);
+    needed = std::max(needed, p.grid->sizeHintForIndex(cell).width() + (p.grid->showGrid() ? 1 : 0));
+  }
+  p.code_column_width = needed;
+  p.code_column_source = source;
+  return needed;
 }
 
 void TMainNISTForm::FitImageToBox(QLabel* image, double aspect_ratio) {

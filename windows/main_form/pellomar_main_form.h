@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "display/hands_view.h"
 #include "display/record_decoding.h"
@@ -235,6 +236,10 @@ class TMainNISTForm : public QMainWindow {
     bool fields_stale = true;
     bool images_stale = true;
     double aspect_ratio = 1.0;  // of the image shown
+    // The code column's width for the codes shown, and what they came from
+    // (table catalogue, names, row count, Type-2 names style).
+    int code_column_width = 0;
+    std::tuple<const void*, const void*, int, int> code_column_source{};
     // Hands pages: the view mode, the record each finger slot shows (-1
     // empty) and the slot last pressed. Each page keeps its own map, so a
     // press on one page never reaches another type's records.
@@ -282,6 +287,8 @@ class TMainNISTForm : public QMainWindow {
   void EnableMainControls(bool enabled);
   void UpdateWindowCaption();
   void FitImageToBox(QLabel* image, double aspect_ratio);
+  // Wide enough for the longest code of the page's grid.
+  int CodeColumnWidth(Page& p, int record_type);
   void PageControl1Change(int index);
   void CreatePages();
   void CreateHandsPage(int record_type);
@@ -331,6 +338,9 @@ class TMainNISTForm : public QMainWindow {
   int field_list_record_type_ = -1;
   int field_list_type2_names_ = -1;  // the Type-2 naming profile the list was filled with
   QString current_file_name_;
+  // The file the last open read: the save dialogs offer its name and folder
+  // until a save names a file.
+  QString opened_file_name_;
   std::string current_field_text_;
   int last_inserted_idc_ = 0;
   QString base_caption_;

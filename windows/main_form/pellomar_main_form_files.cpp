@@ -22,6 +22,7 @@ std::string PathBytes(const QString& path) { return QFile::encodeName(path).toSt
 void TMainNISTForm::NewTransaction(nist::Encoding encoding) {
   display::SettleDecodeAhead();  // its records are about to go
   current_file_name_.clear();
+  opened_file_name_.clear();
   nist::SetCurrentEncoding(encoding);
   save_as_encoding_ = encoding;
   ResetMainWindow();
@@ -76,6 +77,7 @@ void TMainNISTForm::FileOpen1Accept(const QString& file_name) {
     save_as_encoding_ = nist::CurrentEncoding();  // the reader may recognise XML by its first bytes
     ShowTransactionPages();
     base_caption_ = windows::FileCaption(file_name);
+    opened_file_name_ = QFileInfo(file_name).absoluteFilePath();
     setWindowModified(false);
   } else {
     // The reader has reported why; a caption must never name a file that is
@@ -97,6 +99,7 @@ bool TMainNISTForm::WriteTransaction(const QString& file_name) {
 
 void TMainNISTForm::AfterWrite(const QString& file_name) {
   current_file_name_ = file_name;
+  opened_file_name_.clear();
   base_caption_ = windows::FileCaption(file_name);
   setWindowModified(false);
   UpdateWindowCaption();
@@ -114,7 +117,7 @@ bool TMainNISTForm::MenuSaveNISTClick() {
 
 bool TMainNISTForm::FileSaveAs1Execute() {
   const QString& filter = save_as_encoding_ == nist::Encoding::kXml ? windows::kSaveAsFilterXml : windows::kSaveAsFilterTraditional;
-  const auto choice = windows::Ui().ChooseSaveFile(this, QStringLiteral("Save As"), filter, 1, QString());
+  const auto choice = windows::Ui().ChooseSaveFile(this, QStringLiteral("Save As"), filter, 1, opened_file_name_);
   if (!choice) return false;
   return FileSaveAs1Accept(choice->path, choice->filter_index);
 }
@@ -131,7 +134,7 @@ bool TMainNISTForm::FileSaveAs1Accept(const QString& file_name, int filter_index
 bool TMainNISTForm::SaveFromClosePrompt() {
   const nist::Encoding encoding = nist::CurrentEncoding();
   const QString& filter = encoding == nist::Encoding::kXml ? windows::kCloseSaveFilterXml : windows::kCloseSaveFilterTraditional;
-  const auto choice = windows::Ui().ChooseSaveFile(this, QStringLiteral("Save"), filter, 1, QString());
+  const auto choice = windows::Ui().ChooseSaveFile(this, QStringLiteral("Save"), filter, 1, opened_file_name_);
   if (!choice) return false;
   WaitState wait(*this);
   const QString target = windows::SaveAsName(choice->path, encoding, choice->filter_index);

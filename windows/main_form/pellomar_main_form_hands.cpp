@@ -286,7 +286,9 @@ void TMainNISTForm::ApplyHandsLayout(int record_type, const display::HandsLayout
     QLabel* label = p.finger_labels[static_cast<size_t>(k)];
     image->setPixmap(placeholder);
     label->setText(windows::TextFromBytes(content.caption));
-    // An empty slot keeps the size it had; only filled slots are sized.
+    // An empty slot shows the placeholder at its own shape, not the shape of
+    // a picture it held before.
+    image->setProperty("thumb_size", QSize(100, 100));
     if (content.record >= 0 && content.record < static_cast<int>(records.size())) {
       image->setProperty("thumb_size", QSize(content.width, content.height));
       // A thumbnail of the slot's size: the slot stretches its picture anyway,

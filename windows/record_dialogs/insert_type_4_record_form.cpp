@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "display/preview_loader.h"
 #include "display/qt_image.h"
@@ -206,6 +207,17 @@ void TType4RecordForm::showEvent(QShowEvent* event) {
     break;
   }
   windows::FitLabelsToText(this);
+  // A caption of the left column widened to its text pushes the preview
+  // right, so the preview never covers it; the preview keeps its right edge.
+  constexpr int kPreviewLeft = 280, kPreviewRight = 590;
+  int captions_right = 0;
+  for (const QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    if (label != preview_image_ && label->x() < kPreviewLeft && label->y() <= preview_image_->geometry().bottom() &&
+        label->geometry().bottom() >= preview_image_->y())
+      captions_right = std::max(captions_right, label->geometry().right() + 1);
+  const int preview_left = std::max(kPreviewLeft, captions_right + 6);
+  preview_image_->setGeometry(preview_left, preview_image_->y(), std::max(0, kPreviewRight - preview_left),
+                              preview_image_->height());
   QDialog::showEvent(event);
   QWidget* focus = nullptr;
   switch (request_.field_number) {

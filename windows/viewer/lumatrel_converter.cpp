@@ -3,16 +3,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRect>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -24,6 +27,7 @@
 #include "display/batch_conversion.h"
 #include "image_codecs/codec_state.h"
 #include "windows/common/batch_failures.h"
+#include "windows/common/fit_text.h"
 #include "windows/common/handler_guard.h"
 #include "windows/common/ui_services.h"
 #include "windows/viewer/lumatrel_main_form.h"
@@ -41,6 +45,44 @@ QString WithTrailingSlash(QString path) {
 
 QIcon FolderIcon() { return QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon); }
 
+// The converter page is designed at 644 x 579; a larger page widens the
+// edits, lists and bars and gives its extra height to the formats list,
+// moving what lies below the list down with it.
+constexpr QSize kConverterDesign(644, 579);
+
+class ConverterPageStretch : public QObject {
+ public:
+  enum Anchor { kFixed = 0, kWiden = 1, kMoveDown = 2, kGrowDown = 4 };
+  explicit ConverterPageStretch(QWidget* page) : QObject(page), page_(page) { page->installEventFilter(this); }
+  void Add(QWidget* widget, int anchors) { parts_.push_back({widget, widget->geometry(), anchors}); }
+  void Apply() {
+    const int dx = std::max(0, page_->width() - kConverterDesign.width());
+    const int dy = std::max(0, page_->height() - kConverterDesign.height());
+    for (const Part& part : parts_) {
+      QRect r = part.design;
+      if (part.anchors & kWiden) r.setWidth(r.width() + dx);
+      if (part.anchors & kMoveDown) r.translate(0, dy);
+      if (part.anchors & kGrowDown) r.setHeight(r.height() + dy);
+      part.widget->setGeometry(r);
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == page_ && event->type() == QEvent::Resize) Apply();
+    return false;
+  }
+
+ private:
+  struct Part {
+    QWidget* widget;
+    QRect design;
+    int anchors;
+  };
+  QWidget* page_;
+  std::vector<Part> parts_;
+};
+
 // A file's open and save may write the WSQ resolution, comment, bit rate
 // and implementation number (an opened WSQ file, WSQ output). Its conversion
 // starts with them unset, so that what it wrote, even a value equal to the
@@ -49,11 +91,12 @@ QIcon FolderIcon() { return QApplication::style()->standardIcon(QStyle::SP_DirOp
 // them, after the values chosen at Start are applied.
 constexpr int kUnsetWsqValue = std::numeric_limits<int>::min();
 
-codec::WsqSettings UnsetWsqValues(codec::WsqSettings settings) {
+// In place: a copy of the optional comment through a temporary is what
+// GCC's optimiser takes for a read of uninitialised memory.
+void UnsetWsqValues(codec::WsqSettings& settings) {
   settings.ppi = settings.software = kUnsetWsqValue;
   settings.bit_rate = std::numeric_limits<double>::quiet_NaN();
   settings.comment.reset();
-  return settings;
 }
 
 void TakeWrittenWsqValues(const codec::WsqSettings& written, codec::WsqSettings& into) {
@@ -80,6 +123,7 @@ void TLumatrelMainForm::CreateConverterPage() {
     auto* l = new QLabel(QString::fromLatin1(text), page);
     l->setObjectName(QString::fromLatin1(name));
     l->move(left, top);
+    l->adjustSize();
     return l;
   };
   const auto folder_button = [&](const char* name, int top, void (TLumatrelMainForm::*handler)()) {
@@ -123,6 +167,7 @@ void TLumatrelMainForm::CreateConverterPage() {
   include_subdirectories_ = new QCheckBox(QStringLiteral("Include subdirectories"), page);
   include_subdirectories_->setObjectName(QStringLiteral("IncludeSubdirectoriesCheckBox"));
   include_subdirectories_->move(8, 344);
+  include_subdirectories_->adjustSize();
   label("OutputDirectoryLabel", "Output directory", 16, 368);
   output_folder_button_ =
       folder_button("OpenOutputDirectorySpeedButton", 392, &TLumatrelMainForm::OpenOutputDirectorySpeedButtonClick);
@@ -134,6 +179,7 @@ void TLumatrelMainForm::CreateConverterPage() {
   for (const FormatRow& row : kOutputFormats) output_type_->addItem(QString::fromLatin1(row.text));
   output_type_->setCurrentIndex(0);
   progress_label_ = label("ConvertProgressLabel", "0 %", 12, 504);
+  progress_label_->resize(608, progress_label_->height());  // the texts while converting are longer
   progress_bar_ = new QProgressBar(page);
   progress_bar_->setObjectName(QStringLiteral("ConvertProgressBar"));
   progress_bar_->setGeometry(8, 520, 612, 26);
@@ -142,8 +188,19 @@ void TLumatrelMainForm::CreateConverterPage() {
   converter_status_ = new QStatusBar(page);
   converter_status_->setObjectName(QStringLiteral("ConverterStatusBar"));
   converter_status_->setSizeGripEnabled(false);
-  converter_status_->setGeometry(0, 556, 644, 23);
+  const int status_height = windows::StatusLineHeight(*converter_status_);
+  converter_status_->setGeometry(0, kConverterDesign.height() - status_height, kConverterDesign.width(), status_height);
   stop_button_->setEnabled(false);
+
+  auto* stretch = new ConverterPageStretch(page);
+  stretch->Add(input_formats_, ConverterPageStretch::kWiden | ConverterPageStretch::kGrowDown);
+  for (QWidget* w : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (w == input_formats_ || w == converter_status_ || w->y() < 264) continue;
+    // What reaches the design's right side widens with the page.
+    const bool wide = w->geometry().right() >= 600;
+    stretch->Add(w, ConverterPageStretch::kMoveDown | (wide ? ConverterPageStretch::kWiden : 0));
+  }
+  stretch->Add(converter_status_, ConverterPageStretch::kMoveDown | ConverterPageStretch::kWiden);
 
   // Tab order as designed: Start, Stop, output list, Close, output edit,
   // input edit, check box, progress bar, formats list.
@@ -290,7 +347,7 @@ void TLumatrelMainForm::StartBatchConversionButtonClick() {
   };
   hooks.convert = [&](const std::string& input, const std::string& output, std::vector<std::string>& file_messages) {
     codec::CodecState state = start_settings.SettingsOnly();
-    state.wsq = UnsetWsqValues(state.wsq);
+    UnsetWsqValues(state.wsq);
     const codec::CodecStateScope scope(state);
     const QString path = QString::fromStdString(input);
     const auto keep = [&](const std::optional<viewer::FileMessage>& failure) {

@@ -31,6 +31,7 @@
 
 #include "platform/ini_file.h"
 #include "platform/settings_folder.h"
+#include "windows/common/fit_text.h"
 #include "windows/common/handler_guard.h"
 #include "windows/common/key_filters.h"
 #include "windows/common/named_resources.h"
@@ -44,7 +45,6 @@ namespace {
 
 constexpr int kDesignWidth = 644;
 constexpr int kDesignHeight = 629;
-constexpr int kStatusBarHeight = 23;
 constexpr int kShortPanelHeight = 120;
 constexpr int kLongPanelHeight = 168;
 
@@ -332,8 +332,9 @@ void TLumatrelMainForm::CreateZoomPanel(QWidget* page) {
 void TLumatrelMainForm::LayoutImagePage() {
   const int w = image_page_->width();
   const int h = image_page_->height();
-  scroll_box_->setGeometry(0, 0, w, std::max(0, h - kStatusBarHeight));
-  status_bar_->setGeometry(0, std::max(0, h - kStatusBarHeight), w, kStatusBarHeight);
+  const int status_height = windows::StatusLineHeight(*status_bar_);
+  scroll_box_->setGeometry(0, 0, w, std::max(0, h - status_height));
+  status_bar_->setGeometry(0, std::max(0, h - status_height), w, status_height);
   zoom_panel_->raise();
 }
 
@@ -406,7 +407,12 @@ void TLumatrelMainForm::ShowHandedOverImage(const QImage& bitmap, const QString&
 
 QString TLumatrelMainForm::StatusText() const { return status_bar_->currentMessage(); }
 
-void TLumatrelMainForm::SetStatusText(const QString& text) { status_bar_->showMessage(text); }
+void TLumatrelMainForm::SetStatusText(const QString& text) {
+  status_bar_->showMessage(text);
+  // One line shows what the width allows (a WSQ file's comment runs long);
+  // the whole text is there on hovering.
+  status_bar_->setToolTip(text);
+}
 
 bool TLumatrelMainForm::ShowsImage() const { return output_image_->HasPicture(); }
 

@@ -16,6 +16,7 @@
 
 #include "image_codecs/binary_image_files.h"
 #include "platform/settings_folder.h"
+#include "windows/common/fit_text.h"
 #include "windows/common/handler_guard.h"
 #include "windows/common/key_filters.h"
 #include "windows/common/ui_services.h"
@@ -45,6 +46,7 @@ void TLumatrelMainForm::CreateType8Page() {
     auto* l = new QLabel(QString::fromLatin1(text), page);
     l->setObjectName(QString::fromLatin1(name));
     l->move(left, top);
+    l->adjustSize();
   };
   const auto button = [&](const char* name, const char* text, QRect geometry, void (TLumatrelMainForm::*handler)()) {
     auto* b = new QPushButton(QString::fromLatin1(text), page);
@@ -57,6 +59,7 @@ void TLumatrelMainForm::CreateType8Page() {
     auto* c = new QCheckBox(QString::fromLatin1(text), page);
     c->setObjectName(QString::fromLatin1(name));
     c->move(16, top);
+    c->adjustSize();
     c->setChecked(checked);
     return c;
   };
@@ -106,7 +109,8 @@ void TLumatrelMainForm::CreateType8Page() {
   type8_status_ = new QStatusBar(page);
   type8_status_->setObjectName(QStringLiteral("NIST8StatusBar"));
   type8_status_->setSizeGripEnabled(false);
-  type8_status_->setGeometry(0, 556, 644, 23);
+  const int status_height = windows::StatusLineHeight(*type8_status_);
+  type8_status_->setGeometry(0, 579 - status_height, 644, status_height);
 
   QWidget::setTabOrder(type8_width_edit_, type8_height_edit_);
   QWidget::setTabOrder(type8_height_edit_, type8_combo_);

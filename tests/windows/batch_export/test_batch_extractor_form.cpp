@@ -12,9 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "record_layer/transaction_file.h"
 #include "support/store_fixture.h"
@@ -94,7 +92,6 @@ TEST_F(BatchFormTest, StopsHalfWayAndLeavesTheMainTransactionAlone) {
         checked_during_run = true;
       });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     return nist::ReadTransactionFile(path);
   });
   QSignalSpy progress(Child<QProgressBar>("ProgressBar"), &QProgressBar::valueChanged);

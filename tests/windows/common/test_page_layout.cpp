@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "windows/common/page_layout.h"
 
@@ -30,22 +32,22 @@ struct LayoutCase {
 // clang-format off
 const LayoutCase kLayoutCases[] = {
   // Design size: the narrow layout on every page.
-  {"design type 10",     10, 784, 658, 374, 40, 100, 300, 380, 404, 450},
+  {"design type 10",     10, 784, 658, 374, 40, 100, 300, 380, 396, 442},
   {"design type 2",       2, 784, 658, 374, 40, 100, 300, 380,   0,   0},
   // 1000 wide: half excess 108, column 2 round(10.8) + 300.
-  {"wide 1000 type 14",  14, 1000, 700, 482, 40, 482 - 40 - 311 - kMargin, 311, 488, 512, 492},
+  {"wide 1000 type 14",  14, 1000, 700, 482, 40, 482 - 40 - 311 - kMargin, 311, 488, 504, 484},
   // 785 and 800: the wide case with little excess; column 1 keeps the narrow layout's 100.
-  {"wide 785 type 7",     7, 785, 658, 374, 40, 100, 300, 380, 405, 450},
+  {"wide 785 type 7",     7, 785, 658, 374, 40, 100, 300, 380, 397, 442},
   {"wide 800 type 2",     2, 800, 658, 382, 40, 100, 301, 388,   0,   0},
   // Page 1 narrower than the design: half excess -42, column 2 round(-4.2) + 300.
   {"type 1 at 700",       1, 700, 600, 332, 40, 700 - 40 - 296 - kMargin, 296, 332, 0, 0},
   {"type 1 at 1000",      1, 1000, 600, 482, 40, 1000 - 40 - 311 - kMargin, 311, 482, 0, 0},
   // A tab lower than the image top gives an empty box, not a negative one.
-  {"short tab",           13, 784, 100, 374, 40, 100, 300, 380, 404,   0},
+  {"short tab",           13, 784, 100, 374, 40, 100, 300, 380, 396,   0},
   // A tab so narrow that page 1's value column would be negative.
   {"type 1 at 100",       1, 100, 100, 32, 40, 0, 266, 32, 0, 0},
   // A tab narrower than the right column's left edge.
-  {"narrow tab",          20, 300, 300, 374, 40, 100, 300, 380,   0,  92},
+  {"narrow tab",          20, 300, 300, 374, 40, 100, 300, 380,   0,  84},
 };
 // clang-format on
 
@@ -65,6 +67,26 @@ TEST(PageLayoutTest, LaysOutEachCase) {
   }
 }
 
+// Codes wider than the design's column get their width in every layout;
+// on a wide tab the values give up the room.
+TEST(PageLayoutTest, TheCodeColumnHoldsTheCodes) {
+  for (int type : {1, 2, 10}) {
+    for (int width : {700, 784, 1000}) {
+      SCOPED_TRACE(std::to_string(type) + " at " + std::to_string(width));
+      PageLayout narrow_codes, wide_codes;
+      const auto narrow = LayoutPage(type, width, 700, 40, kMargin, narrow_codes);
+      const auto wide = LayoutPage(type, width, 700, 75, kMargin, wide_codes);
+      EXPECT_EQ(wide.code_column, 75);
+      EXPECT_EQ(wide.description_column, narrow.description_column);
+      if (type == 1 || width > windows::kDesignWidth) {
+        EXPECT_EQ(wide.value_column, std::max(type == 1 ? 0 : 100, narrow.value_column - 35));
+      }
+    }
+  }
+  PageLayout layout;
+  EXPECT_EQ(LayoutPage(10, 784, 658, 10, kMargin, layout).code_column, 40);  // never below the design's
+}
+
 TEST(PageLayoutTest, NarrowLayoutKeepsThePreviousShare) {
   PageLayout layout;
   LayoutPage(10, 1000, 700, 40, kMargin, layout);
@@ -77,7 +99,7 @@ TEST(PageLayoutTest, NarrowLayoutKeepsThePreviousShare) {
   // Page 2 sets only the box width.
   layout.image_box_height = 77;
   LayoutPage(2, 900, 700, 40, kMargin, layout);
-  EXPECT_EQ(layout.image_box_width, 900 - (374 + 58 + 6));
+  EXPECT_EQ(layout.image_box_width, 900 - (374 + 58 + 6) - windows::kImageMargin);
   EXPECT_EQ(layout.image_box_height, 77);
 }
 

@@ -114,6 +114,21 @@ TEST_F(HandsViewTest, ViewModesShowAndHideThePageParts) {
   }
 }
 
+// With captions shown, no caption lies over a picture, its own or a neighbour's.
+TEST_F(HandsViewTest, CaptionsLeaveThePicturesFree) {
+  for (int type : {3, 4, 5, 6}) {
+    F().ComboBox(type)->setCurrentIndex(1);
+    for (int k = 1; k <= 14; ++k) {
+      const QLabel* caption = F().FingerLabel(type, k);
+      ASSERT_FALSE(caption->isHidden());
+      const QRect text(caption->pos(), caption->sizeHint().boundedTo(caption->size()));
+      for (int other = 1; other <= 14; ++other)
+        EXPECT_FALSE(text.intersects(F().FingerImage(type, other)->geometry()))
+            << "Type-" << type << " caption " << k << " over picture " << other;
+    }
+  }
+}
+
 TEST_F(HandsViewTest, EachPageLaysOutItsOwnRecords) {
   EXPECT_EQ(F().FingerSlotRecord(3, 7), 0);  // Type-3
   EXPECT_EQ(F().FingerSlotRecord(4, 7), 0);  // Type-4, first record
@@ -153,6 +168,7 @@ TEST_F(HandsViewTest, EachPageLaysOutItsOwnRecords) {
     for (int k = 1; k <= 14; ++k) EXPECT_EQ(F().FingerSlotRecord(type, k), -1);
   EXPECT_EQ(F().FingerImage(4, 7)->size(), QSize(100, 100));
   EXPECT_EQ(F().FingerImage(4, 7)->pixmap().toImage().pixelColor(1, 1), QColor(0, 128, 0));
+  EXPECT_EQ(F().FingerImage(4, 7)->size(), QSize(100, 100));  // the empty slot's own shape, not the print's
 }
 
 TEST_F(HandsViewTest, PopupOffersWhatTheSlotAllows) {
@@ -222,6 +238,7 @@ TEST_F(HandsViewTest, AChangedFingerPositionMovesThePrintAtOnce) {
   EXPECT_EQ(F().FingerSlotRecord(4, 9), 0);
   EXPECT_EQ(F().FingerImage(4, 9)->size(), QSize(100, 50));
   EXPECT_EQ(F().FingerImage(4, 7)->pixmap().toImage().pixelColor(1, 1), QColor(0, 128, 0));
+  EXPECT_EQ(F().FingerImage(4, 7)->size(), QSize(100, 100));  // the empty slot's own shape, not the print's
   EXPECT_EQ(F().FingerSlotRecord(4, 2), 1);  // the other print stays
   EXPECT_TRUE(ui_->messages.empty());
 }

@@ -2,16 +2,17 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <tuple>
 
 #include "platform/ini_file.h"
 #include "record_layer/record_query.h"
@@ -103,10 +104,6 @@ TEST_F(MainFormTest, StartsWithAnEmptyTraditionalTransaction) {
 
 TEST_F(MainFormTest, OpensTheCommandLineFileAfterASecond) {
   const QString path = WriteSample("first.an2");
-  // Timed from before the window exists: its timer starts in the constructor,
-  // which can take a while on a loaded machine.
-  QElapsedTimer clock;
-  clock.start();
   TMainNISTForm form(path);
   EXPECT_TRUE(form.OpenTimer()->isActive());
   EXPECT_EQ(form.OpenTimer()->interval(), 1000);
@@ -114,8 +111,9 @@ TEST_F(MainFormTest, OpensTheCommandLineFileAfterASecond) {
   EXPECT_EQ(S().buffer_length, 0);  // nothing is created at start
   EXPECT_EQ(VisibleTabs(form), std::vector<int>{1});
 
-  while (form.OpenTimer()->isActive() && clock.elapsed() < 5000) QTest::qWait(20);
-  EXPECT_GE(clock.elapsed(), 900);
+  // The second is the timer's; its expiry is brought forward, not waited for.
+  form.OpenTimer()->start(0);
+  while (form.OpenTimer()->isActive()) QCoreApplication::processEvents();
   EXPECT_EQ(wtest::ShownCaption(form), kTitle + QStringLiteral(" - first.an2"));
   EXPECT_EQ(VisibleTabs(form), (std::vector<int>{1, 2, 10}));
   EXPECT_EQ(form.ListBox(10)->count(), 2);
@@ -172,11 +170,13 @@ TEST_F(MainFormTest, SaveAsThenSaveWritesTheBytesUnchanged) {
   TMainNISTForm form;
   form.FileOpen1Accept(source);
 
-  // Save right after Open asks for a name; the second filter gives ".an2".
+  // Save right after Open asks for a name, offering the opened file's; the
+  // second filter gives ".an2".
   ui_->files.push_back(FileChoice{QString::fromStdString(dir_.File("out/case1")), 2});
   EXPECT_TRUE(form.MenuSaveNISTClick());
   ASSERT_EQ(ui_->file_dialogs.size(), 1u);
   EXPECT_EQ(ui_->file_dialogs[0].filter, windows::kSaveAsFilterTraditional);
+  EXPECT_EQ(ui_->file_dialogs[0].file_name, source);
   const std::string written = dir_.File("out/case1.an2");
   EXPECT_EQ(fixture::ReadFile(written), Sample());
   EXPECT_EQ(form.CurrentFileName(), QString::fromStdString(written));
@@ -225,8 +225,14 @@ TEST_F(MainFormTest, StandardKeysAndSaveOnlyWithChanges) {
   for (const auto& k : keys) {
     const QAction* action = form.findChild<QAction*>(k.action);
     ASSERT_NE(action, nullptr) << k.action;
-    EXPECT_EQ(action->shortcut(), QKeySequence(k.key)) << k.action;
+    // Where the platform binds no key to Save As, Ctrl+Shift+S stands in.
+    const QKeySequence standard(k.key);
+    EXPECT_EQ(action->shortcut(), standard.isEmpty() && k.key == QKeySequence::SaveAs
+                                      ? QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)
+                                      : standard)
+        << k.action;
   }
+  EXPECT_FALSE(form.findChild<QAction*>("FileSaveAs1")->shortcut().isEmpty());
   QAction* save = form.findChild<QAction*>("MenuSaveNIST");
   EXPECT_FALSE(save->isEnabled());
   form.setWindowModified(true);
@@ -240,6 +246,65 @@ TEST_F(MainFormTest, StandardKeysAndSaveOnlyWithChanges) {
   ASSERT_TRUE(form.BatchExtractorForm()->isVisible());
   QTest::keyClick(form.BatchExtractorForm(), Qt::Key_Escape);
   EXPECT_FALSE(form.BatchExtractorForm()->isVisible());
+}
+
+TEST_F(MainFormTest, CtrlTabAndCtrlPageKeysStepThroughTheShownPages) {
+  TMainNISTForm form;
+  form.FileOpen1Accept(WriteSample("pages.an2"));
+  form.show();
+  form.activateWindow();
+  QCoreApplication::processEvents();  // the platform's activation is queued
+  ASSERT_TRUE(form.isActiveWindow());
+  ASSERT_EQ(form.PageTabs()->count(), 3);  // Types 1, 2 and 10
+  form.ActivatePage(1);
+  QWidget* focus = form.Grid(1);
+  focus->setFocus();
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int page;
+  } steps[] = {{Qt::Key_Tab, Qt::ControlModifier, 2},
+               {Qt::Key_PageDown, Qt::ControlModifier, 10},
+               {Qt::Key_Tab, Qt::ControlModifier, 1},  // round to the first
+               {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 10},
+               {Qt::Key_PageUp, Qt::ControlModifier, 2},
+               {Qt::Key_PageUp, Qt::ControlModifier, 1}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.page);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : focus, step.key, step.modifiers);
+    EXPECT_EQ(form.ActivePageType(), step.page);
+    EXPECT_EQ(form.PageTabs()->tabData(form.PageTabs()->currentIndex()).toInt(), form.PageControl()->currentIndex());
+  }
+  // No page key opens the field dialog.
+  EXPECT_FALSE(form.FieldDialog()->isVisible());
+}
+
+// Every code of a page's grid shows whole, whichever names the Type-2 page uses.
+TEST_F(MainFormTest, TheCodeColumnHoldsTheLongestCode) {
+  TMainNISTForm form;
+  form.FileOpen1Accept(WriteSample("codes.an2"));
+  form.show();
+  const auto expect_codes_fit = [&](int type) {
+    form.ActivatePage(type);
+    QTableView* grid = form.Grid(type);
+    const windows::FieldTableModel* model = form.GridModel(type);
+    int widest = 0, widest_row = 0;
+    for (int row = 0; row < model->rowCount(); ++row) {
+      const int w = grid->fontMetrics().horizontalAdvance(model->index(row, 0).data().toString());
+      if (w > widest) std::tie(widest, widest_row) = std::tuple(w, row);
+    }
+    EXPECT_GE(grid->columnWidth(0), grid->sizeHintForIndex(model->index(widest_row, 0)).width())
+        << model->index(widest_row, 0).data().toString().toStdString();
+  };
+  for (int names : {1, 2, 0}) {
+    SCOPED_TRACE(names);
+    form.ComboBox(2)->setCurrentIndex(names);
+    expect_codes_fit(2);
+  }
+  for (int type : {1, 10}) {
+    SCOPED_TRACE(type);
+    expect_codes_fit(type);
+  }
 }
 
 TEST_F(MainFormTest, ClosingTheMainWindowClosesTheOthers) {

@@ -7,7 +7,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "image_codecs/binary_image.h"
 #include "image_codecs/binary_image_files.h"
@@ -240,6 +243,48 @@ TEST_F(Type8PageTest, RecordsOfThePublicSamples) {
     Open(path);
     EXPECT_EQ(V().SourceBitmap().size(), QSize(w, h)) << name;
     EXPECT_EQ(Texts().size(), r.image_length > codec::type8_expected_size(w, h) ? 1 : 0) << name;
+  }
+}
+
+// The public samples' Type-8 records as the batch export writes them
+// ("type8_<IDC>.bin" beside the record text "type8_<IDC>.txt") open on the
+// page at the record's size, with no message beyond the size warning.
+TEST_F(Type8PageTest, ExportedRecordsOfThePublicSamplesOpenOnThePage) {
+  const fs::path samples = PELLOMAR_SAMPLES_DIR;
+  if (!fs::is_directory(samples)) GTEST_SKIP() << "no samples folder";
+  for (const char* name : {"type-8-sig.an2", "type-8-sig-raw.an2", "type-8-sig-fax.an2"}) {
+    SCOPED_TRACE(name);
+    if (!fs::exists(samples / name)) continue;
+    const fs::path folder = fs::path(dir_.File(name)).replace_extension();
+    std::vector<std::pair<int, int>> sizes;
+    {
+      nist::TransactionStore store;
+      nist::StoreScope scope(store);
+      store.show_error_messages = false;
+      ASSERT_EQ(nist::ReadTransactionFile((samples / name).string()), 1);
+      ASSERT_TRUE(nist::ExtractTransactionToFolder(folder.string()).Complete()) << store.last_error;
+      for (const auto& r : store.List(8))
+        sizes.emplace_back(std::stoi(std::string(r->Slot(nist::slot::t8::kHLL))),
+                           std::stoi(std::string(r->Slot(nist::slot::t8::kVLL))));
+    }
+    ASSERT_FALSE(sizes.empty());
+    int opened = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string file = entry.path().filename().string();
+      if (file.rfind("type8_", 0) != 0 || entry.path().extension() != ".bin") continue;
+      SCOPED_TRACE(file);
+      ASSERT_TRUE(fs::exists(fs::path(entry.path()).replace_extension(".txt")));
+      V().ShowHandedOverImage(QImage(), QString());
+      SetSize(1, 1);
+      ui_->messages.clear();
+      Open(entry.path().string());
+      const QSize shown = V().SourceBitmap().size();
+      EXPECT_TRUE(std::find(sizes.begin(), sizes.end(), std::pair(shown.width(), shown.height())) != sizes.end())
+          << shown.width() << " x " << shown.height();
+      for (const QString& text : Texts()) EXPECT_EQ(text, kLarger);
+      ++opened;
+    }
+    EXPECT_EQ(opened, static_cast<int>(sizes.size()));
   }
 }
 

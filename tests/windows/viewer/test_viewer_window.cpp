@@ -218,7 +218,8 @@ TEST_F(ViewerWindow, TheZoomEditKeepsItsEditingKeys) {
   V().OpenButtonClick();
   V().show();
   V().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&V()));
+  QCoreApplication::processEvents();  // the platform's activation is queued
+  ASSERT_TRUE(V().isActiveWindow());
   if (!Child<QAction>("MenuZoomToolbar")->isChecked()) Child<QAction>("MenuZoomToolbar")->trigger();
   if (Child<QPushButton>("MoreLessCornerButton")->text() == QStringLiteral("More"))
     Child<QPushButton>("MoreLessCornerButton")->click();
