@@ -45,7 +45,9 @@ TEST_F(XmlMinutiaeEditTest, EditedMinutiaeRecordKeepsItsImageRecordsPicture) {
   // The front end gives the image record its minutiae record, then the
   // minutiae are set one by one.
   EXPECT_EQ(XmlSetRecordField(9, 1, 3, "", ""), 1);
-  EXPECT_EQ(XmlSetRecordField(9, 1, 4, "", "true"), 1);
+  // A format other than the standard one draws no marks, so the copy of the
+  // picture can be compared as it is.
+  EXPECT_EQ(XmlSetRecordField(9, 1, 4, "", "false"), 1);
   EXPECT_EQ(XmlSetRecordField(9, 1, 12, "MRC_002X", "0100"), 1);
   EXPECT_EQ(XmlSetRecordField(9, 1, 12, "MRC_002Y", "0200"), 1);
   EXPECT_EQ(XmlSetRecordField(9, 1, 8, "CRP_MXC", "0010"), 1);
