@@ -1,17 +1,25 @@
-// Batch export of a tree of transactions beside a plain recursive copy of the
-// same tree. The tree holds copies of the public samples, spread over a few
-// subfolders; PELLOMAR_BENCH_TRANSACTIONS sets how many (default 60, about
-// 35 MB; 200 gives the full-size run). Bytes processed are the input bytes.
-// The export runs on 1, 2, 4 and 8 workers, through the library and through
-// the batch window's Start button (offscreen, its progress shown per file).
+// Batch export of a tree of transactions beside the copies of the same tree
+// that do the least work for as many bytes: `cp -r` run as a process, and a
+// copy of its files on as many threads as the export has workers. The tree
+// holds copies of the public samples, spread over a few subfolders;
+// PELLOMAR_BENCH_TRANSACTIONS sets how many (default 60, about 35 MB; 200
+// gives the full-size run). Bytes processed are the input bytes. The export
+// runs on 1, 2, 4 and 8 workers, through the library and through the batch
+// window's Start button (offscreen, its progress shown per file). Each
+// iteration runs the export and then both copies, so the three share the
+// machine's load alike; the counters x_cp and x_copy are the export's real
+// time over theirs.
 #include <benchmark/benchmark.h>
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "record_layer/batch_export.h"
@@ -30,6 +38,7 @@ struct Tree {
   fs::path input;
   int64_t bytes = 0;
   int files = 0;
+  std::vector<fs::path> inputs;  // below input
 };
 
 int TransactionCount() {
@@ -57,6 +66,7 @@ const Tree& SampleTree() {
       fs::create_directories(folder);
       const fs::path target = folder / (std::to_string(i) + "-" + sample.filename().string());
       fs::copy_file(sample, target);
+      t.inputs.push_back(target.lexically_relative(t.input));
       t.bytes += static_cast<int64_t>(fs::file_size(target));
       ++t.files;
     }
@@ -69,6 +79,59 @@ void RemoveOutput(const fs::path& out) {
   std::error_code ec;
   fs::remove_all(out, ec);
 }
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// `cp -r` of the tree as a process; the seconds it took, or a negative
+// value when it failed.
+double CopyByProcess(const Tree& tree, const fs::path& out) {
+  const std::string command = "cp -r '" + tree.input.string() + "' '" + out.string() + "'";
+  const Clock::time_point start = Clock::now();
+  const bool ok = std::system(command.c_str()) == 0;
+  const double seconds = SecondsSince(start);
+  RemoveOutput(out);
+  return ok ? seconds : -1;
+}
+
+// The tree's files copied on `threads` threads, each taking the next file.
+double CopyOnThreads(const Tree& tree, const fs::path& out, unsigned threads) {
+  const Clock::time_point start = Clock::now();
+  for (int part = 0; part < 8; ++part) fs::create_directories(out / ("part" + std::to_string(part)));
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  auto copy = [&] {
+    for (size_t k = next++; k < tree.inputs.size(); k = next++) {
+      std::error_code ec;
+      if (!fs::copy_file(tree.input / tree.inputs[k], out / tree.inputs[k], ec)) failed = true;
+    }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(copy);
+  copy();
+  for (std::thread& worker : workers) worker.join();
+  const double seconds = SecondsSince(start);
+  RemoveOutput(out);
+  return failed ? -1 : seconds;
+}
+
+// The export's time beside both copies, summed over the iterations.
+struct Peers {
+  double export_seconds = 0, cp_seconds = 0, copy_seconds = 0;
+  void Measure(benchmark::State& state, const Tree& tree, double seconds, unsigned threads) {
+    export_seconds += seconds;
+    const double cp = CopyByProcess(tree, tree.root / "cp");
+    const double copy = CopyOnThreads(tree, tree.root / "threads", threads);
+    if (cp < 0 || copy < 0) state.SkipWithError("the copy failed");
+    cp_seconds += cp;
+    copy_seconds += copy;
+  }
+  void Report(benchmark::State& state) const {
+    if (cp_seconds > 0) state.counters["x_cp"] = export_seconds / cp_seconds;
+    if (copy_seconds > 0) state.counters["x_copy"] = export_seconds / copy_seconds;
+  }
+};
 
 void BM_PlainRecursiveCopy(benchmark::State& state) {
   const Tree& tree = SampleTree();
@@ -94,13 +157,18 @@ void BM_BatchExport(benchmark::State& state) {
   callbacks.include_subdirectories = [] { return true; };
   callbacks.threads = static_cast<unsigned>(state.range(0));
   int exported = 0;
+  Peers peers;
   for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
     fs::create_directories(out);
     exported = nist::RunBatchExport(store, tree.input.string(), out.string(), "an2", callbacks).files_exported;
+    const double seconds = SecondsSince(start);
     state.PauseTiming();
     RemoveOutput(out);
+    peers.Measure(state, tree, seconds, callbacks.threads);
     state.ResumeTiming();
   }
+  peers.Report(state);
   state.SetBytesProcessed(state.iterations() * tree.bytes);
   state.counters["files"] = exported;
   state.counters["threads"] = static_cast<double>(state.range(0));
@@ -120,14 +188,19 @@ void BM_BatchExportWindow(benchmark::State& state) {
   form.findChild<QCheckBox*>("IncludeSubdirectoriesCheckBox")->setChecked(true);
   form.SetWorkerCount(static_cast<unsigned>(state.range(0)));
   QPushButton* start = form.findChild<QPushButton*>("StartConversionButton");
+  Peers peers;
   for (auto _ : state) {
+    const Clock::time_point begin = Clock::now();
     fs::create_directories(out);
     start->click();
+    const double seconds = SecondsSince(begin);
     state.PauseTiming();
     if (form.LastSummary().files_exported != tree.files) state.SkipWithError("not every file was exported");
     RemoveOutput(out);
+    peers.Measure(state, tree, seconds, static_cast<unsigned>(state.range(0)));
     state.ResumeTiming();
   }
+  peers.Report(state);
   state.SetBytesProcessed(state.iterations() * tree.bytes);
   state.counters["files"] = form.LastSummary().files_exported;
   state.counters["threads"] = static_cast<double>(state.range(0));

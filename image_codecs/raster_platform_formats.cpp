@@ -17,6 +17,7 @@
 #include "image_codecs/byte_reader.h"
 #include "image_codecs/codec_diagnostics.h"
 #include "image_codecs/lossless_jpeg.h"
+#include "platform/byte_buffer.h"
 
 namespace codec {
 
@@ -467,15 +468,22 @@ void decoded_to_planar(const DecodedImage& image, std::vector<uint8_t>& planar) 
   }
 }
 
-std::vector<uint8_t> planar_to_rgb(const uint8_t* planar, int width, int height) {
-  const size_t plane = width > 0 && height > 0 ? size_t(width) * size_t(height) : 0;
-  std::vector<uint8_t> rgb(plane * 3, 0);
-  if (!planar) return rgb;
+namespace {
+
+void interleave_planes(const uint8_t* planar, size_t plane, uint8_t* rgb) {
   for (size_t p = 0; p < plane; ++p) {
     rgb[3 * p] = planar[p];
     rgb[3 * p + 1] = planar[plane + p];
     rgb[3 * p + 2] = planar[2 * plane + p];
   }
+}
+
+}  // namespace
+
+std::vector<uint8_t> planar_to_rgb(const uint8_t* planar, int width, int height) {
+  const size_t plane = width > 0 && height > 0 ? size_t(width) * size_t(height) : 0;
+  std::vector<uint8_t> rgb(plane * 3, 0);
+  if (planar) interleave_planes(planar, plane, rgb.data());
   return rgb;
 }
 
@@ -504,8 +512,11 @@ int load_platform_image_file(const std::string& path, const std::string& suffix,
 int save_platform_image_file(const std::string& path, const std::string& key, const uint8_t* planar, int width,
                              int height) {
   if (!planar || width <= 0 || height <= 0) return -1;
-  const std::vector<uint8_t> rgb = planar_to_rgb(planar, width, height);
-  if (key == "TIF") return save_tiff(path, rgb, width, height);
+  if (key == "TIF") return save_tiff(path, planar_to_rgb(planar, width, height), width, height);
+  // Every byte is written by the interleave: no fill before it.
+  const size_t plane = size_t(width) * size_t(height);
+  platform::ByteBuffer rgb(plane * 3);
+  interleave_planes(planar, plane, rgb.data());
   std::vector<uint8_t> bytes;
   bool ok = false;
   if (key == "PNG") ok = encode_png_memory(rgb.data(), width, height, 3, bytes);

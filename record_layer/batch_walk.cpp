@@ -125,9 +125,10 @@ fs::path SimplestForm(const std::string& directory) {
   return path;
 }
 
-// Reads one file into store and exports it with the chosen types (all when
-// none are given); true when every file of its folder was written.
-bool ExportOneFile(TransactionStore& store, const fs::path& file, const fs::path& folder,
+// Reads one file into store (through the worker's own block, reused from
+// file to file) and exports it with the chosen types (all when none are
+// given); true when every file of its folder was written.
+bool ExportOneFile(TransactionStore& store, TransactionBytes& block, const fs::path& file, const fs::path& folder,
                    const std::optional<RecordTypeChoice>& types, const BatchExportCallbacks& callbacks) {
   StoreScope scope(store);
   if (folder.empty()) {
@@ -143,8 +144,8 @@ bool ExportOneFile(TransactionStore& store, const fs::path& file, const fs::path
       return false;
     }
     fs::create_directories(folder.parent_path(), ec);
-    const auto& read = callbacks.read_file ? callbacks.read_file : ReadTransactionFile;
-    if (read(file.string()) != 1) return false;
+    const int read = callbacks.read_file ? callbacks.read_file(file.string()) : ReadTransactionFile(file.string(), block);
+    if (read != 1) return false;
     // A read whose Type-1 record failed (reported) left no transaction to export.
     if (!store.Present(1)) return false;
     if (types) store.extract_record_type = *types;
@@ -190,6 +191,7 @@ bool ExportFiles(TransactionStore& store, const std::vector<fs::path>& files, co
   std::vector<FileJob> jobs(files.size());
   std::vector<std::unique_ptr<TransactionStore>> own;
   std::vector<TransactionStore*> stores{&store};
+  std::vector<TransactionBytes> blocks(threads);
   for (unsigned w = 1; w < threads; ++w) {
     own.push_back(std::make_unique<TransactionStore>());
     own.back()->show_error_messages = store.show_error_messages;
@@ -212,7 +214,7 @@ bool ExportFiles(TransactionStore& store, const std::vector<fs::path>& files, co
     try {
       job.folder = ExportFolderFor(files[k], input, output);  // paths only: off the calling thread
       const ReportHold hold(job.reports);
-      job.exported = ExportOneFile(mine, files[k], job.folder, job.types, callbacks);
+      job.exported = ExportOneFile(mine, blocks[worker], files[k], job.folder, job.types, callbacks);
       job.last_error = mine.last_error;
     } catch (...) {
       job.exported = false;

@@ -185,13 +185,16 @@ size_t TransactionRoom(size_t length) { return std::min<size_t>(length / 16, siz
 
 void SetTransactionBytes(const std::vector<uint8_t>& bytes) { TakeTransactionBytes(CopyWithSpareRoom(bytes)); }
 
-void TakeTransactionBytes(TransactionBytes bytes) {
+void TakeTransactionBytes(TransactionBytes bytes) { ExchangeTransactionBytes(bytes); }
+
+void ExchangeTransactionBytes(TransactionBytes& bytes) {
   TransactionStore& s = Store();
   const auto length = static_cast<int64_t>(bytes.size());
   // Exactly one byte more, never the doubling growth of a full vector.
   if (bytes.capacity() == bytes.size()) bytes.reserve(bytes.size() + 1);
   bytes.push_back(0);  // the spare byte after the data
-  s.transaction_buffer = std::move(bytes);
+  s.transaction_buffer.swap(bytes);
+  bytes.clear();
   s.buffer_length = length;
   s.rebuild_undo = RebuildUndo{};
 }

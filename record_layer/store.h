@@ -211,6 +211,9 @@ void SetTransactionBytes(const std::vector<uint8_t>& bytes);
 // Takes the block over as the transaction bytes (adds the zero spare byte);
 // a block with room for one more byte is kept where it is, never copied.
 void TakeTransactionBytes(TransactionBytes bytes);
+// The same, giving the store's former block back in `bytes` (emptied, its
+// memory kept) so that a caller reading many files reuses one block.
+void ExchangeTransactionBytes(TransactionBytes& bytes);
 // The same from a copy of the caller's bytes, reusing the buffer's memory
 // when it is large enough (a re-read of a big file allocates nothing), else
 // into a new block with TransactionRoom.

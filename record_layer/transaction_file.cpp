@@ -100,9 +100,14 @@ int ReadXmlText(platform::ByteBuffer&& bytes) {
 }  // namespace
 
 int ReadTransactionFile(const std::string& path) {
+  TransactionBytes block;
+  return ReadTransactionFile(path, block);
+}
+
+int ReadTransactionFile(const std::string& path, TransactionBytes& block) {
   InitLibraryOnceIfNeeded();
-  TransactionBytes bytes;
-  const auto status = platform::ReadWholeFile(path, bytes, TransactionRoom);
+  block.clear();  // a block that has to grow moves nothing stale
+  const auto status = platform::ReadWholeFile(path, block, TransactionRoom);
   if (status == platform::ReadStatus::NotFound) {
     ReportError("Error: file not found. Unable to read file:\n" + path);
     return 0;
@@ -112,11 +117,15 @@ int ReadTransactionFile(const std::string& path) {
     return 0;
   }
   // The file's block is ours to hand over, XML included: parsed where it lies.
-  if (LowerExtension(path) == ".xml" || StartsLikeXml(bytes)) return ReadXmlText(std::move(bytes));
+  if (LowerExtension(path) == ".xml" || StartsLikeXml(block)) return ReadXmlText(std::move(block));
   // The file's bytes become the transaction as they are: no second copy.
   // Nothing of the open transaction changes, its encoding included, until
   // the new bytes are known to be a transaction.
-  return ReadTransactionBuffer(std::move(bytes));
+  if (ClassifyBlock(block) != BlockKind::kTraditional) return 0;
+  BeginTraditionalRead();
+  ExchangeTransactionBytes(block);
+  ParseTraditionalTransaction();
+  return 1;
 }
 
 int ReadTransactionBuffer(std::span<const uint8_t> bytes) {

@@ -12,6 +12,9 @@ namespace nist {
 
 // 1 when the file was read and handed to a reader, 0 otherwise (reported).
 int ReadTransactionFile(const std::string& path);
+// The same, reading into `block` (its memory reused) and leaving there the
+// store's former block, emptied, for the next read.
+int ReadTransactionFile(const std::string& path, TransactionBytes& block);
 // 1 when the block was recognised and handed to a reader, 0 otherwise.
 int ReadTransactionBuffer(std::span<const uint8_t> bytes);
 // The same, taking a traditional transaction's block over instead of copying

@@ -342,7 +342,7 @@ void TNISTbatchExtractorForm::RunExport(const QString& input, const QString& out
   });
 
   nist::BatchExportCallbacks callbacks;
-  callbacks.read_file = reader_ ? reader_ : std::function<int(const std::string&)>(nist::ReadTransactionFile);
+  callbacks.read_file = reader_;  // none: the library's own read, into each worker's kept block
   // Files are read on every core; an installed reader may touch the window,
   // so it keeps the run on this thread.
   callbacks.threads = reader_ ? 1 : threads_;

@@ -18,6 +18,7 @@
 #include "image_codecs/codec_image_files.h"
 #include "image_codecs/raster_files.h"
 #include "image_codecs/raster_platform_formats.h"
+#include "platform/byte_buffer.h"
 #include "platform/settings_folder.h"
 #include "windows/viewer/viewer_texts.h"
 
@@ -49,12 +50,12 @@ QImage ImageFromPlanes(const uint8_t* planar, int width, int height) {
   return image;
 }
 
-// A picture as three planes R, G, B.
-std::vector<uint8_t> PlanesOf(const QImage& source) {
+// A picture as three planes R, G, B (every byte written below: no fill first).
+platform::ByteBuffer PlanesOf(const QImage& source) {
   const QImage image = source.format() == QImage::Format_Grayscale8 ? source : source.convertToFormat(QImage::Format_RGB888);
   const int w = image.width(), h = image.height();
   const size_t plane = size_t(w) * size_t(h);
-  std::vector<uint8_t> planar(plane * 3);
+  platform::ByteBuffer planar(plane * 3);
   for (int y = 0; y < h; ++y) {
     const uchar* row = image.constScanLine(y);
     const size_t p = size_t(y) * size_t(w);
@@ -215,7 +216,7 @@ SavedImage SaveImageFile(const QImage& image, const QString& path, int save_code
 
   if (platform_writer) {
     // The extension chooses the format; the save code plays no part.
-    const std::vector<uint8_t> planar = PlanesOf(image);
+    const platform::ByteBuffer planar = PlanesOf(image);
     const QString lower = extension.mid(1);
     bool ok = false;
     if (lower == QLatin1String("pnm")) {
@@ -234,7 +235,7 @@ SavedImage SaveImageFile(const QImage& image, const QString& path, int save_code
   }
 
   if (save_code < kSaveType8Raw) {
-    const std::vector<uint8_t> planar = PlanesOf(image);
+    const platform::ByteBuffer planar = PlanesOf(image);
     const std::string name = codec::image_save_name(target, save_code);
     const bool ok = WriteThroughTemporary(name, [&](const std::string& temporary) {
       return codec::save_image_file(temporary, save_code, w, h, planar.data()) == 1;
