@@ -48,6 +48,11 @@ struct ParseCursor {
   // Reads a field's value up to its separator and steps over the separator;
   // true when it was the record's last field (FS).
   bool ReadFieldValue(std::string& value);
+
+ private:
+  // The number of a tag from the cursor on, up to the delimiter or max_count
+  // bytes, where it lies; -1 when the text is no number.
+  int NextTagNumber(char delimiter, int64_t max_count);
 };
 
 std::string HexToDecimalText(std::string_view digits);
