@@ -32,6 +32,19 @@ void ParseCursor::NextWord(std::string& value, std::string_view delimiter, int64
   value.assign(NextWordView(delimiter, max_count));
 }
 
+std::unique_ptr<NistRecord> ParseCursor::NewRecord(int type, const FieldCatalogue* catalogue, int row_count) {
+  std::unique_ptr<NistRecord> record;
+  if (spare_records.empty()) {
+    record = std::make_unique<NistRecord>(type);
+  } else {
+    record = std::move(spare_records.back());
+    spare_records.pop_back();
+    record->Recycle(type);
+  }
+  record->field_table.Reset(catalogue, row_count);
+  return record;
+}
+
 void ParseCursor::ReadTag() {
   if (position + 2 >= store.buffer_length) {
     tag = TagInfo{};

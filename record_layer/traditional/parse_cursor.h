@@ -34,6 +34,14 @@ struct ParseCursor {
   int64_t max_field_length = kDefaultMaxFieldLength;
   TagInfo tag;
   std::string last_idc;
+  // The objects of the transaction read before, refilled by this parse
+  // rather than freed and made anew: the heap they held would be given back
+  // to the system and faulted in again. Those left over go with the cursor.
+  RecordList spare_records;
+
+  // A record object of the type with an empty table of the catalogue, a
+  // spare one when there is one.
+  std::unique_ptr<NistRecord> NewRecord(int type, const FieldCatalogue* catalogue, int row_count);
 
   // Byte at a position, 0 outside the buffer (the spare byte is 0 too).
   uint8_t ByteAt(int64_t at) const;
