@@ -102,6 +102,27 @@ TEST_F(ReaderTest, TagReaderPrimitives) {
   EXPECT_EQ(Cursor().tag.tag_tf, -1);
   EXPECT_EQ(Cursor().position, 7);
 
+  // Tags off the plain-digit path read as the general number parser reads them.
+  struct TagCase {
+    const char* in;
+    int record_type;
+    int tag_tf;
+    int64_t position;
+  };
+  for (const TagCase& c : {TagCase{"2.+05:xx", 2, 5, 6}, TagCase{"2.-05:xx", 2, -5, 6},
+                           TagCase{"2.000000012:xx", 2, 12, 12}, TagCase{"2.0000000012:xx", 2, 12, 13},
+                           TagCase{"2.2147483647:xx", 2, 2147483647, 13}, TagCase{"2.2147483648:xx", 2, -1, 13},
+                           TagCase{"2.1a:xx", 2, -1, 5}, TagCase{"2.:xx", 2, -1, 3}, TagCase{"+2.001:xx", 2, 1, 7},
+                           TagCase{"a.001:xx", -1, -1, 1}, TagCase{"123.4:xx", 12, -1, 6}}) {
+    Load(c.in);
+    Cursor().ReadTag();
+    EXPECT_EQ(Cursor().tag.record_type, c.record_type) << c.in;
+    if (c.record_type != -1) {
+      EXPECT_EQ(Cursor().tag.tag_tf, c.tag_tf) << c.in;
+    }
+    EXPECT_EQ(Cursor().position, c.position) << c.in;
+  }
+
   struct Hex {
     const char* in;
     const char* out;
