@@ -182,6 +182,13 @@ int FieldCatalogue::FindCode(std::string_view code) const {
 FieldTable::FieldTable(const FieldCatalogue* catalogue, int row_count)
     : catalogue_(catalogue), row_count_(std::max(row_count, 0)) {}
 
+void FieldTable::Reset(const FieldCatalogue* catalogue, int row_count) {
+  catalogue_ = catalogue;
+  row_count_ = std::max(row_count, 0);
+  values_.clear();
+  overrides_.clear();
+}
+
 void FieldTable::SetRowCount(int row_count) {
   row_count_ = std::max(row_count, 0);
   std::erase_if(values_, [&](const auto& kv) { return kv.first >= row_count_; });

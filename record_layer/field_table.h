@@ -98,6 +98,8 @@ class FieldTable {
 
   // Row of the first occurrence of the code, or -1.
   int FindCode(std::string_view code) const;
+  // The table as a new one of the catalogue would be, its value list's block kept.
+  void Reset(const FieldCatalogue* catalogue, int row_count);
   // Empties every value (row 0's included); codes and descriptions stay.
   void ClearValues() { values_.clear(); }
   // Drops the per-record code and description overrides.

@@ -8,6 +8,17 @@ namespace nist {
 // write a few of a type's slots, so a record costs what it holds.
 NistRecord::NistRecord(int type) : record_type(type) {}
 
+void NistRecord::Recycle(int type) {
+  NistRecord fresh(type);
+  subfield_values.clear();
+  fresh.subfield_values.swap(subfield_values);
+  positions.clear();
+  fresh.positions.swap(positions);
+  field_table.Reset(nullptr, 0);
+  fresh.field_table = std::move(field_table);
+  *this = std::move(fresh);
+}
+
 std::string& NistRecord::Slot(int slot) {
   if (slot < 0 || slot > SubfieldSlotCount(record_type)) {
     static thread_local std::string sink;

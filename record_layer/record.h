@@ -80,6 +80,10 @@ struct NistRecord {
   std::array<int32_t, 13> header_present{};
   std::unique_ptr<TextGrid> minutiae_table;
 
+  // Makes this a new record of the type, as the constructor would, keeping
+  // the blocks of the lists a read fills again.
+  void Recycle(int type);
+
   std::string& Slot(int slot);
   std::string_view Slot(int slot) const;
   int64_t FieldStart(int field) const { return PositionOf(field, true); }

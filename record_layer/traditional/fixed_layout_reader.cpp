@@ -134,8 +134,7 @@ ParseStatus ParseFixedLayoutRecord(ParseCursor& cursor, int N) {
   std::unique_ptr<NistRecord> fresh;
   NistRecord* record = BeginRecordObject(N, is_new);
   if (is_new) {
-    fresh = std::make_unique<NistRecord>(N);
-    fresh->field_table = FieldTable(FixedLayoutCatalogue(N), FixedLayoutRowCount(N));
+    fresh = cursor.NewRecord(N, FixedLayoutCatalogue(N), FixedLayoutRowCount(N));
     record = fresh.get();
   }
   s.current_record_object[slot] = record;

@@ -32,17 +32,54 @@ void ParseCursor::NextWord(std::string& value, std::string_view delimiter, int64
   value.assign(NextWordView(delimiter, max_count));
 }
 
+std::unique_ptr<NistRecord> ParseCursor::NewRecord(int type, const FieldCatalogue* catalogue, int row_count) {
+  std::unique_ptr<NistRecord> record;
+  if (spare_records.empty()) {
+    record = std::make_unique<NistRecord>(type);
+  } else {
+    record = std::move(spare_records.back());
+    spare_records.pop_back();
+    record->Recycle(type);
+  }
+  record->field_table.Reset(catalogue, row_count);
+  return record;
+}
+
 void ParseCursor::ReadTag() {
   if (position + 2 >= store.buffer_length) {
     tag = TagInfo{};
     return;
   }
   // The numbers are read where they lie: a tag costs no copy.
-  tag.record_type = static_cast<int>(IntegerOr(NextWordView(".", 2), -1));
+  tag.record_type = NextTagNumber('.', 2);
   if (tag.record_type == -1) return;
   ++position;
-  tag.tag_tf = static_cast<int>(IntegerOr(NextWordView(":", 10), -1));
+  tag.tag_tf = NextTagNumber(':', 10);
   ++position;
+}
+
+int ParseCursor::NextTagNumber(char delimiter, int64_t max_count) {
+  // Plain digits (every well-formed tag) are summed in the one scan; a sign,
+  // another byte or a number past nine digits goes to the general parser.
+  word_start = position;
+  const int64_t start = std::max<int64_t>(position, 0);
+  const int64_t limit = std::min<int64_t>(store.buffer_length, start + max_count);
+  const uint8_t* bytes = store.transaction_buffer.data();
+  const auto stop = static_cast<uint8_t>(delimiter);
+  int64_t end = start;
+  int64_t number = 0;
+  bool digits_only = true;
+  for (; end < limit && bytes[end] != stop; ++end) {
+    const unsigned digit = bytes[end] - unsigned{'0'};
+    if (digit > 9)
+      digits_only = false;
+    else
+      number = number * 10 + digit;
+  }
+  if (position < end) position = end;
+  if (digits_only && end > start && end - start <= 9) return static_cast<int>(number);
+  const std::string_view word(reinterpret_cast<const char*>(bytes + start), static_cast<size_t>(end - start));
+  return static_cast<int>(IntegerOr(word, -1));
 }
 
 bool ParseCursor::ReadFieldValue(std::string& value) {

@@ -39,6 +39,15 @@ struct ParseCursor {
   // fields beyond its end.
   int64_t fields_end = 0;
 
+  // The objects of the transaction read before, refilled by this parse
+  // rather than freed and made anew: the heap they held would be given back
+  // to the system and faulted in again. Those left over go with the cursor.
+  RecordList spare_records;
+
+  // A record object of the type with an empty table of the catalogue, a
+  // spare one when there is one.
+  std::unique_ptr<NistRecord> NewRecord(int type, const FieldCatalogue* catalogue, int row_count);
+
   // Byte at a position, 0 outside the buffer (the spare byte is 0 too).
   uint8_t ByteAt(int64_t at) const;
   // Reads up to max_count bytes that differ from the first and the last
@@ -52,6 +61,11 @@ struct ParseCursor {
   // Reads a field's value up to its separator and steps over the separator;
   // true when it was the record's last field (FS).
   bool ReadFieldValue(std::string& value);
+
+ private:
+  // The number of a tag from the cursor on, up to the delimiter or max_count
+  // bytes, where it lies; -1 when the text is no number.
+  int NextTagNumber(char delimiter, int64_t max_count);
 };
 
 std::string HexToDecimalText(std::string_view digits);

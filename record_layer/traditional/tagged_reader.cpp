@@ -78,8 +78,7 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
       bool is_new = false;
       record = BeginRecordObject(N, is_new);
       if (is_new) {
-        fresh = std::make_unique<NistRecord>(N);
-        fresh->field_table = FieldTable(TaggedFieldCatalogue(N), kTaggedRowCount);
+        fresh = cursor.NewRecord(N, TaggedFieldCatalogue(N), kTaggedRowCount);
         record = fresh.get();
       }
       s.current_record_object[slot] = record;

@@ -57,8 +57,12 @@ bool ProcessCntEntry(ParseCursor& cursor, const std::string& type_text, const st
 
 void ParseTraditionalTransaction() {
   TransactionStore& s = Store();
-  ClearTransactionState();
   ParseCursor cursor(s);
+  for (const RecordTypeInfo& info : kRecordTypeTable) {
+    if (info.layout == RecordLayout::kType1 || !s.create_record_objects[info.slot]) continue;
+    for (auto& record : s.record_lists[info.slot]) cursor.spare_records.push_back(std::move(record));
+  }
+  ClearTransactionState();
   if (ParseType1Record(cursor) != ParseStatus::kRead) {
     SetAllRecordTypeFlags(false);
     DropObjectsBeyondRecordIndex();

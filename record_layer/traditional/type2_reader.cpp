@@ -27,9 +27,8 @@ ParseStatus ParseType2Record(ParseCursor& cursor) {
   std::unique_ptr<NistRecord> fresh;
   NistRecord* record = BeginRecordObject(2, is_new);
   if (is_new) {
-    fresh = std::make_unique<NistRecord>(2);
     // The record keeps the names of the profile it is read with.
-    fresh->field_table = FieldTable(&CurrentType2Catalogue(), kType2RowCount);
+    fresh = cursor.NewRecord(2, &CurrentType2Catalogue(), kType2RowCount);
     record = fresh.get();
   }
   s.current_record_object[slot] = record;

@@ -133,8 +133,7 @@ ParseStatus ParseType9Record(ParseCursor& cursor) {
       bool is_new = false;
       record = BeginRecordObject(9, is_new);
       if (is_new) {
-        fresh = std::make_unique<NistRecord>(9);
-        fresh->field_table = FieldTable(Type9Catalogue(), kTaggedRowCount);
+        fresh = cursor.NewRecord(9, Type9Catalogue(), kTaggedRowCount);
         record = fresh.get();
       }
       s.current_record_object[slot] = record;

@@ -102,6 +102,27 @@ TEST_F(ReaderTest, TagReaderPrimitives) {
   EXPECT_EQ(Cursor().tag.tag_tf, -1);
   EXPECT_EQ(Cursor().position, 7);
 
+  // Tags off the plain-digit path read as the general number parser reads them.
+  struct TagCase {
+    const char* in;
+    int record_type;
+    int tag_tf;
+    int64_t position;
+  };
+  for (const TagCase& c : {TagCase{"2.+05:xx", 2, 5, 6}, TagCase{"2.-05:xx", 2, -5, 6},
+                           TagCase{"2.000000012:xx", 2, 12, 12}, TagCase{"2.0000000012:xx", 2, 12, 13},
+                           TagCase{"2.2147483647:xx", 2, 2147483647, 13}, TagCase{"2.2147483648:xx", 2, -1, 13},
+                           TagCase{"2.1a:xx", 2, -1, 5}, TagCase{"2.:xx", 2, -1, 3}, TagCase{"+2.001:xx", 2, 1, 7},
+                           TagCase{"a.001:xx", -1, -1, 1}, TagCase{"123.4:xx", 12, -1, 6}}) {
+    Load(c.in);
+    Cursor().ReadTag();
+    EXPECT_EQ(Cursor().tag.record_type, c.record_type) << c.in;
+    if (c.record_type != -1) {
+      EXPECT_EQ(Cursor().tag.tag_tf, c.tag_tf) << c.in;
+    }
+    EXPECT_EQ(Cursor().position, c.position) << c.in;
+  }
+
   struct Hex {
     const char* in;
     const char* out;
@@ -494,3 +515,37 @@ TEST_F(ReaderTest, MutatedTransactionsReadCleanly) {
 }
 
 }  // namespace
+
+// A store that held a transaction with more, longer and other fields reads
+// the next one as an empty store does.
+TEST_F(ReaderTest, ReadAfterAnotherEqualsReadIntoEmptyStore) {
+  const auto before = fixture::TransactionBuilder()
+                          .Tagged(14, 1, {{3, "A"}, {6, "800"}, {11, "WSQ20"}, {20, std::string(40, 'L')}}, "data-a")
+                          .Tagged(14, 2, {{4, "x"}}, "dd")
+                          .Tagged(10, 3, {{3, "FACE"}}, "face")
+                          .Build();
+  const auto after = fixture::TransactionBuilder().Tagged(14, 5, {{5, "B"}}, "bb").Build();
+  auto snapshot = [] {
+    std::string out;
+    for (int type : {10, 14})
+      for (const auto& r : Store().List(type)) {
+        out += std::to_string(r->LEN) + "|" + r->IDC + "|" + std::to_string(r->record_start) + "|" +
+               std::to_string(r->subfield_values.size()) + "|" +
+               std::string(reinterpret_cast<const char*>(r->Data().data()), r->Data().size()) + "|";
+        for (const auto& [row, value] : r->field_table.Values()) out += std::to_string(row) + "=" + value + ";";
+        for (const auto& p : r->positions) out += std::to_string(p.start) + "-" + std::to_string(p.end) + ";";
+        for (int slot = 0; slot < 12; ++slot) out += std::string(r->Slot(slot)) + ",";
+        out += "\n";
+      }
+    return out;
+  };
+  ASSERT_EQ(ReadTransactionBuffer(before), 1);
+  ASSERT_EQ(ReadTransactionBuffer(after), 1);
+  const std::string reused = snapshot();
+  TransactionStore empty;
+  StoreScope scope(empty);
+  empty.show_error_messages = false;
+  ASSERT_EQ(ReadTransactionBuffer(after), 1);
+  EXPECT_EQ(snapshot(), reused);
+  EXPECT_EQ(Store().List(10).size(), 0u);
+}
