@@ -2,6 +2,7 @@
 
 #include "record_layer/record.h"
 #include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_reader.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,18 @@ nist::NistRecord* XmlStoreTest::Record(int type, int idc) {
   for (auto& record : S().List(type))
     if (record->IDC == std::to_string(idc)) return record.get();
   return nullptr;
+}
+
+std::string XmlStoreTest::Shown(int type, int idc, std::string_view text) {
+  const int slot = nist::XmlTextSlot(type, text);
+  nist::NistRecord* record = Record(type, idc);
+  if (slot < 0 || !record) return "<none>";
+  return std::string(record->Slot(slot));
+}
+
+std::string XmlStoreTest::RowShown(int type, int idc, int row) {
+  nist::NistRecord* record = Record(type, idc);
+  return record ? std::string(record->field_table.Value(row)) : "<none>";
 }
 
 }  // namespace fixture

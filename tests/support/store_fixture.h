@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,10 @@ class XmlStoreTest : public StoreTest {
   std::string Saved();
   pugi::xml_node Root();
   nist::NistRecord* Record(int type, int idc);
+  // The reader's text of a named row after the last re-read ("<none>" when
+  // the row or the record is missing), and the value of a field table row.
+  std::string Shown(int type, int idc, std::string_view text);
+  std::string RowShown(int type, int idc, int row);
 };
 
 }  // namespace fixture

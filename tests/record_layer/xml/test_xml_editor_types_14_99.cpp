@@ -47,16 +47,6 @@ class XmlEditorTypes14To99Test : public fixture::XmlStoreTest {
     Init();
     S().show_error_messages = true;
   }
-  std::string Shown(int type, int idc, std::string_view text) {
-    const int slot = XmlTextSlot(type, text);
-    NistRecord* record = Record(type, idc);
-    if (slot < 0 || !record) return "<none>";
-    return std::string(record->Slot(slot));
-  }
-  std::string RowShown(int type, int idc, int row) {
-    NistRecord* record = Record(type, idc);
-    return record ? std::string(record->field_table.Value(row)) : "<none>";
-  }
 };
 
 // Which row a call selects: first match in table order; plain rows by

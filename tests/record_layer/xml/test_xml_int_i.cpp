@@ -32,16 +32,6 @@ class XmlIntITest : public fixture::XmlStoreTest {
     Init();
     S().show_error_messages = true;
   }
-  std::string Shown(int type, int idc, std::string_view text) {
-    const int slot = XmlTextSlot(type, text);
-    NistRecord* record = Record(type, idc);
-    if (slot < 0 || !record) return "<none>";
-    return std::string(record->Slot(slot));
-  }
-  std::string RowShown(int type, int idc, int row) {
-    NistRecord* record = Record(type, idc);
-    return record ? std::string(record->field_table.Value(row)) : "<none>";
-  }
 };
 
 std::string Name(const std::string& element, const std::string& given, const std::string& surname) {
