@@ -79,7 +79,7 @@ constexpr auto kType18Rows = JoinRows(
     Subfield(17, "DMD_BCG"),
     Subfield(17, "DMD_BCC"),
     Subfield(17, "DMD_BCT"),
-    Plain(18, "UDP"),
+    Plain(18, "UDP", NoPlace()),  // abstract, and the published schemas give it no member
     Subfield(19, "EPD_EIR"),
     Subfield(19, "EPD_EST"),
     Subfield(19, "EPD_IDD"),

@@ -12,6 +12,7 @@
 #include "record_layer/xml/base64.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/substitution_groups.h"
+#include "record_layer/xml/value_forms.h"
 #include "record_layer/xml/xml_dom.h"
 
 namespace nist {
@@ -259,7 +260,7 @@ class StepRunner {
       const pugi::xml_node element = inside.empty() ? node : dom::FindPathOrSubstitute(node, inside);
       if (!element) continue;
       any = true;
-      dom::AppendTextContent(element, joined);
+      AppendXmlValue(element, c_.separator, joined);
     }
     if (any) Text(step.text) = std::move(joined);
     return true;
@@ -359,6 +360,26 @@ void DecodeImageElement(NistRecord& record, pugi::xml_node element) {
   }
 }
 
+void AppendXmlValue(pugi::xml_node element, std::string_view separator, std::string& out) {
+  // Leaves hold text: only an element with element children can be a list.
+  pugi::xml_node child = element.first_child();
+  while (child && child.type() != pugi::node_element) child = child.next_sibling();
+  const XmlVertexList* list = child ? XmlVertexListOf(element.name()) : nullptr;
+  if (!list) {
+    dom::AppendTextContent(element, out);
+    return;
+  }
+  bool first = true;
+  for (const pugi::xml_node vertex : element.children()) {
+    if (!dom::HasName(vertex, list->vertex)) continue;
+    for (const std::string_view coordinate : {list->x, list->y}) {
+      if (!first) out += separator;
+      first = false;
+      dom::AppendTextContent(dom::FirstChild(vertex, coordinate), out);
+    }
+  }
+}
+
 std::string& XmlReadContext::TextAt(int slot) {
   if (slot >= 0 && slot < static_cast<int>(texts.size())) return texts[static_cast<size_t>(slot)];
   if (slot == kTextIdc && idc) return *idc;
@@ -373,7 +394,8 @@ std::string& XmlReadContext::TextOf(std::string_view name) { return TextAt(Resol
 bool XmlReadContext::Lookup(pugi::xml_node base, std::string_view path, std::string& value) const {
   pugi::xml_node node = FindFirstOf(base, path);
   if (!node) return false;
-  value = dom::TextContent(node);
+  value.clear();
+  AppendXmlValue(node, separator, value);
   return true;
 }
 

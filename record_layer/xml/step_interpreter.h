@@ -370,6 +370,12 @@ std::string XmlElementPathChoices(const XmlRecordSpec& spec, int field, std::str
 // choices among single names stay "a|b" steps.
 std::vector<std::string> XmlElementPathAlternatives(const XmlRecordSpec& spec, int field, std::string_view text);
 
+// The value of an element as the readers show it: its whole text content; a
+// vertex list (value_forms.h) that holds vertex elements, the coordinates
+// x, y of each vertex in order, joined with `separator` (a missing one
+// empty).
+void AppendXmlValue(pugi::xml_node element, std::string_view separator, std::string& out);
+
 // Reads an IDC or count the way the XML readers do: 0 when not a whole number.
 int XmlInteger(std::string_view text);
 

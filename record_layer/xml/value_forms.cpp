@@ -308,6 +308,11 @@ constexpr XmlElementForm kForms[] = {
 };
 // clang-format on
 
+constexpr XmlVertexList kVertexLists[] = {
+    {"biom:ImageSegmentPolygon", "biom:ImageSegmentVertex", "biom:ImageLocationHorizontalCoordinateMeasure",
+     "biom:ImageLocationVerticalCoordinateMeasure", 3, 99},
+};
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // `count` digits at `at` (at least `count` when `more`), read as a number.
@@ -402,6 +407,14 @@ std::span<const XmlElementForm> XmlElementForms() { return kForms; }
 
 const XmlElementForm* XmlFormOf(std::string_view element) {
   for (const XmlElementForm& entry : kForms)
+    if (entry.element == element) return &entry;
+  return nullptr;
+}
+
+std::span<const XmlVertexList> XmlVertexLists() { return kVertexLists; }
+
+const XmlVertexList* XmlVertexListOf(std::string_view element) {
+  for (const XmlVertexList& entry : kVertexLists)
     if (entry.element == element) return &entry;
   return nullptr;
 }

@@ -42,4 +42,21 @@ bool XmlValueHasForm(const XmlElementForm& entry, std::string_view value);
 // The form in words for a message ("a date (YYYY-MM-DD)", "one of: A B C").
 std::string XmlFormDescription(const XmlElementForm& entry);
 
+// An element whose value is a list of vertices (a polygon): one `vertex`
+// element per point, holding its `x` and `y` elements. Its value is the
+// coordinates x, y of every vertex in order, separated as the grid
+// separates items (list_separator), as the traditional form lists them.
+struct XmlVertexList {
+  std::string_view element;
+  std::string_view vertex, x, y;
+  int least = 0;  // vertices
+  int most = 0;
+};
+
+// The table, for the schema check.
+std::span<const XmlVertexList> XmlVertexLists();
+
+// The entry of an element, nullptr when its value is no vertex list.
+const XmlVertexList* XmlVertexListOf(std::string_view element);
+
 }  // namespace nist

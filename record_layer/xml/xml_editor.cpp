@@ -266,14 +266,50 @@ bool HoldsTextOnly(pugi::xml_node element) {
   return text;
 }
 
+// The items of a list value, split at the list separator.
+std::vector<std::string_view> SplitItems(std::string_view value) {
+  std::vector<std::string_view> items;
+  if (value.empty()) return items;
+  const std::string& separator = Store().list_separator;
+  if (separator.empty()) return {value};
+  size_t start = 0;
+  for (;;) {
+    const size_t at = value.find(separator, start);
+    items.push_back(value.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) break;
+    start = at + separator.size();
+  }
+  return items;
+}
+
+// A vertex list's value (x, y of each vertex, list-separated) as its vertex
+// elements, in place of whatever it held (an earlier editor's text too).
+void WriteVertices(pugi::xml_node element, const XmlVertexList& list, std::string_view value,
+                   EditJournal& journal) {
+  journal.ChildrenReplaced(element);
+  if (!dom::SetText(element, {})) throw EditFailed("a text cannot be written");
+  const std::vector<std::string_view> coordinates = SplitItems(value);
+  for (size_t i = 0; i + 1 < coordinates.size(); i += 2) {
+    pugi::xml_node vertex = AppendNamed(element, list.vertex, journal);
+    AppendWithText(vertex, list.x, coordinates[i], journal);
+    AppendWithText(vertex, list.y, coordinates[i + 1], journal);
+  }
+}
+
 // Walks the names, creating what is missing, and writes the leaf. A leaf
-// created here holds the value as a text node, an empty one included.
+// created here holds the value as a text node, an empty one included; a
+// vertex list holds its vertices.
 void WritePath(pugi::xml_node parent, std::string_view value, std::span<const std::string_view> names,
                EditJournal& journal) {
   pugi::xml_node current = parent;
   for (size_t k = 0; k < names.size(); ++k) {
     const bool leaf = k + 1 == names.size();
     pugi::xml_node found = ChoiceChild(current, names[k]);
+    const XmlVertexList* list = leaf ? XmlVertexListOf(FirstChoice(names[k])) : nullptr;
+    if (list) {
+      WriteVertices(found ? found : AppendNamed(current, FirstChoice(names[k]), journal), *list, value, journal);
+      return;
+    }
     if (!found) {
       found = AppendNamed(current, FirstChoice(names[k]), journal);
       if (leaf) {
@@ -302,21 +338,6 @@ void WriteAtPath(pugi::xml_node record, std::string_view value, std::string_view
   WritePath(record, value, names, journal);
 }
 
-// The items of a list value, split at the list separator.
-std::vector<std::string_view> SplitItems(std::string_view value) {
-  std::vector<std::string_view> items;
-  if (value.empty()) return items;
-  const std::string& separator = Store().list_separator;
-  if (separator.empty()) return {value};
-  size_t start = 0;
-  for (;;) {
-    const size_t at = value.find(separator, start);
-    items.push_back(value.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-    if (at == std::string_view::npos) break;
-    start = at + separator.size();
-  }
-  return items;
-}
 
 std::vector<pugi::xml_node> ChildrenNamed(pugi::xml_node parent, std::string_view name) {
   std::vector<pugi::xml_node> children;
@@ -531,6 +552,26 @@ std::string ChooseWholePath(pugi::xml_node record, const std::vector<std::string
   return paths.front();
 }
 
+// A vertex list's value: pairs of coordinates of their elements' form, as
+// many vertices as the schemas allow; empty clears it.
+void CheckVertices(const XmlSetterRow& row, const XmlVertexList& list, std::string_view value) {
+  if (value.empty()) return;
+  const std::vector<std::string_view> coordinates = SplitItems(value);
+  const size_t vertices = coordinates.size() / 2;
+  bool fits = coordinates.size() % 2 == 0 && vertices >= static_cast<size_t>(list.least) &&
+              vertices <= static_cast<size_t>(list.most);
+  for (size_t i = 0; fits && i < coordinates.size(); ++i) {
+    const XmlElementForm* form = XmlFormOf(i % 2 ? list.y : list.x);
+    fits = !coordinates[i].empty() && (!form || XmlValueHasForm(*form, coordinates[i]));
+  }
+  if (fits) return;
+  const std::string& separator = Store().list_separator;
+  throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) + ") takes " +
+                   std::to_string(list.least) + " to " + std::to_string(list.most) +
+                   " vertices, each its x and y as integers, all separated by \"" + separator + "\", not \"" +
+                   std::string(value) + "\"");
+}
+
 // A path the record cannot hold (an element the schemas do not have there)
 // and a value the leaf's type cannot hold are refused before anything is
 // written. (An element the record holds already, and a leaf of element
@@ -552,6 +593,10 @@ void CheckForm(pugi::xml_node record, const XmlSetterRow& row, std::string_view 
   if (!rest.empty() && !SchemaPlace(held_name, rest, false))
     throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) +
                      ") has no element in the XML schemas where this record keeps it");
+  if (const XmlVertexList* list = XmlVertexListOf(LeafOf(path))) {
+    CheckVertices(row, *list, value);
+    return;
+  }
   const XmlElementForm* form = XmlFormOf(LeafOf(path));
   if (!form || !form->refuse || value.empty() || XmlValueHasForm(*form, value)) return;
   throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) + ") takes " +
@@ -565,6 +610,22 @@ std::string TextPathFor(const XmlSetterTable& table, pugi::xml_node record, int 
   const std::vector<std::string> paths =
       WritablePaths(table.record_type, XmlElementPathAlternativesOf(table.record_type, field, text));
   return ResolveAlternatives(table, record, ChooseWholePath(record, paths, value), value);
+}
+
+// An element on the way to a part that holds the whole field as its text
+// (an earlier editor's form) gives the text up for the parts; true when
+// there was one.
+bool ClearWholeText(pugi::xml_node record, std::string_view path, EditJournal& journal) {
+  const std::vector<std::string_view> names = SplitPath(path);
+  pugi::xml_node node = record;
+  for (size_t k = 0; k + 1 < names.size() && node; ++k) {
+    node = ChoiceChild(node, names[k]);
+    if (node && HoldsTextOnly(node)) {
+      ReplaceText(node, {}, journal);
+      return true;
+    }
+  }
+  return false;
 }
 
 // The value's items into the elements of the parts, in order; a missing
@@ -586,6 +647,7 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
     CheckForm(record, row, paths[i], item);
   }
   bool wrote = false;
+  for (const std::string& path : paths) wrote = ClearWholeText(record, path, journal) || wrote;
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string_view item = i < items.size() ? items[i] : std::string_view();
     if (item.empty() && !FindChoicePath(record, paths[i])) continue;
@@ -601,6 +663,13 @@ std::string_view ItemOfRow(const XmlSetterTable& table, const XmlSetterRow& row)
   if (row.write != XmlWrite::kText || (row.flags & kBelowImage) != 0) return {};
   const XmlRecordSpec* spec = XmlRecordSpecOf(table.record_type);
   return spec ? XmlRepeatedItemOf(*spec, row.field) : std::string_view();
+}
+
+// An element's value as the reader shows it.
+std::string ShownValue(pugi::xml_node element) {
+  std::string value;
+  AppendXmlValue(element, Store().list_separator, value);
+  return value;
 }
 
 // A value of several items (RS between them, as the reader shows them):
@@ -635,7 +704,7 @@ bool WriteItems(pugi::xml_node record, std::string_view path, std::string_view i
       items.push_back(element);
     }
     const pugi::xml_node held = inside.empty() ? items[k] : FindChoicePath(items[k], inside);
-    if (held ? dom::TextContent(held) == pieces[k] : pieces[k].empty()) continue;
+    if (held ? ShownValue(held) == pieces[k] : pieces[k].empty()) continue;
     if (inside.empty()) {
       WriteLeaf(items[k], pieces[k], journal);
     } else {

@@ -99,6 +99,11 @@ std::string ValueFor(const XmlSetterTable& table, const XmlSetterRow& row, size_
   if (paths.empty()) return text;
   std::string_view leaf = paths.front();
   leaf = leaf.substr(leaf.rfind('/') + 1);
+  if (XmlVertexListOf(leaf)) {
+    std::string vertices = std::to_string(i);
+    for (int k = 1; k < 6; ++k) vertices += Store().list_separator + std::to_string(k);
+    return vertices;
+  }
   const XmlElementForm* form = XmlFormOf(leaf.substr(0, leaf.find('|')));
   if (!form || !form->refuse) return text;
   const std::string date = std::to_string(1000 + i) + "-01-02";

@@ -233,6 +233,12 @@ TEST_F(XmlIntITest, RefusalsLeaveTheDocumentByteIdentical) {
       {14, t14, 6, "", "4O", "an integer"},
       {14, t14, 13, "", "77", "one of the codes"},
       {14, -1, 13, "", "77", "field 13"},
+      {18, -1, 18, "", "profile", "UDP"},  // abstract, no member in the schemas
+      // A polygon: 3 to 99 vertices, x and y each, all integers.
+      {9, t14, 300, "ROI_ROP", "1, 2, 3, 4", "ROI_ROP"},
+      {9, t14, 302, "FPP_SGP", "1, 2, 3, 4, 5", "vertices"},
+      {9, t14, 324, "DIS_DFP", "1, 2, 3, 4, 5, x", "DIS_DFP"},
+      {9, t14, 357, "LQI_LQP", "1,2-3,4-5,6", "LQI_LQP"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(std::string(r.mnemonic) + " " + r.value);

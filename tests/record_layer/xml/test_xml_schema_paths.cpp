@@ -55,6 +55,7 @@ class Schemas {
     std::string base;
     std::vector<std::vector<std::string>> sequence;  // positions; a choice is one position
     std::vector<std::string> enumerations;
+    std::map<std::string, std::pair<int, int>> occurs;  // of the elements its content names
   };
 
   void Load(const fs::path& file) {
@@ -121,6 +122,12 @@ class Schemas {
         }
         const pugi::xml_node particles = model ? model : child;
         for (const pugi::xml_node p : particles.children()) AddParticle(t.sequence, p, qname);
+        for (const pugi::xpath_node ref : particles.select_nodes(".//xsd:element[@ref]")) {
+          const pugi::xml_node e = ref.node();
+          const std::string_view most = e.attribute("maxOccurs").as_string("1");
+          t.occurs[qname(e.attribute("ref").value())] = {e.attribute("minOccurs").as_int(1),
+                                                         most == "unbounded" ? 1 << 30 : e.attribute("maxOccurs").as_int(1)};
+        }
       }
     }
   }
@@ -293,7 +300,7 @@ class PathCheck {
     if (!leaf) return;
     leaves_.insert(parents.begin(), parents.end());
     for (const std::string& name : parents)
-      if (!xsd_.HoldsValue(name)) problems_.insert(where + ": " + name + " holds no value");
+      if (!xsd_.HoldsValue(name) && !XmlVertexListOf(name)) problems_.insert(where + ": " + name + " holds no value");
   }
 
   std::set<std::string> problems_;
@@ -466,6 +473,26 @@ void CheckForms(const Schemas& xsd, const std::set<std::string>& leaves, std::se
   }
 }
 
+// The vertex lists: the list holds only its vertices, as many as the entry
+// says, and each vertex its x and then its y, once each.
+void CheckVertexLists(const Schemas& xsd, std::set<std::string>& problems) {
+  for (const XmlVertexList& list : XmlVertexLists()) {
+    const std::string name(list.element);
+    auto content = [&](const std::string& element) -> const Schemas::Type* {
+      const Schemas::Element* e = xsd.ElementOf(element);
+      return e ? xsd.TypeOf(e->type) : nullptr;
+    };
+    const Schemas::Type* polygon = content(name);
+    const Schemas::Type* vertex = content(std::string(list.vertex));
+    using Positions = std::vector<std::vector<std::string>>;
+    if (!polygon || !vertex || polygon->sequence != Positions{{std::string(list.vertex)}} ||
+        polygon->occurs.at(std::string(list.vertex)) != std::pair{list.least, list.most} ||
+        vertex->sequence != Positions{{std::string(list.x)}, {std::string(list.y)}} ||
+        vertex->occurs.at(std::string(list.x)) != std::pair{1, 1} || vertex->occurs.at(std::string(list.y)) != std::pair{1, 1})
+      problems.insert("vertex list " + name + ": not as its schema type has it");
+  }
+}
+
 TEST(XmlSchemaPaths, EveryTableRowHasItsPlaceInTheSchemas) {
   if (!fs::exists(kEntry)) GTEST_SKIP() << "the XML schemas are not available";
   Schemas xsd;
@@ -483,18 +510,13 @@ TEST(XmlSchemaPaths, EveryTableRowHasItsPlaceInTheSchemas) {
   }
   CheckChildOrder(xsd, check.problems_);
   CheckForms(xsd, check.leaves_, check.problems_);
+  CheckVertexLists(xsd, check.problems_);
   // Not mended yet, named here so that nothing else slips: values written as
-  // the text of an element of element content (a polygon, a reference, a
-  // user-defined profile), which want a structured write of their own.
+  // the text of an element of element content (a reference, an occlusion),
+  // which want a structured write of their own.
   const std::set<std::string> known = {
       "Type-10 setter 39 T10: biom:PhysicalFeatureReferenceIdentification holds no value",
       "Type-10 setter 45 OCC_OCY: biom:FaceImageOcclusion holds no value",
-      "Type-18 setter 18 UDP: biom:DNAUserDefinedProfile holds no value",
-      "Type-9 setter 300 ROI_ROP: biom:ImageSegmentPolygon holds no value",
-      "Type-9 setter 302 FPP_SGP: biom:ImageSegmentPolygon holds no value",
-      "Type-9 setter 324 DIS_DFP: biom:ImageSegmentPolygon holds no value",
-      "Type-9 setter 357 LQI_LQP: biom:ImageSegmentPolygon holds no value",
-      "Type-9 setter 360 AOC_AOP: biom:ImageSegmentPolygon holds no value",
   };
   std::string listed;
   for (const std::string& p : check.problems_)

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -98,6 +99,24 @@ class XmlSchemaValidTest : public fixture::StoreTest {
     const std::string path = dir_.File(name);
     fixture::WriteFile(path, std::string(bytes.begin(), bytes.end()));
     return path;
+  }
+
+  // A new transaction with a Type-14 record and a Type-9 record of its IDC
+  // holding what the schemas require; answers the IDC (-1 on failure).
+  int MinutiaeRecord() {
+    if (NewXmlTransaction() != 1) return -1;
+    for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+      if (XmlSetRecordField(1, 0, field, "", value) != 0) return -1;
+    const EditResult image = XmlInsertImageFile(14, -1, Image("f.png"));
+    if (!image.ok()) return -1;
+    const int idc = image.value;
+    const std::pair<int, std::string> values[] = {{3, "0"}, {13, "1"}};
+    for (const auto& [field, value] : values)
+      if (XmlSetRecordField(14, idc, field, "", value) != idc) return -1;
+    const std::pair<int, std::string> minutiae[] = {{4, "true"}, {6, "1"}, {3, "0"}, {11, "false"}, {10, "3"}};
+    for (const auto& [field, value] : minutiae)
+      if (XmlSetRecordField(9, idc, field, "", value) != idc) return -1;
+    return idc;
   }
 
   fixture::TempDir dir_;
@@ -194,18 +213,9 @@ TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
 // them): the transaction validates with three minutiae, and a write of the
 // second item's X changes that element alone and still validates.
 TEST_F(XmlSchemaValidTest, MinutiaeWrittenItemByItemValidate) {
-  ASSERT_EQ(NewXmlTransaction(), 1);
-  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
-    ASSERT_EQ(XmlSetRecordField(1, 0, field, "", value), 0);
-  const EditResult image = XmlInsertImageFile(14, -1, Image("f.png"));
-  ASSERT_TRUE(image.ok()) << S().last_error;
-  const int idc = image.value;
-  ASSERT_EQ(XmlSetRecordField(14, idc, 3, "", "0"), idc);
-  ASSERT_EQ(XmlSetRecordField(14, idc, 13, "", "1"), idc);
+  const int idc = MinutiaeRecord();
+  ASSERT_GE(idc, 0);
   const std::string rs(1, '\x1E');
-  const std::pair<int, std::string> minutiae[] = {
-      {4, "true"}, {6, "1"}, {3, "0"}, {11, "false"}, {10, "3"}};
-  for (const auto& [field, value] : minutiae) ASSERT_EQ(XmlSetRecordField(9, idc, field, "", value), idc);
   const std::pair<const char*, std::string> items[] = {
       {"MRC_002T", "90" + rs + "180" + rs + "270"},
       {"MRC_001", "1" + rs + "2" + rs + "3"},
@@ -224,6 +234,37 @@ TEST_F(XmlSchemaValidTest, MinutiaeWrittenItemByItemValidate) {
   expected.replace(expected.find(old_x), old_x.size(), "<biom:PositionHorizontalCoordinateValue>25<");
   EXPECT_EQ(fixture::ReadFile(dir_.File("t.xml")), expected);
   EXPECT_EQ(S().List(9).front()->Slot(XmlTextSlot(9, "MRC_002X")), "10" + rs + "25" + rs + "30");
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Polygons written as their vertices (x, y each, as the grid separates
+// items), with the values their groups require: valid, and read as set.
+TEST_F(XmlSchemaValidTest, PolygonsWrittenAsVerticesValidate) {
+  const int idc = MinutiaeRecord();
+  ASSERT_GE(idc, 0);
+  const std::string sep = S().list_separator, rs(1, '\x1E');
+  auto polygon = [&](std::vector<int> coordinates) {
+    std::string value;
+    for (int c : coordinates) value += (value.empty() ? "" : sep) + std::to_string(c);
+    return value;
+  };
+  const std::string triangle = polygon({10, 20, 30, 40, 50, 60}), square = polygon({1, 1, 9, 1, 9, 9, 1, 9});
+  const std::tuple<int, const char*, std::string> sets[] = {
+      {12, "MRC_002T", "90"},        {12, "MRC_001", "1"},            {12, "MRC_002X", "10"}, {12, "MRC_002Y", "12"},
+      {300, "ROI_EWI", "100"},       {300, "ROI_EHI", "100"},         {300, "ROI_ROP", square},
+      {302, "FPP_FGP", "1"},         {302, "FPP_SGP", triangle},
+      {324, "DIS_DIT", "SCAR" + rs + "WART"}, {324, "DIS_DFP", triangle + rs + square},
+      {357, "LQI_LQT", "SMEAR"},     {357, "LQI_LQP", square},
+      {360, "AOC_CIR", "1"},         {360, "AOC_AOP", triangle},
+      {300, "ROI_ROP", triangle},  // a second write replaces the vertices
+  };
+  for (const auto& [field, mnemonic, value] : sets) ASSERT_EQ(XmlSetRecordField(9, idc, field, mnemonic, value), idc);
+  EXPECT_TRUE(SchemaErrors().empty()) << Listed(SchemaErrors());
+  const NistRecord& record = *S().List(9).front();
+  const std::pair<const char*, std::string> shown[] = {{"ROI_ROP", triangle}, {"FPP_SGP", triangle},
+                                                      {"DIS_DFP", triangle + rs + square}, {"LQI_LQP", square},
+                                                      {"AOC_AOP", triangle}};
+  for (const auto& [mnemonic, value] : shown) EXPECT_EQ(record.Slot(XmlTextSlot(9, mnemonic)), value) << mnemonic;
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 

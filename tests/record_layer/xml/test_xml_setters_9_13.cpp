@@ -11,6 +11,7 @@
 
 #include <pugixml.hpp>
 
+#include "record_layer/record.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_editor.h"
@@ -181,6 +182,54 @@ TEST_F(XmlSetters9To13Test, MinutiaeAndExtendedFeatureFieldsOfALinkedRecord) {
                 Shown(9, 5, "TPL_TYB"),
             "10 11 20 21");
   EXPECT_TRUE(messages.empty());
+}
+
+// A polygon's value is its vertices, x and y each, as the grid separates
+// items: written as one vertex element per pair, in place of what the
+// polygon held (an earlier editor's text too), and read back as set.
+TEST_F(XmlSetters9To13Test, PolygonsAreWrittenAsTheirVertices) {
+  const std::string efs = "biom:ExtendedFeatureSetMinutiae/";
+  ASSERT_TRUE(fixture::OpenXml(Package(
+      {{"14", "5"}, {"9", "5"}},
+      Xml("itl:PackageFingerprintImageRecord", XmlRecordHeader("14", "5")) +
+          Xml(kMinutiae, XmlRecordHeader("9", "5") +
+                             Xml(efs + "biom:FrictionRidgeImageRegionOfInterest/biom:ImageSegmentPolygon",
+                                 "10,20-30,40-50,60")))));
+  EXPECT_EQ(Shown(9, 5, "ROI_ROP"), "10,20-30,40-50,60");  // the earlier text reads as it is
+  const std::string sep = S().list_separator;
+  const std::string triangle = "10" + sep + "20" + sep + "30" + sep + "40" + sep + "50" + sep + "-60";
+  const std::string square = "1" + sep + "2" + sep + "3" + sep + "4" + sep + "5" + sep + "6" + sep + "7" + sep + "8";
+  const std::string rs(1, static_cast<char>(RS));
+  struct Case {
+    int field;
+    const char* mnemonic;
+    const char* polygon;  // below the EFS element
+    std::string value;
+    int vertices;  // in the first polygon
+  };
+  const Case cases[] = {
+      {300, "ROI_ROP", "biom:FrictionRidgeImageRegionOfInterest/biom:ImageSegmentPolygon", triangle, 3},
+      {300, "ROI_ROP", "biom:FrictionRidgeImageRegionOfInterest/biom:ImageSegmentPolygon", square, 4},
+      {302, "FPP_SGP", "biom:MinutiaeFrictionRidgeLocation/biom:ImageSegmentPolygon", square, 4},
+      {324, "DIS_DFP", "biom:MinutiaeDistinctiveFeature/biom:ImageSegmentPolygon", square + rs + triangle, 4},
+      {357, "LQI_LQP", "biom:MinutiaeLocalQualityIssues/biom:ImageSegmentPolygon", triangle, 3},
+      {360, "AOC_AOP", "biom:FrictionRidgeImageAreaOfCorrespondence/biom:ImageSegmentPolygon", triangle, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mnemonic + std::string(" ") + std::to_string(c.vertices));
+    ASSERT_EQ(XmlSetRecordField(9, 5, c.field, c.mnemonic, c.value), 5);
+    EXPECT_EQ(Shown(9, 5, c.mnemonic), c.value);
+    const pugi::xml_node polygon = dom::FindPath(Elements(kMinutiae, "5").at(0), efs + c.polygon);
+    std::string held;
+    for (pugi::xml_node child = polygon.first_child(); child; child = child.next_sibling())
+      held += std::string(child.name()) + " ";
+    std::string expected;
+    for (int k = 0; k < c.vertices; ++k) expected += "biom:ImageSegmentVertex ";
+    EXPECT_EQ(held, expected);
+    EXPECT_EQ(dom::TextContent(polygon.first_child().first_child()), c.value.substr(0, c.value.find(sep)));
+    EXPECT_STREQ(polygon.first_child().last_child().name(), "biom:ImageLocationVerticalCoordinateMeasure");
+  }
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 TEST_F(XmlSetters9To13Test, ImageRowsWriteIntoTheImageElementTheRecordHolds) {
