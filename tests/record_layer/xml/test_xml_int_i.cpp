@@ -153,6 +153,37 @@ TEST_F(XmlIntITest, Type2FieldsAtTheSchemaPlacesReadAndEditInPlace) {
     }
   }
   EXPECT_TRUE(messages.empty()) << messages.front();
+
+  // An earlier editor's whole name as the element's own text reads as it
+  // is; a set writes the parts in its place, and the document validates.
+  struct Old {
+    const char* element;
+    int field;
+    std::string value;
+  };
+  const Old olds[] = {{"int-i:PersonFather", 75, name("Jean", "Dupont")},
+                      {"int-i:PersonMother", 76, name("Anne", "Martin")},
+                      {"int-i:PersonAliases", 34, name("Al", "Ias")}};
+  ASSERT_TRUE(document.load_string(Saved().c_str()));
+  for (const Old& old : olds) {
+    pugi::xml_node element = document.select_node(("//" + std::string(old.element)).c_str()).node();
+    while (element.first_child()) element.remove_child(element.first_child());
+    element.text().set("Whole Name");
+  }
+  out.str("");
+  document.save(out, "", pugi::format_raw);
+  ASSERT_TRUE(fixture::OpenXml(out.str()));
+  for (const Old& old : olds) {
+    SCOPED_TRACE(old.element);
+    EXPECT_EQ(RowShown(2, 7, old.field), "Whole Name");
+    ASSERT_EQ(XmlSetRecordField(2, 7, old.field, "", old.value), 7);
+    EXPECT_EQ(RowShown(2, 7, old.field), old.value);
+  }
+  EXPECT_EQ(Saved().find("Whole Name"), std::string::npos);
+  if (const auto after = fixture::SchemaErrors(Saved())) {
+    EXPECT_EQ(*after, "");
+  }
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 // Earlier files hold these values where the field maps put them: read.
