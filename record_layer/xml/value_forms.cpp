@@ -1,6 +1,9 @@
 #include "record_layer/xml/value_forms.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "record_layer/xml/value_code_lists.h"
 
 namespace nist {
 
@@ -30,6 +33,7 @@ constexpr XmlElementForm kForms[] = {
   {"biom:CaptureDeviceMonitoringModeCode", XmlValueForm::kCode, "CONTROLLED ASSISTED OBSERVED UNATTENDED UNKNOWN"},
   {"biom:CaptureHorizontalPixelDensityValue", XmlValueForm::kNonNegativeInteger},
   {"biom:CaptureResolutionCode", XmlValueForm::kCode, "0 1"},
+  {"biom:CaptureSourceCode", XmlValueForm::kCode, "UNSPECIFIED|UNKNOWN PHOTO|DIGITAL CAMERA|SCANNER|UNKNOWN VIDEO|ANALOG VIDEO|DIGITAL VIDEO|VENDOR|TYPE20|OTHER"},
   {"biom:CaptureVerticalPixelDensityValue", XmlValueForm::kNonNegativeInteger},
   {"biom:CharacterSetCommonNameCode", XmlValueForm::kCode, "ASCII UTF-16 UTF-8 UTF-32"},
   {"biom:CharacterSetIndexCode", XmlValueForm::kCode, "0 1 2 3 4"},
@@ -46,6 +50,11 @@ constexpr XmlElementForm kForms[] = {
   {"biom:DNAGenotypeWeightNumeric", XmlValueForm::kDecimal},
   {"biom:DNALaboratoryAccreditationLevelCode", XmlValueForm::kCode, "0 1 2 3 4 5 6 255"},
   {"biom:DNALaboratoryCategoryCode", XmlValueForm::kCode, "G I O U"},
+  {"biom:DNALaboratoryProcessingCountryGENCAlpha2Code", XmlValueForm::kCode, code_lists::kGencAlpha2Codes},
+  {"biom:DNALaboratoryProcessingCountryGENCAlpha3Code", XmlValueForm::kCode, code_lists::kGencAlpha3Codes},
+  {"biom:DNALaboratoryProcessingCountryISO3166Alpha2Code", XmlValueForm::kCode, code_lists::kIso3166Alpha2Codes},
+  {"biom:DNALaboratoryProcessingCountryISO3166Alpha3Code", XmlValueForm::kCode, code_lists::kIso3166Alpha3Codes},
+  {"biom:DNALaboratoryProcessingCountryISO3166NumericCode", XmlValueForm::kCode, code_lists::kIso3166NumericCodes},
   {"biom:DNALaboratoryUnitCategoryCode", XmlValueForm::kCode, "1 2 3 4"},
   {"biom:DNALocusAnalysisIndicator", XmlValueForm::kBoolean},
   {"biom:DNAMitoBaseAdenineQuantity", XmlValueForm::kNonNegativeInteger},
@@ -66,6 +75,7 @@ constexpr XmlElementForm kForms[] = {
   {"biom:DentalVisualImageCode", XmlValueForm::kCode, "EFNS EFWI EFLR EFOL EFOR EFPL EFPR IFJU IFJL IFJB IBUR IBUL IBLR IBLL IBRB IBLB ILUR ILUL ILLR ILLL ILRB ILLB ILUF ILLF IOUA IOLA IOUR IOUL IOLR IOLL IOUF IOLF IPC ITU ITL ICR ICL IPB ILU ILL"},
   {"biom:DiarizationIndicatorCode", XmlValueForm::kCode, "0 1"},
   {"biom:DigitalMediaContainerFormatCode", XmlValueForm::kCode, "0 1 2 3 4 5 6 7 8 9 10 11 12 13"},
+  {"biom:DominantSpokenLanguageCode", XmlValueForm::kCode, code_lists::kIso6393LanguageCodes},
   {"biom:EFSMinutiaCategoryCode", XmlValueForm::kCode, "E B X"},
   {"biom:EFSRidgeCountAlgorithmCode", XmlValueForm::kCode, "OCTANT EFTS7 QUADRANT"},
   {"biom:EmotionalStateCode", XmlValueForm::kCode, "0 1 2 3 4 5 6 7 8 9 10"},
@@ -93,6 +103,12 @@ constexpr XmlElementForm kForms[] = {
   {"biom:FingerprintPatternSubClassCode", XmlValueForm::kCode, "PA TA PW CP DL AW"},
   {"biom:FingerprintPatternWhorlDeltaRelationshipCode", XmlValueForm::kCode, "I O M"},
   {"biom:ForensicAnalystCategoryCode", XmlValueForm::kCode, "M D A T O"},
+  {"biom:ForensicSourceCountryGENCAlpha2Code", XmlValueForm::kCode, code_lists::kGencAlpha2Codes},
+  {"biom:ForensicSourceCountryGENCAlpha3Code", XmlValueForm::kCode, code_lists::kGencAlpha3Codes},
+  {"biom:ForensicSourceCountryGENCNumericCode", XmlValueForm::kCode, code_lists::kGencNumericCodes},
+  {"biom:ForensicSourceCountryISO3166Alpha2Code", XmlValueForm::kCode, code_lists::kIso3166Alpha2Codes},
+  {"biom:ForensicSourceCountryISO3166Alpha3Code", XmlValueForm::kCode, code_lists::kIso3166Alpha3Codes},
+  {"biom:ForensicSourceCountryISO3166NumericCode", XmlValueForm::kCode, code_lists::kIso3166NumericCodes},
   {"biom:FrictionRidgeCaptureTechnology", XmlValueForm::kCode, "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22"},
   {"biom:FrictionRidgeImageCenterLocationMethodCode", XmlValueForm::kCode, "L 0 1 H"},
   {"biom:FrictionRidgeImageImpressionCaptureCategoryCode", XmlValueForm::kCode, "0 1 2 3 4 5 6 7 8 10 11 12 13 14 15 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 41 42"},
@@ -102,6 +118,7 @@ constexpr XmlElementForm kForms[] = {
   {"biom:INCITSMinutiaCategoryCode", XmlValueForm::kCode, "0 1 2"},
   {"biom:INCITSRidgeCountAlgorithmCode", XmlValueForm::kCode, "0 1 2"},
   {"biom:ImageBitsPerPixelQuantity", XmlValueForm::kNonNegativeInteger},
+  {"biom:ImageCategoryCode", XmlValueForm::kCode, "FACE|SCAR|MARK|TATTOO|FRONTAL-C|REAR-C|FRONTAL-N|REAR-N|TORSO-BACK|TORSO-FRONT|CONDITION|MISSING|OTHER|CHEST|FEET|HANDS-PALM|HANDS-BACK|GENITALS|BUTTOCKS|RIGHT LEG|LEFT LEG|RIGHT ARM|LEFT ARM|HEAD|LIP|EXTRAORAL|INTRAORAL"},
   {"biom:ImageColorSpaceCode", XmlValueForm::kCode, "UNK GRAY RGB SRGB YCC SYCC"},
   {"biom:ImageCompressionAlgorithmCode", XmlValueForm::kCode, "0 1 2 3 4 5 6"},
   {"biom:ImageDistortionCategoryCode", XmlValueForm::kCode, "Barrel Inflated Pincushion"},
@@ -211,6 +228,7 @@ constexpr XmlElementForm kForms[] = {
   {"biom:PhysicalFeatureHeightMeasure", XmlValueForm::kNonNegativeInteger},
   {"biom:PhysicalFeaturePrimaryColorCode", XmlValueForm::kCode, "BLACK BROWN GRAY BLUE GREEN ORANGE PURPLE RED YELLOW WHITE MULTI OUTLINE"},
   {"biom:PhysicalFeatureSecondaryColorCode", XmlValueForm::kCode, "BLACK BROWN GRAY BLUE GREEN ORANGE PURPLE RED YELLOW WHITE MULTI OUTLINE"},
+  {"biom:PhysicalFeatureSubClassCode", XmlValueForm::kCode, "CAT DOG DOMESTIC VICIOUS HORSE WILD SNAKE DRAGON BIRD INSECT ABSTRACT PARTS MANIMAL MFACE FFACE ABFACE MBODY FBODY ABBODY ROLES SPORT MBPART FBPART ABBPART SKULL MHUMAN NARCOTICS REDFL BLUEFL YELFL DRAW ROSE TULIP LILY MPLANT FIRE WEAP PLANE VESSEL TRAIN VEHICLE MYTH NATURE MOBJECTS USA STATE NAZI CONFED BRIT MFLAG FIGURE SLEEVE BRACE ANKLET NECKLC SHIRT BODBND HEDBND MABSTRACT NATION POLITIC MILITARY FRATERNAL PROFESS GANG MSYMBOLS WORDING FREEFRM MISC"},
   {"biom:PhysicalFeatureWidthMeasure", XmlValueForm::kNonNegativeInteger},
   {"biom:PlantarMissingAreaReasonCode", XmlValueForm::kCode, "XX UP SR"},
   {"biom:PlantarPositionCode", XmlValueForm::kCode, "60 61 62 63 64 65 66 67 68 69 70 71 72 73 74 75 76 77 78 79"},
@@ -238,6 +256,12 @@ constexpr XmlElementForm kForms[] = {
   {"biom:RecordingEndianCode", XmlValueForm::kCode, "0 1 2"},
   {"biom:RecordingSampleQuantity", XmlValueForm::kNonNegativeInteger},
   {"biom:RecordingSourceCategoryCode", XmlValueForm::kCode, "G I O P U"},
+  {"biom:RecordingSourceCountryGENCAlpha2Code", XmlValueForm::kCode, code_lists::kGencAlpha2Codes},
+  {"biom:RecordingSourceCountryGENCAlpha3Code", XmlValueForm::kCode, code_lists::kGencAlpha3Codes},
+  {"biom:RecordingSourceCountryGENCNumericCode", XmlValueForm::kCode, code_lists::kGencNumericCodes},
+  {"biom:RecordingSourceCountryISO3166Alpha2Code", XmlValueForm::kCode, code_lists::kIso3166Alpha2Codes},
+  {"biom:RecordingSourceCountryISO3166Alpha3Code", XmlValueForm::kCode, code_lists::kIso3166Alpha3Codes},
+  {"biom:RecordingSourceCountryISO3166NumericCode", XmlValueForm::kCode, code_lists::kIso3166NumericCodes},
   {"biom:RecordingSpeedRate", XmlValueForm::kDecimal},
   {"biom:RelativeEndTime", XmlValueForm::kNonNegativeInteger},
   {"biom:RelativeStartTime", XmlValueForm::kNonNegativeInteger},
@@ -261,6 +285,8 @@ constexpr XmlElementForm kForms[] = {
   {"biom:SegmentLocationCode", XmlValueForm::kCode, "PRX DST MED NA UNK"},
   {"biom:SegmentRightHorizontalCoordinateValue", XmlValueForm::kNonNegativeInteger},
   {"biom:SegmentTopVerticalCoordinateValue", XmlValueForm::kNonNegativeInteger},
+  {"biom:SegmentTranscriptLanguageCode", XmlValueForm::kCode, code_lists::kIso6393LanguageCodes},
+  {"biom:SegmentTranslationLanguageCode", XmlValueForm::kCode, code_lists::kIso6393LanguageCodes},
   {"biom:SignatureCategoryCode", XmlValueForm::kCode, "0 1"},
   {"biom:SignatureRepresentationCode", XmlValueForm::kCode, "0 1 2"},
   {"biom:SourceRecordCardinalityCode", XmlValueForm::kCode, "S D M"},
@@ -288,6 +314,7 @@ constexpr XmlElementForm kForms[] = {
   {"biom:VocalStyleCode", XmlValueForm::kCode, "0 1 2 3 4 5 6 7 8 9 10 11"},
   {"int-i:CivilDescriptionCode", XmlValueForm::kCode, "AMN CIT DEC IMM IU OTH VIS"},
   {"int-i:ErrorCode", XmlValueForm::kCode, "001 002 003 101 102 103 104 105 106 107 108 109 110 111 112 113 114 115 116 117 201 501 502 503 999"},
+  {"int-i:OffenceDescriptionCode", XmlValueForm::kCode, "ICM IFA IFE IFL IHG IHH IHW III IIO IIP IIT IKA IKK IKP ILA ILB ILG ILM ILO ILT IOO IRO ISE ISP ISR ISS ITA ITB ITC ITF ITM ITR ITT ITZ NLC PAA PCF PCM PCO PCP PCT PDA PDC PDD PDH PDO PDP PEB PEC PEE PEW PFB PFC PFF PFG PFM PFV PHH PIH PMM PTA PTB PTE PTR PTS PTW PTY PVV PWA PWC PWE"},
   {"int-i:PersonSexCode", XmlValueForm::kCode, "M F U X"},
   {"int-i:ResultDeterminationMode", XmlValueForm::kCode, "AC UC QS CO SL"},
   {"int-i:TransactionCandidateManualVerificationIndicator", XmlValueForm::kBoolean},
@@ -297,10 +324,12 @@ constexpr XmlElementForm kForms[] = {
   {"nc:LatitudeDegreeValue", XmlValueForm::kDecimal},
   {"nc:LatitudeMinuteValue", XmlValueForm::kDecimal},
   {"nc:LatitudeSecondValue", XmlValueForm::kDecimal},
+  {"nc:LocationCountryISO3166Alpha3Code", XmlValueForm::kCode, code_lists::kIso3166Alpha3Codes},
   {"nc:LongitudeDegreeValue", XmlValueForm::kDecimal},
   {"nc:LongitudeMinuteValue", XmlValueForm::kDecimal},
   {"nc:LongitudeSecondValue", XmlValueForm::kDecimal},
   {"nc:MeasurePointValue", XmlValueForm::kDecimal},
+  {"nc:PersonCitizenshipISO3166Alpha3Code", XmlValueForm::kCode, code_lists::kIso3166Alpha3Codes},
   {"nc:UTMEastingValue", XmlValueForm::kNonNegativeInteger},
   {"nc:UTMNorthingValue", XmlValueForm::kNonNegativeInteger},
   {"biom:TransactionCategoryCode",  XmlValueForm::kCode, kStandardTransactionCodes, false},
@@ -312,6 +341,9 @@ constexpr XmlVertexList kVertexLists[] = {
     {"biom:ImageSegmentPolygon", "biom:ImageSegmentVertex", "biom:ImageLocationHorizontalCoordinateMeasure",
      "biom:ImageLocationVerticalCoordinateMeasure", 3, 99},
 };
+
+// The most codes a message lists.
+constexpr size_t kCodesNamed = 60;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -384,19 +416,32 @@ std::string_view IntegerValue(std::string_view text) {
   return text;
 }
 
-// Codes compare as the schemas' types do: outer blanks collapse, and a
-// numeric code matches any spelling of its number ("01" is 1).
+// The separator of a list's codes: "|" where codes hold blanks.
+char CodeSeparator(std::string_view codes) { return codes.find('|') == std::string_view::npos ? ' ' : '|'; }
+
+// Codes compare as the schemas' types do: blanks collapse, and a numeric
+// code matches any spelling of its number ("01" is 1).
 bool InCodes(std::string_view codes, std::string_view value) {
-  const size_t first = value.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return false;
-  value = value.substr(first, value.find_last_not_of(" \t\r\n") + 1 - first);
+  std::string collapsed;
+  for (const char c : value) {
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (!blank) {
+      collapsed += c;
+    } else if (!collapsed.empty() && collapsed.back() != ' ') {
+      collapsed += ' ';
+    }
+  }
+  if (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
+  if (collapsed.empty()) return false;
+  value = collapsed;
   const bool number = IsInteger(value, true) && value[0] != '-';
+  const char separator = CodeSeparator(codes);
   while (!codes.empty()) {
-    const size_t blank = codes.find(' ');
-    const std::string_view code = codes.substr(0, blank);
+    const size_t cut = codes.find(separator);
+    const std::string_view code = codes.substr(0, cut);
     if (code == value || (number && IsInteger(code, false) && IntegerValue(code) == IntegerValue(value))) return true;
-    if (blank == std::string_view::npos) break;
-    codes.remove_prefix(blank + 1);
+    if (cut == std::string_view::npos) break;
+    codes.remove_prefix(cut + 1);
   }
   return false;
 }
@@ -409,6 +454,17 @@ const XmlElementForm* XmlFormOf(std::string_view element) {
   for (const XmlElementForm& entry : kForms)
     if (entry.element == element) return &entry;
   return nullptr;
+}
+
+std::vector<std::string_view> XmlCodesOf(const XmlElementForm& entry) {
+  std::vector<std::string_view> codes;
+  const char separator = CodeSeparator(entry.codes);
+  for (std::string_view rest = entry.codes; !rest.empty();) {
+    const size_t cut = rest.find(separator);
+    codes.push_back(rest.substr(0, cut));
+    rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+  }
+  return codes;
 }
 
 std::span<const XmlVertexList> XmlVertexLists() { return kVertexLists; }
@@ -464,8 +520,14 @@ std::string XmlFormDescription(const XmlElementForm& entry) {
       return "a date (YYYY-MM-DD, optionally with a zone)";
     case XmlValueForm::kDateTime:
       return "a date and time (YYYY-MM-DDThh:mm:ss, optionally with fractions and a zone)";
-    case XmlValueForm::kCode:
+    case XmlValueForm::kCode: {
+      // A list of hundreds (countries, languages) is named by its size.
+      const std::vector<std::string_view> codes = XmlCodesOf(entry);
+      if (codes.size() > kCodesNamed)
+        return "one of the codes of its list (" + std::to_string(codes.size()) + " codes, such as " +
+               std::string(codes.front()) + ")";
       return "one of the codes " + std::string(entry.codes);
+    }
   }
   return {};
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nist {
 
@@ -22,7 +23,8 @@ enum class XmlValueForm : uint8_t {
   kCode,                // one of a list of codes
 };
 
-// One element of a form other than text; `codes` (kCode) blank-separated.
+// One element of a form other than text; `codes` (kCode) blank-separated,
+// or "|"-separated where codes hold blanks.
 struct XmlElementForm {
   std::string_view element;
   XmlValueForm form;
@@ -35,6 +37,9 @@ std::span<const XmlElementForm> XmlElementForms();
 
 // The entry of an element (its qualified name), nullptr when it holds any text.
 const XmlElementForm* XmlFormOf(std::string_view element);
+
+// The codes of a kCode entry, in table order.
+std::vector<std::string_view> XmlCodesOf(const XmlElementForm& entry);
 
 // True when the value has the form (kCode: is one of the entry's codes).
 bool XmlValueHasForm(const XmlElementForm& entry, std::string_view value);

@@ -121,7 +121,7 @@ std::string ValueFor(const XmlSetterTable& table, const XmlSetterRow& row, size_
     case XmlValueForm::kDateTime:
       return date + "T01:02:03";
     case XmlValueForm::kCode:
-      return std::string(form->codes.substr(0, form->codes.find(' ')));
+      return std::string(XmlCodesOf(*form).front());
     case XmlValueForm::kText:
       break;
   }
@@ -255,7 +255,7 @@ TEST_F(XmlEditorTest, ElementPathSetterFollowsFirstChildrenAndTheLeafRule) {
 TEST_F(XmlEditorTest, NewRecordIsAppendedAndListedInTheSummary) {
   ASSERT_TRUE(fixture::OpenXml(
       XmlPackage(Type1({{"2", "4"}}, "1") + Xml("itl:PackageDescriptiveTextRecord", Xml("biom:RecordCategoryCode", "2") + Idc("4")))));
-  EXPECT_EQ(XmlSetRecordField(7, -1, 3, "", "IMT"), 5);
+  EXPECT_EQ(XmlSetRecordField(7, -1, 3, "", "FACE"), 5);
   pugi::xml_node last = Root().last_child();
   EXPECT_STREQ(last.name(), "itl:PackageUserDefinedImageRecord");
   EXPECT_EQ(dom::TextContent(dom::FirstChild(last, "biom:RecordCategoryCode")), "7");
@@ -265,7 +265,7 @@ TEST_F(XmlEditorTest, NewRecordIsAppendedAndListedInTheSummary) {
   pugi::xml_node entry = summary.last_child();
   EXPECT_EQ(dom::TextContent(dom::FindPath(entry, "biom:ImageReferenceIdentification/nc:IdentificationID")), "5");
   EXPECT_EQ(dom::TextContent(dom::FirstChild(entry, "biom:RecordCategoryCode")), "7");
-  EXPECT_EQ(Shown(7, 5, "IMT"), "IMT");
+  EXPECT_EQ(Shown(7, 5, "IMT"), "FACE");
   // The counter is shared by all types.
   EXPECT_EQ(XmlSetRecordField(2, -1, 3, "", ""), 6);
   EXPECT_TRUE(messages.empty());
@@ -437,7 +437,7 @@ TEST_F(XmlEditorTest, CompressionMnemonicAndRowsWithoutElements) {
   const std::string before = Saved();
   EXPECT_EQ(XmlSetRecordField(5, t5, -1, "GCA", "0"), 0);  // Type-5 names it BCA
   EXPECT_EQ(Saved(), before);
-  const int t7 = XmlSetRecordField(7, -1, 3, "", "X");
+  const int t7 = XmlSetRecordField(7, -1, 3, "", "SCAR");
   const std::string after_t7 = Saved();
   EXPECT_EQ(XmlSetRecordField(7, t7, 5, "PCN", "9"), t7);
   EXPECT_EQ(Saved(), after_t7);

@@ -265,6 +265,9 @@ TEST_F(XmlIntITest, RefusalsLeaveTheDocumentByteIdentical) {
       {14, t14, 13, "", "77", "one of the codes"},
       {14, -1, 13, "", "77", "field 13"},
       {18, -1, 18, "", "profile", "UDP"},  // abstract, no member in the schemas
+      // Long code lists and codes with blanks.
+      {2, t2, 22, "POA_PA6", "XYZ", "(POA_PA6) takes one of the codes of its list (244 codes"},
+      {10, t10, 3, "", "RIGHTLEG", "RIGHT LEG|LEFT LEG"},
       // A polygon: 3 to 99 vertices, x and y each, all integers.
       {9, t14, 300, "ROI_ROP", "1, 2, 3, 4", "ROI_ROP"},
       {9, t14, 302, "FPP_SGP", "1, 2, 3, 4, 5", "vertices"},
@@ -280,6 +283,9 @@ TEST_F(XmlIntITest, RefusalsLeaveTheDocumentByteIdentical) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(r.names), std::string::npos) << messages[0];
   }
+  // A code of those lists is written, blanks collapsed as the schemas do.
+  EXPECT_EQ(XmlSetRecordField(2, t2, 22, "POA_PA6", "FRA"), t2);
+  EXPECT_EQ(XmlSetRecordField(10, t10, 3, "", "RIGHT  LEG"), t10);
 }
 
 }  // namespace

@@ -451,23 +451,16 @@ void CheckForms(const Schemas& xsd, const std::set<std::string>& leaves, std::se
     std::vector<std::string> codes;
     const XmlValueForm form = xsd.FormOf(std::string(entry.element), codes);
     if (form != entry.form) problems.insert("form " + std::string(entry.element) + ": the schema gives another form");
-    const std::vector<std::string> listed = Split(entry.codes, ' ');
     std::erase(codes, std::string());  // an empty value is never refused
-    if (form == XmlValueForm::kCode && std::set<std::string>(listed.begin(), listed.end()) !=
-                                           std::set<std::string>(codes.begin(), codes.end()))
+    if (form != XmlValueForm::kCode) continue;
+    std::set<std::string> listed;
+    for (std::string_view code : XmlCodesOf(entry)) listed.emplace(code);
+    if (listed != std::set<std::string>(codes.begin(), codes.end()) || listed.size() != XmlCodesOf(entry).size())
       problems.insert("form " + std::string(entry.element) + ": codes " + Join(codes, " "));
   }
   for (const std::string& leaf : leaves) {
     std::vector<std::string> codes;
     const XmlValueForm form = xsd.FormOf(leaf, codes);
-    // Not held, by rule: lists of countries and languages (hundreds of
-    // codes) and lists whose codes hold blanks; xmllint finds their faults.
-    const bool long_list = codes.size() > 60;
-    const bool blanks = std::any_of(codes.begin(), codes.end(), [](const std::string& c) { return c.find(' ') != std::string::npos; });
-    if (form == XmlValueForm::kCode && (long_list || blanks)) {
-      if (XmlFormOf(leaf)) problems.insert("form " + leaf + ": held though its list is not");
-      continue;
-    }
     if (form != XmlValueForm::kText && !XmlFormOf(leaf))
       problems.insert("form " + leaf + ": " + std::to_string(static_cast<int>(form)) + " " + Join(codes, " "));
   }
