@@ -266,21 +266,7 @@ bool HoldsTextOnly(pugi::xml_node element) {
   return text;
 }
 
-// The items of a list value, split at the list separator.
-std::vector<std::string_view> SplitItems(std::string_view value) {
-  std::vector<std::string_view> items;
-  if (value.empty()) return items;
-  const std::string& separator = Store().list_separator;
-  if (separator.empty()) return {value};
-  size_t start = 0;
-  for (;;) {
-    const size_t at = value.find(separator, start);
-    items.push_back(value.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-    if (at == std::string_view::npos) break;
-    start = at + separator.size();
-  }
-  return items;
-}
+std::vector<std::string_view> SplitItems(std::string_view value);  // below
 
 // A vertex list's value (x, y of each vertex, list-separated) as its vertex
 // elements, in place of whatever it held (an earlier editor's text too).
@@ -338,6 +324,21 @@ void WriteAtPath(pugi::xml_node record, std::string_view value, std::string_view
   WritePath(record, value, names, journal);
 }
 
+// The items of a list value, split at the list separator.
+std::vector<std::string_view> SplitItems(std::string_view value) {
+  std::vector<std::string_view> items;
+  if (value.empty()) return items;
+  const std::string& separator = Store().list_separator;
+  if (separator.empty()) return {value};
+  size_t start = 0;
+  for (;;) {
+    const size_t at = value.find(separator, start);
+    items.push_back(value.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) break;
+    start = at + separator.size();
+  }
+  return items;
+}
 
 std::vector<pugi::xml_node> ChildrenNamed(pugi::xml_node parent, std::string_view name) {
   std::vector<pugi::xml_node> children;
