@@ -192,6 +192,11 @@ image_error_code write_tga_memory(const ImageRecord* record, std::vector<uint8_t
   header[16] = uint8_t(bits < 8 ? 8 : bits);
   header[17] = bits == 32 ? 0x28 : 0x20;
   try {
+    // The whole file in one block: rows appended to it never move it.
+    const size_t palette_bytes =
+        has_palette && !grey ? size_t(record->palette_size) * record->palette_entry_bytes : 0;
+    const size_t row_bytes = bits < 8 ? size_t(record->width) : size_t(bits / 8) * record->width;
+    out.reserve(18 + palette_bytes + row_bytes * record->height);
     out.assign(header, header + 18);
     if (has_palette && !grey)
       out.insert(out.end(), record->palette.begin(),
