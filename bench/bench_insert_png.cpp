@@ -13,57 +13,25 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_png_file.h"
 #include "image_codecs/raster_platform_formats.h"
 #include "record_layer/put_binary_data.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_file.h"
-#include "support/synthetic_images.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kWidth = 4000, kHeight = 5000;
 const fs::path kCard = fs::path(PELLOMAR_SAMPLES_DIR) / "type-4-tpcard.an2";
 
-// Settings and the image file go to a scratch folder, never the user's.
-const std::string& ScratchFolder() {
-  static const std::string folder = [] {
-    char path[] = "/tmp/pellomar-bench-XXXXXX";
-    std::string made = mkdtemp(path) ? path : "/tmp";
-    setenv("HOME", made.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    return made;
-  }();
-  return folder;
-}
-
-const std::vector<uint8_t>& Png() {
-  static const std::vector<uint8_t> png = [] {
-    std::vector<uint8_t> out;
-    const std::vector<uint8_t> grey = fixture::RidgeImage(kWidth, kHeight, 3);
-    if (!codec::encode_png_memory(grey.data(), kWidth, kHeight, 1, out)) out.clear();
-    return out;
-  }();
-  return png;
-}
-
-const std::string& PngFile() {
-  static const std::string file = [] {
-    const std::string path = ScratchFolder() + "/print.png";
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fwrite(Png().data(), 1, Png().size(), f);
-      std::fclose(f);
-    }
-    return path;
-  }();
-  return file;
-}
+using fixture::BenchPngFile;
+const std::vector<uint8_t>& Png() { return fixture::BenchPng(); }
 
 using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void BM_InsertPngIntoCard(benchmark::State& state) {
-  const std::string& file = PngFile();
+  const std::string& file = BenchPngFile();
   if (Png().empty() || !fs::exists(kCard)) return state.SkipWithError("no sample card or PNG");
   nist::TransactionStore store;
   nist::StoreScope scope(store);

@@ -18,6 +18,7 @@
 #include "image_codecs/byte_reader.h"
 #include "image_codecs/codec_diagnostics.h"
 #include "image_codecs/lossless_jpeg.h"
+#include "image_codecs/raster_internal.h"
 #include "platform/byte_buffer.h"
 
 namespace codec {
@@ -581,14 +582,7 @@ int save_platform_image_file(const std::string& path, const std::string& key, co
     // Straight from the planes: no interleaved copy between.
     const size_t w = size_t(width);
     if (!encode_bmp_rows(width, height, bytes, [&](size_t y, uint8_t* dst) {
-          const uint8_t* r = planar + y * w;
-          const uint8_t* g = r + plane;
-          const uint8_t* b = g + plane;
-          for (size_t x = 0; x < w; ++x) {
-            dst[3 * x] = b[x];
-            dst[3 * x + 1] = g[x];
-            dst[3 * x + 2] = r[x];
-          }
+          raster_detail::planes_row_to_bgr(planar, plane, w, y, dst);
         }))
       return -1;
     return write_file(path, bytes);

@@ -247,14 +247,7 @@ image_error_code write_tga_planes_file(const std::string& path, const uint8_t* p
       // Each row made in a scratch row and appended: no byte written twice.
       platform::ByteBuffer row(3 * w);
       for (size_t y = 0; y < height; ++y) {
-        const uint8_t* r = planar + y * w;
-        const uint8_t* g = r + plane;
-        const uint8_t* b = g + plane;
-        for (size_t x = 0; x < w; ++x) {
-          row[3 * x] = b[x];
-          row[3 * x + 1] = g[x];
-          row[3 * x + 2] = r[x];
-        }
+        raster_detail::planes_row_to_bgr(planar, plane, w, y, row.data());
         bytes.insert(bytes.end(), row.begin(), row.end());
       }
     } catch (const std::bad_alloc&) {
