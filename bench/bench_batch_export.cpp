@@ -156,6 +156,8 @@ void BM_BatchExport(benchmark::State& state) {
   nist::BatchExportCallbacks callbacks;
   callbacks.include_subdirectories = [] { return true; };
   callbacks.threads = static_cast<unsigned>(state.range(0));
+  nist::BatchWorkers workers;  // kept from run to run, as the window keeps them
+  callbacks.workers = &workers;
   int exported = 0;
   Peers peers;
   for (auto _ : state) {

@@ -1,5 +1,5 @@
 // The converter's run over a folder of 100 PNGs of real prints (the sample
-// tenprint card's reference decodes, 804 x 752 and smaller, taken in turn) to
+// tenprint card's 14 prints, decoded from its WSQ records, taken in turn) to
 // WSQ: through the viewer window's Start button (offscreen; the settings
 // dialog closed at once), through the bare run with the codec library's
 // whole-file load and save, and the WSQ encode of the same pixels alone. Each
@@ -19,8 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +29,8 @@
 #include "image_codecs/codec_state.h"
 #include "image_codecs/raster_platform_formats.h"
 #include "platform/settings_folder.h"
+#include "record_layer/store.h"
+#include "record_layer/transaction_file.h"
 #include "support/bench_gui_support.h"
 #include "windows/common/ui_services.h"
 #include "windows/viewer/lumatrel_main_form.h"
@@ -39,22 +40,30 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int kFiles = 100;
-const fs::path kReferenceDecodes = fs::path(PELLOMAR_SAMPLES_DIR) / "reference";
+const fs::path kCard = fs::path(PELLOMAR_SAMPLES_DIR) / "type-4-tpcard.an2";
 
 struct Print {
   int width = 0, height = 0;
   std::vector<uint8_t> grey;
 };
 
-// A binary PGM of 8-bit grey, as the reference decodes are written.
-bool ReadPgm(const fs::path& path, Print& print) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  if (!(in >> magic >> print.width >> print.height >> maxval) || magic != "P5" || maxval != 255) return false;
-  in.get();
-  print.grey.resize(size_t(print.width) * size_t(print.height));
-  return bool(in.read(reinterpret_cast<char*>(print.grey.data()), std::streamsize(print.grey.size())));
+// The card's prints: its Type-4 records' WSQ images decoded (empty without
+// the samples folder).
+std::vector<Print> CardPrints() {
+  std::vector<Print> prints;
+  nist::TransactionStore store;
+  store.show_error_messages = false;
+  const nist::StoreScope scope(store);
+  if (!fs::exists(kCard) || nist::ReadTransactionFile(kCard.string()) != 1) return prints;
+  for (const auto& record : store.List(4)) {
+    Print print;
+    int ppi = -1;
+    std::optional<std::string> comment;
+    if (codec::wsq_decode_buffer(record->Data(), print.grey, print.width, print.height, ppi, comment) == 1 &&
+        print.width > 0)
+      prints.push_back(std::move(print));
+  }
+  return prints;
 }
 
 struct Folder {
@@ -62,12 +71,7 @@ struct Folder {
   std::vector<Print> prints;  // one per file
   std::vector<std::string> names;
   Folder() {
-    std::vector<Print> decodes;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(kReferenceDecodes, ec)) {
-      Print print;
-      if (entry.path().extension() == ".pgm" && ReadPgm(entry.path(), print)) decodes.push_back(std::move(print));
-    }
+    const std::vector<Print> decodes = CardPrints();
     if (decodes.empty()) return;
     fs::remove_all(root);
     fs::create_directories(root / "in");
@@ -91,7 +95,7 @@ Folder& TheFolder() {
 
 void BM_ConvertFolderToWsq(benchmark::State& state) {
   Folder& folder = TheFolder();
-  if (!folder.Ready()) return state.SkipWithError("no reference decodes");
+  if (!folder.Ready()) return state.SkipWithError("no sample card");
   int width = 0, height = 0;
   const uint8_t* planar = nullptr;
   display::BatchHooks hooks;
@@ -167,7 +171,7 @@ struct MogrifyPeer {
 // With a shared format, each iteration is followed by mogrify's.
 void RunViewerConverter(benchmark::State& state, int output_row, const SharedFormat* shared) {
   Folder& folder = TheFolder();
-  if (!folder.Ready()) return state.SkipWithError("no reference decodes");
+  if (!folder.Ready()) return state.SkipWithError("no sample card");
   fs::create_directories(folder.root / "window-out");  // no "will be created" note
   TLumatrelMainForm viewer;
   viewer.SetConverterThreads(static_cast<unsigned>(state.range(0)));
@@ -208,7 +212,7 @@ BENCHMARK(BM_ViewerConverterToWsq)->ArgName("threads")->Arg(1)->Arg(8)->Unit(ben
 
 void BM_WsqEncodeAlone(benchmark::State& state) {
   Folder& folder = TheFolder();
-  if (!folder.Ready()) return state.SkipWithError("no reference decodes");
+  if (!folder.Ready()) return state.SkipWithError("no sample card");
   std::vector<uint8_t> stream;
   for (auto _ : state) {
     for (const Print& print : folder.prints) {
@@ -224,7 +228,7 @@ BENCHMARK(BM_WsqEncodeAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Each file loaded and saved by the codec library on a state of its own.
 void BM_ConvertFolderOnWorkers(benchmark::State& state, SharedFormat shared) {
   Folder& folder = TheFolder();
-  if (!folder.Ready()) return state.SkipWithError("no reference decodes");
+  if (!folder.Ready()) return state.SkipWithError("no sample card");
   display::BatchHooks hooks;
   hooks.convert = [&](const std::string& input, const std::string& output, std::vector<std::string>& messages) {
     codec::CodecState codec_state;

@@ -9,51 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_png_file.h"
 #include "image_codecs/raster_platform_formats.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/xml/base64.h"
 #include "record_layer/xml/xml_image_writer.h"
 #include "record_layer/xml/xml_reader.h"
-#include "support/synthetic_images.h"
 
 namespace {
 
-constexpr int kWidth = 4000, kHeight = 5000;
 
-// Settings and the image file go to a scratch folder, never the user's.
-const std::string& ScratchFolder() {
-  static const std::string folder = [] {
-    char path[] = "/tmp/pellomar-bench-XXXXXX";
-    std::string made = mkdtemp(path) ? path : "/tmp";
-    setenv("HOME", made.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
-    return made;
-  }();
-  return folder;
-}
-
-const std::vector<uint8_t>& Png() {
-  static const std::vector<uint8_t> png = [] {
-    std::vector<uint8_t> out;
-    const std::vector<uint8_t> grey = fixture::RidgeImage(kWidth, kHeight, 3);
-    if (!codec::encode_png_memory(grey.data(), kWidth, kHeight, 1, out)) out.clear();
-    return out;
-  }();
-  return png;
-}
-
-const std::string& PngFile() {
-  static const std::string file = [] {
-    const std::string path = ScratchFolder() + "/print.png";
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fwrite(Png().data(), 1, Png().size(), f);
-      std::fclose(f);
-    }
-    return path;
-  }();
-  return file;
-}
+using fixture::BenchPngFile;
+const std::vector<uint8_t>& Png() { return fixture::BenchPng(); }
 
 void BM_DecodePngAndEncodeBase64(benchmark::State& state) {
   const std::vector<uint8_t>& png = Png();
@@ -72,7 +40,7 @@ void BM_DecodePngAndEncodeBase64(benchmark::State& state) {
 BENCHMARK(BM_DecodePngAndEncodeBase64)->Unit(benchmark::kMillisecond);
 
 void BM_InsertPngAsType14(benchmark::State& state) {
-  const std::string& file = PngFile();
+  const std::string& file = BenchPngFile();
   nist::TransactionStore store;
   nist::StoreScope scope(store);
   nist::InitLibraryState();

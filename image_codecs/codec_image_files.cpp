@@ -218,23 +218,32 @@ int save_image_file(const std::string& path, int format, int width, int height, 
       return save_platform_image_file(name, kSaveKinds[format].key, planar, width, height);
     case kFormatSgi:
     case kFormatTga: {
-      ImageRecord record;
-      record.width = uint32_t(width);
-      record.height = uint32_t(height);
-      record.bits_per_pixel = 24;
-      record.pad_rows = 1;
-      if (alloc_image_record(&record) != 0) return -1;
-      for (size_t y = 0; y < size_t(height); ++y) {
-        uint8_t* row = record.row(uint32_t(height - 1 - y));
-        for (size_t x = 0; x < size_t(width); ++x) {
-          const size_t p = y * width + x;
-          row[3 * x] = planar[2 * plane + p];
-          row[3 * x + 1] = planar[plane + p];
-          row[3 * x + 2] = planar[p];
+      // What a record of the picture would hold goes straight to the file;
+      // a picture no record may hold takes the record's way to its refusal.
+      const DecodeLimits& limits = default_decode_limits();
+      image_error_code code = 0;
+      if (format == kFormatTga && width <= 0xFFFF && height <= 0xFFFF && plane <= limits.max_pixels &&
+          image_row_bytes(uint32_t(width), 24, true) * uint64_t(height) <= limits.max_bytes) {
+        code = write_tga_planes_file(name, planar, uint32_t(width), uint32_t(height));
+      } else {
+        ImageRecord record;
+        record.width = uint32_t(width);
+        record.height = uint32_t(height);
+        record.bits_per_pixel = 24;
+        record.pad_rows = 1;
+        if (alloc_image_record(&record) != 0) return -1;
+        for (size_t y = 0; y < size_t(height); ++y) {
+          uint8_t* row = record.row(uint32_t(height - 1 - y));
+          for (size_t x = 0; x < size_t(width); ++x) {
+            const size_t p = y * width + x;
+            row[3 * x] = planar[2 * plane + p];
+            row[3 * x + 1] = planar[plane + p];
+            row[3 * x + 2] = planar[p];
+          }
         }
+        code = format == kFormatSgi ? write_sgi_file(name, &record) : write_tga_file(name, &record);
+        set_last_image_error(code);
       }
-      const image_error_code code = format == kFormatSgi ? write_sgi_file(name, &record) : write_tga_file(name, &record);
-      set_last_image_error(code);
       // A writer that could not create or fill the file is a failed save.
       if (code == kImageOpenFailed) return -2;
       if (code == kImageWriteError) return -3;

@@ -152,6 +152,10 @@ size_t utf8_to_utf16(const uint8_t* bytes, size_t count, uint16_t* buffer, size_
 [[nodiscard]] image_error_code read_tga_memory(std::span<const uint8_t> data, ImageRecord* record);
 [[nodiscard]] image_error_code write_tga_file(const std::string& path, const ImageRecord* record);
 [[nodiscard]] image_error_code write_tga_memory(const ImageRecord* record, std::vector<uint8_t>& out);
+// The file write_tga_file makes of a 24-bit record of the picture, straight
+// from three planes (R, G, B, rows top-down) with no record between.
+[[nodiscard]] image_error_code write_tga_planes_file(const std::string& path, const uint8_t* planar, uint32_t width,
+                                                     uint32_t height);
 
 [[nodiscard]] image_error_code read_sgi_file(const std::string& path, ImageRecord* record);
 [[nodiscard]] image_error_code read_sgi_memory(std::span<const uint8_t> data, ImageRecord* record);

@@ -2,6 +2,7 @@
 // bounded by the decode limits, failure exits, palette lookups.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,6 +17,19 @@ namespace codec::raster_detail {
 [[nodiscard]] image_error_code read_whole_file(const std::string& path, std::vector<uint8_t>& out);
 // 0, kImageOpenFailed (cannot create) or kImageWriteError.
 [[nodiscard]] image_error_code write_whole_file(const std::string& path, std::span<const uint8_t> bytes);
+
+// Row y of three planes (R, G, B, `plane` bytes each, rows `width` apart)
+// as BGR pixels, the order BMP and TGA files hold.
+inline void planes_row_to_bgr(const uint8_t* planar, size_t plane, size_t width, size_t y, uint8_t* bgr) {
+  const uint8_t* r = planar + y * width;
+  const uint8_t* g = r + plane;
+  const uint8_t* b = g + plane;
+  for (size_t x = 0; x < width; ++x) {
+    bgr[3 * x] = b[x];
+    bgr[3 * x + 1] = g[x];
+    bgr[3 * x + 2] = r[x];
+  }
+}
 
 // Empties the record, remembers the code and returns it.
 inline image_error_code fail(ImageRecord* record, image_error_code code) {

@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "image_codecs/byte_reader.h"
 #include "image_codecs/codec_diagnostics.h"
 #include "image_codecs/lossless_jpeg.h"
+#include "image_codecs/raster_internal.h"
 #include "platform/byte_buffer.h"
 
 namespace codec {
@@ -409,9 +411,15 @@ bool decode_bmp_memory(std::span<const uint8_t> data, DecodedImage& out) {
   return true;
 }
 
-bool encode_bmp_memory(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out) {
+namespace {
+
+// A 24-bit BMP of `width` x `height`, its rows bottom-up, each put by
+// put_row(y, dst) as BGR for picture row y (counted from the top) and padded
+// with zeros. Each row is made in a scratch row and appended, so no byte of
+// the file is written twice.
+template <typename PutRow>
+bool encode_bmp_rows(int width, int height, std::vector<uint8_t>& out, PutRow put_row) {
   out.clear();
-  if (!pixels || width <= 0 || height <= 0 || (channels != 1 && channels != 3)) return false;
   const uint64_t stride = (uint64_t(width) * 3 + 3) & ~uint64_t{3};
   const uint64_t image = stride * uint64_t(height);
   if (54 + image > 0xFFFFFFFFull) return false;
@@ -432,13 +440,24 @@ bool encode_bmp_memory(const uint8_t* pixels, int width, int height, int channel
   put_le(out, 2835, 4);
   put_le(out, 0, 4);
   put_le(out, 0, 4);
-  // Whole rows into place in one block: bottom row first, BGR, zero padding.
-  const size_t header = out.size();
-  out.resize(size_t(54 + image));
   const size_t w = size_t(width);
+  platform::ByteBuffer row(static_cast<size_t>(stride));
+  std::fill(row.begin() + std::ptrdiff_t(3 * w), row.end(), uint8_t{0});
   for (int y = height - 1; y >= 0; --y) {
-    const uint8_t* row = pixels + size_t(y) * w * size_t(channels);
-    uint8_t* dst = out.data() + header + size_t(height - 1 - y) * size_t(stride);
+    put_row(size_t(y), row.data());
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return true;
+}
+
+}  // namespace
+
+bool encode_bmp_memory(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out) {
+  out.clear();
+  if (!pixels || width <= 0 || height <= 0 || (channels != 1 && channels != 3)) return false;
+  const size_t w = size_t(width);
+  return encode_bmp_rows(width, height, out, [&](size_t y, uint8_t* dst) {
+    const uint8_t* row = pixels + y * w * size_t(channels);
     if (channels == 1) {
       for (size_t x = 0; x < w; ++x) dst[3 * x] = dst[3 * x + 1] = dst[3 * x + 2] = row[x];
     } else {
@@ -448,24 +467,68 @@ bool encode_bmp_memory(const uint8_t* pixels, int width, int height, int channel
         dst[3 * x + 2] = row[3 * x];
       }
     }
-    std::fill(dst + 3 * w, dst + size_t(stride), uint8_t{0});
-  }
-  return true;
+  });
 }
 
 // ---------------------------------------------------------------------------
 // Planar RGB
 
+namespace {
+
+// One channel of interleaved pixels, read as a sequence: appended to the
+// planes without filling them first.
+class ChannelIterator {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = uint8_t;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const uint8_t*;
+  using reference = const uint8_t&;
+  ChannelIterator(const uint8_t* p, size_t step) : p_(p), step_(step) {}
+  reference operator*() const { return *p_; }
+  ChannelIterator& operator++() {
+    p_ += step_;
+    return *this;
+  }
+  ChannelIterator operator++(int) {
+    ChannelIterator was = *this;
+    p_ += step_;
+    return was;
+  }
+  ChannelIterator& operator--() {
+    p_ -= step_;
+    return *this;
+  }
+  ChannelIterator& operator+=(difference_type n) {
+    p_ += n * difference_type(step_);
+    return *this;
+  }
+  difference_type operator-(const ChannelIterator& o) const { return (p_ - o.p_) / difference_type(step_); }
+  bool operator==(const ChannelIterator& o) const { return p_ == o.p_; }
+
+ private:
+  const uint8_t* p_;
+  size_t step_;
+};
+
+}  // namespace
+
 void decoded_to_planar(const DecodedImage& image, std::vector<uint8_t>& planar) {
   const size_t plane = size_t(image.width) * image.height;
-  planar.assign(plane * 3, 0);
-  if (image.pixels.size() < plane * image.channels || (image.channels != 1 && image.channels != 3)) return;
-  for (size_t p = 0; p < plane; ++p) {
-    const uint8_t* s = image.pixels.data() + p * image.channels;
-    planar[p] = s[0];
-    planar[plane + p] = image.channels == 3 ? s[1] : s[0];
-    planar[2 * plane + p] = image.channels == 3 ? s[2] : s[0];
+  if (image.pixels.size() < plane * image.channels || (image.channels != 1 && image.channels != 3)) {
+    planar.assign(plane * 3, 0);
+    return;
   }
+  // Every byte of the planes comes from the pixels: appended, never zeroed first.
+  planar.clear();
+  planar.reserve(plane * 3);
+  const uint8_t* pixels = image.pixels.data();
+  if (image.channels == 1) {
+    for (int c = 0; c < 3; ++c) planar.insert(planar.end(), pixels, pixels + plane);
+    return;
+  }
+  for (size_t c = 0; c < 3; ++c)
+    planar.insert(planar.end(), ChannelIterator(pixels + c, 3), ChannelIterator(pixels + c + 3 * plane, 3));
 }
 
 namespace {
@@ -513,15 +576,23 @@ int save_platform_image_file(const std::string& path, const std::string& key, co
                              int height) {
   if (!planar || width <= 0 || height <= 0) return -1;
   if (key == "TIF") return save_tiff(path, planar_to_rgb(planar, width, height), width, height);
-  // Every byte is written by the interleave: no fill before it.
   const size_t plane = size_t(width) * size_t(height);
+  std::vector<uint8_t> bytes;
+  if (key == "BMP") {
+    // Straight from the planes: no interleaved copy between.
+    const size_t w = size_t(width);
+    if (!encode_bmp_rows(width, height, bytes, [&](size_t y, uint8_t* dst) {
+          raster_detail::planes_row_to_bgr(planar, plane, w, y, dst);
+        }))
+      return -1;
+    return write_file(path, bytes);
+  }
+  // Every byte is written by the interleave: no fill before it.
   platform::ByteBuffer rgb(plane * 3);
   interleave_planes(planar, plane, rgb.data());
-  std::vector<uint8_t> bytes;
   bool ok = false;
   if (key == "PNG") ok = encode_png_memory(rgb.data(), width, height, 3, bytes);
   else if (key == "JPG") ok = encode_jpeg_memory(rgb.data(), width, height, 3, 90, bytes);
-  else if (key == "BMP") ok = encode_bmp_memory(rgb.data(), width, height, 3, bytes);
   if (!ok) return -1;
   return write_file(path, bytes);
 }

@@ -6,6 +6,7 @@
 
 #include "image_codecs/raster_files.h"
 #include "image_codecs/raster_internal.h"
+#include "platform/byte_buffer.h"
 
 namespace codec {
 
@@ -155,6 +156,20 @@ image_error_code read_tga_file(const std::string& path, ImageRecord* record) {
   return raster_detail::read_file_with(path, record, read_tga_memory);
 }
 
+namespace {
+
+// The size, depth and row order fields of a header (rows top-down).
+void put_tga_size(uint8_t* header, uint32_t width, uint32_t height, uint32_t bits) {
+  header[12] = uint8_t(width);
+  header[13] = uint8_t(width >> 8);
+  header[14] = uint8_t(height);
+  header[15] = uint8_t(height >> 8);
+  header[16] = uint8_t(bits < 8 ? 8 : bits);
+  header[17] = bits == 32 ? 0x28 : 0x20;
+}
+
+}  // namespace
+
 image_error_code write_tga_memory(const ImageRecord* record, std::vector<uint8_t>& out) {
   out.clear();
   if (!record) return kImageNoRecord;
@@ -185,13 +200,13 @@ image_error_code write_tga_memory(const ImageRecord* record, std::vector<uint8_t
   } else {
     header[2] = has_palette ? 3 : 2;
   }
-  header[12] = uint8_t(record->width);
-  header[13] = uint8_t(record->width >> 8);
-  header[14] = uint8_t(record->height);
-  header[15] = uint8_t(record->height >> 8);
-  header[16] = uint8_t(bits < 8 ? 8 : bits);
-  header[17] = bits == 32 ? 0x28 : 0x20;
+  put_tga_size(header, record->width, record->height, bits);
   try {
+    // The whole file in one block: rows appended to it never move it.
+    const size_t palette_bytes =
+        has_palette && !grey ? size_t(record->palette_size) * record->palette_entry_bytes : 0;
+    const size_t row_bytes = bits < 8 ? size_t(record->width) : size_t(bits / 8) * record->width;
+    out.reserve(18 + palette_bytes + row_bytes * record->height);
     out.assign(header, header + 18);
     if (has_palette && !grey)
       out.insert(out.end(), record->palette.begin(),
@@ -213,6 +228,35 @@ image_error_code write_tga_memory(const ImageRecord* record, std::vector<uint8_t
     return kImageNoMemory;
   }
   return 0;
+}
+
+image_error_code write_tga_planes_file(const std::string& path, const uint8_t* planar, uint32_t width,
+                                       uint32_t height) {
+  set_last_image_error(0);
+  image_error_code code = 0;
+  if (!planar || width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) code = kImageInvalidSize;
+  std::vector<uint8_t> bytes;
+  if (code == 0) {
+    try {
+      uint8_t header[18] = {};
+      header[2] = 2;
+      put_tga_size(header, width, height, 24);
+      const size_t w = width, plane = w * height;
+      bytes.reserve(18 + 3 * plane);
+      bytes.assign(header, header + 18);
+      // Each row made in a scratch row and appended: no byte written twice.
+      platform::ByteBuffer row(3 * w);
+      for (size_t y = 0; y < height; ++y) {
+        raster_detail::planes_row_to_bgr(planar, plane, w, y, row.data());
+        bytes.insert(bytes.end(), row.begin(), row.end());
+      }
+    } catch (const std::bad_alloc&) {
+      code = kImageNoMemory;
+    }
+  }
+  if (code == 0) code = raster_detail::write_whole_file(path, bytes);
+  set_last_image_error(code);
+  return code;
 }
 
 image_error_code write_tga_file(const std::string& path, const ImageRecord* record) {

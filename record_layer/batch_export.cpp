@@ -54,15 +54,36 @@ bool HasDataFile(int record_type) { return record_type != 1 && record_type != 2 
   throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
 }
 
+// The export's folder, held open so that each file is made by its name in
+// it rather than by a walk of the whole path; the full path where it cannot
+// be opened.
+class OutputFolder {
+ public:
+  explicit OutputFolder(const fs::path& path)
+      : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~OutputFolder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OutputFolder(const OutputFolder&) = delete;
+  OutputFolder& operator=(const OutputFolder&) = delete;
+
+  const fs::path& Path() const { return path_; }
+  int Fd() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
+  std::string Name(const std::string& leaf) const { return fd_ >= 0 ? leaf : (path_ / leaf).string(); }
+
+ private:
+  fs::path path_;
+  int fd_;
+};
+
 // Writes through a temporary name and renames it over the target, so a
 // failed write leaves no half file and keeps an earlier export's file whole.
-void WriteBytes(const fs::path& path, const void* data, size_t size) {
-  std::string leaf = ".";
-  leaf += path.filename().string();
-  leaf += ".part";
-  const fs::path part = path.parent_path() / leaf;
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) ThrowWriteError("cannot create file", path, errno);
+void WriteBytes(const OutputFolder& folder, const std::string& leaf, const void* data, size_t size) {
+  const std::string name = folder.Name(leaf);
+  const std::string part = folder.Name("." + leaf + ".part");
+  const int dir = folder.Fd();
+  const int fd = ::openat(dir, part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowWriteError("cannot create file", folder.Path() / leaf, errno);
   const auto* p = static_cast<const char*>(data);
   size_t left = size;
   while (left > 0) {
@@ -71,28 +92,29 @@ void WriteBytes(const fs::path& path, const void* data, size_t size) {
     if (n <= 0) {
       const int error = n < 0 ? errno : EIO;
       ::close(fd);
-      ::unlink(part.c_str());
-      ThrowWriteError("cannot write file", path, error);
+      ::unlinkat(dir, part.c_str(), 0);
+      ThrowWriteError("cannot write file", folder.Path() / leaf, error);
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
   if (::close(fd) != 0) {
     const int error = errno;
-    ::unlink(part.c_str());
-    ThrowWriteError("cannot write file", path, error);
+    ::unlinkat(dir, part.c_str(), 0);
+    ThrowWriteError("cannot write file", folder.Path() / leaf, error);
   }
-  if (std::rename(part.c_str(), path.c_str()) != 0) {
+  if (::renameat(dir, part.c_str(), dir, name.c_str()) != 0) {
     const int error = errno;
-    ::unlink(part.c_str());
-    ThrowWriteError("cannot create file", path, error);
+    ::unlinkat(dir, part.c_str(), 0);
+    ThrowWriteError("cannot create file", folder.Path() / leaf, error);
   }
 }
 
 // One file of the folder; a failure is reported and counted.
-bool WriteExportFile(const fs::path& path, const void* data, size_t size, FolderExportResult& result) {
+bool WriteExportFile(const OutputFolder& folder, const std::string& leaf, const void* data, size_t size,
+                     FolderExportResult& result) {
   try {
-    WriteBytes(path, data, size);
+    WriteBytes(folder, leaf, data, size);
     ++result.files_written;
     return true;
   } catch (const fs::filesystem_error& e) {
@@ -111,7 +133,7 @@ bool PrepareFolder(const fs::path& folder) {
   return fs::is_directory(folder, ec);
 }
 
-void ExportRecords(int record_type, const fs::path& folder, FolderExportResult& result) {
+void ExportRecords(int record_type, const OutputFolder& folder, FolderExportResult& result) {
   const RecordList& list = Store().List(record_type);
   std::string prefix = "type";
   prefix += std::to_string(record_type);
@@ -143,9 +165,9 @@ void ExportRecords(int record_type, const fs::path& folder, FolderExportResult& 
       const std::string_view extension =
           field == 0 ? std::string_view(".bin") : ExtensionOfCompression(record.field_table.Value(field));
       // The text describes the data (size, compression): never one without the other.
-      if (!WriteExportFile(folder / (stem + std::string(extension)), data.data(), data.size(), result)) continue;
+      if (!WriteExportFile(folder, stem + std::string(extension), data.data(), data.size(), result)) continue;
     }
-    if (!text.empty()) WriteExportFile(folder / (stem + ".txt"), text.data(), text.size(), result);
+    if (!text.empty()) WriteExportFile(folder, stem + ".txt", text.data(), text.size(), result);
   }
 }
 
@@ -165,16 +187,17 @@ FolderExportResult ExtractTransactionToFolder(const std::string& folder) {
     return result;
   }
   result.folder_ready = true;
+  const OutputFolder out(dir);
   const TransactionStore& s = Store();
   for (int record_type : kRecordTypes) {
     if (!s.extract_record_type[static_cast<size_t>(TypeSlot(record_type))]) continue;
     if (IsRecordTypePresent(record_type) != 1) continue;
     if (record_type == 1) {
       const std::string text = FieldTableText(s.type1_grid);
-      if (!text.empty()) WriteExportFile(dir / "type1.txt", text.data(), text.size(), result);
+      if (!text.empty()) WriteExportFile(out, "type1.txt", text.data(), text.size(), result);
       continue;
     }
-    ExportRecords(record_type, dir, result);
+    ExportRecords(record_type, out, result);
   }
   return result;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,17 @@ WalkResult FindMatchingFiles(const std::filesystem::path& directory, std::string
 // A whole run
 // ---------------------------------------------------------------------------
 
+// The stores and read blocks of a run's workers, for a caller that keeps
+// them from run to run as it keeps the run's store: a later run then reads
+// into memory already in place, where fresh blocks would be faulted in by
+// every worker at once. After a run, a block or store that grew past
+// kKeptWorkerBytes is let go, so a run of huge files holds nothing after it.
+struct BatchWorkers {
+  static constexpr size_t kKeptWorkerBytes = size_t{64} << 20;
+  std::vector<std::unique_ptr<TransactionStore>> stores;  // the workers after the first
+  std::vector<TransactionBytes> blocks;                   // one per worker
+};
+
 struct BatchExportCallbacks {
   // Reads a transaction file into the current store: 1 when read. With
   // several workers it runs on each of them at once.
@@ -99,6 +111,8 @@ struct BatchExportCallbacks {
   // 0: one per core. Messages, counts and progress come in file order on the
   // calling thread, and the files written are the same, whatever the number.
   unsigned threads = 0;
+  // Kept by the caller between runs; none: the workers' memory is the run's own.
+  BatchWorkers* workers = nullptr;
 };
 
 struct BatchExportSummary {

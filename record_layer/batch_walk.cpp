@@ -160,6 +160,21 @@ bool ExportOneFile(TransactionStore& store, TransactionBytes& block, const fs::p
   return false;
 }
 
+// The workers' memory for the run; what grew past the kept size is let go
+// at its end, however the run ends.
+struct KeptWorkers {
+  BatchWorkers& workers;
+  explicit KeptWorkers(BatchWorkers& w) : workers(w) {}
+  KeptWorkers(const KeptWorkers&) = delete;
+  KeptWorkers& operator=(const KeptWorkers&) = delete;
+  ~KeptWorkers() {
+    for (TransactionBytes& block : workers.blocks)
+      if (block.capacity() > BatchWorkers::kKeptWorkerBytes) TransactionBytes().swap(block);
+    for (std::unique_ptr<TransactionStore>& own : workers.stores)
+      if (own && own->transaction_buffer.capacity() > BatchWorkers::kKeptWorkerBytes) own.reset();
+  }
+};
+
 std::optional<RecordTypeChoice> ChosenTypes(const BatchExportCallbacks& callbacks) {
   if (!callbacks.record_types) return std::nullopt;
   return callbacks.record_types();
@@ -185,17 +200,21 @@ struct FileJob {
 // progress in file order, so the run looks as it does on one thread. Once
 // Stop is asked for, no file is started; the files already started are
 // finished and counted. Answers false when stopped.
-bool ExportFiles(TransactionStore& store, const std::vector<fs::path>& files, const fs::path& input,
-                          const fs::path& output, unsigned threads, const BatchExportCallbacks& callbacks,
-                          const std::function<bool()>& stop, BatchExportSummary& summary) {
+bool ExportFiles(TransactionStore& store, BatchWorkers& workers, const std::vector<fs::path>& files,
+                 const fs::path& input, const fs::path& output, unsigned threads, const BatchExportCallbacks& callbacks,
+                 const std::function<bool()>& stop, BatchExportSummary& summary) {
   std::vector<FileJob> jobs(files.size());
-  std::vector<std::unique_ptr<TransactionStore>> own;
   std::vector<TransactionStore*> stores{&store};
-  std::vector<TransactionBytes> blocks(threads);
+  std::vector<TransactionBytes>& blocks = workers.blocks;
+  if (blocks.size() < threads) blocks.resize(threads);
   for (unsigned w = 1; w < threads; ++w) {
-    own.push_back(std::make_unique<TransactionStore>());
-    own.back()->show_error_messages = store.show_error_messages;
-    stores.push_back(own.back().get());
+    if (workers.stores.size() < w) workers.stores.emplace_back();
+    if (!workers.stores[w - 1]) workers.stores[w - 1] = std::make_unique<TransactionStore>();
+    TransactionStore& own = *workers.stores[w - 1];
+    // A kept store starts the run as a new one would: no error of an earlier run.
+    own.show_error_messages = store.show_error_messages;
+    own.last_error = std::string(kOkNoError);
+    stores.push_back(&own);
   }
   bool stopped = false;
   std::optional<std::string> last_error;
@@ -349,6 +368,9 @@ BatchExportSummary RunBatchExport(TransactionStore& store, const std::string& in
     return summary;
   }
   auto stop = [&] { return callbacks.stop_requested && callbacks.stop_requested(); };
+  BatchWorkers run_own;
+  const KeptWorkers kept(callbacks.workers ? *callbacks.workers : run_own);
+  BatchWorkers& workers = kept.workers;
   for (const std::string& item : ExtensionItems(extensions)) {
     if (stop()) {
       summary.stopped = true;
@@ -366,7 +388,7 @@ BatchExportSummary RunBatchExport(TransactionStore& store, const std::string& in
     const int n = static_cast<int>(walk.files.size());
     summary.files_found += n;
     const unsigned threads = platform::WorkerCount(callbacks.threads, walk.files.size());
-    if (!ExportFiles(store, walk.files, input, output, threads, callbacks, stop, summary)) {
+    if (!ExportFiles(store, workers, walk.files, input, output, threads, callbacks, stop, summary)) {
       summary.stopped = true;
       return summary;
     }

@@ -1,6 +1,7 @@
 #include "record_layer/field_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "record_layer/record.h"
 
@@ -225,15 +226,33 @@ std::string FieldTable::RowsText() const {
   text.reserve(size + static_cast<size_t>(std::max(row_count_ - 1, 0)) * 8);
   auto value = std::lower_bound(values_.begin(), values_.end(), 1,
                                 [](const auto& entry, int r) { return entry.first < r; });
+  // Rows are a few bytes each: gathered in a chunk and appended a chunk at a
+  // time, not a call per piece.
+  char chunk[4096];
+  size_t used = 0;
+  auto put = [&](std::string_view piece) {
+    if (piece.empty()) return;  // an empty view may have no data to copy from
+    if (piece.size() > sizeof chunk - used) {
+      text.append(chunk, used);
+      used = 0;
+      if (piece.size() > sizeof chunk) {
+        text += piece;
+        return;
+      }
+    }
+    std::memcpy(chunk + used, piece.data(), piece.size());
+    used += piece.size();
+  };
   for (int row = 1; row < row_count_; ++row) {
-    text += Cell(kCodeColumn, row);
-    text += ',';
+    put(Cell(kCodeColumn, row));
+    put(",");
     if (value != values_.end() && value->first == row) {
-      text += value->second;
+      put(value->second);
       ++value;
     }
-    text += '\n';
+    put("\n");
   }
+  text.append(chunk, used);
   return text;
 }
 

@@ -170,7 +170,7 @@ EditResult InsertImageFile(int record_type, int idc, std::string_view file_name)
     result = PutBinaryData(record_type, idc, nullptr, 0, {}, 0, 0, 0);
   } else {
     const std::string name(file_name);
-    std::vector<uint8_t> file_buffer;
+    platform::ByteBuffer file_buffer;  // filled by the read: never zeroed first
     switch (platform::ReadWholeFile(name, file_buffer)) {
       case platform::ReadStatus::Ok: break;
       case platform::ReadStatus::NotFound:

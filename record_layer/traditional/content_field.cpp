@@ -2,6 +2,8 @@
 // that adds a record together with its CNT entry.
 #include "record_layer/traditional/content_field.h"
 
+#include <vector>
+
 #include "record_layer/numbers.h"
 #include "record_layer/record.h"
 #include "record_layer/record_types.h"
@@ -180,8 +182,14 @@ std::string ContentFieldWithEntry(std::string_view cnt, int record_type, int idc
 }
 
 EditStatus CommitNewRecord(int record_type, int idc, std::string_view record_bytes) {
+  return CommitNewRecord(record_type, idc, std::span<const std::string_view>(&record_bytes, 1));
+}
+
+EditStatus CommitNewRecord(int record_type, int idc, std::span<const std::string_view> record_pieces) {
   TransactionStore& s = Store();
-  if (static_cast<int64_t>(record_bytes.size()) > kMaxRecordLength) {
+  size_t record_size = 0;
+  for (std::string_view piece : record_pieces) record_size += piece.size();
+  if (static_cast<int64_t>(record_size) > kMaxRecordLength) {
     ReportError(edit_messages::RecordTooLong(record_type));
     return EditStatus::kTooLarge;
   }
@@ -210,15 +218,15 @@ EditStatus CommitNewRecord(int record_type, int idc, std::string_view record_byt
   }
   const std::string len_text = std::to_string(new_len);
   const int64_t at = EndOfListedRecords();
-  const ByteSplice splices[] = {
+  std::vector<ByteSplice> splices = {
       {m0, m1 - 1, len_text},
       {m2, m3, cnt_text},
-      {at, at, record_bytes},
   };
+  for (std::string_view piece : record_pieces) splices.push_back({at, at, piece});
   // Type-1 grows by the new LEN digits and CNT entry: the record lands that much further on.
   const int64_t start = at + static_cast<int64_t>(len_text.size()) - (m1 - 1 - m0) +
                         static_cast<int64_t>(cnt_text.size()) - (m3 - m2);
-  const WrittenRecord written{record_type, start, start + static_cast<int64_t>(record_bytes.size())};
+  const WrittenRecord written{record_type, start, start + static_cast<int64_t>(record_size)};
   const EditStatus status = RebuildTransaction(splices, record_type, written);
   if (status == EditStatus::kDone) s.highest_idc = idc;
   return status;

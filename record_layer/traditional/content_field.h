@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,5 +82,8 @@ std::string ContentFieldWithEntry(std::string_view cnt, int record_type, int idc
 // new record or when a listed record's LEN leaves unknown where the listed
 // records end); on failure nothing has changed.
 EditStatus CommitNewRecord(int record_type, int idc, std::string_view record_bytes);
+// The same with the record given in pieces, put one after the other: a large
+// data field goes into the new transaction straight from the caller's bytes.
+EditStatus CommitNewRecord(int record_type, int idc, std::span<const std::string_view> record_pieces);
 
 }  // namespace nist

@@ -403,7 +403,11 @@ std::string BuildTaggedRecord(int record_type, int idc, std::span<const TaggedFi
   return BuildTaggedRecord(record_type, IdcText(idc), fields);
 }
 
-std::string BuildTaggedRecord(int record_type, std::string_view idc_text, std::span<const TaggedField> fields) {
+namespace {
+
+// The record but the last field's value and FS; reserve: room for those too.
+std::string TaggedRecordHead(int record_type, std::string_view idc_text, std::span<const TaggedField> fields,
+                             bool reserve_whole) {
   const std::string first_tag = FieldTag(record_type, 1);
   const std::string idc_field = FieldTag(record_type, 2) + std::string(idc_text);
   // Sized first, so that a large data field is copied once.
@@ -415,8 +419,9 @@ std::string BuildTaggedRecord(int record_type, std::string_view idc_text, std::s
     b += static_cast<int64_t>(1 + tags.back().size() + field.value.size());
   }
   const std::string len_text = std::to_string(LenOfNewRecord(b));
+  const size_t last = fields.empty() ? 0 : fields.back().value.size();
   std::string record;
-  record.reserve(static_cast<size_t>(b) + len_text.size());
+  record.reserve(static_cast<size_t>(b) + len_text.size() - (reserve_whole ? 0 : last + 1));
   record += first_tag;
   record += len_text;
   record.push_back(static_cast<char>(GS));
@@ -424,10 +429,25 @@ std::string BuildTaggedRecord(int record_type, std::string_view idc_text, std::s
   for (size_t i = 0; i < fields.size(); ++i) {
     record.push_back(static_cast<char>(GS));
     record += tags[i];
-    record.append(fields[i].value);
+    if (i + 1 < fields.size()) record.append(fields[i].value);
   }
+  return record;
+}
+
+}  // namespace
+
+std::string BuildTaggedRecord(int record_type, std::string_view idc_text, std::span<const TaggedField> fields) {
+  std::string record = TaggedRecordHead(record_type, idc_text, fields, true);
+  if (!fields.empty()) record.append(fields.back().value);
   record.push_back(static_cast<char>(FS));
   return record;
+}
+
+TaggedRecordPieces BuildTaggedRecordPieces(int record_type, int idc, std::span<const TaggedField> fields) {
+  TaggedRecordPieces pieces;
+  pieces.head = TaggedRecordHead(record_type, IdcText(idc), fields, false);
+  if (!fields.empty()) pieces.last_value = fields.back().value;
+  return pieces;
 }
 
 EditStatus ReplaceRecordBytes(const NistRecord& record, std::string_view bytes) {

@@ -155,6 +155,16 @@ struct TaggedField {
 std::string BuildTaggedRecord(int record_type, int idc, std::span<const TaggedField> fields);
 // The same with field 2 holding the IDC text as given.
 std::string BuildTaggedRecord(int record_type, std::string_view idc_text, std::span<const TaggedField> fields);
+// The same record in the pieces that make it, the last field's value (a large
+// data field) left where it lies instead of copied: head + last_value + FS.
+struct TaggedRecordPieces {
+  std::string head;             // LEN to the last field's tag
+  std::string_view last_value;  // the caller's bytes
+  static constexpr char kTail[1] = {static_cast<char>(FS)};
+  std::string_view Tail() const { return {kTail, 1}; }
+  size_t Size() const { return head.size() + last_value.size() + 1; }
+};
+TaggedRecordPieces BuildTaggedRecordPieces(int record_type, int idc, std::span<const TaggedField> fields);
 // Replaces the bytes of one record (record_start .. record_end) and rebuilds;
 // CNT is unchanged, so the new bytes must carry the same IDC. The type's
 // objects are built anew, so a replaced image is decoded again.

@@ -71,8 +71,8 @@ EditResult Refuse(const std::string& message, EditStatus status = EditStatus::kR
 
 // The record's bytes: fields 3 to 12 and the data in field 999, or without
 // data the shorter skeleton of its shape ending in an empty field.
-std::string SkeletonRecord(const WriterRow& writer, int idc, std::string_view data, bool with_data,
-                           std::string_view label, const std::string& hll, const std::string& vll) {
+TaggedRecordPieces SkeletonRecord(const WriterRow& writer, int idc, std::string_view data, bool with_data,
+                                  std::string_view label, const std::string& hll, const std::string& vll) {
   std::vector<TaggedField> fields;
   if (with_data || writer.kind == WriterKind::kShapeA) {
     fields = {{3, ""}, {4, ""}, {5, ""}, {6, hll}, {7, vll}, {8, ""}, {9, ""}, {10, ""}, {11, label}, {12, ""}};
@@ -80,7 +80,7 @@ std::string SkeletonRecord(const WriterRow& writer, int idc, std::string_view da
   } else {
     fields = {{3, ""}, {4, ""}, {5, ""}};
   }
-  return BuildTaggedRecord(writer.record_type, idc, fields);
+  return BuildTaggedRecordPieces(writer.record_type, idc, fields);
 }
 
 // The fields of a replaced record that the new image gives; with no
@@ -189,8 +189,11 @@ EditResult PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data
   }
   const EditResult new_idc = NextRecordIdc(record_type, idc);
   if (!new_idc.ok()) return new_idc;
-  const std::string next = SkeletonRecord(*writer, new_idc.value, bytes, data != nullptr, label, hll_text, vll_text);
-  const EditStatus status = CommitNewRecord(record_type, new_idc.value, next);
+  // The data go into the new transaction from where they lie: no record copy between.
+  const TaggedRecordPieces next =
+      SkeletonRecord(*writer, new_idc.value, bytes, data != nullptr, label, hll_text, vll_text);
+  const std::string_view pieces[] = {next.head, next.last_value, next.Tail()};
+  const EditStatus status = CommitNewRecord(record_type, new_idc.value, pieces);
   return status == EditStatus::kDone ? EditResult::Done(new_idc.value) : EditResult::Failed(status);
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "image_codecs/codec_state.h"
 #include "image_codecs/codec_api.h"
@@ -70,6 +71,35 @@ TEST_F(ImageFiles, LosslessFormatsRoundTrip) {
     ASSERT_EQ(lh, h) << format;
     EXPECT_EQ(std::vector<uint8_t>(out, out + p.size()), p) << format;
   }
+}
+
+// A TGA save is the file a 24-bit record of the picture gives (rows
+// top-down, BGR); a width no TGA header holds is refused without a file.
+TEST_F(ImageFiles, TgaIsTheFileOfItsRecord) {
+  const int w = 5, h = 3;
+  const auto p = planes(w, h);
+  ASSERT_EQ(save_image_file(path("r.tga"), kFormatTga, w, h, p.data()), 1);
+  EXPECT_EQ(get_last_image_error(), 0);
+  ImageRecord record;
+  record.width = w;
+  record.height = h;
+  record.bits_per_pixel = 24;
+  record.pad_rows = 1;
+  ASSERT_EQ(alloc_image_record(&record), 0);
+  const size_t plane = size_t(w) * h;
+  for (size_t y = 0; y < size_t(h); ++y)
+    for (size_t x = 0; x < size_t(w); ++x)
+      for (size_t c = 0; c < 3; ++c) record.row(uint32_t(h - 1 - y))[3 * x + c] = p[(2 - c) * plane + y * w + x];
+  std::vector<uint8_t> expected;
+  ASSERT_EQ(write_tga_memory(&record, expected), 0);
+  std::ifstream in(path("r.tga"), std::ios::binary);
+  const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, expected);
+
+  const std::vector<uint8_t> wide(size_t(0x10000) * 3, 7);
+  EXPECT_EQ(save_image_file(path("wide.tga"), kFormatTga, 0x10000, 1, wide.data()), -1);
+  EXPECT_EQ(get_last_image_error(), kImageInvalidSize);
+  EXPECT_FALSE(fs::exists(path("wide.tga")));
 }
 
 TEST_F(ImageFiles, GreyFormatsAndJpeg) {

@@ -282,6 +282,48 @@ TEST_P(BatchExportThreads, BuiltTreeExportsAsOneWorkerDoes) {
   ExpectAsOneWorker(in, out, in_order, summary);
 }
 
+// Workers kept from run to run (their stores still holding a transaction,
+// one of them the error of a damaged file) give each run what new workers
+// give: the same files, messages and last error.
+TEST_P(BatchExportThreads, KeptWorkersExportAsNewOnesDo) {
+  const fs::path first = fs::path(tmp.path()) / "first", second = fs::path(tmp.path()) / "second";
+  for (int i = 0; i < 12; ++i) {
+    std::string name = "f";
+    name += std::to_string(100 + i);
+    name += ".an2";
+    fixture::WriteFile((first / name).string(), i % 3 == 2 ? std::string("not a transaction") : DuplicateIdcTransaction());
+    fixture::WriteFile((second / name).string(),
+                       fixture::TransactionBuilder()
+                           .Tagged(2, 0, {{18, "DOE, JANE " + std::to_string(i)}})
+                           .Tagged(10, 1, {{3, "FACE"}, {11, "JPEGB"}}, std::string(static_cast<size_t>(50 * i + 1), 'j'))
+                           .BuildString());
+  }
+  BatchWorkers workers;
+  auto run = [&](const fs::path& in, const fs::path& out, BatchWorkers* kept, TransactionStore& store) {
+    fs::create_directories(out);
+    messages.clear();
+    BatchExportCallbacks callbacks;
+    callbacks.threads = GetParam();
+    callbacks.workers = kept;
+    return RunBatchExport(store, in.string(), out.string(), "an2", callbacks);
+  };
+  for (const fs::path& in : {first, second}) {
+    const std::string leaf = in.filename().string();
+    const BatchExportSummary kept = run(in, fs::path(tmp.path()) / ("kept-" + leaf), &workers, run_store);
+    const std::vector<std::string> kept_messages = messages;
+    TransactionStore fresh_store;
+    const BatchExportSummary fresh = run(in, fs::path(tmp.path()) / ("fresh-" + leaf), nullptr, fresh_store);
+    EXPECT_EQ(kept.files_exported, fresh.files_exported) << leaf;
+    EXPECT_EQ(kept.files_failed, fresh.files_failed) << leaf;
+    EXPECT_EQ(kept_messages, messages) << leaf;
+    EXPECT_EQ(Contents(fs::path(tmp.path()) / ("kept-" + leaf)), Contents(fs::path(tmp.path()) / ("fresh-" + leaf)))
+        << leaf;
+    EXPECT_EQ(run_store.last_error, fresh_store.last_error) << leaf;
+  }
+  EXPECT_EQ(workers.blocks.size(), GetParam());
+  EXPECT_EQ(workers.stores.size(), GetParam() - 1);
+}
+
 // Stop asked after the first file: no file is started afterwards, the ones
 // already started finish, and the progress stops at the first file.
 TEST_P(BatchExportThreads, StopEndsTheRunAfterTheCurrentFiles) {

@@ -346,6 +346,7 @@ void TNISTbatchExtractorForm::RunExport(const QString& input, const QString& out
   // Files are read on every core; an installed reader may touch the window,
   // so it keeps the run on this thread.
   callbacks.threads = reader_ ? 1 : threads_;
+  callbacks.workers = &run_workers_;
   callbacks.file_reporting = [&](const std::string& path) { current_file = path; };
   callbacks.stop_requested = [this] { return stop_conversion_; };
   callbacks.include_subdirectories = [this] { return subdirectories_check_->isChecked(); };

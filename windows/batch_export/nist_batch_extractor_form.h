@@ -94,6 +94,7 @@ class TNISTbatchExtractorForm : public QWidget {
   std::optional<windows::WaitCursor> wait_cursor_;
   nist::BatchExportSummary last_summary_;
   std::unique_ptr<nist::TransactionStore> run_store_;
+  nist::BatchWorkers run_workers_;  // the other workers' stores and every worker's block, kept as run_store_ is
   std::function<int(const std::string&)> reader_;
   unsigned threads_ = 0;
   bool keep_display_on_show_ = false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "record_layer/record_query.h"
 #include "record_layer/set_field.h"
 #include "record_layer/traditional/content_field.h"
+#include "record_layer/traditional/edit_protocol.h"
 #include "record_layer/traditional/tagged_editor.h"
 #include "support/framing_oracle.h"
 #include "support/record_helpers.h"
@@ -112,6 +114,29 @@ TEST_F(TaggedWriterTest, RefusedNewRecordChangesNothing) {
     EXPECT_EQ(messages[0].substr(0, c.message.size()), c.message);
     EXPECT_EQ(nist::Store().current_record_object[static_cast<size_t>(nist::TypeSlot(10))], last);
   }
+}
+
+// A new record's data may be bytes of the transaction itself (another
+// record's image): the record is the one a copy of them makes, and the
+// rebuild's undo gives the previous bytes back.
+TEST_F(TaggedWriterTest, NewRecordDataMayLieInTheTransaction) {
+  const TransactionBuilder card = UpToIdc2().Tagged(14, 1, {{11, "NONE"}}, std::string(3000, 'q') + "end");
+  Open(card);
+  const std::string before = Bytes();
+  const std::span<const uint8_t> own = nist::Store().List(14).front()->Data();
+  const std::string copy(own.begin(), own.end());
+  ASSERT_EQ(copy.size(), 3003u);
+  ASSERT_TRUE(nist::PutBinaryData(14, -1, own.data(), static_cast<int64_t>(own.size()), "NONE", -1, 5, 6).ok());
+  const std::string from_view = Bytes();
+  EXPECT_EQ(from_view.substr(from_view.size() - copy.size() - 1), copy + kFS);
+  ASSERT_TRUE(nist::RevertLastRebuild());
+  EXPECT_EQ(Bytes(), before);
+
+  Open(card);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(copy.data());
+  ASSERT_TRUE(nist::PutBinaryData(14, -1, bytes, static_cast<int64_t>(copy.size()), "NONE", -1, 5, 6).ok());
+  EXPECT_EQ(Bytes(), from_view);
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
 }
 
 // Minutiae records take the IDC of the image record they belong to.
