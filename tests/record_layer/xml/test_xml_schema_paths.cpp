@@ -487,8 +487,6 @@ TEST(XmlSchemaPaths, EveryTableRowHasItsPlaceInTheSchemas) {
   // the text of an element of element content (a polygon, a reference, a
   // user-defined profile), which want a structured write of their own.
   const std::set<std::string> known = {
-      "Type-10 setter 39 T10: biom:PhysicalFeatureReferenceIdentification holds no value",
-      "Type-10 setter 45 OCC_OCY: biom:FaceImageOcclusion holds no value",
       "Type-18 setter 18 UDP: biom:DNAUserDefinedProfile holds no value",
       "Type-9 setter 300 ROI_ROP: biom:ImageSegmentPolygon holds no value",
       "Type-9 setter 302 FPP_SGP: biom:ImageSegmentPolygon holds no value",
@@ -505,7 +503,7 @@ TEST(XmlSchemaPaths, EveryTableRowHasItsPlaceInTheSchemas) {
   // checked above, their own paths by the round-trip tests.
   EXPECT_EQ(Join(std::vector<std::string>(custom.begin(), custom.end()), " "),
             "Type-1 Type-10 Type-11 Type-12 Type-13 Type-14 Type-15 Type-16 Type-17 Type-18 Type-19 Type-2 "
-            "Type-20 Type-21 Type-22 Type-98 Type-99");
+            "Type-20 Type-21 Type-22 Type-9 Type-98 Type-99");
 }
 
 }  // namespace
