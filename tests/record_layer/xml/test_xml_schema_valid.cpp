@@ -145,6 +145,12 @@ TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
       {"Type-7", {insert(7, "u.png")}},
       {"Type-8", {insert(8, "s.png"), set(8, 4, "", "0"), set(8, 3, "", "0")}},
       {"Type-10", {insert(10, "face.png")}},
+      // Two occlusions written part by part (RS between the items), the
+      // reference as its identification.
+      {"Type-10 occlusions",
+       {set(10, 45, "OCC_OCY", "T\x1EL"), set(10, 45, "OCC_OCT", "H\x1ES"), set(10, 45, "OCC_NOP", "3\x1E" "3"),
+        set(10, 45, "OCC_HPO", "1, 5, 9\x1E" "2, 6, 8"), set(10, 45, "OCC_VPO", "2, 6, 8\x1E" "3, 7, 9"),
+        set(10, 39, "", "7")}},
       {"Type-11", {insert(11, "v.png"), set(11, 9, "", "2020-01-02"), set(11, 4, "", "ORG"), set(11, 3, "", "1")}},
       {"Type-12",
        {insert(12, "d.png"), set(12, 3, "FDS_FACC", "M"), set(12, 6, "DSI_DSC", "X"), set(12, 994, "", "x.jpg"),
