@@ -431,7 +431,7 @@ constexpr SubfieldEntry kLqm[] = {
   {"LQM_QAP",  "Algorithm product identification"},
 };
 constexpr SubfieldField kType13Fields[] = {
-  {14, kSpd}, {15, kPpc}, {18, kRsp13}, {19, kRem}, {24, kLqm}, {46, kSub},
+  {14, kSpd}, {15, kPpc, kItems}, {18, kRsp13}, {19, kRem}, {24, kLqm}, {46, kSub},
   {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
@@ -469,7 +469,7 @@ constexpr SubfieldEntry kAseg[] = {
   {"ASEG_VPO",  "Vertical point offset"},
 };
 constexpr SubfieldField kType14Fields[] = {
-  {14, kPpd}, {15, kPpc}, {18, kAmp}, {21, kSeg14}, {22, kNqm}, {23, kSqm}, {24, kFqm14}, {25, kAseg},
+  {14, kPpd}, {15, kPpc, kItems}, {18, kAmp, kItems}, {21, kSeg14, kItems}, {22, kNqm, kItems}, {23, kSqm, kItems}, {24, kFqm14, kItems}, {25, kAseg},
   {46, kSub}, {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
@@ -481,7 +481,7 @@ constexpr SubfieldEntry kPqm[] = {
   {"PQM_QAP",  "Algorithm product identificatio"},
 };
 constexpr SubfieldField kType15Fields[] = {
-  {18, kAmp}, {21, kSegPosition}, {24, kPqm}, {46, kSub},
+  {18, kAmp, kItems}, {21, kSegPosition, kItems}, {24, kPqm, kItems}, {46, kSub},
   {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
@@ -492,7 +492,7 @@ constexpr SubfieldEntry kUqs[] = {
   {"UQS_QAP", "Algorithm product identification"},
 };
 constexpr SubfieldField kType16Fields[] = {
-  {24, kUqs}, {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
+  {24, kUqs, kItems}, {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
 constexpr SubfieldEntry kIpc[] = {
@@ -543,7 +543,7 @@ constexpr SubfieldEntry kNeo[] = {
 // Fields 19 and 904 name the same device: their rows share mnemonics and so
 // show and store the same three texts.
 constexpr SubfieldField kType17Fields[] = {
-  {16, kIpc}, {19, kMms}, {24, kIqs}, {27, kSsv}, {33, kIpb}, {34, kIsb}, {35, kUeb}, {36, kLeb},
+  {16, kIpc}, {19, kMms}, {24, kIqs, kItems}, {27, kSsv}, {33, kIpb}, {34, kIsb}, {35, kUeb}, {36, kLeb},
   {37, kNeo}, {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 

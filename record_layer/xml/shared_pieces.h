@@ -260,12 +260,12 @@ inline constexpr XmlPlace kMajorCasePrint{XmlBase::kContainer, "biom:Fingerprint
 inline constexpr XmlPlace kMajorCaseSegment{XmlBase::kContainer,
                                             "biom:FingerprintImageMajorCasePrint/biom:MajorCasePrintSegmentOffset"};
 inline constexpr XmlStep kMajorCaseSegmentSteps[] = {
-  At(kMajorCaseSegment, JoinFirst(0, "PPC_FVC", "PPC", "biom:SegmentFingerViewCode")),
-  At(kMajorCaseSegment, JoinNext(0,  "PPC_LOS", "PPC", "biom:SegmentLocationCode")),
-  At(kMajorCaseSegment, JoinNext(0,  "PPC_LHC", "PPC", "biom:SegmentLeftHorizontalCoordinateValue")),
-  At(kMajorCaseSegment, JoinNext(0,  "PPC_RHC", "PPC", "biom:SegmentRightHorizontalCoordinateValue")),
-  At(kMajorCaseSegment, JoinNext(0,  "PPC_TVC", "PPC", "biom:SegmentTopVerticalCoordinateValue")),
-  At(kMajorCaseSegment, JoinNext(0,  "PPC_BVC", "PPC", "biom:SegmentBottomVerticalCoordinateValue")),
+  At(kMajorCaseSegment, JoinFirst(15, "PPC_FVC", "PPC", "biom:SegmentFingerViewCode")),
+  At(kMajorCaseSegment, JoinNext(15, "PPC_LOS", "PPC", "biom:SegmentLocationCode")),
+  At(kMajorCaseSegment, JoinNext(15, "PPC_LHC", "PPC", "biom:SegmentLeftHorizontalCoordinateValue")),
+  At(kMajorCaseSegment, JoinNext(15, "PPC_RHC", "PPC", "biom:SegmentRightHorizontalCoordinateValue")),
+  At(kMajorCaseSegment, JoinNext(15, "PPC_TVC", "PPC", "biom:SegmentTopVerticalCoordinateValue")),
+  At(kMajorCaseSegment, JoinNext(15, "PPC_BVC", "PPC", "biom:SegmentBottomVerticalCoordinateValue")),
 };
 // clang-format on
 

@@ -191,6 +191,7 @@ class StepRunner {
       }
       case XmlOp::kJoinFirst:
       case XmlOp::kJoinNext: {
+        if (JoinItems(step, base)) return;
         if (!c_.Lookup(base, step.path, value)) return;
         if (!step.text.empty()) Text(step.text) = value;
         std::string& joined = Text(step.join);
@@ -280,6 +281,46 @@ class StepRunner {
     if (!any) return true;
     if (with_row) WriteRow(row, joined);
     Text(text) = std::move(joined);
+    return true;
+  }
+
+  // An append join of a field read item by item whose place is its item
+  // element, when the record holds several: each item's join built from its
+  // own element, the items joined with RS (an absent element adds nothing to
+  // its item; the text gets an empty piece). False for one item, which joins
+  // as ever, and for other steps.
+  bool JoinItems(const XmlStep& step, pugi::xml_node first_item) {
+    const XmlRepeatedItem* repeated = XmlRepeatedItemEntry(c_.spec, step.row);
+    std::string_view to_parent, inside;
+    if (!repeated || !SplitAtItem(step.place.under, repeated->item, to_parent, inside) || !inside.empty()) return false;
+    const dom::NameOrSubstitutes named(repeated->item);
+    if (!named.NextAfter(first_item)) return false;
+    std::string& joined = Text(step.join);
+    const std::string before = step.op == XmlOp::kJoinNext ? joined : std::string();
+    const std::vector<std::string_view> pieces = ItemsOfValue(before);
+    std::string values;
+    std::string value;
+    bool any = false;
+    size_t k = 0;
+    joined.clear();
+    for (pugi::xml_node node = first_item; node; node = named.NextAfter(node), ++k) {
+      if (k > 0) {
+        joined += static_cast<char>(RS);
+        values += static_cast<char>(RS);
+      }
+      if (step.op == XmlOp::kJoinNext && k < pieces.size()) joined += pieces[k];
+      if (!c_.Lookup(node, step.path, value)) continue;
+      any = true;
+      if (step.op == XmlOp::kJoinNext) joined += c_.separator;
+      joined += value;
+      values += value;
+    }
+    if (!any) {
+      joined = before;  // nothing to add: the join stays as it was
+      return true;
+    }
+    if (!step.text.empty()) Text(step.text) = std::move(values);
+    WriteRow(step.row, joined);
     return true;
   }
 
@@ -526,6 +567,8 @@ bool XmlReadsItemByItem(std::span<const XmlStep> steps, const XmlRepeatedItem& r
     std::string_view to_parent, inside;
     named = named || ((step.op == XmlOp::kPart || step.op == XmlOp::kText) && step.row == repeated.row &&
                       SplitAtItem(step.path, repeated.item, to_parent, inside));
+    named = named || ((step.op == XmlOp::kJoinFirst || step.op == XmlOp::kJoinNext) && step.row == repeated.row &&
+                      SplitAtItem(step.place.under, repeated.item, to_parent, inside) && inside.empty());
     for (const XmlField& field : step.fields)
       named = named || (field.row == repeated.row && SplitAtItem(field.path, repeated.item, to_parent, inside));
   });

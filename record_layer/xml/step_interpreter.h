@@ -173,7 +173,9 @@ int SlotInNames(std::string_view name) {
 // element in every item, in document order, the values joined with RS (one
 // item: its value alone, as ever); the row (Part() rows, a Join() of the
 // row) is then each item's fixed join, the items joined with RS. Paths of
-// the row without that step read one element, as ever. `nested`: an element
+// the row without that step read one element, as ever. An append join of the
+// row whose place ends in the item element joins each item on its own when
+// the record holds several. `nested`: an element
 // one item holds several of (a minutia's ridge counts, a path's vertices):
 // a path through it joins the values of all of them with the list
 // separator, as one piece of the item.
@@ -204,7 +206,7 @@ std::string_view XmlRepeatedItemOf(const XmlRecordSpec& spec, int row);
 // The same entry whole (with its nested element); nullptr for other fields.
 const XmlRepeatedItem* XmlRepeatedItemEntry(const XmlRecordSpec& spec, int row);
 // True when a Part(), Text() or Fields() path of the entry's row goes
-// through its item element.
+// through its item element, or an append join of the row has it as its place.
 bool XmlReadsItemByItem(std::span<const XmlStep> steps, const XmlRepeatedItem& repeated);
 // A path split around its step `item`: the path to the items' parent and the
 // path inside one item ("" the item itself). False when no step is `item` or

@@ -283,6 +283,27 @@ const std::string kEfsLinesAndPaths =
                                              Xml("biom:FeatureLineColorValue", "FF0000") +
                                              Xml("biom:FeatureLineThicknessValue", "2")) +
             Xml("biom:EFSTemporaryLine", EfsPoint("30", "31")));
+// Two NIST qualities and two finger qualities (the first without its
+// algorithm), below the image element of a Type-14 record of IDC 4.
+std::string Quality(const std::string& element, const std::string& position, const std::string& value,
+                    const std::string& vendor = "") {
+  std::string inner = Xml("biom:FingerPositionCode", position) + Xml(element == "biom:FingerprintImageNISTQuality"
+                                                                         ? "biom:NISTQualityMeasure"
+                                                                         : "biom:QualityValue",
+                                                                     value);
+  if (!vendor.empty()) inner += Xml("biom:QualityAlgorithmVendorIdentification/nc:IdentificationID", vendor);
+  return Xml(element, inner);
+}
+std::string Fingerprint(const std::string& rest) {
+  return Xml("itl:PackageFingerprintImageRecord",
+             fixture::XmlRecordHeader("14", "4") + rest +
+                 Xml("biom:FingerImpressionImage",
+                     Quality("biom:FingerprintImageNISTQuality", "2", "30") +
+                         Quality("biom:FingerprintImageNISTQuality", "3", "40") +
+                         Quality("biom:FingerprintImageQuality", "2", "50") +
+                         Quality("biom:FingerprintImageQuality", "3", "60", "11")));
+}
+
 const std::string kTwoContexts =
     Xml("biom:AssociatedContext", Xml("biom:ContextIdentification/nc:IdentificationID", "1") +
                                       Xml("biom:ImageSegmentIdentification/nc:IdentificationID", "3")) +
@@ -301,7 +322,7 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndTheItemsOfFurtherFieldsAreReadWhole) 
       Face(Occlusion("T", "H", "9") + Occlusion("I", "S", "7") +
                Xml("biom:PhysicalFeatureReferenceIdentification/nc:IdentificationID", "7"),
            two_annotations + kTwoContexts + kTwoSources) +
-      Xml("itl:PackageFingerprintImageRecord", fixture::XmlRecordHeader("14", "4") + two_annotations + kTwoSources))));
+      Fingerprint(two_annotations + kTwoSources))));
   const std::string annotations = "2020-01-01T00:00:00Z, alg1, own1, pro1" + kRs + "2020-01-02T00:00:00Z, alg2, own2, pro2";
   struct Case {
     int type;
@@ -335,6 +356,11 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndTheItemsOfFurtherFieldsAreReadWhole) 
       {14, "ANN_OWN", 0, "own1" + kRs + "own2"},
       {14, "", 902, annotations},
       {14, "", 997, "S1, P1" + kRs + "S2, P2"},
+      // Append joins: each item its own join, an absent element adding nothing.
+      {14, "NQM_IQS", 0, "30" + kRs + "40"},
+      {14, "", 22, "2, 30" + kRs + "3, 40"},
+      {14, "FQM_QAV", 0, kRs + "11"},
+      {14, "", 24, "2, 50" + kRs + "3, 60, 11"},
   };
   for (const Case& c : cases) {
     const NistRecord& record = *S().List(c.type).front();
@@ -359,30 +385,32 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndTheItemsOfFurtherFieldsAreReadWhole) 
 
 TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
   ASSERT_TRUE(fixture::OpenXml(XmlPackage(MinutiaeRecord(kMinutiaOfTwoCounts, "") +
-                                          Face(Occlusion("T", "H", "9") + Occlusion("I", "S", "97"), Annotation("1") + Annotation("2")))));
+                                          Face(Occlusion("T", "H", "9") + Occlusion("I", "S", "97"), Annotation("1") + Annotation("2")) +
+                                          Fingerprint(""))));
   // Each write changes the one element its piece names.
   struct Case {
     int type;
+    int idc;
     int field;
     const char* mnemonic;
     std::string value;
     std::string from, to;  // the one change in the saved document
   };
   const Case cases[] = {
-      {9, 12, "MRC_005", "21, 41", ">31<", ">41<"},
-      {10, 45, "OCC_OCY", "T" + kRs + "L", "OpacityCode>I<", "OpacityCode>L<"},
-      {10, 45, "OCC_HPO", "1, 5, 9" + kRs + "1, 5, 70", ">97<", ">70<"},
-      {10, 902, "ANN_NAV", "alg1" + kRs + "algX", ">alg2<", ">algX<"},
+      {9, 1, 12, "MRC_005", "21, 41", ">31<", ">41<"},
+      {10, 3, 45, "OCC_OCY", "T" + kRs + "L", "OpacityCode>I<", "OpacityCode>L<"},
+      {10, 3, 45, "OCC_HPO", "1, 5, 9" + kRs + "1, 5, 70", ">97<", ">70<"},
+      {10, 3, 902, "ANN_NAV", "alg1" + kRs + "algX", ">alg2<", ">algX<"},
+      {14, 4, 22, "NQM_IQS", "30" + kRs + "45", ">40<", ">45<"},
   };
   for (const Case& c : cases) {
     std::string expected = Saved();
     const size_t at = expected.find(c.from);
     ASSERT_NE(at, std::string::npos) << c.from;
     expected.replace(at, c.from.size(), c.to);
-    const int idc = c.type == 9 ? 1 : 3;
-    ASSERT_EQ(XmlSetRecordField(c.type, idc, c.field, c.mnemonic, c.value), idc) << c.mnemonic;
+    ASSERT_EQ(XmlSetRecordField(c.type, c.idc, c.field, c.mnemonic, c.value), c.idc) << c.mnemonic;
     EXPECT_EQ(Saved(), expected) << c.mnemonic;
-    EXPECT_EQ(Shown(c.type, idc, c.mnemonic), c.value);
+    EXPECT_EQ(Shown(c.type, c.idc, c.mnemonic), c.value);
   }
 
   // A third ridge count is made after the second, holding the count alone.
