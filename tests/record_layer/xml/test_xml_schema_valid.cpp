@@ -157,6 +157,7 @@ TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
         set(12, 4, "", "ORG")}},
       {"Type-13", {insert(13, "l.png"), set(13, 13, "", "0"), set(13, 3, "", "4")}},
       {"Type-14", {insert(14, "f.png"), set(14, 3, "", "0"), set(14, 13, "", "1")}},
+      {"Type-14 qualities", {set(14, 22, "NQM_FRNP", "2\x1E" "3"), set(14, 22, "NQM_IQS", "1\x1E" "4")}},
       {"Type-9",
        {set(9, 4, "", "true"), set(9, 6, "", "1"), set(9, 3, "", "0"), set(9, 12, "MRC_002T", "90"),
         set(9, 12, "MRC_001", "1"), set(9, 12, "MRC_002X", "10"), set(9, 12, "MRC_002Y", "12"), set(9, 11, "", "false"),
