@@ -382,6 +382,8 @@ std::string RidgeCountData(const std::string& neighbours, const std::string& cou
     return out;
   };
   if (neighbours.empty() && counts.empty()) return {};
+  if (separator.empty() || (neighbours.find(separator) == std::string::npos && counts.find(separator) == std::string::npos))
+    return neighbours + "," + counts;  // one ridge count, the usual case
   const std::vector<std::string_view> n = pieces(neighbours);
   const std::vector<std::string_view> c = pieces(counts);
   std::string data;

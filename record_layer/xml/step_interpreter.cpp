@@ -553,6 +553,8 @@ std::string CheckXmlRecordSpec(const XmlRecordSpec& spec) {
     if (step.op == XmlOp::kCustom && !step.custom)
       problems += "Type-" + std::to_string(spec.record_type) + ": custom step without a function\n";
   });
+  if (!std::ranges::is_sorted(spec.repeated_items, {}, &XmlRepeatedItem::row))
+    problems += "Type-" + std::to_string(spec.record_type) + ": repeated items out of row order\n";
   for (const XmlRepeatedItem& repeated : spec.repeated_items) {
     if (!XmlReadsItemByItem(spec.steps, repeated))
       problems += "Type-" + std::to_string(spec.record_type) + " row " + std::to_string(repeated.row) +
@@ -670,10 +672,10 @@ std::string XmlElementPathChoices(const XmlRecordSpec& spec, int field, std::str
 }
 
 const XmlRepeatedItem* XmlRepeatedItemEntry(const XmlRecordSpec& spec, int row) {
-  if (spec.repeated_items.empty() || row < spec.repeated_items.front().row) return nullptr;
-  for (const XmlRepeatedItem& repeated : spec.repeated_items)
-    if (repeated.row == row) return &repeated;
-  return nullptr;
+  // The entries are in ascending row order.
+  const auto found = std::lower_bound(spec.repeated_items.begin(), spec.repeated_items.end(), row,
+                                      [](const XmlRepeatedItem& entry, int r) { return entry.row < r; });
+  return found != spec.repeated_items.end() && found->row == row ? &*found : nullptr;
 }
 
 std::string_view XmlRepeatedItemOf(const XmlRecordSpec& spec, int row) {

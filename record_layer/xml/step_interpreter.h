@@ -198,7 +198,7 @@ struct XmlRecordSpec {
   std::span<const XmlStep> steps;
   XmlSlotResolver resolve = nullptr;               // text name -> slot (see above)
   bool bitmap = true;                              // new objects get an empty bitmap (Type-2: false)
-  std::span<const XmlRepeatedItem> repeated_items; // fields read item by item
+  std::span<const XmlRepeatedItem> repeated_items; // fields read item by item, rows ascending
 };
 
 // The item element of a field read item by item, "" for other fields.
