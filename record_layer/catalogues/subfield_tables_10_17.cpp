@@ -128,8 +128,8 @@ constexpr SubfieldEntry kRsp10[] = {
 };
 constexpr SubfieldField kType10Fields[] = {
   {14, kFip}, {15, kFpfi}, {18, kDist}, {23, kPas}, {24, kSqs}, {25, kSpa}, {29, kFfp}, {32, k3df},
-  {33, kFec}, {41, kSms}, {42, kSmd}, {43, kCol}, {45, kOcc}, {46, kSub}, {48, kPid}, {49, kCid},
-  {50, kVid}, {51, kRsp10}, {902, kAnn}, {904, kMms}, {995, kAsc}, {997, kSor}, {998, kGeo},
+  {33, kFec}, {41, kSms}, {42, kSmd}, {43, kCol}, {45, kOcc, kItems}, {46, kSub}, {48, kPid}, {49, kCid},
+  {50, kVid}, {51, kRsp10}, {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
 // ---- Type-11 ----
@@ -325,7 +325,7 @@ constexpr SubfieldField kType11Fields[] = {
   {5, kVrso}, {6, kVrc}, {7, kArec}, {8, kAqs11}, {11, kTrd}, {12, kPmo}, {13, kCont}, {14, kCdc},
   {21, kRed}, {22, kRdd}, {23, kDis11}, {24, kDcd}, {25, kVoc}, {26, kVcd}, {27, kOcon}, {28, kOcd},
   {32, kSgeo}, {33, kSqv}, {35, kPpy}, {36, kVscd}, {37, kScc}, {38, kSch},
-  {902, kAnn}, {995, kAsc}, {997, kSor11},
+  {902, kAnn, kItems}, {995, kAsc, kItems}, {997, kSor11},
 };
 
 // ---- Type-12 ----
@@ -392,7 +392,7 @@ constexpr SubfieldEntry kDsti[] = {
 };
 constexpr SubfieldField kType12Fields[] = {
   {3, kFds}, {6, kDsi}, {7, kOdes}, {8, kTdes}, {9, kHdd}, {10, kTdd}, {11, kMdd}, {12, kDsti},
-  {902, kAnn}, {995, kAsc}, {998, kGeo},
+  {902, kAnn, kItems}, {995, kAsc, kItems}, {998, kGeo},
 };
 
 // ---- Types 13 to 17 ----
@@ -431,8 +431,8 @@ constexpr SubfieldEntry kLqm[] = {
   {"LQM_QAP",  "Algorithm product identification"},
 };
 constexpr SubfieldField kType13Fields[] = {
-  {14, kSpd}, {15, kPpc}, {18, kRsp13}, {19, kRem}, {24, kLqm}, {46, kSub},
-  {902, kAnn}, {904, kMms}, {995, kAsc}, {997, kSor}, {998, kGeo},
+  {14, kSpd}, {15, kPpc, kItems}, {18, kRsp13}, {19, kRem}, {24, kLqm}, {46, kSub},
+  {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
 constexpr SubfieldEntry kPpd[] = {
@@ -469,8 +469,8 @@ constexpr SubfieldEntry kAseg[] = {
   {"ASEG_VPO",  "Vertical point offset"},
 };
 constexpr SubfieldField kType14Fields[] = {
-  {14, kPpd}, {15, kPpc}, {18, kAmp}, {21, kSeg14}, {22, kNqm}, {23, kSqm}, {24, kFqm14}, {25, kAseg},
-  {46, kSub}, {902, kAnn}, {904, kMms}, {995, kAsc}, {997, kSor}, {998, kGeo},
+  {14, kPpd}, {15, kPpc, kItems}, {18, kAmp, kItems}, {21, kSeg14, kItems}, {22, kNqm, kItems}, {23, kSqm, kItems}, {24, kFqm14, kItems}, {25, kAseg},
+  {46, kSub}, {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
 // The truncated last word of PQM_QAP is the dialog's long-standing text.
@@ -481,8 +481,8 @@ constexpr SubfieldEntry kPqm[] = {
   {"PQM_QAP",  "Algorithm product identificatio"},
 };
 constexpr SubfieldField kType15Fields[] = {
-  {18, kAmp}, {21, kSegPosition}, {24, kPqm}, {46, kSub},
-  {902, kAnn}, {904, kMms}, {995, kAsc}, {997, kSor}, {998, kGeo},
+  {18, kAmp, kItems}, {21, kSegPosition, kItems}, {24, kPqm, kItems}, {46, kSub},
+  {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
 // The leading blank of UQS_QVU is the dialog's long-standing text.
@@ -492,7 +492,7 @@ constexpr SubfieldEntry kUqs[] = {
   {"UQS_QAP", "Algorithm product identification"},
 };
 constexpr SubfieldField kType16Fields[] = {
-  {24, kUqs}, {902, kAnn}, {904, kMms}, {995, kAsc}, {997, kSor}, {998, kGeo},
+  {24, kUqs, kItems}, {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
 constexpr SubfieldEntry kIpc[] = {
@@ -543,8 +543,8 @@ constexpr SubfieldEntry kNeo[] = {
 // Fields 19 and 904 name the same device: their rows share mnemonics and so
 // show and store the same three texts.
 constexpr SubfieldField kType17Fields[] = {
-  {16, kIpc}, {19, kMms}, {24, kIqs}, {27, kSsv}, {33, kIpb}, {34, kIsb}, {35, kUeb}, {36, kLeb},
-  {37, kNeo}, {902, kAnn}, {904, kMms}, {995, kAsc}, {997, kSor}, {998, kGeo},
+  {16, kIpc}, {19, kMms}, {24, kIqs, kItems}, {27, kSsv}, {33, kIpb}, {34, kIsb}, {35, kUeb}, {36, kLeb},
+  {37, kNeo}, {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
 constexpr SubfieldTypeTable kTables[] = {

@@ -99,7 +99,7 @@ constexpr SubfieldEntry kEpl[] = {
 };
 constexpr SubfieldField kType18Fields[] = {
   {3, kDls}, {6, kSdi}, {9, kPed}, {10, kSty}, {15, kDpd}, {16, kStr}, {17, kDmd}, {19, kEpd},
-  {21, kGap}, {23, kEpl}, {902, kAnn}, {995, kAsc}, {998, kGeo},
+  {21, kGap}, {23, kEpl}, {902, kAnn, kItems}, {995, kAsc, kItems}, {998, kGeo},
 };
 
 // ---- Type-19 ----
@@ -116,8 +116,8 @@ constexpr SubfieldEntry kFqm19[] = {
   {"FQM_QAP",  "Algorithm product identification"},
 };
 constexpr SubfieldField kType19Fields[] = {
-  {18, kAmp}, {19, kFsp}, {21, kSegPosition}, {24, kFqm19}, {46, kSub},
-  {902, kAnn}, {904, kMms}, {995, kAsc}, {997, kSor}, {998, kGeo},
+  {18, kAmp, kItems}, {19, kFsp}, {21, kSegPosition, kItems}, {24, kFqm19, kItems}, {46, kSub},
+  {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
 // ---- Types 20 and 21 ----
@@ -143,8 +143,8 @@ constexpr SubfieldEntry kSeg20[] = {
   {"SEG_VPO", "Vertical point offset"},
 };
 constexpr SubfieldField kType20Fields[] = {
-  {14, kAqs20}, {15, kSft}, {16, kSeg20}, {19, kTix},
-  {902, kAnn}, {904, kMms}, {995, kAsc}, {998, kGeo},
+  {14, kAqs20}, {15, kSft}, {16, kSeg20}, {19, kTix, kItems},
+  {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {998, kGeo},
 };
 
 constexpr SubfieldEntry kMdi[] = {
@@ -167,7 +167,7 @@ constexpr SubfieldEntry kSeg21[] = {
   {"SEG_VPO", "Vertical point offset"},
 };
 constexpr SubfieldField kType21Fields[] = {
-  {6, kMdi}, {15, kAft}, {16, kSeg21}, {19, kTix}, {46, kSub}, {902, kAnn}, {998, kGeo},
+  {6, kMdi}, {15, kAft}, {16, kSeg21}, {19, kTix, kItems}, {46, kSub}, {902, kAnn, kItems}, {998, kGeo},
 };
 
 // ---- Type-22 ----
@@ -178,7 +178,7 @@ constexpr SubfieldEntry kDrid[] = {
   {"DRID_RIIT", "Radiograph image in series type"},
 };
 constexpr SubfieldField kType22Fields[] = {
-  {46, kSub}, {103, kDrid}, {902, kAnn}, {904, kMms}, {995, kAsc}, {997, kSor}, {998, kGeo},
+  {46, kSub}, {103, kDrid}, {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
 // ---- Type-98 ----
@@ -200,7 +200,7 @@ constexpr SubfieldEntry kBdq[] = {
   {"BDQ_QAP", "Algorithm product identification"},
 };
 constexpr SubfieldField kType99Fields[] = {
-  {102, kBdq}, {902, kAnn}, {904, kMms}, {995, kAsc}, {997, kSor}, {998, kGeo},
+  {102, kBdq, kItems}, {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
 constexpr SubfieldTypeTable kTables[] = {

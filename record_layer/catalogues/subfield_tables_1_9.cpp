@@ -455,21 +455,19 @@ constexpr SubfieldEntry kFcc[] = {
   {"FCC_FTC", "Feature \u2013 color"},
   {"FCC_COM", "Feature \u2013 comment"},
 };
-// `true`: the field's items repeat (one subfield each in the traditional form).
-constexpr bool kItems = true;
 constexpr SubfieldField kType9Fields[] = {
   {5, kOfr}, {7, kFpc}, {8, kCrp, kItems}, {9, kDlt, kItems}, {12, kMrc, kItems},
   {126, kCbi}, {127, kCei}, {135, kFqd}, {137, kFmd, kItems}, {138, kRci, kItems}, {139, kCin, kItems},
   {140, kDin, kItems}, {141, kAda},
   {177, kPag}, {178, kSod},
   {300, kRoi}, {301, kOrt}, {302, kFpp}, {307, kPat}, {309, kRqf}, {311, kRff}, {313, kRwf}, {316, kFqm9},
-  {317, kPgs}, {320, kCor, kItems}, {321, kDel, kItems}, {322, kCdr}, {323, kCpr}, {324, kDis9, kItems},
+  {317, kPgs}, {320, kCor, kItems}, {321, kDel, kItems}, {322, kCdr, kItems}, {323, kCpr}, {324, kDis9, kItems},
   {331, kMin, kItems}, {333, kMrcEfs, kItems},
-  {335, kRcc}, {340, kDot, kItems}, {341, kInr, kItems}, {342, kCld, kItems}, {343, kRef}, {345, kPor, kItems},
+  {335, kRcc, kItems}, {340, kDot, kItems}, {341, kInr, kItems}, {342, kCld, kItems}, {343, kRef, kItems}, {345, kPor, kItems},
   {350, kMfd}, {353, kEaa},
-  {354, kEof}, {355, kLsb}, {356, kLmt}, {357, kLqi}, {360, kAoc}, {361, kCpf}, {362, kEcd}, {363, kRrc},
-  {373, kRps}, {380, kTpl}, {381, kFcc, kItems},
-  {902, kAnn}, {904, kMms},
+  {354, kEof}, {355, kLsb}, {356, kLmt}, {357, kLqi}, {360, kAoc}, {361, kCpf, kItems}, {362, kEcd}, {363, kRrc},
+  {373, kRps, kItems}, {380, kTpl, kItems}, {381, kFcc, kItems},
+  {902, kAnn, kItems}, {904, kMms},
 };
 
 constexpr SubfieldTypeTable kTables[] = {

@@ -6,6 +6,9 @@
 
 namespace nist::subfield_shared {
 
+// `true`: the field's items repeat (one subfield each in the traditional form).
+inline constexpr bool kItems = true;
+
 // clang-format off
 // Field 902: process annotation.
 inline constexpr SubfieldEntry kAnn[] = {

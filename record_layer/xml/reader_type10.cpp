@@ -14,8 +14,9 @@ namespace {
 
 // clang-format off
 // Value slots; HLL .. CGA sit at the header slots the image decoders read.
-// The subfields this reader does not fill (FFP_, 3DF_, FEC_, COL_TC, OCC_,
-// CID_LPAT) still have their slots for the field editing dialog.
+// The subfields this reader does not fill (FFP_, 3DF_, FEC_, COL_TC,
+// CID_LPAT) still have their slots for the field editing dialog; OCC is the
+// slot of the whole-occlusion text earlier readers kept.
 constexpr std::string_view kType10Texts[] = {
   "IMT", "SRC", "PHD", "HLL", "VLL", "SLC", "THPS", "TVPS", "CGA", "CSP", "SAP", "SHPS", "SVPS",
   "LAF", "POS", "POA", "PXS", "SXS", "SEC", "SHC", "FFP", "DMM", "TMC", "3DF", "FEC", "ICDR",
@@ -189,7 +190,6 @@ constexpr XmlStep kType10Steps[] = {
   At(kInContainer, RunAppend(33, "FEC", "", "biom:FaceImageContour")),
   At(kInContainer, RunAppend(40, "SMT", "", "biom:PhysicalFeatureNCICCode")),
   At(kInContainer, RunAppend(44, "ITX", "", "biom:ImageTransformationCode")),
-  At(kInContainer, RunAppend(45, "OCC", "", "biom:FaceImageOcclusion")),
   At(kInContainer, Text(20, "POS", "biom:FaceImageSubjectPoseCode")),
   At(kInContainer, Text(21, "POA", "biom:FaceImagePoseOffsetAngleMeasure")),
   At(kInContainer, Text(22, "PXS", "biom:ImageReferenceIdentification/nc:IdentificationID")),
@@ -212,7 +212,17 @@ constexpr XmlStep kType10Steps[] = {
   At(kInContainer, Text(31, "TMC", "biom:FaceImageFeaturePointTierCode")),
   At(kInContainer, Text(34, "ICDR", "biom:ImageCaptureDateEstimateRange")),
   At(kInContainer, Text(38, "COM", "biom:ImageCommentText")),
+  // Earlier documents hold the reference as the element's own text; the
+  // schemas' identification, read next, wins.
   At(kInContainer, Text(39, "T10", "biom:PhysicalFeatureReferenceIdentification")),
+  At(kInContainer, Text(39, "T10", "biom:PhysicalFeatureReferenceIdentification/nc:IdentificationID")),
+  // Occlusions, item by item: each one's parts, its vertices as lists.
+  At(kInContainer, Text(45, "OCC_OCY", "biom:FaceImageOcclusion/biom:FaceImageOcclusionOpacityCode")),
+  At(kInContainer, Text(45, "OCC_OCT", "biom:FaceImageOcclusion/biom:FaceImageOcclusionCategoryCode")),
+  At(kInContainer, Text(45, "OCC_NOP", "biom:FaceImageOcclusion/biom:PositionPolygonVertexQuantity")),
+  At(kInContainer, Text(45, "OCC_HPO", "biom:FaceImageOcclusion/biom:PositionPolygonVertex/biom:PositionHorizontalCoordinateValue")),
+  At(kInContainer, Text(45, "OCC_VPO", "biom:FaceImageOcclusion/biom:PositionPolygonVertex/biom:PositionVerticalCoordinateValue")),
+  At(kInContainer, When("biom:FaceImageOcclusion", Join(45, "", "OCC_OCY OCC_OCT OCC_NOP OCC_HPO OCC_VPO"))),
   At(kFeatureSize, Text(0, "SMS_HGT", "biom:PhysicalFeatureHeightMeasure")),
   At(kFeatureSize, Text(0, "SMS_WID", "biom:PhysicalFeatureWidthMeasure")),
   At(kInContainer, Join(41, "", "SMS_HGT SMS_WID")),
@@ -272,13 +282,18 @@ constexpr XmlStep kType10Steps[] = {
   Join(15, "", "FPFI_BYC FPFI_NOP $0"),
   Join(18, "", "DIST_IDK DIST_IDM DIST_DSC"),
 };
+
+// The fields a record holds many of, each item one element.
+constexpr XmlRepeatedItem kType10RepeatedItems[] = {
+  {45, "biom:FaceImageOcclusion", "biom:PositionPolygonVertex"},
+};
 // clang-format on
 
 }  // namespace
 
 const XmlRecordSpec& Type10XmlSpec() {
-  static const XmlRecordSpec spec =
-      MakeTaggedXmlSpec<10>("biom:FaceImage|biom:PhysicalFeatureImage", kType10Steps, &SlotInNames<kType10Texts>);
+  static const XmlRecordSpec spec = MakeTaggedXmlSpec<10>("biom:FaceImage|biom:PhysicalFeatureImage", kType10Steps,
+                                                          &SlotInNames<kType10Texts>, kType10RepeatedItems);
   return spec;
 }
 

@@ -66,12 +66,17 @@ constexpr XmlStep kType13Steps[] = {
 };
 // clang-format on
 
+// The fields a record holds many of, each item one element.
+constexpr XmlRepeatedItem kType13RepeatedItems[] = {
+  {15, "biom:MajorCasePrintSegmentOffset"},
+};
+
 }  // namespace
 
 const XmlRecordSpec& Type13XmlSpec() {
   static const XmlRecordSpec spec = MakeTaggedXmlSpec<13>(
       "biom:FingerImpressionImage|biom:PalmprintImage|biom:PlantarImage|biom:FrictionRidgeImage",
-      kType13Steps, &SlotInNames<kType13Texts>);
+      kType13Steps, &SlotInNames<kType13Texts>, kType13RepeatedItems);
   return spec;
 }
 

@@ -85,23 +85,23 @@ constexpr XmlStep kType14Steps[] = {
   At(kMajorCasePrint, JoinFirst(0, "PPD_DFP", "PPD", "biom:FingerPositionCode")),
   At(kMajorCasePrint, JoinNext(0, "PPD_FIC", "PPD", "biom:MajorCasePrintCode")),
   Steps(kMajorCaseSegmentSteps),
-  At(kFingerMissing, JoinFirst(0, "AMP_FRAP", "AMP", "biom:FingerPositionCode")),
-  At(kFingerMissing, JoinNext(0, "AMP_ABC", "AMP", "biom:FingerMissingCode")),
-  At(kSegmentSquare, JoinFirst(0, "SEG_FRSP", "SEG", "biom:FingerPositionCode")),
-  At(kSegmentSquare, JoinNext(0, "SEG_LHC", "SEG", "biom:SegmentLeftHorizontalCoordinateValue")),
-  At(kSegmentSquare, JoinNext(0, "SEG_RHC", "SEG", "biom:SegmentRightHorizontalCoordinateValue")),
-  At(kSegmentSquare, JoinNext(0, "SEG_TVC", "SEG", "biom:SegmentTopVerticalCoordinateValue")),
-  At(kSegmentSquare, JoinNext(0, "SEG_BVC", "SEG", "biom:SegmentBottomVerticalCoordinateValue")),
-  At(kNistQuality, JoinFirst(0, "NQM_FRNP", "NQM", "biom:FingerPositionCode")),
-  At(kNistQuality, JoinNext(0, "NQM_IQS", "NQM", "biom:NISTQualityMeasure")),
-  At(kSegmentationQuality, JoinFirst(0, "SQM_FRQP", "SQM", "biom:FingerPositionCode")),
-  At(kSegmentationQuality, JoinNext(0, "SQM_QVU", "SQM", "biom:QualityValue")),
-  At(kSegmentationQuality, JoinNext(0, "SQM_QAV", "SQM", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
-  At(kSegmentationQuality, JoinNext(0, "SQM_QAP", "SQM", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
-  At(kFingerQuality, JoinFirst(0, "FQM_FRMP", "FQM", "biom:FingerPositionCode")),
-  At(kFingerQuality, JoinNext(0, "FQM_QVU", "FQM", "biom:QualityValue")),
-  At(kFingerQuality, JoinNext(0, "FQM_QAV", "FQM", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
-  At(kFingerQuality, JoinNext(0, "FQM_QAP", "FQM", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
+  At(kFingerMissing, JoinFirst(18, "AMP_FRAP", "AMP", "biom:FingerPositionCode")),
+  At(kFingerMissing, JoinNext(18, "AMP_ABC", "AMP", "biom:FingerMissingCode")),
+  At(kSegmentSquare, JoinFirst(21, "SEG_FRSP", "SEG", "biom:FingerPositionCode")),
+  At(kSegmentSquare, JoinNext(21, "SEG_LHC", "SEG", "biom:SegmentLeftHorizontalCoordinateValue")),
+  At(kSegmentSquare, JoinNext(21, "SEG_RHC", "SEG", "biom:SegmentRightHorizontalCoordinateValue")),
+  At(kSegmentSquare, JoinNext(21, "SEG_TVC", "SEG", "biom:SegmentTopVerticalCoordinateValue")),
+  At(kSegmentSquare, JoinNext(21, "SEG_BVC", "SEG", "biom:SegmentBottomVerticalCoordinateValue")),
+  At(kNistQuality, JoinFirst(22, "NQM_FRNP", "NQM", "biom:FingerPositionCode")),
+  At(kNistQuality, JoinNext(22, "NQM_IQS", "NQM", "biom:NISTQualityMeasure")),
+  At(kSegmentationQuality, JoinFirst(23, "SQM_FRQP", "SQM", "biom:FingerPositionCode")),
+  At(kSegmentationQuality, JoinNext(23, "SQM_QVU", "SQM", "biom:QualityValue")),
+  At(kSegmentationQuality, JoinNext(23, "SQM_QAV", "SQM", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
+  At(kSegmentationQuality, JoinNext(23, "SQM_QAP", "SQM", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
+  At(kFingerQuality, JoinFirst(24, "FQM_FRMP", "FQM", "biom:FingerPositionCode")),
+  At(kFingerQuality, JoinNext(24, "FQM_QVU", "FQM", "biom:QualityValue")),
+  At(kFingerQuality, JoinNext(24, "FQM_QAV", "FQM", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
+  At(kFingerQuality, JoinNext(24, "FQM_QAP", "FQM", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
   At(kSegmentPolygon, JoinFirst(0, "ASEG_FRAS", "ASEG", "biom:FingerPositionCode")),
   At(kSegmentPolygon, JoinNext(0, "ASEG_NOP", "ASEG", "biom:PositionPolygonVertexQuantity")),
   Custom(ReadPolygonVertices),
@@ -123,11 +123,22 @@ constexpr XmlStep kType14Steps[] = {
 };
 // clang-format on
 
+// The fields a record holds many of, each item one element.
+constexpr XmlRepeatedItem kType14RepeatedItems[] = {
+  {15, "biom:MajorCasePrintSegmentOffset"},
+  {18, "biom:FingerprintImageFingerMissing"},
+  {21, "biom:FingerprintImageSegmentPositionSquare"},
+  {22, "biom:FingerprintImageNISTQuality"},
+  {23, "biom:FingerprintImageSegmentationQuality"},
+  {24, "biom:FingerprintImageQuality"},
+};
+
 }  // namespace
 
 const XmlRecordSpec& Type14XmlSpec() {
   static const XmlRecordSpec spec =
-      MakeTaggedXmlSpec<14>("biom:FingerImpressionImage", kType14Steps, &SlotInNames<kType14Texts>);
+      MakeTaggedXmlSpec<14>("biom:FingerImpressionImage", kType14Steps, &SlotInNames<kType14Texts>,
+                            kType14RepeatedItems);
   return spec;
 }
 

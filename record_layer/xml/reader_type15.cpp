@@ -37,21 +37,21 @@ constexpr XmlStep kType15Steps[] = {
   At(kImageCaptureDetail, Text(30,  "DMM",  "biom:CaptureDeviceMonitoringModeCode")),
   At(kInContainer, Text(13, "PLP",  "biom:PalmPositionCode")),
   At(kInContainer, Text(20, "COM",  "biom:ImageCommentText")),
-  At(kMissingArea, JoinFirst(0, "AMP_FRAP", "AMP", "biom:PalmPositionCode")),
-  At(kMissingArea, JoinNext(0, "AMP_ABC", "AMP", "biom:PalmMissingAreaReasonCode")),
-  At(kPalmQuality, JoinFirst(0, "PQM_FRMP", "PQM", "biom:PalmPositionCode")),
-  At(kPalmQuality, JoinNext(0, "PQM_QVU", "PQM", "biom:QualityValue")),
-  At(kPalmQuality, JoinNext(0, "PQM_QAV", "PQM", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
-  At(kPalmQuality, JoinNext(0, "PQM_QAP", "PQM", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
+  At(kMissingArea, JoinFirst(18, "AMP_FRAP", "AMP", "biom:PalmPositionCode")),
+  At(kMissingArea, JoinNext(18, "AMP_ABC", "AMP", "biom:PalmMissingAreaReasonCode")),
+  At(kPalmQuality, JoinFirst(24, "PQM_FRMP", "PQM", "biom:PalmPositionCode")),
+  At(kPalmQuality, JoinNext(24, "PQM_QVU", "PQM", "biom:QualityValue")),
+  At(kPalmQuality, JoinNext(24, "PQM_QAV", "PQM", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
+  At(kPalmQuality, JoinNext(24, "PQM_QAP", "PQM", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
   At(kInContainer, Text(31, "PAP", "biom:FingerprintImageAcquisitionProfileCode")),
 
   // Below the record element, with or without the container. The segment
   // position is a child of the record element, not of the palm print image.
-  At(kSegmentSquare, JoinFirst(0, "SEG_FRSP", "SEG", "biom:PalmPositionCode")),
-  At(kSegmentSquare, JoinNext(0, "SEG_LHC", "SEG", "biom:SegmentLeftHorizontalCoordinateValue")),
-  At(kSegmentSquare, JoinNext(0, "SEG_RHC", "SEG", "biom:SegmentRightHorizontalCoordinateValue")),
-  At(kSegmentSquare, JoinNext(0, "SEG_TVC", "SEG", "biom:SegmentTopVerticalCoordinateValue")),
-  At(kSegmentSquare, JoinNext(0, "SEG_BVC", "SEG", "biom:SegmentBottomVerticalCoordinateValue")),
+  At(kSegmentSquare, JoinFirst(21, "SEG_FRSP", "SEG", "biom:PalmPositionCode")),
+  At(kSegmentSquare, JoinNext(21, "SEG_LHC", "SEG", "biom:SegmentLeftHorizontalCoordinateValue")),
+  At(kSegmentSquare, JoinNext(21, "SEG_RHC", "SEG", "biom:SegmentRightHorizontalCoordinateValue")),
+  At(kSegmentSquare, JoinNext(21, "SEG_TVC", "SEG", "biom:SegmentTopVerticalCoordinateValue")),
+  At(kSegmentSquare, JoinNext(21, "SEG_BVC", "SEG", "biom:SegmentBottomVerticalCoordinateValue")),
   Fields(kSubFields),
   Join(46, "", kSubParts),
   // The append-join rows start empty at every read.
@@ -61,11 +61,18 @@ constexpr XmlStep kType15Steps[] = {
 };
 // clang-format on
 
+// The fields a record holds many of, each item one element.
+constexpr XmlRepeatedItem kType15RepeatedItems[] = {
+  {18, "biom:PalmprintImageMissingArea"},
+  {21, "biom:FrictionRidgeImageSegmentPositionSquare"},
+  {24, "biom:PalmprintImageQuality"},
+};
+
 }  // namespace
 
 const XmlRecordSpec& Type15XmlSpec() {
   static const XmlRecordSpec spec =
-      MakeTaggedXmlSpec<15>("biom:PalmprintImage", kType15Steps, &SlotInNames<kType15Texts>);
+      MakeTaggedXmlSpec<15>("biom:PalmprintImage", kType15Steps, &SlotInNames<kType15Texts>, kType15RepeatedItems);
   return spec;
 }
 

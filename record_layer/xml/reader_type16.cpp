@@ -41,11 +41,16 @@ constexpr XmlStep kType16Steps[] = {
 
 // clang-format on
 
+// The fields a record holds many of, each item one element.
+constexpr XmlRepeatedItem kType16RepeatedItems[] = {
+  {24, "biom:ImageQuality"},
+};
+
 }  // namespace
 
 const XmlRecordSpec& Type16XmlSpec() {
   static const XmlRecordSpec spec =
-      MakeTaggedXmlSpec<16>("biom:TestImage", kType16Steps, &SlotInNames<kType16Texts>);
+      MakeTaggedXmlSpec<16>("biom:TestImage", kType16Steps, &SlotInNames<kType16Texts>, kType16RepeatedItems);
   return spec;
 }
 

@@ -106,11 +106,16 @@ constexpr XmlStep kType17Steps[] = {
 };
 // clang-format on
 
+// The fields a record holds many of, each item one element.
+constexpr XmlRepeatedItem kType17RepeatedItems[] = {
+  {24, "biom:ImageQuality"},
+};
+
 }  // namespace
 
 const XmlRecordSpec& Type17XmlSpec() {
   static const XmlRecordSpec spec =
-      MakeTaggedXmlSpec<17>("biom:IrisImage", kType17Steps, &SlotInNames<kType17Texts>);
+      MakeTaggedXmlSpec<17>("biom:IrisImage", kType17Steps, &SlotInNames<kType17Texts>, kType17RepeatedItems);
   return spec;
 }
 

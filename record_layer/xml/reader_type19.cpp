@@ -65,11 +65,18 @@ constexpr XmlStep kType19Steps[] = {
 };
 // clang-format on
 
+// The fields a record holds many of, each item one element.
+constexpr XmlRepeatedItem kType19RepeatedItems[] = {
+  {18, "biom:PlantarImageMissingArea"},
+  {21, "biom:FrictionRidgeImageSegmentPositionSquare"},
+  {24, "biom:PlantarImageQuality"},
+};
+
 }  // namespace
 
 const XmlRecordSpec& Type19XmlSpec() {
   static const XmlRecordSpec spec =
-      MakeTaggedXmlSpec<19>("biom:PlantarImage", kType19Steps, &SlotInNames<kType19Texts>);
+      MakeTaggedXmlSpec<19>("biom:PlantarImage", kType19Steps, &SlotInNames<kType19Texts>, kType19RepeatedItems);
   return spec;
 }
 

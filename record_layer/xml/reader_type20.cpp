@@ -73,11 +73,16 @@ constexpr XmlStep kType20Steps[] = {
 };
 // clang-format on
 
+// The fields a record holds many of, each item one element.
+constexpr XmlRepeatedItem kType20RepeatedItems[] = {
+  {19, "biom:TimeSegment"},
+};
+
 }  // namespace
 
 const XmlRecordSpec& Type20XmlSpec() {
   static const XmlRecordSpec spec = MakeTaggedXmlSpec<20>("biom:SourceImage|biom:SourceAudio|biom:SourceVideo",
-                                                          kType20Steps, &SlotInNames<kType20Texts>);
+                                                          kType20Steps, &SlotInNames<kType20Texts>, kType20RepeatedItems);
   return spec;
 }
 

@@ -64,11 +64,16 @@ constexpr XmlStep kType21Steps[] = {
 };
 // clang-format on
 
+// The fields a record holds many of, each item one element.
+constexpr XmlRepeatedItem kType21RepeatedItems[] = {
+  {19, "biom:TimeSegment"},
+};
+
 }  // namespace
 
 const XmlRecordSpec& Type21XmlSpec() {
   static const XmlRecordSpec spec = MakeTaggedXmlSpec<21>("biom:ContextImage|biom:ContextAudio|biom:ContextVideo",
-                                                          kType21Steps, &SlotInNames<kType21Texts>);
+                                                          kType21Steps, &SlotInNames<kType21Texts>, kType21RepeatedItems);
   return spec;
 }
 

@@ -6,12 +6,16 @@
 // its own: the decoders give it the picture of the image record of its IDC.
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "record_layer/catalogues/fixed_layout_catalogues.h"
 #include "record_layer/catalogues/subfield_tables.h"
 #include "record_layer/record.h"
+#include "record_layer/store.h"
 #include "record_layer/xml/step_interpreter.h"
+#include "record_layer/xml/substitution_groups.h"
+#include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_reader.h"
 #include "record_layer/xml/reader_specs.h"
 
@@ -56,6 +60,33 @@ constexpr std::string_view kType9Texts[] = {
 constexpr XmlRowCaption kType9Captions[] = {
   {1, "RCC", "Record header"},
 };
+
+// A temporary line's second point is its second pair of coordinate
+// elements; a line that holds one pair only shows it twice (its Part()s
+// read the first pair of every line into both points).
+void ReadTemporaryLinePoints(XmlReadContext& context) {
+  const pugi::xml_node efs = dom::FirstOrSubstitute(context.record_element, "biom:ExtendedFeatureSetMinutiae");
+  if (!efs) return;
+  constexpr std::pair<std::string_view, std::string_view> kSecondPoint[] = {
+      {"biom:ImageLocationHorizontalCoordinateMeasure", "TPL_TXB"},
+      {"biom:ImageLocationVerticalCoordinateMeasure", "TPL_TYB"},
+  };
+  const dom::NameOrSubstitutes line("biom:EFSTemporaryLine");
+  for (const auto& [element, text] : kSecondPoint) {
+    std::string joined;
+    bool any = false;
+    for (pugi::xml_node node = line.FirstIn(efs); node; node = line.NextAfter(node)) {
+      if (node != line.FirstIn(efs)) joined += static_cast<char>(RS);
+      const dom::NameOrSubstitutes coordinate(element);
+      pugi::xml_node point = coordinate.FirstIn(node);
+      if (!point) continue;
+      any = true;
+      if (const pugi::xml_node second = coordinate.NextAfter(point)) point = second;
+      dom::AppendTextContent(point, joined);
+    }
+    if (any) context.TextOf(text) = std::move(joined);
+  }
+}
 
 // The feature sets: the legacy minutiae and their NIST standard form, INCITS
 // 378, other feature sets and the Extended Feature Set.
@@ -288,10 +319,7 @@ constexpr XmlStep kType9Steps[] = {
   At(kExtendedFeatureSet, Part(380, "TPL_TYB", "biom:EFSTemporaryLine/biom:ImageLocationVerticalCoordinateMeasure")),
   At(kExtendedFeatureSet, Part(380, "TPL_TLC", "biom:EFSTemporaryLine/biom:FeatureLineColorValue")),
   At(kExtendedFeatureSet, Part(380, "TPL_TLT", "biom:EFSTemporaryLine/biom:FeatureLineThicknessValue")),
-  // The second point is the second pair of coordinate elements; a line that
-  // holds one pair only shows it twice, as above.
-  At(kExtendedFeatureSet, Run("TPL_TXA TPL_TXB", "biom:EFSTemporaryLine", "biom:ImageLocationHorizontalCoordinateMeasure")),
-  At(kExtendedFeatureSet, Run("TPL_TYA TPL_TYB", "biom:EFSTemporaryLine", "biom:ImageLocationVerticalCoordinateMeasure")),
+  Custom(ReadTemporaryLinePoints),
   At(kExtendedFeatureSet, Part(381, "FCC_FTF", "biom:EFSFeatureColor/biom:FeatureColorFieldReferencedCode")),
   At(kExtendedFeatureSet, Part(381, "FCC_FTO", "biom:EFSFeatureColor/biom:FeatureColorFieldOccurenceReferenced")),
   At(kExtendedFeatureSet, Part(381, "FCC_FTC", "biom:EFSFeatureColor/biom:FeatureColorHexidecimalValue")),
@@ -312,25 +340,61 @@ constexpr XmlStep kType9Steps[] = {
 constexpr XmlRepeatedItem kType9RepeatedItems[] = {
   {8, "biom:MinutiaeFingerCorePosition"},
   {9, "biom:MinutiaeFingerDeltaPosition"},
-  {12, "itl:MinutiaDetail"},
+  {12, "itl:MinutiaDetail", "biom:MinutiaRidgeCount"},
   {137, "biom:INCITSMinutia"},
   {138, "biom:MinutiaeRidgeCountItem"},
   {139, "biom:FingerprintPatternCoreLocation"},
   {140, "biom:FingerprintPatternDeltaLocation"},
   {320, "biom:MinutiaeCore"},
   {321, "biom:MinutiaeDelta"},
+  {322, "biom:MinutiaeRidgeCountCoreToDelta"},
   {324, "biom:MinutiaeDistinctiveFeature"},
   {331, "biom:EFSMinutia"},
   {333, "biom:EFSRidgeCountItem"},
+  {335, "biom:MinutiaeRidgeCountConfidence"},
   {340, "biom:MinutiaeDot"},
   {341, "biom:MinutiaeIncipientRidge"},
   {342, "biom:MinutiaeFlexionCrease"},
+  {343, "biom:MinutiaeRidgeEdgeOrDiscontinuity"},
   {345, "biom:MinutiaePore"},
+  {361, "biom:MinutiaeFeatureCorrespondence"},
+  {373, "biom:MinutiaeRidgePathSegment", "biom:ImageSegmentVertex"},
+  {380, "biom:EFSTemporaryLine"},
   {381, "biom:EFSFeatureColor"},
+  {902, "biom:ProcessAnnotation"},
 };
 // clang-format on
 
 const FieldCatalogue* Type9Table() { return Type9Catalogue(); }
+
+// A minutia's ridge count data as the traditional table shows it: each
+// neighbour and its count joined by a comma, the pairs by a blank (a minutia
+// of several ridge counts holds each list joined by the list separator).
+std::string RidgeCountData(const std::string& neighbours, const std::string& counts) {
+  const std::string& separator = Store().list_separator;
+  auto pieces = [&](std::string_view list) {
+    std::vector<std::string_view> out;
+    for (size_t cut; !separator.empty() && (cut = list.find(separator)) != std::string_view::npos;) {
+      out.push_back(list.substr(0, cut));
+      list.remove_prefix(cut + separator.size());
+    }
+    out.push_back(list);
+    return out;
+  };
+  if (neighbours.empty() && counts.empty()) return {};
+  if (separator.empty() || (neighbours.find(separator) == std::string::npos && counts.find(separator) == std::string::npos))
+    return neighbours + "," + counts;  // one ridge count, the usual case
+  const std::vector<std::string_view> n = pieces(neighbours);
+  const std::vector<std::string_view> c = pieces(counts);
+  std::string data;
+  for (size_t j = 0; j < std::max(n.size(), c.size()); ++j) {
+    if (j > 0) data += ' ';
+    if (j < n.size()) data += n[j];
+    data += ',';
+    if (j < c.size()) data += c[j];
+  }
+  return data;
+}
 
 // The minutiae table of a record read from XML, as the traditional reader
 // builds it from field 12: one row per itl:MinutiaDetail, the ridge count
@@ -358,10 +422,7 @@ void FillMinutiaeTable(NistRecord& record) {
   for (size_t k = 0; k < rows; ++k) {
     const int row = static_cast<int>(k) + 1;
     for (size_t c = 0; c < columns.size(); ++c) table.SetCell(static_cast<int>(c), row, piece(columns[c], k));
-    std::string ridge_count = piece(neighbours, k);
-    if (const std::string count = piece(counts, k); !count.empty() || !ridge_count.empty())
-      ridge_count += "," + count;
-    table.SetCell(kMinutiaeColumns - 1, row, std::move(ridge_count));
+    table.SetCell(kMinutiaeColumns - 1, row, RidgeCountData(piece(neighbours, k), piece(counts, k)));
   }
   record.minutiae_table = std::make_unique<TextGrid>(std::move(table));
 }

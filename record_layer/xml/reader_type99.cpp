@@ -40,11 +40,16 @@ constexpr XmlStep kType99Steps[] = {
 };
 // clang-format on
 
+// The fields a record holds many of, each item one element.
+constexpr XmlRepeatedItem kType99RepeatedItems[] = {
+  {102, "biom:ImageQuality"},
+};
+
 }  // namespace
 
 const XmlRecordSpec& Type99XmlSpec() {
   static const XmlRecordSpec spec =
-      MakeTaggedXmlSpec<99>("biom:CBEFFImage", kType99Steps, &SlotInNames<kType99Texts>);
+      MakeTaggedXmlSpec<99>("biom:CBEFFImage", kType99Steps, &SlotInNames<kType99Texts>, kType99RepeatedItems);
   return spec;
 }
 

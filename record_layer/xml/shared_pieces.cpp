@@ -193,4 +193,12 @@ XmlRecordSpec FingerprintImageXmlSpec(int record_type) {
   return FixedLayoutXmlSpec(record_type, kFingerprintImageSteps, "biom:FingerprintImage", FingerprintImageSlot);
 }
 
+std::vector<XmlRepeatedItem> TaggedRepeatedItems(std::span<const XmlStep> steps,
+                                                 std::span<const XmlRepeatedItem> own) {
+  std::vector<XmlRepeatedItem> items(own.begin(), own.end());
+  for (const XmlRepeatedItem& shared : kSharedRepeatedItems)
+    if (XmlReadsItemByItem(steps, shared)) items.push_back(shared);
+  return items;
+}
+
 }  // namespace nist

@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -47,12 +48,28 @@ const FieldCatalogue* TaggedCatalogueOf() {
   return TaggedFieldCatalogue(kType);
 }
 
+// The fields of the shared lists a record holds many of (annotations,
+// associated contexts, source representations), each item one element.
+inline constexpr XmlRepeatedItem kSharedRepeatedItems[] = {
+  {902, "biom:ProcessAnnotation"},
+  {995, "biom:AssociatedContext"},
+  {997, "biom:SourceRepresentation"},
+};
+
+// A type's own repeated items (rows ascending, below 902) followed by the
+// shared ones its steps read item by item.
+std::vector<XmlRepeatedItem> TaggedRepeatedItems(std::span<const XmlStep> steps,
+                                                 std::span<const XmlRepeatedItem> own);
+
 // The record table of a tagged type: 999 rows, the type's catalogue with row 1
-// "RCC" / "Record header", the image container ("" none).
+// "RCC" / "Record header", the image container ("" none), the type's own
+// repeated items and the shared ones.
 template <int kType>
 XmlRecordSpec MakeTaggedXmlSpec(std::string_view image_container, std::span<const XmlStep> steps,
-                                XmlSlotResolver resolve) {
+                                XmlSlotResolver resolve, std::span<const XmlRepeatedItem> own_items = {}) {
+  static const std::vector<XmlRepeatedItem> items = TaggedRepeatedItems(steps, own_items);
   XmlRecordSpec spec;
+  spec.repeated_items = items;
   spec.record_type = kType;
   spec.row_count = kTaggedCatalogueRows;
   spec.catalogue = &TaggedCatalogueOf<kType>;
@@ -106,25 +123,25 @@ inline constexpr XmlField kGeoFields[] = {
   {0, "GEO_OCV", "biom:CaptureLocation/biom:LocationAlternateGeographicSystemValue/biom:GeographicLocationText"},
 };
 
-// Process annotation (field 902) below the record element, first
-// biom:ProcessAnnotation only.
+// Process annotation (field 902) below the record element, every
+// biom:ProcessAnnotation (the row is written by a Join of kAnnParts).
 inline constexpr XmlField kAnnFields[] = {
-  {0, "ANN_GMT", "biom:ProcessAnnotation/biom:ProcessUTCDate/nc:DateTime"},
-  {0, "ANN_NAV", "biom:ProcessAnnotation/biom:ProcessName"},
-  {0, "ANN_OWN", "biom:ProcessAnnotation/biom:ProcessOwnerText"},
-  {0, "ANN_PRO", "biom:ProcessAnnotation/biom:ProcessDescriptionText"},
+  {902, "ANN_GMT", "biom:ProcessAnnotation/biom:ProcessUTCDate/nc:DateTime"},
+  {902, "ANN_NAV", "biom:ProcessAnnotation/biom:ProcessName"},
+  {902, "ANN_OWN", "biom:ProcessAnnotation/biom:ProcessOwnerText"},
+  {902, "ANN_PRO", "biom:ProcessAnnotation/biom:ProcessDescriptionText"},
 };
 
 // Associated context (field 995) below the record element.
 inline constexpr XmlField kAscFields[] = {
-  {0, "ASC_ACN", "biom:AssociatedContext/biom:ContextIdentification/nc:IdentificationID"},
-  {0, "ASC_ASP", "biom:AssociatedContext/biom:ImageSegmentIdentification/nc:IdentificationID"},
+  {995, "ASC_ACN", "biom:AssociatedContext/biom:ContextIdentification/nc:IdentificationID"},
+  {995, "ASC_ASP", "biom:AssociatedContext/biom:ImageSegmentIdentification/nc:IdentificationID"},
 };
 
 // Source representation (field 997) below the record element.
 inline constexpr XmlField kSorFields[] = {
-  {0, "SOR_SRN", "biom:SourceRepresentation/biom:SourceIdentification/nc:IdentificationID"},
-  {0, "SOR_RSP", "biom:SourceRepresentation/biom:ImageSegmentIdentification/nc:IdentificationID"},
+  {997, "SOR_SRN", "biom:SourceRepresentation/biom:SourceIdentification/nc:IdentificationID"},
+  {997, "SOR_RSP", "biom:SourceRepresentation/biom:ImageSegmentIdentification/nc:IdentificationID"},
 };
 
 // Capture device make, model and serial number (field 904) below a capture detail.
@@ -243,12 +260,12 @@ inline constexpr XmlPlace kMajorCasePrint{XmlBase::kContainer, "biom:Fingerprint
 inline constexpr XmlPlace kMajorCaseSegment{XmlBase::kContainer,
                                             "biom:FingerprintImageMajorCasePrint/biom:MajorCasePrintSegmentOffset"};
 inline constexpr XmlStep kMajorCaseSegmentSteps[] = {
-  At(kMajorCaseSegment, JoinFirst(0, "PPC_FVC", "PPC", "biom:SegmentFingerViewCode")),
-  At(kMajorCaseSegment, JoinNext(0,  "PPC_LOS", "PPC", "biom:SegmentLocationCode")),
-  At(kMajorCaseSegment, JoinNext(0,  "PPC_LHC", "PPC", "biom:SegmentLeftHorizontalCoordinateValue")),
-  At(kMajorCaseSegment, JoinNext(0,  "PPC_RHC", "PPC", "biom:SegmentRightHorizontalCoordinateValue")),
-  At(kMajorCaseSegment, JoinNext(0,  "PPC_TVC", "PPC", "biom:SegmentTopVerticalCoordinateValue")),
-  At(kMajorCaseSegment, JoinNext(0,  "PPC_BVC", "PPC", "biom:SegmentBottomVerticalCoordinateValue")),
+  At(kMajorCaseSegment, JoinFirst(15, "PPC_FVC", "PPC", "biom:SegmentFingerViewCode")),
+  At(kMajorCaseSegment, JoinNext(15, "PPC_LOS", "PPC", "biom:SegmentLocationCode")),
+  At(kMajorCaseSegment, JoinNext(15, "PPC_LHC", "PPC", "biom:SegmentLeftHorizontalCoordinateValue")),
+  At(kMajorCaseSegment, JoinNext(15, "PPC_RHC", "PPC", "biom:SegmentRightHorizontalCoordinateValue")),
+  At(kMajorCaseSegment, JoinNext(15, "PPC_TVC", "PPC", "biom:SegmentTopVerticalCoordinateValue")),
+  At(kMajorCaseSegment, JoinNext(15, "PPC_BVC", "PPC", "biom:SegmentBottomVerticalCoordinateValue")),
 };
 // clang-format on
 

@@ -149,14 +149,15 @@ class StepRunner {
     std::string value;
     switch (step.op) {
       case XmlOp::kText:
-        ReadText(base, step.row, step.text, step.path);
+        if (!ReadItems(base, step.row, step.text, step.path, true)) ReadText(base, step.row, step.text, step.path);
         return;
       case XmlOp::kPart:
-        if (ReadItems(base, step)) return;
+        if (ReadItems(base, step.row, step.text, step.path, false)) return;
         if (c_.Lookup(base, step.path, value) && !step.text.empty()) Text(step.text) = value;
         return;
       case XmlOp::kFields:
-        for (const XmlField& field : step.fields) ReadText(base, field.row, field.text, field.path);
+        for (const XmlField& field : step.fields)
+          if (!ReadItems(base, field.row, field.text, field.path, true)) ReadText(base, field.row, field.text, field.path);
         return;
       case XmlOp::kSteps:
         for (const XmlStep& inner : step.group) RunStep(inner);
@@ -169,7 +170,14 @@ class StepRunner {
         WriteRow(step.row, Text(step.text));
         return;
       case XmlOp::kJoin: {
-        std::string joined = c_.JoinTexts(step.parts);
+        std::string joined;
+        if (!XmlRepeatedItemOf(c_.spec, step.row).empty()) {
+          std::vector<std::string_view> names;
+          ForEachPiece(step.parts, ' ', [&](std::string_view name) { names.push_back(name); });
+          joined = JoinItems(names);
+        } else {
+          joined = c_.JoinTexts(step.parts);
+        }
         if (!step.text.empty()) Text(step.text) = joined;
         WriteRow(step.row, std::move(joined));
         return;
@@ -184,6 +192,7 @@ class StepRunner {
       }
       case XmlOp::kJoinFirst:
       case XmlOp::kJoinNext: {
+        if (JoinItems(step, base)) return;
         if (!c_.Lookup(base, step.path, value)) return;
         if (!step.text.empty()) Text(step.text) = value;
         std::string& joined = Text(step.join);
@@ -240,42 +249,110 @@ class StepRunner {
     }
   }
 
-  // A Part() of a field read item by item: its element in every item, the
-  // values joined with RS, an item without it giving an empty piece. Nothing
-  // is written when no item holds it (the text keeps its value, as for any
-  // absent element). False for steps read the usual way.
-  bool ReadItems(pugi::xml_node base, const XmlStep& step) {
-    const std::string_view item = XmlRepeatedItemOf(c_.spec, step.row);
+  // A path of a field read item by item: its element in every item, the
+  // values joined with RS, an item without it giving an empty piece (a path
+  // through the nested element: all of them joined with the separator).
+  // Nothing is written when no item holds it (the text keeps its value, as
+  // for any absent element); with `with_row` the row gets the text too.
+  // False for paths read the usual way.
+  bool ReadItems(pugi::xml_node base, int row, std::string_view text, std::string_view path, bool with_row) {
+    const XmlRepeatedItem* repeated = XmlRepeatedItemEntry(c_.spec, row);
     std::string_view to_parent, inside;
-    if (item.empty() || step.text.empty() || !SplitAtItem(step.path, item, to_parent, inside)) return false;
+    if (!repeated || text.empty() || !SplitAtItem(path, repeated->item, to_parent, inside)) return false;
+    std::string_view to_nested, in_nested;
+    const bool nested = SplitAtItem(inside, repeated->nested, to_nested, in_nested);
     const pugi::xml_node parent = to_parent.empty() ? base : FindFirstOf(base, to_parent);
     if (!parent) return true;
     std::string joined;
     bool any = false;
     bool first = true;
-    const dom::NameOrSubstitutes named(item);
+    const dom::NameOrSubstitutes named(repeated->item);
     for (pugi::xml_node node = named.FirstIn(parent); node; node = named.NextAfter(node)) {
       if (!first) joined += static_cast<char>(RS);
       first = false;
+      if (nested) {
+        any = AppendNested(node, repeated->nested, to_nested, in_nested, joined) || any;
+        continue;
+      }
       const pugi::xml_node element = inside.empty() ? node : dom::FindPathOrSubstitute(node, inside);
       if (!element) continue;
       any = true;
       AppendXmlValue(element, c_.separator, joined);
     }
-    if (any) Text(step.text) = std::move(joined);
+    if (!any) return true;
+    if (with_row) WriteRow(row, joined);
+    Text(text) = std::move(joined);
     return true;
+  }
+
+  // An append join of a field read item by item whose place is its item
+  // element, when the record holds several: each item's join built from its
+  // own element, the items joined with RS (an absent element adds nothing to
+  // its item; the text gets an empty piece). False for one item, which joins
+  // as ever, and for other steps.
+  bool JoinItems(const XmlStep& step, pugi::xml_node first_item) {
+    const XmlRepeatedItem* repeated = XmlRepeatedItemEntry(c_.spec, step.row);
+    std::string_view to_parent, inside;
+    if (!repeated || !SplitAtItem(step.place.under, repeated->item, to_parent, inside) || !inside.empty()) return false;
+    const dom::NameOrSubstitutes named(repeated->item);
+    if (!named.NextAfter(first_item)) return false;
+    std::string& joined = Text(step.join);
+    const std::string before = step.op == XmlOp::kJoinNext ? joined : std::string();
+    const std::vector<std::string_view> pieces = ItemsOfValue(before);
+    std::string values;
+    std::string value;
+    bool any = false;
+    size_t k = 0;
+    joined.clear();
+    for (pugi::xml_node node = first_item; node; node = named.NextAfter(node), ++k) {
+      if (k > 0) {
+        joined += static_cast<char>(RS);
+        values += static_cast<char>(RS);
+      }
+      if (step.op == XmlOp::kJoinNext && k < pieces.size()) joined += pieces[k];
+      if (!c_.Lookup(node, step.path, value)) continue;
+      any = true;
+      if (step.op == XmlOp::kJoinNext) joined += c_.separator;
+      joined += value;
+      values += value;
+    }
+    if (!any) {
+      joined = before;  // nothing to add: the join stays as it was
+      return true;
+    }
+    if (!step.text.empty()) Text(step.text) = std::move(values);
+    WriteRow(step.row, joined);
+    return true;
+  }
+
+  // The values at `inside` of every `nested` element of one item, joined
+  // with the separator; false when none holds it.
+  bool AppendNested(pugi::xml_node item, std::string_view nested, std::string_view to_nested,
+                    std::string_view inside, std::string& joined) {
+    const pugi::xml_node holder = to_nested.empty() ? item : dom::FindPathOrSubstitute(item, to_nested);
+    if (!holder) return false;
+    bool any = false;
+    const dom::NameOrSubstitutes named(nested);
+    for (pugi::xml_node node = named.FirstIn(holder); node; node = named.NextAfter(node)) {
+      const pugi::xml_node element = inside.empty() ? node : dom::FindPathOrSubstitute(node, inside);
+      if (!element) continue;
+      if (any) joined += c_.separator;
+      any = true;
+      dom::AppendTextContent(element, joined);
+    }
+    return any;
   }
 
   // The row of a field read item by item: the fixed join of each item's
   // pieces (a text of fewer pieces gives empty ones), the items joined with
   // RS. A single item is the plain fixed join.
-  std::string JoinItems(std::span<const XmlStep* const> steps) {
+  std::string JoinItems(std::span<const std::string_view> names) {
     // Only a text of several items holds RS.
-    if (std::string joined = JoinParts(steps); joined.find(static_cast<char>(RS)) == std::string::npos) return joined;
+    if (std::string joined = JoinParts(names); joined.find(static_cast<char>(RS)) == std::string::npos) return joined;
     std::vector<std::vector<std::string_view>> pieces;
     size_t items = 1;
-    for (const XmlStep* step : steps) {
-      items = std::max(items, pieces.emplace_back(ItemsOfValue(Text(step->text))).size());
+    for (std::string_view name : names) {
+      items = std::max(items, pieces.emplace_back(ItemsOfValue(Text(name))).size());
     }
     std::string joined;
     for (size_t k = 0; k < items; ++k) {
@@ -289,11 +366,11 @@ class StepRunner {
   }
 
   // The fixed join of the texts of a row's Part() steps.
-  std::string JoinParts(std::span<const XmlStep* const> steps) {
+  std::string JoinParts(std::span<const std::string_view> names) {
     std::string joined;
-    for (size_t p = 0; p < steps.size(); ++p) {
+    for (size_t p = 0; p < names.size(); ++p) {
       if (p > 0) joined += c_.separator;
-      joined += Text(steps[p]->text);
+      joined += Text(names[p]);
     }
     return joined;
   }
@@ -307,12 +384,12 @@ class StepRunner {
     });
     if (parts.empty()) return;
     std::stable_sort(parts.begin(), parts.end(), [](const XmlStep* a, const XmlStep* b) { return a->row < b->row; });
+    std::vector<std::string_view> names;
     for (size_t i = 0; i < parts.size();) {
       const int row = parts[i]->row;
-      const size_t begin = i;
-      while (i < parts.size() && parts[i]->row == row) ++i;
-      const std::span<const XmlStep* const> row_parts = std::span(parts).subspan(begin, i - begin);
-      WriteRow(row, XmlRepeatedItemOf(c_.spec, row).empty() ? JoinParts(row_parts) : JoinItems(row_parts));
+      names.clear();
+      for (; i < parts.size() && parts[i]->row == row; ++i) names.push_back(parts[i]->text);
+      WriteRow(row, XmlRepeatedItemOf(c_.spec, row).empty() ? JoinParts(names) : JoinItems(names));
     }
   }
 
@@ -498,18 +575,28 @@ std::string CheckXmlRecordSpec(const XmlRecordSpec& spec) {
     if (step.op == XmlOp::kCustom && !step.custom)
       problems += "Type-" + std::to_string(spec.record_type) + ": custom step without a function\n";
   });
+  if (!std::ranges::is_sorted(spec.repeated_items, {}, &XmlRepeatedItem::row))
+    problems += "Type-" + std::to_string(spec.record_type) + ": repeated items out of row order\n";
   for (const XmlRepeatedItem& repeated : spec.repeated_items) {
-    bool named = false;
-    ForEachStep(spec.steps, [&](const XmlStep& step) {
-      std::string_view to_parent, inside;
-      named = named || (step.op == XmlOp::kPart && step.row == repeated.row &&
-                        SplitAtItem(step.path, repeated.item, to_parent, inside));
-    });
-    if (!named)
+    if (!XmlReadsItemByItem(spec.steps, repeated))
       problems += "Type-" + std::to_string(spec.record_type) + " row " + std::to_string(repeated.row) +
                   ": no part is read item by item\n";
   }
   return problems;
+}
+
+bool XmlReadsItemByItem(std::span<const XmlStep> steps, const XmlRepeatedItem& repeated) {
+  bool named = false;
+  ForEachStep(steps, [&](const XmlStep& step) {
+    std::string_view to_parent, inside;
+    named = named || ((step.op == XmlOp::kPart || step.op == XmlOp::kText) && step.row == repeated.row &&
+                      SplitAtItem(step.path, repeated.item, to_parent, inside));
+    named = named || ((step.op == XmlOp::kJoinFirst || step.op == XmlOp::kJoinNext) && step.row == repeated.row &&
+                      SplitAtItem(step.place.under, repeated.item, to_parent, inside) && inside.empty());
+    for (const XmlField& field : step.fields)
+      named = named || (field.row == repeated.row && SplitAtItem(field.path, repeated.item, to_parent, inside));
+  });
+  return named;
 }
 
 std::unordered_map<std::string_view, int> IndexSlotNames(std::span<const std::string_view> names, int first) {
@@ -606,11 +693,16 @@ std::string XmlElementPathChoices(const XmlRecordSpec& spec, int field, std::str
   return ElementPathOf(spec, field, text, Choices::kSingleNames);
 }
 
+const XmlRepeatedItem* XmlRepeatedItemEntry(const XmlRecordSpec& spec, int row) {
+  // The entries are in ascending row order.
+  const auto found = std::lower_bound(spec.repeated_items.begin(), spec.repeated_items.end(), row,
+                                      [](const XmlRepeatedItem& entry, int r) { return entry.row < r; });
+  return found != spec.repeated_items.end() && found->row == row ? &*found : nullptr;
+}
+
 std::string_view XmlRepeatedItemOf(const XmlRecordSpec& spec, int row) {
-  if (spec.repeated_items.empty() || row < spec.repeated_items.front().row) return {};
-  for (const XmlRepeatedItem& repeated : spec.repeated_items)
-    if (repeated.row == row) return repeated.item;
-  return {};
+  const XmlRepeatedItem* repeated = XmlRepeatedItemEntry(spec, row);
+  return repeated ? repeated->item : std::string_view();
 }
 
 bool SplitAtItem(std::string_view path, std::string_view item, std::string_view& to_parent,

@@ -168,14 +168,21 @@ int SlotInNames(std::string_view name) {
 }
 
 // A field whose items repeat (its traditional form holds one subfield per
-// item): the row and the element of one item as a step of its Part() paths.
-// Such a Part() reads its element in every item, in document order, the
-// values joined with RS (one item: its value alone, as any Part); the row is
-// then each item's fixed join, the items joined with RS. Paths of the row
-// without that step read one element, as ever.
+// item): the row and the element of one item as a step of its paths. A
+// Part(), Text() or Fields() path of the row through that step reads its
+// element in every item, in document order, the values joined with RS (one
+// item: its value alone, as ever); the row (Part() rows, a Join() of the
+// row) is then each item's fixed join, the items joined with RS. Paths of
+// the row without that step read one element, as ever. An append join of the
+// row whose place ends in the item element joins each item on its own when
+// the record holds several. `nested`: an element
+// one item holds several of (a minutia's ridge counts, a path's vertices):
+// a path through it joins the values of all of them with the list
+// separator, as one piece of the item.
 struct XmlRepeatedItem {
   int row;
   std::string_view item;
+  std::string_view nested = {};
 };
 
 // A whole record type.
@@ -191,11 +198,16 @@ struct XmlRecordSpec {
   std::span<const XmlStep> steps;
   XmlSlotResolver resolve = nullptr;               // text name -> slot (see above)
   bool bitmap = true;                              // new objects get an empty bitmap (Type-2: false)
-  std::span<const XmlRepeatedItem> repeated_items; // fields read item by item
+  std::span<const XmlRepeatedItem> repeated_items; // fields read item by item, rows ascending
 };
 
 // The item element of a field read item by item, "" for other fields.
 std::string_view XmlRepeatedItemOf(const XmlRecordSpec& spec, int row);
+// The same entry whole (with its nested element); nullptr for other fields.
+const XmlRepeatedItem* XmlRepeatedItemEntry(const XmlRecordSpec& spec, int row);
+// True when a Part(), Text() or Fields() path of the entry's row goes
+// through its item element, or an append join of the row has it as its place.
+bool XmlReadsItemByItem(std::span<const XmlStep> steps, const XmlRepeatedItem& repeated);
 // A path split around its step `item`: the path to the items' parent and the
 // path inside one item ("" the item itself). False when no step is `item` or
 // the path offers alternatives.

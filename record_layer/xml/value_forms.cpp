@@ -83,6 +83,8 @@ constexpr XmlElementForm kForms[] = {
   {"biom:FaceImageBoundaryShapeCode", XmlValueForm::kCode, "C E P"},
   {"biom:FaceImageBoundingCategoryCode", XmlValueForm::kCode, "S H F N X"},
   {"biom:FaceImageEyeColorAttributeCode", XmlValueForm::kCode, "GRN BRO MUL MAR BLU BLK HAZ GRY XXX PNK"},
+  {"biom:FaceImageOcclusionCategoryCode", XmlValueForm::kCode, "L H S C R O"},
+  {"biom:FaceImageOcclusionOpacityCode", XmlValueForm::kCode, "T I L S"},
   {"biom:FaceImageFeaturePointTierCode", XmlValueForm::kCode, "1 2 3 4 5"},
   {"biom:FaceImageLightingArtifactsCode", XmlValueForm::kCode, "F H R"},
   {"biom:FaceImagePoseOffsetAngleMeasure", XmlValueForm::kInteger},

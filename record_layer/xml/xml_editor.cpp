@@ -658,12 +658,12 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
   return wrote;
 }
 
-// The item element of a text row that writes a field read item by item
-// (the reader's table names it), "" for any other row.
-std::string_view ItemOfRow(const XmlSetterTable& table, const XmlSetterRow& row) {
-  if (row.write != XmlWrite::kText || (row.flags & kBelowImage) != 0) return {};
+// The repeated-item entry of a text row that writes a field read item by
+// item (the reader's table names it), nullptr for any other row.
+const XmlRepeatedItem* ItemOfRow(const XmlSetterTable& table, const XmlSetterRow& row) {
+  if (row.write != XmlWrite::kText || (row.flags & kBelowImage) != 0) return nullptr;
   const XmlRecordSpec* spec = XmlRecordSpecOf(table.record_type);
-  return spec ? XmlRepeatedItemOf(*spec, row.field) : std::string_view();
+  return spec ? XmlRepeatedItemEntry(*spec, row.field) : nullptr;
 }
 
 // An element's value as the reader shows it.
@@ -673,29 +673,22 @@ std::string ShownValue(pugi::xml_node element) {
   return value;
 }
 
-// A value of several items (RS between them, as the reader shows them):
-// piece k goes to the element at `inside` of the k-th item, a piece equal to
-// what the item holds, or empty where it holds nothing, leaves it alone. An
-// item beyond the last is made after it. Items beyond the value's pieces
-// stay as they are. A value of one item is written as any text.
-bool WriteItems(pugi::xml_node record, std::string_view path, std::string_view item, std::string_view value,
-                EditJournal& journal) {
-  if (value.find(static_cast<char>(RS)) == std::string_view::npos) {
-    WriteAtPath(record, value, path, journal);
-    return true;
-  }
-  std::string_view to_parent, inside;
-  if (!SplitAtItem(path, item, to_parent, inside)) throw EditFailed("the field's items have no element of their own");
-  const std::vector<std::string_view> pieces = ItemsOfValue(value);
+// Piece k of `pieces` into the k-th `item` element below `to_parent` of
+// `base`, through write(item element, piece), which answers whether it
+// changed anything. An item beyond the last is made after it (trailing
+// empty pieces make none); items beyond the pieces stay as they are.
+template <typename WritePiece>
+bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_view item,
+                   std::span<const std::string_view> pieces, EditJournal& journal, WritePiece&& write) {
   size_t needed = pieces.size();
-  while (needed > 0 && pieces[needed - 1].empty()) --needed;  // trailing empty pieces make no items
-  pugi::xml_node parent = to_parent.empty() ? record : FindChoicePath(record, to_parent);
+  while (needed > 0 && pieces[needed - 1].empty()) --needed;
+  pugi::xml_node parent = to_parent.empty() ? base : FindChoicePath(base, to_parent);
   std::vector<pugi::xml_node> items = parent ? ChildrenNamed(parent, item) : std::vector<pugi::xml_node>();
   bool wrote = false;
   for (size_t k = 0; k < pieces.size(); ++k) {
     if (k >= items.size()) {
       if (k >= needed) break;
-      if (!parent) parent = FindOrCreate(record, to_parent, journal);
+      if (!parent) parent = FindOrCreate(base, to_parent, journal);
       pugi::xml_node element = AppendNamed(parent, item, journal);
       wrote = true;
       if (!items.empty() && items.back().next_sibling() != element) {
@@ -704,16 +697,54 @@ bool WriteItems(pugi::xml_node record, std::string_view path, std::string_view i
       }
       items.push_back(element);
     }
-    const pugi::xml_node held = inside.empty() ? items[k] : FindChoicePath(items[k], inside);
-    if (held ? ShownValue(held) == pieces[k] : pieces[k].empty()) continue;
-    if (inside.empty()) {
-      WriteLeaf(items[k], pieces[k], journal);
-    } else {
-      WriteAtPath(items[k], pieces[k], inside, journal);
-    }
-    wrote = true;
+    wrote = write(items[k], pieces[k]) || wrote;
   }
   return wrote;
+}
+
+// A piece into the element at `inside` of one item ("" the item itself);
+// a piece equal to what it holds, or empty where it holds nothing, leaves
+// it alone.
+bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece, EditJournal& journal) {
+  const pugi::xml_node held = inside.empty() ? item : FindChoicePath(item, inside);
+  if (held ? ShownValue(held) == piece : piece.empty()) return false;
+  if (inside.empty()) {
+    WriteLeaf(item, piece, journal);
+  } else {
+    WriteAtPath(item, piece, inside, journal);
+  }
+  return true;
+}
+
+// A value of several items (RS between them, as the reader shows them):
+// piece k goes to the element at the path inside the k-th item. A path
+// through the item's nested element takes each piece as a list (split at
+// the list separator), its j-th value into the j-th nested element (an empty
+// piece empties them all). A value
+// of one item without nested elements is written as any text.
+bool WriteItems(pugi::xml_node record, std::string_view path, const XmlRepeatedItem& repeated,
+                std::string_view value, EditJournal& journal) {
+  std::string_view to_parent, inside, to_nested, in_nested;
+  const bool split = SplitAtItem(path, repeated.item, to_parent, inside);
+  const bool nested = split && SplitAtItem(inside, repeated.nested, to_nested, in_nested);
+  if (value.find(static_cast<char>(RS)) == std::string_view::npos && !nested) {
+    WriteAtPath(record, value, path, journal);
+    return true;
+  }
+  if (!split) throw EditFailed("the field's items have no element of their own");
+  const std::vector<std::string_view> pieces = ItemsOfValue(value);
+  return WriteEachItem(record, to_parent, repeated.item, pieces, journal, [&](pugi::xml_node item, std::string_view piece) {
+    if (!nested) return WriteItemPiece(item, inside, piece, journal);
+    std::vector<std::string_view> values = SplitItems(piece);
+    if (values.empty()) {  // an empty piece empties the element of every nested one
+      const pugi::xml_node holder = to_nested.empty() ? item : FindChoicePath(item, to_nested);
+      values.resize(std::max<size_t>(1, holder ? ChildrenNamed(holder, repeated.nested).size() : 0));
+    }
+    return WriteEachItem(item, to_nested, repeated.nested, values, journal,
+                         [&](pugi::xml_node element, std::string_view one) {
+                           return WriteItemPiece(element, in_nested, one, journal);
+                         });
+  });
 }
 
 // `path` below the type's image element, its alternatives kept ("a|b/c").
@@ -734,9 +765,15 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
       const std::string path = (row.flags & kBelowImage) != 0 ? ResolveAlternatives(table, record, ImagePathOf(table.record_type, row.path), value)
                                : row.path.empty() ? TextPathFor(table, record, row.field, text, value)
                                                   : ResolveAlternatives(table, record, row.path, value);
-      if (const std::string_view item = ItemOfRow(table, row); !item.empty()) {
-        for (std::string_view piece : ItemsOfValue(value)) CheckForm(record, row, path, piece);
-        return WriteItems(record, path, item, value, journal);
+      if (const XmlRepeatedItem* repeated = ItemOfRow(table, row)) {
+        for (std::string_view piece : ItemsOfValue(value)) {
+          if (repeated->nested.empty()) {
+            CheckForm(record, row, path, piece);
+          } else {
+            for (std::string_view one : SplitItems(piece)) CheckForm(record, row, path, one);
+          }
+        }
+        return WriteItems(record, path, *repeated, value, journal);
       }
       CheckForm(record, row, path, value);
       WriteAtPath(record, value, path, journal);
@@ -940,7 +977,7 @@ XmlSetOutcome SetType1Field(const XmlSetterTable& table, int field, std::string_
 bool ValueFitsXml(const XmlSetterTable& table, int field, std::string_view mnemonic, std::string_view value) {
   if (dom::IsXmlText(value)) return true;
   const XmlSetterRow* row = MatchSetterRow(table, field, mnemonic);
-  if (!row || ItemOfRow(table, *row).empty()) return false;
+  if (!row || !ItemOfRow(table, *row)) return false;
   return std::ranges::all_of(ItemsOfValue(value), [](std::string_view piece) { return dom::IsXmlText(piece); });
 }
 

@@ -236,6 +236,215 @@ TEST_F(XmlRepeatedItemsTest, WriteOfItemKEditsTheKthElement) {
 }
 
 // ---------------------------------------------------------------------------
+// Items nested in an item, further Type-9 features, Type-10 occlusions and the
+// shared annotation, context and source lists of the other types.
+
+std::string RidgeCount(const std::string& neighbour, const std::string& count) {
+  return Xml("biom:MinutiaRidgeCount", Xml("biom:RidgeCountReferenceIdentification/nc:IdentificationID", neighbour) +
+                                           Xml("biom:RidgeCountValue", count));
+}
+// A minutia of IDC 1 with two ridge counts.
+const std::string kMinutiaOfTwoCounts =
+    Xml("itl:MinutiaDetail", Xml("biom:PositionHorizontalCoordinateValue", "0100") +
+                                 Xml("biom:PositionVerticalCoordinateValue", "0200") +
+                                 Xml("biom:MinutiaIdentification/nc:IdentificationID", "1") +
+                                 Xml("biom:PositionThetaAngleMeasure", "045") + RidgeCount("21", "5") +
+                                 RidgeCount("31", "7"));
+
+std::string EfsPoint(const std::string& x, const std::string& y) {
+  return Xml("biom:ImageLocationHorizontalCoordinateMeasure", x) + Xml("biom:ImageLocationVerticalCoordinateMeasure", y);
+}
+std::string Segment(const std::vector<std::pair<std::string, std::string>>& vertices) {
+  std::string inner;
+  for (const auto& [x, y] : vertices) inner += Xml("biom:ImageSegmentVertex", EfsPoint(x, y));
+  return Xml("biom:MinutiaeRidgePathSegment", inner);
+}
+std::string Annotation(const std::string& n) {
+  return Xml("biom:ProcessAnnotation", Xml("biom:ProcessUTCDate/nc:DateTime", "2020-01-0" + n + "T00:00:00Z") +
+                                           Xml("biom:ProcessName", "alg" + n) + Xml("biom:ProcessOwnerText", "own" + n) +
+                                           Xml("biom:ProcessDescriptionText", "pro" + n));
+}
+std::string Occlusion(const std::string& opacity, const std::string& category, const std::string& x3) {
+  return Xml("biom:FaceImageOcclusion", Xml("biom:FaceImageOcclusionOpacityCode", opacity) +
+                                            Xml("biom:FaceImageOcclusionCategoryCode", category) +
+                                            Xml("biom:PositionPolygonVertexQuantity", "3") + fixture::XmlVertex("1", "2") +
+                                            fixture::XmlVertex("5", "6") + fixture::XmlVertex(x3, "8"));
+}
+std::string Face(const std::string& image, const std::string& rest = "") {
+  return Xml("itl:PackageFacialAndSMTImageRecord",
+             fixture::XmlRecordHeader("10", "3") + rest + Xml("biom:FaceImage", image));
+}
+
+const std::string kEfsLinesAndPaths =
+    Xml("biom:ExtendedFeatureSetMinutiae",
+        Xml("biom:MinutiaeImageRidgePathRepresentation",
+            Segment({{"1", "11"}, {"2", "12"}}) + Segment({{"3", "13"}, {"4", "14"}, {"5", "15"}})) +
+            Xml("biom:EFSTemporaryLine", EfsPoint("10", "11") + EfsPoint("20", "21") +
+                                             Xml("biom:FeatureLineColorValue", "FF0000") +
+                                             Xml("biom:FeatureLineThicknessValue", "2")) +
+            Xml("biom:EFSTemporaryLine", EfsPoint("30", "31")));
+// Two NIST qualities and two finger qualities (the first without its
+// algorithm), below the image element of a Type-14 record of IDC 4.
+std::string Quality(const std::string& element, const std::string& position, const std::string& value,
+                    const std::string& vendor = "") {
+  std::string inner = Xml("biom:FingerPositionCode", position) + Xml(element == "biom:FingerprintImageNISTQuality"
+                                                                         ? "biom:NISTQualityMeasure"
+                                                                         : "biom:QualityValue",
+                                                                     value);
+  if (!vendor.empty()) inner += Xml("biom:QualityAlgorithmVendorIdentification/nc:IdentificationID", vendor);
+  return Xml(element, inner);
+}
+std::string Fingerprint(const std::string& rest) {
+  return Xml("itl:PackageFingerprintImageRecord",
+             fixture::XmlRecordHeader("14", "4") + rest +
+                 Xml("biom:FingerImpressionImage",
+                     Quality("biom:FingerprintImageNISTQuality", "2", "30") +
+                         Quality("biom:FingerprintImageNISTQuality", "3", "40") +
+                         Quality("biom:FingerprintImageQuality", "2", "50") +
+                         Quality("biom:FingerprintImageQuality", "3", "60", "11")));
+}
+
+const std::string kTwoContexts =
+    Xml("biom:AssociatedContext", Xml("biom:ContextIdentification/nc:IdentificationID", "1") +
+                                      Xml("biom:ImageSegmentIdentification/nc:IdentificationID", "3")) +
+    Xml("biom:AssociatedContext", Xml("biom:ContextIdentification/nc:IdentificationID", "2") +
+                                      Xml("biom:ImageSegmentIdentification/nc:IdentificationID", "4"));
+const std::string kTwoSources =
+    Xml("biom:SourceRepresentation", Xml("biom:SourceIdentification/nc:IdentificationID", "S1") +
+                                         Xml("biom:ImageSegmentIdentification/nc:IdentificationID", "P1")) +
+    Xml("biom:SourceRepresentation", Xml("biom:SourceIdentification/nc:IdentificationID", "S2") +
+                                         Xml("biom:ImageSegmentIdentification/nc:IdentificationID", "P2"));
+
+TEST_F(XmlRepeatedItemsTest, NestedItemsAndTheItemsOfFurtherFieldsAreReadWhole) {
+  const std::string two_annotations = Annotation("1") + Annotation("2");
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(
+      MinutiaeRecord(kMinutiaOfTwoCounts, "", kEfsLinesAndPaths + two_annotations) +
+      Face(Occlusion("T", "H", "9") + Occlusion("I", "S", "7") +
+               Xml("biom:PhysicalFeatureReferenceIdentification/nc:IdentificationID", "7"),
+           two_annotations + kTwoContexts + kTwoSources) +
+      Fingerprint(two_annotations + kTwoSources))));
+  const std::string annotations = "2020-01-01T00:00:00Z, alg1, own1, pro1" + kRs + "2020-01-02T00:00:00Z, alg2, own2, pro2";
+  struct Case {
+    int type;
+    const char* text;  // "" the row alone
+    int row;
+    std::string value;
+  };
+  const Case cases[] = {
+      // A minutia of two ridge counts: each list whole, as one piece of its item.
+      {9, "MRC_005", 0, "21, 31"},
+      {9, "MRC_006", 0, "5, 7"},
+      {9, "", 12, "1, 0100, 0200, 045, , , 21, 31, 5, 7"},
+      // Ridge paths: each segment an item, its vertices a list.
+      {9, "RPS_HPO", 0, "1, 2" + kRs + "3, 4, 5"},
+      {9, "", 373, "1, 2, 11, 12" + kRs + "3, 4, 5, 13, 14, 15"},
+      // Temporary lines: the second point of a line of one pair repeats its first.
+      {9, "TPL_TXA", 0, "10" + kRs + "30"},
+      {9, "TPL_TYB", 0, "21" + kRs + "31"},
+      {9, "", 380, "10, 11, 20, 21, FF0000, 2" + kRs + "30, 31, 30, 31, , "},
+      {9, "ANN_NAV", 0, "alg1" + kRs + "alg2"},
+      {9, "", 902, annotations},
+      // Occlusions: every part of each, the vertices as lists.
+      {10, "OCC_OCY", 0, "T" + kRs + "I"},
+      {10, "OCC_HPO", 0, "1, 5, 9" + kRs + "1, 5, 7"},
+      {10, "", 45, "T, H, 3, 1, 5, 9, 2, 6, 8" + kRs + "I, S, 3, 1, 5, 7, 2, 6, 8"},
+      {10, "T10", 39, "7"},
+      {10, "", 902, annotations},
+      {10, "ASC_ACN", 0, "1" + kRs + "2"},
+      {10, "", 995, "1, 3" + kRs + "2, 4"},
+      {10, "", 997, "S1, P1" + kRs + "S2, P2"},
+      {14, "ANN_OWN", 0, "own1" + kRs + "own2"},
+      {14, "", 902, annotations},
+      {14, "", 997, "S1, P1" + kRs + "S2, P2"},
+      // Append joins: each item its own join, an absent element adding nothing.
+      {14, "NQM_IQS", 0, "30" + kRs + "40"},
+      {14, "", 22, "2, 30" + kRs + "3, 40"},
+      {14, "FQM_QAV", 0, kRs + "11"},
+      {14, "", 24, "2, 50" + kRs + "3, 60, 11"},
+  };
+  for (const Case& c : cases) {
+    const NistRecord& record = *S().List(c.type).front();
+    if (c.text[0] != '\0') {
+      EXPECT_EQ(record.Slot(XmlTextSlot(c.type, c.text)), c.value) << c.type << " " << c.text;
+    }
+    if (c.row > 0) {
+      EXPECT_EQ(record.field_table.Value(c.row), c.value) << c.type << " row " << c.row;
+    }
+  }
+  // The minutiae table holds the ridge count data as the traditional one does.
+  ASSERT_TRUE(Minutiae().minutiae_table);
+  EXPECT_EQ(Minutiae().minutiae_table->Cell(6, 1), "21,5 31,7");
+
+  // One annotation, and a reference in the form earlier documents hold, read as before.
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(
+      Face(Xml("biom:PhysicalFeatureReferenceIdentification", "5"), Annotation("1")))));
+  EXPECT_EQ(RowShown(10, 3, 39), "5");
+  EXPECT_EQ(RowShown(10, 3, 902), "2020-01-01T00:00:00Z, alg1, own1, pro1");
+  EXPECT_EQ(RowShown(10, 3, 45), "");
+}
+
+TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(MinutiaeRecord(kMinutiaOfTwoCounts, "") +
+                                          Face(Occlusion("T", "H", "9") + Occlusion("I", "S", "97"), Annotation("1") + Annotation("2")) +
+                                          Fingerprint(""))));
+  // Each write changes the one element its piece names.
+  struct Case {
+    int type;
+    int idc;
+    int field;
+    const char* mnemonic;
+    std::string value;
+    std::string from, to;  // the one change in the saved document
+  };
+  const Case cases[] = {
+      {9, 1, 12, "MRC_005", "21, 41", ">31<", ">41<"},
+      {10, 3, 45, "OCC_OCY", "T" + kRs + "L", "OpacityCode>I<", "OpacityCode>L<"},
+      {10, 3, 45, "OCC_HPO", "1, 5, 9" + kRs + "1, 5, 70", ">97<", ">70<"},
+      {10, 3, 902, "ANN_NAV", "alg1" + kRs + "algX", ">alg2<", ">algX<"},
+      {14, 4, 22, "NQM_IQS", "30" + kRs + "45", ">40<", ">45<"},
+  };
+  for (const Case& c : cases) {
+    std::string expected = Saved();
+    const size_t at = expected.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    expected.replace(at, c.from.size(), c.to);
+    ASSERT_EQ(XmlSetRecordField(c.type, c.idc, c.field, c.mnemonic, c.value), c.idc) << c.mnemonic;
+    EXPECT_EQ(Saved(), expected) << c.mnemonic;
+    EXPECT_EQ(Shown(c.type, c.idc, c.mnemonic), c.value);
+  }
+
+  // A third ridge count is made after the second, holding the count alone.
+  ASSERT_EQ(XmlSetRecordField(9, 1, 12, "MRC_006", "5, 7, 9"), 1);
+  EXPECT_EQ(Text("MRC_006"), "5, 7, 9");
+  EXPECT_EQ(Minutiae().minutiae_table->Cell(6, 1), "21,5 41,7 ,9");
+  const pugi::xml_node minutia =
+      Root().child(kType9).child("itl:Minutiae").child("itl:MinutiaeNISTStandard").child("itl:MinutiaDetail");
+  std::vector<std::string> counts;
+  for (pugi::xml_node count = minutia.child("biom:MinutiaRidgeCount"); count;
+       count = count.next_sibling("biom:MinutiaRidgeCount"))
+    counts.push_back(count.child_value("biom:RidgeCountValue"));
+  EXPECT_EQ(counts, (std::vector<std::string>{"5", "7", "9"}));
+
+  // A list piece whose value the element cannot hold is refused, byte-identical.
+  const std::string held = Saved();
+  EXPECT_EQ(XmlSetRecordField(9, 1, 12, "MRC_006", "5, x"), 0);
+  EXPECT_EQ(Saved(), held);
+  // Emptying the field empties each nested element (they stay, empty).
+  ASSERT_EQ(XmlSetRecordField(9, 1, 12, "MRC_005", ""), 1);
+  EXPECT_EQ(Text("MRC_005"), ", ");
+
+  // The reference is written as its identification.
+  ASSERT_EQ(XmlSetRecordField(10, 3, 39, "", "12"), 3);
+  EXPECT_STREQ(Root()
+                   .child("itl:PackageFacialAndSMTImageRecord")
+                   .child("biom:FaceImage")
+                   .child("biom:PhysicalFeatureReferenceIdentification")
+                   .child_value("nc:IdentificationID"),
+               "12");
+  EXPECT_EQ(RowShown(10, 3, 39), "12");
+}
+
+// ---------------------------------------------------------------------------
 // Documents of another schema.
 
 TEST_F(XmlRepeatedItemsTest, OtherSchemasAreRefusedAndTheHeldTransactionStays) {

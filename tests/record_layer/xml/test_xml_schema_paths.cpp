@@ -504,23 +504,14 @@ TEST(XmlSchemaPaths, EveryTableRowHasItsPlaceInTheSchemas) {
   CheckChildOrder(xsd, check.problems_);
   CheckForms(xsd, check.leaves_, check.problems_);
   CheckVertexLists(xsd, check.problems_);
-  // Not mended yet, named here so that nothing else slips: values written as
-  // the text of an element of element content (a reference, an occlusion),
-  // which want a structured write of their own.
-  const std::set<std::string> known = {
-      "Type-10 setter 39 T10: biom:PhysicalFeatureReferenceIdentification holds no value",
-      "Type-10 setter 45 OCC_OCY: biom:FaceImageOcclusion holds no value",
-  };
   std::string listed;
-  for (const std::string& p : check.problems_)
-    if (!known.count(p)) listed += p + "\n";
+  for (const std::string& p : check.problems_) listed += p + "\n";
   EXPECT_EQ(listed, "");
-  for (const std::string& p : known) EXPECT_TRUE(check.problems_.count(p)) << "mended: " << p;
   // Steps written in code rather than in the table: their places are
   // checked above, their own paths by the round-trip tests.
   EXPECT_EQ(Join(std::vector<std::string>(custom.begin(), custom.end()), " "),
             "Type-1 Type-10 Type-11 Type-12 Type-13 Type-14 Type-15 Type-16 Type-17 Type-18 Type-19 Type-2 "
-            "Type-20 Type-21 Type-22 Type-98 Type-99");
+            "Type-20 Type-21 Type-22 Type-9 Type-98 Type-99");
 }
 
 }  // namespace

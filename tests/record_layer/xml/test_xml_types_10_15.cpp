@@ -562,7 +562,7 @@ TEST_F(XmlTypes10To15Test, Type14PolygonRow) {
   }
 }
 
-TEST_F(XmlTypes10To15Test, Type14FirstOccurrencesAndAppendJoins) {
+TEST_F(XmlTypes10To15Test, Type14ItemsAndAppendJoins) {
   auto square = [](std::string_view position) {
     return Xml("biom:FingerprintImageSegmentPositionSquare",
                Xml("biom:FingerPositionCode", position) + Xml("biom:SegmentLeftHorizontalCoordinateValue", "1") +
@@ -573,8 +573,10 @@ TEST_F(XmlTypes10To15Test, Type14FirstOccurrencesAndAppendJoins) {
   ASSERT_TRUE(Open(Fingerprint(square("2") + square("3") + square("4") + square("5") +
                                Xml("biom:FingerprintImageMajorCasePrint/biom:MajorCasePrintCode", "3") +
                                Xml("biom:FingerPositionCode", "7"))));
-  EXPECT_EQ(Row(14, 21), "2, 1, 2, 3, 4");
-  EXPECT_EQ(Text(14, "SEG_FRSP"), "2");
+  // Every segment, RS between them, as the traditional field shows them.
+  const std::string rs(1, '\x1E');
+  EXPECT_EQ(Row(14, 21), "2, 1, 2, 3, 4" + rs + "3, 1, 2, 3, 4" + rs + "4, 1, 2, 3, 4" + rs + "5, 1, 2, 3, 4");
+  EXPECT_EQ(Text(14, "SEG_FRSP"), "2" + rs + "3" + rs + "4" + rs + "5");
   EXPECT_EQ(Row(14, 14), ", 3");
   EXPECT_EQ(Text(14, "PPD_FIC"), "3");
   EXPECT_EQ(Text(14, "PPD_DFP"), "");
@@ -646,8 +648,8 @@ TEST_F(XmlTypes10To15Test, Type15ContainerRows) {
                                           Xml("biom:FingerprintImageAcquisitionProfileCode", "P1")))));
   EXPECT_EQ(Row(15, 18), ", XX");
   EXPECT_EQ(Text(15, "AMP_FRAP"), "");
-  EXPECT_EQ(Row(15, 24), "21, 50");
-  EXPECT_EQ(Text(15, "PQM_QVU"), "50");
+  EXPECT_EQ(Row(15, 24), "21, 50\x1E" "21, 60");
+  EXPECT_EQ(Text(15, "PQM_QVU"), "50\x1E" "60");
   EXPECT_EQ(Row(15, 13), "21");
   EXPECT_EQ(Row(15, 31), "P1");
   EXPECT_EQ(Row(15, 998), ", , , , , , , , , , , , , , ");

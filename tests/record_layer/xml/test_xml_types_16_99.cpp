@@ -159,7 +159,7 @@ std::vector<TypeCase> TypeCases() {
         Xml("biom:PlantarImageQuality", Xml("biom:QualityValue", "10")) +
         Xml("biom:FingerprintImageAcquisitionProfileCode", "20")),
     {{1, "19"}, {2, "4"}, {3, "0"}, {6, "100"}, {13, "60"}, {19, "71, 3, 10, 20, 30, 40, 50, 60"},
-     {21, ", 1, 2, 3, 4"}, {24, "60, 80"}, {31, "20"}, {46, "S, , "}, {901, "2"}, {902, kNoAnnotation},
+     {21, ", 1, 2, 3, 4"}, {24, "60, 80\x1E, 10"}, {31, "20"}, {46, "S, , "}, {901, "2"}, {902, kNoAnnotation},
      {995, kTwoEmpty}, {997, kTwoEmpty}, {998, kNoLocation}},
     {{"HLL", "100"}, {"VLL", "0"}, {"FSP_HPO", "50"}, {"FSP_VPO", "60"}, {"SEG_FRSP", ""}, {"SEG_BVC", "4"}},
     "SOLE"});
