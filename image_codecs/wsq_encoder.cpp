@@ -71,10 +71,15 @@ int wsq_encode_1(std::vector<uint8_t>& stream, float bit_rate, std::span<const u
 
   float m_shift = 0.0f, r_scale = 1.0f;
   wsq_quant_values qv;
-  wsq_coefficients coeffs;
   int count = 0;
+  // Both uninitialised (every value is written first), and kept for the thread's next call.
+  work_image coeff_room = take_work_image(static_cast<size_t>((n + 1) / 2));
+  if (!coeff_room) {
+    codec_diag("%s", wsq_msg::sip_alloc);
+    return -90;
+  }
+  const std::span<int16_t> coeffs(coeff_room.as_int16(static_cast<size_t>(n)), static_cast<size_t>(n));
   {
-    // Uninitialised (every value is written first), and kept for the thread's next image.
     const work_image work = take_work_image(static_cast<size_t>(n));
     if (!work) {
       codec_diag("%s", wsq_msg::fdata_alloc);

@@ -109,7 +109,7 @@ void subband_variances(wsq_quant_values& qv, const quant_tree& q_tree, std::span
   }
 }
 
-int quantize_wsq(wsq_coefficients& coeffs, int& count, wsq_quant_values& qv, const quant_tree& q_tree,
+int quantize_wsq(std::span<int16_t> coeffs, int& count, wsq_quant_values& qv, const quant_tree& q_tree,
                  std::span<const float> image, int width, int height) {
   static constexpr float high_band_weights[8] = {1.32f, 1.08f, 1.42f, 1.08f, 1.32f, 1.42f, 1.08f, 1.08f};
   std::array<float, MAX_SUBBANDS> start_q{};
@@ -121,12 +121,7 @@ int quantize_wsq(wsq_coefficients& coeffs, int& count, wsq_quant_values& qv, con
     else if (s < 4) start_q[s] = 1.0f;
     else start_q[s] = 10.0f / (weight * std::log(qv.variance[s]));
   }
-  try {
-    coeffs.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  } catch (const std::bad_alloc&) {
-    codec_diag("%s", wsq_msg::sip_alloc);
-    return -90;
-  }
+  if (coeffs.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return -90;
   std::array<float, MAX_SUBBANDS> size_share{};
   std::array<double, MAX_SUBBANDS> sigma{};
   std::vector<int> initial, active;

@@ -21,13 +21,12 @@ struct wsq_quant_values {
 };
 
 // ---- Encoder ----------------------------------------------------------------------------------
-// The quantised coefficients of one encode (written before they are read: never zero-filled).
-using wsq_coefficients = std::vector<int16_t, image_allocator<int16_t>>;
 // Pixels to floats centred on their mean and scaled into about -128 .. 128.
 [[nodiscard]] int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::span<const uint8_t> pixels);
 void subband_variances(wsq_quant_values& qv, const quant_tree& q_tree, std::span<const float> image, int width);
-// Chooses the bin widths for qv.bitrate and quantises subbands 0 to 59 into coeffs (count stored).
-[[nodiscard]] int quantize_wsq(wsq_coefficients& coeffs, int& count, wsq_quant_values& qv, const quant_tree& q_tree,
+// Chooses the bin widths for qv.bitrate and quantises subbands 0 to 59 into coeffs, which has
+// room for width * height values (count stored).
+[[nodiscard]] int quantize_wsq(std::span<int16_t> coeffs, int& count, wsq_quant_values& qv, const quant_tree& q_tree,
                                std::span<const float> image, int width, int height);
 // Coefficients of the three blocks, less the subbands without a bin width.
 void block_sizes_from_quant(int& size1, int& size2, int& size3, const wsq_quant_values& qv,

@@ -74,17 +74,34 @@ void advise_huge_pages(void* p, size_t bytes) {
 #endif
 }
 
-// ---- Work images kept for the thread's next decode ----------------------------------------------
+// ---- Work images kept for the thread's next call ------------------------------------------------
 
 namespace {
-// Up to two images of at most 16 MB each stay with the thread: prints come one after another
-// at similar sizes, and a fresh image costs a page fault every 4 KiB on first touch.
+// Up to two images stay with the thread: prints come one after another at similar sizes, and
+// fresh storage costs a page fault and a cleared page every 4 KiB (or 2 MiB) on first touch.
+// Above print size their pages are handed back lazily while they wait: the system takes them
+// only when it needs memory, and until then the next call writes into them without a fault.
 constexpr size_t kKeptFloats = size_t{4} << 20;
 struct kept_images {
   float_image image[2];
   size_t capacity[2] = {0, 0};
+  bool floats[2] = {false, false};  // holds finite floats an earlier call left
 };
 thread_local kept_images kept;
+
+// Hands back the whole pages of [p, p + bytes) lazily; false where the system cannot.
+bool release_lazily(void* p, size_t bytes) {
+#if defined(__linux__) && defined(MADV_FREE)
+  constexpr uintptr_t page = 4096;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
+  return end <= begin || madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE) == 0;
+#else
+  (void)p;
+  (void)bytes;
+  return false;
+#endif
+}
 }  // namespace
 
 work_image take_work_image(size_t count) {
@@ -95,6 +112,7 @@ work_image take_work_image(size_t count) {
   if (best >= 0) {
     w.data_ = std::move(kept.image[best]);
     w.capacity_ = kept.capacity[best];
+    w.fresh_ = !kept.floats[best];
     kept.capacity[best] = 0;
   } else {
     w.data_ = alloc_float_image(count);
@@ -105,12 +123,14 @@ work_image take_work_image(size_t count) {
 }
 
 work_image::~work_image() {
-  if (!data_ || capacity_ > kKeptFloats) return;
+  if (!data_) return;
   // Into an empty place, else in place of the smaller kept image when this one is larger.
-  int k = !kept.image[0] ? 0 : (!kept.image[1] ? 1 : (kept.capacity[0] < kept.capacity[1] ? 0 : 1));
+  const int k = !kept.image[0] ? 0 : (!kept.image[1] ? 1 : (kept.capacity[0] < kept.capacity[1] ? 0 : 1));
   if (kept.image[k] && kept.capacity[k] >= capacity_) return;
+  if (capacity_ > kKeptFloats && !release_lazily(data_.get(), capacity_ * sizeof(float))) return;
   kept.image[k] = std::move(data_);
   kept.capacity[k] = capacity_;
+  kept.floats[k] = !other_values_;
 }
 
 // ---- Subband trees --------------------------------------------------------------------------

@@ -35,35 +35,12 @@ using float_image = std::unique_ptr<float[], float_image_free>;
 float_image alloc_float_image(size_t count);
 // Asks for 2 MiB pages over the whole 2 MiB extents inside [p, p + bytes) not yet touched.
 void advise_huge_pages(void* p, size_t bytes);
-// Uninitialised storage as alloc_float_image gives it, for any trivial values; release with free.
+// Uninitialised storage as alloc_float_image gives it; release with free.
 void* alloc_image_bytes(size_t bytes);
 
-// For vectors of a whole image's values that are all written before they are read: the same
-// storage, and resize leaves new values unset (no zero fill of pages the next step overwrites).
-template <class T>
-struct image_allocator {
-  using value_type = T;
-  image_allocator() = default;
-  template <class U>
-  image_allocator(const image_allocator<U>&) noexcept {}
-  T* allocate(size_t n) {
-    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-    void* p = alloc_image_bytes(n * sizeof(T));
-    if (!p) throw std::bad_alloc();
-    return static_cast<T*>(p);
-  }
-  void deallocate(T* p, size_t) noexcept { std::free(p); }
-  template <class U, class... A>
-  void construct(U* p, A&&... a) {
-    if constexpr (sizeof...(A) == 0) ::new (static_cast<void*>(p)) U;
-    else ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-  }
-  template <class U>
-  bool operator==(const image_allocator<U>&) const noexcept { return true; }
-};
-
-// Uninitialised floats that go back to the thread for its next decode when released (images of
-// print size only), so consecutive decodes reuse pages already mapped.
+// Uninitialised floats that go back to the thread for its next call when released, so
+// consecutive decodes and encodes reuse pages already mapped; what is kept above print size the
+// system may take back while it waits (its pages are handed back lazily).
 class work_image {
  public:
   work_image() = default;
@@ -74,23 +51,32 @@ class work_image {
       data_ = std::move(other.data_);
       capacity_ = other.capacity_;
       fresh_ = other.fresh_;
+      other_values_ = other.other_values_;
     }
     return *this;
   }
   ~work_image();
   float* get() const { return data_.get(); }
   explicit operator bool() const { return data_ != nullptr; }
-  // True when the storage is new; storage kept from an earlier call holds the floats that call
-  // left (finite unless a stream made them otherwise).
+  // True when the storage is not known to hold finite floats: new, or last used for other values.
+  // Storage kept from an earlier call otherwise holds the floats that call left (finite unless a
+  // stream made them otherwise; zeros where the system took pages back).
   bool fresh() const { return fresh_; }
+  // The storage as count 16-bit values (count at most twice the floats taken); the next call
+  // that takes it back sees it as fresh.
+  int16_t* as_int16(size_t count) {
+    other_values_ = true;
+    return ::new (static_cast<void*>(data_.get())) int16_t[count];
+  }
 
  private:
   friend work_image take_work_image(size_t count);
   float_image data_;
   size_t capacity_ = 0;
   bool fresh_ = false;
+  bool other_values_ = false;
 };
-// Room for count floats, kept from an earlier decode when one fits; empty when memory is short.
+// Room for count floats, kept from an earlier call when one fits; empty when memory is short.
 work_image take_work_image(size_t count);
 
 // ---- Subband trees --------------------------------------------------------------------------
