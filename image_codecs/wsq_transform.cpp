@@ -1356,12 +1356,12 @@ void rows_in_place(const kernels& kern, float* image, int lines, ptrdiff_t line_
 }
 
 // Columns of `lines` columns side by side (rows item_step apart), in place: the columns pass
-// through a strip buffer a few dozen columns wide so that the inner loop walks whole rows.
+// through a strip buffer 128 columns wide so that the inner loop walks whole rows.
 // With lift (analysis only), columns of two or more values take the lifting steps, which start
 // three pairs early on the symmetric extension; those outputs are dropped.
 void columns_in_place(const kernels& kern, float* image, int lines, ptrdiff_t item_step, const line_plan& p,
                       const lifting_97* lift = nullptr) {
-  constexpr int strip = 64;
+  constexpr int strip = 128;
   const int len = p.len;
   std::vector<float> buf(static_cast<size_t>(len) * strip);
   const std::vector<float> zero(strip, 0.0f);
