@@ -1,4 +1,5 @@
 // WSQ encoder: normalisation, forward transform, quantisation for a bit rate, the NISTCOM comment, tables and the three coded blocks.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -86,9 +87,11 @@ int wsq_encode_1(std::vector<uint8_t>& stream, float bit_rate, std::span<const u
       return -10;
     }
     const std::span<float> image(work.get(), static_cast<size_t>(n));
-    if (int rc = conv_img_2_flt(image, m_shift, r_scale, pixels.first(static_cast<size_t>(n)))) return rc;
+    std::array<float, 256> of_value;
+    pixel_scaling(m_shift, r_scale, of_value, pixels.first(static_cast<size_t>(n)));
+    const pixel_rows from{pixels.first(static_cast<size_t>(n)), of_value.data()};
     if (int rc = wsq_decompose(image, width, height, w_tree, wsq_analysis_hifilt, WSQ_HIFILT_LEN,
-                               wsq_analysis_lofilt, WSQ_LOFILT_LEN))
+                               wsq_analysis_lofilt, WSQ_LOFILT_LEN, &from))
       return rc;
     qv.bitrate = bit_rate;
     subband_variances(qv, q_tree, image, width);

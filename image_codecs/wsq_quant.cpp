@@ -15,7 +15,7 @@
 
 namespace codec {
 
-int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::span<const uint8_t> pixels) {
+void pixel_scaling(float& m_shift, float& r_scale, std::array<float, 256>& of_value, std::span<const uint8_t> pixels) {
   // An integer sum is the exact sum the double would hold, and takes sixteen pixels at a time.
   uint64_t sum = 0;
   uint8_t lo = 255, hi = 0;
@@ -52,9 +52,13 @@ int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::
   r_scale = static_cast<float>(std::max<double>(below, above) / 128.0);
   if (r_scale == 0.0f) r_scale = 1.0f;  // a uniform image
   // Every pixel value's float once, then looked up.
-  float of_value[256];
-  for (int v = 0; v < 256; ++v) of_value[v] = (static_cast<float>(v) - m_shift) / r_scale;
-  for (size_t k = 0; k < n; ++k) image[k] = of_value[pixels[k]];
+  for (int v = 0; v < 256; ++v) of_value[static_cast<size_t>(v)] = (static_cast<float>(v) - m_shift) / r_scale;
+}
+
+int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::span<const uint8_t> pixels) {
+  std::array<float, 256> of_value;
+  pixel_scaling(m_shift, r_scale, of_value, pixels);
+  for (size_t k = 0; k < pixels.size(); ++k) image[k] = of_value[pixels[k]];
   return 0;
 }
 

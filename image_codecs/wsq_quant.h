@@ -23,6 +23,8 @@ struct wsq_quant_values {
 // ---- Encoder ----------------------------------------------------------------------------------
 // Pixels to floats centred on their mean and scaled into about -128 .. 128.
 [[nodiscard]] int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::span<const uint8_t> pixels);
+// The same shift and scale, and the float each pixel value becomes, without the image.
+void pixel_scaling(float& m_shift, float& r_scale, std::array<float, 256>& of_value, std::span<const uint8_t> pixels);
 void subband_variances(wsq_quant_values& qv, const quant_tree& q_tree, std::span<const float> image, int width);
 // Chooses the bin widths for qv.bitrate and quantises subbands 0 to 59 into coeffs, which has
 // room for width * height values (count stored).

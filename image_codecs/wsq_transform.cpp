@@ -1325,17 +1325,19 @@ std::optional<lifting_97> lifting_of(const kernels& kern, const wsq_transform_ta
 
 // Rows of `lines` lines, line l read from src + l * src_step and written to dst + l * dst_step
 // (the same place works: the filter keeps its own copy of the line).
-void rows_between(const kernels& kern, float* dst, ptrdiff_t dst_step, const float* src, ptrdiff_t src_step,
-                  int lines, const line_plan& p, const lifting_97* lift = nullptr) {
+// The same with line l read from source(l).
+template <typename Source>
+void rows_from(const kernels& kern, float* dst, ptrdiff_t dst_step, Source source, int lines, const line_plan& p,
+               const lifting_97* lift) {
   row_filter f(p, kern, lift);
   const int n0 = p.count[0], n1 = p.count[1];
   for (int l = 0; l < lines; ++l) {
     float* o = dst + l * dst_step;
     if (p.interleaved_out) {
-      f.run_interleaved(src + l * src_step, o);
+      f.run_interleaved(source(l), o);
       continue;
     }
-    f.run(src + l * src_step);
+    f.run(source(l));
     const float *e = f.out(0), *d = f.out(1);
     if (p.interleaved_out) {
       for (int i = 0; i < n1; ++i) {
@@ -1348,6 +1350,10 @@ void rows_between(const kernels& kern, float* dst, ptrdiff_t dst_step, const flo
       std::memcpy(o + p.out_first[1], d, sizeof(float) * static_cast<size_t>(n1));
     }
   }
+}
+void rows_between(const kernels& kern, float* dst, ptrdiff_t dst_step, const float* src, ptrdiff_t src_step,
+                  int lines, const line_plan& p, const lifting_97* lift = nullptr) {
+  rows_from(kern, dst, dst_step, [&](int l) { return src + l * src_step; }, lines, p, lift);
 }
 
 void rows_in_place(const kernels& kern, float* image, int lines, ptrdiff_t line_step, const line_plan& p,
@@ -1498,7 +1504,7 @@ void synthesise_lines(float* dst, const float* src, int lines, int len, int line
 }
 
 int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
-                  const float* hifilt, int hisize, const float* lofilt, int losize) {
+                  const float* hifilt, int hisize, const float* lofilt, int losize, const pixel_rows* from) {
   float* img = image.data();
   const kernels& kern = kernels_for(wsq_current_build());
   const std::optional<lifting_97> lifting = t_analysis_lifting.get(
@@ -1507,8 +1513,19 @@ int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavel
   for (int n = 0; n < W_TREELEN; ++n) {
     const wavelet_node& node = w_tree[n];
     float* base = img + static_cast<ptrdiff_t>(node.y) * width + node.x;
-    rows_in_place(kern, base, node.dy, width,
-                  analysis_plan(node.dx, hifilt, hisize, lofilt, losize, node.ir != 0), lift);
+    const line_plan rows = analysis_plan(node.dx, hifilt, hisize, lofilt, losize, node.ir != 0);
+    if (n == 0 && from) {
+      // Each row as floats while it is in the first-level cache, not a whole float image first.
+      std::vector<float> line(static_cast<size_t>(width));
+      const auto source = [&](int l) {
+        const uint8_t* px = from->pixels.data() + static_cast<ptrdiff_t>(l) * width;
+        for (int i = 0; i < width; ++i) line[static_cast<size_t>(i)] = from->of_value[px[i]];
+        return line.data();
+      };
+      rows_from(kern, base, width, source, node.dy, rows, lift);
+    } else {
+      rows_in_place(kern, base, node.dy, width, rows, lift);
+    }
     columns_in_place(kern, base, node.dx, width,
                      analysis_plan(node.dy, hifilt, hisize, lofilt, losize, node.ic != 0), lift);
   }

@@ -95,9 +95,16 @@ wsq_build wsq_best_build();
 // The build the calling thread's codec state lets the hot loops take.
 wsq_build wsq_current_build();
 
+// Pixels as the transform reads them: byte b stands for of_value[b].
+struct pixel_rows {
+  std::span<const uint8_t> pixels;  // width x height
+  const float* of_value;            // 256 floats
+};
 // Forward transform of the image in place (rows then columns of nodes 0 to 19); no work area.
+// With from, the first pass reads the pixels instead and the image's floats need not be set.
 [[nodiscard]] int wsq_decompose(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
-                                const float* hifilt, int hisize, const float* lofilt, int losize);
+                                const float* hifilt, int hisize, const float* lofilt, int losize,
+                                const pixel_rows* from = nullptr);
 // Inverse transform in place (columns then rows of nodes 19 down to 0) with the stream's filters.
 // Bit s of zero_subbands tells that subband s holds only zeros (as uncoded subbands do): the
 // passes then leave out work on zeros (the values are the same, but for the sign of a zero).
