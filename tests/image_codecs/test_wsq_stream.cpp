@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -356,6 +357,38 @@ TEST(WsqTransform, SubbandsTileTheImageAndTransformInverts) {
   quant_tree qt;
   build_wsq_trees(wt, qt, 16, 16);
   EXPECT_FALSE(wsq_trees_usable(wt, qt));
+}
+
+// The encoder's forward transform reads the pixels through their value table in its first pass:
+// the same floats, bit for bit, as the transform of the whole converted image, with the lifting
+// steps and with filters that take the plain sums, at sizes with odd rows and columns.
+TEST(WsqTransform, TransformFromPixelsEqualsTransformOfTheConvertedImage) {
+  float other_lo[WSQ_LOFILT_LEN];
+  std::copy(wsq_analysis_lofilt, wsq_analysis_lofilt + WSQ_LOFILT_LEN, other_lo);
+  other_lo[0] = other_lo[WSQ_LOFILT_LEN - 1] = wsq_analysis_lofilt[0] * 1.01f;
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{64, 64}, {97, 83}, {804, 752}})
+    for (const float* lofilt : {wsq_analysis_lofilt, static_cast<const float*>(other_lo)}) {
+      wavelet_tree wt;
+      quant_tree qt;
+      build_wsq_trees(wt, qt, w, h);
+      const Bytes px = fixture::RidgeImage(w, h);
+      std::vector<float> whole(px.size());
+      float m_shift = 0.0f, r_scale = 0.0f;
+      ASSERT_EQ(conv_img_2_flt(whole, m_shift, r_scale, px), 0);
+      ASSERT_EQ(wsq_decompose(whole, w, h, wt, wsq_analysis_hifilt, WSQ_HIFILT_LEN, lofilt, WSQ_LOFILT_LEN), 0);
+      std::array<float, 256> of_value;
+      float shift2 = 0.0f, scale2 = 0.0f;
+      pixel_scaling(shift2, scale2, of_value, px);
+      EXPECT_EQ(shift2, m_shift);
+      EXPECT_EQ(scale2, r_scale);
+      std::vector<float> from_pixels(px.size(), std::nanf(""));  // nothing of it is read first
+      const pixel_rows rows{px, of_value.data()};
+      ASSERT_EQ(wsq_decompose(from_pixels, w, h, wt, wsq_analysis_hifilt, WSQ_HIFILT_LEN, lofilt, WSQ_LOFILT_LEN,
+                              &rows),
+                0);
+      EXPECT_EQ(std::memcmp(from_pixels.data(), whole.data(), sizeof(float) * whole.size()), 0)
+          << w << "x" << h << (lofilt == other_lo ? ", plain sums" : ", lifting");
+    }
 }
 
 // The forward transform takes the lifting steps only while its filters are the standard's, also
