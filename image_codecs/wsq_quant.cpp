@@ -210,8 +210,8 @@ int unquantize(std::span<float> image, const wsq_quant_table& dqt, const quant_t
 }
 
 subband_writer::subband_writer(std::span<float> image, int width, const wsq_quant_table& dqt,
-                               const quant_tree& q_tree)
-    : image_(image), width_(width), dqt_(dqt), q_tree_(q_tree) {}
+                               const quant_tree& q_tree, unwritten_zero_rows* unwritten)
+    : image_(image), width_(width), dqt_(dqt), q_tree_(q_tree), unwritten_(unwritten) {}
 
 bool subband_writer::next_row() {
   while (s_ < NUM_SUBBANDS) {
@@ -243,7 +243,8 @@ void subband_writer::zeros(int64_t n) {
   while (n > 0) {
     if (left_ == 0 && !next_row()) return;
     const int k = static_cast<int>(std::min<int64_t>(n, left_));
-    std::fill(p_, p_ + k, 0.0f);
+    if (unwritten_ && k == q_tree_[static_cast<size_t>(s_)].lx) unwritten_->mark(q_tree_, s_, row_);
+    else std::fill(p_, p_ + k, 0.0f);
     p_ += k;
     left_ -= k;
     n -= k;
@@ -260,7 +261,10 @@ void subband_writer::finish() {
       if (s == s_) first = row_ + 1;
     }
     const quant_node& n = q_tree_[static_cast<size_t>(s)];
-    for (int r = first; r < n.ly; ++r) std::fill(row_start(s, r), row_start(s, r) + n.lx, 0.0f);
+    for (int r = first; r < n.ly; ++r) {
+      if (unwritten_) unwritten_->mark(q_tree_, s, r);
+      else std::fill(row_start(s, r), row_start(s, r) + n.lx, 0.0f);
+    }
   }
   s_ = NUM_SUBBANDS;
 }

@@ -45,7 +45,10 @@ void block_sizes_from_quant(int& size1, int& size2, int& size3, const wsq_quant_
 // result equals unquantize over the same coefficients and table.
 class subband_writer {
  public:
-  subband_writer(std::span<float> image, int width, const wsq_quant_table& dqt, const quant_tree& q_tree);
+  // With unwritten, whole rows of zeros (runs over a whole row, rows no coefficient reached)
+  // are marked there instead of written.
+  subband_writer(std::span<float> image, int width, const wsq_quant_table& dqt, const quant_tree& q_tree,
+                 unwritten_zero_rows* unwritten = nullptr);
   const wsq_quant_table& table() const { return dqt_; }
   void put(int v) {
     if (left_ == 0 && !next_row()) return;  // past the coded subbands: dropped, as unquantize does
@@ -135,6 +138,7 @@ class subband_writer {
   int width_;
   wsq_quant_table dqt_;
   const quant_tree& q_tree_;
+  unwritten_zero_rows* unwritten_;
   int s_ = -1;  // current subband, NUM_SUBBANDS once all are full
   int row_ = 0;
   float* p_ = nullptr;

@@ -1108,7 +1108,8 @@ struct column_run {
 // outputs are dropped. n is the width of the input rows, out_n that of the output rows.
 template <typename Row, typename OutRow, typename Done>
 void lifting_columns(const kernels& kern, const line_plan& p, const lifting_97& k, int n, int out_n,
-                     std::span<const column_run> runs, Row row, OutRow out_row, Done done) {
+                     std::span<const column_run> runs, Row row, OutRow out_row, Done done,
+                     const uint8_t* const* zero_rows = nullptr) {
   const int nh = p.count[1];
   std::vector<float> state(3 * static_cast<size_t>(n) + 2 * static_cast<size_t>(out_n), 0.0f);
   float* const s1 = state.data();
@@ -1119,11 +1120,20 @@ void lifting_columns(const kernels& kern, const line_plan& p, const lifting_97& 
   for (int i = -3; i < nh;) {
     lift_rows r;
     r.pairs = i >= 0 && i + kLiftPairs <= nh ? kLiftPairs : 1;
-    for (const column_run& c : runs) {
-      r.zero_high = c.high_zero;
+    for (size_t ci = 0; ci < runs.size(); ++ci) {
+      const column_run& c = runs[ci];
+      // Rows zero_rows[ci] marks are read from the zero row; where every high row of the
+      // sweep is one, the steps that add them are left out.
+      const uint8_t* const zero = zero_rows ? zero_rows[ci] : nullptr;
+      bool high_zero = c.high_zero;
+      const auto in_row = [&](int item, bool high) {
+        if (zero && item >= 0 && zero[item]) return row(-1) + c.in_x;
+        if (high) high_zero = false;
+        return row(item) + c.in_x;
+      };
       for (int q = 0; q < r.pairs; ++q) {
-        r.l[q] = row(p.in(2 * (i + q) + 4)) + c.in_x;
-        r.h[q] = row(p.in(2 * (i + q) + 3)) + c.in_x;
+        r.l[q] = in_row(p.in(2 * (i + q) + 4), false);
+        r.h[q] = in_row(p.in(2 * (i + q) + 3), true);
         r.even[q] = (i < 0 ? drop : out_row(2 * (i + q))) + c.out_x;
         r.odd[q] = (i < 0 ? drop + out_n : out_row(2 * (i + q) + 1)) + c.out_x;
         if (c.all_zero && i >= 0) {
@@ -1131,7 +1141,8 @@ void lifting_columns(const kernels& kern, const line_plan& p, const lifting_97& 
           zeros(r.odd[q], c.n);
         }
       }
-      r.h[r.pairs] = row(p.in(2 * (i + r.pairs) + 3)) + c.in_x;
+      r.h[r.pairs] = in_row(p.in(2 * (i + r.pairs) + 3), true);
+      r.zero_high = high_zero;
       if (!c.all_zero) kern.lift_pair(r, s1 + c.in_x, d1 + c.in_x, s2 + c.in_x, k, c.n);
     }
     for (int q = 0; q < r.pairs && i >= 0; ++q) done(2 * (i + q), 2);
@@ -1162,6 +1173,53 @@ void mark_zero_runs(std::span<column_run> runs, const wavelet_node& node, const 
   for (column_run& c : runs) {
     c.high_zero = zero != 0 && zero_region(node.x + c.in_x, node.y + cols.first[1], c.n, cols.count[1]);
     c.all_zero = c.high_zero && zero_region(node.x + c.in_x, node.y + cols.first[0], c.n, cols.count[0]);
+  }
+}
+
+// For the lifting column pass of node n, per run: the node's rows (by item) that its own
+// subbands left unwritten as zeros over all of the run's columns; null where there are none.
+// Where only part of a run's row is marked, that part is written (image rows width apart), as
+// the row is read from the image.
+struct run_zero_rows {
+  std::vector<uint8_t> rows[2];
+  const uint8_t* of[2] = {nullptr, nullptr};
+  const uint8_t* const* get() const { return of[0] || of[1] ? of : nullptr; }
+};
+void find_run_zero_rows(run_zero_rows& out, std::span<const column_run> runs, int n, const wavelet_node& node,
+                        const quant_tree& q_tree, const unwritten_zero_rows* unwritten, float* img, int width) {
+  if (!unwritten || !unwritten->any) return;
+  for (size_t ci = 0; ci < runs.size() && ci < 2; ++ci) {
+    const int x0 = node.x + runs[ci].in_x, x1 = x0 + runs[ci].n;
+    // Per row of the node, the columns of the run that marked rows cover (-1: some not marked).
+    std::vector<int> covered;
+    bool some_marks = false;
+    for (int s = 0; s < Q_TREELEN; ++s) {
+      const quant_node& q = q_tree[static_cast<size_t>(s)];
+      const int a = std::max(x0, q.x), b = std::min(x1, q.x + q.lx);
+      if (kSubbandPlaces[s].node != n || a >= b) continue;
+      const std::vector<uint8_t>& marks = unwritten->rows[static_cast<size_t>(s)];
+      some_marks = some_marks || !marks.empty();
+      if (covered.empty()) covered.assign(static_cast<size_t>(node.dy), 0);
+      for (int r = 0; r < q.ly; ++r) {
+        int& c = covered[static_cast<size_t>(q.y + r - node.y)];
+        c = !marks.empty() && marks[static_cast<size_t>(r)] && c >= 0 ? c + (b - a) : -1;
+      }
+    }
+    if (!some_marks) continue;
+    std::vector<uint8_t>& v = out.rows[ci];
+    v.assign(static_cast<size_t>(node.dy), 0);
+    bool some = false;
+    for (int k = 0; k < node.dy; ++k)
+      if (covered[static_cast<size_t>(k)] == x1 - x0) v[static_cast<size_t>(k)] = 1, some = true;
+    if (some) out.of[ci] = v.data();
+    for (int s = 0; s < Q_TREELEN; ++s) {
+      const quant_node& q = q_tree[static_cast<size_t>(s)];
+      const int a = std::max(x0, q.x), b = std::min(x1, q.x + q.lx);
+      if (kSubbandPlaces[s].node != n || a >= b || unwritten->rows[static_cast<size_t>(s)].empty()) continue;
+      for (int r = 0; r < q.ly; ++r)
+        if (unwritten->marked(s, r) && !v[static_cast<size_t>(q.y + r - node.y)])
+          std::fill_n(img + static_cast<ptrdiff_t>(q.y + r) * width + a, b - a, 0.0f);
+    }
   }
 }
 
@@ -1417,7 +1475,8 @@ int check_filters(const wsq_transform_table& dtt) {
 // the image into a work area, its row pass from there back into the image, so no column is
 // copied out and back.
 int synthesise_nodes(const kernels& kern, float* img, int width, const wavelet_tree& w_tree,
-                     const wsq_transform_table& dtt, int last, const lifting_97* lift, uint64_t zero_subbands) {
+                     const wsq_transform_table& dtt, int last, const lifting_97* lift, uint64_t zero_subbands,
+                     const unwritten_zero_rows* unwritten = nullptr) {
   quant_tree q_tree;
   build_quant_tree(q_tree, w_tree);
   size_t most = 0, widest = 0;
@@ -1449,10 +1508,22 @@ int synthesise_nodes(const kernels& kern, float* img, int width, const wavelet_t
       lifted_rows out(rows);
       const std::span<column_run> runs(out.runs(), 2);
       mark_zero_runs(runs, node, cols, q_tree, zero_subbands);
-      if (runs[0].all_zero && runs[1].all_zero) continue;  // zeros give zeros, already in place
+      if (runs[0].all_zero && runs[1].all_zero) {
+        // Zeros give zeros, in place once the rows left unwritten are written.
+        if (unwritten)
+          for (int s = 0; s < Q_TREELEN; ++s) {
+            const quant_node& q = q_tree[static_cast<size_t>(s)];
+            if (kSubbandPlaces[s].node != n) continue;
+            for (int r = 0; r < q.ly; ++r)
+              if (unwritten->marked(s, r)) std::fill_n(img + static_cast<ptrdiff_t>(q.y + r) * width + q.x, q.lx, 0.0f);
+          }
+        continue;
+      }
       const ptrdiff_t stride = out.stride();
       const auto out_row = [&](int j) { return area + static_cast<ptrdiff_t>(j) * stride; };
-      lifting_columns(kern, cols, *lift, node.dx, out.stride(), runs, row, out_row, [](int, int) {});
+      run_zero_rows zero_rows;
+      find_run_zero_rows(zero_rows, runs, n, node, q_tree, unwritten, img, width);
+      lifting_columns(kern, cols, *lift, node.dx, out.stride(), runs, row, out_row, [](int, int) {}, zero_rows.get());
       for (int j = 0; j < node.dy; ++j) {
         float* line = out_row(j);
         out.prepare(line);
@@ -1532,6 +1603,19 @@ int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavel
   return 0;
 }
 
+void write_zero_rows(std::span<float> image, int width, const quant_tree& q_tree, unwritten_zero_rows& unwritten) {
+  for (int s = 0; s < Q_TREELEN; ++s) {
+    std::vector<uint8_t>& rows = unwritten.rows[static_cast<size_t>(s)];
+    const quant_node& q = q_tree[static_cast<size_t>(s)];
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (rows[r])
+        std::fill_n(image.data() + (static_cast<ptrdiff_t>(q.y) + static_cast<ptrdiff_t>(r)) * width + q.x, q.lx,
+                    0.0f);
+    rows.clear();
+  }
+  unwritten.any = false;
+}
+
 int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
                     const wsq_transform_table& dtt, uint64_t zero_subbands) {
   if (int rc = check_filters(dtt)) return rc;
@@ -1542,7 +1626,7 @@ int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wav
 
 int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> image, int width, int height,
                              const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
-                             float r_scale, uint64_t zero_subbands) {
+                             float r_scale, uint64_t zero_subbands, unwritten_zero_rows* unwritten) {
   if (int rc = check_filters(dtt)) return rc;
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
   pixels.clear();
@@ -1550,7 +1634,15 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
   float* img = image.data();
   const kernels& kern = kernels_for(wsq_current_build());
   const std::optional<lifting_97> lift = lifting_of(kern, dtt);
-  if (int rc = synthesise_nodes(kern, img, width, w_tree, dtt, 1, lift ? &*lift : nullptr, zero_subbands))
+  quant_tree q_tree;
+  build_quant_tree(q_tree, w_tree);
+  // Only the lifting column passes read unwritten rows as zeros: any other pass gets them written.
+  bool all_lifted = lift && width >= 2 && height >= 2;
+  for (int n = 1; n < W_TREELEN; ++n) all_lifted = all_lifted && w_tree[n].dx >= 2 && w_tree[n].dy >= 2;
+  if (unwritten && !all_lifted) write_zero_rows(image, width, q_tree, *unwritten);
+  const unwritten_zero_rows* marks = unwritten && unwritten->any ? unwritten : nullptr;
+  if (int rc =
+          synthesise_nodes(kern, img, width, w_tree, dtt, 1, lift ? &*lift : nullptr, zero_subbands, marks))
     return rc;
   // The whole image (node 0) in one sweep down the rows: each output row of the column pass is
   // filtered along the row at once and stored as bytes, so the image is read once and the
@@ -1579,9 +1671,9 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
     // and stores bytes.
     lifted_rows out(rows);
     const std::span<column_run> runs(out.runs(), 2);
-    quant_tree q_tree;
-    build_quant_tree(q_tree, w_tree);
     mark_zero_runs(runs, w_tree[0], cols, q_tree, zero_subbands);
+    run_zero_rows zero_rows;
+    find_run_zero_rows(zero_rows, runs, 0, w_tree[0], q_tree, marks, img, width);
     const ptrdiff_t stride = out.stride();
     std::vector<float> ring(2 * kLiftPairs * static_cast<size_t>(stride)), floats(static_cast<size_t>(width));
     const auto line = [&](int j) { return ring.data() + static_cast<ptrdiff_t>(j % (2 * kLiftPairs)) * stride; };
@@ -1591,10 +1683,13 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
                            *lift, m_shift, r_scale);
       pixels.insert(pixels.end(), row_bytes.begin(), row_bytes.end());
     };
-    lifting_columns(kern, cols, *lift, width, out.stride(), runs, row, line, [&](int j, int count) {
-      emit(line(j));
-      if (count == 2) emit(line(j + 1));
-    });
+    lifting_columns(
+        kern, cols, *lift, width, out.stride(), runs, row, line,
+        [&](int j, int count) {
+          emit(line(j));
+          if (count == 2) emit(line(j + 1));
+        },
+        zero_rows.get());
     return 0;
   }
   if (lift && height >= 2) {

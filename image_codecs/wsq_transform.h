@@ -1,6 +1,7 @@
 // WSQ wavelet transform: the subband trees and the analysis and synthesis passes over a float image.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -88,6 +89,26 @@ void build_quant_tree(quant_tree& q_tree, const wavelet_tree& w_tree);
 // False when a coded subband or a transformed region would be empty: the image is too small.
 bool wsq_trees_usable(const wavelet_tree& w_tree, const quant_tree& q_tree);
 
+// Subband rows that hold only zeros and were left unwritten in the float image: rows[s][r] != 0
+// for row r of subband s (an empty list: none of s). The lifting column passes read zeros in
+// their place; before any other pass reads them they are written (write_zero_rows).
+struct unwritten_zero_rows {
+  std::array<std::vector<uint8_t>, Q_TREELEN> rows;
+  bool any = false;
+  void mark(const quant_tree& q_tree, int s, int r) {
+    std::vector<uint8_t>& v = rows[static_cast<size_t>(s)];
+    if (v.empty()) v.assign(static_cast<size_t>(q_tree[static_cast<size_t>(s)].ly), 0);
+    v[static_cast<size_t>(r)] = 1;
+    any = true;
+  }
+  bool marked(int s, int r) const {
+    const std::vector<uint8_t>& v = rows[static_cast<size_t>(s)];
+    return !v.empty() && v[static_cast<size_t>(r)] != 0;
+  }
+};
+// Writes the zeros of the marked rows into image and clears the marks.
+void write_zero_rows(std::span<float> image, int width, const quant_tree& q_tree, unwritten_zero_rows& unwritten);
+
 // ---- Passes -------------------------------------------------------------------------------
 // The hot loops are built for several processor generations and picked once per call; every
 // build gives the same bits. Tests cap the choice (WsqSettings::most_build) to compare the builds.
@@ -113,9 +134,11 @@ struct pixel_rows {
 // The same, with the last pass storing pixels as bytes (as float_image_to_bytes would) instead
 // of floats into pixels, which must have room for width * height bytes reserved (it is cleared
 // first and never grows past that room); image is left part-way transformed.
+// With unwritten, the rows it marks hold anything: they are read as zeros.
 [[nodiscard]] int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> image, int width, int height,
                                            const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
-                                           float r_scale, uint64_t zero_subbands = 0);
+                                           float r_scale, uint64_t zero_subbands = 0,
+                                           unwritten_zero_rows* unwritten = nullptr);
 
 // One analysis pass over `lines` lines of `len` values: line l starts at src + l * line_step and
 // its values are item_step apart; low-pass values come first unless inverted.

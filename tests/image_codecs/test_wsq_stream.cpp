@@ -604,6 +604,57 @@ TEST(WsqTransform, SynthesisSkippingZeroSubbandsGivesTheSamePixels) {
     }
 }
 
+// Rows of zeros the entropy decoder marks instead of writing hold anything at all: the lifting
+// column passes read zeros in their place, and with filters that take the plain sums the rows
+// are written first. The same pixels as the image with the zeros written, on every build.
+TEST(WsqTransform, UnwrittenZeroRowsGiveThePixelsOfWrittenZeros) {
+  float other_lo[WSQ_LOFILT_LEN];
+  std::copy(wsq_analysis_lofilt, wsq_analysis_lofilt + WSQ_LOFILT_LEN, other_lo);
+  other_lo[0] = other_lo[WSQ_LOFILT_LEN - 1] = wsq_analysis_lofilt[0] * 1.01f;
+  // Whole subbands (the never-coded quarter, a high quadrant, a deep node's subband) and every
+  // other or every third row of others, so that marked and written rows meet in one sweep.
+  struct Marks {
+    int first, last, every;
+  };
+  const Marks marks[] = {{60, 60, 1}, {61, 61, 2}, {62, 63, 1}, {55, 55, 1}, {53, 53, 2}, {58, 59, 3}, {10, 10, 1}, {4, 4, 2}};
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> u(-100.0f, 100.0f);
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{97, 61}, {333, 517}, {804, 752}})
+    for (const float* lofilt : {wsq_analysis_lofilt, static_cast<const float*>(other_lo)}) {
+      const wsq_transform_table dtt = transform_table_of(lofilt);
+      wavelet_tree wt;
+      quant_tree qt;
+      build_wsq_trees(wt, qt, w, h);
+      std::vector<float> written(static_cast<size_t>(w) * h);
+      for (auto& v : written) v = u(rng);
+      std::vector<float> garbage = written;
+      unwritten_zero_rows unwritten;
+      for (const Marks& m : marks)
+        for (int s = m.first; s <= m.last; ++s)
+          for (int r = 0; r < qt[s].ly; r += m.every) {
+            unwritten.mark(qt, s, r);
+            const size_t at = static_cast<size_t>(qt[s].y + r) * w + qt[s].x;
+            std::fill_n(written.begin() + static_cast<ptrdiff_t>(at), qt[s].lx, 0.0f);
+            std::fill_n(garbage.begin() + static_cast<ptrdiff_t>(at), qt[s].lx, std::nanf(""));
+          }
+      for (int b = 0; b <= static_cast<int>(wsq_best_build()); ++b) {
+        CodecState capped = CurrentCodecState().SettingsOnly();
+        capped.wsq.most_build = static_cast<wsq_build>(b);
+        const CodecStateScope scope(capped);
+        std::vector<uint8_t> want, got;
+        want.reserve(written.size());
+        got.reserve(written.size());
+        std::vector<float> scratch = written;
+        ASSERT_EQ(wsq_reconstruct_to_bytes(want, scratch, w, h, wt, dtt, 110.0f, 0.75f), 0);
+        scratch = garbage;
+        unwritten_zero_rows marked = unwritten;
+        ASSERT_EQ(wsq_reconstruct_to_bytes(got, scratch, w, h, wt, dtt, 110.0f, 0.75f, 0, &marked), 0);
+        EXPECT_EQ(got, want) << w << "x" << h << (lofilt == other_lo ? ", plain sums" : ", lifting") << ", build "
+                             << b;
+      }
+    }
+}
+
 TEST(WsqStreamUtilities, TableBytesTotal) {
   std::array<uint16_t, 16> a{}, b{};
   a[0] = 9;  // entry 0 is not counted
