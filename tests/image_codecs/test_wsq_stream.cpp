@@ -551,6 +551,18 @@ TEST(WsqTransform, SynthesisMatchesThePlainSumsOnEveryBuild) {
   }
 }
 
+namespace {
+// The pixels wsq_reconstruct_to_bytes gives for a copy of image (shift 110, scale 0.75).
+std::vector<uint8_t> pixels_of(std::vector<float> image, int w, int h, const wavelet_tree& wt,
+                               const wsq_transform_table& dtt, uint64_t zero = 0,
+                               unwritten_zero_rows* unwritten = nullptr) {
+  std::vector<uint8_t> out;
+  out.reserve(image.size());
+  EXPECT_EQ(wsq_reconstruct_to_bytes(out, image, w, h, wt, dtt, 110.0f, 0.75f, zero, unwritten), 0);
+  return out;
+}
+}  // namespace
+
 // Subbands marked as holding only zeros (as uncoded ones do) let the synthesis leave out work
 // on them: the same pixels as without the mark, and the same floats but for the sign of a zero,
 // on every build. The sets reach a whole node, the high rows of column runs and the image's
@@ -592,14 +604,8 @@ TEST(WsqTransform, SynthesisSkippingZeroSubbandsGivesTheSamePixels) {
         ASSERT_EQ(wsq_reconstruct(plain, w, h, wt, dtt), 0);
         ASSERT_EQ(wsq_reconstruct(skipped, w, h, wt, dtt, c.zero), 0);
         EXPECT_TRUE(std::equal(plain.begin(), plain.end(), skipped.begin())) << c.name << " " << w << "x" << h;
-        std::vector<uint8_t> want, got;
-        want.reserve(img.size());
-        got.reserve(img.size());
-        std::vector<float> scratch = img;
-        ASSERT_EQ(wsq_reconstruct_to_bytes(want, scratch, w, h, wt, dtt, 110.0f, 0.75f), 0);
-        scratch = img;
-        ASSERT_EQ(wsq_reconstruct_to_bytes(got, scratch, w, h, wt, dtt, 110.0f, 0.75f, c.zero), 0);
-        EXPECT_EQ(got, want) << c.name << " " << w << "x" << h << " build " << b;
+        EXPECT_EQ(pixels_of(img, w, h, wt, dtt, c.zero), pixels_of(img, w, h, wt, dtt))
+            << c.name << " " << w << "x" << h << " build " << b;
       }
     }
 }
@@ -641,15 +647,8 @@ TEST(WsqTransform, UnwrittenZeroRowsGiveThePixelsOfWrittenZeros) {
         CodecState capped = CurrentCodecState().SettingsOnly();
         capped.wsq.most_build = static_cast<wsq_build>(b);
         const CodecStateScope scope(capped);
-        std::vector<uint8_t> want, got;
-        want.reserve(written.size());
-        got.reserve(written.size());
-        std::vector<float> scratch = written;
-        ASSERT_EQ(wsq_reconstruct_to_bytes(want, scratch, w, h, wt, dtt, 110.0f, 0.75f), 0);
-        scratch = garbage;
         unwritten_zero_rows marked = unwritten;
-        ASSERT_EQ(wsq_reconstruct_to_bytes(got, scratch, w, h, wt, dtt, 110.0f, 0.75f, 0, &marked), 0);
-        EXPECT_EQ(got, want) << w << "x" << h << (lofilt == other_lo ? ", plain sums" : ", lifting") << ", build "
+        EXPECT_EQ(pixels_of(garbage, w, h, wt, dtt, 0, &marked), pixels_of(written, w, h, wt, dtt)) << w << "x" << h << (lofilt == other_lo ? ", plain sums" : ", lifting") << ", build "
                              << b;
       }
     }
