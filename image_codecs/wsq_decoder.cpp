@@ -84,6 +84,7 @@ struct image_sink {
   size_t pixels;
   int width;
   const quant_tree& q_tree;
+  unwritten_zero_rows& unwritten;
   work_image image;
   std::optional<subband_writer> out;
   int begin_block(const wsq_tables& tables) {
@@ -94,7 +95,7 @@ struct image_sink {
         codec_diag("%s", wsq_msg::fip_alloc);
         return -91;
       }
-      out.emplace(std::span<float>(image.get(), pixels), width, tables.dqt, q_tree);
+      out.emplace(std::span<float>(image.get(), pixels), width, tables.dqt, q_tree, &unwritten);
       return 0;
     }
     const wsq_quant_table& t = out->table();
@@ -266,10 +267,12 @@ int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream) {
   // only once the stream has shown its first block and enough data for the frame.
   const size_t n = static_cast<size_t>(pixels);
   work_image image;
+  // Whole rows of zeros the entropy decoder marks instead of writing.
+  unwritten_zero_rows unwritten;
   {
     const ByteReader start = cursor;
     const wsq_tables before = tables;
-    image_sink sink{n, width, q_tree, {}, std::nullopt};
+    image_sink sink{n, width, q_tree, unwritten, {}, std::nullopt};
     int rc = decode_blocks(sink, static_cast<int64_t>(n), tables, q_tree, cursor);
     if (rc == 0 && !sink.out) rc = kKeepCoefficients;  // no block read: leave it to the slow way
     if (rc == 0) {
@@ -278,6 +281,7 @@ int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream) {
     } else if (rc == kKeepCoefficients) {
       sink.out.reset();
       sink.image = work_image{};
+      unwritten = unwritten_zero_rows{};
       cursor = start;
       tables = before;
       rc = decode_keeping_coefficients(image, n, tables, q_tree, cursor, width);
@@ -299,7 +303,7 @@ int wsq_decode_mem(wsq_image& out, std::span<const uint8_t> stream) {
   for (int s = 0; s < Q_TREELEN; ++s)
     if (s >= NUM_SUBBANDS || tables.dqt.q[static_cast<size_t>(s)] == 0.0f) zero_subbands |= uint64_t{1} << s;
   if (int rc = wsq_reconstruct_to_bytes(bytes, fimage, width, height, w_tree, tables.dtt, tables.frame.m_shift,
-                                        tables.frame.r_scale, zero_subbands))
+                                        tables.frame.r_scale, zero_subbands, &unwritten))
     return rc;
 
   out.pixels = std::move(bytes);

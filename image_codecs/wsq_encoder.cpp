@@ -1,4 +1,5 @@
 // WSQ encoder: normalisation, forward transform, quantisation for a bit rate, the NISTCOM comment, tables and the three coded blocks.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -71,19 +72,26 @@ int wsq_encode_1(std::vector<uint8_t>& stream, float bit_rate, std::span<const u
 
   float m_shift = 0.0f, r_scale = 1.0f;
   wsq_quant_values qv;
-  wsq_coefficients coeffs;
   int count = 0;
+  // Both uninitialised (every value is written first), and kept for the thread's next call.
+  work_image coeff_room = take_work_image(static_cast<size_t>((n + 1) / 2));
+  if (!coeff_room) {
+    codec_diag("%s", wsq_msg::sip_alloc);
+    return -90;
+  }
+  const std::span<int16_t> coeffs(coeff_room.as_int16(static_cast<size_t>(n)), static_cast<size_t>(n));
   {
-    // Uninitialised (every value is written first), and kept for the thread's next image.
     const work_image work = take_work_image(static_cast<size_t>(n));
     if (!work) {
       codec_diag("%s", wsq_msg::fdata_alloc);
       return -10;
     }
     const std::span<float> image(work.get(), static_cast<size_t>(n));
-    if (int rc = conv_img_2_flt(image, m_shift, r_scale, pixels.first(static_cast<size_t>(n)))) return rc;
+    std::array<float, 256> of_value;
+    pixel_scaling(m_shift, r_scale, of_value, pixels.first(static_cast<size_t>(n)));
+    const pixel_rows from{pixels.first(static_cast<size_t>(n)), of_value.data()};
     if (int rc = wsq_decompose(image, width, height, w_tree, wsq_analysis_hifilt, WSQ_HIFILT_LEN,
-                               wsq_analysis_lofilt, WSQ_LOFILT_LEN))
+                               wsq_analysis_lofilt, WSQ_LOFILT_LEN, &from))
       return rc;
     qv.bitrate = bit_rate;
     subband_variances(qv, q_tree, image, width);

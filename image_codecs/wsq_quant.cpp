@@ -15,7 +15,7 @@
 
 namespace codec {
 
-int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::span<const uint8_t> pixels) {
+void pixel_scaling(float& m_shift, float& r_scale, std::array<float, 256>& of_value, std::span<const uint8_t> pixels) {
   // An integer sum is the exact sum the double would hold, and takes sixteen pixels at a time.
   uint64_t sum = 0;
   uint8_t lo = 255, hi = 0;
@@ -52,9 +52,13 @@ int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::
   r_scale = static_cast<float>(std::max<double>(below, above) / 128.0);
   if (r_scale == 0.0f) r_scale = 1.0f;  // a uniform image
   // Every pixel value's float once, then looked up.
-  float of_value[256];
-  for (int v = 0; v < 256; ++v) of_value[v] = (static_cast<float>(v) - m_shift) / r_scale;
-  for (size_t k = 0; k < n; ++k) image[k] = of_value[pixels[k]];
+  for (int v = 0; v < 256; ++v) of_value[static_cast<size_t>(v)] = (static_cast<float>(v) - m_shift) / r_scale;
+}
+
+int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::span<const uint8_t> pixels) {
+  std::array<float, 256> of_value;
+  pixel_scaling(m_shift, r_scale, of_value, pixels);
+  for (size_t k = 0; k < pixels.size(); ++k) image[k] = of_value[pixels[k]];
   return 0;
 }
 
@@ -109,7 +113,7 @@ void subband_variances(wsq_quant_values& qv, const quant_tree& q_tree, std::span
   }
 }
 
-int quantize_wsq(wsq_coefficients& coeffs, int& count, wsq_quant_values& qv, const quant_tree& q_tree,
+int quantize_wsq(std::span<int16_t> coeffs, int& count, wsq_quant_values& qv, const quant_tree& q_tree,
                  std::span<const float> image, int width, int height) {
   static constexpr float high_band_weights[8] = {1.32f, 1.08f, 1.42f, 1.08f, 1.32f, 1.42f, 1.08f, 1.08f};
   std::array<float, MAX_SUBBANDS> start_q{};
@@ -121,12 +125,7 @@ int quantize_wsq(wsq_coefficients& coeffs, int& count, wsq_quant_values& qv, con
     else if (s < 4) start_q[s] = 1.0f;
     else start_q[s] = 10.0f / (weight * std::log(qv.variance[s]));
   }
-  try {
-    coeffs.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  } catch (const std::bad_alloc&) {
-    codec_diag("%s", wsq_msg::sip_alloc);
-    return -90;
-  }
+  if (coeffs.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) return -90;
   std::array<float, MAX_SUBBANDS> size_share{};
   std::array<double, MAX_SUBBANDS> sigma{};
   std::vector<int> initial, active;
@@ -211,8 +210,8 @@ int unquantize(std::span<float> image, const wsq_quant_table& dqt, const quant_t
 }
 
 subband_writer::subband_writer(std::span<float> image, int width, const wsq_quant_table& dqt,
-                               const quant_tree& q_tree)
-    : image_(image), width_(width), dqt_(dqt), q_tree_(q_tree) {}
+                               const quant_tree& q_tree, unwritten_zero_rows* unwritten)
+    : image_(image), width_(width), dqt_(dqt), q_tree_(q_tree), unwritten_(unwritten) {}
 
 bool subband_writer::next_row() {
   while (s_ < NUM_SUBBANDS) {
@@ -244,7 +243,8 @@ void subband_writer::zeros(int64_t n) {
   while (n > 0) {
     if (left_ == 0 && !next_row()) return;
     const int k = static_cast<int>(std::min<int64_t>(n, left_));
-    std::fill(p_, p_ + k, 0.0f);
+    if (unwritten_ && k == q_tree_[static_cast<size_t>(s_)].lx) unwritten_->mark(q_tree_, s_, row_);
+    else std::fill(p_, p_ + k, 0.0f);
     p_ += k;
     left_ -= k;
     n -= k;
@@ -261,7 +261,10 @@ void subband_writer::finish() {
       if (s == s_) first = row_ + 1;
     }
     const quant_node& n = q_tree_[static_cast<size_t>(s)];
-    for (int r = first; r < n.ly; ++r) std::fill(row_start(s, r), row_start(s, r) + n.lx, 0.0f);
+    for (int r = first; r < n.ly; ++r) {
+      if (unwritten_) unwritten_->mark(q_tree_, s, r);
+      else std::fill(row_start(s, r), row_start(s, r) + n.lx, 0.0f);
+    }
   }
   s_ = NUM_SUBBANDS;
 }

@@ -21,13 +21,14 @@ struct wsq_quant_values {
 };
 
 // ---- Encoder ----------------------------------------------------------------------------------
-// The quantised coefficients of one encode (written before they are read: never zero-filled).
-using wsq_coefficients = std::vector<int16_t, image_allocator<int16_t>>;
 // Pixels to floats centred on their mean and scaled into about -128 .. 128.
 [[nodiscard]] int conv_img_2_flt(std::span<float> image, float& m_shift, float& r_scale, std::span<const uint8_t> pixels);
+// The same shift and scale, and the float each pixel value becomes, without the image.
+void pixel_scaling(float& m_shift, float& r_scale, std::array<float, 256>& of_value, std::span<const uint8_t> pixels);
 void subband_variances(wsq_quant_values& qv, const quant_tree& q_tree, std::span<const float> image, int width);
-// Chooses the bin widths for qv.bitrate and quantises subbands 0 to 59 into coeffs (count stored).
-[[nodiscard]] int quantize_wsq(wsq_coefficients& coeffs, int& count, wsq_quant_values& qv, const quant_tree& q_tree,
+// Chooses the bin widths for qv.bitrate and quantises subbands 0 to 59 into coeffs, which has
+// room for width * height values (count stored).
+[[nodiscard]] int quantize_wsq(std::span<int16_t> coeffs, int& count, wsq_quant_values& qv, const quant_tree& q_tree,
                                std::span<const float> image, int width, int height);
 // Coefficients of the three blocks, less the subbands without a bin width.
 void block_sizes_from_quant(int& size1, int& size2, int& size3, const wsq_quant_values& qv,
@@ -44,7 +45,10 @@ void block_sizes_from_quant(int& size1, int& size2, int& size3, const wsq_quant_
 // result equals unquantize over the same coefficients and table.
 class subband_writer {
  public:
-  subband_writer(std::span<float> image, int width, const wsq_quant_table& dqt, const quant_tree& q_tree);
+  // With unwritten, whole rows of zeros (runs over a whole row, rows no coefficient reached)
+  // are marked there instead of written.
+  subband_writer(std::span<float> image, int width, const wsq_quant_table& dqt, const quant_tree& q_tree,
+                 unwritten_zero_rows* unwritten = nullptr);
   const wsq_quant_table& table() const { return dqt_; }
   void put(int v) {
     if (left_ == 0 && !next_row()) return;  // past the coded subbands: dropped, as unquantize does
@@ -134,6 +138,7 @@ class subband_writer {
   int width_;
   wsq_quant_table dqt_;
   const quant_tree& q_tree_;
+  unwritten_zero_rows* unwritten_;
   int s_ = -1;  // current subband, NUM_SUBBANDS once all are full
   int row_ = 0;
   float* p_ = nullptr;

@@ -74,17 +74,34 @@ void advise_huge_pages(void* p, size_t bytes) {
 #endif
 }
 
-// ---- Work images kept for the thread's next decode ----------------------------------------------
+// ---- Work images kept for the thread's next call ------------------------------------------------
 
 namespace {
-// Up to two images of at most 16 MB each stay with the thread: prints come one after another
-// at similar sizes, and a fresh image costs a page fault every 4 KiB on first touch.
+// Up to two images stay with the thread: prints come one after another at similar sizes, and
+// fresh storage costs a page fault and a cleared page every 4 KiB (or 2 MiB) on first touch.
+// Above print size their pages are handed back lazily while they wait: the system takes them
+// only when it needs memory, and until then the next call writes into them without a fault.
 constexpr size_t kKeptFloats = size_t{4} << 20;
 struct kept_images {
   float_image image[2];
   size_t capacity[2] = {0, 0};
+  bool floats[2] = {false, false};  // holds finite floats an earlier call left
 };
 thread_local kept_images kept;
+
+// Hands back the whole pages of [p, p + bytes) lazily; false where the system cannot.
+bool release_lazily(void* p, size_t bytes) {
+#if defined(__linux__) && defined(MADV_FREE)
+  constexpr uintptr_t page = 4096;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
+  return end <= begin || madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE) == 0;
+#else
+  (void)p;
+  (void)bytes;
+  return false;
+#endif
+}
 }  // namespace
 
 work_image take_work_image(size_t count) {
@@ -95,6 +112,7 @@ work_image take_work_image(size_t count) {
   if (best >= 0) {
     w.data_ = std::move(kept.image[best]);
     w.capacity_ = kept.capacity[best];
+    w.fresh_ = !kept.floats[best];
     kept.capacity[best] = 0;
   } else {
     w.data_ = alloc_float_image(count);
@@ -105,12 +123,14 @@ work_image take_work_image(size_t count) {
 }
 
 work_image::~work_image() {
-  if (!data_ || capacity_ > kKeptFloats) return;
+  if (!data_) return;
   // Into an empty place, else in place of the smaller kept image when this one is larger.
-  int k = !kept.image[0] ? 0 : (!kept.image[1] ? 1 : (kept.capacity[0] < kept.capacity[1] ? 0 : 1));
+  const int k = !kept.image[0] ? 0 : (!kept.image[1] ? 1 : (kept.capacity[0] < kept.capacity[1] ? 0 : 1));
   if (kept.image[k] && kept.capacity[k] >= capacity_) return;
+  if (capacity_ > kKeptFloats && !release_lazily(data_.get(), capacity_ * sizeof(float))) return;
   kept.image[k] = std::move(data_);
   kept.capacity[k] = capacity_;
+  kept.floats[k] = !other_values_;
 }
 
 // ---- Subband trees --------------------------------------------------------------------------
@@ -1088,7 +1108,8 @@ struct column_run {
 // outputs are dropped. n is the width of the input rows, out_n that of the output rows.
 template <typename Row, typename OutRow, typename Done>
 void lifting_columns(const kernels& kern, const line_plan& p, const lifting_97& k, int n, int out_n,
-                     std::span<const column_run> runs, Row row, OutRow out_row, Done done) {
+                     std::span<const column_run> runs, Row row, OutRow out_row, Done done,
+                     const uint8_t* const* zero_rows = nullptr) {
   const int nh = p.count[1];
   std::vector<float> state(3 * static_cast<size_t>(n) + 2 * static_cast<size_t>(out_n), 0.0f);
   float* const s1 = state.data();
@@ -1099,11 +1120,20 @@ void lifting_columns(const kernels& kern, const line_plan& p, const lifting_97& 
   for (int i = -3; i < nh;) {
     lift_rows r;
     r.pairs = i >= 0 && i + kLiftPairs <= nh ? kLiftPairs : 1;
-    for (const column_run& c : runs) {
-      r.zero_high = c.high_zero;
+    for (size_t ci = 0; ci < runs.size(); ++ci) {
+      const column_run& c = runs[ci];
+      // Rows zero_rows[ci] marks are read from the zero row; where every high row of the
+      // sweep is one, the steps that add them are left out.
+      const uint8_t* const zero = zero_rows ? zero_rows[ci] : nullptr;
+      bool high_zero = c.high_zero;
+      const auto in_row = [&](int item, bool high) {
+        if (zero && item >= 0 && zero[item]) return row(-1) + c.in_x;
+        if (high) high_zero = false;
+        return row(item) + c.in_x;
+      };
       for (int q = 0; q < r.pairs; ++q) {
-        r.l[q] = row(p.in(2 * (i + q) + 4)) + c.in_x;
-        r.h[q] = row(p.in(2 * (i + q) + 3)) + c.in_x;
+        r.l[q] = in_row(p.in(2 * (i + q) + 4), false);
+        r.h[q] = in_row(p.in(2 * (i + q) + 3), true);
         r.even[q] = (i < 0 ? drop : out_row(2 * (i + q))) + c.out_x;
         r.odd[q] = (i < 0 ? drop + out_n : out_row(2 * (i + q) + 1)) + c.out_x;
         if (c.all_zero && i >= 0) {
@@ -1111,7 +1141,8 @@ void lifting_columns(const kernels& kern, const line_plan& p, const lifting_97& 
           zeros(r.odd[q], c.n);
         }
       }
-      r.h[r.pairs] = row(p.in(2 * (i + r.pairs) + 3)) + c.in_x;
+      r.h[r.pairs] = in_row(p.in(2 * (i + r.pairs) + 3), true);
+      r.zero_high = high_zero;
       if (!c.all_zero) kern.lift_pair(r, s1 + c.in_x, d1 + c.in_x, s2 + c.in_x, k, c.n);
     }
     for (int q = 0; q < r.pairs && i >= 0; ++q) done(2 * (i + q), 2);
@@ -1142,6 +1173,53 @@ void mark_zero_runs(std::span<column_run> runs, const wavelet_node& node, const 
   for (column_run& c : runs) {
     c.high_zero = zero != 0 && zero_region(node.x + c.in_x, node.y + cols.first[1], c.n, cols.count[1]);
     c.all_zero = c.high_zero && zero_region(node.x + c.in_x, node.y + cols.first[0], c.n, cols.count[0]);
+  }
+}
+
+// For the lifting column pass of node n, per run: the node's rows (by item) that its own
+// subbands left unwritten as zeros over all of the run's columns; null where there are none.
+// Where only part of a run's row is marked, that part is written (image rows width apart), as
+// the row is read from the image.
+struct run_zero_rows {
+  std::vector<uint8_t> rows[2];
+  const uint8_t* of[2] = {nullptr, nullptr};
+  const uint8_t* const* get() const { return of[0] || of[1] ? of : nullptr; }
+};
+void find_run_zero_rows(run_zero_rows& out, std::span<const column_run> runs, int n, const wavelet_node& node,
+                        const quant_tree& q_tree, const unwritten_zero_rows* unwritten, float* img, int width) {
+  if (!unwritten || !unwritten->any) return;
+  for (size_t ci = 0; ci < runs.size() && ci < 2; ++ci) {
+    const int x0 = node.x + runs[ci].in_x, x1 = x0 + runs[ci].n;
+    // Per row of the node, the columns of the run that marked rows cover (-1: some not marked).
+    std::vector<int> covered;
+    bool some_marks = false;
+    for (int s = 0; s < Q_TREELEN; ++s) {
+      const quant_node& q = q_tree[static_cast<size_t>(s)];
+      const int a = std::max(x0, q.x), b = std::min(x1, q.x + q.lx);
+      if (kSubbandPlaces[s].node != n || a >= b) continue;
+      const std::vector<uint8_t>& marks = unwritten->rows[static_cast<size_t>(s)];
+      some_marks = some_marks || !marks.empty();
+      if (covered.empty()) covered.assign(static_cast<size_t>(node.dy), 0);
+      for (int r = 0; r < q.ly; ++r) {
+        int& c = covered[static_cast<size_t>(q.y + r - node.y)];
+        c = !marks.empty() && marks[static_cast<size_t>(r)] && c >= 0 ? c + (b - a) : -1;
+      }
+    }
+    if (!some_marks) continue;
+    std::vector<uint8_t>& v = out.rows[ci];
+    v.assign(static_cast<size_t>(node.dy), 0);
+    bool some = false;
+    for (int k = 0; k < node.dy; ++k)
+      if (covered[static_cast<size_t>(k)] == x1 - x0) v[static_cast<size_t>(k)] = 1, some = true;
+    if (some) out.of[ci] = v.data();
+    for (int s = 0; s < Q_TREELEN; ++s) {
+      const quant_node& q = q_tree[static_cast<size_t>(s)];
+      const int a = std::max(x0, q.x), b = std::min(x1, q.x + q.lx);
+      if (kSubbandPlaces[s].node != n || a >= b || unwritten->rows[static_cast<size_t>(s)].empty()) continue;
+      for (int r = 0; r < q.ly; ++r)
+        if (unwritten->marked(s, r) && !v[static_cast<size_t>(q.y + r - node.y)])
+          std::fill_n(img + static_cast<ptrdiff_t>(q.y + r) * width + a, b - a, 0.0f);
+    }
   }
 }
 
@@ -1305,17 +1383,19 @@ std::optional<lifting_97> lifting_of(const kernels& kern, const wsq_transform_ta
 
 // Rows of `lines` lines, line l read from src + l * src_step and written to dst + l * dst_step
 // (the same place works: the filter keeps its own copy of the line).
-void rows_between(const kernels& kern, float* dst, ptrdiff_t dst_step, const float* src, ptrdiff_t src_step,
-                  int lines, const line_plan& p, const lifting_97* lift = nullptr) {
+// The same with line l read from source(l).
+template <typename Source>
+void rows_from(const kernels& kern, float* dst, ptrdiff_t dst_step, Source source, int lines, const line_plan& p,
+               const lifting_97* lift) {
   row_filter f(p, kern, lift);
   const int n0 = p.count[0], n1 = p.count[1];
   for (int l = 0; l < lines; ++l) {
     float* o = dst + l * dst_step;
     if (p.interleaved_out) {
-      f.run_interleaved(src + l * src_step, o);
+      f.run_interleaved(source(l), o);
       continue;
     }
-    f.run(src + l * src_step);
+    f.run(source(l));
     const float *e = f.out(0), *d = f.out(1);
     if (p.interleaved_out) {
       for (int i = 0; i < n1; ++i) {
@@ -1329,6 +1409,10 @@ void rows_between(const kernels& kern, float* dst, ptrdiff_t dst_step, const flo
     }
   }
 }
+void rows_between(const kernels& kern, float* dst, ptrdiff_t dst_step, const float* src, ptrdiff_t src_step,
+                  int lines, const line_plan& p, const lifting_97* lift = nullptr) {
+  rows_from(kern, dst, dst_step, [&](int l) { return src + l * src_step; }, lines, p, lift);
+}
 
 void rows_in_place(const kernels& kern, float* image, int lines, ptrdiff_t line_step, const line_plan& p,
                    const lifting_97* lift = nullptr) {
@@ -1336,12 +1420,12 @@ void rows_in_place(const kernels& kern, float* image, int lines, ptrdiff_t line_
 }
 
 // Columns of `lines` columns side by side (rows item_step apart), in place: the columns pass
-// through a strip buffer a few dozen columns wide so that the inner loop walks whole rows.
+// through a strip buffer 128 columns wide so that the inner loop walks whole rows.
 // With lift (analysis only), columns of two or more values take the lifting steps, which start
 // three pairs early on the symmetric extension; those outputs are dropped.
 void columns_in_place(const kernels& kern, float* image, int lines, ptrdiff_t item_step, const line_plan& p,
                       const lifting_97* lift = nullptr) {
-  constexpr int strip = 64;
+  constexpr int strip = 128;
   const int len = p.len;
   std::vector<float> buf(static_cast<size_t>(len) * strip);
   const std::vector<float> zero(strip, 0.0f);
@@ -1391,7 +1475,8 @@ int check_filters(const wsq_transform_table& dtt) {
 // the image into a work area, its row pass from there back into the image, so no column is
 // copied out and back.
 int synthesise_nodes(const kernels& kern, float* img, int width, const wavelet_tree& w_tree,
-                     const wsq_transform_table& dtt, int last, const lifting_97* lift, uint64_t zero_subbands) {
+                     const wsq_transform_table& dtt, int last, const lifting_97* lift, uint64_t zero_subbands,
+                     const unwritten_zero_rows* unwritten = nullptr) {
   quant_tree q_tree;
   build_quant_tree(q_tree, w_tree);
   size_t most = 0, widest = 0;
@@ -1423,10 +1508,22 @@ int synthesise_nodes(const kernels& kern, float* img, int width, const wavelet_t
       lifted_rows out(rows);
       const std::span<column_run> runs(out.runs(), 2);
       mark_zero_runs(runs, node, cols, q_tree, zero_subbands);
-      if (runs[0].all_zero && runs[1].all_zero) continue;  // zeros give zeros, already in place
+      if (runs[0].all_zero && runs[1].all_zero) {
+        // Zeros give zeros, in place once the rows left unwritten are written.
+        if (unwritten)
+          for (int s = 0; s < Q_TREELEN; ++s) {
+            const quant_node& q = q_tree[static_cast<size_t>(s)];
+            if (kSubbandPlaces[s].node != n) continue;
+            for (int r = 0; r < q.ly; ++r)
+              if (unwritten->marked(s, r)) std::fill_n(img + static_cast<ptrdiff_t>(q.y + r) * width + q.x, q.lx, 0.0f);
+          }
+        continue;
+      }
       const ptrdiff_t stride = out.stride();
       const auto out_row = [&](int j) { return area + static_cast<ptrdiff_t>(j) * stride; };
-      lifting_columns(kern, cols, *lift, node.dx, out.stride(), runs, row, out_row, [](int, int) {});
+      run_zero_rows zero_rows;
+      find_run_zero_rows(zero_rows, runs, n, node, q_tree, unwritten, img, width);
+      lifting_columns(kern, cols, *lift, node.dx, out.stride(), runs, row, out_row, [](int, int) {}, zero_rows.get());
       for (int j = 0; j < node.dy; ++j) {
         float* line = out_row(j);
         out.prepare(line);
@@ -1478,7 +1575,7 @@ void synthesise_lines(float* dst, const float* src, int lines, int len, int line
 }
 
 int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
-                  const float* hifilt, int hisize, const float* lofilt, int losize) {
+                  const float* hifilt, int hisize, const float* lofilt, int losize, const pixel_rows* from) {
   float* img = image.data();
   const kernels& kern = kernels_for(wsq_current_build());
   const std::optional<lifting_97> lifting = t_analysis_lifting.get(
@@ -1487,12 +1584,36 @@ int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavel
   for (int n = 0; n < W_TREELEN; ++n) {
     const wavelet_node& node = w_tree[n];
     float* base = img + static_cast<ptrdiff_t>(node.y) * width + node.x;
-    rows_in_place(kern, base, node.dy, width,
-                  analysis_plan(node.dx, hifilt, hisize, lofilt, losize, node.ir != 0), lift);
+    const line_plan rows = analysis_plan(node.dx, hifilt, hisize, lofilt, losize, node.ir != 0);
+    if (n == 0 && from) {
+      // Each row as floats while it is in the first-level cache, not a whole float image first.
+      std::vector<float> line(static_cast<size_t>(width));
+      const auto source = [&](int l) {
+        const uint8_t* px = from->pixels.data() + static_cast<ptrdiff_t>(l) * width;
+        for (int i = 0; i < width; ++i) line[static_cast<size_t>(i)] = from->of_value[px[i]];
+        return line.data();
+      };
+      rows_from(kern, base, width, source, node.dy, rows, lift);
+    } else {
+      rows_in_place(kern, base, node.dy, width, rows, lift);
+    }
     columns_in_place(kern, base, node.dx, width,
                      analysis_plan(node.dy, hifilt, hisize, lofilt, losize, node.ic != 0), lift);
   }
   return 0;
+}
+
+void write_zero_rows(std::span<float> image, int width, const quant_tree& q_tree, unwritten_zero_rows& unwritten) {
+  for (int s = 0; s < Q_TREELEN; ++s) {
+    std::vector<uint8_t>& rows = unwritten.rows[static_cast<size_t>(s)];
+    const quant_node& q = q_tree[static_cast<size_t>(s)];
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (rows[r])
+        std::fill_n(image.data() + (static_cast<ptrdiff_t>(q.y) + static_cast<ptrdiff_t>(r)) * width + q.x, q.lx,
+                    0.0f);
+    rows.clear();
+  }
+  unwritten.any = false;
 }
 
 int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
@@ -1505,7 +1626,7 @@ int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wav
 
 int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> image, int width, int height,
                              const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
-                             float r_scale, uint64_t zero_subbands) {
+                             float r_scale, uint64_t zero_subbands, unwritten_zero_rows* unwritten) {
   if (int rc = check_filters(dtt)) return rc;
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
   pixels.clear();
@@ -1513,7 +1634,15 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
   float* img = image.data();
   const kernels& kern = kernels_for(wsq_current_build());
   const std::optional<lifting_97> lift = lifting_of(kern, dtt);
-  if (int rc = synthesise_nodes(kern, img, width, w_tree, dtt, 1, lift ? &*lift : nullptr, zero_subbands))
+  quant_tree q_tree;
+  build_quant_tree(q_tree, w_tree);
+  // Only the lifting column passes read unwritten rows as zeros: any other pass gets them written.
+  bool all_lifted = lift && width >= 2 && height >= 2;
+  for (int n = 1; n < W_TREELEN; ++n) all_lifted = all_lifted && w_tree[n].dx >= 2 && w_tree[n].dy >= 2;
+  if (unwritten && !all_lifted) write_zero_rows(image, width, q_tree, *unwritten);
+  const unwritten_zero_rows* marks = unwritten && unwritten->any ? unwritten : nullptr;
+  if (int rc =
+          synthesise_nodes(kern, img, width, w_tree, dtt, 1, lift ? &*lift : nullptr, zero_subbands, marks))
     return rc;
   // The whole image (node 0) in one sweep down the rows: each output row of the column pass is
   // filtered along the row at once and stored as bytes, so the image is read once and the
@@ -1542,9 +1671,9 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
     // and stores bytes.
     lifted_rows out(rows);
     const std::span<column_run> runs(out.runs(), 2);
-    quant_tree q_tree;
-    build_quant_tree(q_tree, w_tree);
     mark_zero_runs(runs, w_tree[0], cols, q_tree, zero_subbands);
+    run_zero_rows zero_rows;
+    find_run_zero_rows(zero_rows, runs, 0, w_tree[0], q_tree, marks, img, width);
     const ptrdiff_t stride = out.stride();
     std::vector<float> ring(2 * kLiftPairs * static_cast<size_t>(stride)), floats(static_cast<size_t>(width));
     const auto line = [&](int j) { return ring.data() + static_cast<ptrdiff_t>(j % (2 * kLiftPairs)) * stride; };
@@ -1554,10 +1683,13 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
                            *lift, m_shift, r_scale);
       pixels.insert(pixels.end(), row_bytes.begin(), row_bytes.end());
     };
-    lifting_columns(kern, cols, *lift, width, out.stride(), runs, row, line, [&](int j, int count) {
-      emit(line(j));
-      if (count == 2) emit(line(j + 1));
-    });
+    lifting_columns(
+        kern, cols, *lift, width, out.stride(), runs, row, line,
+        [&](int j, int count) {
+          emit(line(j));
+          if (count == 2) emit(line(j + 1));
+        },
+        zero_rows.get());
     return 0;
   }
   if (lift && height >= 2) {

@@ -1,6 +1,7 @@
 // WSQ wavelet transform: the subband trees and the analysis and synthesis passes over a float image.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,35 +36,12 @@ using float_image = std::unique_ptr<float[], float_image_free>;
 float_image alloc_float_image(size_t count);
 // Asks for 2 MiB pages over the whole 2 MiB extents inside [p, p + bytes) not yet touched.
 void advise_huge_pages(void* p, size_t bytes);
-// Uninitialised storage as alloc_float_image gives it, for any trivial values; release with free.
+// Uninitialised storage as alloc_float_image gives it; release with free.
 void* alloc_image_bytes(size_t bytes);
 
-// For vectors of a whole image's values that are all written before they are read: the same
-// storage, and resize leaves new values unset (no zero fill of pages the next step overwrites).
-template <class T>
-struct image_allocator {
-  using value_type = T;
-  image_allocator() = default;
-  template <class U>
-  image_allocator(const image_allocator<U>&) noexcept {}
-  T* allocate(size_t n) {
-    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
-    void* p = alloc_image_bytes(n * sizeof(T));
-    if (!p) throw std::bad_alloc();
-    return static_cast<T*>(p);
-  }
-  void deallocate(T* p, size_t) noexcept { std::free(p); }
-  template <class U, class... A>
-  void construct(U* p, A&&... a) {
-    if constexpr (sizeof...(A) == 0) ::new (static_cast<void*>(p)) U;
-    else ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-  }
-  template <class U>
-  bool operator==(const image_allocator<U>&) const noexcept { return true; }
-};
-
-// Uninitialised floats that go back to the thread for its next decode when released (images of
-// print size only), so consecutive decodes reuse pages already mapped.
+// Uninitialised floats that go back to the thread for its next call when released, so
+// consecutive decodes and encodes reuse pages already mapped; what is kept above print size the
+// system may take back while it waits (its pages are handed back lazily).
 class work_image {
  public:
   work_image() = default;
@@ -74,23 +52,32 @@ class work_image {
       data_ = std::move(other.data_);
       capacity_ = other.capacity_;
       fresh_ = other.fresh_;
+      other_values_ = other.other_values_;
     }
     return *this;
   }
   ~work_image();
   float* get() const { return data_.get(); }
   explicit operator bool() const { return data_ != nullptr; }
-  // True when the storage is new; storage kept from an earlier call holds the floats that call
-  // left (finite unless a stream made them otherwise).
+  // True when the storage is not known to hold finite floats: new, or last used for other values.
+  // Storage kept from an earlier call otherwise holds the floats that call left (finite unless a
+  // stream made them otherwise; zeros where the system took pages back).
   bool fresh() const { return fresh_; }
+  // The storage as count 16-bit values (count at most twice the floats taken); the next call
+  // that takes it back sees it as fresh.
+  int16_t* as_int16(size_t count) {
+    other_values_ = true;
+    return ::new (static_cast<void*>(data_.get())) int16_t[count];
+  }
 
  private:
   friend work_image take_work_image(size_t count);
   float_image data_;
   size_t capacity_ = 0;
   bool fresh_ = false;
+  bool other_values_ = false;
 };
-// Room for count floats, kept from an earlier decode when one fits; empty when memory is short.
+// Room for count floats, kept from an earlier call when one fits; empty when memory is short.
 work_image take_work_image(size_t count);
 
 // ---- Subband trees --------------------------------------------------------------------------
@@ -102,6 +89,26 @@ void build_quant_tree(quant_tree& q_tree, const wavelet_tree& w_tree);
 // False when a coded subband or a transformed region would be empty: the image is too small.
 bool wsq_trees_usable(const wavelet_tree& w_tree, const quant_tree& q_tree);
 
+// Subband rows that hold only zeros and were left unwritten in the float image: rows[s][r] != 0
+// for row r of subband s (an empty list: none of s). The lifting column passes read zeros in
+// their place; before any other pass reads them they are written (write_zero_rows).
+struct unwritten_zero_rows {
+  std::array<std::vector<uint8_t>, Q_TREELEN> rows;
+  bool any = false;
+  void mark(const quant_tree& q_tree, int s, int r) {
+    std::vector<uint8_t>& v = rows[static_cast<size_t>(s)];
+    if (v.empty()) v.assign(static_cast<size_t>(q_tree[static_cast<size_t>(s)].ly), 0);
+    v[static_cast<size_t>(r)] = 1;
+    any = true;
+  }
+  bool marked(int s, int r) const {
+    const std::vector<uint8_t>& v = rows[static_cast<size_t>(s)];
+    return !v.empty() && v[static_cast<size_t>(r)] != 0;
+  }
+};
+// Writes the zeros of the marked rows into image and clears the marks.
+void write_zero_rows(std::span<float> image, int width, const quant_tree& q_tree, unwritten_zero_rows& unwritten);
+
 // ---- Passes -------------------------------------------------------------------------------
 // The hot loops are built for several processor generations and picked once per call; every
 // build gives the same bits. Tests cap the choice (WsqSettings::most_build) to compare the builds.
@@ -109,9 +116,16 @@ wsq_build wsq_best_build();
 // The build the calling thread's codec state lets the hot loops take.
 wsq_build wsq_current_build();
 
+// Pixels as the transform reads them: byte b stands for of_value[b].
+struct pixel_rows {
+  std::span<const uint8_t> pixels;  // width x height
+  const float* of_value;            // 256 floats
+};
 // Forward transform of the image in place (rows then columns of nodes 0 to 19); no work area.
+// With from, the first pass reads the pixels instead and the image's floats need not be set.
 [[nodiscard]] int wsq_decompose(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
-                                const float* hifilt, int hisize, const float* lofilt, int losize);
+                                const float* hifilt, int hisize, const float* lofilt, int losize,
+                                const pixel_rows* from = nullptr);
 // Inverse transform in place (columns then rows of nodes 19 down to 0) with the stream's filters.
 // Bit s of zero_subbands tells that subband s holds only zeros (as uncoded subbands do): the
 // passes then leave out work on zeros (the values are the same, but for the sign of a zero).
@@ -120,9 +134,11 @@ wsq_build wsq_current_build();
 // The same, with the last pass storing pixels as bytes (as float_image_to_bytes would) instead
 // of floats into pixels, which must have room for width * height bytes reserved (it is cleared
 // first and never grows past that room); image is left part-way transformed.
+// With unwritten, the rows it marks hold anything: they are read as zeros.
 [[nodiscard]] int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> image, int width, int height,
                                            const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
-                                           float r_scale, uint64_t zero_subbands = 0);
+                                           float r_scale, uint64_t zero_subbands = 0,
+                                           unwritten_zero_rows* unwritten = nullptr);
 
 // One analysis pass over `lines` lines of `len` values: line l starts at src + l * line_step and
 // its values are item_step apart; low-pass values come first unless inverted.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -358,6 +359,38 @@ TEST(WsqTransform, SubbandsTileTheImageAndTransformInverts) {
   EXPECT_FALSE(wsq_trees_usable(wt, qt));
 }
 
+// The encoder's forward transform reads the pixels through their value table in its first pass:
+// the same floats, bit for bit, as the transform of the whole converted image, with the lifting
+// steps and with filters that take the plain sums, at sizes with odd rows and columns.
+TEST(WsqTransform, TransformFromPixelsEqualsTransformOfTheConvertedImage) {
+  float other_lo[WSQ_LOFILT_LEN];
+  std::copy(wsq_analysis_lofilt, wsq_analysis_lofilt + WSQ_LOFILT_LEN, other_lo);
+  other_lo[0] = other_lo[WSQ_LOFILT_LEN - 1] = wsq_analysis_lofilt[0] * 1.01f;
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{64, 64}, {97, 83}, {804, 752}})
+    for (const float* lofilt : {wsq_analysis_lofilt, static_cast<const float*>(other_lo)}) {
+      wavelet_tree wt;
+      quant_tree qt;
+      build_wsq_trees(wt, qt, w, h);
+      const Bytes px = fixture::RidgeImage(w, h);
+      std::vector<float> whole(px.size());
+      float m_shift = 0.0f, r_scale = 0.0f;
+      ASSERT_EQ(conv_img_2_flt(whole, m_shift, r_scale, px), 0);
+      ASSERT_EQ(wsq_decompose(whole, w, h, wt, wsq_analysis_hifilt, WSQ_HIFILT_LEN, lofilt, WSQ_LOFILT_LEN), 0);
+      std::array<float, 256> of_value;
+      float shift2 = 0.0f, scale2 = 0.0f;
+      pixel_scaling(shift2, scale2, of_value, px);
+      EXPECT_EQ(shift2, m_shift);
+      EXPECT_EQ(scale2, r_scale);
+      std::vector<float> from_pixels(px.size(), std::nanf(""));  // nothing of it is read first
+      const pixel_rows rows{px, of_value.data()};
+      ASSERT_EQ(wsq_decompose(from_pixels, w, h, wt, wsq_analysis_hifilt, WSQ_HIFILT_LEN, lofilt, WSQ_LOFILT_LEN,
+                              &rows),
+                0);
+      EXPECT_EQ(std::memcmp(from_pixels.data(), whole.data(), sizeof(float) * whole.size()), 0)
+          << w << "x" << h << (lofilt == other_lo ? ", plain sums" : ", lifting");
+    }
+}
+
 // The forward transform takes the lifting steps only while its filters are the standard's, also
 // when other filters came in between on the same thread: other filters give the plain sums of
 // analyse_lines bit for bit, and the standard's give the same floats again afterwards.
@@ -518,6 +551,18 @@ TEST(WsqTransform, SynthesisMatchesThePlainSumsOnEveryBuild) {
   }
 }
 
+namespace {
+// The pixels wsq_reconstruct_to_bytes gives for a copy of image (shift 110, scale 0.75).
+std::vector<uint8_t> pixels_of(std::vector<float> image, int w, int h, const wavelet_tree& wt,
+                               const wsq_transform_table& dtt, uint64_t zero = 0,
+                               unwritten_zero_rows* unwritten = nullptr) {
+  std::vector<uint8_t> out;
+  out.reserve(image.size());
+  EXPECT_EQ(wsq_reconstruct_to_bytes(out, image, w, h, wt, dtt, 110.0f, 0.75f, zero, unwritten), 0);
+  return out;
+}
+}  // namespace
+
 // Subbands marked as holding only zeros (as uncoded ones do) let the synthesis leave out work
 // on them: the same pixels as without the mark, and the same floats but for the sign of a zero,
 // on every build. The sets reach a whole node, the high rows of column runs and the image's
@@ -559,14 +604,52 @@ TEST(WsqTransform, SynthesisSkippingZeroSubbandsGivesTheSamePixels) {
         ASSERT_EQ(wsq_reconstruct(plain, w, h, wt, dtt), 0);
         ASSERT_EQ(wsq_reconstruct(skipped, w, h, wt, dtt, c.zero), 0);
         EXPECT_TRUE(std::equal(plain.begin(), plain.end(), skipped.begin())) << c.name << " " << w << "x" << h;
-        std::vector<uint8_t> want, got;
-        want.reserve(img.size());
-        got.reserve(img.size());
-        std::vector<float> scratch = img;
-        ASSERT_EQ(wsq_reconstruct_to_bytes(want, scratch, w, h, wt, dtt, 110.0f, 0.75f), 0);
-        scratch = img;
-        ASSERT_EQ(wsq_reconstruct_to_bytes(got, scratch, w, h, wt, dtt, 110.0f, 0.75f, c.zero), 0);
-        EXPECT_EQ(got, want) << c.name << " " << w << "x" << h << " build " << b;
+        EXPECT_EQ(pixels_of(img, w, h, wt, dtt, c.zero), pixels_of(img, w, h, wt, dtt))
+            << c.name << " " << w << "x" << h << " build " << b;
+      }
+    }
+}
+
+// Rows of zeros the entropy decoder marks instead of writing hold anything at all: the lifting
+// column passes read zeros in their place, and with filters that take the plain sums the rows
+// are written first. The same pixels as the image with the zeros written, on every build.
+TEST(WsqTransform, UnwrittenZeroRowsGiveThePixelsOfWrittenZeros) {
+  float other_lo[WSQ_LOFILT_LEN];
+  std::copy(wsq_analysis_lofilt, wsq_analysis_lofilt + WSQ_LOFILT_LEN, other_lo);
+  other_lo[0] = other_lo[WSQ_LOFILT_LEN - 1] = wsq_analysis_lofilt[0] * 1.01f;
+  // Whole subbands (the never-coded quarter, a high quadrant, a deep node's subband) and every
+  // other or every third row of others, so that marked and written rows meet in one sweep.
+  struct Marks {
+    int first, last, every;
+  };
+  const Marks marks[] = {{60, 60, 1}, {61, 61, 2}, {62, 63, 1}, {55, 55, 1}, {53, 53, 2}, {58, 59, 3}, {10, 10, 1}, {4, 4, 2}};
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> u(-100.0f, 100.0f);
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{97, 61}, {333, 517}, {804, 752}})
+    for (const float* lofilt : {wsq_analysis_lofilt, static_cast<const float*>(other_lo)}) {
+      const wsq_transform_table dtt = transform_table_of(lofilt);
+      wavelet_tree wt;
+      quant_tree qt;
+      build_wsq_trees(wt, qt, w, h);
+      std::vector<float> written(static_cast<size_t>(w) * h);
+      for (auto& v : written) v = u(rng);
+      std::vector<float> garbage = written;
+      unwritten_zero_rows unwritten;
+      for (const Marks& m : marks)
+        for (int s = m.first; s <= m.last; ++s)
+          for (int r = 0; r < qt[s].ly; r += m.every) {
+            unwritten.mark(qt, s, r);
+            const size_t at = static_cast<size_t>(qt[s].y + r) * w + qt[s].x;
+            std::fill_n(written.begin() + static_cast<ptrdiff_t>(at), qt[s].lx, 0.0f);
+            std::fill_n(garbage.begin() + static_cast<ptrdiff_t>(at), qt[s].lx, std::nanf(""));
+          }
+      for (int b = 0; b <= static_cast<int>(wsq_best_build()); ++b) {
+        CodecState capped = CurrentCodecState().SettingsOnly();
+        capped.wsq.most_build = static_cast<wsq_build>(b);
+        const CodecStateScope scope(capped);
+        unwritten_zero_rows marked = unwritten;
+        EXPECT_EQ(pixels_of(garbage, w, h, wt, dtt, 0, &marked), pixels_of(written, w, h, wt, dtt)) << w << "x" << h << (lofilt == other_lo ? ", plain sums" : ", lifting") << ", build "
+                             << b;
       }
     }
 }
