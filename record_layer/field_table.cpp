@@ -183,29 +183,111 @@ int FieldCatalogue::FindCode(std::string_view code) const {
 FieldTable::FieldTable(const FieldCatalogue* catalogue, int row_count)
     : catalogue_(catalogue), row_count_(std::max(row_count, 0)) {}
 
+FieldTable::FieldTable(const FieldTable& other) { *this = other; }
+
+// The copy holds every value as its own text: it may outlive the block.
+FieldTable& FieldTable::operator=(const FieldTable& other) {
+  if (this == &other) return *this;
+  catalogue_ = other.catalogue_;
+  row_count_ = other.row_count_;
+  overrides_ = other.overrides_;
+  block_ = nullptr;
+  values_.clear();
+  texts_.clear();
+  values_.reserve(other.values_.size());
+  texts_.reserve(other.values_.size());
+  for (const Entry& entry : other.values_) {
+    texts_.emplace_back(other.TextOf(entry));
+    values_.push_back({entry.row, 0, ~static_cast<int64_t>(texts_.size() - 1)});
+  }
+  return *this;
+}
+
 void FieldTable::Reset(const FieldCatalogue* catalogue, int row_count) {
   catalogue_ = catalogue;
   row_count_ = std::max(row_count, 0);
-  values_.clear();
+  ClearValues();
   overrides_.clear();
+}
+
+void FieldTable::ClearValues() {
+  values_.clear();
+  texts_.clear();
+  block_ = nullptr;
+}
+
+void FieldTable::ClearBlockValues() {
+  if (texts_.empty())
+    values_.clear();
+  else
+    std::erase_if(values_, [](const Entry& entry) { return entry.where >= 0; });
+}
+
+void FieldTable::OwnBlockValues() {
+  for (Entry& entry : values_)
+    if (entry.where >= 0) {
+      texts_.emplace_back(TextOf(entry));
+      entry.where = ~static_cast<int64_t>(texts_.size() - 1);
+      entry.length = 0;
+    }
 }
 
 void FieldTable::SetRowCount(int row_count) {
   row_count_ = std::max(row_count, 0);
-  std::erase_if(values_, [&](const auto& kv) { return kv.first >= row_count_; });
   std::erase_if(overrides_, [&](const auto& kv) { return kv.first >= row_count_; });
+  std::erase_if(values_, [&](const Entry& entry) { return entry.row >= row_count_; });
+  // Only the texts still named are kept.
+  std::vector<std::string> kept;
+  for (Entry& entry : values_) {
+    if (entry.where >= 0) continue;
+    kept.push_back(std::move(texts_[static_cast<size_t>(~entry.where)]));
+    entry.where = ~static_cast<int64_t>(kept.size() - 1);
+  }
+  texts_ = std::move(kept);
 }
 
-const std::string* FieldTable::FindValue(int row) const {
+std::string_view FieldTable::TextOf(const Entry& entry) const {
+  if (entry.where < 0) return texts_[static_cast<size_t>(~entry.where)];
+  if (!block_ || entry.where > static_cast<int64_t>(block_->size()) ||
+      entry.length > block_->size() - static_cast<size_t>(entry.where))
+    return {};
+  return {reinterpret_cast<const char*>(block_->data()) + entry.where, entry.length};
+}
+
+const FieldTable::Entry* FieldTable::FindEntry(int row) const {
   auto it = std::lower_bound(values_.begin(), values_.end(), row,
-                             [](const auto& entry, int r) { return entry.first < r; });
-  return it != values_.end() && it->first == row ? &it->second : nullptr;
+                             [](const Entry& entry, int r) { return entry.row < r; });
+  return it != values_.end() && it->row == row ? &*it : nullptr;
+}
+
+std::vector<FieldTable::Entry>::iterator FieldTable::Place(int row, bool& held) {
+  held = false;
+  // A reader's rows come in increasing order: appended, nothing searched.
+  if (values_.empty() || values_.back().row < row) return values_.end();
+  auto it = std::lower_bound(values_.begin(), values_.end(), row,
+                             [](const Entry& entry, int r) { return entry.row < r; });
+  held = it != values_.end() && it->row == row;
+  return it;
+}
+
+void FieldTable::ReleaseText(Entry& entry) {
+  if (entry.where >= 0) return;
+  // The last text moves into the freed place; the entry naming it follows.
+  const auto index = static_cast<size_t>(~entry.where);
+  const size_t last = texts_.size() - 1;
+  if (index != last) {
+    texts_[index] = std::move(texts_[last]);
+    for (Entry& other : values_)
+      if (other.where == ~static_cast<int64_t>(last)) other.where = ~static_cast<int64_t>(index);
+  }
+  texts_.pop_back();
+  entry.where = 0;
 }
 
 std::string_view FieldTable::Cell(int column, int row) const {
   if (row < 0 || row >= row_count_ || column < 0 || column > 2) return {};
   if (column == kValueColumn) {
-    if (const std::string* value = FindValue(row)) return *value;
+    if (const Entry* entry = FindEntry(row)) return TextOf(*entry);
     return row == 0 ? kHeadings[1] : std::string_view();  // every table's row 0 shows the headings
   }
   if (auto it = overrides_.find(row); it != overrides_.end()) {
@@ -217,15 +299,22 @@ std::string_view FieldTable::Cell(int column, int row) const {
   return column == kCodeColumn ? catalogue_->Code(row) : catalogue_->Description(row);
 }
 
+FieldValues FieldTable::Values() const {
+  FieldValues out;
+  out.reserve(values_.size());
+  for (const Entry& entry : values_) out.emplace_back(entry.row, std::string(TextOf(entry)));
+  return out;
+}
+
 std::string FieldTable::RowsText() const {
   // A Type-2 table has 16383 rows and a few values: the values are walked
   // beside the rows rather than looked up for each one.
   size_t size = 0;
-  for (const auto& [row, value] : values_) size += value.size();
+  for (const Entry& entry : values_) size += TextOf(entry).size();
   std::string text;
   text.reserve(size + static_cast<size_t>(std::max(row_count_ - 1, 0)) * 8);
   auto value = std::lower_bound(values_.begin(), values_.end(), 1,
-                                [](const auto& entry, int r) { return entry.first < r; });
+                                [](const Entry& entry, int r) { return entry.row < r; });
   // Rows are a few bytes each: gathered in a chunk and appended a chunk at a
   // time, not a call per piece.
   char chunk[4096];
@@ -246,8 +335,8 @@ std::string FieldTable::RowsText() const {
   for (int row = 1; row < row_count_; ++row) {
     put(Cell(kCodeColumn, row));
     put(",");
-    if (value != values_.end() && value->first == row) {
-      put(value->second);
+    if (value != values_.end() && value->row == row) {
+      put(TextOf(*value));
       ++value;
     }
     put("\n");
@@ -256,23 +345,51 @@ std::string FieldTable::RowsText() const {
   return text;
 }
 
+bool FieldTable::SetValueInBlock(int row, const platform::ByteBuffer* block, int64_t offset, int64_t length) {
+  if (row < 0 || row >= row_count_) return false;
+  const bool inside = block && offset >= 0 && length >= 0 && static_cast<uint64_t>(offset) <= block->size() &&
+                      static_cast<uint64_t>(length) <= block->size() - static_cast<uint64_t>(offset);
+  if (!inside || length == 0 || length > int64_t{UINT32_MAX}) {
+    return SetCell(kValueColumn, row,
+                   inside ? std::string(reinterpret_cast<const char*>(block->data()) + offset,
+                                        static_cast<size_t>(length))
+                          : std::string());
+  }
+  if (block != block_) {
+    OwnBlockValues();  // values kept in another block
+    block_ = block;
+  }
+  const Entry view{row, static_cast<uint32_t>(length), offset};
+  bool held = false;
+  const auto it = Place(row, held);
+  if (!held) {
+    values_.insert(it, view);
+  } else {
+    ReleaseText(*it);
+    *it = view;
+  }
+  return true;
+}
+
 bool FieldTable::SetCell(int column, int row, std::string text) {
   if (row < 0 || row >= row_count_ || column < 0 || column > 2) return false;
   if (column == kValueColumn) {
-    // A reader's rows come in increasing order: appended, nothing searched.
-    if (values_.empty() || values_.back().first < row) {
-      if (!text.empty()) values_.emplace_back(row, std::move(text));
-      return true;
-    }
-    auto it = std::lower_bound(values_.begin(), values_.end(), row,
-                               [](const auto& entry, int r) { return entry.first < r; });
-    const bool held = it != values_.end() && it->first == row;
+    bool held = false;
+    const auto it = Place(row, held);
     if (text.empty()) {
-      if (held) values_.erase(it);
-    } else if (held) {
-      it->second = std::move(text);
+      if (held) {
+        ReleaseText(*it);
+        values_.erase(it);
+      }
+    } else if (held && it->where < 0) {
+      texts_[static_cast<size_t>(~it->where)] = std::move(text);
     } else {
-      values_.emplace(it, row, std::move(text));
+      texts_.push_back(std::move(text));
+      const Entry entry{row, 0, ~static_cast<int64_t>(texts_.size() - 1)};
+      if (held)
+        *it = entry;
+      else
+        values_.insert(it, entry);
     }
     return true;
   }

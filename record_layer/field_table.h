@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/byte_buffer.h"
+
 namespace nist {
 
 // Column indices of a field table.
@@ -78,10 +80,21 @@ using FieldValues = std::vector<std::pair<int, std::string>>;
 // (sparse, so a 16384-row Type-2 table costs what its fields cost, and in one
 // block: a reader sets rows in increasing order, each one appended) and the
 // few rows whose code or description it has changed (the XML readers do).
+//
+// A value is either a text of its own or, as the traditional reader sets it,
+// where it lies in the transaction's block: read there, never copied. Such a
+// value answers what the block holds at that place now: before the bytes
+// change, a record that is not made anew by the next read gets its values as
+// texts of their own (OwnBlockValues). One past the block's end answers "".
+// A copy of the table owns all its values.
 class FieldTable {
  public:
   FieldTable() = default;
   FieldTable(const FieldCatalogue* catalogue, int row_count);
+  FieldTable(const FieldTable& other);
+  FieldTable& operator=(const FieldTable& other);
+  FieldTable(FieldTable&&) noexcept = default;
+  FieldTable& operator=(FieldTable&&) noexcept = default;
 
   int RowCount() const { return row_count_; }
   const FieldCatalogue* Catalogue() const { return catalogue_; }
@@ -93,6 +106,8 @@ class FieldTable {
   bool SetCell(int column, int row, std::string text);
   std::string_view Value(int row) const { return Cell(kValueColumn, row); }
   bool SetValue(int row, std::string text) { return SetCell(kValueColumn, row, std::move(text)); }
+  // The value as the `length` bytes at `offset` of `block`, kept as that place.
+  bool SetValueInBlock(int row, const platform::ByteBuffer* block, int64_t offset, int64_t length);
   std::string_view Code(int row) const { return Cell(kCodeColumn, row); }
   std::string_view Description(int row) const { return Cell(kDescriptionColumn, row); }
 
@@ -101,11 +116,15 @@ class FieldTable {
   // The table as a new one of the catalogue would be, its value list's block kept.
   void Reset(const FieldCatalogue* catalogue, int row_count);
   // Empties every value (row 0's included); codes and descriptions stay.
-  void ClearValues() { values_.clear(); }
+  void ClearValues();
+  // Empties the values kept as places in the block; texts of their own stay.
+  void ClearBlockValues();
+  // Makes the values kept as places in the block texts of their own.
+  void OwnBlockValues();
   // Drops the per-record code and description overrides.
   void ClearOverrides() { overrides_.clear(); }
-  // Rows that hold a non-empty value, in increasing order.
-  const FieldValues& Values() const { return values_; }
+  // A copy of the rows that hold a non-empty value, in increasing order.
+  FieldValues Values() const;
   // "code,value" and a line feed for each row from 1 on (a record's text).
   std::string RowsText() const;
 
@@ -116,11 +135,25 @@ class FieldTable {
     bool has_code = false;
     bool has_description = false;
   };
+  // A value: `where` >= 0 is its offset in block_ (`length` bytes); < 0 is
+  // ~index of its text in texts_.
+  struct Entry {
+    int32_t row = 0;
+    uint32_t length = 0;
+    int64_t where = 0;
+  };
+  std::string_view TextOf(const Entry& entry) const;
+  const Entry* FindEntry(int row) const;
+  // Where the row's entry is, or goes when absent (held: it is there).
+  std::vector<Entry>::iterator Place(int row, bool& held);
+  // Frees the entry's own text, if it has one.
+  void ReleaseText(Entry& entry);
+
   const FieldCatalogue* catalogue_ = nullptr;
   int row_count_ = 0;
-  // The value of a row, or nullptr.
-  const std::string* FindValue(int row) const;
-  FieldValues values_;
+  std::vector<Entry> values_;
+  std::vector<std::string> texts_;
+  const platform::ByteBuffer* block_ = nullptr;
   std::map<int, Override> overrides_;
 };
 

@@ -187,8 +187,21 @@ void SetTransactionBytes(const std::vector<uint8_t>& bytes) { TakeTransactionByt
 
 void TakeTransactionBytes(TransactionBytes bytes) { ExchangeTransactionBytes(bytes); }
 
+void KeepValuesOfChangedRecords(int64_t from, int64_t to, int skip_type) {
+  TransactionStore& s = Store();
+  const int skip_slot = TypeSlot(skip_type);
+  for (const RecordTypeInfo& info : kRecordTypeTable) {
+    if (info.layout == RecordLayout::kType1 || s.create_record_objects[info.slot] || info.slot == skip_slot) continue;
+    for (auto& record : s.record_lists[info.slot])
+      // A change of no bytes (an insertion) counts as one at its place.
+      if (from < record->record_end && record->record_start < std::max(to, from + 1))
+        record->field_table.OwnBlockValues();
+  }
+}
+
 void ExchangeTransactionBytes(TransactionBytes& bytes) {
   TransactionStore& s = Store();
+  KeepValuesOfChangedRecords(0, INT64_MAX);
   const auto length = static_cast<int64_t>(bytes.size());
   // Exactly one byte more, never the doubling growth of a full vector.
   if (bytes.capacity() == bytes.size()) bytes.reserve(bytes.size() + 1);
@@ -206,6 +219,7 @@ void CopyTransactionBytes(std::span<const uint8_t> bytes) {
     TakeTransactionBytes(CopyWithSpareRoom(bytes));  // the caller's bytes are ours
     return;
   }
+  KeepValuesOfChangedRecords(0, INT64_MAX);
   s.transaction_buffer.clear();
   if (s.transaction_buffer.capacity() < bytes.size() + 1) {
     s.transaction_buffer = TransactionBytes();  // the old block goes first

@@ -218,6 +218,11 @@ void ExchangeTransactionBytes(TransactionBytes& bytes);
 // when it is large enough (a re-read of a big file allocates nothing), else
 // into a new block with TransactionRoom.
 void CopyTransactionBytes(std::span<const uint8_t> bytes);
+// Before the bytes from..to of the transaction change (a new block: all of
+// them): the records there that the next read refills rather than makes anew
+// (skip_type's are made anew too) hold their values as texts of their own,
+// so that a field the new bytes lack keeps its value, as a refill keeps it.
+void KeepValuesOfChangedRecords(int64_t from, int64_t to, int skip_type = 0);
 // Releases the objects of one type and forgets every pointer to them.
 void ReleaseRecordObjects(int record_type);
 // After a parse pass: objects beyond the records the pass read (record_index)

@@ -147,6 +147,7 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
     at = splice.end;
   }
   try {
+    for (const ByteSplice& splice : splices) KeepValuesOfChangedRecords(splice.start, splice.end, recreate_type);
     RecordUndo(s.transaction_buffer, splices, s.rebuild_undo);
     // The block is kept and only what lies behind the first splice moves,
     // unless it has no room or the new bytes are its own.

@@ -28,10 +28,6 @@ std::string_view ParseCursor::NextWordView(std::string_view delimiter, int64_t m
   return {reinterpret_cast<const char*>(bytes + start), static_cast<size_t>(end - start)};
 }
 
-void ParseCursor::NextWord(std::string& value, std::string_view delimiter, int64_t max_count) {
-  value.assign(NextWordView(delimiter, max_count));
-}
-
 std::unique_ptr<NistRecord> ParseCursor::NewRecord(int type, const FieldCatalogue* catalogue, int row_count) {
   std::unique_ptr<NistRecord> record;
   if (spare_records.empty()) {
@@ -50,7 +46,39 @@ void ParseCursor::ReadTag() {
     tag = TagInfo{};
     return;
   }
-  // The numbers are read where they lie: a tag costs no copy.
+  // The numbers are read where they lie: a tag costs no copy. A well-formed
+  // tag (one or two digits, '.', up to nine digits, ':') in one scan; any
+  // other goes the general way, which answers it alike.
+  const uint8_t* bytes = store.transaction_buffer.data();
+  if (position >= 0) {
+    const uint8_t* at = bytes + position;
+    const uint8_t* end = bytes + store.buffer_length;
+    unsigned digit = at[0] - unsigned{'0'};  // at[0..2] lie inside (checked above)
+    if (digit <= 9) {
+      int type = static_cast<int>(digit);
+      const uint8_t* dot = at + 1;
+      if ((digit = *dot - unsigned{'0'}) <= 9) {
+        type = type * 10 + static_cast<int>(digit);
+        ++dot;
+      }
+      if (*dot == '.') {
+        const uint8_t* first = dot + 1;
+        const uint8_t* colon = first;
+        int field = 0;
+        while (colon < end && colon - first < 9 && (digit = *colon - unsigned{'0'}) <= 9) {
+          field = field * 10 + static_cast<int>(digit);
+          ++colon;
+        }
+        if (colon > first && colon < end && *colon == ':') {
+          tag.record_type = type;
+          tag.tag_tf = field;
+          word_start = first - bytes;
+          position = colon - bytes + 1;
+          return;
+        }
+      }
+    }
+  }
   tag.record_type = NextTagNumber('.', 2);
   if (tag.record_type == -1) return;
   ++position;
@@ -83,7 +111,14 @@ int ParseCursor::NextTagNumber(char delimiter, int64_t max_count) {
 }
 
 bool ParseCursor::ReadFieldValue(std::string& value) {
-  NextWord(value, kFieldDelimiters, max_field_length - 1);
+  std::string_view view;
+  const bool last_field = ReadFieldView(view);
+  value.assign(view);
+  return last_field;
+}
+
+bool ParseCursor::ReadFieldView(std::string_view& value) {
+  value = NextWordView(kFieldDelimiters, max_field_length - 1);
   const bool last_field = position < store.buffer_length && ByteAt(position) == FS;
   ++position;
   fields_end = std::max(fields_end, std::min(position, store.buffer_length));

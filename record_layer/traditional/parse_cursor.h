@@ -51,9 +51,8 @@ struct ParseCursor {
   // Byte at a position, 0 outside the buffer (the spare byte is 0 too).
   uint8_t ByteAt(int64_t at) const;
   // Reads up to max_count bytes that differ from the first and the last
-  // character of delimiter, from the cursor on.
-  void NextWord(std::string& value, std::string_view delimiter, int64_t max_count);
-  // The same as a view into the buffer, valid until the buffer changes.
+  // character of delimiter, from the cursor on: a view into the buffer,
+  // valid until the buffer changes.
   std::string_view NextWordView(std::string_view delimiter, int64_t max_count);
   // Reads "type.field:" into tag; -1 where a number is missing, both -1 at
   // the end of the buffer.
@@ -61,6 +60,8 @@ struct ParseCursor {
   // Reads a field's value up to its separator and steps over the separator;
   // true when it was the record's last field (FS).
   bool ReadFieldValue(std::string& value);
+  // The same as a view into the buffer (at word_start), valid until the buffer changes.
+  bool ReadFieldView(std::string_view& value);
 
  private:
   // The number of a tag from the cursor on, up to the delimiter or max_count

@@ -1,5 +1,6 @@
-// The tagged records of Types 10 to 22, 98 and 99: one procedure, the data
-// of field 999 kept as a view into the transaction bytes.
+// The tagged records of Types 10 to 22, 98 and 99: one procedure, the field
+// values kept as their places in the transaction bytes and the data of field
+// 999 as a view into them.
 #include <algorithm>
 #include <utility>
 
@@ -11,14 +12,14 @@ namespace nist {
 
 ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
   TransactionStore& s = cursor.store;
-  const std::string type_name = "Type-" + std::to_string(N);
+  auto type_name = [N] { return "Type-" + std::to_string(N); };  // for messages only
   const auto info = RecordTypeOf(N);
   if (!info || info->layout != RecordLayout::kTagged) return ParseStatus::kAtEnd;
   const int slot = info->slot;
   cursor.max_field_length = kDefaultMaxFieldLength;
   const int64_t record_start = cursor.position;
   if (cursor.position >= s.buffer_length) {
-    ReportError("Error reading " + type_name + " record: position_in_buffer >= buffer_length");
+    ReportError("Error reading " + type_name() + " record: position_in_buffer >= buffer_length");
     return ParseStatus::kAtEnd;
   }
   ParseStatus status = ParseStatus::kRead;
@@ -26,7 +27,11 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
   bool completed = false;
   std::unique_ptr<NistRecord> fresh;  // create mode: appended when complete
   NistRecord* record = nullptr;
-  std::string value;
+  std::string_view value;
+  auto keep_value = [&](int row) {
+    record->field_table.SetValueInBlock(row, &s.transaction_buffer, cursor.word_start,
+                                        static_cast<int64_t>(value.size()));
+  };
 
   // Completes the record: the cursor jumps to the end LEN gives, bounded by
   // the buffer (a LEN past the end or before the record cannot move it out).
@@ -56,7 +61,7 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
     if (cursor.tag.record_type != N) {
       status = ParseStatus::kForeignTag;
       ended = true;
-      ReportError("Error: " + type_name + " invalid message type = " + std::to_string(cursor.tag.record_type));
+      ReportError("Error: " + type_name() + " invalid message type = " + std::to_string(cursor.tag.record_type));
       break;
     }
     if (cursor.tag.tag_tf == 999 && record) {
@@ -65,7 +70,7 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
       complete(true);
       continue;
     }
-    const bool last_field = cursor.ReadFieldValue(value);
+    const bool last_field = cursor.ReadFieldView(value);
     const int n = cursor.tag.tag_tf;
     if (n == 1 && record) {
       // The first LEN holds: a second one would start the record over and
@@ -80,6 +85,10 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
       if (is_new) {
         fresh = cursor.NewRecord(N, TaggedFieldCatalogue(N), kTaggedRowCount);
         record = fresh.get();
+      } else {
+        // Values kept as places of the bytes read before would answer
+        // whatever now lies there: those the record still holds are set again.
+        record->field_table.ClearBlockValues();
       }
       s.current_record_object[slot] = record;
       record->record_start = record_start;
@@ -90,7 +99,7 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
       record->len_value_start = cursor.word_start;
       record->len_value_end = cursor.position;
       SetFieldPosition(*record, 1, cursor.word_start, cursor.position);
-      record->field_table.SetValue(1, value);
+      keep_value(1);
       if (last_field) complete(false);
       continue;
     }
@@ -98,17 +107,17 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
       // Fields before LEN have no object to go into.
       if (n <= 1 || n > 999) {
         status = ParseStatus::kBadField;
-        ReportError("Error: " + type_name + " record invalid tag_tf = " + std::to_string(n));
+        ReportError("Error: " + type_name() + " record invalid tag_tf = " + std::to_string(n));
       }
       if (last_field) ended = true;
       continue;
     }
     if (n > 1 && n < 999) {
-      record->field_table.SetValue(n, value);
+      keep_value(n);
       SetFieldPosition(*record, n, cursor.word_start, cursor.position);
     } else {
       status = ParseStatus::kBadField;
-      ReportError("Error: " + type_name + " record invalid tag_tf = " + std::to_string(n));
+      ReportError("Error: " + type_name() + " record invalid tag_tf = " + std::to_string(n));
     }
     if (last_field) complete(false);
   }

@@ -2,6 +2,8 @@
 // catalogue, then the rows and look-ups where the types differ.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,80 @@ TEST(FieldCatalogues, FieldTableShowsTheCatalogueBesideItsValues) {
   EXPECT_EQ(table.Code(6), "HLL");
   EXPECT_EQ(table.Value(6), "");
   EXPECT_EQ(table.Cell(kCodeColumn, 999), "") << "field 999 has no row";
+}
+
+// Values kept as places in a block, mixed with texts of the table's own in
+// any order of sets, replacements, removals and cuts, read as a map of the
+// same texts; a copy owns them, and so does the table once told to.
+TEST(FieldCatalogues, ValuesKeptInABlockReadAsTextsSetOneByOne) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  platform::ByteBuffer block(letters.begin(), letters.end());
+  platform::ByteBuffer other(letters.rbegin(), letters.rend());
+  FieldTable table(TaggedFieldCatalogue(10), 40);
+  std::map<int, std::string> expected;
+  std::map<int, int> kept_in;  // per row: 0 its own text, else the block (1, 2) it is a place in
+  int current = 0;              // the block the table's places are in
+  std::mt19937 random(7);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto read = [](const FieldTable& t) {
+    const FieldValues values = t.Values();
+    return std::map<int, std::string>(values.begin(), values.end());
+  };
+  auto expect = [&](int row, const std::string& text, int place) {
+    if (text.empty()) {
+      expected.erase(row);
+      kept_in.erase(row);
+    } else {
+      expected[row] = text;
+      kept_in[row] = place;
+    }
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int row = pick(40);
+    const int op = pick(10);
+    if (op < 4) {
+      const int offset = pick(30);
+      const int length = pick(7);  // 0 removes the value
+      const int in = op == 3 ? 2 : 1;
+      const platform::ByteBuffer& from = in == 2 ? other : block;
+      table.SetValueInBlock(row, &from, offset, length);
+      if (length > 0 && in != current) {
+        for (auto& [r, place] : kept_in) place = 0;  // the places in the block before became texts
+        current = in;
+      }
+      expect(row, std::string(reinterpret_cast<const char*>(from.data()) + offset, static_cast<size_t>(length)), in);
+    } else if (op < 8) {
+      const std::string text = op == 7 ? "" : std::string(static_cast<size_t>(pick(20)), static_cast<char>('A' + op));
+      table.SetValue(row, text);
+      expect(row, text, 0);
+    } else if (op == 8 && step % 5 == 0) {
+      table.ClearBlockValues();
+      for (auto it = kept_in.begin(); it != kept_in.end();) {
+        if (it->second == 0) {
+          ++it;
+          continue;
+        }
+        expected.erase(it->first);
+        it = kept_in.erase(it);
+      }
+    } else if (op == 9 && step % 10 == 0) {
+      const int rows = 20 + pick(20);
+      table.SetRowCount(rows);
+      std::erase_if(expected, [&](const auto& kv) { return kv.first >= rows; });
+      std::erase_if(kept_in, [&](const auto& kv) { return kv.first >= rows; });
+      table.SetRowCount(40);
+    }
+    ASSERT_EQ(read(table), expected) << "step " << step;
+    for (const auto& [r, text] : expected) ASSERT_EQ(table.Value(r), text) << "step " << step << " row " << r;
+  }
+  const FieldTable copy = table;
+  FieldTable assigned;
+  assigned = table;
+  table.OwnBlockValues();
+  std::fill(block.begin(), block.end(), uint8_t{'#'});
+  std::fill(other.begin(), other.end(), uint8_t{'#'});
+  const FieldTable* tables[] = {&table, &copy, &assigned};
+  for (const FieldTable* t : tables) EXPECT_EQ(read(*t), expected);
 }
 
 // A catalogue holds only the rows up to the highest one set; the rows past

@@ -244,6 +244,19 @@ TEST_F(ReaderTest, RefillKeepsObjectIdentity) {
   EXPECT_EQ(S().List(14)[0]->image_data, S().transaction_buffer.data() + t2.size() - 4);
 }
 
+// A copy of a record's table, as a window keeps it, holds its own values:
+// they outlive the block a later read gives up for a larger one.
+TEST_F(ReaderTest, ACopiedTableKeepsItsValuesAfterTheBlockIsReplaced) {
+  ASSERT_EQ(Read(fixture::TransactionBuilder().Tagged(10, 1, {{5, "first"}}).BuildString()), 1);
+  const FieldTable shown = S().List(10)[0]->field_table;
+  ASSERT_EQ(Read(fixture::TransactionBuilder().Tagged(10, 7, {{5, "second"}}, std::string(100000, 'x')).BuildString()),
+            1);
+  EXPECT_EQ(shown.Value(2), "1");
+  EXPECT_EQ(shown.Value(5), "first");
+  EXPECT_EQ(S().List(10)[0]->field_table.Value(5), "second");
+  EXPECT_EQ(S().List(10)[0]->field_table.Value(2), "7");
+}
+
 TEST_F(ReaderTest, RefillCreatesMissingAndDropsSurplusObjects) {
   ASSERT_EQ(Read(fixture::TransactionBuilder().Tagged(10, 1, {}).Tagged(13, 2, {}).Tagged(13, 3, {}).BuildString()), 1);
   SetTransactionBytes(fixture::TransactionBuilder().Tagged(10, 1, {}).Tagged(10, 2, {}).Tagged(13, 3, {}).Build());

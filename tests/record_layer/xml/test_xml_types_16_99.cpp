@@ -34,6 +34,11 @@ const std::string kNoLocation = ", , , , , , , , , , , , , , ";  // fifteen empt
 using Rows = std::map<int, std::string>;
 using Texts = std::vector<std::pair<std::string, std::string>>;
 
+Rows RowsOf(const NistRecord& record) {
+  const FieldValues values = record.field_table.Values();
+  return Rows(values.begin(), values.end());
+}
+
 struct TypeCase {
   const char* name;
   int type;
@@ -326,7 +331,7 @@ TEST_F(XmlTypes16To99Test, EachTypeFillsItsRowsAndRefillGivesTheSame) {
     ASSERT_TRUE(Open(c.type, c.children));
     ASSERT_EQ(S().List(c.type).size(), 1u);
     NistRecord* record = &Rec(c.type);
-    EXPECT_EQ(Rows(record->field_table.Values().begin(), record->field_table.Values().end()), c.rows);
+    EXPECT_EQ(RowsOf(*record), c.rows);
     EXPECT_EQ(record->field_table.Code(1), "RCC");
     EXPECT_EQ(record->field_table.Description(1), "Record header");
     EXPECT_EQ(record->field_table.RowCount(), 999);
@@ -343,7 +348,7 @@ TEST_F(XmlTypes16To99Test, EachTypeFillsItsRowsAndRefillGivesTheSame) {
     fixture::RereadXml();
     ASSERT_EQ(S().List(c.type).size(), 1u);
     EXPECT_EQ(&Rec(c.type), record);
-    EXPECT_EQ(Rows(record->field_table.Values().begin(), record->field_table.Values().end()), c.rows);
+    EXPECT_EQ(RowsOf(*record), c.rows);
     for (const auto& [name, value] : c.texts) EXPECT_EQ(Text(c.type, name), value) << name;
     EXPECT_EQ(DataOf(c.type), c.data);
   }
