@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "record_layer/catalogues/fixed_layout_catalogues.h"
+#include "record_layer/catalogues/subfield_tables.h"
+#include "record_layer/record.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/xml_dom.h"
@@ -72,27 +74,53 @@ void AppendChildRun(XmlReadContext& context, pugi::xml_node parent, std::string_
 
 void RunVertexWalk(XmlReadContext& context, const XmlVertexWalk& walk) {
   // A refilled record must not keep the coordinates of vertices now gone.
-  context.TextOf(walk.horizontal_text).clear();
-  context.TextOf(walk.vertical_text).clear();
-  const pugi::xml_node parent = dom::FindPathOrSubstitute(context.container, walk.parent);
-  if (!context.container || !parent) return;
+  std::string& horizontal = context.TextOf(walk.horizontal_text);
+  std::string& vertical = context.TextOf(walk.vertical_text);
+  horizontal.clear();
+  vertical.clear();
+  const pugi::xml_node first = dom::FindPathOrSubstitute(context.container, walk.parent);
+  if (!context.container || !first) return;
+  // A field of several polygons: each item of the join gets its own vertices.
+  std::vector<pugi::xml_node> polygons{first};
+  if (const XmlRepeatedItem* repeated = XmlRepeatedItemEntry(context.spec, walk.row)) {
+    const dom::NameOrSubstitutes named(repeated->item);
+    for (pugi::xml_node node = named.NextAfter(first); node; node = named.NextAfter(node)) polygons.push_back(node);
+  }
   const dom::NameOrSubstitutes vertices("biom:PositionPolygonVertex");
   std::string& row_text = context.TextOf(kJoinScratch);
+  const std::vector<std::string_view> held = ItemsOfValue(row_text);
+  std::string joined;
+  std::string xs;
+  std::string ys;
   bool added = false;
   std::string value;
-  for (pugi::xml_node vertex = vertices.FirstIn(parent); vertex; vertex = vertex.next_sibling()) {
-    if (!vertices.Matches(vertex)) continue;
-    const std::pair<std::string_view, std::string_view> coordinates[] = {
-        {"biom:PositionHorizontalCoordinateValue", walk.horizontal_text},
-        {"biom:PositionVerticalCoordinateValue", walk.vertical_text}};
-    for (const auto& [leaf, text] : coordinates) {
-      if (!context.Lookup(vertex, leaf, value)) continue;
-      context.TextOf(text) = value;
-      row_text += context.separator;
-      row_text += value;
-      added = true;
+  for (size_t k = 0; k < polygons.size(); ++k) {
+    if (k > 0) {
+      joined += static_cast<char>(RS);
+      xs += static_cast<char>(RS);
+      ys += static_cast<char>(RS);
+    }
+    if (k < held.size()) joined += held[k];
+    // Each list holds the coordinates its vertices have, as the list rows write them.
+    std::array<bool, 2> empty = {true, true};
+    for (pugi::xml_node vertex = vertices.FirstIn(polygons[k]); vertex; vertex = vertex.next_sibling()) {
+      if (!vertices.Matches(vertex)) continue;
+      const std::pair<std::string_view, std::string*> coordinates[] = {
+          {"biom:PositionHorizontalCoordinateValue", &xs}, {"biom:PositionVerticalCoordinateValue", &ys}};
+      for (size_t c = 0; c < 2; ++c) {
+        if (!context.Lookup(vertex, coordinates[c].first, value)) continue;
+        if (!empty[c]) *coordinates[c].second += context.separator;
+        empty[c] = false;
+        *coordinates[c].second += value;
+        joined += context.separator;
+        joined += value;
+        added = true;
+      }
     }
   }
+  horizontal = std::move(xs);
+  vertical = std::move(ys);
+  row_text = std::move(joined);
   if (added) context.table.SetValue(walk.row, row_text);
 }
 

@@ -471,14 +471,13 @@ bool RemoveLeaf(pugi::xml_node item, std::string_view path, EditJournal& journal
   return !item.first_child();
 }
 
-// One item element per item of the value, reusing the run that is there and
-// keeping it together; "a/b" items hold their value in the leaf b.
-bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_view parent_path,
-                   std::string_view value, EditJournal& journal) {
+// One item element below `parent` per item of the value, reusing the run
+// that is there and keeping it together; "a/b" items hold their value in
+// the leaf b.
+bool WriteRepeatedIn(pugi::xml_node parent, const XmlSetterRow& row, std::string_view value, EditJournal& journal) {
   const size_t slash = row.item.find('/');
   const std::string_view item = row.item.substr(0, slash);
   const std::string_view leaf = slash == std::string_view::npos ? std::string_view() : row.item.substr(slash + 1);
-  pugi::xml_node parent = FindOrCreate(record, parent_path, journal);
   std::vector<pugi::xml_node> run = ChildrenNamed(parent, item);
   const std::vector<std::string_view> values = SplitItems(value);
   for (size_t i = 0; i < values.size(); ++i) {
@@ -504,6 +503,12 @@ bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_v
     parent.remove_child(run[i]);
   }
   return true;
+}
+
+// The same below the element at `parent_path`, made when absent.
+bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_view parent_path,
+                   std::string_view value, EditJournal& journal) {
+  return WriteRepeatedIn(FindOrCreate(record, parent_path, journal), row, value, journal);
 }
 
 // The name a path ends in (its first choice).
@@ -658,10 +663,10 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
   return wrote;
 }
 
-// The repeated-item entry of a text row that writes a field read item by
-// item (the reader's table names it), nullptr for any other row.
+// The repeated-item entry of a text or list row that writes a field read
+// item by item (the reader's table names it), nullptr for any other row.
 const XmlRepeatedItem* ItemOfRow(const XmlSetterTable& table, const XmlSetterRow& row) {
-  if (row.write != XmlWrite::kText || (row.flags & kBelowImage) != 0) return nullptr;
+  if ((row.write != XmlWrite::kText && row.write != XmlWrite::kRepeated) || (row.flags & kBelowImage) != 0) return nullptr;
   const XmlRecordSpec* spec = XmlRecordSpecOf(table.record_type);
   return spec ? XmlRepeatedItemEntry(*spec, row.field) : nullptr;
 }
@@ -784,8 +789,20 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
                        ") has no element in the XML schemas where this record keeps it");
     case XmlWrite::kItem:
       return WriteItem(record, row, ResolveAlternatives(table, record, row.path), value, journal);
-    case XmlWrite::kRepeated:
-      return WriteRepeated(record, row, ResolveAlternatives(table, record, row.path), value, journal);
+    case XmlWrite::kRepeated: {
+      const std::string parent_path = ResolveAlternatives(table, record, row.path);
+      const XmlRepeatedItem* repeated = ItemOfRow(table, row);
+      if (!repeated || value.find(static_cast<char>(RS)) == std::string_view::npos)
+        return WriteRepeated(record, row, parent_path, value, journal);
+      // Several items: each piece is the list of the item it stands for.
+      std::string_view to_parent, inside;
+      if (!SplitAtItem(parent_path, repeated->item, to_parent, inside) || !inside.empty())
+        throw EditFailed("the field's items have no element of their own");
+      return WriteEachItem(record, to_parent, repeated->item, ItemsOfValue(value), journal,
+                           [&](pugi::xml_node item, std::string_view piece) {
+                             return WriteRepeatedIn(item, row, piece, journal);
+                           });
+    }
     case XmlWrite::kJoin:
       return WriteJoin(table, record, row, value, journal);
   }

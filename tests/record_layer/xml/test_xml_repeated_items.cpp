@@ -445,6 +445,104 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
 }
 
 // ---------------------------------------------------------------------------
+// Fields of several polygons: each item its own vertices, x then y per vertex.
+
+// A polygon of two vertices whose head elements come first.
+std::string Polygon(const std::string& element, const std::string& head, const std::string& x1, const std::string& y1,
+                    const std::string& x2, const std::string& y2) {
+  return Xml(element, head + Xml("biom:PositionPolygonVertexQuantity", "2") + fixture::XmlVertex(x1, y1) +
+                          fixture::XmlVertex(x2, y2));
+}
+std::string MediaSegment(const std::string& id, const std::string& internal, const std::string& x1,
+                         const std::string& y1, const std::string& x2, const std::string& y2) {
+  return Polygon("biom:ImageSegment",
+                 Xml("biom:ImageSegmentIdentification/nc:IdentificationID", id) +
+                     Xml("biom:ImageSegmentInternalIdentification/nc:IdentificationID", internal),
+                 x1, y1, x2, y2);
+}
+// Type-19 (IDC 5), Type-20 (IDC 6) and Type-21 (IDC 7) records of two polygons each.
+const std::string kTwoPolygonRecords =
+    Xml("itl:PackagePlantarImageRecord",
+        fixture::XmlRecordHeader("19", "5") +
+            Xml("biom:PlantarImage",
+                Polygon("biom:PlantarImageSegmentPositionPolygon", Xml("biom:PlantarPositionCode", "61"), "11", "12",
+                        "13", "14") +
+                    Polygon("biom:PlantarImageSegmentPositionPolygon", Xml("biom:PlantarPositionCode", "62"), "15",
+                            "16", "17", "18"))) +
+    Xml("itl:PackageSourceRepresentationRecord",
+        fixture::XmlRecordHeader("20", "6") +
+            Xml("biom:SourceImage", MediaSegment("1", "s1", "21", "22", "23", "24") +
+                                        MediaSegment("2", "s2", "25", "26", "27", "28"))) +
+    Xml("itl:PackageAssociatedContextRecord",
+        fixture::XmlRecordHeader("21", "7") +
+            Xml("biom:ContextImage", MediaSegment("3", "c1", "31", "32", "33", "34") +
+                                         MediaSegment("4", "c2", "35", "36", "37", "38")));
+
+TEST_F(XmlRepeatedItemsTest, EachPolygonOfAFieldShowsItsOwnVertices) {
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(kTwoPolygonRecords)));
+  struct Case {
+    int type;
+    int idc;
+    int field;
+    const char* text;  // "" the row alone
+    std::string value;
+  };
+  const Case cases[] = {
+      {19, 5, 19, "", "61, 2, 11, 12, 13, 14" + kRs + "62, 2, 15, 16, 17, 18"},
+      {19, 5, 19, "FSP_FRSP", "61" + kRs + "62"},
+      {19, 5, 19, "FSP_HPO", "11, 13" + kRs + "15, 17"},
+      {19, 5, 19, "FSP_VPO", "12, 14" + kRs + "16, 18"},
+      {20, 6, 16, "", "1, s1, 2, 21, 22, 23, 24" + kRs + "2, s2, 2, 25, 26, 27, 28"},
+      {20, 6, 16, "SEG_HPO", "21, 23" + kRs + "25, 27"},
+      {21, 7, 16, "", "3, c1, 2, 31, 32, 33, 34" + kRs + "4, c2, 2, 35, 36, 37, 38"},
+      {21, 7, 16, "SEG_VPO", "32, 34" + kRs + "36, 38"},
+  };
+  for (const Case& c : cases) {
+    if (c.text[0] == '\0') {
+      EXPECT_EQ(RowShown(c.type, c.idc, c.field), c.value) << c.type << " row " << c.field;
+    } else {
+      EXPECT_EQ(Shown(c.type, c.idc, c.text), c.value) << c.type << " " << c.text;
+    }
+  }
+
+  // A write of item k's list changes that polygon alone.
+  struct Write {
+    int type;
+    int idc;
+    int field;
+    const char* mnemonic;
+    std::string value;
+    std::string from, to;  // the one change in the saved document
+  };
+  const Write writes[] = {
+      {19, 5, 19, "FSP_HPO", "11, 13" + kRs + "15, 70", ">17<", ">70<"},
+      {19, 5, 19, "FSP_FRSP", "61" + kRs + "63", ">62<", ">63<"},
+      {20, 6, 16, "SEG_VPO", "22, 24" + kRs + "26, 80", ">28<", ">80<"},
+      {21, 7, 16, "SEG_IPT", "c1" + kRs + "c9", ">c2<", ">c9<"},
+  };
+  for (const Write& w : writes) {
+    std::string expected = Saved();
+    const size_t at = expected.find(w.from);
+    ASSERT_NE(at, std::string::npos) << w.from;
+    expected.replace(at, w.from.size(), w.to);
+    ASSERT_EQ(XmlSetRecordField(w.type, w.idc, w.field, w.mnemonic, w.value), w.idc) << w.mnemonic;
+    EXPECT_EQ(Saved(), expected) << w.mnemonic;
+    EXPECT_EQ(Shown(w.type, w.idc, w.mnemonic), w.value) << w.mnemonic;
+  }
+  EXPECT_EQ(RowShown(19, 5, 19), "61, 2, 11, 12, 13, 14" + kRs + "63, 2, 15, 16, 70, 18");
+
+  // One polygon: its row as before; each coordinate text lists every vertex,
+  // as the list rows write it (not the last vertex alone).
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(Xml(
+      "itl:PackagePlantarImageRecord",
+      fixture::XmlRecordHeader("19", "5") +
+          Xml("biom:PlantarImage", Polygon("biom:PlantarImageSegmentPositionPolygon",
+                                           Xml("biom:PlantarPositionCode", "61"), "11", "12", "13", "14"))))));
+  EXPECT_EQ(RowShown(19, 5, 19), "61, 2, 11, 12, 13, 14");
+  EXPECT_EQ(Shown(19, 5, "FSP_HPO"), "11, 13");
+}
+
+// ---------------------------------------------------------------------------
 // Documents of another schema.
 
 TEST_F(XmlRepeatedItemsTest, OtherSchemasAreRefusedAndTheHeldTransactionStays) {
