@@ -126,8 +126,35 @@ void RunVertexWalk(XmlReadContext& context, const XmlVertexWalk& walk) {
 
 void RunJoinTail(XmlReadContext& context, const XmlJoinTail& tail) {
   std::string& row_text = context.TextOf(kJoinScratch);
-  row_text += context.separator;
-  row_text += context.JoinTexts(tail.parts);
+  // A field read item by item whose texts hold several items: each item's
+  // parts go to its own item.
+  std::vector<std::vector<std::string_view>> parts;
+  size_t items = 1;
+  if (XmlRepeatedItemEntry(context.spec, tail.row)) {
+    items = ItemsOfValue(row_text).size();
+    std::string_view names = tail.parts;
+    while (!names.empty()) {
+      const size_t blank = names.find(' ');
+      items = std::max(items, parts.emplace_back(ItemsOfValue(context.TextOf(names.substr(0, blank)))).size());
+      names.remove_prefix(blank == std::string_view::npos ? names.size() : blank + 1);
+    }
+  }
+  if (items == 1) {
+    row_text += context.separator;
+    row_text += context.JoinTexts(tail.parts);
+  } else {
+    const std::vector<std::string_view> held = ItemsOfValue(row_text);
+    std::string joined;
+    for (size_t k = 0; k < items; ++k) {
+      if (k > 0) joined += static_cast<char>(RS);
+      if (k < held.size()) joined += held[k];
+      for (const std::vector<std::string_view>& part : parts) {
+        joined += context.separator;
+        if (k < part.size()) joined += part[k];
+      }
+    }
+    row_text = std::move(joined);
+  }
   context.table.SetValue(tail.row, row_text);
 }
 

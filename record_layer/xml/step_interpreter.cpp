@@ -212,6 +212,7 @@ class StepRunner {
         return;
       }
       case XmlOp::kRunAppend: {
+        if (RunAppendItems(step, base)) return;
         std::string& text = Text(step.text);
         WalkRun(RunParent(base, step.path), step, [&](pugi::xml_node item, int ordinal) {
           if (!ItemValue(item, step, value)) return true;
@@ -322,6 +323,34 @@ class StepRunner {
     }
     if (!step.text.empty()) Text(step.text) = std::move(values);
     WriteRow(step.row, joined);
+    return true;
+  }
+
+  // A sibling run into one text whose place is the item element of a field
+  // read item by item, when the record holds several: each item's run on its
+  // own, as one piece (RS between the pieces). False for one item, which
+  // runs as ever, and for other steps.
+  bool RunAppendItems(const XmlStep& step, pugi::xml_node first_item) {
+    const XmlRepeatedItem* repeated = XmlRepeatedItemEntry(c_.spec, step.row);
+    std::string_view to_parent, inside;
+    if (!repeated || (step.flags & kAppendAll) != 0 ||
+        !SplitAtItem(step.place.under, repeated->item, to_parent, inside) || !inside.empty())
+      return false;
+    const dom::NameOrSubstitutes named(repeated->item);
+    if (!named.NextAfter(first_item)) return false;
+    std::string joined;
+    std::string value;
+    for (pugi::xml_node node = first_item; node; node = named.NextAfter(node)) {
+      if (node != first_item) joined += static_cast<char>(RS);
+      WalkRun(RunParent(node, step.path), step, [&](pugi::xml_node item, int ordinal) {
+        if (!ItemValue(item, step, value)) return true;
+        if (ordinal > 0) joined += c_.separator;
+        joined += value;
+        return true;
+      });
+    }
+    WriteRow(step.row, joined);
+    Text(step.text) = std::move(joined);
     return true;
   }
 

@@ -175,8 +175,9 @@ int SlotInNames(std::string_view name) {
 // row) is then each item's fixed join, the items joined with RS. Paths of
 // the row without that step read one element, as ever. An append join of the
 // row whose place ends in the item element joins each item on its own when
-// the record holds several. `nested`: an element
-// one item holds several of (a minutia's ridge counts, a path's vertices):
+// the record holds several; so does a sibling run into one text there (a
+// polygon's coordinate list, one list per item). `nested`: an element one
+// item holds several of (a minutia's ridge counts, a path's vertices):
 // a path through it joins the values of all of them with the list
 // separator, as one piece of the item.
 struct XmlRepeatedItem {

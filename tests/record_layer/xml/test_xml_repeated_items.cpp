@@ -460,8 +460,28 @@ std::string MediaSegment(const std::string& id, const std::string& internal, con
                      Xml("biom:ImageSegmentInternalIdentification/nc:IdentificationID", internal),
                  x1, y1, x2, y2);
 }
-// Type-19 (IDC 5), Type-20 (IDC 6) and Type-21 (IDC 7) records of two polygons each.
+std::string IrisOcclusion(const std::string& opacity, const std::string& category, const std::string& x1,
+                          const std::string& y1, const std::string& x2, const std::string& y2) {
+  return Xml("biom:IrisImageOcclusion", Xml("biom:IrisImageOcclusionOpacityCode", opacity) +
+                                            Xml("biom:IrisImageOcclusionCategoryCode", category) +
+                                            Xml("biom:ImageFeatureVertexQuantity", "2") +
+                                            fixture::XmlVertex(x1, y1, "biom:ImageFeatureVertex") +
+                                            fixture::XmlVertex(x2, y2, "biom:ImageFeatureVertex"));
+}
+// Type-14 (IDC 4), Type-19 (IDC 5), Type-20 (IDC 6) and Type-21 (IDC 7)
+// records of two polygons each, a Type-17 record (IDC 8) of two occlusions.
 const std::string kTwoPolygonRecords =
+    Xml("itl:PackageIrisImageRecord",
+        fixture::XmlRecordHeader("17", "8") +
+            Xml("biom:IrisImage", IrisOcclusion("T", "H", "51", "52", "53", "54") +
+                                      IrisOcclusion("I", "S", "55", "56", "57", "58"))) +
+    Xml("itl:PackageFingerprintImageRecord",
+        fixture::XmlRecordHeader("14", "4") +
+            Xml("biom:FingerImpressionImage",
+                Polygon("biom:FingerprintImageSegmentPositionPolygon", Xml("biom:FingerPositionCode", "2"), "41",
+                        "42", "43", "44") +
+                    Polygon("biom:FingerprintImageSegmentPositionPolygon", Xml("biom:FingerPositionCode", "3"), "45",
+                            "46", "47", "48"))) +
     Xml("itl:PackagePlantarImageRecord",
         fixture::XmlRecordHeader("19", "5") +
             Xml("biom:PlantarImage",
@@ -488,6 +508,13 @@ TEST_F(XmlRepeatedItemsTest, EachPolygonOfAFieldShowsItsOwnVertices) {
     std::string value;
   };
   const Case cases[] = {
+      // Type-14 lists all horizontal coordinates of a polygon, then all vertical ones.
+      {14, 4, 25, "", "2, 2, 41, 43, 42, 44" + kRs + "3, 2, 45, 47, 46, 48"},
+      {14, 4, 25, "ASEG_HPO", "41, 43" + kRs + "45, 47"},
+      {14, 4, 25, "ASEG_FRAS", "2" + kRs + "3"},
+      {17, 8, 37, "", "T, H, 2, 51, 53, 52, 54" + kRs + "I, S, 2, 55, 57, 56, 58"},
+      {17, 8, 37, "NEO_HPO", "51, 53" + kRs + "55, 57"},
+      {17, 8, 37, "NEO_OCT", "H" + kRs + "S"},
       {19, 5, 19, "", "61, 2, 11, 12, 13, 14" + kRs + "62, 2, 15, 16, 17, 18"},
       {19, 5, 19, "FSP_FRSP", "61" + kRs + "62"},
       {19, 5, 19, "FSP_HPO", "11, 13" + kRs + "15, 17"},
@@ -515,7 +542,10 @@ TEST_F(XmlRepeatedItemsTest, EachPolygonOfAFieldShowsItsOwnVertices) {
     std::string from, to;  // the one change in the saved document
   };
   const Write writes[] = {
-      {19, 5, 19, "FSP_HPO", "11, 13" + kRs + "15, 70", ">17<", ">70<"},
+      {14, 4, 25, "ASEG_VPO", "42, 44" + kRs + "46, 90", ">48<", ">90<"},
+      {14, 4, 25, "ASEG_FRAS", "2" + kRs + "4", "FingerPositionCode>3<", "FingerPositionCode>4<"},
+      {17, 8, 37, "NEO_VPO", "52, 54" + kRs + "56, 95", ">58<", ">95<"},
+      {19, 5, 19, "FSP_HPO", "11, 13" + kRs + "15, 70", "Value>17<", "Value>70<"},
       {19, 5, 19, "FSP_FRSP", "61" + kRs + "63", ">62<", ">63<"},
       {20, 6, 16, "SEG_VPO", "22, 24" + kRs + "26, 80", ">28<", ">80<"},
       {21, 7, 16, "SEG_IPT", "c1" + kRs + "c9", ">c2<", ">c9<"},
