@@ -275,8 +275,30 @@ std::string Face(const std::string& image, const std::string& rest = "") {
              fixture::XmlRecordHeader("10", "3") + rest + Xml("biom:FaceImage", image));
 }
 
+// A polygon of EFS vertices.
+std::string EfsPolygon(const std::vector<std::pair<std::string, std::string>>& vertices) {
+  std::string inner;
+  for (const auto& [x, y] : vertices) inner += Xml("biom:ImageSegmentVertex", EfsPoint(x, y));
+  return Xml("biom:ImageSegmentPolygon", inner);
+}
+// Two local quality issues (the second without its comment) and two areas
+// of correspondence, each with its own polygon.
+const std::string kEfsAreas =
+    Xml("biom:MinutiaeLocalQualityIssues",
+        Xml("biom:MinutiaeLocalQualityIssuesCategoryCode", "SMEAR") + EfsPolygon({{"1", "2"}, {"3", "4"}, {"5", "6"}}) +
+            Xml("biom:MinutiaeCommentText", "q1")) +
+    Xml("biom:MinutiaeLocalQualityIssues",
+        Xml("biom:MinutiaeLocalQualityIssuesCategoryCode", "TAPE") + EfsPolygon({{"7", "8"}, {"9", "10"}, {"11", "12"}})) +
+    Xml("biom:FrictionRidgeImageAreaOfCorrespondence",
+        Xml("biom:ImageReferenceIdentification/nc:IdentificationID", "21") +
+            EfsPolygon({{"21", "22"}, {"23", "24"}, {"25", "26"}})) +
+    Xml("biom:FrictionRidgeImageAreaOfCorrespondence",
+        Xml("biom:ImageReferenceIdentification/nc:IdentificationID", "22") +
+            EfsPolygon({{"31", "32"}, {"33", "34"}, {"35", "36"}}) + Xml("biom:MinutiaeCommentText", "a2"));
+
 const std::string kEfsLinesAndPaths =
     Xml("biom:ExtendedFeatureSetMinutiae",
+        kEfsAreas +
         Xml("biom:MinutiaeImageRidgePathRepresentation",
             Segment({{"1", "11"}, {"2", "12"}}) + Segment({{"3", "13"}, {"4", "14"}, {"5", "15"}})) +
             Xml("biom:EFSTemporaryLine", EfsPoint("10", "11") + EfsPoint("20", "21") +
@@ -342,6 +364,11 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndTheItemsOfFurtherFieldsAreReadWhole) 
       {9, "TPL_TXA", 0, "10" + kRs + "30"},
       {9, "TPL_TYB", 0, "21" + kRs + "31"},
       {9, "", 380, "10, 11, 20, 21, FF0000, 2" + kRs + "30, 31, 30, 31, , "},
+      // Local quality issues and areas of correspondence: each item its own polygon.
+      {9, "LQI_LQP", 0, "1, 2, 3, 4, 5, 6" + kRs + "7, 8, 9, 10, 11, 12"},
+      {9, "", 357, "SMEAR, 1, 2, 3, 4, 5, 6, q1" + kRs + "TAPE, 7, 8, 9, 10, 11, 12, "},
+      {9, "AOC_CAC", 0, kRs + "a2"},
+      {9, "", 360, "21, 21, 22, 23, 24, 25, 26, " + kRs + "22, 31, 32, 33, 34, 35, 36, a2"},
       {9, "ANN_NAV", 0, "alg1" + kRs + "alg2"},
       {9, "", 902, annotations},
       // Occlusions: every part of each, the vertices as lists.
@@ -384,7 +411,7 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndTheItemsOfFurtherFieldsAreReadWhole) 
 }
 
 TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
-  ASSERT_TRUE(fixture::OpenXml(XmlPackage(MinutiaeRecord(kMinutiaOfTwoCounts, "") +
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(MinutiaeRecord(kMinutiaOfTwoCounts, "", Xml("biom:ExtendedFeatureSetMinutiae", kEfsAreas)) +
                                           Face(Occlusion("T", "H", "9") + Occlusion("I", "S", "97"), Annotation("1") + Annotation("2")) +
                                           Fingerprint(""))));
   // Each write changes the one element its piece names.
@@ -398,6 +425,7 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
   };
   const Case cases[] = {
       {9, 1, 12, "MRC_005", "21, 41", ">31<", ">41<"},
+      {9, 1, 357, "LQI_LQT", "SMEAR" + kRs + "OTHER", ">TAPE<", ">OTHER<"},
       {10, 3, 45, "OCC_OCY", "T" + kRs + "L", "OpacityCode>I<", "OpacityCode>L<"},
       {10, 3, 45, "OCC_HPO", "1, 5, 9" + kRs + "1, 5, 70", ">97<", ">70<"},
       {10, 3, 902, "ANN_NAV", "alg1" + kRs + "algX", ">alg2<", ">algX<"},
@@ -412,6 +440,12 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
     EXPECT_EQ(Saved(), expected) << c.mnemonic;
     EXPECT_EQ(Shown(c.type, c.idc, c.mnemonic), c.value);
   }
+
+  // The polygon of the second area alone (its vertices written anew).
+  const std::string areas = "21, 22, 23, 24, 25, 26" + kRs + "31, 32, 33, 34, 35, 96";
+  ASSERT_EQ(XmlSetRecordField(9, 1, 360, "AOC_AOP", areas), 1);
+  EXPECT_EQ(Shown(9, 1, "AOC_AOP"), areas);
+  EXPECT_EQ(RowShown(9, 1, 360), "21, 21, 22, 23, 24, 25, 26, " + kRs + "22, 31, 32, 33, 34, 35, 96, a2");
 
   // A third ridge count is made after the second, holding the count alone.
   ASSERT_EQ(XmlSetRecordField(9, 1, 12, "MRC_006", "5, 7, 9"), 1);
