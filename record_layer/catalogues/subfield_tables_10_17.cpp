@@ -431,7 +431,7 @@ constexpr SubfieldEntry kLqm[] = {
   {"LQM_QAP",  "Algorithm product identification"},
 };
 constexpr SubfieldField kType13Fields[] = {
-  {14, kSpd}, {15, kPpc, kItems}, {18, kRsp13}, {19, kRem}, {24, kLqm}, {46, kSub},
+  {14, kSpd}, {15, kPpc, kItems}, {18, kRsp13}, {19, kRem}, {24, kLqm, kItems}, {46, kSub},
   {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 

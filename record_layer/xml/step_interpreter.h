@@ -182,7 +182,7 @@ int SlotInNames(std::string_view name) {
 // separator, as one piece of the item.
 struct XmlRepeatedItem {
   int row;
-  std::string_view item;
+  std::string_view item;  // "a|b": an item of several kinds, the place of its append joins named the same
   std::string_view nested = {};
 };
 
@@ -209,9 +209,9 @@ const XmlRepeatedItem* XmlRepeatedItemEntry(const XmlRecordSpec& spec, int row);
 // True when a Part(), Text() or Fields() path of the entry's row goes
 // through its item element, or an append join of the row has it as its place.
 bool XmlReadsItemByItem(std::span<const XmlStep> steps, const XmlRepeatedItem& repeated);
-// A path split around its step `item`: the path to the items' parent and the
-// path inside one item ("" the item itself). False when no step is `item` or
-// the path offers alternatives.
+// A path split around its step `item` (or one of its kinds "a|b"): the path
+// to the items' parent and the path inside one item ("" the item itself).
+// False when no step is `item` or the path offers alternatives.
 bool SplitAtItem(std::string_view path, std::string_view item, std::string_view& to_parent,
                  std::string_view& inside);
 

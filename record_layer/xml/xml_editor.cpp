@@ -721,6 +721,14 @@ bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_vi
   return true;
 }
 
+// The item's own step of a path split around it (the kind the path names,
+// for an item of several kinds).
+std::string_view ItemStepOf(std::string_view path, std::string_view to_parent, std::string_view inside) {
+  const size_t start = to_parent.empty() ? 0 : to_parent.size() + 1;
+  const size_t end = inside.empty() ? path.size() : path.size() - inside.size() - 1;
+  return path.substr(start, end - start);
+}
+
 // A value of several items (RS between them, as the reader shows them):
 // piece k goes to the element at the path inside the k-th item. A path
 // through the item's nested element takes each piece as a list (split at
@@ -731,6 +739,7 @@ bool WriteItems(pugi::xml_node record, std::string_view path, const XmlRepeatedI
                 std::string_view value, EditJournal& journal) {
   std::string_view to_parent, inside, to_nested, in_nested;
   const bool split = SplitAtItem(path, repeated.item, to_parent, inside);
+  const std::string_view item = split ? ItemStepOf(path, to_parent, inside) : std::string_view();
   const bool nested = split && SplitAtItem(inside, repeated.nested, to_nested, in_nested);
   if (value.find(static_cast<char>(RS)) == std::string_view::npos && !nested) {
     WriteAtPath(record, value, path, journal);
@@ -738,16 +747,16 @@ bool WriteItems(pugi::xml_node record, std::string_view path, const XmlRepeatedI
   }
   if (!split) throw EditFailed("the field's items have no element of their own");
   const std::vector<std::string_view> pieces = ItemsOfValue(value);
-  return WriteEachItem(record, to_parent, repeated.item, pieces, journal, [&](pugi::xml_node item, std::string_view piece) {
-    if (!nested) return WriteItemPiece(item, inside, piece, journal);
+  return WriteEachItem(record, to_parent, item, pieces, journal, [&](pugi::xml_node element, std::string_view piece) {
+    if (!nested) return WriteItemPiece(element, inside, piece, journal);
     std::vector<std::string_view> values = SplitItems(piece);
     if (values.empty()) {  // an empty piece empties the element of every nested one
-      const pugi::xml_node holder = to_nested.empty() ? item : FindChoicePath(item, to_nested);
+      const pugi::xml_node holder = to_nested.empty() ? element : FindChoicePath(element, to_nested);
       values.resize(std::max<size_t>(1, holder ? ChildrenNamed(holder, repeated.nested).size() : 0));
     }
-    return WriteEachItem(item, to_nested, repeated.nested, values, journal,
-                         [&](pugi::xml_node element, std::string_view one) {
-                           return WriteItemPiece(element, in_nested, one, journal);
+    return WriteEachItem(element, to_nested, repeated.nested, values, journal,
+                         [&](pugi::xml_node nested_element, std::string_view one) {
+                           return WriteItemPiece(nested_element, in_nested, one, journal);
                          });
   });
 }
@@ -798,7 +807,7 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
       std::string_view to_parent, inside;
       if (!SplitAtItem(parent_path, repeated->item, to_parent, inside) || !inside.empty())
         throw EditFailed("the field's items have no element of their own");
-      return WriteEachItem(record, to_parent, repeated->item, ItemsOfValue(value), journal,
+      return WriteEachItem(record, to_parent, ItemStepOf(parent_path, to_parent, inside), ItemsOfValue(value), journal,
                            [&](pugi::xml_node item, std::string_view piece) {
                              return WriteRepeatedIn(item, row, piece, journal);
                            });

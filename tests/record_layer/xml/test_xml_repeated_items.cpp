@@ -326,6 +326,13 @@ std::string Fingerprint(const std::string& rest) {
                          Quality("biom:FingerprintImageQuality", "3", "60", "11")));
 }
 
+// A latent record of IDC 9 with two finger qualities (the first without its algorithm).
+const std::string kLatentOfTwoQualities =
+    Xml("itl:PackageLatentImageRecord",
+        fixture::XmlRecordHeader("13", "9") +
+            Xml("biom:FingerImpressionImage", Quality("biom:FingerprintImageQuality", "2", "52") +
+                                                  Quality("biom:FingerprintImageQuality", "3", "62", "11")));
+
 const std::string kTwoContexts =
     Xml("biom:AssociatedContext", Xml("biom:ContextIdentification/nc:IdentificationID", "1") +
                                       Xml("biom:ImageSegmentIdentification/nc:IdentificationID", "3")) +
@@ -344,7 +351,7 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndTheItemsOfFurtherFieldsAreReadWhole) 
       Face(Occlusion("T", "H", "9") + Occlusion("I", "S", "7") +
                Xml("biom:PhysicalFeatureReferenceIdentification/nc:IdentificationID", "7"),
            two_annotations + kTwoContexts + kTwoSources) +
-      Fingerprint(two_annotations + kTwoSources))));
+      Fingerprint(two_annotations + kTwoSources) + kLatentOfTwoQualities)));
   const std::string annotations = "2020-01-01T00:00:00Z, alg1, own1, pro1" + kRs + "2020-01-02T00:00:00Z, alg2, own2, pro2";
   struct Case {
     int type;
@@ -388,6 +395,8 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndTheItemsOfFurtherFieldsAreReadWhole) 
       {14, "", 22, "2, 30" + kRs + "3, 40"},
       {14, "FQM_QAV", 0, kRs + "11"},
       {14, "", 24, "2, 50" + kRs + "3, 60, 11"},
+      {13, "LQM_QVU", 0, "52" + kRs + "62"},
+      {13, "", 24, "2, 52" + kRs + "3, 62, 11"},
   };
   for (const Case& c : cases) {
     const NistRecord& record = *S().List(c.type).front();
@@ -413,7 +422,7 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndTheItemsOfFurtherFieldsAreReadWhole) 
 TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
   ASSERT_TRUE(fixture::OpenXml(XmlPackage(MinutiaeRecord(kMinutiaOfTwoCounts, "", Xml("biom:ExtendedFeatureSetMinutiae", kEfsAreas)) +
                                           Face(Occlusion("T", "H", "9") + Occlusion("I", "S", "97"), Annotation("1") + Annotation("2")) +
-                                          Fingerprint(""))));
+                                          Fingerprint("") + kLatentOfTwoQualities)));
   // Each write changes the one element its piece names.
   struct Case {
     int type;
@@ -430,6 +439,7 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
       {10, 3, 45, "OCC_HPO", "1, 5, 9" + kRs + "1, 5, 70", ">97<", ">70<"},
       {10, 3, 902, "ANN_NAV", "alg1" + kRs + "algX", ">alg2<", ">algX<"},
       {14, 4, 22, "NQM_IQS", "30" + kRs + "45", ">40<", ">45<"},
+      {13, 9, 24, "LQM_QVU", "52" + kRs + "67", ">62<", ">67<"},
   };
   for (const Case& c : cases) {
     std::string expected = Saved();
