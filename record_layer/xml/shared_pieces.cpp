@@ -101,22 +101,23 @@ void RunVertexWalk(XmlReadContext& context, const XmlVertexWalk& walk) {
       ys += static_cast<char>(RS);
     }
     if (k < held.size()) joined += held[k];
-    // Each list holds the coordinates its vertices have, as the list rows write them.
-    std::array<bool, 2> empty = {true, true};
+    // Each item's texts hold the coordinates of its last vertex that had them.
+    std::string last_x;
+    std::string last_y;
     for (pugi::xml_node vertex = vertices.FirstIn(polygons[k]); vertex; vertex = vertex.next_sibling()) {
       if (!vertices.Matches(vertex)) continue;
       const std::pair<std::string_view, std::string*> coordinates[] = {
-          {"biom:PositionHorizontalCoordinateValue", &xs}, {"biom:PositionVerticalCoordinateValue", &ys}};
-      for (size_t c = 0; c < 2; ++c) {
-        if (!context.Lookup(vertex, coordinates[c].first, value)) continue;
-        if (!empty[c]) *coordinates[c].second += context.separator;
-        empty[c] = false;
-        *coordinates[c].second += value;
+          {"biom:PositionHorizontalCoordinateValue", &last_x}, {"biom:PositionVerticalCoordinateValue", &last_y}};
+      for (const auto& [leaf, last] : coordinates) {
+        if (!context.Lookup(vertex, leaf, value)) continue;
+        *last = value;
         joined += context.separator;
         joined += value;
         added = true;
       }
     }
+    xs += last_x;
+    ys += last_y;
   }
   horizontal = std::move(xs);
   vertical = std::move(ys);

@@ -4,6 +4,7 @@
 // And documents of another schema refused on open, the held transaction kept.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,9 +78,32 @@ const std::string kIncitsAndEfs =
             Xml("biom:EFSMinutia", Xml("biom:ImageLocationHorizontalCoordinateMeasure", "42")) +
             Xml("biom:EFSMinutia", Xml("biom:ImageLocationHorizontalCoordinateMeasure", "43")));
 
+// A write of some items of a field, and the one change it makes in the saved document.
+struct ItemWrite {
+  int type;
+  int idc;
+  int field;
+  const char* mnemonic;
+  std::string value;
+  std::string from, to;
+  std::string shown = {};  // what the text shows after, "" the value
+};
+
 class XmlRepeatedItemsTest : public fixture::XmlStoreTest {
  protected:
   void SetUp() override { Init(); }
+  // Each write, in order, changes only its one element and reads back as written.
+  void ExpectEachWriteChangesOnly(std::span<const ItemWrite> writes) {
+    for (const ItemWrite& w : writes) {
+      std::string expected = Saved();
+      const size_t at = expected.find(w.from);
+      ASSERT_NE(at, std::string::npos) << w.from;
+      expected.replace(at, w.from.size(), w.to);
+      ASSERT_EQ(XmlSetRecordField(w.type, w.idc, w.field, w.mnemonic, w.value), w.idc) << w.mnemonic;
+      EXPECT_EQ(Saved(), expected) << w.mnemonic;
+      EXPECT_EQ(Shown(w.type, w.idc, w.mnemonic), w.shown.empty() ? w.value : w.shown) << w.mnemonic;
+    }
+  }
   const NistRecord& Minutiae() { return *S().List(9).front(); }
   std::string Text(std::string_view name) { return std::string(Minutiae().Slot(XmlTextSlot(9, name))); }
   std::string Row(int row) { return std::string(Minutiae().field_table.Value(row)); }
@@ -424,15 +448,7 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
                                           Face(Occlusion("T", "H", "9") + Occlusion("I", "S", "97"), Annotation("1") + Annotation("2")) +
                                           Fingerprint("") + kLatentOfTwoQualities)));
   // Each write changes the one element its piece names.
-  struct Case {
-    int type;
-    int idc;
-    int field;
-    const char* mnemonic;
-    std::string value;
-    std::string from, to;  // the one change in the saved document
-  };
-  const Case cases[] = {
+  const ItemWrite writes[] = {
       {9, 1, 12, "MRC_005", "21, 41", ">31<", ">41<"},
       {9, 1, 357, "LQI_LQT", "SMEAR" + kRs + "OTHER", ">TAPE<", ">OTHER<"},
       {10, 3, 45, "OCC_OCY", "T" + kRs + "L", "OpacityCode>I<", "OpacityCode>L<"},
@@ -441,15 +457,7 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
       {14, 4, 22, "NQM_IQS", "30" + kRs + "45", ">40<", ">45<"},
       {13, 9, 24, "LQM_QVU", "52" + kRs + "67", ">62<", ">67<"},
   };
-  for (const Case& c : cases) {
-    std::string expected = Saved();
-    const size_t at = expected.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from;
-    expected.replace(at, c.from.size(), c.to);
-    ASSERT_EQ(XmlSetRecordField(c.type, c.idc, c.field, c.mnemonic, c.value), c.idc) << c.mnemonic;
-    EXPECT_EQ(Saved(), expected) << c.mnemonic;
-    EXPECT_EQ(Shown(c.type, c.idc, c.mnemonic), c.value);
-  }
+  ExpectEachWriteChangesOnly(writes);
 
   // The polygon of the second area alone (its vertices written anew).
   const std::string areas = "21, 22, 23, 24, 25, 26" + kRs + "31, 32, 33, 34, 35, 96";
@@ -561,12 +569,13 @@ TEST_F(XmlRepeatedItemsTest, EachPolygonOfAFieldShowsItsOwnVertices) {
       {17, 8, 37, "NEO_OCT", "H" + kRs + "S"},
       {19, 5, 19, "", "61, 2, 11, 12, 13, 14" + kRs + "62, 2, 15, 16, 17, 18"},
       {19, 5, 19, "FSP_FRSP", "61" + kRs + "62"},
-      {19, 5, 19, "FSP_HPO", "11, 13" + kRs + "15, 17"},
-      {19, 5, 19, "FSP_VPO", "12, 14" + kRs + "16, 18"},
+      // The coordinate texts of Types 19 to 21 hold each polygon's last vertex.
+      {19, 5, 19, "FSP_HPO", "13" + kRs + "17"},
+      {19, 5, 19, "FSP_VPO", "14" + kRs + "18"},
       {20, 6, 16, "", "1, s1, 2, 21, 22, 23, 24" + kRs + "2, s2, 2, 25, 26, 27, 28"},
-      {20, 6, 16, "SEG_HPO", "21, 23" + kRs + "25, 27"},
+      {20, 6, 16, "SEG_HPO", "23" + kRs + "27"},
       {21, 7, 16, "", "3, c1, 2, 31, 32, 33, 34" + kRs + "4, c2, 2, 35, 36, 37, 38"},
-      {21, 7, 16, "SEG_VPO", "32, 34" + kRs + "36, 38"},
+      {21, 7, 16, "SEG_VPO", "34" + kRs + "38"},
   };
   for (const Case& c : cases) {
     if (c.text[0] == '\0') {
@@ -577,43 +586,26 @@ TEST_F(XmlRepeatedItemsTest, EachPolygonOfAFieldShowsItsOwnVertices) {
   }
 
   // A write of item k's list changes that polygon alone.
-  struct Write {
-    int type;
-    int idc;
-    int field;
-    const char* mnemonic;
-    std::string value;
-    std::string from, to;  // the one change in the saved document
-  };
-  const Write writes[] = {
+  const ItemWrite writes[] = {
       {14, 4, 25, "ASEG_VPO", "42, 44" + kRs + "46, 90", ">48<", ">90<"},
       {14, 4, 25, "ASEG_FRAS", "2" + kRs + "4", "FingerPositionCode>3<", "FingerPositionCode>4<"},
       {17, 8, 37, "NEO_VPO", "52, 54" + kRs + "56, 95", ">58<", ">95<"},
-      {19, 5, 19, "FSP_HPO", "11, 13" + kRs + "15, 70", "Value>17<", "Value>70<"},
+      {19, 5, 19, "FSP_HPO", "11, 13" + kRs + "15, 70", "Value>17<", "Value>70<", "13" + kRs + "70"},
       {19, 5, 19, "FSP_FRSP", "61" + kRs + "63", ">62<", ">63<"},
-      {20, 6, 16, "SEG_VPO", "22, 24" + kRs + "26, 80", ">28<", ">80<"},
+      {20, 6, 16, "SEG_VPO", "22, 24" + kRs + "26, 80", ">28<", ">80<", "24" + kRs + "80"},
       {21, 7, 16, "SEG_IPT", "c1" + kRs + "c9", ">c2<", ">c9<"},
   };
-  for (const Write& w : writes) {
-    std::string expected = Saved();
-    const size_t at = expected.find(w.from);
-    ASSERT_NE(at, std::string::npos) << w.from;
-    expected.replace(at, w.from.size(), w.to);
-    ASSERT_EQ(XmlSetRecordField(w.type, w.idc, w.field, w.mnemonic, w.value), w.idc) << w.mnemonic;
-    EXPECT_EQ(Saved(), expected) << w.mnemonic;
-    EXPECT_EQ(Shown(w.type, w.idc, w.mnemonic), w.value) << w.mnemonic;
-  }
+  ExpectEachWriteChangesOnly(writes);
   EXPECT_EQ(RowShown(19, 5, 19), "61, 2, 11, 12, 13, 14" + kRs + "63, 2, 15, 16, 70, 18");
 
-  // One polygon: its row as before; each coordinate text lists every vertex,
-  // as the list rows write it (not the last vertex alone).
+  // One polygon reads as before: its row, and the texts its last vertex.
   ASSERT_TRUE(fixture::OpenXml(XmlPackage(Xml(
       "itl:PackagePlantarImageRecord",
       fixture::XmlRecordHeader("19", "5") +
           Xml("biom:PlantarImage", Polygon("biom:PlantarImageSegmentPositionPolygon",
                                            Xml("biom:PlantarPositionCode", "61"), "11", "12", "13", "14"))))));
   EXPECT_EQ(RowShown(19, 5, 19), "61, 2, 11, 12, 13, 14");
-  EXPECT_EQ(Shown(19, 5, "FSP_HPO"), "11, 13");
+  EXPECT_EQ(Shown(19, 5, "FSP_HPO"), "13");
 }
 
 // ---------------------------------------------------------------------------
