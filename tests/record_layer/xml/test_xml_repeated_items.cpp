@@ -520,35 +520,28 @@ std::string IrisOcclusion(const std::string& opacity, const std::string& categor
                                             fixture::XmlVertex(x1, y1, "biom:ImageFeatureVertex") +
                                             fixture::XmlVertex(x2, y2, "biom:ImageFeatureVertex"));
 }
+// A record of the given category and IDC whose image element holds `items`.
+std::string ImageRecord(const std::string& record, const std::string& rcc, const std::string& idc,
+                        const std::string& image, const std::string& items) {
+  return Xml(record, fixture::XmlRecordHeader(rcc, idc) + Xml(image, items));
+}
 // Type-14 (IDC 4), Type-19 (IDC 5), Type-20 (IDC 6) and Type-21 (IDC 7)
 // records of two polygons each, a Type-17 record (IDC 8) of two occlusions.
+const std::string kFingerPolygon = "biom:FingerprintImageSegmentPositionPolygon";
+const std::string kPlantarPolygon = "biom:PlantarImageSegmentPositionPolygon";
 const std::string kTwoPolygonRecords =
-    Xml("itl:PackageIrisImageRecord",
-        fixture::XmlRecordHeader("17", "8") +
-            Xml("biom:IrisImage", IrisOcclusion("T", "H", "51", "52", "53", "54") +
-                                      IrisOcclusion("I", "S", "55", "56", "57", "58"))) +
-    Xml("itl:PackageFingerprintImageRecord",
-        fixture::XmlRecordHeader("14", "4") +
-            Xml("biom:FingerImpressionImage",
-                Polygon("biom:FingerprintImageSegmentPositionPolygon", Xml("biom:FingerPositionCode", "2"), "41",
-                        "42", "43", "44") +
-                    Polygon("biom:FingerprintImageSegmentPositionPolygon", Xml("biom:FingerPositionCode", "3"), "45",
-                            "46", "47", "48"))) +
-    Xml("itl:PackagePlantarImageRecord",
-        fixture::XmlRecordHeader("19", "5") +
-            Xml("biom:PlantarImage",
-                Polygon("biom:PlantarImageSegmentPositionPolygon", Xml("biom:PlantarPositionCode", "61"), "11", "12",
-                        "13", "14") +
-                    Polygon("biom:PlantarImageSegmentPositionPolygon", Xml("biom:PlantarPositionCode", "62"), "15",
-                            "16", "17", "18"))) +
-    Xml("itl:PackageSourceRepresentationRecord",
-        fixture::XmlRecordHeader("20", "6") +
-            Xml("biom:SourceImage", MediaSegment("1", "s1", "21", "22", "23", "24") +
-                                        MediaSegment("2", "s2", "25", "26", "27", "28"))) +
-    Xml("itl:PackageAssociatedContextRecord",
-        fixture::XmlRecordHeader("21", "7") +
-            Xml("biom:ContextImage", MediaSegment("3", "c1", "31", "32", "33", "34") +
-                                         MediaSegment("4", "c2", "35", "36", "37", "38")));
+    ImageRecord("itl:PackageIrisImageRecord", "17", "8", "biom:IrisImage",
+                IrisOcclusion("T", "H", "51", "52", "53", "54") + IrisOcclusion("I", "S", "55", "56", "57", "58")) +
+    ImageRecord("itl:PackageFingerprintImageRecord", "14", "4", "biom:FingerImpressionImage",
+                Polygon(kFingerPolygon, Xml("biom:FingerPositionCode", "2"), "41", "42", "43", "44") +
+                    Polygon(kFingerPolygon, Xml("biom:FingerPositionCode", "3"), "45", "46", "47", "48")) +
+    ImageRecord("itl:PackagePlantarImageRecord", "19", "5", "biom:PlantarImage",
+                Polygon(kPlantarPolygon, Xml("biom:PlantarPositionCode", "61"), "11", "12", "13", "14") +
+                    Polygon(kPlantarPolygon, Xml("biom:PlantarPositionCode", "62"), "15", "16", "17", "18")) +
+    ImageRecord("itl:PackageSourceRepresentationRecord", "20", "6", "biom:SourceImage",
+                MediaSegment("1", "s1", "21", "22", "23", "24") + MediaSegment("2", "s2", "25", "26", "27", "28")) +
+    ImageRecord("itl:PackageAssociatedContextRecord", "21", "7", "biom:ContextImage",
+                MediaSegment("3", "c1", "31", "32", "33", "34") + MediaSegment("4", "c2", "35", "36", "37", "38"));
 
 TEST_F(XmlRepeatedItemsTest, EachPolygonOfAFieldShowsItsOwnVertices) {
   ASSERT_TRUE(fixture::OpenXml(XmlPackage(kTwoPolygonRecords)));
@@ -599,11 +592,9 @@ TEST_F(XmlRepeatedItemsTest, EachPolygonOfAFieldShowsItsOwnVertices) {
   EXPECT_EQ(RowShown(19, 5, 19), "61, 2, 11, 12, 13, 14" + kRs + "63, 2, 15, 16, 70, 18");
 
   // One polygon reads as before: its row, and the texts its last vertex.
-  ASSERT_TRUE(fixture::OpenXml(XmlPackage(Xml(
-      "itl:PackagePlantarImageRecord",
-      fixture::XmlRecordHeader("19", "5") +
-          Xml("biom:PlantarImage", Polygon("biom:PlantarImageSegmentPositionPolygon",
-                                           Xml("biom:PlantarPositionCode", "61"), "11", "12", "13", "14"))))));
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(
+      ImageRecord("itl:PackagePlantarImageRecord", "19", "5", "biom:PlantarImage",
+                  Polygon(kPlantarPolygon, Xml("biom:PlantarPositionCode", "61"), "11", "12", "13", "14")))));
   EXPECT_EQ(RowShown(19, 5, 19), "61, 2, 11, 12, 13, 14");
   EXPECT_EQ(Shown(19, 5, "FSP_HPO"), "13");
 }
