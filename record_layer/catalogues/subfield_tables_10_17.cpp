@@ -431,7 +431,7 @@ constexpr SubfieldEntry kLqm[] = {
   {"LQM_QAP",  "Algorithm product identification"},
 };
 constexpr SubfieldField kType13Fields[] = {
-  {14, kSpd}, {15, kPpc, kItems}, {18, kRsp13}, {19, kRem}, {24, kLqm}, {46, kSub},
+  {14, kSpd}, {15, kPpc, kItems}, {18, kRsp13}, {19, kRem}, {24, kLqm, kItems}, {46, kSub},
   {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
@@ -469,7 +469,7 @@ constexpr SubfieldEntry kAseg[] = {
   {"ASEG_VPO",  "Vertical point offset"},
 };
 constexpr SubfieldField kType14Fields[] = {
-  {14, kPpd}, {15, kPpc, kItems}, {18, kAmp, kItems}, {21, kSeg14, kItems}, {22, kNqm, kItems}, {23, kSqm, kItems}, {24, kFqm14, kItems}, {25, kAseg},
+  {14, kPpd}, {15, kPpc, kItems}, {18, kAmp, kItems}, {21, kSeg14, kItems}, {22, kNqm, kItems}, {23, kSqm, kItems}, {24, kFqm14, kItems}, {25, kAseg, kItems},
   {46, kSub}, {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
@@ -544,7 +544,7 @@ constexpr SubfieldEntry kNeo[] = {
 // show and store the same three texts.
 constexpr SubfieldField kType17Fields[] = {
   {16, kIpc}, {19, kMms}, {24, kIqs, kItems}, {27, kSsv}, {33, kIpb}, {34, kIsb}, {35, kUeb}, {36, kLeb},
-  {37, kNeo}, {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
+  {37, kNeo, kItems}, {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
 constexpr SubfieldTypeTable kTables[] = {

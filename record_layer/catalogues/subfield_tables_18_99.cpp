@@ -116,7 +116,7 @@ constexpr SubfieldEntry kFqm19[] = {
   {"FQM_QAP",  "Algorithm product identification"},
 };
 constexpr SubfieldField kType19Fields[] = {
-  {18, kAmp, kItems}, {19, kFsp}, {21, kSegPosition, kItems}, {24, kFqm19, kItems}, {46, kSub},
+  {18, kAmp, kItems}, {19, kFsp, kItems}, {21, kSegPosition, kItems}, {24, kFqm19, kItems}, {46, kSub},
   {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 
@@ -143,7 +143,7 @@ constexpr SubfieldEntry kSeg20[] = {
   {"SEG_VPO", "Vertical point offset"},
 };
 constexpr SubfieldField kType20Fields[] = {
-  {14, kAqs20}, {15, kSft}, {16, kSeg20}, {19, kTix, kItems},
+  {14, kAqs20}, {15, kSft}, {16, kSeg20, kItems}, {19, kTix, kItems},
   {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {998, kGeo},
 };
 
@@ -167,7 +167,7 @@ constexpr SubfieldEntry kSeg21[] = {
   {"SEG_VPO", "Vertical point offset"},
 };
 constexpr SubfieldField kType21Fields[] = {
-  {6, kMdi}, {15, kAft}, {16, kSeg21}, {19, kTix, kItems}, {46, kSub}, {902, kAnn, kItems}, {998, kGeo},
+  {6, kMdi}, {15, kAft}, {16, kSeg21, kItems}, {19, kTix, kItems}, {46, kSub}, {902, kAnn, kItems}, {998, kGeo},
 };
 
 // ---- Type-22 ----

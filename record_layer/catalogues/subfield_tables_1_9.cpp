@@ -465,7 +465,7 @@ constexpr SubfieldField kType9Fields[] = {
   {331, kMin, kItems}, {333, kMrcEfs, kItems},
   {335, kRcc, kItems}, {340, kDot, kItems}, {341, kInr, kItems}, {342, kCld, kItems}, {343, kRef, kItems}, {345, kPor, kItems},
   {350, kMfd}, {353, kEaa},
-  {354, kEof}, {355, kLsb}, {356, kLmt}, {357, kLqi}, {360, kAoc}, {361, kCpf, kItems}, {362, kEcd}, {363, kRrc},
+  {354, kEof}, {355, kLsb}, {356, kLmt}, {357, kLqi, kItems}, {360, kAoc, kItems}, {361, kCpf, kItems}, {362, kEcd}, {363, kRrc},
   {373, kRps, kItems}, {380, kTpl, kItems}, {381, kFcc, kItems},
   {902, kAnn, kItems}, {904, kMms},
 };

@@ -27,9 +27,9 @@ constexpr std::string_view kType13Texts[] = {
 
 // The quality element: the first present kind. Its position code tries the
 // finger first (row 13 tries the palm first).
-constexpr XmlPlace kLatentQuality{XmlBase::kContainer,
-                                  "biom:FingerprintImageQuality|biom:PalmprintImageQuality|"
-                                  "biom:PlantarImageQuality|biom:FrictionRidgeImageQuality"};
+constexpr std::string_view kLatentQualityKinds =
+    "biom:FingerprintImageQuality|biom:PalmprintImageQuality|biom:PlantarImageQuality|biom:FrictionRidgeImageQuality";
+constexpr XmlPlace kLatentQuality{XmlBase::kContainer, kLatentQualityKinds};
 constexpr XmlPlace kResolutionMethod{XmlBase::kContainer, "biom:ResolutionMethodInformation"};
 
 constexpr XmlStep kType13Steps[] = {
@@ -52,10 +52,10 @@ constexpr XmlStep kType13Steps[] = {
   At(kResolutionMethod, JoinNext(0, "REM_SXB", "REM", "biom:ResolutionScaleXCoordinateB")),
   At(kResolutionMethod, JoinNext(0, "REM_SYB", "REM", "biom:ResolutionScaleYCoordinateB")),
   At(kResolutionMethod, JoinNext(0, "REM_COM", "REM", "biom:ResolutionCommentText")),
-  At(kLatentQuality, JoinFirst(0, "LQM_FRMP", "LQM", "biom:FingerPositionCode|biom:PalmPositionCode|biom:PlantarPositionCode|biom:FrictionRidgePositionCode")),
-  At(kLatentQuality, JoinNext(0,  "LQM_QVU",  "LQM", "biom:QualityValue")),
-  At(kLatentQuality, JoinNext(0,  "LQM_QAV",  "LQM", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
-  At(kLatentQuality, JoinNext(0,  "LQM_QAP",  "LQM", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
+  At(kLatentQuality, JoinFirst(24, "LQM_FRMP", "LQM", "biom:FingerPositionCode|biom:PalmPositionCode|biom:PlantarPositionCode|biom:FrictionRidgePositionCode")),
+  At(kLatentQuality, JoinNext(24,  "LQM_QVU",  "LQM", "biom:QualityValue")),
+  At(kLatentQuality, JoinNext(24,  "LQM_QAV",  "LQM", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
+  At(kLatentQuality, JoinNext(24,  "LQM_QAP",  "LQM", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
   At(kInContainer, Fields(kSubFields)),
   At(kInContainer, Join(46, "", kSubParts)),
   // The append-join rows start empty at every read.
@@ -69,6 +69,7 @@ constexpr XmlStep kType13Steps[] = {
 // The fields a record holds many of, each item one element.
 constexpr XmlRepeatedItem kType13RepeatedItems[] = {
   {15, "biom:MajorCasePrintSegmentOffset"},
+  {24, kLatentQualityKinds},  // one kind per record, as its image
 };
 
 }  // namespace

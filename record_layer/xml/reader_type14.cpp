@@ -1,6 +1,8 @@
 // The Type-14 fingerprint image record of the XML encoding: image header,
 // print positions, amputations, segments and quality metrics below
 // biom:FingerImpressionImage.
+#include "record_layer/catalogues/subfield_tables.h"
+#include "record_layer/record.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/xml_dom.h"
@@ -36,32 +38,48 @@ constexpr std::string_view kPolygon = "biom:FingerprintImageSegmentPositionPolyg
 
 // Row 25 after its code and count: all horizontal coordinates of the
 // vertices, then all vertical ones (not pairs), whenever the polygon exists.
+// Each polygon of several adds its own to its item (RS between the items).
 void ReadPolygonVertices(XmlReadContext& context) {
   std::string& horizontal = context.TextOf("ASEG_HPO");
   std::string& vertical = context.TextOf("ASEG_VPO");
   horizontal.clear();
   vertical.clear();
-  pugi::xml_node polygon = context.container ? dom::FirstOrSubstitute(context.container, kPolygon) : pugi::xml_node();
-  if (!polygon) return;
-  const dom::NameOrSubstitutes vertex("biom:PositionPolygonVertex");
-  bool first = true;
-  for (pugi::xml_node node = vertex.FirstIn(polygon); node; node = node.next_sibling()) {
-    if (!vertex.Matches(node)) continue;
-    auto take = [&](std::string_view child, std::string& text) {
-      pugi::xml_node element = dom::FirstOrSubstitute(node, child);
-      if (!element) return;
-      if (!first) text += context.separator;
-      dom::AppendTextContent(element, text);
-    };
-    take("biom:PositionHorizontalCoordinateValue", horizontal);
-    take("biom:PositionVerticalCoordinateValue", vertical);
-    first = false;
-  }
+  const pugi::xml_node first = context.container ? dom::FirstOrSubstitute(context.container, kPolygon) : pugi::xml_node();
+  if (!first) return;
   std::string& row = context.TextOf("ASEG");
-  row += context.separator;
-  row += horizontal;
-  row += context.separator;
-  row += vertical;
+  const std::vector<std::string_view> held = ItemsOfValue(row);
+  std::string joined;
+  const dom::NameOrSubstitutes polygons(kPolygon);
+  const dom::NameOrSubstitutes vertex("biom:PositionPolygonVertex");
+  size_t k = 0;
+  for (pugi::xml_node polygon = first; polygon; polygon = polygons.NextAfter(polygon), ++k) {
+    if (k > 0) {
+      for (std::string* text : {&joined, &horizontal, &vertical}) *text += static_cast<char>(RS);
+    }
+    std::string xs;
+    std::string ys;
+    bool first_vertex = true;
+    for (pugi::xml_node node = vertex.FirstIn(polygon); node; node = node.next_sibling()) {
+      if (!vertex.Matches(node)) continue;
+      auto take = [&](std::string_view child, std::string& text) {
+        pugi::xml_node element = dom::FirstOrSubstitute(node, child);
+        if (!element) return;
+        if (!first_vertex) text += context.separator;
+        dom::AppendTextContent(element, text);
+      };
+      take("biom:PositionHorizontalCoordinateValue", xs);
+      take("biom:PositionVerticalCoordinateValue", ys);
+      first_vertex = false;
+    }
+    if (k < held.size()) joined += held[k];
+    joined += context.separator;
+    joined += xs;
+    joined += context.separator;
+    joined += ys;
+    horizontal += xs;
+    vertical += ys;
+  }
+  row = std::move(joined);
 }
 
 // The groups below the image container.
@@ -102,8 +120,8 @@ constexpr XmlStep kType14Steps[] = {
   At(kFingerQuality, JoinNext(24, "FQM_QVU", "FQM", "biom:QualityValue")),
   At(kFingerQuality, JoinNext(24, "FQM_QAV", "FQM", "biom:QualityAlgorithmVendorIdentification/nc:IdentificationID")),
   At(kFingerQuality, JoinNext(24, "FQM_QAP", "FQM", "biom:QualityAlgorithmProductIdentification/nc:IdentificationID")),
-  At(kSegmentPolygon, JoinFirst(0, "ASEG_FRAS", "ASEG", "biom:FingerPositionCode")),
-  At(kSegmentPolygon, JoinNext(0, "ASEG_NOP", "ASEG", "biom:PositionPolygonVertexQuantity")),
+  At(kSegmentPolygon, JoinFirst(25, "ASEG_FRAS", "ASEG", "biom:FingerPositionCode")),
+  At(kSegmentPolygon, JoinNext(25, "ASEG_NOP", "ASEG", "biom:PositionPolygonVertexQuantity")),
   Custom(ReadPolygonVertices),
   At(kInContainer, Text(27, "SIF", "biom:FingerprintImageStitchedIndicator")),
   At(kInContainer, Text(31, "FAP", "biom:FingerprintImageAcquisitionProfileCode")),
@@ -131,6 +149,7 @@ constexpr XmlRepeatedItem kType14RepeatedItems[] = {
   {22, "biom:FingerprintImageNISTQuality"},
   {23, "biom:FingerprintImageSegmentationQuality"},
   {24, "biom:FingerprintImageQuality"},
+  {25, "biom:FingerprintImageSegmentPositionPolygon"},
 };
 
 }  // namespace

@@ -86,8 +86,8 @@ constexpr XmlStep kType17Steps[] = {
   At(kOcclusion, JoinFirst(37, "NEO_OCY", kJoinScratch, "biom:IrisImageOcclusionOpacityCode")),
   At(kOcclusion, JoinNext(37,  "NEO_OCT", kJoinScratch, "biom:IrisImageOcclusionCategoryCode")),
   At(kOcclusion, JoinNext(37,  "NEO_NOP", kJoinScratch, "biom:ImageFeatureVertexQuantity")),
-  At(kOcclusion, RunAppend(0, "NEO_HPO", "", "biom:ImageFeatureVertex", 0, "biom:PositionHorizontalCoordinateValue")),
-  At(kOcclusion, RunAppend(0, "NEO_VPO", "", "biom:ImageFeatureVertex", 0, "biom:PositionVerticalCoordinateValue")),
+  At(kOcclusion, RunAppend(37, "NEO_HPO", "", "biom:ImageFeatureVertex", 0, "biom:PositionHorizontalCoordinateValue")),
+  At(kOcclusion, RunAppend(37, "NEO_VPO", "", "biom:ImageFeatureVertex", 0, "biom:PositionVerticalCoordinateValue")),
   At(kOcclusion, Custom(AppendJoinTail<kOcclusionTail>)),
   At(kInContainer, Text(40, "RAN",  "biom:IrisImageRangeMeasure")),
   At(kInContainer, Text(41, "GAZ",  "biom:IrisImageGazeAngleMeasure")),
@@ -109,6 +109,7 @@ constexpr XmlStep kType17Steps[] = {
 // The fields a record holds many of, each item one element.
 constexpr XmlRepeatedItem kType17RepeatedItems[] = {
   {24, "biom:ImageQuality"},
+  {37, "biom:IrisImageOcclusion"},
 };
 
 }  // namespace

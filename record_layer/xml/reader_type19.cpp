@@ -68,6 +68,7 @@ constexpr XmlStep kType19Steps[] = {
 // The fields a record holds many of, each item one element.
 constexpr XmlRepeatedItem kType19RepeatedItems[] = {
   {18, "biom:PlantarImageMissingArea"},
+  {19, "biom:PlantarImageSegmentPositionPolygon"},
   {21, "biom:FrictionRidgeImageSegmentPositionSquare"},
   {24, "biom:PlantarImageQuality"},
 };

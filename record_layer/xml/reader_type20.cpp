@@ -75,6 +75,7 @@ constexpr XmlStep kType20Steps[] = {
 
 // The fields a record holds many of, each item one element.
 constexpr XmlRepeatedItem kType20RepeatedItems[] = {
+  {16, "biom:ImageSegment"},
   {19, "biom:TimeSegment"},
 };
 

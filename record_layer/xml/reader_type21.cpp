@@ -66,6 +66,7 @@ constexpr XmlStep kType21Steps[] = {
 
 // The fields a record holds many of, each item one element.
 constexpr XmlRepeatedItem kType21RepeatedItems[] = {
+  {16, "biom:ImageSegment"},
   {19, "biom:TimeSegment"},
 };
 

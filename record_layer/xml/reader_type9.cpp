@@ -357,6 +357,8 @@ constexpr XmlRepeatedItem kType9RepeatedItems[] = {
   {342, "biom:MinutiaeFlexionCrease"},
   {343, "biom:MinutiaeRidgeEdgeOrDiscontinuity"},
   {345, "biom:MinutiaePore"},
+  {357, "biom:MinutiaeLocalQualityIssues"},
+  {360, "biom:FrictionRidgeImageAreaOfCorrespondence"},
   {361, "biom:MinutiaeFeatureCorrespondence"},
   {373, "biom:MinutiaeRidgePathSegment", "biom:ImageSegmentVertex"},
   {380, "biom:EFSTemporaryLine"},

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "record_layer/catalogues/fixed_layout_catalogues.h"
+#include "record_layer/catalogues/subfield_tables.h"
+#include "record_layer/record.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/xml_dom.h"
@@ -72,34 +74,88 @@ void AppendChildRun(XmlReadContext& context, pugi::xml_node parent, std::string_
 
 void RunVertexWalk(XmlReadContext& context, const XmlVertexWalk& walk) {
   // A refilled record must not keep the coordinates of vertices now gone.
-  context.TextOf(walk.horizontal_text).clear();
-  context.TextOf(walk.vertical_text).clear();
-  const pugi::xml_node parent = dom::FindPathOrSubstitute(context.container, walk.parent);
-  if (!context.container || !parent) return;
+  std::string& horizontal = context.TextOf(walk.horizontal_text);
+  std::string& vertical = context.TextOf(walk.vertical_text);
+  horizontal.clear();
+  vertical.clear();
+  const pugi::xml_node first = dom::FindPathOrSubstitute(context.container, walk.parent);
+  if (!context.container || !first) return;
+  // A field of several polygons: each item of the join gets its own vertices.
+  std::vector<pugi::xml_node> polygons{first};
+  if (const XmlRepeatedItem* repeated = XmlRepeatedItemEntry(context.spec, walk.row)) {
+    const dom::NameOrSubstitutes named(repeated->item);
+    for (pugi::xml_node node = named.NextAfter(first); node; node = named.NextAfter(node)) polygons.push_back(node);
+  }
   const dom::NameOrSubstitutes vertices("biom:PositionPolygonVertex");
   std::string& row_text = context.TextOf(kJoinScratch);
+  const std::vector<std::string_view> held = ItemsOfValue(row_text);
+  std::string joined;
+  std::string xs;
+  std::string ys;
   bool added = false;
   std::string value;
-  for (pugi::xml_node vertex = vertices.FirstIn(parent); vertex; vertex = vertex.next_sibling()) {
-    if (!vertices.Matches(vertex)) continue;
-    const std::pair<std::string_view, std::string_view> coordinates[] = {
-        {"biom:PositionHorizontalCoordinateValue", walk.horizontal_text},
-        {"biom:PositionVerticalCoordinateValue", walk.vertical_text}};
-    for (const auto& [leaf, text] : coordinates) {
-      if (!context.Lookup(vertex, leaf, value)) continue;
-      context.TextOf(text) = value;
-      row_text += context.separator;
-      row_text += value;
-      added = true;
+  for (size_t k = 0; k < polygons.size(); ++k) {
+    if (k > 0) {
+      joined += static_cast<char>(RS);
+      xs += static_cast<char>(RS);
+      ys += static_cast<char>(RS);
     }
+    if (k < held.size()) joined += held[k];
+    // Each item's texts hold the coordinates of its last vertex that had them.
+    std::string last_x;
+    std::string last_y;
+    for (pugi::xml_node vertex = vertices.FirstIn(polygons[k]); vertex; vertex = vertex.next_sibling()) {
+      if (!vertices.Matches(vertex)) continue;
+      const std::pair<std::string_view, std::string*> coordinates[] = {
+          {"biom:PositionHorizontalCoordinateValue", &last_x}, {"biom:PositionVerticalCoordinateValue", &last_y}};
+      for (const auto& [leaf, last] : coordinates) {
+        if (!context.Lookup(vertex, leaf, value)) continue;
+        *last = value;
+        joined += context.separator;
+        joined += value;
+        added = true;
+      }
+    }
+    xs += last_x;
+    ys += last_y;
   }
+  horizontal = std::move(xs);
+  vertical = std::move(ys);
+  row_text = std::move(joined);
   if (added) context.table.SetValue(walk.row, row_text);
 }
 
 void RunJoinTail(XmlReadContext& context, const XmlJoinTail& tail) {
   std::string& row_text = context.TextOf(kJoinScratch);
-  row_text += context.separator;
-  row_text += context.JoinTexts(tail.parts);
+  // A field read item by item whose texts hold several items: each item's
+  // parts go to its own item.
+  std::vector<std::vector<std::string_view>> parts;
+  size_t items = 1;
+  if (XmlRepeatedItemEntry(context.spec, tail.row)) {
+    items = ItemsOfValue(row_text).size();
+    std::string_view names = tail.parts;
+    while (!names.empty()) {
+      const size_t blank = names.find(' ');
+      items = std::max(items, parts.emplace_back(ItemsOfValue(context.TextOf(names.substr(0, blank)))).size());
+      names.remove_prefix(blank == std::string_view::npos ? names.size() : blank + 1);
+    }
+  }
+  if (items == 1) {
+    row_text += context.separator;
+    row_text += context.JoinTexts(tail.parts);
+  } else {
+    const std::vector<std::string_view> held = ItemsOfValue(row_text);
+    std::string joined;
+    for (size_t k = 0; k < items; ++k) {
+      if (k > 0) joined += static_cast<char>(RS);
+      if (k < held.size()) joined += held[k];
+      for (const std::vector<std::string_view>& part : parts) {
+        joined += context.separator;
+        if (k < part.size()) joined += part[k];
+      }
+    }
+    row_text = std::move(joined);
+  }
   context.table.SetValue(tail.row, row_text);
 }
 

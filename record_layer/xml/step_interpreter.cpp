@@ -53,6 +53,13 @@ pugi::xml_node RunParent(pugi::xml_node base, std::string_view path) {
   return path.empty() ? base : FindFirstOf(base, path);
 }
 
+// True when a step's place ends in the item element of a field read item
+// by item (an item of several kinds: the place names them all, "a|b").
+bool PlaceIsItem(const XmlPlace& place, const XmlRepeatedItem& repeated) {
+  std::string_view to_parent, inside;
+  return place.under == repeated.item || (SplitAtItem(place.under, repeated.item, to_parent, inside) && inside.empty());
+}
+
 int ResolveName(const XmlRecordSpec& spec, std::string_view name) {
   if (name.empty()) return kTextNone;
   if (name.size() == 2 && name[0] == '$' && name[1] >= '0' && name[1] < '0' + kScratchTexts)
@@ -212,6 +219,7 @@ class StepRunner {
         return;
       }
       case XmlOp::kRunAppend: {
+        if (RunAppendItems(step, base)) return;
         std::string& text = Text(step.text);
         WalkRun(RunParent(base, step.path), step, [&](pugi::xml_node item, int ordinal) {
           if (!ItemValue(item, step, value)) return true;
@@ -285,6 +293,15 @@ class StepRunner {
     return true;
   }
 
+  // The choice of an item of several kinds ("a|b") that `node` is.
+  static std::string_view ItemChoiceOf(std::string_view item, pugi::xml_node node) {
+    std::string_view found = item;
+    ForEachPiece(item, '|', [&](std::string_view choice) {
+      if (found == item && dom::IsOrSubstitutes(node, choice)) found = choice;
+    });
+    return found;
+  }
+
   // An append join of a field read item by item whose place is its item
   // element, when the record holds several: each item's join built from its
   // own element, the items joined with RS (an absent element adds nothing to
@@ -292,9 +309,8 @@ class StepRunner {
   // as ever, and for other steps.
   bool JoinItems(const XmlStep& step, pugi::xml_node first_item) {
     const XmlRepeatedItem* repeated = XmlRepeatedItemEntry(c_.spec, step.row);
-    std::string_view to_parent, inside;
-    if (!repeated || !SplitAtItem(step.place.under, repeated->item, to_parent, inside) || !inside.empty()) return false;
-    const dom::NameOrSubstitutes named(repeated->item);
+    if (!repeated || !PlaceIsItem(step.place, *repeated)) return false;
+    const dom::NameOrSubstitutes named(ItemChoiceOf(repeated->item, first_item));
     if (!named.NextAfter(first_item)) return false;
     std::string& joined = Text(step.join);
     const std::string before = step.op == XmlOp::kJoinNext ? joined : std::string();
@@ -322,6 +338,31 @@ class StepRunner {
     }
     if (!step.text.empty()) Text(step.text) = std::move(values);
     WriteRow(step.row, joined);
+    return true;
+  }
+
+  // A sibling run into one text whose place is the item element of a field
+  // read item by item, when the record holds several: each item's run on its
+  // own, as one piece (RS between the pieces). False for one item, which
+  // runs as ever, and for other steps.
+  bool RunAppendItems(const XmlStep& step, pugi::xml_node first_item) {
+    const XmlRepeatedItem* repeated = XmlRepeatedItemEntry(c_.spec, step.row);
+    if (!repeated || (step.flags & kAppendAll) != 0 || !PlaceIsItem(step.place, *repeated)) return false;
+    const dom::NameOrSubstitutes named(ItemChoiceOf(repeated->item, first_item));
+    if (!named.NextAfter(first_item)) return false;
+    std::string joined;
+    std::string value;
+    for (pugi::xml_node node = first_item; node; node = named.NextAfter(node)) {
+      if (node != first_item) joined += static_cast<char>(RS);
+      WalkRun(RunParent(node, step.path), step, [&](pugi::xml_node item, int ordinal) {
+        if (!ItemValue(item, step, value)) return true;
+        if (ordinal > 0) joined += c_.separator;
+        joined += value;
+        return true;
+      });
+    }
+    WriteRow(step.row, joined);
+    Text(step.text) = std::move(joined);
     return true;
   }
 
@@ -592,7 +633,7 @@ bool XmlReadsItemByItem(std::span<const XmlStep> steps, const XmlRepeatedItem& r
     named = named || ((step.op == XmlOp::kPart || step.op == XmlOp::kText) && step.row == repeated.row &&
                       SplitAtItem(step.path, repeated.item, to_parent, inside));
     named = named || ((step.op == XmlOp::kJoinFirst || step.op == XmlOp::kJoinNext) && step.row == repeated.row &&
-                      SplitAtItem(step.place.under, repeated.item, to_parent, inside) && inside.empty());
+                      PlaceIsItem(step.place, repeated));
     for (const XmlField& field : step.fields)
       named = named || (field.row == repeated.row && SplitAtItem(field.path, repeated.item, to_parent, inside));
   });
@@ -708,10 +749,15 @@ std::string_view XmlRepeatedItemOf(const XmlRecordSpec& spec, int row) {
 bool SplitAtItem(std::string_view path, std::string_view item, std::string_view& to_parent,
                  std::string_view& inside) {
   if (item.empty() || path.find('|') != std::string_view::npos) return false;
+  auto is_item = [item](std::string_view step) {
+    bool found = false;
+    ForEachPiece(item, '|', [&](std::string_view choice) { found = found || choice == step; });
+    return found;
+  };
   for (size_t start = 0; start <= path.size();) {
     const size_t slash = path.find('/', start);
     const size_t end = slash == std::string_view::npos ? path.size() : slash;
-    if (path.substr(start, end - start) == item) {
+    if (is_item(path.substr(start, end - start))) {
       to_parent = start == 0 ? std::string_view() : path.substr(0, start - 1);
       inside = end == path.size() ? std::string_view() : path.substr(end + 1);
       return true;

@@ -175,13 +175,14 @@ int SlotInNames(std::string_view name) {
 // row) is then each item's fixed join, the items joined with RS. Paths of
 // the row without that step read one element, as ever. An append join of the
 // row whose place ends in the item element joins each item on its own when
-// the record holds several. `nested`: an element
-// one item holds several of (a minutia's ridge counts, a path's vertices):
+// the record holds several; so does a sibling run into one text there (a
+// polygon's coordinate list, one list per item). `nested`: an element one
+// item holds several of (a minutia's ridge counts, a path's vertices):
 // a path through it joins the values of all of them with the list
 // separator, as one piece of the item.
 struct XmlRepeatedItem {
   int row;
-  std::string_view item;
+  std::string_view item;  // "a|b": an item of several kinds, the place of its append joins named the same
   std::string_view nested = {};
 };
 
@@ -208,9 +209,9 @@ const XmlRepeatedItem* XmlRepeatedItemEntry(const XmlRecordSpec& spec, int row);
 // True when a Part(), Text() or Fields() path of the entry's row goes
 // through its item element, or an append join of the row has it as its place.
 bool XmlReadsItemByItem(std::span<const XmlStep> steps, const XmlRepeatedItem& repeated);
-// A path split around its step `item`: the path to the items' parent and the
-// path inside one item ("" the item itself). False when no step is `item` or
-// the path offers alternatives.
+// A path split around its step `item` (or one of its kinds "a|b"): the path
+// to the items' parent and the path inside one item ("" the item itself).
+// False when no step is `item` or the path offers alternatives.
 bool SplitAtItem(std::string_view path, std::string_view item, std::string_view& to_parent,
                  std::string_view& inside);
 

@@ -471,14 +471,13 @@ bool RemoveLeaf(pugi::xml_node item, std::string_view path, EditJournal& journal
   return !item.first_child();
 }
 
-// One item element per item of the value, reusing the run that is there and
-// keeping it together; "a/b" items hold their value in the leaf b.
-bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_view parent_path,
-                   std::string_view value, EditJournal& journal) {
+// One item element below `parent` per item of the value, reusing the run
+// that is there and keeping it together; "a/b" items hold their value in
+// the leaf b.
+bool WriteRepeatedIn(pugi::xml_node parent, const XmlSetterRow& row, std::string_view value, EditJournal& journal) {
   const size_t slash = row.item.find('/');
   const std::string_view item = row.item.substr(0, slash);
   const std::string_view leaf = slash == std::string_view::npos ? std::string_view() : row.item.substr(slash + 1);
-  pugi::xml_node parent = FindOrCreate(record, parent_path, journal);
   std::vector<pugi::xml_node> run = ChildrenNamed(parent, item);
   const std::vector<std::string_view> values = SplitItems(value);
   for (size_t i = 0; i < values.size(); ++i) {
@@ -504,6 +503,12 @@ bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_v
     parent.remove_child(run[i]);
   }
   return true;
+}
+
+// The same below the element at `parent_path`, made when absent.
+bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_view parent_path,
+                   std::string_view value, EditJournal& journal) {
+  return WriteRepeatedIn(FindOrCreate(record, parent_path, journal), row, value, journal);
 }
 
 // The name a path ends in (its first choice).
@@ -658,10 +663,10 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
   return wrote;
 }
 
-// The repeated-item entry of a text row that writes a field read item by
-// item (the reader's table names it), nullptr for any other row.
+// The repeated-item entry of a text or list row that writes a field read
+// item by item (the reader's table names it), nullptr for any other row.
 const XmlRepeatedItem* ItemOfRow(const XmlSetterTable& table, const XmlSetterRow& row) {
-  if (row.write != XmlWrite::kText || (row.flags & kBelowImage) != 0) return nullptr;
+  if ((row.write != XmlWrite::kText && row.write != XmlWrite::kRepeated) || (row.flags & kBelowImage) != 0) return nullptr;
   const XmlRecordSpec* spec = XmlRecordSpecOf(table.record_type);
   return spec ? XmlRepeatedItemEntry(*spec, row.field) : nullptr;
 }
@@ -716,6 +721,14 @@ bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_vi
   return true;
 }
 
+// The item's own step of a path split around it (the kind the path names,
+// for an item of several kinds).
+std::string_view ItemStepOf(std::string_view path, std::string_view to_parent, std::string_view inside) {
+  const size_t start = to_parent.empty() ? 0 : to_parent.size() + 1;
+  const size_t end = inside.empty() ? path.size() : path.size() - inside.size() - 1;
+  return path.substr(start, end - start);
+}
+
 // A value of several items (RS between them, as the reader shows them):
 // piece k goes to the element at the path inside the k-th item. A path
 // through the item's nested element takes each piece as a list (split at
@@ -726,6 +739,7 @@ bool WriteItems(pugi::xml_node record, std::string_view path, const XmlRepeatedI
                 std::string_view value, EditJournal& journal) {
   std::string_view to_parent, inside, to_nested, in_nested;
   const bool split = SplitAtItem(path, repeated.item, to_parent, inside);
+  const std::string_view item = split ? ItemStepOf(path, to_parent, inside) : std::string_view();
   const bool nested = split && SplitAtItem(inside, repeated.nested, to_nested, in_nested);
   if (value.find(static_cast<char>(RS)) == std::string_view::npos && !nested) {
     WriteAtPath(record, value, path, journal);
@@ -733,16 +747,16 @@ bool WriteItems(pugi::xml_node record, std::string_view path, const XmlRepeatedI
   }
   if (!split) throw EditFailed("the field's items have no element of their own");
   const std::vector<std::string_view> pieces = ItemsOfValue(value);
-  return WriteEachItem(record, to_parent, repeated.item, pieces, journal, [&](pugi::xml_node item, std::string_view piece) {
-    if (!nested) return WriteItemPiece(item, inside, piece, journal);
+  return WriteEachItem(record, to_parent, item, pieces, journal, [&](pugi::xml_node element, std::string_view piece) {
+    if (!nested) return WriteItemPiece(element, inside, piece, journal);
     std::vector<std::string_view> values = SplitItems(piece);
     if (values.empty()) {  // an empty piece empties the element of every nested one
-      const pugi::xml_node holder = to_nested.empty() ? item : FindChoicePath(item, to_nested);
+      const pugi::xml_node holder = to_nested.empty() ? element : FindChoicePath(element, to_nested);
       values.resize(std::max<size_t>(1, holder ? ChildrenNamed(holder, repeated.nested).size() : 0));
     }
-    return WriteEachItem(item, to_nested, repeated.nested, values, journal,
-                         [&](pugi::xml_node element, std::string_view one) {
-                           return WriteItemPiece(element, in_nested, one, journal);
+    return WriteEachItem(element, to_nested, repeated.nested, values, journal,
+                         [&](pugi::xml_node nested_element, std::string_view one) {
+                           return WriteItemPiece(nested_element, in_nested, one, journal);
                          });
   });
 }
@@ -784,8 +798,20 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
                        ") has no element in the XML schemas where this record keeps it");
     case XmlWrite::kItem:
       return WriteItem(record, row, ResolveAlternatives(table, record, row.path), value, journal);
-    case XmlWrite::kRepeated:
-      return WriteRepeated(record, row, ResolveAlternatives(table, record, row.path), value, journal);
+    case XmlWrite::kRepeated: {
+      const std::string parent_path = ResolveAlternatives(table, record, row.path);
+      const XmlRepeatedItem* repeated = ItemOfRow(table, row);
+      if (!repeated || value.find(static_cast<char>(RS)) == std::string_view::npos)
+        return WriteRepeated(record, row, parent_path, value, journal);
+      // Several items: each piece is the list of the item it stands for.
+      std::string_view to_parent, inside;
+      if (!SplitAtItem(parent_path, repeated->item, to_parent, inside) || !inside.empty())
+        throw EditFailed("the field's items have no element of their own");
+      return WriteEachItem(record, to_parent, ItemStepOf(parent_path, to_parent, inside), ItemsOfValue(value), journal,
+                           [&](pugi::xml_node item, std::string_view piece) {
+                             return WriteRepeatedIn(item, row, piece, journal);
+                           });
+    }
     case XmlWrite::kJoin:
       return WriteJoin(table, record, row, value, journal);
   }

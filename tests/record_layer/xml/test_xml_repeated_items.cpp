@@ -4,6 +4,7 @@
 // And documents of another schema refused on open, the held transaction kept.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,9 +78,32 @@ const std::string kIncitsAndEfs =
             Xml("biom:EFSMinutia", Xml("biom:ImageLocationHorizontalCoordinateMeasure", "42")) +
             Xml("biom:EFSMinutia", Xml("biom:ImageLocationHorizontalCoordinateMeasure", "43")));
 
+// A write of some items of a field, and the one change it makes in the saved document.
+struct ItemWrite {
+  int type;
+  int idc;
+  int field;
+  const char* mnemonic;
+  std::string value;
+  std::string from, to;
+  std::string shown = {};  // what the text shows after, "" the value
+};
+
 class XmlRepeatedItemsTest : public fixture::XmlStoreTest {
  protected:
   void SetUp() override { Init(); }
+  // Each write, in order, changes only its one element and reads back as written.
+  void ExpectEachWriteChangesOnly(std::span<const ItemWrite> writes) {
+    for (const ItemWrite& w : writes) {
+      std::string expected = Saved();
+      const size_t at = expected.find(w.from);
+      ASSERT_NE(at, std::string::npos) << w.from;
+      expected.replace(at, w.from.size(), w.to);
+      ASSERT_EQ(XmlSetRecordField(w.type, w.idc, w.field, w.mnemonic, w.value), w.idc) << w.mnemonic;
+      EXPECT_EQ(Saved(), expected) << w.mnemonic;
+      EXPECT_EQ(Shown(w.type, w.idc, w.mnemonic), w.shown.empty() ? w.value : w.shown) << w.mnemonic;
+    }
+  }
   const NistRecord& Minutiae() { return *S().List(9).front(); }
   std::string Text(std::string_view name) { return std::string(Minutiae().Slot(XmlTextSlot(9, name))); }
   std::string Row(int row) { return std::string(Minutiae().field_table.Value(row)); }
@@ -275,8 +299,30 @@ std::string Face(const std::string& image, const std::string& rest = "") {
              fixture::XmlRecordHeader("10", "3") + rest + Xml("biom:FaceImage", image));
 }
 
+// A polygon of EFS vertices.
+std::string EfsPolygon(const std::vector<std::pair<std::string, std::string>>& vertices) {
+  std::string inner;
+  for (const auto& [x, y] : vertices) inner += Xml("biom:ImageSegmentVertex", EfsPoint(x, y));
+  return Xml("biom:ImageSegmentPolygon", inner);
+}
+// Two local quality issues (the second without its comment) and two areas
+// of correspondence, each with its own polygon.
+const std::string kEfsAreas =
+    Xml("biom:MinutiaeLocalQualityIssues",
+        Xml("biom:MinutiaeLocalQualityIssuesCategoryCode", "SMEAR") + EfsPolygon({{"1", "2"}, {"3", "4"}, {"5", "6"}}) +
+            Xml("biom:MinutiaeCommentText", "q1")) +
+    Xml("biom:MinutiaeLocalQualityIssues",
+        Xml("biom:MinutiaeLocalQualityIssuesCategoryCode", "TAPE") + EfsPolygon({{"7", "8"}, {"9", "10"}, {"11", "12"}})) +
+    Xml("biom:FrictionRidgeImageAreaOfCorrespondence",
+        Xml("biom:ImageReferenceIdentification/nc:IdentificationID", "21") +
+            EfsPolygon({{"21", "22"}, {"23", "24"}, {"25", "26"}})) +
+    Xml("biom:FrictionRidgeImageAreaOfCorrespondence",
+        Xml("biom:ImageReferenceIdentification/nc:IdentificationID", "22") +
+            EfsPolygon({{"31", "32"}, {"33", "34"}, {"35", "36"}}) + Xml("biom:MinutiaeCommentText", "a2"));
+
 const std::string kEfsLinesAndPaths =
     Xml("biom:ExtendedFeatureSetMinutiae",
+        kEfsAreas +
         Xml("biom:MinutiaeImageRidgePathRepresentation",
             Segment({{"1", "11"}, {"2", "12"}}) + Segment({{"3", "13"}, {"4", "14"}, {"5", "15"}})) +
             Xml("biom:EFSTemporaryLine", EfsPoint("10", "11") + EfsPoint("20", "21") +
@@ -304,6 +350,13 @@ std::string Fingerprint(const std::string& rest) {
                          Quality("biom:FingerprintImageQuality", "3", "60", "11")));
 }
 
+// A latent record of IDC 9 with two finger qualities (the first without its algorithm).
+const std::string kLatentOfTwoQualities =
+    Xml("itl:PackageLatentImageRecord",
+        fixture::XmlRecordHeader("13", "9") +
+            Xml("biom:FingerImpressionImage", Quality("biom:FingerprintImageQuality", "2", "52") +
+                                                  Quality("biom:FingerprintImageQuality", "3", "62", "11")));
+
 const std::string kTwoContexts =
     Xml("biom:AssociatedContext", Xml("biom:ContextIdentification/nc:IdentificationID", "1") +
                                       Xml("biom:ImageSegmentIdentification/nc:IdentificationID", "3")) +
@@ -322,7 +375,7 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndTheItemsOfFurtherFieldsAreReadWhole) 
       Face(Occlusion("T", "H", "9") + Occlusion("I", "S", "7") +
                Xml("biom:PhysicalFeatureReferenceIdentification/nc:IdentificationID", "7"),
            two_annotations + kTwoContexts + kTwoSources) +
-      Fingerprint(two_annotations + kTwoSources))));
+      Fingerprint(two_annotations + kTwoSources) + kLatentOfTwoQualities)));
   const std::string annotations = "2020-01-01T00:00:00Z, alg1, own1, pro1" + kRs + "2020-01-02T00:00:00Z, alg2, own2, pro2";
   struct Case {
     int type;
@@ -342,6 +395,11 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndTheItemsOfFurtherFieldsAreReadWhole) 
       {9, "TPL_TXA", 0, "10" + kRs + "30"},
       {9, "TPL_TYB", 0, "21" + kRs + "31"},
       {9, "", 380, "10, 11, 20, 21, FF0000, 2" + kRs + "30, 31, 30, 31, , "},
+      // Local quality issues and areas of correspondence: each item its own polygon.
+      {9, "LQI_LQP", 0, "1, 2, 3, 4, 5, 6" + kRs + "7, 8, 9, 10, 11, 12"},
+      {9, "", 357, "SMEAR, 1, 2, 3, 4, 5, 6, q1" + kRs + "TAPE, 7, 8, 9, 10, 11, 12, "},
+      {9, "AOC_CAC", 0, kRs + "a2"},
+      {9, "", 360, "21, 21, 22, 23, 24, 25, 26, " + kRs + "22, 31, 32, 33, 34, 35, 36, a2"},
       {9, "ANN_NAV", 0, "alg1" + kRs + "alg2"},
       {9, "", 902, annotations},
       // Occlusions: every part of each, the vertices as lists.
@@ -361,6 +419,8 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndTheItemsOfFurtherFieldsAreReadWhole) 
       {14, "", 22, "2, 30" + kRs + "3, 40"},
       {14, "FQM_QAV", 0, kRs + "11"},
       {14, "", 24, "2, 50" + kRs + "3, 60, 11"},
+      {13, "LQM_QVU", 0, "52" + kRs + "62"},
+      {13, "", 24, "2, 52" + kRs + "3, 62, 11"},
   };
   for (const Case& c : cases) {
     const NistRecord& record = *S().List(c.type).front();
@@ -384,34 +444,26 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndTheItemsOfFurtherFieldsAreReadWhole) 
 }
 
 TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
-  ASSERT_TRUE(fixture::OpenXml(XmlPackage(MinutiaeRecord(kMinutiaOfTwoCounts, "") +
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(MinutiaeRecord(kMinutiaOfTwoCounts, "", Xml("biom:ExtendedFeatureSetMinutiae", kEfsAreas)) +
                                           Face(Occlusion("T", "H", "9") + Occlusion("I", "S", "97"), Annotation("1") + Annotation("2")) +
-                                          Fingerprint(""))));
+                                          Fingerprint("") + kLatentOfTwoQualities)));
   // Each write changes the one element its piece names.
-  struct Case {
-    int type;
-    int idc;
-    int field;
-    const char* mnemonic;
-    std::string value;
-    std::string from, to;  // the one change in the saved document
-  };
-  const Case cases[] = {
+  const ItemWrite writes[] = {
       {9, 1, 12, "MRC_005", "21, 41", ">31<", ">41<"},
+      {9, 1, 357, "LQI_LQT", "SMEAR" + kRs + "OTHER", ">TAPE<", ">OTHER<"},
       {10, 3, 45, "OCC_OCY", "T" + kRs + "L", "OpacityCode>I<", "OpacityCode>L<"},
       {10, 3, 45, "OCC_HPO", "1, 5, 9" + kRs + "1, 5, 70", ">97<", ">70<"},
       {10, 3, 902, "ANN_NAV", "alg1" + kRs + "algX", ">alg2<", ">algX<"},
       {14, 4, 22, "NQM_IQS", "30" + kRs + "45", ">40<", ">45<"},
+      {13, 9, 24, "LQM_QVU", "52" + kRs + "67", ">62<", ">67<"},
   };
-  for (const Case& c : cases) {
-    std::string expected = Saved();
-    const size_t at = expected.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from;
-    expected.replace(at, c.from.size(), c.to);
-    ASSERT_EQ(XmlSetRecordField(c.type, c.idc, c.field, c.mnemonic, c.value), c.idc) << c.mnemonic;
-    EXPECT_EQ(Saved(), expected) << c.mnemonic;
-    EXPECT_EQ(Shown(c.type, c.idc, c.mnemonic), c.value);
-  }
+  ExpectEachWriteChangesOnly(writes);
+
+  // The polygon of the second area alone (its vertices written anew).
+  const std::string areas = "21, 22, 23, 24, 25, 26" + kRs + "31, 32, 33, 34, 35, 96";
+  ASSERT_EQ(XmlSetRecordField(9, 1, 360, "AOC_AOP", areas), 1);
+  EXPECT_EQ(Shown(9, 1, "AOC_AOP"), areas);
+  EXPECT_EQ(RowShown(9, 1, 360), "21, 21, 22, 23, 24, 25, 26, " + kRs + "22, 31, 32, 33, 34, 35, 96, a2");
 
   // A third ridge count is made after the second, holding the count alone.
   ASSERT_EQ(XmlSetRecordField(9, 1, 12, "MRC_006", "5, 7, 9"), 1);
@@ -442,6 +494,109 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
                    .child_value("nc:IdentificationID"),
                "12");
   EXPECT_EQ(RowShown(10, 3, 39), "12");
+}
+
+// ---------------------------------------------------------------------------
+// Fields of several polygons: each item its own vertices, x then y per vertex.
+
+// A polygon of two vertices whose head elements come first.
+std::string Polygon(const std::string& element, const std::string& head, const std::string& x1, const std::string& y1,
+                    const std::string& x2, const std::string& y2) {
+  return Xml(element, head + Xml("biom:PositionPolygonVertexQuantity", "2") + fixture::XmlVertex(x1, y1) +
+                          fixture::XmlVertex(x2, y2));
+}
+std::string MediaSegment(const std::string& id, const std::string& internal, const std::string& x1,
+                         const std::string& y1, const std::string& x2, const std::string& y2) {
+  return Polygon("biom:ImageSegment",
+                 Xml("biom:ImageSegmentIdentification/nc:IdentificationID", id) +
+                     Xml("biom:ImageSegmentInternalIdentification/nc:IdentificationID", internal),
+                 x1, y1, x2, y2);
+}
+std::string IrisOcclusion(const std::string& opacity, const std::string& category, const std::string& x1,
+                          const std::string& y1, const std::string& x2, const std::string& y2) {
+  return Xml("biom:IrisImageOcclusion", Xml("biom:IrisImageOcclusionOpacityCode", opacity) +
+                                            Xml("biom:IrisImageOcclusionCategoryCode", category) +
+                                            Xml("biom:ImageFeatureVertexQuantity", "2") +
+                                            fixture::XmlVertex(x1, y1, "biom:ImageFeatureVertex") +
+                                            fixture::XmlVertex(x2, y2, "biom:ImageFeatureVertex"));
+}
+// A record of the given category and IDC whose image element holds `items`.
+std::string ImageRecord(const std::string& record, const std::string& rcc, const std::string& idc,
+                        const std::string& image, const std::string& items) {
+  return Xml(record, fixture::XmlRecordHeader(rcc, idc) + Xml(image, items));
+}
+// Type-14 (IDC 4), Type-19 (IDC 5), Type-20 (IDC 6) and Type-21 (IDC 7)
+// records of two polygons each, a Type-17 record (IDC 8) of two occlusions.
+const std::string kFingerPolygon = "biom:FingerprintImageSegmentPositionPolygon";
+const std::string kPlantarPolygon = "biom:PlantarImageSegmentPositionPolygon";
+const std::string kTwoPolygonRecords =
+    ImageRecord("itl:PackageIrisImageRecord", "17", "8", "biom:IrisImage",
+                IrisOcclusion("T", "H", "51", "52", "53", "54") + IrisOcclusion("I", "S", "55", "56", "57", "58")) +
+    ImageRecord("itl:PackageFingerprintImageRecord", "14", "4", "biom:FingerImpressionImage",
+                Polygon(kFingerPolygon, Xml("biom:FingerPositionCode", "2"), "41", "42", "43", "44") +
+                    Polygon(kFingerPolygon, Xml("biom:FingerPositionCode", "3"), "45", "46", "47", "48")) +
+    ImageRecord("itl:PackagePlantarImageRecord", "19", "5", "biom:PlantarImage",
+                Polygon(kPlantarPolygon, Xml("biom:PlantarPositionCode", "61"), "11", "12", "13", "14") +
+                    Polygon(kPlantarPolygon, Xml("biom:PlantarPositionCode", "62"), "15", "16", "17", "18")) +
+    ImageRecord("itl:PackageSourceRepresentationRecord", "20", "6", "biom:SourceImage",
+                MediaSegment("1", "s1", "21", "22", "23", "24") + MediaSegment("2", "s2", "25", "26", "27", "28")) +
+    ImageRecord("itl:PackageAssociatedContextRecord", "21", "7", "biom:ContextImage",
+                MediaSegment("3", "c1", "31", "32", "33", "34") + MediaSegment("4", "c2", "35", "36", "37", "38"));
+
+TEST_F(XmlRepeatedItemsTest, EachPolygonOfAFieldShowsItsOwnVertices) {
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(kTwoPolygonRecords)));
+  struct Case {
+    int type;
+    int idc;
+    int field;
+    const char* text;  // "" the row alone
+    std::string value;
+  };
+  const Case cases[] = {
+      // Type-14 lists all horizontal coordinates of a polygon, then all vertical ones.
+      {14, 4, 25, "", "2, 2, 41, 43, 42, 44" + kRs + "3, 2, 45, 47, 46, 48"},
+      {14, 4, 25, "ASEG_HPO", "41, 43" + kRs + "45, 47"},
+      {14, 4, 25, "ASEG_FRAS", "2" + kRs + "3"},
+      {17, 8, 37, "", "T, H, 2, 51, 53, 52, 54" + kRs + "I, S, 2, 55, 57, 56, 58"},
+      {17, 8, 37, "NEO_HPO", "51, 53" + kRs + "55, 57"},
+      {17, 8, 37, "NEO_OCT", "H" + kRs + "S"},
+      {19, 5, 19, "", "61, 2, 11, 12, 13, 14" + kRs + "62, 2, 15, 16, 17, 18"},
+      {19, 5, 19, "FSP_FRSP", "61" + kRs + "62"},
+      // The coordinate texts of Types 19 to 21 hold each polygon's last vertex.
+      {19, 5, 19, "FSP_HPO", "13" + kRs + "17"},
+      {19, 5, 19, "FSP_VPO", "14" + kRs + "18"},
+      {20, 6, 16, "", "1, s1, 2, 21, 22, 23, 24" + kRs + "2, s2, 2, 25, 26, 27, 28"},
+      {20, 6, 16, "SEG_HPO", "23" + kRs + "27"},
+      {21, 7, 16, "", "3, c1, 2, 31, 32, 33, 34" + kRs + "4, c2, 2, 35, 36, 37, 38"},
+      {21, 7, 16, "SEG_VPO", "34" + kRs + "38"},
+  };
+  for (const Case& c : cases) {
+    if (c.text[0] == '\0') {
+      EXPECT_EQ(RowShown(c.type, c.idc, c.field), c.value) << c.type << " row " << c.field;
+    } else {
+      EXPECT_EQ(Shown(c.type, c.idc, c.text), c.value) << c.type << " " << c.text;
+    }
+  }
+
+  // A write of item k's list changes that polygon alone.
+  const ItemWrite writes[] = {
+      {14, 4, 25, "ASEG_VPO", "42, 44" + kRs + "46, 90", ">48<", ">90<"},
+      {14, 4, 25, "ASEG_FRAS", "2" + kRs + "4", "FingerPositionCode>3<", "FingerPositionCode>4<"},
+      {17, 8, 37, "NEO_VPO", "52, 54" + kRs + "56, 95", ">58<", ">95<"},
+      {19, 5, 19, "FSP_HPO", "11, 13" + kRs + "15, 70", "Value>17<", "Value>70<", "13" + kRs + "70"},
+      {19, 5, 19, "FSP_FRSP", "61" + kRs + "63", ">62<", ">63<"},
+      {20, 6, 16, "SEG_VPO", "22, 24" + kRs + "26, 80", ">28<", ">80<", "24" + kRs + "80"},
+      {21, 7, 16, "SEG_IPT", "c1" + kRs + "c9", ">c2<", ">c9<"},
+  };
+  ExpectEachWriteChangesOnly(writes);
+  EXPECT_EQ(RowShown(19, 5, 19), "61, 2, 11, 12, 13, 14" + kRs + "63, 2, 15, 16, 70, 18");
+
+  // One polygon reads as before: its row, and the texts its last vertex.
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(
+      ImageRecord("itl:PackagePlantarImageRecord", "19", "5", "biom:PlantarImage",
+                  Polygon(kPlantarPolygon, Xml("biom:PlantarPositionCode", "61"), "11", "12", "13", "14")))));
+  EXPECT_EQ(RowShown(19, 5, 19), "61, 2, 11, 12, 13, 14");
+  EXPECT_EQ(Shown(19, 5, "FSP_HPO"), "13");
 }
 
 // ---------------------------------------------------------------------------
