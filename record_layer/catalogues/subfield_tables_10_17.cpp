@@ -127,8 +127,8 @@ constexpr SubfieldEntry kRsp10[] = {
   {"RSP_RSO", "Ruler or scale model"},
 };
 constexpr SubfieldField kType10Fields[] = {
-  {14, kFip}, {15, kFpfi}, {18, kDist}, {23, kPas}, {24, kSqs}, {25, kSpa}, {29, kFfp}, {32, k3df},
-  {33, kFec}, {41, kSms}, {42, kSmd}, {43, kCol}, {45, kOcc, kItems}, {46, kSub}, {48, kPid}, {49, kCid},
+  {14, kFip}, {15, kFpfi}, {18, kDist}, {23, kPas}, {24, kSqs}, {25, kSpa}, {29, kFfp, kItems}, {32, k3df, kItems},
+  {33, kFec, kItems}, {41, kSms}, {42, kSmd}, {43, kCol}, {45, kOcc, kItems}, {46, kSub}, {48, kPid}, {49, kCid},
   {50, kVid}, {51, kRsp10}, {902, kAnn, kItems}, {904, kMms}, {995, kAsc, kItems}, {997, kSor, kItems}, {998, kGeo},
 };
 

@@ -14,9 +14,9 @@ namespace {
 
 // clang-format off
 // Value slots; HLL .. CGA sit at the header slots the image decoders read.
-// The subfields this reader does not fill (FFP_, 3DF_, FEC_, COL_TC,
-// CID_LPAT) still have their slots for the field editing dialog; OCC is the
-// slot of the whole-occlusion text earlier readers kept.
+// The subfields this reader does not fill (COL_TC, CID_LPAT) still have
+// their slots for the field editing dialog; FFP, 3DF, FEC and OCC are the
+// slots of the whole-field texts earlier readers kept.
 constexpr std::string_view kType10Texts[] = {
   "IMT", "SRC", "PHD", "HLL", "VLL", "SLC", "THPS", "TVPS", "CGA", "CSP", "SAP", "SHPS", "SVPS",
   "LAF", "POS", "POA", "PXS", "SXS", "SEC", "SHC", "FFP", "DMM", "TMC", "3DF", "FEC", "ICDR",
@@ -185,9 +185,6 @@ constexpr XmlStep kType10Steps[] = {
   At(kInContainer, RunAppend(26, "SXS", "", "biom:FaceImageDescriptionCode")),
   At(kInContainer, RunAppend(26, "SXS", "", "biom:FaceImageDescriptionText")),
   At(kInContainer, RunAppend(28, "SHC", "", "biom:FaceImageHairColorAttributeCode")),
-  At(kInContainer, RunAppend(29, "FFP", "", "biom:FaceImageFeaturePoint")),
-  At(kInContainer, RunAppend(32, "3DF", "", "biom:FaceImage3DFeaturePoint")),
-  At(kInContainer, RunAppend(33, "FEC", "", "biom:FaceImageContour")),
   At(kInContainer, RunAppend(40, "SMT", "", "biom:PhysicalFeatureNCICCode")),
   At(kInContainer, RunAppend(44, "ITX", "", "biom:ImageTransformationCode")),
   At(kInContainer, Text(20, "POS", "biom:FaceImageSubjectPoseCode")),
@@ -216,6 +213,24 @@ constexpr XmlStep kType10Steps[] = {
   // schemas' identification, read next, wins.
   At(kInContainer, Text(39, "T10", "biom:PhysicalFeatureReferenceIdentification")),
   At(kInContainer, Text(39, "T10", "biom:PhysicalFeatureReferenceIdentification/nc:IdentificationID")),
+  // Feature points and contours, item by item, in the order of the
+  // traditional subfields; a contour's vertices as lists.
+  At(kInContainer, Text(29, "FFP_FPT", "biom:FaceImageFeaturePoint/biom:FeaturePointCategory")),
+  At(kInContainer, Text(29, "FFP_FPC", "biom:FaceImageFeaturePoint/biom:FeaturePointIdentification/nc:IdentificationID")),
+  At(kInContainer, Text(29, "FFP_HCX", "biom:FaceImageFeaturePoint/biom:FeaturePointHorizontalCoordinateValue")),
+  At(kInContainer, Text(29, "FFP_HCY", "biom:FaceImageFeaturePoint/biom:FeaturePointVerticalCoordinateValue")),
+  At(kInContainer, When("biom:FaceImageFeaturePoint", Join(29, "", "FFP_FPT FFP_FPC FFP_HCX FFP_HCY"))),
+  At(kInContainer, Text(32, "3DF_FPT", "biom:FaceImage3DFeaturePoint/biom:FeaturePointCategory")),
+  At(kInContainer, Text(32, "3DF_FPC", "biom:FaceImage3DFeaturePoint/biom:FeaturePointIdentification/nc:IdentificationID")),
+  At(kInContainer, Text(32, "3DF_HCX", "biom:FaceImage3DFeaturePoint/biom:FeaturePointHorizontalCoordinateValue")),
+  At(kInContainer, Text(32, "3DF_HCY", "biom:FaceImage3DFeaturePoint/biom:FeaturePointVerticalCoordinateValue")),
+  At(kInContainer, Text(32, "3DF_HCZ", "biom:FaceImage3DFeaturePoint/biom:FeaturePointZCoordinateValue")),
+  At(kInContainer, When("biom:FaceImage3DFeaturePoint", Join(32, "", "3DF_FPT 3DF_FPC 3DF_HCX 3DF_HCY 3DF_HCZ"))),
+  At(kInContainer, Text(33, "FEC_FCC", "biom:FaceImageContour/biom:FaceImageContourCategoryCode")),
+  At(kInContainer, Text(33, "FEC_NOP", "biom:FaceImageContour/biom:PositionPolygonVertexQuantity")),
+  At(kInContainer, Text(33, "FEC_HPO", "biom:FaceImageContour/biom:PositionPolygonVertex/biom:PositionHorizontalCoordinateValue")),
+  At(kInContainer, Text(33, "FEC_VPO", "biom:FaceImageContour/biom:PositionPolygonVertex/biom:PositionVerticalCoordinateValue")),
+  At(kInContainer, When("biom:FaceImageContour", Join(33, "", "FEC_FCC FEC_NOP FEC_HPO FEC_VPO"))),
   // Occlusions, item by item: each one's parts, its vertices as lists.
   At(kInContainer, Text(45, "OCC_OCY", "biom:FaceImageOcclusion/biom:FaceImageOcclusionOpacityCode")),
   At(kInContainer, Text(45, "OCC_OCT", "biom:FaceImageOcclusion/biom:FaceImageOcclusionCategoryCode")),
@@ -285,6 +300,9 @@ constexpr XmlStep kType10Steps[] = {
 
 // The fields a record holds many of, each item one element.
 constexpr XmlRepeatedItem kType10RepeatedItems[] = {
+  {29, "biom:FaceImageFeaturePoint"},
+  {32, "biom:FaceImage3DFeaturePoint"},
+  {33, "biom:FaceImageContour", "biom:PositionPolygonVertex"},
   {45, "biom:FaceImageOcclusion", "biom:PositionPolygonVertex"},
 };
 // clang-format on

@@ -294,6 +294,21 @@ std::string Occlusion(const std::string& opacity, const std::string& category, c
                                             Xml("biom:PositionPolygonVertexQuantity", "3") + fixture::XmlVertex("1", "2") +
                                             fixture::XmlVertex("5", "6") + fixture::XmlVertex(x3, "8"));
 }
+// A 2D or 3D feature point (its category by a member of the abstract
+// category element) and a contour of three vertices, children in schema order.
+std::string FeaturePoint(const std::string& element, const std::string& type, const std::string& code,
+                         const std::string& x, const std::string& y, const std::string& z = "") {
+  return Xml(element, Xml("biom:FeaturePointHorizontalCoordinateValue", x) +
+                          Xml("biom:FeaturePointIdentification/nc:IdentificationID", code) +
+                          Xml("biom:FeaturePointCategoryCode", type) +
+                          Xml("biom:FeaturePointVerticalCoordinateValue", y) +
+                          (z.empty() ? "" : Xml("biom:FeaturePointZCoordinateValue", z)));
+}
+std::string Contour(const std::string& category, const std::string& x3) {
+  return Xml("biom:FaceImageContour", Xml("biom:FaceImageContourCategoryCode", category) +
+                                          Xml("biom:PositionPolygonVertexQuantity", "3") + fixture::XmlVertex("1", "2") +
+                                          fixture::XmlVertex("5", "6") + fixture::XmlVertex(x3, "8"));
+}
 std::string Face(const std::string& image, const std::string& rest = "") {
   return Xml("itl:PackageFacialAndSMTImageRecord",
              fixture::XmlRecordHeader("10", "3") + rest + Xml("biom:FaceImage", image));
@@ -372,7 +387,11 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndTheItemsOfFurtherFieldsAreReadWhole) 
   const std::string two_annotations = Annotation("1") + Annotation("2");
   ASSERT_TRUE(fixture::OpenXml(XmlPackage(
       MinutiaeRecord(kMinutiaOfTwoCounts, "", kEfsLinesAndPaths + two_annotations) +
-      Face(Occlusion("T", "H", "9") + Occlusion("I", "S", "7") +
+      Face(FeaturePoint("biom:FaceImageFeaturePoint", "1", "8.1", "10", "20") +
+               FeaturePoint("biom:FaceImageFeaturePoint", "2", "8.2", "30", "40") +
+               FeaturePoint("biom:FaceImage3DFeaturePoint", "1", "9.1", "11", "21", "31") +
+               FeaturePoint("biom:FaceImage3DFeaturePoint", "2", "9.2", "12", "22", "32") +
+               Contour("eyetop", "9") + Contour("chin", "7") + Occlusion("T", "H", "9") + Occlusion("I", "S", "7") +
                Xml("biom:PhysicalFeatureReferenceIdentification/nc:IdentificationID", "7"),
            two_annotations + kTwoContexts + kTwoSources) +
       Fingerprint(two_annotations + kTwoSources) + kLatentOfTwoQualities)));
@@ -402,6 +421,14 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndTheItemsOfFurtherFieldsAreReadWhole) 
       {9, "", 360, "21, 21, 22, 23, 24, 25, 26, " + kRs + "22, 31, 32, 33, 34, 35, 36, a2"},
       {9, "ANN_NAV", 0, "alg1" + kRs + "alg2"},
       {9, "", 902, annotations},
+      // Feature points and contours: each item's parts in the traditional order.
+      {10, "FFP_FPT", 0, "1" + kRs + "2"},
+      {10, "FFP_FPC", 0, "8.1" + kRs + "8.2"},
+      {10, "", 29, "1, 8.1, 10, 20" + kRs + "2, 8.2, 30, 40"},
+      {10, "3DF_HCZ", 0, "31" + kRs + "32"},
+      {10, "", 32, "1, 9.1, 11, 21, 31" + kRs + "2, 9.2, 12, 22, 32"},
+      {10, "FEC_HPO", 0, "1, 5, 9" + kRs + "1, 5, 7"},
+      {10, "", 33, "eyetop, 3, 1, 5, 9, 2, 6, 8" + kRs + "chin, 3, 1, 5, 7, 2, 6, 8"},
       // Occlusions: every part of each, the vertices as lists.
       {10, "OCC_OCY", 0, "T" + kRs + "I"},
       {10, "OCC_HPO", 0, "1, 5, 9" + kRs + "1, 5, 7"},

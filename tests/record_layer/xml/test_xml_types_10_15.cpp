@@ -219,10 +219,17 @@ TEST_F(XmlTypes10To15Test, Type10RunsAndAppendJoins) {
       {"description codes", Repeat("biom:FaceImageDescriptionCode", {"A", "B"}), 26, "A, B"},
       {"description texts replace codes",
        Repeat("biom:FaceImageDescriptionCode", {"A", "B"}) + Xml("biom:FaceImageDescriptionText", "T"), 26, "T"},
-      {"feature point is its whole text",
-       Xml("biom:FaceImageFeaturePoint", Xml("biom:A", "1") + Xml("biom:B", "2")) +
-           Xml("biom:FaceImageFeaturePoint", "9"),
-       29, "12, 9"},
+      {"one feature point: its parts in the traditional order",
+       Xml("biom:FaceImageFeaturePoint", Xml("biom:FeaturePointHorizontalCoordinateValue", "10") +
+                                             Xml("biom:FeaturePointIdentification/nc:IdentificationID", "8.1") +
+                                             Xml("biom:FeaturePointCategoryCode", "1") +
+                                             Xml("biom:FeaturePointVerticalCoordinateValue", "20")),
+       29, "1, 8.1, 10, 20"},
+      {"one contour: its vertices as lists",
+       Xml("biom:FaceImageContour", Xml("biom:FaceImageContourCategoryCode", "eyetop") +
+                                        Xml("biom:PositionPolygonVertexQuantity", "3") + XmlVertex("1", "2") +
+                                        XmlVertex("5", "6") + XmlVertex("9", "8")),
+       33, "eyetop, 3, 1, 5, 9, 2, 6, 8"},
       {"secondary colours without primary",
        Xml(kSmd + "/biom:PhysicalFeatureColorDetail", Repeat("biom:PhysicalFeatureSecondaryColorCode", {"RED", "BLU"})),
        43, ", RED, BLU"},
