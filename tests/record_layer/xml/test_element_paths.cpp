@@ -44,6 +44,8 @@ constexpr PathCase kPathCases[] = {
   // An item of an append join.
   {20, 14,  "AQS_A2D",  "biom:SourceAcquisition/biom:AcquisitionDigitalConversionDescriptionText"},
   {14, 15,  "PPC_LOS",  "biom:FingerImpressionImage/biom:FingerprintImageMajorCasePrint/biom:MajorCasePrintSegmentOffset/biom:SegmentLocationCode"},
+  // A part of a repeated item, through the head of a substitution group.
+  {10, 29,  "FFP_FPT",  "biom:FaceImage/biom:FaceImageFeaturePoint/biom:FeaturePointCategory"},
   // A sibling run: where its first item stands.
   {10, 19,  "LAF",      "biom:FaceImage/biom:FaceImageLightingArtifactsCode"},
   {10, 26,  "SXS",      "biom:FaceImage/biom:FaceImageDescriptionCode"},
@@ -52,7 +54,7 @@ constexpr PathCase kPathCases[] = {
   // Fields without an element.
   {7,  4,   "IMD",      ""},
   {1,  3,   "CNT",      ""},
-  {10, 29,  "FFP_FPT",  ""},
+  {10, 49,  "CID_LPAT", ""},
   {10, 14,  "NOPE",     ""},
   {0,  3,   "IMP",      ""},
 };
