@@ -143,22 +143,23 @@ inline uint64_t nonzero_mask(const int16_t* v, size_t count) {
   return mask;
 }
 
-// Walks a block's symbols as the coder emits them: item(symbol, raw, raw_bits) per symbol, raw
-// being the bits that follow it (raw_bits of them, maybe none). The coefficients are looked at
-// 64 at a time, by where the non-zero ones are. Before every coefficient comes item(0, 0, 0)
-// where no zeros do (symbol 0 is never coded: no count, no code bits), which spares a branch
-// that the data would make unpredictable.
-template <typename Item>
-void walk_symbols(std::span<const int16_t> block, Item&& item) {
-  auto emit_run = [&](uint32_t run) {
-    if (run <= static_cast<uint32_t>(kMaxZeroRun)) item(static_cast<int>(run), 0u, 0);
-    else if (run <= 0xFF) item(105, run, 8);
-    else item(106, run, 16);
-  };
+// The symbol of a run of zeros (1 to 0xFFFF), its raw bits following it.
+inline coeff_symbol run_symbol(uint32_t run) {
+  if (run <= static_cast<uint32_t>(kMaxZeroRun)) return {static_cast<uint8_t>(run), 0};
+  return run <= 0xFF ? coeff_symbol{105, 8} : coeff_symbol{106, 16};
+}
+
+// Walks a block's symbols in the coder's order: zeros(run) for the zeros before each non-zero
+// coefficient and before the end (run 1 to 0xFFFF; a longer run as several), coefficient(c)
+// for each non-zero one. The coefficients are looked at 64 at a time, by where the non-zero
+// ones are. Before every coefficient comes zeros(0) where no zeros do (it must count or code
+// nothing), which spares a branch that the data would make unpredictable.
+template <typename Zeros, typename Coefficient>
+void walk_symbols(std::span<const int16_t> block, Zeros&& zeros, Coefficient&& coefficient) {
   // A run longer than a 16-bit count goes out as full runs of 0xFFFF and a last one of 1 to 0xFFFF.
-  auto emit_zeros = [&](size_t zeros) {
-    for (; zeros > 0xFFFF; zeros -= 0xFFFF) emit_run(0xFFFF);
-    if (zeros) emit_run(static_cast<uint32_t>(zeros));
+  auto emit_zeros = [&](size_t run) {
+    for (; run > 0xFFFF; run -= 0xFFFF) zeros(0xFFFFu);
+    if (run) zeros(static_cast<uint32_t>(run));
   };
   const int16_t* const data = block.data();
   const size_t n = block.size();
@@ -171,33 +172,69 @@ void walk_symbols(std::span<const int16_t> block, Item&& item) {
       const size_t at = static_cast<size_t>(__builtin_ctzll(nonzero));
       nonzero &= nonzero - 1;
       run += at - next;
-      if (run <= static_cast<size_t>(kMaxZeroRun)) item(static_cast<int>(run), 0u, 0);
+      if (run <= 0xFFFF) zeros(static_cast<uint32_t>(run));
       else emit_zeros(run);
       run = 0;
       next = at + 1;
-      const int c = data[base + at];
-      const coeff_symbol e = kCoeffSymbols.at[std::clamp(c, -256, 256) + 256];
-      item(e.sym, static_cast<uint32_t>(c < 0 ? -c : c), e.raw_bits);
+      coefficient(static_cast<int>(data[base + at]));
     }
     run += count - next;
   }
   emit_zeros(run);
 }
+inline coeff_symbol coefficient_symbol(int c) { return kCoeffSymbols.at[std::clamp(c, -256, 256) + 256]; }
+
+// A code with its raw bits, ready for the writer.
+struct full_code {
+  uint32_t bits = 0;
+  uint32_t size = 0;
+};
+inline full_code with_raw(const huffcode& c, coeff_symbol e, uint32_t raw) {
+  return {(c.code << e.raw_bits) | (raw & ((1u << e.raw_bits) - 1u)), static_cast<uint32_t>(c.size + e.raw_bits)};
+}
+// The full codes of every coefficient within -255 .. 255 and every run up to 255 (run 0: no bits).
+struct full_codes {
+  full_code coefficient[511];
+  full_code run[256];
+  explicit full_codes(const code_table& table) {
+    for (int c = -255; c <= 255; ++c)
+      if (c != 0) {
+        const coeff_symbol e = coefficient_symbol(c);
+        coefficient[c + 255] = with_raw(table[e.sym], e, static_cast<uint32_t>(c < 0 ? -c : c));
+      }
+    for (uint32_t r = 1; r < 256; ++r) run[r] = with_raw(table[run_symbol(r).sym], run_symbol(r), r);
+  }
+};
 }  // namespace
 
 void count_block(symbol_counts& counts, std::span<const int16_t> block) {
-  const int64_t none = counts[0];
-  walk_symbols(block, [&](int s, uint32_t, int) { ++counts[static_cast<size_t>(s)]; });
-  counts[0] = none;
+  // Counts in turn into four tables: a symbol that comes again (run 0 before most coefficients,
+  // the commonest values) then waits on no increment still in flight. Run 0 counts nowhere.
+  symbol_counts part{};
+  walk_symbols(
+      block, [&](uint32_t run) { ++part[run_symbol(run).sym]; },
+      [&](int c) { ++part[coefficient_symbol(c).sym]; });
+  for (size_t s = 1; s < counts.size(); ++s) counts[s] += part[s];
 }
 
 void compress_block(wsq_bit_writer& writer, std::span<const int16_t> block, const code_table& table) {
-  // A code and its raw bits are at most 32 bits: one write. Symbol 0 writes nothing.
-  code_table codes = table;
-  codes[0] = huffcode{};
-  walk_symbols(block, [&](int s, uint32_t raw, int raw_bits) {
-    const huffcode& c = codes[static_cast<size_t>(s)];
-    writer.write_code_bits((c.code << raw_bits) | (raw & ((1u << raw_bits) - 1u)), c.size + raw_bits);
+  // Each run and coefficient in one write from a table; values and runs past the tables (rare)
+  // are worked out.
+  const full_codes codes(table);
+  writer.code([&](wsq_bit_writer::bits& bits) {
+    walk_symbols(
+        block,
+        [&](uint32_t run) {
+          const full_code f = run < 256 ? codes.run[run] : with_raw(table[run_symbol(run).sym], run_symbol(run), run);
+          bits.put(f.bits, static_cast<int>(f.size));
+        },
+        [&](int c) {
+          const unsigned at = static_cast<unsigned>(c + 255);
+          const full_code f = at < 511 ? codes.coefficient[at]
+                                       : with_raw(table[coefficient_symbol(c).sym], coefficient_symbol(c),
+                                                  static_cast<uint32_t>(c < 0 ? -c : c));
+          bits.put(f.bits, static_cast<int>(f.size));
+        });
   });
   writer.flush_code_bits();
 }

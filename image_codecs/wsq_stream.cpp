@@ -676,36 +676,10 @@ int getc_nextbits_wsq(uint32_t& value, uint16_t& marker, wsq_bit_reader& reader,
 
 // ---- Bit writer -------------------------------------------------------------------------------
 
-void wsq_bit_writer::store_word() {
-  held_ -= 32;
-  const uint32_t word = static_cast<uint32_t>(pending_ >> held_);
-  const uint32_t inverted = ~word;
-  if (((inverted - 0x01010101u) & ~inverted & 0x80808080u) != 0) {  // a 0xFF to stuff
-    for (int shift = 24; shift >= 0; shift -= 8) store(static_cast<uint8_t>(word >> shift));
-    return;
-  }
-  buf_[used_] = static_cast<uint8_t>(word >> 24);
-  buf_[used_ + 1] = static_cast<uint8_t>(word >> 16);
-  buf_[used_ + 2] = static_cast<uint8_t>(word >> 8);
-  buf_[used_ + 3] = static_cast<uint8_t>(word);
-  used_ += 4;
-  count_ += 4;
-  if (used_ > kBuffered - 8) drain();
-}
-
-void wsq_bit_writer::flush_code_bits() {
-  // Up to 31 bits wait in the accumulator: whole bytes first, then the last part padded with 1s.
-  while (held_ >= 8) {
-    held_ -= 8;
-    store(static_cast<uint8_t>(pending_ >> held_));
-  }
-  if (held_ > 0) {
-    const int free = 8 - held_;
-    store(static_cast<uint8_t>((pending_ << free) | ((1u << free) - 1u)));
-  }
-  pending_ = 0;
-  held_ = 0;
-  drain();
+uint8_t* wsq_bit_writer::drain(uint8_t* end) {
+  out_.insert(out_.end(), buf_, end);
+  drained_ += static_cast<size_t>(end - buf_);
+  return buf_;
 }
 
 // ---- Whole-stream utilities -------------------------------------------------------------------

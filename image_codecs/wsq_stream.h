@@ -291,40 +291,88 @@ class wsq_bit_reader {
 class wsq_bit_writer {
  public:
   explicit wsq_bit_writer(std::vector<uint8_t>& out) : out_(out) {}
-  // Appends the low `size` (at most 32) bits of code, most significant first; a stored 0xFF is
-  // followed by 0x00. Bytes reach the output in batches, the last ones at flush_code_bits.
-  void write_code_bits(uint32_t code, int size) {
-    pending_ = (pending_ << size) | (code & ((uint64_t{1} << size) - 1u));
-    held_ += size;
-    if (held_ >= 32) [[unlikely]] store_word();
-  }
-  // Pads a partial byte with 1 bits and stores it.
-  void flush_code_bits();
-  size_t byte_count() const { return count_; }
 
- private:
-  // Four whole bytes leave the accumulator at once.
-  void store_word();
-  void store(uint8_t b) {
-    buf_[used_++] = b;
-    ++count_;
-    if (b == 0xFF) {  // stuffed so that data never looks like a marker
-      buf_[used_++] = 0x00;
-      ++count_;
+  // The accumulator while code(body) runs: a local the compiler keeps in registers, where the
+  // writer's own members would go through memory on every code.
+  class bits {
+   public:
+    // Appends the low `size` (at most 32) bits of code, most significant first; a stored 0xFF is
+    // followed by 0x00.
+    void put(uint32_t code, int size) {
+      pending_ = (pending_ << size) | (code & ((uint64_t{1} << size) - 1u));
+      held_ += size;
+      if (held_ >= 32) [[unlikely]] word();
     }
-    if (used_ > kBuffered - 8) drain();
+    // The held bits as whole bytes, a last partial one padded with 1 bits.
+    void pad() {
+      if (held_ % 8) put((1u << (8 - held_ % 8)) - 1u, 8 - held_ % 8);
+      while (held_ >= 8) {
+        held_ -= 8;
+        byte(static_cast<uint8_t>(pending_ >> held_));
+      }
+    }
+
+   private:
+    friend class wsq_bit_writer;
+    bits(wsq_bit_writer& w, uint64_t pending, int held, uint8_t* p)
+        : pending_(pending), held_(held), p_(p), limit_(w.buf_ + kBuffered - 8), owner_(&w) {}
+    // Four whole bytes leave the accumulator at once.
+    void word() {
+      held_ -= 32;
+      const uint32_t w = static_cast<uint32_t>(pending_ >> held_);
+      const uint32_t inverted = ~w;
+      if (((inverted - 0x01010101u) & ~inverted & 0x80808080u) != 0) [[unlikely]] {  // a 0xFF to stuff
+        for (int shift = 24; shift >= 0; shift -= 8) byte(static_cast<uint8_t>(w >> shift));
+        return;
+      }
+      p_[0] = static_cast<uint8_t>(w >> 24);
+      p_[1] = static_cast<uint8_t>(w >> 16);
+      p_[2] = static_cast<uint8_t>(w >> 8);
+      p_[3] = static_cast<uint8_t>(w);
+      p_ += 4;
+      if (p_ > limit_) [[unlikely]] p_ = owner_->drain(p_);
+    }
+    void byte(uint8_t b) {
+      *p_++ = b;
+      if (b == 0xFF) *p_++ = 0x00;  // stuffed so that data never looks like a marker
+      if (p_ > limit_) [[unlikely]] p_ = owner_->drain(p_);
+    }
+    uint64_t pending_;  // the low held_ bits are not stored yet
+    int held_;
+    uint8_t* p_;  // the next byte of the writer's buffer
+    uint8_t* limit_;
+    wsq_bit_writer* owner_;
+  };
+  // Runs body(bits&), which puts codes; the bytes reach the output in batches.
+  template <class Body>
+  void code(Body&& body) {
+    bits b(*this, pending_, held_, buf_ + used_);
+    body(b);
+    pending_ = b.pending_;
+    held_ = b.held_;
+    used_ = static_cast<int>(b.p_ - buf_);
   }
-  void drain() {
-    out_.insert(out_.end(), buf_, buf_ + used_);
+  void write_code_bits(uint32_t code_bits, int size) {
+    code([&](bits& b) { b.put(code_bits, size); });
+  }
+  // Pads a partial byte with 1 bits and stores everything held.
+  void flush_code_bits() {
+    code([](bits& b) { b.pad(); });
+    drain(buf_ + used_);
     used_ = 0;
   }
-  static constexpr int kBuffered = 256;
+  size_t byte_count() const { return drained_ + static_cast<size_t>(used_); }
+
+ private:
+  // Moves the buffer up to end to the output; where the next byte goes.
+  uint8_t* drain(uint8_t* end);
+  static constexpr int kBuffered = 1024;
   uint8_t buf_[kBuffered];
   int used_ = 0;
   std::vector<uint8_t>& out_;
-  uint64_t pending_ = 0;  // the low held_ bits are not stored yet
+  uint64_t pending_ = 0;
   int held_ = 0;
-  size_t count_ = 0;
+  size_t drained_ = 0;
 };
 
 }  // namespace codec
