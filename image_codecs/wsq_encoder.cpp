@@ -73,13 +73,14 @@ int wsq_encode_1(std::vector<uint8_t>& stream, float bit_rate, std::span<const u
   float m_shift = 0.0f, r_scale = 1.0f;
   wsq_quant_values qv;
   int count = 0;
-  // Both uninitialised (every value is written first), and kept for the thread's next call.
+  // Both uninitialised (every value is written first), and kept for the thread's next call; the
+  // coefficients' room is the transform's scratch first.
   work_image coeff_room = take_work_image(static_cast<size_t>((n + 1) / 2));
   if (!coeff_room) {
     codec_diag("%s", wsq_msg::sip_alloc);
     return -90;
   }
-  const std::span<int16_t> coeffs(coeff_room.as_int16(static_cast<size_t>(n)), static_cast<size_t>(n));
+  std::span<int16_t> coeffs;
   {
     const work_image work = take_work_image(static_cast<size_t>(n));
     if (!work) {
@@ -91,10 +92,13 @@ int wsq_encode_1(std::vector<uint8_t>& stream, float bit_rate, std::span<const u
     pixel_scaling(m_shift, r_scale, of_value, pixels.first(static_cast<size_t>(n)));
     const pixel_rows from{pixels.first(static_cast<size_t>(n)), of_value.data()};
     if (int rc = wsq_decompose(image, width, height, w_tree, wsq_analysis_hifilt, WSQ_HIFILT_LEN,
-                               wsq_analysis_lofilt, WSQ_LOFILT_LEN, &from))
+                               wsq_analysis_lofilt, WSQ_LOFILT_LEN, &from,
+                               std::span<float>(coeff_room.get(), static_cast<size_t>((n + 1) / 2))))
       return rc;
     qv.bitrate = bit_rate;
     subband_variances(qv, q_tree, image, width);
+    // The room held floats of the transform until now.
+    coeffs = std::span<int16_t>(coeff_room.as_int16(static_cast<size_t>(n)), static_cast<size_t>(n));
     if (int rc = quantize_wsq(coeffs, count, qv, q_tree, image, width, height)) return rc;
   }
   int size1 = 0, size2 = 0, size3 = 0;

@@ -1453,6 +1453,51 @@ void columns_in_place(const kernels& kern, float* image, int lines, ptrdiff_t it
   }
 }
 
+// Rows then lifting columns of a node of two or more rows in one sweep down the rows, the same
+// values as rows_from and columns_in_place give: each row is filtered into a ring of rows just
+// before the column steps first read it, so the rows between the passes stay in cache and the
+// node is read once and written once. Row l comes from source(l) (dx values); output row r goes
+// to out + r * step. Where out is the node itself (rows read later would be overwritten), far
+// has room for the half stored below the other, which goes there and into place at the end.
+template <typename Source>
+void rows_then_columns(const kernels& kern, float* out, ptrdiff_t step, Source source, const line_plan& rp,
+                       const line_plan& cp, const lifting_97& lift, float* far = nullptr) {
+  const int n = rp.len;
+  constexpr int kRing = 8;  // the column steps read three rows at most four back
+  row_filter f(rp, kern, &lift);
+  std::vector<float> ring(static_cast<size_t>(kRing) * static_cast<size_t>(n));
+  std::vector<float> state(5 * static_cast<size_t>(n), 0.0f);
+  float* const d1 = state.data();
+  float* const s1 = d1 + n;
+  float* const d2 = s1 + n;
+  float* const drop = d2 + n;
+  const auto row = [&](int k) { return ring.data() + static_cast<ptrdiff_t>(k % kRing) * n; };
+  int filtered = 0;  // rows in the ring so far
+  const auto filter_to = [&](int k) {
+    for (; filtered <= k; ++filtered) {
+      f.run(source(filtered));
+      float* o = row(filtered);
+      std::memcpy(o + rp.out_first[0], f.out(0), sizeof(float) * static_cast<size_t>(rp.count[0]));
+      std::memcpy(o + rp.out_first[1], f.out(1), sizeof(float) * static_cast<size_t>(rp.count[1]));
+    }
+  };
+  const int far_half = cp.out_first[1] > 0 ? 1 : 0;
+  const auto place = [&](int half, int i) {
+    return far && half == far_half ? far + static_cast<ptrdiff_t>(i) * n : out + (cp.out_first[half] + i) * step;
+  };
+  for (int i = -3; i < cp.count[0]; ++i) {
+    const int a = cp.in(2 * i + 2), b = cp.in(2 * i + 4), c = cp.in(2 * i + 3);
+    filter_to(std::max({a, b, c}));
+    float* const lo = i < 0 ? drop : place(0, i);
+    float* const hi = i < 0 || i >= cp.count[1] ? drop + n : place(1, i);
+    kern.unlift_pair(lo, hi, row(a), row(b), row(c), d1, s1, d2, lift, n);
+  }
+  if (far)
+    for (int i = 0; i < cp.count[far_half]; ++i)
+      std::memcpy(out + (cp.out_first[far_half] + i) * step, far + static_cast<ptrdiff_t>(i) * n,
+                  sizeof(float) * static_cast<size_t>(n));
+}
+
 int check_filters(const wsq_transform_table& dtt) {
   if (!dtt.lo_defined) {
     codec_diag("%s", wsq_msg::no_lopass);
@@ -1575,7 +1620,8 @@ void synthesise_lines(float* dst, const float* src, int lines, int len, int line
 }
 
 int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavelet_tree& w_tree,
-                  const float* hifilt, int hisize, const float* lofilt, int losize, const pixel_rows* from) {
+                  const float* hifilt, int hisize, const float* lofilt, int losize, const pixel_rows* from,
+                  std::span<float> scratch) {
   float* img = image.data();
   const kernels& kern = kernels_for(wsq_current_build());
   const std::optional<lifting_97> lifting = t_analysis_lifting.get(
@@ -1585,6 +1631,7 @@ int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavel
     const wavelet_node& node = w_tree[n];
     float* base = img + static_cast<ptrdiff_t>(node.y) * width + node.x;
     const line_plan rows = analysis_plan(node.dx, hifilt, hisize, lofilt, losize, node.ir != 0);
+    const line_plan cols = analysis_plan(node.dy, hifilt, hisize, lofilt, losize, node.ic != 0);
     if (n == 0 && from) {
       // Each row as floats while it is in the first-level cache, not a whole float image first.
       std::vector<float> line(static_cast<size_t>(width));
@@ -1593,12 +1640,22 @@ int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavel
         for (int i = 0; i < width; ++i) line[static_cast<size_t>(i)] = from->of_value[px[i]];
         return line.data();
       };
+      if (lift && node.dy >= 2) {
+        rows_then_columns(kern, base, width, source, rows, cols, *lift);
+        continue;
+      }
       rows_from(kern, base, width, source, node.dy, rows, lift);
     } else {
+      const size_t far_size = static_cast<size_t>(node.dx) * static_cast<size_t>((node.dy + 1) / 2);
+      if (lift && node.dy >= 2 && scratch.size() >= far_size) {
+        rows_then_columns(
+            kern, base, width, [&](int l) { return base + static_cast<ptrdiff_t>(l) * width; }, rows, cols, *lift,
+            scratch.data());
+        continue;
+      }
       rows_in_place(kern, base, node.dy, width, rows, lift);
     }
-    columns_in_place(kern, base, node.dx, width,
-                     analysis_plan(node.dy, hifilt, hisize, lofilt, losize, node.ic != 0), lift);
+    columns_in_place(kern, base, node.dx, width, cols, lift);
   }
   return 0;
 }

@@ -121,11 +121,14 @@ struct pixel_rows {
   std::span<const uint8_t> pixels;  // width x height
   const float* of_value;            // 256 floats
 };
-// Forward transform of the image in place (rows then columns of nodes 0 to 19); no work area.
+// Forward transform of the image in place (rows then columns of nodes 0 to 19).
 // With from, the first pass reads the pixels instead and the image's floats need not be set.
+// Scratch (any values) lets each node whose half fits in it (at most width * ceil(height / 2)
+// floats; for nodes 1 on, a quarter of that) run its two passes in one sweep; the values are
+// the same without it.
 [[nodiscard]] int wsq_decompose(std::span<float> image, int width, int height, const wavelet_tree& w_tree,
                                 const float* hifilt, int hisize, const float* lofilt, int losize,
-                                const pixel_rows* from = nullptr);
+                                const pixel_rows* from = nullptr, std::span<float> scratch = {});
 // Inverse transform in place (columns then rows of nodes 19 down to 0) with the stream's filters.
 // Bit s of zero_subbands tells that subband s holds only zeros (as uncoded subbands do): the
 // passes then leave out work on zeros (the values are the same, but for the sign of a zero).
