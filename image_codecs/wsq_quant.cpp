@@ -75,41 +75,120 @@ struct quantize_loop {
 };
 using quantize_row_fn = void (*)(int16_t*, const float*, int, float, float);
 
-// Sample variance of a region; 0 for regions with fewer than 2 values.
-float region_variance(std::span<const float> image, int width, int x0, int y0, int cols, int rows) {
-  const int64_t n = static_cast<int64_t>(cols) * rows;
-  if (cols <= 0 || rows <= 0 || n < 2) return 0.0f;
-  float sum = 0.0f, squares = 0.0f;
-  for (int r = 0; r < rows; ++r) {
-    const float* p = image.data() + static_cast<ptrdiff_t>(y0 + r) * width + x0;
-    for (int c = 0; c < cols; ++c) {
-      sum += p[c];
-      squares += p[c] * p[c];
+// A region of the image: its top-left corner and size.
+struct image_region {
+  int x, y, cols, rows;
+};
+
+// Sample variances of regions (0 for regions with fewer than 2 values). Each region's sums run
+// over its values row by row, left to right, as a lone loop would add them, but six regions
+// are summed side by side, so no sum waits on its own last addition. Scalar: vectors across the
+// regions would cost more in shuffles than they save.
+#if defined(__clang__)
+#define WSQ_SCALAR
+#else
+#define WSQ_SCALAR gnu::optimize("no-tree-vectorize")
+#endif
+[[WSQ_SCALAR]] void region_variances(std::span<const float> image, int width, std::span<const image_region> regions,
+                      std::span<float> out) {
+  constexpr int K = 6;  // twelve sums and a value fill the 16 vector registers of every x86-64
+  struct slot {
+    int region = -1;  // -1: idle, summing zeros
+    int row = 0;
+    int left = 0;  // values left in the row
+    const float* p = nullptr;
+  };
+  // Idle slots read zeros from here: never more than a row at once.
+  const std::vector<float> zeros(static_cast<size_t>(width), 0.0f);
+  const auto start_row = [&](slot& s) {
+    const image_region& r = regions[static_cast<size_t>(s.region)];
+    s.p = image.data() + static_cast<ptrdiff_t>(r.y + s.row) * width + r.x;
+    s.left = r.cols;
+  };
+  slot slots[K];
+  float sum[K] = {}, squares[K] = {};
+  size_t next = 0;  // the next region to start
+  const auto refill = [&](int k) {
+    slots[k] = slot{};
+    sum[k] = squares[k] = 0.0f;
+    for (; next < regions.size(); ++next) {
+      const image_region& r = regions[next];
+      if (r.cols <= 0 || r.rows <= 0 || static_cast<int64_t>(r.cols) * r.rows < 2) {
+        out[next] = 0.0f;
+        continue;
+      }
+      slots[k].region = static_cast<int>(next++);
+      start_row(slots[k]);
+      return;
+    }
+    slots[k].p = zeros.data();
+  };
+  for (int k = 0; k < K; ++k) refill(k);
+  for (;;) {
+    int m = width;
+    bool busy = false;
+    for (const slot& s : slots)
+      if (s.region >= 0) {
+        m = std::min(m, s.left);
+        busy = true;
+      }
+    if (!busy) break;
+    const float* p[K];
+    for (int k = 0; k < K; ++k) p[k] = slots[k].p;
+    float a[K], q[K];
+    for (int k = 0; k < K; ++k) {
+      a[k] = sum[k];
+      q[k] = squares[k];
+    }
+    for (int c = 0; c < m; ++c)
+#pragma GCC unroll 6
+      for (int k = 0; k < K; ++k) {
+        const float v = p[k][c];
+        a[k] += v;
+        q[k] += v * v;
+      }
+    for (int k = 0; k < K; ++k) {
+      sum[k] = a[k];
+      squares[k] = q[k];
+      slot& s = slots[k];
+      if (s.region < 0) continue;
+      s.p += m;
+      s.left -= m;
+      if (s.left > 0) continue;
+      const image_region& r = regions[static_cast<size_t>(s.region)];
+      if (++s.row < r.rows) {
+        start_row(s);
+        continue;
+      }
+      const int64_t n = static_cast<int64_t>(r.cols) * r.rows;
+      const float numerator = squares[k] - sum[k] * sum[k] / static_cast<float>(n);
+      out[static_cast<size_t>(s.region)] = static_cast<float>(numerator / (static_cast<double>(n) - 1.0));
+      refill(k);
     }
   }
-  const float numerator = squares - sum * sum / static_cast<float>(n);
-  return static_cast<float>(numerator / (static_cast<double>(n) - 1.0));
 }
 
-float central_variance(std::span<const float> image, int width, const quant_node& s) {
-  return region_variance(image, width, s.x + s.lx / 8, s.y + 9 * s.ly / 32, s.lx * 3 / 4, 7 * s.ly / 16);
+image_region central_region(const quant_node& s) {
+  return {s.x + s.lx / 8, s.y + 9 * s.ly / 32, s.lx * 3 / 4, 7 * s.ly / 16};
 }
 }  // namespace
 
 void subband_variances(wsq_quant_values& qv, const quant_tree& q_tree, std::span<const float> image, int width) {
+  std::array<image_region, NUM_SUBBANDS> regions;
+  for (int s = 0; s < NUM_SUBBANDS; ++s) regions[s] = central_region(q_tree[s]);
+  const std::span<float> variance(qv.variance.data(), NUM_SUBBANDS);
+  region_variances(image, width, std::span(regions).first(4), variance.first(4));
   float low_sum = 0.0f;
-  for (int s = 0; s < 4; ++s) {
-    qv.variance[s] = central_variance(image, width, q_tree[s]);
-    low_sum += qv.variance[s];
-  }
+  for (int s = 0; s < 4; ++s) low_sum += qv.variance[s];
   // Nearly flat low bands: the central regions say too little, measure whole subbands.
   if (low_sum < 20000.0f) {
     for (int s = 0; s < NUM_SUBBANDS; ++s) {
       const quant_node& q = q_tree[s];
-      qv.variance[s] = region_variance(image, width, q.x, q.y, q.lx, q.ly);
+      regions[s] = {q.x, q.y, q.lx, q.ly};
     }
+    region_variances(image, width, regions, variance);
   } else {
-    for (int s = 4; s < NUM_SUBBANDS; ++s) qv.variance[s] = central_variance(image, width, q_tree[s]);
+    region_variances(image, width, std::span(regions).subspan(4), variance.subspan(4));
   }
 }
 
