@@ -1453,18 +1453,88 @@ void columns_in_place(const kernels& kern, float* image, int lines, ptrdiff_t it
   }
 }
 
-// Rows then lifting columns of a node of two or more rows in one sweep down the rows, the same
-// values as rows_from and columns_in_place give: each row is filtered into a ring of rows just
-// before the column steps first read it, so the rows between the passes stay in cache and the
-// node is read once and written once. Row l comes from source(l) (dx values); output row r goes
-// to out + r * step. Where out is the node itself (rows read later would be overwritten), far
-// has room for the half stored below the other, which goes there and into place at the end.
-template <typename Source>
-void rows_then_columns(const kernels& kern, float* out, ptrdiff_t step, Source source, const line_plan& rp,
+// The analysis row pass in lifting form, as row_filter takes it for lines of two or more values:
+// the line's even and odd items with the symmetric extension around them, from floats or from
+// pixels through their value table, then the lifting steps straight into the row's place.
+class lifted_analysis_row {
+ public:
+  lifted_analysis_row(const line_plan& p, const kernels& kern, const lifting_97& lift)
+      : p_(p), kern_(kern), lift_(lift) {
+    for (int k = 0; k < 2; ++k) {
+      part_[k].assign(static_cast<size_t>(p.count[k] + 2 * kPad), 0.0f);
+      for (int q = -kReach; q < p.count[k] + kReach; ++q) {
+        if (q >= 0 && q < p.count[k]) continue;
+        const int pos = 2 * q + k;
+        border_[k].push_back({q, pos >= -p.reach && pos < p.len + p.reach ? p.in(pos) : -1});
+      }
+    }
+    area_.assign(3 * static_cast<size_t>(p.count[0] + 4), 0.0f);
+  }
+  // The row of floats s into out, laid out as the plan stores it.
+  void run(const float* s, float* out) {
+    float* const e = part(0);
+    float* const o = part(1);
+    const int nh = p_.count[1];
+    int q = 0;
+#if defined(__SSE2__)
+    for (; q + 4 <= nh; q += 4) {
+      const __m128 a = _mm_loadu_ps(s + 2 * q), b = _mm_loadu_ps(s + 2 * q + 4);
+      _mm_storeu_ps(e + q, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+      _mm_storeu_ps(o + q, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+#endif
+    for (; q < nh; ++q) {
+      e[q] = s[2 * q];
+      o[q] = s[2 * q + 1];
+    }
+    if (p_.count[0] > nh) e[nh] = s[2 * nh];
+    finish([&](int item) { return s[item]; }, out);
+  }
+  // The same for a row of pixels, byte b standing for of_value[b].
+  void run(const uint8_t* px, const float* of_value, float* out) {
+    float* const e = part(0);
+    float* const o = part(1);
+    const int nh = p_.count[1];
+    for (int q = 0; q < nh; ++q) {
+      e[q] = of_value[px[2 * q]];
+      o[q] = of_value[px[2 * q + 1]];
+    }
+    if (p_.count[0] > nh) e[nh] = of_value[px[2 * nh]];
+    finish([&](int item) { return of_value[px[item]]; }, out);
+  }
+
+ private:
+  static constexpr int kReach = 3;  // the steps read three items around each half at most
+  static constexpr int kPad = 4;
+  float* part(int k) { return part_[k].data() + kPad; }
+  template <class Item>
+  void finish(Item item, float* out) {
+    for (int k = 0; k < 2; ++k)
+      for (const auto& b : border_[k]) part(k)[b.q] = b.item < 0 ? 0.0f : item(b.item);
+    kern_.unlift_line(out + p_.out_first[0], out + p_.out_first[1], part(0), part(1), p_.count[0], p_.count[1],
+                      area_.data(), lift_);
+  }
+  struct border_item {
+    int q;
+    int item;
+  };
+  const line_plan& p_;
+  const kernels& kern_;
+  const lifting_97& lift_;
+  std::vector<float> part_[2], area_;
+  std::vector<border_item> border_[2];
+};
+
+// Rows then lifting columns of a node of two or more rows and columns in one sweep down the
+// rows, the same values as rows_from and columns_in_place give: each row is filtered into a
+// ring of rows (filter_row(l, row)) just before the column steps first read it, so the rows
+// between the passes stay in cache and the node is read once and written once. Output row r
+// goes to out + r * step. Where out is the node itself (rows read later would be overwritten),
+// far has room for the half stored below the other, which goes there and into place at the end.
+template <typename FilterRow>
+void rows_then_columns(const kernels& kern, float* out, ptrdiff_t step, int n, FilterRow filter_row,
                        const line_plan& cp, const lifting_97& lift, float* far = nullptr) {
-  const int n = rp.len;
   constexpr int kRing = 8;  // the column steps read three rows at most four back
-  row_filter f(rp, kern, &lift);
   std::vector<float> ring(static_cast<size_t>(kRing) * static_cast<size_t>(n));
   std::vector<float> state(5 * static_cast<size_t>(n), 0.0f);
   float* const d1 = state.data();
@@ -1473,21 +1543,13 @@ void rows_then_columns(const kernels& kern, float* out, ptrdiff_t step, Source s
   float* const drop = d2 + n;
   const auto row = [&](int k) { return ring.data() + static_cast<ptrdiff_t>(k % kRing) * n; };
   int filtered = 0;  // rows in the ring so far
-  const auto filter_to = [&](int k) {
-    for (; filtered <= k; ++filtered) {
-      f.run(source(filtered));
-      float* o = row(filtered);
-      std::memcpy(o + rp.out_first[0], f.out(0), sizeof(float) * static_cast<size_t>(rp.count[0]));
-      std::memcpy(o + rp.out_first[1], f.out(1), sizeof(float) * static_cast<size_t>(rp.count[1]));
-    }
-  };
   const int far_half = cp.out_first[1] > 0 ? 1 : 0;
   const auto place = [&](int half, int i) {
     return far && half == far_half ? far + static_cast<ptrdiff_t>(i) * n : out + (cp.out_first[half] + i) * step;
   };
   for (int i = -3; i < cp.count[0]; ++i) {
     const int a = cp.in(2 * i + 2), b = cp.in(2 * i + 4), c = cp.in(2 * i + 3);
-    filter_to(std::max({a, b, c}));
+    for (const int last = std::max({a, b, c}); filtered <= last; ++filtered) filter_row(filtered, row(filtered));
     float* const lo = i < 0 ? drop : place(0, i);
     float* const hi = i < 0 || i >= cp.count[1] ? drop + n : place(1, i);
     kern.unlift_pair(lo, hi, row(a), row(b), row(c), d1, s1, d2, lift, n);
@@ -1632,7 +1694,16 @@ int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavel
     float* base = img + static_cast<ptrdiff_t>(node.y) * width + node.x;
     const line_plan rows = analysis_plan(node.dx, hifilt, hisize, lofilt, losize, node.ir != 0);
     const line_plan cols = analysis_plan(node.dy, hifilt, hisize, lofilt, losize, node.ic != 0);
+    const bool fused = lift && node.dx >= 2 && node.dy >= 2;
     if (n == 0 && from) {
+      if (fused) {
+        lifted_analysis_row f(rows, kern, *lift);
+        const auto filter_row = [&](int l, float* o) {
+          f.run(from->pixels.data() + static_cast<ptrdiff_t>(l) * width, from->of_value, o);
+        };
+        rows_then_columns(kern, base, width, node.dx, filter_row, cols, *lift);
+        continue;
+      }
       // Each row as floats while it is in the first-level cache, not a whole float image first.
       std::vector<float> line(static_cast<size_t>(width));
       const auto source = [&](int l) {
@@ -1640,17 +1711,13 @@ int wsq_decompose(std::span<float> image, int width, int /*height*/, const wavel
         for (int i = 0; i < width; ++i) line[static_cast<size_t>(i)] = from->of_value[px[i]];
         return line.data();
       };
-      if (lift && node.dy >= 2) {
-        rows_then_columns(kern, base, width, source, rows, cols, *lift);
-        continue;
-      }
       rows_from(kern, base, width, source, node.dy, rows, lift);
     } else {
       const size_t far_size = static_cast<size_t>(node.dx) * static_cast<size_t>((node.dy + 1) / 2);
-      if (lift && node.dy >= 2 && scratch.size() >= far_size) {
-        rows_then_columns(
-            kern, base, width, [&](int l) { return base + static_cast<ptrdiff_t>(l) * width; }, rows, cols, *lift,
-            scratch.data());
+      if (fused && scratch.size() >= far_size) {
+        lifted_analysis_row f(rows, kern, *lift);
+        const auto filter_row = [&](int l, float* o) { f.run(base + static_cast<ptrdiff_t>(l) * width, o); };
+        rows_then_columns(kern, base, width, node.dx, filter_row, cols, *lift, scratch.data());
         continue;
       }
       rows_in_place(kern, base, node.dy, width, rows, lift);
