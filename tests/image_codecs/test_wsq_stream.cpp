@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "image_codecs/codec_state.h"
@@ -388,6 +389,46 @@ TEST(WsqTransform, TransformFromPixelsEqualsTransformOfTheConvertedImage) {
                 0);
       EXPECT_EQ(std::memcmp(from_pixels.data(), whole.data(), sizeof(float) * whole.size()), 0)
           << w << "x" << h << (lofilt == other_lo ? ", plain sums" : ", lifting");
+    }
+}
+
+// With scratch, every node's rows and columns run in one sweep (the node its own input, or the
+// pixels for the first): the same floats, bit for bit, as the two passes, at sizes whose halves
+// and ring of rows end unevenly, with scratch holding anything, with the lifting steps and with
+// filters that take the plain sums (which keep the two passes).
+TEST(WsqTransform, OneSweepPerNodeGivesTheFloatsOfTwoPasses) {
+  float other_lo[WSQ_LOFILT_LEN];
+  std::copy(wsq_analysis_lofilt, wsq_analysis_lofilt + WSQ_LOFILT_LEN, other_lo);
+  other_lo[0] = other_lo[WSQ_LOFILT_LEN - 1] = wsq_analysis_lofilt[0] * 1.01f;
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{64, 64}, {65, 97}, {97, 83}, {127, 75}, {40, 301}, {301, 40}})
+    for (const float* lofilt : {wsq_analysis_lofilt, static_cast<const float*>(other_lo)}) {
+      const std::string where = std::to_string(w) + "x" + std::to_string(h) + (lofilt == other_lo ? ", sums" : "");
+      wavelet_tree wt;
+      quant_tree qt;
+      build_wsq_trees(wt, qt, w, h);
+      ASSERT_TRUE(wsq_trees_usable(wt, qt)) << where;
+      const Bytes px = fixture::RidgeImage(w, h, 11);
+      std::vector<float> two_passes(px.size());
+      float m_shift = 0.0f, r_scale = 0.0f;
+      ASSERT_EQ(conv_img_2_flt(two_passes, m_shift, r_scale, px), 0);
+      std::vector<float> in_place = two_passes;
+      ASSERT_EQ(wsq_decompose(two_passes, w, h, wt, wsq_analysis_hifilt, WSQ_HIFILT_LEN, lofilt, WSQ_LOFILT_LEN), 0);
+      // Room for the first node's half: every node sweeps once.
+      std::vector<float> scratch(static_cast<size_t>(w) * static_cast<size_t>((h + 1) / 2), std::nanf(""));
+      ASSERT_EQ(wsq_decompose(in_place, w, h, wt, wsq_analysis_hifilt, WSQ_HIFILT_LEN, lofilt, WSQ_LOFILT_LEN,
+                              nullptr, scratch),
+                0);
+      EXPECT_EQ(std::memcmp(in_place.data(), two_passes.data(), sizeof(float) * px.size()), 0) << where;
+      // As the encoder calls it: the pixels, and room for half the image's floats.
+      std::array<float, 256> of_value;
+      pixel_scaling(m_shift, r_scale, of_value, px);
+      const pixel_rows rows{px, of_value.data()};
+      std::vector<float> from_pixels(px.size(), std::nanf(""));
+      std::fill(scratch.begin(), scratch.end(), -1e30f);
+      ASSERT_EQ(wsq_decompose(from_pixels, w, h, wt, wsq_analysis_hifilt, WSQ_HIFILT_LEN, lofilt, WSQ_LOFILT_LEN,
+                              &rows, std::span<float>(scratch).first((px.size() + 1) / 2)),
+                0);
+      EXPECT_EQ(std::memcmp(from_pixels.data(), two_passes.data(), sizeof(float) * px.size()), 0) << where;
     }
 }
 
