@@ -432,6 +432,48 @@ TEST(WsqTransform, OneSweepPerNodeGivesTheFloatsOfTwoPasses) {
     }
 }
 
+// Subband variances are summed several regions side by side, yet each region's sums are its own,
+// in its own order: exactly the floats of a lone loop over the region, row by row, for the
+// central regions (lively low bands) and for whole subbands (nearly flat low bands).
+TEST(WsqQuantiser, SubbandVariancesAreEachRegionsOwnSums) {
+  const auto lone = [](const std::vector<float>& img, int width, int x0, int y0, int cols, int rows) {
+    const int64_t n = static_cast<int64_t>(cols) * rows;
+    if (cols <= 0 || rows <= 0 || n < 2) return 0.0f;
+    float sum = 0.0f, squares = 0.0f;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) {
+        const float v = img[static_cast<size_t>(y0 + r) * width + x0 + c];
+        sum += v;
+        squares += v * v;
+      }
+    return static_cast<float>((squares - sum * sum / static_cast<float>(n)) / (static_cast<double>(n) - 1.0));
+  };
+  std::mt19937 rng(5);
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{97, 83}, {804, 752}})
+    for (const float spread : {1000.0f, 1.0f}) {  // lively low bands, then nearly flat ones
+      wavelet_tree wt;
+      quant_tree qt;
+      build_wsq_trees(wt, qt, w, h);
+      std::vector<float> img(static_cast<size_t>(w) * h);
+      std::uniform_real_distribution<float> u(-spread, spread);
+      for (auto& v : img) v = u(rng);
+      wsq_quant_values qv;
+      subband_variances(qv, qt, img, w);
+      const auto central = [&](const quant_node& q) {
+        return lone(img, w, q.x + q.lx / 8, q.y + 9 * q.ly / 32, q.lx * 3 / 4, 7 * q.ly / 16);
+      };
+      float low = 0.0f;
+      for (int s = 0; s < 4; ++s) low += central(qt[s]);
+      const bool whole = low < 20000.0f;
+      ASSERT_EQ(whole, spread < 10.0f);
+      for (int s = 0; s < NUM_SUBBANDS; ++s) {
+        const quant_node& q = qt[s];
+        EXPECT_EQ(qv.variance[s], whole ? lone(img, w, q.x, q.y, q.lx, q.ly) : central(q))
+            << w << "x" << h << " subband " << s << (whole ? " whole" : " central");
+      }
+    }
+}
+
 // The forward transform takes the lifting steps only while its filters are the standard's, also
 // when other filters came in between on the same thread: other filters give the plain sums of
 // analyse_lines bit for bit, and the standard's give the same floats again afterwards.
