@@ -449,8 +449,9 @@ TEST(WsqQuantiser, SubbandVariancesAreEachRegionsOwnSums) {
     return static_cast<float>((squares - sum * sum / static_cast<float>(n)) / (static_cast<double>(n) - 1.0));
   };
   std::mt19937 rng(5);
-  for (auto [w, h] : std::vector<std::pair<int, int>>{{97, 83}, {804, 752}})
+  for (auto [width, h] : std::vector<std::pair<int, int>>{{97, 83}, {804, 752}})
     for (const float spread : {1000.0f, 1.0f}) {  // lively low bands, then nearly flat ones
+      const int w = width;  // a plain variable the lambdas below can name
       wavelet_tree wt;
       quant_tree qt;
       build_wsq_trees(wt, qt, w, h);
