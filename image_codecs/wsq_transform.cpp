@@ -1624,6 +1624,201 @@ int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wav
   return synthesise_nodes(kern, image.data(), width, w_tree, dtt, 0, lift ? &*lift : nullptr, zero_subbands);
 }
 
+namespace {
+// The whole synthesis row by row: each node makes its output rows only as its parent's column
+// pass asks for them, a sweep of the lifting steps at a time, and keeps the last few in a ring.
+// The coefficients are read once where the entropy decoder put them and every level's rows stay
+// in the second-level cache; the image's own rows go straight out as bytes. The steps and their
+// order per value are those of synthesise_nodes, so the pixels are the same.
+class line_synthesis {
+ public:
+  line_synthesis(const kernels& kern, const lifting_97& lift, const float* img, int width,
+                 const wavelet_tree& w_tree, const wsq_transform_table& dtt, uint64_t zero_subbands,
+                 const unwritten_zero_rows* marks)
+      : kern_(kern), lift_(lift), img_(img), width_(width), w_tree_(w_tree), marks_(marks) {
+    build_quant_tree(q_tree_, w_tree);
+    // Where each node's quadrants come from, from the deepest node up, so that a node whose
+    // inputs are all zero gives zeros without being run.
+    for (int n = W_TREELEN - 1; n >= 0; --n) {
+      node& d = nodes_[static_cast<size_t>(n)];
+      for (int q = 0; q < 4; ++q) d.from[q] = {source::zero, -1};
+      for (int c = 1; c < W_TREELEN; ++c)
+        if (kNodePlaces[c].parent == n && !nodes_[static_cast<size_t>(c)].zero)
+          d.from[kNodePlaces[c].quadrant] = {source::node, c};
+      for (int s = 0; s < NUM_SUBBANDS; ++s)
+        if (kSubbandPlaces[s].node == n && kSubbandPlaces[s].sub < 0 && !((zero_subbands >> s) & 1))
+          d.from[kSubbandPlaces[s].quadrant] = {source::subband, s};
+      d.zero = true;
+      for (const auto& f : d.from) d.zero = d.zero && f.kind == source::zero;
+      if (d.zero && n > 0) continue;
+      const wavelet_node& w = w_tree[static_cast<size_t>(n)];
+      d.cols = synthesis_plan(w.dy, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, w.ic != 0);
+      d.rows = synthesis_plan(w.dx, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, w.ir != 0);
+      d.out.emplace(d.rows);
+      d.top = w.ic ? w.dy / 2 : (w.dy + 1) / 2;
+      for (int ci = 0; ci < 2; ++ci) {
+        column_run& c = d.out->runs()[ci];
+        const bool right = d.right[ci] = c.in_x != 0;
+        const bool top_zero = d.from[right ? 1 : 0].kind == source::zero;
+        const bool bottom_zero = d.from[right ? 3 : 2].kind == source::zero;
+        // The high items lie in the bottom quadrant unless the columns are inverted.
+        c.high_zero = w.ic ? top_zero : bottom_zero;
+        c.all_zero = top_zero && bottom_zero;
+      }
+      const size_t stride = static_cast<size_t>(d.out->stride());
+      // Zeroed once: the room around the halves is read (see lifted_rows) and the runs that are
+      // all zero are never written.
+      d.state.assign(3 * static_cast<size_t>(w.dx) + 2 * stride + 2 * kLiftPairs * stride, 0.0f);
+      if (n > 0) d.ring.resize(kRing * static_cast<size_t>(w.dx));
+      widest_ = std::max(widest_, w.dx);
+    }
+    zero_.assign(static_cast<size_t>(widest_), 0.0f);
+  }
+
+  // Node 0's rows in order, each as bytes to emit(const uint8_t*).
+  template <class Emit>
+  bool run(float m_shift, float r_scale, Emit emit) {
+    const int width = w_tree_[0].dx;
+    std::vector<uint8_t> bytes(static_cast<size_t>(width));
+    std::vector<float> floats(static_cast<size_t>(width));
+    node& d = nodes_[0];
+    const int len = d.cols.len;
+    while (d.made < len && ok_) {
+      const int from = d.made;
+      const int upto = sweep(0);
+      for (int j = from; j < upto; ++j) {
+        float* line = column_row(d, j - from);
+        kern_.lift_line_bytes(bytes.data(), floats.data(), d.out->lo(line), d.out->hi(line), d.out->nl(),
+                              d.out->nh(), d.out->tail(), lift_, m_shift, r_scale);
+        emit(bytes.data());
+      }
+      d.made = upto;
+    }
+    return ok_;
+  }
+
+ private:
+  // Rows a node keeps: a parent's sweep reads at most a dozen rows of a child back from the
+  // newest, and a sweep of the child makes at most 2 kLiftPairs.
+  static constexpr int kRing = 32;
+  struct source {
+    enum kind_t : uint8_t { zero, subband, node } kind;
+    int index;
+  };
+  struct node {
+    source from[4];  // quadrants: top-left, top-right, bottom-left, bottom-right
+    bool zero = false;
+    line_plan cols, rows;
+    std::optional<lifted_rows> out;
+    int top = 0;   // rows of the top quadrants
+    bool right[2] = {false, false};  // column run ci is the right quadrants' columns
+    int step = -3;  // the column pass's next sweep (output pairs from 2 * step)
+    int made = 0;   // output rows made so far
+    std::vector<float> state;  // s1, d1, s2, two dropped rows, then a sweep's output rows
+    std::vector<float> ring;   // the last kRing output rows
+  };
+
+  float* column_row(node& d, int k) {
+    const size_t dx = static_cast<size_t>(d.rows.len), stride = static_cast<size_t>(d.out->stride());
+    return d.state.data() + 3 * dx + 2 * stride + static_cast<size_t>(k) * stride;
+  }
+
+  // Output row r of node n (made on demand).
+  const float* row_of(int n, int r) {
+    node& d = nodes_[static_cast<size_t>(n)];
+    while (d.made <= r && ok_) {
+      const int from = d.made;
+      const int upto = sweep(n);
+      for (int j = from; j < upto; ++j) {
+        float* line = column_row(d, j - from);
+        kern_.lift_line(d.ring.data() + static_cast<size_t>(j % kRing) * static_cast<size_t>(d.rows.len),
+                        d.out->lo(line), d.out->hi(line), d.out->nl(), d.out->nh(), d.out->tail(), lift_);
+      }
+      d.made = upto;
+    }
+    if (r < 0 || r >= d.made || d.made - r > kRing) {
+      ok_ = false;  // not reached: the ring is deep enough for every read pattern
+      return zero_.data();
+    }
+    return d.ring.data() + static_cast<size_t>(r % kRing) * static_cast<size_t>(d.rows.len);
+  }
+
+  // The input of node n's column run ci at item k (the run's columns of that row).
+  const float* input(const node& d, int ci, int k, bool& zero) {
+    zero = true;
+    if (k < 0) return zero_.data();
+    const bool bottom = k >= d.top;
+    const int r = bottom ? k - d.top : k;
+    const source& f = d.from[(d.right[ci] ? 1 : 0) + (bottom ? 2 : 0)];
+    if (f.kind == source::zero) return zero_.data();
+    if (f.kind == source::node) {
+      zero = false;
+      return row_of(f.index, r);
+    }
+    if (marks_ && marks_->marked(f.index, r)) return zero_.data();
+    zero = false;
+    const quant_node& q = q_tree_[static_cast<size_t>(f.index)];
+    return img_ + static_cast<ptrdiff_t>(q.y + r) * width_ + q.x;
+  }
+
+  // One sweep of node n's column pass into its output rows (laid out for the row pass) from
+  // column_row(d, 0) on; returns the number of the node's output rows made once they are done.
+  int sweep(int n) {
+    node& d = nodes_[static_cast<size_t>(n)];
+    const line_plan& p = d.cols;
+    const int nh = p.count[1];
+    const size_t dx = static_cast<size_t>(d.rows.len), stride = static_cast<size_t>(d.out->stride());
+    float* const s1 = d.state.data();
+    float* const d1 = s1 + dx;
+    float* const s2 = d1 + dx;
+    float* const drop = s2 + dx;
+    for (;;) {
+      const int i = d.step;
+      if (i >= nh) {
+        // A last even row alone: the third step's values as they stand.
+        for (const column_run& c : std::span<const column_run>(d.out->runs(), 2))
+          if (!c.all_zero) std::memcpy(column_row(d, 0) + c.out_x, s2 + c.in_x, sizeof(float) * static_cast<size_t>(c.n));
+        d.out->prepare(column_row(d, 0));
+        return p.len;
+      }
+      lift_rows r;
+      r.pairs = i >= 0 && i + kLiftPairs <= nh ? kLiftPairs : 1;
+      for (int ci = 0; ci < 2; ++ci) {
+        const column_run& c = d.out->runs()[ci];
+        if (c.all_zero) continue;
+        bool high_zero = true, zero = false;
+        for (int q = 0; q < r.pairs; ++q) {
+          r.l[q] = input(d, ci, p.in(2 * (i + q) + 4), zero);
+          r.h[q] = input(d, ci, p.in(2 * (i + q) + 3), zero);
+          high_zero = high_zero && zero;
+          r.even[q] = (i < 0 ? drop : column_row(d, 2 * q)) + c.out_x;
+          r.odd[q] = (i < 0 ? drop + stride : column_row(d, 2 * q + 1)) + c.out_x;
+        }
+        r.h[r.pairs] = input(d, ci, p.in(2 * (i + r.pairs) + 3), zero);
+        r.zero_high = c.high_zero || (high_zero && zero);
+        kern_.lift_pair(r, s1 + c.in_x, d1 + c.in_x, s2 + c.in_x, lift_, c.n);
+      }
+      d.step += r.pairs;
+      if (i < 0) continue;
+      for (int k = 0; k < 2 * r.pairs; ++k) d.out->prepare(column_row(d, k));
+      return 2 * (i + r.pairs);
+    }
+  }
+
+  const kernels& kern_;
+  const lifting_97& lift_;
+  const float* img_;
+  int width_;
+  const wavelet_tree& w_tree_;
+  const unwritten_zero_rows* marks_;
+  quant_tree q_tree_;
+  std::array<node, W_TREELEN> nodes_;
+  std::vector<float> zero_;
+  int widest_ = 1;
+  bool ok_ = true;
+};
+}  // namespace
+
 int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> image, int width, int height,
                              const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
                              float r_scale, uint64_t zero_subbands, unwritten_zero_rows* unwritten) {
@@ -1641,6 +1836,14 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
   for (int n = 1; n < W_TREELEN; ++n) all_lifted = all_lifted && w_tree[n].dx >= 2 && w_tree[n].dy >= 2;
   if (unwritten && !all_lifted) write_zero_rows(image, width, q_tree, *unwritten);
   const unwritten_zero_rows* marks = unwritten && unwritten->any ? unwritten : nullptr;
+  if (all_lifted) {
+    line_synthesis lines(kern, *lift, img, width, w_tree, dtt, zero_subbands, marks);
+    if (!lines.run(m_shift, r_scale, [&](const uint8_t* row) { pixels.insert(pixels.end(), row, row + width); })) {
+      codec_diag("%s", wsq_msg::work_area_alloc);
+      return -97;
+    }
+    return 0;
+  }
   if (int rc =
           synthesise_nodes(kern, img, width, w_tree, dtt, 1, lift ? &*lift : nullptr, zero_subbands, marks))
     return rc;
