@@ -1637,6 +1637,7 @@ class line_synthesis {
                  const unwritten_zero_rows* marks)
       : kern_(kern), lift_(lift), img_(img), width_(width), w_tree_(w_tree), marks_(marks) {
     build_quant_tree(q_tree_, w_tree);
+    size_t floats = 0;
     // Where each node's quadrants come from, from the deepest node up, so that a node whose
     // inputs are all zero gives zeros without being run.
     for (int n = W_TREELEN - 1; n >= 0; --n) {
@@ -1665,21 +1666,36 @@ class line_synthesis {
         c.high_zero = w.ic ? top_zero : bottom_zero;
         c.all_zero = top_zero && bottom_zero;
       }
-      const size_t stride = static_cast<size_t>(d.out->stride());
-      // Zeroed once: the room around the halves is read (see lifted_rows) and the runs that are
-      // all zero are never written.
-      d.state.assign(3 * static_cast<size_t>(w.dx) + 2 * stride + 2 * kLiftPairs * stride, 0.0f);
-      if (n > 0) d.ring.resize(kRing * static_cast<size_t>(w.dx));
+      const size_t dx = static_cast<size_t>(w.dx), stride = static_cast<size_t>(d.out->stride());
+      d.at = floats;
+      floats += 3 * dx + 2 * stride + 2 * kLiftPairs * stride + (n > 0 ? kRing * dx : 0);
       widest_ = std::max(widest_, w.dx);
     }
-    zero_.assign(static_cast<size_t>(widest_), 0.0f);
+    // One block for all nodes, kept by the thread between calls. The column pass's state and
+    // the runs that are all zero are zeroed; the room around the halves of the output rows is
+    // read for dropped outputs only (see lifted_rows), so any finite values do.
+    const size_t all = floats + static_cast<size_t>(widest_);
+    work_ = take_work_image(all);
+    if (!work_) return;
+    if (work_.fresh()) std::fill(work_.get(), work_.get() + all, 0.0f);
+    zero_ = work_.get() + floats;
+    std::fill(zero_, zero_ + widest_, 0.0f);
+    for (node& d : nodes_) {
+      if (!d.out) continue;
+      d.state = work_.get() + d.at;
+      std::fill(d.state, d.state + 3 * static_cast<size_t>(d.rows.len), 0.0f);
+      for (int k = 0; k < 2 * kLiftPairs; ++k)
+        for (const column_run& c : std::span<const column_run>(d.out->runs(), 2))
+          if (c.all_zero) std::fill_n(column_row(d, k) + c.out_x, c.n, 0.0f);
+      d.ring = d.state + 3 * static_cast<size_t>(d.rows.len) + (2 + 2 * kLiftPairs) * static_cast<size_t>(d.out->stride());
+    }
   }
+  // False when memory is short.
+  explicit operator bool() const { return static_cast<bool>(work_); }
 
-  // Node 0's rows in order, each as bytes to emit(const uint8_t*).
-  template <class Emit>
-  bool run(float m_shift, float r_scale, Emit emit) {
+  // The image's rows as bytes into out, width apart.
+  bool run(uint8_t* out, float m_shift, float r_scale) {
     const int width = w_tree_[0].dx;
-    std::vector<uint8_t> bytes(static_cast<size_t>(width));
     std::vector<float> floats(static_cast<size_t>(width));
     node& d = nodes_[0];
     const int len = d.cols.len;
@@ -1688,9 +1704,8 @@ class line_synthesis {
       const int upto = sweep(0);
       for (int j = from; j < upto; ++j) {
         float* line = column_row(d, j - from);
-        kern_.lift_line_bytes(bytes.data(), floats.data(), d.out->lo(line), d.out->hi(line), d.out->nl(),
-                              d.out->nh(), d.out->tail(), lift_, m_shift, r_scale);
-        emit(bytes.data());
+        kern_.lift_line_bytes(out + static_cast<ptrdiff_t>(j) * width, floats.data(), d.out->lo(line),
+                              d.out->hi(line), d.out->nl(), d.out->nh(), d.out->tail(), lift_, m_shift, r_scale);
       }
       d.made = upto;
     }
@@ -1714,13 +1729,14 @@ class line_synthesis {
     bool right[2] = {false, false};  // column run ci is the right quadrants' columns
     int step = -3;  // the column pass's next sweep (output pairs from 2 * step)
     int made = 0;   // output rows made so far
-    std::vector<float> state;  // s1, d1, s2, two dropped rows, then a sweep's output rows
-    std::vector<float> ring;   // the last kRing output rows
+    size_t at = 0;  // where its floats start in the block
+    float* state = nullptr;  // s1, d1, s2, two dropped rows, then a sweep's output rows
+    float* ring = nullptr;   // the last kRing output rows
   };
 
   float* column_row(node& d, int k) {
     const size_t dx = static_cast<size_t>(d.rows.len), stride = static_cast<size_t>(d.out->stride());
-    return d.state.data() + 3 * dx + 2 * stride + static_cast<size_t>(k) * stride;
+    return d.state + 3 * dx + 2 * stride + static_cast<size_t>(k) * stride;
   }
 
   // Output row r of node n (made on demand).
@@ -1731,31 +1747,31 @@ class line_synthesis {
       const int upto = sweep(n);
       for (int j = from; j < upto; ++j) {
         float* line = column_row(d, j - from);
-        kern_.lift_line(d.ring.data() + static_cast<size_t>(j % kRing) * static_cast<size_t>(d.rows.len),
+        kern_.lift_line(d.ring + static_cast<size_t>(j % kRing) * static_cast<size_t>(d.rows.len),
                         d.out->lo(line), d.out->hi(line), d.out->nl(), d.out->nh(), d.out->tail(), lift_);
       }
       d.made = upto;
     }
     if (r < 0 || r >= d.made || d.made - r > kRing) {
       ok_ = false;  // not reached: the ring is deep enough for every read pattern
-      return zero_.data();
+      return zero_;
     }
-    return d.ring.data() + static_cast<size_t>(r % kRing) * static_cast<size_t>(d.rows.len);
+    return d.ring + static_cast<size_t>(r % kRing) * static_cast<size_t>(d.rows.len);
   }
 
   // The input of node n's column run ci at item k (the run's columns of that row).
   const float* input(const node& d, int ci, int k, bool& zero) {
     zero = true;
-    if (k < 0) return zero_.data();
+    if (k < 0) return zero_;
     const bool bottom = k >= d.top;
     const int r = bottom ? k - d.top : k;
     const source& f = d.from[(d.right[ci] ? 1 : 0) + (bottom ? 2 : 0)];
-    if (f.kind == source::zero) return zero_.data();
+    if (f.kind == source::zero) return zero_;
     if (f.kind == source::node) {
       zero = false;
       return row_of(f.index, r);
     }
-    if (marks_ && marks_->marked(f.index, r)) return zero_.data();
+    if (marks_ && marks_->marked(f.index, r)) return zero_;
     zero = false;
     const quant_node& q = q_tree_[static_cast<size_t>(f.index)];
     return img_ + static_cast<ptrdiff_t>(q.y + r) * width_ + q.x;
@@ -1768,7 +1784,7 @@ class line_synthesis {
     const line_plan& p = d.cols;
     const int nh = p.count[1];
     const size_t dx = static_cast<size_t>(d.rows.len), stride = static_cast<size_t>(d.out->stride());
-    float* const s1 = d.state.data();
+    float* const s1 = d.state;
     float* const d1 = s1 + dx;
     float* const s2 = d1 + dx;
     float* const drop = s2 + dx;
@@ -1813,7 +1829,8 @@ class line_synthesis {
   const unwritten_zero_rows* marks_;
   quant_tree q_tree_;
   std::array<node, W_TREELEN> nodes_;
-  std::vector<float> zero_;
+  work_image work_;
+  float* zero_ = nullptr;
   int widest_ = 1;
   bool ok_ = true;
 };
@@ -1838,7 +1855,9 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
   const unwritten_zero_rows* marks = unwritten && unwritten->any ? unwritten : nullptr;
   if (all_lifted) {
     line_synthesis lines(kern, *lift, img, width, w_tree, dtt, zero_subbands, marks);
-    if (!lines.run(m_shift, r_scale, [&](const uint8_t* row) { pixels.insert(pixels.end(), row, row + width); })) {
+    pixels.resize(n);
+    if (!lines || !lines.run(pixels.data(), m_shift, r_scale)) {
+      pixels.clear();
       codec_diag("%s", wsq_msg::work_area_alloc);
       return -97;
     }
