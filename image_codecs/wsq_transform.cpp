@@ -280,6 +280,11 @@ template <>
 struct any_address<16> {
   typedef v16sf type;
 };
+typedef float v4sf __attribute__((vector_size(16), aligned(4), may_alias));
+template <>
+struct any_address<4> {
+  typedef v4sf type;
+};
 #define WSQ_LOAD(V, p) (*reinterpret_cast<const typename any_address<sizeof(V) / sizeof(float)>::type*>(p))
 
 // The sums below must stay separate multiplies and adds in every build (the same bits on every
@@ -531,29 +536,41 @@ struct lift_rows {
   float* even[kLiftPairs] = {};
   float* odd[kLiftPairs] = {};
 };
+// Columns x on while W of them are left; returns where it stopped. The row pointers are copied
+// first: the stores may alias anything, so pointers read from r would be read again after each.
 template <typename V, int P, bool ZeroHigh>
-inline __attribute__((always_inline)) void lift_pairs_body(const lift_rows& r, float* __restrict s1,
+inline __attribute__((always_inline)) int lift_pairs_lanes(const lift_rows& r, float* __restrict s1,
                                                            float* __restrict d1, float* __restrict s2,
-                                                           const lifting_97& k, int n) {
+                                                           const lifting_97& k, int x, int n) {
   constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
   typedef typename any_address<W>::type VA;
-  int x = 0;
+  const float* l[P];
+  const float* h[P + 1];
+  float* even[P];
+  float* odd[P];
+  for (int q = 0; q < P; ++q) {
+    l[q] = r.l[q];
+    h[q] = r.h[q];
+    even[q] = r.even[q];
+    odd[q] = r.odd[q];
+  }
+  h[P] = r.h[P];
   for (; x + W <= n; x += W) {
     V s1o = WSQ_LOAD(V, s1 + x), d1o = WSQ_LOAD(V, d1 + x), s2o = WSQ_LOAD(V, s2 + x);
 #pragma GCC unroll 4
     for (int q = 0; q < P; ++q) {
       if constexpr (ZeroHigh) {
-        WSQ_LIFT_STEPS_ZERO_H(s1o, d1o, s2o, WSQ_LOAD(V, r.l[q] + x), s1n, d1n, s2n, d2)
-        *reinterpret_cast<VA*>(r.even[q] + x) = s2o;
-        *reinterpret_cast<VA*>(r.odd[q] + x) = d2;
+        WSQ_LIFT_STEPS_ZERO_H(s1o, d1o, s2o, WSQ_LOAD(V, l[q] + x), s1n, d1n, s2n, d2)
+        *reinterpret_cast<VA*>(even[q] + x) = s2o;
+        *reinterpret_cast<VA*>(odd[q] + x) = d2;
         s1o = s1n;
         d1o = d1n;
         s2o = s2n;
       } else {
-        WSQ_LIFT_STEPS(s1o, d1o, s2o, WSQ_LOAD(V, r.l[q] + x), WSQ_LOAD(V, r.h[q] + x),
-                       WSQ_LOAD(V, r.h[q + 1] + x), s1n, d1n, s2n, d2)
-        *reinterpret_cast<VA*>(r.even[q] + x) = s2o;
-        *reinterpret_cast<VA*>(r.odd[q] + x) = d2;
+        WSQ_LIFT_STEPS(s1o, d1o, s2o, WSQ_LOAD(V, l[q] + x), WSQ_LOAD(V, h[q] + x), WSQ_LOAD(V, h[q + 1] + x), s1n,
+                       d1n, s2n, d2)
+        *reinterpret_cast<VA*>(even[q] + x) = s2o;
+        *reinterpret_cast<VA*>(odd[q] + x) = d2;
         s1o = s1n;
         d1o = d1n;
         s2o = s2n;
@@ -563,6 +580,17 @@ inline __attribute__((always_inline)) void lift_pairs_body(const lift_rows& r, f
     *reinterpret_cast<VA*>(d1 + x) = d1o;
     *reinterpret_cast<VA*>(s2 + x) = s2o;
   }
+  return x;
+}
+// The build's width, then eight and four lanes (short rows of the deep nodes end in many
+// columns), then one at a time: the same steps in every lane.
+template <typename V, int P, bool ZeroHigh>
+inline __attribute__((always_inline)) void lift_pairs_body(const lift_rows& r, float* __restrict s1,
+                                                           float* __restrict d1, float* __restrict s2,
+                                                           const lifting_97& k, int n) {
+  int x = lift_pairs_lanes<V, P, ZeroHigh>(r, s1, d1, s2, k, 0, n);
+  if constexpr (sizeof(V) > sizeof(v8sf)) x = lift_pairs_lanes<v8sf, P, ZeroHigh>(r, s1, d1, s2, k, x, n);
+  x = lift_pairs_lanes<v4sf, P, ZeroHigh>(r, s1, d1, s2, k, x, n);
   for (; x < n; ++x) {
     float s1o = s1[x], d1o = d1[x], s2o = s2[x];
     for (int q = 0; q < P; ++q) {
