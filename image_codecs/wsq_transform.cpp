@@ -1653,6 +1653,40 @@ int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wav
 }
 
 namespace {
+// The passes' plans for every node of a tree, kept by the thread for the next image: prints
+// come one after another at the same few sizes, and making the plans costs allocations.
+struct node_shape {
+  line_plan cols, rows;
+  std::optional<lifted_rows> out;
+};
+struct tree_shapes {
+  int width = -1, height = -1;
+  std::vector<float> hifilt, lofilt;
+  std::array<node_shape, W_TREELEN> nodes;
+};
+tree_shapes& shapes_for(const wavelet_tree& w_tree, const wsq_transform_table& dtt) {
+  thread_local tree_shapes kept;
+  const auto same = [](const std::vector<float>& a, const auto& b, int size) {
+    return a.size() == static_cast<size_t>(size) && std::equal(a.begin(), a.end(), b.data());
+  };
+  if (kept.width == w_tree[0].dx && kept.height == w_tree[0].dy && same(kept.hifilt, dtt.hifilt, dtt.hisize) &&
+      same(kept.lofilt, dtt.lofilt, dtt.losize))
+    return kept;
+  kept.width = -1;  // unusable should a plan fail to be made
+  for (int n = 0; n < W_TREELEN; ++n) {
+    const wavelet_node& w = w_tree[static_cast<size_t>(n)];
+    node_shape& shape = kept.nodes[static_cast<size_t>(n)];
+    shape.cols = synthesis_plan(w.dy, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, w.ic != 0);
+    shape.rows = synthesis_plan(w.dx, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, w.ir != 0);
+    shape.out.emplace(shape.rows);
+  }
+  kept.hifilt.assign(dtt.hifilt.data(), dtt.hifilt.data() + dtt.hisize);
+  kept.lofilt.assign(dtt.lofilt.data(), dtt.lofilt.data() + dtt.losize);
+  kept.width = w_tree[0].dx;
+  kept.height = w_tree[0].dy;
+  return kept;
+}
+
 // The whole synthesis row by row: each node makes its output rows only as its parent's column
 // pass asks for them, a sweep of the lifting steps at a time, and keeps the last few in a ring.
 // The coefficients are read once where the entropy decoder put them and every level's rows stay
@@ -1665,6 +1699,7 @@ class line_synthesis {
                  const unwritten_zero_rows* marks)
       : kern_(kern), lift_(lift), img_(img), width_(width), w_tree_(w_tree), marks_(marks) {
     build_quant_tree(q_tree_, w_tree);
+    tree_shapes& shapes = shapes_for(w_tree, dtt);
     size_t floats = 0;
     // Where each node's quadrants come from, from the deepest node up, so that a node whose
     // inputs are all zero gives zeros without being run.
@@ -1681,9 +1716,10 @@ class line_synthesis {
       for (const auto& f : d.from) d.zero = d.zero && f.kind == source::zero;
       if (d.zero && n > 0) continue;
       const wavelet_node& w = w_tree[static_cast<size_t>(n)];
-      d.cols = synthesis_plan(w.dy, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, w.ic != 0);
-      d.rows = synthesis_plan(w.dx, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, w.ir != 0);
-      d.out.emplace(d.rows);
+      node_shape& shape = shapes.nodes[static_cast<size_t>(n)];
+      d.cols = &shape.cols;
+      d.rows = &shape.rows;
+      d.out = &*shape.out;
       d.top = w.ic ? w.dy / 2 : (w.dy + 1) / 2;
       for (int ci = 0; ci < 2; ++ci) {
         column_run& c = d.out->runs()[ci];
@@ -1711,11 +1747,11 @@ class line_synthesis {
     for (node& d : nodes_) {
       if (!d.out) continue;
       d.state = work_.get() + d.at;
-      std::fill(d.state, d.state + 3 * static_cast<size_t>(d.rows.len), 0.0f);
+      std::fill(d.state, d.state + 3 * static_cast<size_t>(d.rows->len), 0.0f);
       for (int k = 0; k < 2 * kLiftPairs; ++k)
         for (const column_run& c : std::span<const column_run>(d.out->runs(), 2))
           if (c.all_zero) std::fill_n(column_row(d, k) + c.out_x, c.n, 0.0f);
-      d.ring = d.state + 3 * static_cast<size_t>(d.rows.len) + (2 + 2 * kLiftPairs) * static_cast<size_t>(d.out->stride());
+      d.ring = d.state + 3 * static_cast<size_t>(d.rows->len) + (2 + 2 * kLiftPairs) * static_cast<size_t>(d.out->stride());
     }
   }
   // False when memory is short.
@@ -1726,7 +1762,7 @@ class line_synthesis {
     const int width = w_tree_[0].dx;
     std::vector<float> floats(static_cast<size_t>(width));
     node& d = nodes_[0];
-    const int len = d.cols.len;
+    const int len = d.cols->len;
     while (d.made < len && ok_) {
       const int from = d.made;
       const int upto = sweep(0);
@@ -1751,8 +1787,9 @@ class line_synthesis {
   struct node {
     source from[4];  // quadrants: top-left, top-right, bottom-left, bottom-right
     bool zero = false;
-    line_plan cols, rows;
-    std::optional<lifted_rows> out;
+    const line_plan* cols = nullptr;
+    const line_plan* rows = nullptr;
+    lifted_rows* out = nullptr;
     int top = 0;   // rows of the top quadrants
     bool right[2] = {false, false};  // column run ci is the right quadrants' columns
     int step = -3;  // the column pass's next sweep (output pairs from 2 * step)
@@ -1763,7 +1800,7 @@ class line_synthesis {
   };
 
   float* column_row(node& d, int k) {
-    const size_t dx = static_cast<size_t>(d.rows.len), stride = static_cast<size_t>(d.out->stride());
+    const size_t dx = static_cast<size_t>(d.rows->len), stride = static_cast<size_t>(d.out->stride());
     return d.state + 3 * dx + 2 * stride + static_cast<size_t>(k) * stride;
   }
 
@@ -1775,7 +1812,7 @@ class line_synthesis {
       const int upto = sweep(n);
       for (int j = from; j < upto; ++j) {
         float* line = column_row(d, j - from);
-        kern_.lift_line(d.ring + static_cast<size_t>(j % kRing) * static_cast<size_t>(d.rows.len),
+        kern_.lift_line(d.ring + static_cast<size_t>(j % kRing) * static_cast<size_t>(d.rows->len),
                         d.out->lo(line), d.out->hi(line), d.out->nl(), d.out->nh(), d.out->tail(), lift_);
       }
       d.made = upto;
@@ -1784,7 +1821,7 @@ class line_synthesis {
       ok_ = false;  // not reached: the ring is deep enough for every read pattern
       return zero_;
     }
-    return d.ring + static_cast<size_t>(r % kRing) * static_cast<size_t>(d.rows.len);
+    return d.ring + static_cast<size_t>(r % kRing) * static_cast<size_t>(d.rows->len);
   }
 
   // The input of node n's column run ci at item k (the run's columns of that row).
@@ -1809,9 +1846,9 @@ class line_synthesis {
   // column_row(d, 0) on; returns the number of the node's output rows made once they are done.
   int sweep(int n) {
     node& d = nodes_[static_cast<size_t>(n)];
-    const line_plan& p = d.cols;
+    const line_plan& p = *d.cols;
     const int nh = p.count[1];
-    const size_t dx = static_cast<size_t>(d.rows.len), stride = static_cast<size_t>(d.out->stride());
+    const size_t dx = static_cast<size_t>(d.rows->len), stride = static_cast<size_t>(d.out->stride());
     float* const s1 = d.state;
     float* const d1 = s1 + dx;
     float* const s2 = d1 + dx;
