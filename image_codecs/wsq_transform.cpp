@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -1653,38 +1654,34 @@ int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wav
 }
 
 namespace {
-// The passes' plans for every node of a tree, kept by the thread for the next image: prints
-// come one after another at the same few sizes, and making the plans costs allocations.
-struct node_shape {
-  line_plan cols, rows;
+// A synthesis pass's plan for lines of one length and orientation, laid out for the row pass
+// too. The thread keeps those it made for the next images: prints come one after another at a
+// few sizes, and making a plan costs allocations.
+struct line_shape {
+  line_plan plan;
   std::optional<lifted_rows> out;
 };
-struct tree_shapes {
-  int width = -1, height = -1;
-  std::vector<float> hifilt, lofilt;
-  std::array<node_shape, W_TREELEN> nodes;
-};
-tree_shapes& shapes_for(const wavelet_tree& w_tree, const wsq_transform_table& dtt) {
-  thread_local tree_shapes kept;
+line_shape& shape_for(int len, bool inverted, const wsq_transform_table& dtt) {
+  struct kept_shapes {
+    std::vector<float> hifilt, lofilt;
+    std::map<std::pair<int, bool>, line_shape> shapes;
+  };
+  thread_local kept_shapes kept;
   const auto same = [](const std::vector<float>& a, const auto& b, int size) {
     return a.size() == static_cast<size_t>(size) && std::equal(a.begin(), a.end(), b.data());
   };
-  if (kept.width == w_tree[0].dx && kept.height == w_tree[0].dy && same(kept.hifilt, dtt.hifilt, dtt.hisize) &&
-      same(kept.lofilt, dtt.lofilt, dtt.losize))
-    return kept;
-  kept.width = -1;  // unusable should a plan fail to be made
-  for (int n = 0; n < W_TREELEN; ++n) {
-    const wavelet_node& w = w_tree[static_cast<size_t>(n)];
-    node_shape& shape = kept.nodes[static_cast<size_t>(n)];
-    shape.cols = synthesis_plan(w.dy, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, w.ic != 0);
-    shape.rows = synthesis_plan(w.dx, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, w.ir != 0);
-    shape.out.emplace(shape.rows);
+  if (!same(kept.hifilt, dtt.hifilt, dtt.hisize) || !same(kept.lofilt, dtt.lofilt, dtt.losize) ||
+      kept.shapes.size() > 512) {
+    kept.shapes.clear();
+    kept.hifilt.assign(dtt.hifilt.data(), dtt.hifilt.data() + dtt.hisize);
+    kept.lofilt.assign(dtt.lofilt.data(), dtt.lofilt.data() + dtt.losize);
   }
-  kept.hifilt.assign(dtt.hifilt.data(), dtt.hifilt.data() + dtt.hisize);
-  kept.lofilt.assign(dtt.lofilt.data(), dtt.lofilt.data() + dtt.losize);
-  kept.width = w_tree[0].dx;
-  kept.height = w_tree[0].dy;
-  return kept;
+  auto [it, fresh] = kept.shapes.try_emplace({len, inverted});
+  if (fresh) {
+    it->second.plan = synthesis_plan(len, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, inverted);
+    it->second.out.emplace(it->second.plan);
+  }
+  return it->second;
 }
 
 // The whole synthesis row by row: each node makes its output rows only as its parent's column
@@ -1699,7 +1696,6 @@ class line_synthesis {
                  const unwritten_zero_rows* marks)
       : kern_(kern), lift_(lift), img_(img), width_(width), w_tree_(w_tree), marks_(marks) {
     build_quant_tree(q_tree_, w_tree);
-    tree_shapes& shapes = shapes_for(w_tree, dtt);
     size_t floats = 0;
     // Where each node's quadrants come from, from the deepest node up, so that a node whose
     // inputs are all zero gives zeros without being run.
@@ -1716,13 +1712,14 @@ class line_synthesis {
       for (const auto& f : d.from) d.zero = d.zero && f.kind == source::zero;
       if (d.zero && n > 0) continue;
       const wavelet_node& w = w_tree[static_cast<size_t>(n)];
-      node_shape& shape = shapes.nodes[static_cast<size_t>(n)];
-      d.cols = &shape.cols;
-      d.rows = &shape.rows;
-      d.out = &*shape.out;
+      d.cols = &shape_for(w.dy, w.ic != 0, dtt).plan;
+      line_shape& rows = shape_for(w.dx, w.ir != 0, dtt);
+      d.rows = &rows.plan;
+      d.out = &*rows.out;
+      std::copy_n(d.out->runs(), 2, d.runs);
       d.top = w.ic ? w.dy / 2 : (w.dy + 1) / 2;
       for (int ci = 0; ci < 2; ++ci) {
-        column_run& c = d.out->runs()[ci];
+        column_run& c = d.runs[ci];
         const bool right = d.right[ci] = c.in_x != 0;
         const bool top_zero = d.from[right ? 1 : 0].kind == source::zero;
         const bool bottom_zero = d.from[right ? 3 : 2].kind == source::zero;
@@ -1749,7 +1746,7 @@ class line_synthesis {
       d.state = work_.get() + d.at;
       std::fill(d.state, d.state + 3 * static_cast<size_t>(d.rows->len), 0.0f);
       for (int k = 0; k < 2 * kLiftPairs; ++k)
-        for (const column_run& c : std::span<const column_run>(d.out->runs(), 2))
+        for (const column_run& c : d.runs)
           if (c.all_zero) std::fill_n(column_row(d, k) + c.out_x, c.n, 0.0f);
       d.ring = d.state + 3 * static_cast<size_t>(d.rows->len) + (2 + 2 * kLiftPairs) * static_cast<size_t>(d.out->stride());
     }
@@ -1757,10 +1754,12 @@ class line_synthesis {
   // False when memory is short.
   explicit operator bool() const { return static_cast<bool>(work_); }
 
-  // The image's rows as bytes into out, width apart.
-  bool run(uint8_t* out, float m_shift, float r_scale) {
+  // The image's rows as bytes, appended to out in order: each row is written there once, from
+  // a row that is still in the first-level cache.
+  bool run(std::vector<uint8_t>& out, float m_shift, float r_scale) {
     const int width = w_tree_[0].dx;
     std::vector<float> floats(static_cast<size_t>(width));
+    std::vector<uint8_t> bytes(static_cast<size_t>(width));
     node& d = nodes_[0];
     const int len = d.cols->len;
     while (d.made < len && ok_) {
@@ -1768,8 +1767,9 @@ class line_synthesis {
       const int upto = sweep(0);
       for (int j = from; j < upto; ++j) {
         float* line = column_row(d, j - from);
-        kern_.lift_line_bytes(out + static_cast<ptrdiff_t>(j) * width, floats.data(), d.out->lo(line),
-                              d.out->hi(line), d.out->nl(), d.out->nh(), d.out->tail(), lift_, m_shift, r_scale);
+        kern_.lift_line_bytes(bytes.data(), floats.data(), d.out->lo(line), d.out->hi(line), d.out->nl(),
+                              d.out->nh(), d.out->tail(), lift_, m_shift, r_scale);
+        out.insert(out.end(), bytes.begin(), bytes.end());
       }
       d.made = upto;
     }
@@ -1789,7 +1789,8 @@ class line_synthesis {
     bool zero = false;
     const line_plan* cols = nullptr;
     const line_plan* rows = nullptr;
-    lifted_rows* out = nullptr;
+    lifted_rows* out = nullptr;  // shared by the nodes of the same width and orientation
+    column_run runs[2];
     int top = 0;   // rows of the top quadrants
     bool right[2] = {false, false};  // column run ci is the right quadrants' columns
     int step = -3;  // the column pass's next sweep (output pairs from 2 * step)
@@ -1857,7 +1858,7 @@ class line_synthesis {
       const int i = d.step;
       if (i >= nh) {
         // A last even row alone: the third step's values as they stand.
-        for (const column_run& c : std::span<const column_run>(d.out->runs(), 2))
+        for (const column_run& c : d.runs)
           if (!c.all_zero) std::memcpy(column_row(d, 0) + c.out_x, s2 + c.in_x, sizeof(float) * static_cast<size_t>(c.n));
         d.out->prepare(column_row(d, 0));
         return p.len;
@@ -1865,7 +1866,7 @@ class line_synthesis {
       lift_rows r;
       r.pairs = i >= 0 && i + kLiftPairs <= nh ? kLiftPairs : 1;
       for (int ci = 0; ci < 2; ++ci) {
-        const column_run& c = d.out->runs()[ci];
+        const column_run& c = d.runs[ci];
         if (c.all_zero) continue;
         bool high_zero = true, zero = false;
         for (int q = 0; q < r.pairs; ++q) {
@@ -1920,8 +1921,7 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
   const unwritten_zero_rows* marks = unwritten && unwritten->any ? unwritten : nullptr;
   if (all_lifted) {
     line_synthesis lines(kern, *lift, img, width, w_tree, dtt, zero_subbands, marks);
-    pixels.resize(n);
-    if (!lines || !lines.run(pixels.data(), m_shift, r_scale)) {
+    if (!lines || !lines.run(pixels, m_shift, r_scale)) {
       pixels.clear();
       codec_diag("%s", wsq_msg::work_area_alloc);
       return -97;
