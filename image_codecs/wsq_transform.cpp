@@ -1269,12 +1269,14 @@ class lifted_rows {
       return item >= low0 && item < low0 + nl_ ? lo_at_ + item - low0 : hi_at_ + item - high0;
     };
     constexpr int reach = 3;
+    int borders = 0;
     for (int k = 0; k < 2; ++k) {
       const int count = p.count[k], at = k == 0 ? lo_at_ : hi_at_;
       for (int q = -reach; q < count + reach; ++q) {
         if (q >= 0 && q < count) continue;
         const int pos = 2 * q + k;
-        borders_.push_back({at + q, pos >= -p.reach && pos < p.len + p.reach ? place(p.in(pos)) : -1});
+        borders_[static_cast<size_t>(borders++)] = {
+            at + q, pos >= -p.reach && pos < p.len + p.reach ? place(p.in(pos)) : -1};
       }
     }
     runs_[0] = {low0, lo_at_, nl_};
@@ -1289,6 +1291,8 @@ class lifted_rows {
   column_run* runs() { return runs_; }
   // Readies a row the column pass has filled.
   void prepare(float* row) const {
+    // Every row of every pass: a fixed count, unrolled.
+#pragma GCC unroll 12
     for (const auto& b : borders_) row[b.at] = b.from < 0 ? 0.0f : row[b.from];
   }
   const float* lo(const float* row) const { return row + lo_at_; }
@@ -1302,7 +1306,7 @@ class lifted_rows {
     int at, from;
   };
   int nl_, nh_, lo_at_ = 0, hi_at_ = 0, stride_ = 0;
-  std::vector<border> borders_;
+  std::array<border, 4 * 3> borders_;  // reach items before and after each half
   column_run runs_[2];
   alignas(64) float tail_[2 * kMostLanes] = {};
 };
