@@ -1812,7 +1812,7 @@ class line_synthesis {
   // Output row r of node n (made on demand).
   const float* row_of(int n, int r) {
     node& d = nodes_[static_cast<size_t>(n)];
-    while (d.made <= r && ok_) {
+    while (d.made <= r && r < d.cols->len && ok_) {
       const int from = d.made;
       const int upto = sweep(n);
       for (int j = from; j < upto; ++j) {
