@@ -1137,8 +1137,7 @@ struct column_run {
 // outputs are dropped. n is the width of the input rows, out_n that of the output rows.
 template <typename Row, typename OutRow, typename Done>
 void lifting_columns(const kernels& kern, const line_plan& p, const lifting_97& k, int n, int out_n,
-                     std::span<const column_run> runs, Row row, OutRow out_row, Done done,
-                     const uint8_t* const* zero_rows = nullptr) {
+                     std::span<const column_run> runs, Row row, OutRow out_row, Done done) {
   const int nh = p.count[1];
   std::vector<float> state(3 * static_cast<size_t>(n) + 2 * static_cast<size_t>(out_n), 0.0f);
   float* const s1 = state.data();
@@ -1149,20 +1148,10 @@ void lifting_columns(const kernels& kern, const line_plan& p, const lifting_97& 
   for (int i = -3; i < nh;) {
     lift_rows r;
     r.pairs = i >= 0 && i + kLiftPairs <= nh ? kLiftPairs : 1;
-    for (size_t ci = 0; ci < runs.size(); ++ci) {
-      const column_run& c = runs[ci];
-      // Rows zero_rows[ci] marks are read from the zero row; where every high row of the
-      // sweep is one, the steps that add them are left out.
-      const uint8_t* const zero = zero_rows ? zero_rows[ci] : nullptr;
-      bool high_zero = c.high_zero;
-      const auto in_row = [&](int item, bool high) {
-        if (zero && item >= 0 && zero[item]) return row(-1) + c.in_x;
-        if (high) high_zero = false;
-        return row(item) + c.in_x;
-      };
+    for (const column_run& c : runs) {
       for (int q = 0; q < r.pairs; ++q) {
-        r.l[q] = in_row(p.in(2 * (i + q) + 4), false);
-        r.h[q] = in_row(p.in(2 * (i + q) + 3), true);
+        r.l[q] = row(p.in(2 * (i + q) + 4)) + c.in_x;
+        r.h[q] = row(p.in(2 * (i + q) + 3)) + c.in_x;
         r.even[q] = (i < 0 ? drop : out_row(2 * (i + q))) + c.out_x;
         r.odd[q] = (i < 0 ? drop + out_n : out_row(2 * (i + q) + 1)) + c.out_x;
         if (c.all_zero && i >= 0) {
@@ -1170,8 +1159,8 @@ void lifting_columns(const kernels& kern, const line_plan& p, const lifting_97& 
           zeros(r.odd[q], c.n);
         }
       }
-      r.h[r.pairs] = in_row(p.in(2 * (i + r.pairs) + 3), true);
-      r.zero_high = high_zero;
+      r.h[r.pairs] = row(p.in(2 * (i + r.pairs) + 3)) + c.in_x;
+      r.zero_high = c.high_zero;
       if (!c.all_zero) kern.lift_pair(r, s1 + c.in_x, d1 + c.in_x, s2 + c.in_x, k, c.n);
     }
     for (int q = 0; q < r.pairs && i >= 0; ++q) done(2 * (i + q), 2);
@@ -1202,53 +1191,6 @@ void mark_zero_runs(std::span<column_run> runs, const wavelet_node& node, const 
   for (column_run& c : runs) {
     c.high_zero = zero != 0 && zero_region(node.x + c.in_x, node.y + cols.first[1], c.n, cols.count[1]);
     c.all_zero = c.high_zero && zero_region(node.x + c.in_x, node.y + cols.first[0], c.n, cols.count[0]);
-  }
-}
-
-// For the lifting column pass of node n, per run: the node's rows (by item) that its own
-// subbands left unwritten as zeros over all of the run's columns; null where there are none.
-// Where only part of a run's row is marked, that part is written (image rows width apart), as
-// the row is read from the image.
-struct run_zero_rows {
-  std::vector<uint8_t> rows[2];
-  const uint8_t* of[2] = {nullptr, nullptr};
-  const uint8_t* const* get() const { return of[0] || of[1] ? of : nullptr; }
-};
-void find_run_zero_rows(run_zero_rows& out, std::span<const column_run> runs, int n, const wavelet_node& node,
-                        const quant_tree& q_tree, const unwritten_zero_rows* unwritten, float* img, int width) {
-  if (!unwritten || !unwritten->any) return;
-  for (size_t ci = 0; ci < runs.size() && ci < 2; ++ci) {
-    const int x0 = node.x + runs[ci].in_x, x1 = x0 + runs[ci].n;
-    // Per row of the node, the columns of the run that marked rows cover (-1: some not marked).
-    std::vector<int> covered;
-    bool some_marks = false;
-    for (int s = 0; s < Q_TREELEN; ++s) {
-      const quant_node& q = q_tree[static_cast<size_t>(s)];
-      const int a = std::max(x0, q.x), b = std::min(x1, q.x + q.lx);
-      if (kSubbandPlaces[s].node != n || a >= b) continue;
-      const std::vector<uint8_t>& marks = unwritten->rows[static_cast<size_t>(s)];
-      some_marks = some_marks || !marks.empty();
-      if (covered.empty()) covered.assign(static_cast<size_t>(node.dy), 0);
-      for (int r = 0; r < q.ly; ++r) {
-        int& c = covered[static_cast<size_t>(q.y + r - node.y)];
-        c = !marks.empty() && marks[static_cast<size_t>(r)] && c >= 0 ? c + (b - a) : -1;
-      }
-    }
-    if (!some_marks) continue;
-    std::vector<uint8_t>& v = out.rows[ci];
-    v.assign(static_cast<size_t>(node.dy), 0);
-    bool some = false;
-    for (int k = 0; k < node.dy; ++k)
-      if (covered[static_cast<size_t>(k)] == x1 - x0) v[static_cast<size_t>(k)] = 1, some = true;
-    if (some) out.of[ci] = v.data();
-    for (int s = 0; s < Q_TREELEN; ++s) {
-      const quant_node& q = q_tree[static_cast<size_t>(s)];
-      const int a = std::max(x0, q.x), b = std::min(x1, q.x + q.lx);
-      if (kSubbandPlaces[s].node != n || a >= b || unwritten->rows[static_cast<size_t>(s)].empty()) continue;
-      for (int r = 0; r < q.ly; ++r)
-        if (unwritten->marked(s, r) && !v[static_cast<size_t>(q.y + r - node.y)])
-          std::fill_n(img + static_cast<ptrdiff_t>(q.y + r) * width + a, b - a, 0.0f);
-    }
   }
 }
 
@@ -1508,8 +1450,7 @@ int check_filters(const wsq_transform_table& dtt) {
 // the image into a work area, its row pass from there back into the image, so no column is
 // copied out and back.
 int synthesise_nodes(const kernels& kern, float* img, int width, const wavelet_tree& w_tree,
-                     const wsq_transform_table& dtt, int last, const lifting_97* lift, uint64_t zero_subbands,
-                     const unwritten_zero_rows* unwritten = nullptr) {
+                     const wsq_transform_table& dtt, int last, const lifting_97* lift, uint64_t zero_subbands) {
   quant_tree q_tree;
   build_quant_tree(q_tree, w_tree);
   size_t most = 0, widest = 0;
@@ -1542,21 +1483,11 @@ int synthesise_nodes(const kernels& kern, float* img, int width, const wavelet_t
       const std::span<column_run> runs(out.runs(), 2);
       mark_zero_runs(runs, node, cols, q_tree, zero_subbands);
       if (runs[0].all_zero && runs[1].all_zero) {
-        // Zeros give zeros, in place once the rows left unwritten are written.
-        if (unwritten)
-          for (int s = 0; s < Q_TREELEN; ++s) {
-            const quant_node& q = q_tree[static_cast<size_t>(s)];
-            if (kSubbandPlaces[s].node != n) continue;
-            for (int r = 0; r < q.ly; ++r)
-              if (unwritten->marked(s, r)) std::fill_n(img + static_cast<ptrdiff_t>(q.y + r) * width + q.x, q.lx, 0.0f);
-          }
-        continue;
+        continue;  // zeros give zeros, in place
       }
       const ptrdiff_t stride = out.stride();
       const auto out_row = [&](int j) { return area + static_cast<ptrdiff_t>(j) * stride; };
-      run_zero_rows zero_rows;
-      find_run_zero_rows(zero_rows, runs, n, node, q_tree, unwritten, img, width);
-      lifting_columns(kern, cols, *lift, node.dx, out.stride(), runs, row, out_row, [](int, int) {}, zero_rows.get());
+      lifting_columns(kern, cols, *lift, node.dx, out.stride(), runs, row, out_row, [](int, int) {});
       for (int j = 0; j < node.dy; ++j) {
         float* line = out_row(j);
         out.prepare(line);
@@ -1918,13 +1849,13 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
   const std::optional<lifting_97> lift = lifting_of(kern, dtt);
   quant_tree q_tree;
   build_quant_tree(q_tree, w_tree);
-  // Only the lifting column passes read unwritten rows as zeros: any other pass gets them written.
+  // Where every node takes the lifting steps, all levels row by row, reading unwritten rows as
+  // zeros; otherwise level by level over the whole image, with those rows written first.
   bool all_lifted = lift && width >= 2 && height >= 2;
   for (int n = 1; n < W_TREELEN; ++n) all_lifted = all_lifted && w_tree[n].dx >= 2 && w_tree[n].dy >= 2;
-  if (unwritten && !all_lifted) write_zero_rows(image, width, q_tree, *unwritten);
-  const unwritten_zero_rows* marks = unwritten && unwritten->any ? unwritten : nullptr;
   if (all_lifted) {
-    line_synthesis lines(kern, *lift, img, width, w_tree, dtt, zero_subbands, marks);
+    line_synthesis lines(kern, *lift, img, width, w_tree, dtt, zero_subbands,
+                         unwritten && unwritten->any ? unwritten : nullptr);
     if (!lines || !lines.run(pixels, m_shift, r_scale)) {
       pixels.clear();
       codec_diag("%s", wsq_msg::work_area_alloc);
@@ -1932,8 +1863,8 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
     }
     return 0;
   }
-  if (int rc =
-          synthesise_nodes(kern, img, width, w_tree, dtt, 1, lift ? &*lift : nullptr, zero_subbands, marks))
+  if (unwritten) write_zero_rows(image, width, q_tree, *unwritten);
+  if (int rc = synthesise_nodes(kern, img, width, w_tree, dtt, 1, lift ? &*lift : nullptr, zero_subbands))
     return rc;
   // The whole image (node 0) in one sweep down the rows: each output row of the column pass is
   // filtered along the row at once and stored as bytes, so the image is read once and the
@@ -1963,8 +1894,6 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
     lifted_rows out(rows);
     const std::span<column_run> runs(out.runs(), 2);
     mark_zero_runs(runs, w_tree[0], cols, q_tree, zero_subbands);
-    run_zero_rows zero_rows;
-    find_run_zero_rows(zero_rows, runs, 0, w_tree[0], q_tree, marks, img, width);
     const ptrdiff_t stride = out.stride();
     std::vector<float> ring(2 * kLiftPairs * static_cast<size_t>(stride)), floats(static_cast<size_t>(width));
     const auto line = [&](int j) { return ring.data() + static_cast<ptrdiff_t>(j % (2 * kLiftPairs)) * stride; };
@@ -1974,13 +1903,10 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
                            *lift, m_shift, r_scale);
       pixels.insert(pixels.end(), row_bytes.begin(), row_bytes.end());
     };
-    lifting_columns(
-        kern, cols, *lift, width, out.stride(), runs, row, line,
-        [&](int j, int count) {
-          emit(line(j));
-          if (count == 2) emit(line(j + 1));
-        },
-        zero_rows.get());
+    lifting_columns(kern, cols, *lift, width, out.stride(), runs, row, line, [&](int j, int count) {
+      emit(line(j));
+      if (count == 2) emit(line(j + 1));
+    });
     return 0;
   }
   if (lift && height >= 2) {
