@@ -1596,11 +1596,13 @@ struct line_shape {
   line_plan plan;
   std::optional<lifted_rows> out;
 };
-line_shape& shape_for(int len, bool inverted, const wsq_transform_table& dtt) {
-  struct kept_shapes {
-    std::vector<float> hifilt, lofilt;
-    std::map<std::pair<int, bool>, line_shape> shapes;
-  };
+struct kept_shapes {
+  std::vector<float> hifilt, lofilt;
+  std::map<std::pair<int, bool>, line_shape> shapes;
+};
+// The thread's shapes for the stream's filters; taken once per image, before any shape is
+// used, since it may drop them all.
+kept_shapes& kept_shapes_for(const wsq_transform_table& dtt) {
   thread_local kept_shapes kept;
   const auto same = [](const std::vector<float>& a, const auto& b, int size) {
     return a.size() == static_cast<size_t>(size) && std::equal(a.begin(), a.end(), b.data());
@@ -1611,10 +1613,18 @@ line_shape& shape_for(int len, bool inverted, const wsq_transform_table& dtt) {
     kept.hifilt.assign(dtt.hifilt.data(), dtt.hifilt.data() + dtt.hisize);
     kept.lofilt.assign(dtt.lofilt.data(), dtt.lofilt.data() + dtt.losize);
   }
+  return kept;
+}
+line_shape& shape_for(kept_shapes& kept, int len, bool inverted, const wsq_transform_table& dtt) {
   auto [it, fresh] = kept.shapes.try_emplace({len, inverted});
   if (fresh) {
-    it->second.plan = synthesis_plan(len, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, inverted);
-    it->second.out.emplace(it->second.plan);
+    try {
+      it->second.plan = synthesis_plan(len, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, inverted);
+      it->second.out.emplace(it->second.plan);
+    } catch (...) {
+      kept.shapes.erase(it);  // no half-made shape for the next image
+      throw;
+    }
   }
   return it->second;
 }
@@ -1631,6 +1641,7 @@ class line_synthesis {
                  const unwritten_zero_rows* marks)
       : kern_(kern), lift_(lift), img_(img), width_(width), w_tree_(w_tree), marks_(marks) {
     build_quant_tree(q_tree_, w_tree);
+    kept_shapes& shapes = kept_shapes_for(dtt);
     size_t floats = 0;
     // Where each node's quadrants come from, from the deepest node up, so that a node whose
     // inputs are all zero gives zeros without being run.
@@ -1647,8 +1658,8 @@ class line_synthesis {
       for (const auto& f : d.from) d.zero = d.zero && f.kind == source::zero;
       if (d.zero && n > 0) continue;
       const wavelet_node& w = w_tree[static_cast<size_t>(n)];
-      d.cols = &shape_for(w.dy, w.ic != 0, dtt).plan;
-      line_shape& rows = shape_for(w.dx, w.ir != 0, dtt);
+      d.cols = &shape_for(shapes, w.dy, w.ic != 0, dtt).plan;
+      line_shape& rows = shape_for(shapes, w.dx, w.ir != 0, dtt);
       d.rows = &rows.plan;
       d.out = &*rows.out;
       std::copy_n(d.out->runs(), 2, d.runs);
