@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -280,6 +281,11 @@ template <>
 struct any_address<16> {
   typedef v16sf type;
 };
+typedef float v4sf __attribute__((vector_size(16), aligned(4), may_alias));
+template <>
+struct any_address<4> {
+  typedef v4sf type;
+};
 #define WSQ_LOAD(V, p) (*reinterpret_cast<const typename any_address<sizeof(V) / sizeof(float)>::type*>(p))
 
 // The sums below must stay separate multiplies and adds in every build (the same bits on every
@@ -531,29 +537,41 @@ struct lift_rows {
   float* even[kLiftPairs] = {};
   float* odd[kLiftPairs] = {};
 };
+// Columns x on while W of them are left; returns where it stopped. The row pointers are copied
+// first: the stores may alias anything, so pointers read from r would be read again after each.
 template <typename V, int P, bool ZeroHigh>
-inline __attribute__((always_inline)) void lift_pairs_body(const lift_rows& r, float* __restrict s1,
+inline __attribute__((always_inline)) int lift_pairs_lanes(const lift_rows& r, float* __restrict s1,
                                                            float* __restrict d1, float* __restrict s2,
-                                                           const lifting_97& k, int n) {
+                                                           const lifting_97& k, int x, int n) {
   constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
   typedef typename any_address<W>::type VA;
-  int x = 0;
+  const float* l[P];
+  const float* h[P + 1];
+  float* even[P];
+  float* odd[P];
+  for (int q = 0; q < P; ++q) {
+    l[q] = r.l[q];
+    h[q] = r.h[q];
+    even[q] = r.even[q];
+    odd[q] = r.odd[q];
+  }
+  h[P] = r.h[P];
   for (; x + W <= n; x += W) {
     V s1o = WSQ_LOAD(V, s1 + x), d1o = WSQ_LOAD(V, d1 + x), s2o = WSQ_LOAD(V, s2 + x);
 #pragma GCC unroll 4
     for (int q = 0; q < P; ++q) {
       if constexpr (ZeroHigh) {
-        WSQ_LIFT_STEPS_ZERO_H(s1o, d1o, s2o, WSQ_LOAD(V, r.l[q] + x), s1n, d1n, s2n, d2)
-        *reinterpret_cast<VA*>(r.even[q] + x) = s2o;
-        *reinterpret_cast<VA*>(r.odd[q] + x) = d2;
+        WSQ_LIFT_STEPS_ZERO_H(s1o, d1o, s2o, WSQ_LOAD(V, l[q] + x), s1n, d1n, s2n, d2)
+        *reinterpret_cast<VA*>(even[q] + x) = s2o;
+        *reinterpret_cast<VA*>(odd[q] + x) = d2;
         s1o = s1n;
         d1o = d1n;
         s2o = s2n;
       } else {
-        WSQ_LIFT_STEPS(s1o, d1o, s2o, WSQ_LOAD(V, r.l[q] + x), WSQ_LOAD(V, r.h[q] + x),
-                       WSQ_LOAD(V, r.h[q + 1] + x), s1n, d1n, s2n, d2)
-        *reinterpret_cast<VA*>(r.even[q] + x) = s2o;
-        *reinterpret_cast<VA*>(r.odd[q] + x) = d2;
+        WSQ_LIFT_STEPS(s1o, d1o, s2o, WSQ_LOAD(V, l[q] + x), WSQ_LOAD(V, h[q] + x), WSQ_LOAD(V, h[q + 1] + x), s1n,
+                       d1n, s2n, d2)
+        *reinterpret_cast<VA*>(even[q] + x) = s2o;
+        *reinterpret_cast<VA*>(odd[q] + x) = d2;
         s1o = s1n;
         d1o = d1n;
         s2o = s2n;
@@ -563,6 +581,17 @@ inline __attribute__((always_inline)) void lift_pairs_body(const lift_rows& r, f
     *reinterpret_cast<VA*>(d1 + x) = d1o;
     *reinterpret_cast<VA*>(s2 + x) = s2o;
   }
+  return x;
+}
+// The build's width, then eight and four lanes (short rows of the deep nodes end in many
+// columns), then one at a time: the same steps in every lane.
+template <typename V, int P, bool ZeroHigh>
+inline __attribute__((always_inline)) void lift_pairs_body(const lift_rows& r, float* __restrict s1,
+                                                           float* __restrict d1, float* __restrict s2,
+                                                           const lifting_97& k, int n) {
+  int x = lift_pairs_lanes<V, P, ZeroHigh>(r, s1, d1, s2, k, 0, n);
+  if constexpr (sizeof(V) > sizeof(v8sf)) x = lift_pairs_lanes<v8sf, P, ZeroHigh>(r, s1, d1, s2, k, x, n);
+  x = lift_pairs_lanes<v4sf, P, ZeroHigh>(r, s1, d1, s2, k, x, n);
   for (; x < n; ++x) {
     float s1o = s1[x], d1o = d1[x], s2o = s2[x];
     for (int q = 0; q < P; ++q) {
@@ -1108,8 +1137,7 @@ struct column_run {
 // outputs are dropped. n is the width of the input rows, out_n that of the output rows.
 template <typename Row, typename OutRow, typename Done>
 void lifting_columns(const kernels& kern, const line_plan& p, const lifting_97& k, int n, int out_n,
-                     std::span<const column_run> runs, Row row, OutRow out_row, Done done,
-                     const uint8_t* const* zero_rows = nullptr) {
+                     std::span<const column_run> runs, Row row, OutRow out_row, Done done) {
   const int nh = p.count[1];
   std::vector<float> state(3 * static_cast<size_t>(n) + 2 * static_cast<size_t>(out_n), 0.0f);
   float* const s1 = state.data();
@@ -1120,20 +1148,10 @@ void lifting_columns(const kernels& kern, const line_plan& p, const lifting_97& 
   for (int i = -3; i < nh;) {
     lift_rows r;
     r.pairs = i >= 0 && i + kLiftPairs <= nh ? kLiftPairs : 1;
-    for (size_t ci = 0; ci < runs.size(); ++ci) {
-      const column_run& c = runs[ci];
-      // Rows zero_rows[ci] marks are read from the zero row; where every high row of the
-      // sweep is one, the steps that add them are left out.
-      const uint8_t* const zero = zero_rows ? zero_rows[ci] : nullptr;
-      bool high_zero = c.high_zero;
-      const auto in_row = [&](int item, bool high) {
-        if (zero && item >= 0 && zero[item]) return row(-1) + c.in_x;
-        if (high) high_zero = false;
-        return row(item) + c.in_x;
-      };
+    for (const column_run& c : runs) {
       for (int q = 0; q < r.pairs; ++q) {
-        r.l[q] = in_row(p.in(2 * (i + q) + 4), false);
-        r.h[q] = in_row(p.in(2 * (i + q) + 3), true);
+        r.l[q] = row(p.in(2 * (i + q) + 4)) + c.in_x;
+        r.h[q] = row(p.in(2 * (i + q) + 3)) + c.in_x;
         r.even[q] = (i < 0 ? drop : out_row(2 * (i + q))) + c.out_x;
         r.odd[q] = (i < 0 ? drop + out_n : out_row(2 * (i + q) + 1)) + c.out_x;
         if (c.all_zero && i >= 0) {
@@ -1141,8 +1159,8 @@ void lifting_columns(const kernels& kern, const line_plan& p, const lifting_97& 
           zeros(r.odd[q], c.n);
         }
       }
-      r.h[r.pairs] = in_row(p.in(2 * (i + r.pairs) + 3), true);
-      r.zero_high = high_zero;
+      r.h[r.pairs] = row(p.in(2 * (i + r.pairs) + 3)) + c.in_x;
+      r.zero_high = c.high_zero;
       if (!c.all_zero) kern.lift_pair(r, s1 + c.in_x, d1 + c.in_x, s2 + c.in_x, k, c.n);
     }
     for (int q = 0; q < r.pairs && i >= 0; ++q) done(2 * (i + q), 2);
@@ -1176,53 +1194,6 @@ void mark_zero_runs(std::span<column_run> runs, const wavelet_node& node, const 
   }
 }
 
-// For the lifting column pass of node n, per run: the node's rows (by item) that its own
-// subbands left unwritten as zeros over all of the run's columns; null where there are none.
-// Where only part of a run's row is marked, that part is written (image rows width apart), as
-// the row is read from the image.
-struct run_zero_rows {
-  std::vector<uint8_t> rows[2];
-  const uint8_t* of[2] = {nullptr, nullptr};
-  const uint8_t* const* get() const { return of[0] || of[1] ? of : nullptr; }
-};
-void find_run_zero_rows(run_zero_rows& out, std::span<const column_run> runs, int n, const wavelet_node& node,
-                        const quant_tree& q_tree, const unwritten_zero_rows* unwritten, float* img, int width) {
-  if (!unwritten || !unwritten->any) return;
-  for (size_t ci = 0; ci < runs.size() && ci < 2; ++ci) {
-    const int x0 = node.x + runs[ci].in_x, x1 = x0 + runs[ci].n;
-    // Per row of the node, the columns of the run that marked rows cover (-1: some not marked).
-    std::vector<int> covered;
-    bool some_marks = false;
-    for (int s = 0; s < Q_TREELEN; ++s) {
-      const quant_node& q = q_tree[static_cast<size_t>(s)];
-      const int a = std::max(x0, q.x), b = std::min(x1, q.x + q.lx);
-      if (kSubbandPlaces[s].node != n || a >= b) continue;
-      const std::vector<uint8_t>& marks = unwritten->rows[static_cast<size_t>(s)];
-      some_marks = some_marks || !marks.empty();
-      if (covered.empty()) covered.assign(static_cast<size_t>(node.dy), 0);
-      for (int r = 0; r < q.ly; ++r) {
-        int& c = covered[static_cast<size_t>(q.y + r - node.y)];
-        c = !marks.empty() && marks[static_cast<size_t>(r)] && c >= 0 ? c + (b - a) : -1;
-      }
-    }
-    if (!some_marks) continue;
-    std::vector<uint8_t>& v = out.rows[ci];
-    v.assign(static_cast<size_t>(node.dy), 0);
-    bool some = false;
-    for (int k = 0; k < node.dy; ++k)
-      if (covered[static_cast<size_t>(k)] == x1 - x0) v[static_cast<size_t>(k)] = 1, some = true;
-    if (some) out.of[ci] = v.data();
-    for (int s = 0; s < Q_TREELEN; ++s) {
-      const quant_node& q = q_tree[static_cast<size_t>(s)];
-      const int a = std::max(x0, q.x), b = std::min(x1, q.x + q.lx);
-      if (kSubbandPlaces[s].node != n || a >= b || unwritten->rows[static_cast<size_t>(s)].empty()) continue;
-      for (int r = 0; r < q.ly; ++r)
-        if (unwritten->marked(s, r) && !v[static_cast<size_t>(q.y + r - node.y)])
-          std::fill_n(img + static_cast<ptrdiff_t>(q.y + r) * width + a, b - a, 0.0f);
-    }
-  }
-}
-
 // The lifting row pass read where the column pass left its rows, without copying them: each
 // row holds the low half at lo_at and the high half at hi_at, with kLiftLinePad readable items
 // around each half: the three nearest are the symmetric extension, written for each row; the
@@ -1240,12 +1211,14 @@ class lifted_rows {
       return item >= low0 && item < low0 + nl_ ? lo_at_ + item - low0 : hi_at_ + item - high0;
     };
     constexpr int reach = 3;
+    int borders = 0;
     for (int k = 0; k < 2; ++k) {
       const int count = p.count[k], at = k == 0 ? lo_at_ : hi_at_;
       for (int q = -reach; q < count + reach; ++q) {
         if (q >= 0 && q < count) continue;
         const int pos = 2 * q + k;
-        borders_.push_back({at + q, pos >= -p.reach && pos < p.len + p.reach ? place(p.in(pos)) : -1});
+        borders_[static_cast<size_t>(borders++)] = {
+            at + q, pos >= -p.reach && pos < p.len + p.reach ? place(p.in(pos)) : -1};
       }
     }
     runs_[0] = {low0, lo_at_, nl_};
@@ -1260,6 +1233,8 @@ class lifted_rows {
   column_run* runs() { return runs_; }
   // Readies a row the column pass has filled.
   void prepare(float* row) const {
+    // Every row of every pass: a fixed count, unrolled.
+#pragma GCC unroll 12
     for (const auto& b : borders_) row[b.at] = b.from < 0 ? 0.0f : row[b.from];
   }
   const float* lo(const float* row) const { return row + lo_at_; }
@@ -1273,7 +1248,7 @@ class lifted_rows {
     int at, from;
   };
   int nl_, nh_, lo_at_ = 0, hi_at_ = 0, stride_ = 0;
-  std::vector<border> borders_;
+  std::array<border, 4 * 3> borders_;  // reach items before and after each half
   column_run runs_[2];
   alignas(64) float tail_[2 * kMostLanes] = {};
 };
@@ -1582,8 +1557,7 @@ int check_filters(const wsq_transform_table& dtt) {
 // the image into a work area, its row pass from there back into the image, so no column is
 // copied out and back.
 int synthesise_nodes(const kernels& kern, float* img, int width, const wavelet_tree& w_tree,
-                     const wsq_transform_table& dtt, int last, const lifting_97* lift, uint64_t zero_subbands,
-                     const unwritten_zero_rows* unwritten = nullptr) {
+                     const wsq_transform_table& dtt, int last, const lifting_97* lift, uint64_t zero_subbands) {
   quant_tree q_tree;
   build_quant_tree(q_tree, w_tree);
   size_t most = 0, widest = 0;
@@ -1616,21 +1590,11 @@ int synthesise_nodes(const kernels& kern, float* img, int width, const wavelet_t
       const std::span<column_run> runs(out.runs(), 2);
       mark_zero_runs(runs, node, cols, q_tree, zero_subbands);
       if (runs[0].all_zero && runs[1].all_zero) {
-        // Zeros give zeros, in place once the rows left unwritten are written.
-        if (unwritten)
-          for (int s = 0; s < Q_TREELEN; ++s) {
-            const quant_node& q = q_tree[static_cast<size_t>(s)];
-            if (kSubbandPlaces[s].node != n) continue;
-            for (int r = 0; r < q.ly; ++r)
-              if (unwritten->marked(s, r)) std::fill_n(img + static_cast<ptrdiff_t>(q.y + r) * width + q.x, q.lx, 0.0f);
-          }
-        continue;
+        continue;  // zeros give zeros, in place
       }
       const ptrdiff_t stride = out.stride();
       const auto out_row = [&](int j) { return area + static_cast<ptrdiff_t>(j) * stride; };
-      run_zero_rows zero_rows;
-      find_run_zero_rows(zero_rows, runs, n, node, q_tree, unwritten, img, width);
-      lifting_columns(kern, cols, *lift, node.dx, out.stride(), runs, row, out_row, [](int, int) {}, zero_rows.get());
+      lifting_columns(kern, cols, *lift, node.dx, out.stride(), runs, row, out_row, [](int, int) {});
       for (int j = 0; j < node.dy; ++j) {
         float* line = out_row(j);
         out.prepare(line);
@@ -1748,6 +1712,266 @@ int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wav
   return synthesise_nodes(kern, image.data(), width, w_tree, dtt, 0, lift ? &*lift : nullptr, zero_subbands);
 }
 
+namespace {
+// A synthesis pass's plan for lines of one length and orientation, laid out for the row pass
+// too. The thread keeps those it made for the next images: prints come one after another at a
+// few sizes, and making a plan costs allocations.
+struct line_shape {
+  line_plan plan;
+  std::optional<lifted_rows> out;
+};
+struct kept_shapes {
+  std::vector<float> hifilt, lofilt;
+  std::map<std::pair<int, bool>, line_shape> shapes;
+};
+// The thread's shapes for the stream's filters; taken once per image, before any shape is
+// used, since it may drop them all.
+kept_shapes& kept_shapes_for(const wsq_transform_table& dtt) {
+  thread_local kept_shapes kept;
+  const auto same = [](const std::vector<float>& a, const auto& b, int size) {
+    return a.size() == static_cast<size_t>(size) && std::equal(a.begin(), a.end(), b.data());
+  };
+  if (!same(kept.hifilt, dtt.hifilt, dtt.hisize) || !same(kept.lofilt, dtt.lofilt, dtt.losize) ||
+      kept.shapes.size() > 512) {
+    kept.shapes.clear();
+    kept.hifilt.assign(dtt.hifilt.data(), dtt.hifilt.data() + dtt.hisize);
+    kept.lofilt.assign(dtt.lofilt.data(), dtt.lofilt.data() + dtt.losize);
+  }
+  return kept;
+}
+line_shape& shape_for(kept_shapes& kept, int len, bool inverted, const wsq_transform_table& dtt) {
+  auto [it, fresh] = kept.shapes.try_emplace({len, inverted});
+  if (fresh) {
+    try {
+      it->second.plan = synthesis_plan(len, dtt.hifilt.data(), dtt.hisize, dtt.lofilt.data(), dtt.losize, inverted);
+      it->second.out.emplace(it->second.plan);
+    } catch (...) {
+      kept.shapes.erase(it);  // no half-made shape for the next image
+      throw;
+    }
+  }
+  return it->second;
+}
+
+// The whole synthesis row by row: each node makes its output rows only as its parent's column
+// pass asks for them, a sweep of the lifting steps at a time, and keeps the last few in a ring.
+// The coefficients are read once where the entropy decoder put them and every level's rows stay
+// in the second-level cache; the image's own rows go straight out as bytes. The steps and their
+// order per value are those of synthesise_nodes, so the pixels are the same.
+class line_synthesis {
+ public:
+  line_synthesis(const kernels& kern, const lifting_97& lift, const float* img, int width,
+                 const wavelet_tree& w_tree, const wsq_transform_table& dtt, uint64_t zero_subbands,
+                 const unwritten_zero_rows* marks)
+      : kern_(kern), lift_(lift), img_(img), width_(width), w_tree_(w_tree), marks_(marks) {
+    build_quant_tree(q_tree_, w_tree);
+    kept_shapes& shapes = kept_shapes_for(dtt);
+    size_t floats = 0;
+    // Where each node's quadrants come from, from the deepest node up, so that a node whose
+    // inputs are all zero gives zeros without being run.
+    for (int n = W_TREELEN - 1; n >= 0; --n) {
+      node& d = nodes_[static_cast<size_t>(n)];
+      for (int q = 0; q < 4; ++q) d.from[q] = {source::zero, -1};
+      for (int c = 1; c < W_TREELEN; ++c)
+        if (kNodePlaces[c].parent == n && !nodes_[static_cast<size_t>(c)].zero)
+          d.from[kNodePlaces[c].quadrant] = {source::node, c};
+      for (int s = 0; s < NUM_SUBBANDS; ++s)
+        if (kSubbandPlaces[s].node == n && kSubbandPlaces[s].sub < 0 && !((zero_subbands >> s) & 1))
+          d.from[kSubbandPlaces[s].quadrant] = {source::subband, s};
+      d.zero = true;
+      for (const auto& f : d.from) d.zero = d.zero && f.kind == source::zero;
+      if (d.zero && n > 0) continue;
+      const wavelet_node& w = w_tree[static_cast<size_t>(n)];
+      d.cols = &shape_for(shapes, w.dy, w.ic != 0, dtt).plan;
+      line_shape& rows = shape_for(shapes, w.dx, w.ir != 0, dtt);
+      d.rows = &rows.plan;
+      d.out = &*rows.out;
+      std::copy_n(d.out->runs(), 2, d.runs);
+      d.top = w.ic ? w.dy / 2 : (w.dy + 1) / 2;
+      for (int ci = 0; ci < 2; ++ci) {
+        column_run& c = d.runs[ci];
+        const bool right = d.right[ci] = c.in_x != 0;
+        const bool top_zero = d.from[right ? 1 : 0].kind == source::zero;
+        const bool bottom_zero = d.from[right ? 3 : 2].kind == source::zero;
+        // The high items lie in the bottom quadrant unless the columns are inverted.
+        c.high_zero = w.ic ? top_zero : bottom_zero;
+        c.all_zero = top_zero && bottom_zero;
+      }
+      const size_t dx = static_cast<size_t>(w.dx), stride = static_cast<size_t>(d.out->stride());
+      d.at = floats;
+      floats += 3 * dx + 2 * stride + 2 * kLiftPairs * stride + (n > 0 ? kRing * dx : 0);
+      widest_ = std::max(widest_, w.dx);
+    }
+    // One block for all nodes, kept by the thread between calls. The column pass's state and
+    // the runs that are all zero are zeroed; the room around the halves of the output rows is
+    // read for dropped outputs only (see lifted_rows), so any finite values do.
+    const size_t all = floats + static_cast<size_t>(widest_);
+    work_ = take_work_image(all);
+    if (!work_) return;
+    if (work_.fresh()) std::fill(work_.get(), work_.get() + all, 0.0f);
+    zero_ = work_.get() + floats;
+    std::fill(zero_, zero_ + widest_, 0.0f);
+    for (node& d : nodes_) {
+      if (!d.out) continue;
+      d.state = work_.get() + d.at;
+      std::fill(d.state, d.state + 3 * static_cast<size_t>(d.rows->len), 0.0f);
+      for (int k = 0; k < 2 * kLiftPairs; ++k)
+        for (const column_run& c : d.runs)
+          if (c.all_zero) std::fill_n(column_row(d, k) + c.out_x, c.n, 0.0f);
+      d.ring = d.state + 3 * static_cast<size_t>(d.rows->len) + (2 + 2 * kLiftPairs) * static_cast<size_t>(d.out->stride());
+    }
+  }
+  // False when memory is short.
+  explicit operator bool() const { return static_cast<bool>(work_); }
+
+  // The image's rows as bytes, appended to out in order: each row is written there once, from
+  // a row that is still in the first-level cache.
+  bool run(std::vector<uint8_t>& out, float m_shift, float r_scale) {
+    const int width = w_tree_[0].dx;
+    std::vector<float> floats(static_cast<size_t>(width));
+    std::vector<uint8_t> bytes(static_cast<size_t>(width));
+    node& d = nodes_[0];
+    const int len = d.cols->len;
+    while (d.made < len && ok_) {
+      const int from = d.made;
+      const int upto = sweep(0);
+      for (int j = from; j < upto; ++j) {
+        float* line = column_row(d, j - from);
+        kern_.lift_line_bytes(bytes.data(), floats.data(), d.out->lo(line), d.out->hi(line), d.out->nl(),
+                              d.out->nh(), d.out->tail(), lift_, m_shift, r_scale);
+        out.insert(out.end(), bytes.begin(), bytes.end());
+      }
+      d.made = upto;
+    }
+    return ok_;
+  }
+
+ private:
+  // Rows a node keeps: a parent's sweep reads at most a dozen rows of a child back from the
+  // newest, and a sweep of the child makes at most 2 kLiftPairs.
+  static constexpr int kRing = 32;
+  struct source {
+    enum kind_t : uint8_t { zero, subband, node } kind;
+    int index;
+  };
+  struct node {
+    source from[4];  // quadrants: top-left, top-right, bottom-left, bottom-right
+    bool zero = false;
+    const line_plan* cols = nullptr;
+    const line_plan* rows = nullptr;
+    lifted_rows* out = nullptr;  // shared by the nodes of the same width and orientation
+    column_run runs[2];
+    int top = 0;   // rows of the top quadrants
+    bool right[2] = {false, false};  // column run ci is the right quadrants' columns
+    int step = -3;  // the column pass's next sweep (output pairs from 2 * step)
+    int made = 0;   // output rows made so far
+    size_t at = 0;  // where its floats start in the block
+    float* state = nullptr;  // s1, d1, s2, two dropped rows, then a sweep's output rows
+    float* ring = nullptr;   // the last kRing output rows
+  };
+
+  float* column_row(node& d, int k) {
+    const size_t dx = static_cast<size_t>(d.rows->len), stride = static_cast<size_t>(d.out->stride());
+    return d.state + 3 * dx + 2 * stride + static_cast<size_t>(k) * stride;
+  }
+
+  // Output row r of node n (made on demand).
+  const float* row_of(int n, int r) {
+    node& d = nodes_[static_cast<size_t>(n)];
+    while (d.made <= r && r < d.cols->len && ok_) {
+      const int from = d.made;
+      const int upto = sweep(n);
+      for (int j = from; j < upto; ++j) {
+        float* line = column_row(d, j - from);
+        kern_.lift_line(d.ring + static_cast<size_t>(j % kRing) * static_cast<size_t>(d.rows->len),
+                        d.out->lo(line), d.out->hi(line), d.out->nl(), d.out->nh(), d.out->tail(), lift_);
+      }
+      d.made = upto;
+    }
+    if (r < 0 || r >= d.made || d.made - r > kRing) {
+      ok_ = false;  // not reached: the ring is deep enough for every read pattern
+      return zero_;
+    }
+    return d.ring + static_cast<size_t>(r % kRing) * static_cast<size_t>(d.rows->len);
+  }
+
+  // The input of node n's column run ci at item k (the run's columns of that row).
+  const float* input(const node& d, int ci, int k, bool& zero) {
+    zero = true;
+    if (k < 0) return zero_;
+    const bool bottom = k >= d.top;
+    const int r = bottom ? k - d.top : k;
+    const source& f = d.from[(d.right[ci] ? 1 : 0) + (bottom ? 2 : 0)];
+    if (f.kind == source::zero) return zero_;
+    if (f.kind == source::node) {
+      zero = false;
+      return row_of(f.index, r);
+    }
+    if (marks_ && marks_->marked(f.index, r)) return zero_;
+    zero = false;
+    const quant_node& q = q_tree_[static_cast<size_t>(f.index)];
+    return img_ + static_cast<ptrdiff_t>(q.y + r) * width_ + q.x;
+  }
+
+  // One sweep of node n's column pass into its output rows (laid out for the row pass) from
+  // column_row(d, 0) on; returns the number of the node's output rows made once they are done.
+  int sweep(int n) {
+    node& d = nodes_[static_cast<size_t>(n)];
+    const line_plan& p = *d.cols;
+    const int nh = p.count[1];
+    const size_t dx = static_cast<size_t>(d.rows->len), stride = static_cast<size_t>(d.out->stride());
+    float* const s1 = d.state;
+    float* const d1 = s1 + dx;
+    float* const s2 = d1 + dx;
+    float* const drop = s2 + dx;
+    for (;;) {
+      const int i = d.step;
+      if (i >= nh) {
+        // A last even row alone: the third step's values as they stand.
+        for (const column_run& c : d.runs)
+          if (!c.all_zero) std::memcpy(column_row(d, 0) + c.out_x, s2 + c.in_x, sizeof(float) * static_cast<size_t>(c.n));
+        d.out->prepare(column_row(d, 0));
+        return p.len;
+      }
+      lift_rows r;
+      r.pairs = i >= 0 && i + kLiftPairs <= nh ? kLiftPairs : 1;
+      for (int ci = 0; ci < 2; ++ci) {
+        const column_run& c = d.runs[ci];
+        if (c.all_zero) continue;
+        bool high_zero = true, zero = false;
+        for (int q = 0; q < r.pairs; ++q) {
+          r.l[q] = input(d, ci, p.in(2 * (i + q) + 4), zero);
+          r.h[q] = input(d, ci, p.in(2 * (i + q) + 3), zero);
+          high_zero = high_zero && zero;
+          r.even[q] = (i < 0 ? drop : column_row(d, 2 * q)) + c.out_x;
+          r.odd[q] = (i < 0 ? drop + stride : column_row(d, 2 * q + 1)) + c.out_x;
+        }
+        r.h[r.pairs] = input(d, ci, p.in(2 * (i + r.pairs) + 3), zero);
+        r.zero_high = c.high_zero || (high_zero && zero);
+        kern_.lift_pair(r, s1 + c.in_x, d1 + c.in_x, s2 + c.in_x, lift_, c.n);
+      }
+      d.step += r.pairs;
+      if (i < 0) continue;
+      for (int k = 0; k < 2 * r.pairs; ++k) d.out->prepare(column_row(d, k));
+      return 2 * (i + r.pairs);
+    }
+  }
+
+  const kernels& kern_;
+  const lifting_97& lift_;
+  const float* img_;
+  int width_;
+  const wavelet_tree& w_tree_;
+  const unwritten_zero_rows* marks_;
+  quant_tree q_tree_;
+  std::array<node, W_TREELEN> nodes_;
+  work_image work_;
+  float* zero_ = nullptr;
+  int widest_ = 1;
+  bool ok_ = true;
+};
+}  // namespace
+
 int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> image, int width, int height,
                              const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,
                              float r_scale, uint64_t zero_subbands, unwritten_zero_rows* unwritten) {
@@ -1760,13 +1984,22 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
   const std::optional<lifting_97> lift = lifting_of(kern, dtt);
   quant_tree q_tree;
   build_quant_tree(q_tree, w_tree);
-  // Only the lifting column passes read unwritten rows as zeros: any other pass gets them written.
+  // Where every node takes the lifting steps, all levels row by row, reading unwritten rows as
+  // zeros; otherwise level by level over the whole image, with those rows written first.
   bool all_lifted = lift && width >= 2 && height >= 2;
   for (int n = 1; n < W_TREELEN; ++n) all_lifted = all_lifted && w_tree[n].dx >= 2 && w_tree[n].dy >= 2;
-  if (unwritten && !all_lifted) write_zero_rows(image, width, q_tree, *unwritten);
-  const unwritten_zero_rows* marks = unwritten && unwritten->any ? unwritten : nullptr;
-  if (int rc =
-          synthesise_nodes(kern, img, width, w_tree, dtt, 1, lift ? &*lift : nullptr, zero_subbands, marks))
+  if (all_lifted) {
+    line_synthesis lines(kern, *lift, img, width, w_tree, dtt, zero_subbands,
+                         unwritten && unwritten->any ? unwritten : nullptr);
+    if (!lines || !lines.run(pixels, m_shift, r_scale)) {
+      pixels.clear();
+      codec_diag("%s", wsq_msg::work_area_alloc);
+      return -97;
+    }
+    return 0;
+  }
+  if (unwritten) write_zero_rows(image, width, q_tree, *unwritten);
+  if (int rc = synthesise_nodes(kern, img, width, w_tree, dtt, 1, lift ? &*lift : nullptr, zero_subbands))
     return rc;
   // The whole image (node 0) in one sweep down the rows: each output row of the column pass is
   // filtered along the row at once and stored as bytes, so the image is read once and the
@@ -1796,8 +2029,6 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
     lifted_rows out(rows);
     const std::span<column_run> runs(out.runs(), 2);
     mark_zero_runs(runs, w_tree[0], cols, q_tree, zero_subbands);
-    run_zero_rows zero_rows;
-    find_run_zero_rows(zero_rows, runs, 0, w_tree[0], q_tree, marks, img, width);
     const ptrdiff_t stride = out.stride();
     std::vector<float> ring(2 * kLiftPairs * static_cast<size_t>(stride)), floats(static_cast<size_t>(width));
     const auto line = [&](int j) { return ring.data() + static_cast<ptrdiff_t>(j % (2 * kLiftPairs)) * stride; };
@@ -1807,13 +2038,10 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
                            *lift, m_shift, r_scale);
       pixels.insert(pixels.end(), row_bytes.begin(), row_bytes.end());
     };
-    lifting_columns(
-        kern, cols, *lift, width, out.stride(), runs, row, line,
-        [&](int j, int count) {
-          emit(line(j));
-          if (count == 2) emit(line(j + 1));
-        },
-        zero_rows.get());
+    lifting_columns(kern, cols, *lift, width, out.stride(), runs, row, line, [&](int j, int count) {
+      emit(line(j));
+      if (count == 2) emit(line(j + 1));
+    });
     return 0;
   }
   if (lift && height >= 2) {

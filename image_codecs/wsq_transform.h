@@ -90,8 +90,9 @@ void build_quant_tree(quant_tree& q_tree, const wavelet_tree& w_tree);
 bool wsq_trees_usable(const wavelet_tree& w_tree, const quant_tree& q_tree);
 
 // Subband rows that hold only zeros and were left unwritten in the float image: rows[s][r] != 0
-// for row r of subband s (an empty list: none of s). The lifting column passes read zeros in
-// their place; before any other pass reads them they are written (write_zero_rows).
+// for row r of subband s (an empty list: none of s). The synthesis that runs all levels row by
+// row reads zeros in their place; before the level-by-level passes read them they are written
+// (write_zero_rows).
 struct unwritten_zero_rows {
   std::array<std::vector<uint8_t>, Q_TREELEN> rows;
   bool any = false;
@@ -136,7 +137,9 @@ struct pixel_rows {
                                   const wsq_transform_table& dtt, uint64_t zero_subbands = 0);
 // The same, with the last pass storing pixels as bytes (as float_image_to_bytes would) instead
 // of floats into pixels, which must have room for width * height bytes reserved (it is cleared
-// first and never grows past that room); image is left part-way transformed.
+// first and never grows past that room); image may be left part-way transformed. Where every
+// node takes the lifting steps, all levels run row by row, each node's rows made as the level
+// above needs them, so the work stays in the cache and the image is only read.
 // With unwritten, the rows it marks hold anything: they are read as zeros.
 [[nodiscard]] int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> image, int width, int height,
                                            const wavelet_tree& w_tree, const wsq_transform_table& dtt, float m_shift,

@@ -670,7 +670,7 @@ TEST(WsqTransform, SynthesisSkippingZeroSubbandsGivesTheSamePixels) {
   std::mt19937 rng(5);
   std::uniform_real_distribution<float> u(-100.0f, 100.0f);
   for (const Case& c : cases)
-    for (auto [w, h] : std::vector<std::pair<int, int>>{{97, 61}, {333, 517}, {804, 752}}) {
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{97, 61}, {333, 517}, {804, 752}, {64, 1500}, {1500, 64}}) {
       wavelet_tree wt;
       quant_tree qt;
       build_wsq_trees(wt, qt, w, h);
@@ -690,6 +690,11 @@ TEST(WsqTransform, SynthesisSkippingZeroSubbandsGivesTheSamePixels) {
         EXPECT_TRUE(std::equal(plain.begin(), plain.end(), skipped.begin())) << c.name << " " << w << "x" << h;
         EXPECT_EQ(pixels_of(img, w, h, wt, dtt, c.zero), pixels_of(img, w, h, wt, dtt))
             << c.name << " " << w << "x" << h << " build " << b;
+        // The pixels, made row by row through all levels at once, against the whole image's
+        // passes level by level.
+        Bytes whole(img.size());
+        float_image_to_bytes(whole, plain, 110.0f, 0.75f);
+        EXPECT_EQ(pixels_of(img, w, h, wt, dtt, c.zero), whole) << c.name << " " << w << "x" << h << " build " << b;
       }
     }
 }
