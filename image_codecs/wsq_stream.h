@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,25 +86,27 @@ struct wsq_decode_tables {
   // to 254) or a run of 1 to 100 zeros, and the next code too where it ends within the bits and
   // is one of those as well. Written as value_and_zeros of each code's value (a run's is 0) at
   // the code's first place, over at least eight floats: `reach` floats from the first place in
-  // all. Where the first code is another, or longer, reach is kNoPair. One word, so that a
-  // look-up is one load and its fields take no registers of their own.
+  // all. Where the first code is another, or longer, reach is kNoPair and fit 255. One word, so
+  // that a look-up is one load and its fields take no registers of their own.
   struct code_pair {
     static constexpr uint64_t kNoPair = 0xFFFF;
-    uint64_t word = kNoPair << 32;
+    uint64_t word = kNoPair << 32 | uint64_t{0xFF} << 56;
     // sym2 is 1 (a run, value 0) where the bits hold no second code to take along; long_run
     // marks a run of more than eight zeros, written past its first eight floats.
     static constexpr code_pair make(int sym1, int sym2, int adv1, int adv12, int reach, int len12, bool long_run) {
       return {static_cast<uint64_t>(sym1) | static_cast<uint64_t>(sym2) << 8 | static_cast<uint64_t>(adv1) << 16 |
-              static_cast<uint64_t>(adv12) << 24 | static_cast<uint64_t>(reach) << 32 |
-              static_cast<uint64_t>(len12) << 48 | static_cast<uint64_t>(long_run) << 56};
+              static_cast<uint64_t>(long_run) << 23 | static_cast<uint64_t>(adv12) << 24 |
+              static_cast<uint64_t>(reach) << 32 | static_cast<uint64_t>(len12) << 48 |
+              static_cast<uint64_t>(adv12) << 56};
     }
     int sym1() const { return static_cast<uint8_t>(word); }
     int sym2() const { return static_cast<uint8_t>(word >> 8); }
-    int adv1() const { return static_cast<uint8_t>(word >> 16); }   // coefficients of the first code
+    int adv1() const { return static_cast<int>(word >> 16) & 0x7F;  }  // coefficients of the first code
+    bool long_run() const { return (word >> 23) & 1; }
     int adv12() const { return static_cast<uint8_t>(word >> 24); }  // of both
     int reach() const { return static_cast<uint16_t>(word >> 32); }
     int len12() const { return static_cast<uint8_t>(word >> 48); }  // bits of both
-    bool long_run() const { return (word >> 56) != 0; }
+    int fit() const { return static_cast<int>(word >> 56); }        // adv12, or 255
   };
   std::array<code_pair, 1 << lookup_bits> pairs{};
 };
@@ -141,6 +144,7 @@ class wsq_bit_reader {
   template <typename Rows>
   __attribute__((noinline)) int64_t decode_common_rows(const wsq_decode_tables& t, int64_t budget, Rows& rows) {
     constexpr int lb = wsq_decode_tables::lookup_bits;
+    constexpr int kTail = 64;
     const uint8_t* const data = in_.data();
     const uint8_t* in = data + in_.position();
     int nbits = nbits_;
@@ -153,33 +157,51 @@ class wsq_bit_reader {
     auto c = rows.at();
     const auto* const actions = rows.actions();
     const wsq_decode_tables::code_pair* const pairs = t.pairs.data();
+    // Takes pairs while their writes fit the room from p on (tail: while their coefficients do)
+    // and returns where the next coefficient goes.
+    const auto take_pairs = [&](float* p, int room, auto tail) {
+      while (nbits >= lb) {  // below only where no refill could be made
+        const wsq_decode_tables::code_pair g = pairs[bits >> (64 - lb)];
+        if (in < fast_end) {
+          // nbits is at most 63 here: it leaves 56 to 63 bits, of which a pair takes 11 at most.
+          bits |= load_be64(in) >> nbits;
+          in += (63 - nbits) >> 3;
+          nbits |= 56;
+        }
+        if ((decltype(tail)::value ? g.fit() : g.reach()) > room) break;
+        const float v1 = actions[g.sym1()].value, v2 = actions[g.sym2()].value;
+        if (!g.long_run()) {
+          Rows::value_and_zeros(p, v1, 8);
+          Rows::value_and_zeros(p + g.adv1(), v2, 8);
+        } else {
+          const int adv2 = g.adv12() - g.adv1();
+          Rows::value_and_zeros(p, v1, (g.adv1() + 7) & ~7);
+          Rows::value_and_zeros(p + g.adv1(), v2, adv2 <= 8 ? 8 : (adv2 + 7) & ~7);
+        }
+        p += g.adv12();
+        room -= g.adv12();
+        bits <<= g.len12();
+        nbits -= g.len12();
+      }
+      return p;
+    };
     for (;;) {
       {
         float* p = c.p;
         // Floats the pairs may still write: up to the row's end and within the image's budget.
         int room = static_cast<int>(std::min<int64_t>({c.left, left, int64_t{0xFFFE}}));
-        while (nbits >= lb) {  // below only where no refill could be made
-          const wsq_decode_tables::code_pair g = pairs[bits >> (64 - lb)];
-          if (in < fast_end) {
-            // nbits is at most 63 here: it leaves 56 to 63 bits, of which a pair takes 11 at most.
-            bits |= load_be64(in) >> nbits;
-            in += (63 - nbits) >> 3;
-            nbits |= 56;
-          }
-          if (g.reach() > room) break;
-          const float v1 = actions[g.sym1()].value, v2 = actions[g.sym2()].value;
-          if (!g.long_run()) {
-            Rows::value_and_zeros(p, v1, 8);
-            Rows::value_and_zeros(p + g.adv1(), v2, 8);
-          } else {
-            const int adv2 = g.adv12() - g.adv1();
-            Rows::value_and_zeros(p, v1, (g.adv1() + 7) & ~7);
-            Rows::value_and_zeros(p + g.adv1(), v2, adv2 <= 8 ? 8 : (adv2 + 7) & ~7);
-          }
-          p += g.adv12();
-          room -= g.adv12();
-          bits <<= g.len12();
-          nbits -= g.len12();
+        if (room >= kTail) {
+          float* const q = take_pairs(p, room, std::false_type{});
+          room -= static_cast<int>(q - p);
+          p = q;
+        }
+        if (room < kTail) {
+          // The row's last floats: the pairs' writes reach past their coefficients, so they go
+          // to a scratch row first and only the coefficients to the row.
+          alignas(16) float scratch[kTail + 16];
+          const size_t n = static_cast<size_t>(take_pairs(scratch, room, std::true_type{}) - scratch);
+          std::memcpy(p, scratch, n * sizeof(float));
+          p += n;
         }
         const int done = static_cast<int>(p - c.p);
         c.p = p;
