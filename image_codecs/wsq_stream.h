@@ -195,7 +195,7 @@ class wsq_bit_reader {
           room -= static_cast<int>(q - p);
           p = q;
         }
-        if (room < kTail) {
+        if (room > 0 && room < kTail) {
           // The row's last floats: the pairs' writes reach past their coefficients, so they go
           // to a scratch row first and only the coefficients to the row.
           alignas(16) float scratch[kTail + 16];
