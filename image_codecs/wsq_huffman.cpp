@@ -108,7 +108,8 @@ int make_decode_tables(wsq_decode_tables& t, const wsq_huffman_slot& slot) {
     for (uint32_t i = 0; i < span; ++i) t.lookup[first + i] = entry;
   }
   // Each look-up's codes for decode_common_rows.
-  const auto span = [](int adv) { return adv <= 8 ? 8 : (adv + 7) & ~7; };
+  constexpr int kShort = wsq_decode_tables::code_pair::kShortSpan;
+  const auto span = [](int adv) { return adv <= kShort ? kShort : (adv + 7) & ~7; };
   for (uint32_t x = 0; x < (1u << lb); ++x) {
     const uint16_t first = t.lookup[x];
     const int len1 = first >> 8, adv1 = kAdvances.of[first & 0xFF];
@@ -120,7 +121,7 @@ int make_decode_tables(wsq_decode_tables& t, const wsq_huffman_slot& slot) {
     const int adv2 = next != 0 && (next >> 8) <= lb - len1 ? kAdvances.of[next & 0xFF] : 0;
     t.pairs[x] = wsq_decode_tables::code_pair::make(first & 0xFF, adv2 ? next & 0xFF : 1, adv1, adv1 + adv2,
                                                     adv1 + span(adv2), len1 + (adv2 ? next >> 8 : 0),
-                                                    adv1 > 8 || adv2 > 8);
+                                                    adv1 > kShort || adv2 > kShort);
   }
   t.built = true;
   return 0;

@@ -85,14 +85,17 @@ struct wsq_decode_tables {
   // What the first bits hold for decode_common_rows: a coefficient with a symbol of its own (107
   // to 254) or a run of 1 to 100 zeros, and the next code too where it ends within the bits and
   // is one of those as well. Written as value_and_zeros of each code's value (a run's is 0) at
-  // the code's first place, over at least eight floats: `reach` floats from the first place in
-  // all. Where the first code is another, or longer, reach is kNoPair and fit 255. One word, so
-  // that a look-up is one load and its fields take no registers of their own.
+  // the code's first place, over kShortSpan floats or the run rounded up to eight: `reach`
+  // floats from the first place in all. Where the first code is another, or longer, reach is
+  // kNoPair and fit 255. One word, so that a look-up is one load and its fields take no
+  // registers of their own.
   struct code_pair {
     static constexpr uint64_t kNoPair = 0xFFFF;
+    // Sixteen rather than eight: fewer runs take the branch for a longer write.
+    static constexpr int kShortSpan = 16;
     uint64_t word = kNoPair << 32 | uint64_t{0xFF} << 56;
     // sym2 is 1 (a run, value 0) where the bits hold no second code to take along; long_run
-    // marks a run of more than eight zeros, written past its first eight floats.
+    // marks a run of more than kShortSpan zeros.
     static constexpr code_pair make(int sym1, int sym2, int adv1, int adv12, int reach, int len12, bool long_run) {
       return {static_cast<uint64_t>(sym1) | static_cast<uint64_t>(sym2) << 8 | static_cast<uint64_t>(adv1) << 16 |
               static_cast<uint64_t>(long_run) << 23 | static_cast<uint64_t>(adv12) << 24 |
@@ -101,7 +104,7 @@ struct wsq_decode_tables {
     }
     int sym1() const { return static_cast<uint8_t>(word); }
     int sym2() const { return static_cast<uint8_t>(word >> 8); }
-    int adv1() const { return static_cast<int>(word >> 16) & 0x7F;  }  // coefficients of the first code
+    int adv1() const { return static_cast<int>(word >> 16) & 0x7F; }  // coefficients of the first code
     bool long_run() const { return (word >> 23) & 1; }
     int adv12() const { return static_cast<uint8_t>(word >> 24); }  // of both
     int reach() const { return static_cast<uint16_t>(word >> 32); }
@@ -170,13 +173,14 @@ class wsq_bit_reader {
         }
         if ((decltype(tail)::value ? g.fit() : g.reach()) > room) break;
         const float v1 = actions[g.sym1()].value, v2 = actions[g.sym2()].value;
+        constexpr int kShort = wsq_decode_tables::code_pair::kShortSpan;
         if (!g.long_run()) {
-          Rows::value_and_zeros(p, v1, 8);
-          Rows::value_and_zeros(p + g.adv1(), v2, 8);
+          Rows::value_and_zeros(p, v1, kShort);
+          Rows::value_and_zeros(p + g.adv1(), v2, kShort);
         } else {
           const int adv2 = g.adv12() - g.adv1();
-          Rows::value_and_zeros(p, v1, (g.adv1() + 7) & ~7);
-          Rows::value_and_zeros(p + g.adv1(), v2, adv2 <= 8 ? 8 : (adv2 + 7) & ~7);
+          Rows::value_and_zeros(p, v1, std::max(kShort, (g.adv1() + 7) & ~7));
+          Rows::value_and_zeros(p + g.adv1(), v2, std::max(kShort, (adv2 + 7) & ~7));
         }
         p += g.adv12();
         room -= g.adv12();
@@ -198,7 +202,7 @@ class wsq_bit_reader {
         if (room > 0 && room < kTail) {
           // The row's last floats: the pairs' writes reach past their coefficients, so they go
           // to a scratch row first and only the coefficients to the row.
-          alignas(16) float scratch[kTail + 16];
+          alignas(16) float scratch[kTail + wsq_decode_tables::code_pair::kShortSpan];
           const size_t n = static_cast<size_t>(take_pairs(scratch, room, std::true_type{}) - scratch);
           std::memcpy(p, scratch, n * sizeof(float));
           p += n;
