@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "image_codecs/byte_reader.h"
@@ -138,8 +138,8 @@ class wsq_bit_reader {
     return decode_long_symbol(symbol, marker, t);
   }
   // As decode_common, writing dequantised values straight into the rows of a subband_writer.
-  // The inner loop makes no calls, so the reader's state and the row cursor stay in registers;
-  // it leaves for a row change, data it cannot take eight bytes at a time (stuffing, a marker,
+  // The inner loops make no calls, so the reader's state and the row cursor stay in registers;
+  // they leave for a row change, data they cannot take eight bytes at a time (stuffing, a marker,
   // the end) and every symbol it does not handle itself. Inside, the bits are kept left-aligned
   // and refilled after every look-up while no 0xFF lies in the next eight bytes, so the look-up
   // waits on no bit count; one look-up takes up to two codes, where their writes stay within
@@ -305,8 +305,8 @@ class wsq_bit_reader {
 
  private:
   void fill();
-  // The first position from which eight bytes cannot be taken as data as they are: a 0xFF among
-  // them, or the end (0 once fill() has met a marker or the end).
+  // Eight bytes from any position before the one returned are data as they are: no 0xFF among
+  // them and all within the stream (0 once fill() has met a marker or the end).
   size_t fast_end_from(size_t pos);
   static uint64_t load_be64(const uint8_t* p) {
     uint64_t w;
