@@ -107,21 +107,25 @@ int make_decode_tables(wsq_decode_tables& t, const wsq_huffman_slot& slot) {
     const uint16_t entry = static_cast<uint16_t>((c.size << 8) | slot.values[static_cast<size_t>(k)]);
     for (uint32_t i = 0; i < span; ++i) t.lookup[first + i] = entry;
   }
-  // Each look-up's codes for decode_common_rows.
+  // Each look-up's codes for decode_common_rows, by first code: the bits after it pick the second.
   constexpr int kShort = wsq_decode_tables::code_pair::kShortSpan;
   const auto span = [](int adv) { return adv <= kShort ? kShort : (adv + 7) & ~7; };
-  for (uint32_t x = 0; x < (1u << lb); ++x) {
-    const uint16_t first = t.lookup[x];
-    const int len1 = first >> 8, adv1 = kAdvances.of[first & 0xFF];
-    if (first == 0 || adv1 == 0) {
-      t.pairs[x] = {};
-      continue;
+  t.pairs.fill({});
+  for (int k = 0; k < ncodes; ++k) {
+    const huffcode& c = codes[static_cast<size_t>(k)];
+    if (c.size > lb) break;
+    const int sym1 = slot.values[static_cast<size_t>(k)], adv1 = kAdvances.of[sym1];
+    if (adv1 == 0) continue;
+    const int len1 = c.size, free = lb - len1;
+    const uint32_t first = c.code << free;
+    for (uint32_t rest = 0; rest < (1u << free); ++rest) {
+      const uint16_t next = t.lookup[rest << len1];
+      const int len2 = next >> 8;
+      const int adv2 = next != 0 && len2 <= free ? kAdvances.of[next & 0xFF] : 0;
+      t.pairs[first + rest] = wsq_decode_tables::code_pair::make(
+          sym1, adv2 ? next & 0xFF : 1, adv1, adv1 + adv2, adv1 + span(adv2), len1 + (adv2 ? len2 : 0),
+          adv1 > kShort || adv2 > kShort);
     }
-    const uint16_t next = t.lookup[(x << len1) & ((1u << lb) - 1u)];
-    const int adv2 = next != 0 && (next >> 8) <= lb - len1 ? kAdvances.of[next & 0xFF] : 0;
-    t.pairs[x] = wsq_decode_tables::code_pair::make(first & 0xFF, adv2 ? next & 0xFF : 1, adv1, adv1 + adv2,
-                                                    adv1 + span(adv2), len1 + (adv2 ? next >> 8 : 0),
-                                                    adv1 > kShort || adv2 > kShort);
   }
   t.built = true;
   return 0;
