@@ -72,7 +72,23 @@ void build_decode_tables(const std::vector<huffcode>& table, int* maxcode, int* 
   }
 }
 
+namespace {
+// Coefficients a symbol stands for in decode_common_rows' pairs: 1 for a coefficient with a
+// symbol of its own, the length of a run of 1 to 100 zeros, 0 for every other symbol.
+struct symbol_advances {
+  uint8_t of[256];
+  constexpr symbol_advances() : of{} {
+    for (int s = 1; s <= 100; ++s) of[s] = static_cast<uint8_t>(s);
+    for (int s = 107; s <= 254; ++s) of[s] = 1;
+  }
+};
+constexpr symbol_advances kAdvances;
+}  // namespace
+
 int make_decode_tables(wsq_decode_tables& t, const wsq_huffman_slot& slot) {
+  // Blocks often share a table: built once for them.
+  if (t.built && t.bits == slot.bits && t.values == slot.values) return 0;
+  t.built = false;
   std::vector<huffcode> codes;
   int ncodes = 0;
   if (int rc = build_huffsizes(codes, ncodes, slot.bits.data(), MAX_HUFFCOUNTS_WSQ)) return rc;
@@ -80,6 +96,7 @@ int make_decode_tables(wsq_decode_tables& t, const wsq_huffman_slot& slot) {
   build_decode_tables(codes, t.maxcode, t.mincode, t.valptr, slot.bits.data());
   t.ncodes = ncodes;
   t.values = slot.values;
+  t.bits = slot.bits;
   t.lookup.fill(0);
   constexpr int lb = wsq_decode_tables::lookup_bits;
   for (int k = 0; k < ncodes; ++k) {
@@ -90,13 +107,27 @@ int make_decode_tables(wsq_decode_tables& t, const wsq_huffman_slot& slot) {
     const uint16_t entry = static_cast<uint16_t>((c.size << 8) | slot.values[static_cast<size_t>(k)]);
     for (uint32_t i = 0; i < span; ++i) t.lookup[first + i] = entry;
   }
-  t.second.fill(0);
-  for (uint32_t x = 0; x < (1u << lb); ++x) {
-    const int first_size = t.lookup[x] >> 8;
-    if (first_size == 0) continue;
-    const uint16_t next = t.lookup[(x << first_size) & ((1u << lb) - 1u)];
-    if (next != 0 && (next >> 8) <= lb - first_size) t.second[x] = next;
+  // Each look-up's codes for decode_common_rows, by first code: the bits after it pick the second.
+  constexpr int kShort = wsq_decode_tables::code_pair::kShortSpan;
+  const auto span = [](int adv) { return adv <= kShort ? kShort : (adv + 7) & ~7; };
+  t.pairs.fill({});
+  for (int k = 0; k < ncodes; ++k) {
+    const huffcode& c = codes[static_cast<size_t>(k)];
+    if (c.size > lb) break;
+    const int sym1 = slot.values[static_cast<size_t>(k)], adv1 = kAdvances.of[sym1];
+    if (adv1 == 0) continue;
+    const int len1 = c.size, free = lb - len1;
+    const uint32_t first = c.code << free;
+    for (uint32_t rest = 0; rest < (1u << free); ++rest) {
+      const uint16_t next = t.lookup[rest << len1];
+      const int len2 = next >> 8;
+      const int adv2 = next != 0 && len2 <= free ? kAdvances.of[next & 0xFF] : 0;
+      t.pairs[first + rest] = wsq_decode_tables::code_pair::make(
+          sym1, adv2 ? next & 0xFF : 1, adv1, adv1 + adv2, adv1 + span(adv2), len1 + (adv2 ? len2 : 0),
+          adv1 > kShort || adv2 > kShort);
+    }
   }
+  t.built = true;
   return 0;
 }
 

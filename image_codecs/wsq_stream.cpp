@@ -553,15 +553,15 @@ void wsq_bit_reader::fill() {
   const uint8_t* data = in_.data();
   size_t pos = in_.position();
   const size_t size = in_.size();
-  while (nbits_ <= 56 && !marker_ahead_ && !end_ahead_) {
+  // At most 63 bits, so that a refill may shift new bytes in past the held ones.
+  while (nbits_ <= 55 && !marker_ahead_ && !end_ahead_) {
     // Eight bytes without 0xFF (no stuffing, no marker) go in as a whole, as many as fit.
     if (size - pos >= 8) {
-      uint64_t w = 0;
-      for (int i = 0; i < 8; ++i) w = (w << 8) | data[pos + static_cast<size_t>(i)];
+      const uint64_t w = load_be64(data + pos);
       constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
       if ((((~w) - ones) & w & highs) == 0) {  // no byte of ~w is zero
-        const int k = (64 - nbits_) / 8;
-        acc_ = k == 8 ? w : (acc_ << (8 * k)) | (w >> (64 - 8 * k));
+        const int k = (63 - nbits_) / 8;
+        acc_ = (acc_ << (8 * k)) | (w >> (64 - 8 * k));
         nbits_ += 8 * k;
         pos += static_cast<size_t>(k);
         continue;
@@ -589,6 +589,18 @@ void wsq_bit_reader::fill() {
     nbits_ += 8;
   }
   static_cast<void>(in_.seek(pos));  // pos stays within what fill() read
+}
+
+size_t wsq_bit_reader::fast_end_from(size_t pos) {
+  const size_t size = in_.size();
+  if (marker_ahead_ || end_ahead_ || pos > size || size - pos < 8) return 0;
+  if (!ff_found_ || next_ff_ < pos) {
+    const uint8_t* const data = in_.data();
+    const void* ff = std::memchr(data + pos, 0xFF, size - pos);
+    next_ff_ = ff ? static_cast<size_t>(static_cast<const uint8_t*>(ff) - data) : size;
+    ff_found_ = true;
+  }
+  return next_ff_ - pos >= 8 ? next_ff_ - 7 : 0;
 }
 
 int wsq_bit_reader::take_marker(uint16_t& marker) {

@@ -1,10 +1,14 @@
 // WSQ stream primitives: bounded byte and segment readers, segment writers, scaled numbers and the bit reader and writer of entropy-coded data.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "image_codecs/byte_reader.h"
@@ -74,10 +78,40 @@ struct wsq_decode_tables {
   int mincode[17]{};
   int valptr[17]{};
   int ncodes = 0;
+  bool built = false;  // from bits and values
+  std::array<uint8_t, 16> bits{};
   std::array<uint8_t, MAX_HUFFCOUNTS_WSQ + 1> values{};
   std::array<uint16_t, 1 << lookup_bits> lookup{};  // (length << 8) | symbol; 0: longer code
-  // The code after the first one in the same bits, where it ends within them; else 0.
-  std::array<uint16_t, 1 << lookup_bits> second{};
+  // What the first bits hold for decode_common_rows: a coefficient with a symbol of its own (107
+  // to 254) or a run of 1 to 100 zeros, and the next code too where it ends within the bits and
+  // is one of those as well. Written as value_and_zeros of each code's value (a run's is 0) at
+  // the code's first place, over kShortSpan floats or the run rounded up to eight: `reach`
+  // floats from the first place in all. Where the first code is another, or longer, reach is
+  // kNoPair and fit 255. One word, so that a look-up is one load and its fields take no
+  // registers of their own.
+  struct code_pair {
+    static constexpr uint64_t kNoPair = 0xFFFF;
+    // Sixteen rather than eight: fewer runs take the branch for a longer write.
+    static constexpr int kShortSpan = 16;
+    uint64_t word = kNoPair << 32 | uint64_t{0xFF} << 56;
+    // sym2 is 1 (a run, value 0) where the bits hold no second code to take along; long_run
+    // marks a run of more than kShortSpan zeros.
+    static constexpr code_pair make(int sym1, int sym2, int adv1, int adv12, int reach, int len12, bool long_run) {
+      return {static_cast<uint64_t>(sym1) | static_cast<uint64_t>(sym2) << 8 | static_cast<uint64_t>(adv1) << 16 |
+              static_cast<uint64_t>(long_run) << 23 | static_cast<uint64_t>(adv12) << 24 |
+              static_cast<uint64_t>(reach) << 32 | static_cast<uint64_t>(len12) << 48 |
+              static_cast<uint64_t>(adv12) << 56};
+    }
+    int sym1() const { return static_cast<uint8_t>(word); }
+    int sym2() const { return static_cast<uint8_t>(word >> 8); }
+    int adv1() const { return static_cast<int>(word >> 16) & 0x7F; }  // coefficients of the first code
+    bool long_run() const { return (word >> 23) & 1; }
+    int adv12() const { return static_cast<uint8_t>(word >> 24); }  // of both
+    int reach() const { return static_cast<uint16_t>(word >> 32); }
+    int len12() const { return static_cast<uint8_t>(word >> 48); }  // bits of both
+    int fit() const { return static_cast<int>(word >> 56); }        // adv12, or 255
+  };
+  std::array<code_pair, 1 << lookup_bits> pairs{};
 };
 
 // Reads bits most significant first, dropping stuffed zero bytes. A marker (0xFF, non-zero) ends
@@ -104,126 +138,122 @@ class wsq_bit_reader {
     return decode_long_symbol(symbol, marker, t);
   }
   // As decode_common, writing dequantised values straight into the rows of a subband_writer.
-  // The inner loop makes no calls, so the reader's state and the row cursor stay in registers;
-  // it leaves for a row change, data it cannot take eight bytes at a time (stuffing, a marker,
-  // the end) and every symbol it does not handle itself. Inside, the bits are kept left-aligned:
-  // the next code is always the top bits, so finding it waits on no bit count.
+  // The inner loops make no calls, so the reader's state and the row cursor stay in registers;
+  // they leave for a row change, data they cannot take eight bytes at a time (stuffing, a marker,
+  // the end) and every symbol it does not handle itself. Inside, the bits are kept left-aligned
+  // and refilled after every look-up while no 0xFF lies in the next eight bytes, so the look-up
+  // waits on no bit count; one look-up takes up to two codes, where their writes stay within
+  // the row and the image.
   template <typename Rows>
   __attribute__((noinline)) int64_t decode_common_rows(const wsq_decode_tables& t, int64_t budget, Rows& rows) {
     constexpr int lb = wsq_decode_tables::lookup_bits;
-    enum { kNeedBits, kNextRowValue, kNextRowRun, kStop };
+    constexpr int kTail = 64;
     const uint8_t* const data = in_.data();
-    const size_t size = in_.size();
-    size_t pos = in_.position();
+    const uint8_t* in = data + in_.position();
     int nbits = nbits_;
     // Bits below the nbits valid ones are either zero or the very bytes that come next, so a
     // later refill may OR the same bytes in again.
     uint64_t bits = nbits == 0 ? 0 : acc_ << (64 - nbits);
     int64_t left = budget;  // coefficients the image still takes
-    // Eight bytes can be taken at once while pos < fast_end; fill() alone changes what follows.
-    const auto fast_end_now = [&] { return marker_ahead_ || end_ahead_ || size < 8 ? size_t{0} : size - 7; };
-    size_t fast_end = fast_end_now();
+    // Eight bytes can be taken at once while in < fast_end; fill() alone changes what follows.
+    const uint8_t* fast_end = data + fast_end_from(in_.position());
     auto c = rows.at();
-    const float* const values = rows.direct_values();
     const auto* const actions = rows.actions();
-    for (;;) {
-      int why = kNeedBits;
-      uint16_t e = 0;
-      int symbol = 0;
-      for (;;) {
-        if (nbits < lb) {
-          if (pos >= fast_end) break;
-          uint64_t w = 0;
-          for (int i = 0; i < 8; ++i) w = (w << 8) | data[pos + static_cast<size_t>(i)];
-          constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-          if ((((~w) - ones) & w & highs) != 0) break;  // a 0xFF among them: the careful way
-          const int k = (64 - nbits) / 8;
-          bits |= w >> nbits;
-          nbits += 8 * k;
-          pos += static_cast<size_t>(k);
+    const wsq_decode_tables::code_pair* const pairs = t.pairs.data();
+    // Takes pairs while their writes fit the room from p on (tail: while their coefficients do)
+    // and returns where the next coefficient goes.
+    const auto take_pairs = [&](float* p, int room, auto tail) {
+      while (nbits >= lb) {  // below only where no refill could be made
+        const wsq_decode_tables::code_pair g = pairs[bits >> (64 - lb)];
+        if (in < fast_end) {
+          // nbits is at most 63 here: it leaves 56 to 63 bits, of which a pair takes 11 at most.
+          bits |= load_be64(in) >> nbits;
+          in += (63 - nbits) >> 3;
+          nbits |= 56;
         }
-        const size_t first_bits = static_cast<size_t>(bits >> (64 - lb));
-        e = t.lookup[first_bits];
-        symbol = e & 0xFF;
-        // Coefficients and runs alike, without a branch on which: the value (0 for a run) and
-        // zeros after it up to a multiple of eight, which later symbols of the row overwrite and
-        // which are right where the data ends early. Near a row's end, the careful way below.
-        // True when the code `entry` stands for was taken that way.
-        const auto simple = [&](uint16_t entry) {
-          const auto a = actions[entry & 0xFF];
-          const int span = (a.advance + 7) & ~7;
-          if (entry == 0 || a.advance == 0 || span > c.left || a.advance > left) return false;
-          Rows::value_and_zeros(c.p, a.value, span);
-          c.p += a.advance;
-          c.left -= a.advance;
-          left -= a.advance;
-          const int len = entry >> 8;
-          bits <<= len;
-          nbits -= len;
-          return true;
-        };
-        if (simple(e)) {
-          // A second code within the bits looked up goes the same way without a look-up of its
-          // own, when it is as simple; otherwise the next round takes it.
-          simple(t.second[first_bits]);
-          continue;
-        }
-        if (symbol >= 107 && symbol <= 254 && e != 0) {
-          if (left <= 0) {
-            why = kStop;
-            break;
-          }
-          if (c.left == 0) {
-            why = kNextRowValue;
-            break;
-          }
-          *c.p++ = values[symbol - 107];
-          --c.left;
-          --left;
-        } else if (symbol >= 1 && symbol <= 100) {
-          if (left < symbol) {
-            why = kStop;
-            break;
-          }
-          if (symbol > c.left) {
-            why = kNextRowRun;
-            break;
-          }
-          Rows::zero_run(c.p, symbol);
-          c.p += symbol;
-          c.left -= symbol;
-          left -= symbol;
+        if ((decltype(tail)::value ? g.fit() : g.reach()) > room) break;
+        const float v1 = actions[g.sym1()].value, v2 = actions[g.sym2()].value;
+        constexpr int kShort = wsq_decode_tables::code_pair::kShortSpan;
+        if (!g.long_run()) {
+          Rows::value_and_zeros(p, v1, kShort);
+          Rows::value_and_zeros(p + g.adv1(), v2, kShort);
         } else {
-          why = kStop;
-          break;
+          const int adv2 = g.adv12() - g.adv1();
+          Rows::value_and_zeros(p, v1, std::max(kShort, (g.adv1() + 7) & ~7));
+          Rows::value_and_zeros(p + g.adv1(), v2, std::max(kShort, (adv2 + 7) & ~7));
         }
-        const int len = e >> 8;
-        bits <<= len;
-        nbits -= len;
+        p += g.adv12();
+        room -= g.adv12();
+        bits <<= g.len12();
+        nbits -= g.len12();
       }
-      if (why == kStop) break;
-      if (why == kNeedBits) {
+      return p;
+    };
+    for (;;) {
+      {
+        float* p = c.p;
+        // Floats the pairs may still write: up to the row's end and within the image's budget.
+        int room = static_cast<int>(std::min<int64_t>({c.left, left, int64_t{0xFFFE}}));
+        if (room >= kTail) {
+          float* const q = take_pairs(p, room, std::false_type{});
+          room -= static_cast<int>(q - p);
+          p = q;
+        }
+        if (room > 0 && room < kTail) {
+          // The row's last floats: the pairs' writes reach past their coefficients, so they go
+          // to a scratch row first and only the coefficients to the row.
+          alignas(16) float scratch[kTail + wsq_decode_tables::code_pair::kShortSpan];
+          const size_t n = static_cast<size_t>(take_pairs(scratch, room, std::true_type{}) - scratch);
+          std::memcpy(p, scratch, n * sizeof(float));
+          p += n;
+        }
+        const int done = static_cast<int>(p - c.p);
+        c.p = p;
+        c.left -= done;
+        left -= done;
+      }
+      if (nbits < lb) {
         // The reader's own refill, from its right-aligned state.
         acc_ = nbits == 0 ? 0 : bits >> (64 - nbits);
         nbits_ = nbits;
-        static_cast<void>(in_.seek(pos));
+        static_cast<void>(in_.seek(static_cast<size_t>(in - data)));
         fill();
-        pos = in_.position();
-        fast_end = fast_end_now();
+        in = data + in_.position();
+        fast_end = data + fast_end_from(in_.position());
         nbits = nbits_;
         bits = nbits == 0 ? 0 : acc_ << (64 - nbits);
         if (nbits < lb) break;
         continue;
       }
-      rows.move_to(c);
-      if (why == kNextRowValue) {
-        rows.put(symbol - 180);
+      // One code the careful way: the exact number of floats, the row's end and the image's.
+      const uint16_t e = t.lookup[bits >> (64 - lb)];
+      const int symbol = e & 0xFF;
+      if (symbol >= 107 && symbol <= 254 && e != 0) {
+        if (left <= 0) break;
+        if (c.left == 0) {
+          rows.move_to(c);
+          rows.put(symbol - 180);
+          c = rows.at();
+        } else {
+          *c.p++ = actions[symbol].value;
+          --c.left;
+        }
         --left;
-      } else {
-        rows.zeros(symbol);
+      } else if (symbol >= 1 && symbol <= 100) {
+        if (left < symbol) break;
+        if (symbol > c.left) {
+          rows.move_to(c);
+          rows.zeros(symbol);
+          c = rows.at();
+        } else {
+          Rows::zero_run(c.p, symbol);
+          c.p += symbol;
+          c.left -= symbol;
+        }
         left -= symbol;
+      } else {
+        break;
       }
-      c = rows.at();
       const int len = e >> 8;
       bits <<= len;
       nbits -= len;
@@ -231,7 +261,7 @@ class wsq_bit_reader {
     rows.move_to(c);
     acc_ = nbits == 0 ? 0 : bits >> (64 - nbits);
     nbits_ = nbits;
-    static_cast<void>(in_.seek(pos));
+    static_cast<void>(in_.seek(static_cast<size_t>(in - data)));
     return budget - left;
   }
 
@@ -275,6 +305,15 @@ class wsq_bit_reader {
 
  private:
   void fill();
+  // Eight bytes from any position before the one returned are data as they are: no 0xFF among
+  // them and all within the stream (0 once fill() has met a marker or the end).
+  size_t fast_end_from(size_t pos);
+  static uint64_t load_be64(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    return w;
+  }
   int decode_long_symbol(int& symbol, uint16_t& marker, const wsq_decode_tables& t);
   int take_marker(uint16_t& marker);
   int at_end_error(int nbits);
@@ -283,6 +322,8 @@ class wsq_bit_reader {
   int nbits_ = 0;
   bool marker_ahead_ = false;
   bool end_ahead_ = false;
+  size_t next_ff_ = 0;  // the first 0xFF from where fast_end_from last looked on
+  bool ff_found_ = false;
 };
 
 [[nodiscard]] int getc_nextbits_wsq(uint32_t& value, uint16_t& marker, wsq_bit_reader& reader, int nbits);

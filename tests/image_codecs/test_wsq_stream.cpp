@@ -278,6 +278,118 @@ TEST(WsqHuffman, CodeThatNeverResolvesIsAnError) {
   EXPECT_EQ(sym, 7);
 }
 
+// The row decoder takes eight bytes at a time between stuffed bytes and two codes per look-up,
+// through a scratch row near each row's end. With unary codes (length L: L - 1 one bits, then a
+// zero) runs of ones make stuffed 0xFF bytes at every offset between common codes; the longer
+// codes and those with raw bits go the careful way. The floats are those of the coefficients
+// the data was written from, bit for bit, over subband rows long and short.
+TEST(WsqBitReader, RowDecoderTakesStuffedBytesAtEveryOffset) {
+  // clang-format off
+  const std::array<int, 16> symbol_of_length = {
+      181, 3, 179, 1, 190, 12, 107, 100, 254, 9, 170,  // up to 11 bits: values and runs
+      101, 105, 102, 40, 185};                        // longer
+  // clang-format on
+  wsq_huffman_slot slot;
+  slot.defined = 1;
+  for (int i = 0; i < 16; ++i) {
+    slot.bits[static_cast<size_t>(i)] = 1;
+    slot.values[static_cast<size_t>(i)] = static_cast<uint8_t>(symbol_of_length[static_cast<size_t>(i)]);
+  }
+  const int w = 600, h = 400;
+  wavelet_tree w_tree;
+  quant_tree q_tree;
+  build_wsq_trees(w_tree, q_tree, w, h);
+  wsq_quant_table dqt;
+  dqt.defined = 1;
+  dqt.centre = 0.44f;
+  int64_t total = 0;
+  for (int s = 0; s < NUM_SUBBANDS; ++s) {
+    dqt.q[static_cast<size_t>(s)] = 1.0f + 0.1f * static_cast<float>(s);
+    dqt.z[static_cast<size_t>(s)] = 1.2f * dqt.q[static_cast<size_t>(s)];
+    total += int64_t{q_tree[static_cast<size_t>(s)].lx} * q_tree[static_cast<size_t>(s)].ly;
+  }
+
+  // Codes drawn mostly from lengths 7 to 11 until every coefficient is coded.
+  std::mt19937 rng(53);
+  std::vector<int16_t> coeffs;
+  Bytes data;
+  wsq_bit_writer writer(data);
+  while (static_cast<int64_t>(coeffs.size()) < total) {
+    const uint32_t pick = rng() % 100;
+    int len = pick < 20 ? 1 + static_cast<int>(rng() % 6)
+                        : (pick < 96 ? 7 + static_cast<int>(rng() % 5) : 12 + static_cast<int>(rng() % 5));
+    int sym = symbol_of_length[static_cast<size_t>(len - 1)];
+    const int64_t room = total - static_cast<int64_t>(coeffs.size());
+    uint32_t raw = 0;
+    int raw_bits = 0;
+    if (sym == 101 || sym == 102) {
+      raw = 75 + rng() % 181;
+      raw_bits = 8;
+    } else if (sym == 105) {
+      raw = 101 + rng() % 155;
+      raw_bits = 8;
+    }
+    const int64_t advance = sym <= 100 ? sym : (sym == 105 ? static_cast<int64_t>(raw) : 1);
+    if (advance > room) {
+      len = 1;
+      sym = symbol_of_length[0];
+      raw_bits = 0;
+    }
+    writer.write_code_bits((1u << len) - 2u, len);
+    if (raw_bits) writer.write_code_bits(raw, raw_bits);
+    if (sym <= 100) coeffs.insert(coeffs.end(), static_cast<size_t>(sym), 0);
+    else if (sym == 105 && raw_bits) coeffs.insert(coeffs.end(), raw, 0);
+    else if (sym == 101 && raw_bits) coeffs.push_back(static_cast<int16_t>(raw));
+    else if (sym == 102 && raw_bits) coeffs.push_back(static_cast<int16_t>(-static_cast<int>(raw)));
+    else coeffs.push_back(static_cast<int16_t>(sym - 180));
+  }
+  writer.flush_code_bits();
+  data.push_back(0xFF);
+  data.push_back(0xA1);
+  // The fixture does what it is for: stuffed bytes at every position modulo eight.
+  std::array<int, 8> stuffed_at{};
+  for (size_t i = 0; i + 1 < data.size(); ++i)
+    if (data[i] == 0xFF && data[i + 1] == 0x00) ++stuffed_at[i % 8];
+  for (int n : stuffed_at) EXPECT_GE(n, 10);
+
+  std::vector<float> expected(static_cast<size_t>(w) * h), image(expected.size());
+  ASSERT_EQ(unquantize(expected, dqt, q_tree, coeffs, w), 0);
+  wsq_decode_tables dt;
+  ASSERT_EQ(make_decode_tables(dt, slot), 0);
+  subband_writer out(image, w, dqt, q_tree);
+  ByteReader cur(data);
+  wsq_bit_reader br(cur);
+  int64_t stored = 0;
+  for (;;) {
+    stored += br.decode_common_rows(dt, total - stored, out);
+    int sym = 0;
+    uint16_t marker = 0;
+    ASSERT_EQ(br.decode_symbol(sym, marker, dt), 0);
+    if (sym < 0) {
+      EXPECT_EQ(marker, EOI_WSQ);
+      break;
+    }
+    uint32_t raw = 0;
+    if (sym >= 101 && sym <= 106) {
+      ASSERT_EQ(br.nextbits(raw, marker, 8), 0);
+    }
+    if (sym == 105) {
+      out.zeros(raw);
+      stored += raw;
+    } else if (sym <= 100) {
+      out.zeros(sym);
+      stored += sym;
+    } else {
+      out.put(sym == 101 ? static_cast<int>(raw) : (sym == 102 ? -static_cast<int>(raw) : sym - 180));
+      ++stored;
+    }
+  }
+  out.finish();
+  EXPECT_EQ(stored, total);
+  EXPECT_EQ(cur.position(), data.size());
+  EXPECT_EQ(std::memcmp(image.data(), expected.data(), image.size() * sizeof(float)), 0);
+}
+
 TEST(WsqSegments, FrameHeaderAndTransformTableRoundTrip) {
   Bytes out;
   putc_frame_header_wsq(804, 752, 0.0f, 1.0f, out);
