@@ -92,11 +92,11 @@ namespace record_types_detail {
 // type: the readers ask for a row at every record and value.
 inline constexpr int kHighestType = 99;
 inline constexpr std::array<signed char, kHighestType + 1> kSlotOfNumber = [] {
-  std::array<signed char, kHighestType + 1> slots{};
-  slots.fill(-1);
+  std::array<signed char, kHighestType + 1> slot_of{};
+  slot_of.fill(-1);
   for (const RecordTypeInfo& info : kRecordTypeTable)
-    slots[static_cast<size_t>(info.number)] = static_cast<signed char>(info.slot);
-  return slots;
+    slot_of[static_cast<size_t>(info.number)] = static_cast<signed char>(info.slot);
+  return slot_of;
 }();
 }  // namespace record_types_detail
 
