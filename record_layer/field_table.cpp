@@ -345,7 +345,8 @@ std::string FieldTable::RowsText() const {
   return text;
 }
 
-bool FieldTable::SetValueInBlock(int row, const platform::ByteBuffer* block, int64_t offset, int64_t length) {
+bool FieldTable::SetValueInBlockTheGeneralWay(int row, const platform::ByteBuffer* block, int64_t offset,
+                                               int64_t length) {
   if (row < 0 || row >= row_count_) return false;
   const bool inside = block && offset >= 0 && length >= 0 && static_cast<uint64_t>(offset) <= block->size() &&
                       static_cast<uint64_t>(length) <= block->size() - static_cast<uint64_t>(offset);

@@ -107,7 +107,16 @@ class FieldTable {
   std::string_view Value(int row) const { return Cell(kValueColumn, row); }
   bool SetValue(int row, std::string text) { return SetCell(kValueColumn, row, std::move(text)); }
   // The value as the `length` bytes at `offset` of `block`, kept as that place.
-  bool SetValueInBlock(int row, const platform::ByteBuffer* block, int64_t offset, int64_t length);
+  bool SetValueInBlock(int row, const platform::ByteBuffer* block, int64_t offset, int64_t length) {
+    // A reader's next row in the block the table keeps: appended in place.
+    if (block == block_ && block && row < row_count_ && !values_.empty() && values_.back().row < row &&
+        offset >= 0 && length > 0 && length <= int64_t{UINT32_MAX} && static_cast<uint64_t>(offset) <= block->size() &&
+        static_cast<uint64_t>(length) <= block->size() - static_cast<uint64_t>(offset)) {
+      values_.push_back({row, static_cast<uint32_t>(length), offset});
+      return true;
+    }
+    return SetValueInBlockTheGeneralWay(row, block, offset, length);
+  }
   std::string_view Code(int row) const { return Cell(kCodeColumn, row); }
   std::string_view Description(int row) const { return Cell(kDescriptionColumn, row); }
 
@@ -142,6 +151,7 @@ class FieldTable {
     uint32_t length = 0;
     int64_t where = 0;
   };
+  bool SetValueInBlockTheGeneralWay(int row, const platform::ByteBuffer* block, int64_t offset, int64_t length);
   std::string_view TextOf(const Entry& entry) const;
   const Entry* FindEntry(int row) const;
   // Where the row's entry is, or goes when absent (held: it is there).

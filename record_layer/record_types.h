@@ -87,11 +87,25 @@ inline constexpr std::array<RecordTypeInfo, 24> kRecordTypeTable = [] {
 }();
 // clang-format on
 
+namespace record_types_detail {
+// The slot of every number up to the highest type, -1 for one that is no
+// type: the readers ask for a row at every record and value.
+inline constexpr int kHighestType = 99;
+inline constexpr std::array<signed char, kHighestType + 1> kSlotOfNumber = [] {
+  std::array<signed char, kHighestType + 1> slot_of{};
+  slot_of.fill(-1);
+  for (const RecordTypeInfo& info : kRecordTypeTable)
+    slot_of[static_cast<size_t>(info.number)] = static_cast<signed char>(info.slot);
+  return slot_of;
+}();
+}  // namespace record_types_detail
+
 // The row of a record type; nullopt for a number that is no type.
 constexpr std::optional<RecordTypeInfo> RecordTypeOf(int record_type) {
-  for (const RecordTypeInfo& info : kRecordTypeTable)
-    if (info.number == record_type) return info;
-  return std::nullopt;
+  if (record_type < 0 || record_type > record_types_detail::kHighestType) return std::nullopt;
+  const int slot = record_types_detail::kSlotOfNumber[static_cast<size_t>(record_type)];
+  if (slot < 0) return std::nullopt;
+  return kRecordTypeTable[static_cast<size_t>(slot)];
 }
 
 // The row of an XML record element name; nullopt for an element that is no record.

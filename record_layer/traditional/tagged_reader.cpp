@@ -2,13 +2,24 @@
 // values kept as their places in the transaction bytes and the data of field
 // 999 as a view into them.
 #include <algorithm>
+#include <array>
 #include <utility>
+#include <vector>
 
 #include "record_layer/catalogues/field_catalogues.h"
 #include "record_layer/numbers.h"
 #include "record_layer/traditional/traditional_reader.h"
 
 namespace nist {
+
+// The image header slots are within every tagged image type's value texts,
+// so the reader sets them without asking the type's count.
+static_assert([] {
+  const int highest = std::max({kSlotCGA, kSlotTVPS, kSlotTHPS, kSlotSLC, kSlotVLL, kSlotHLL});
+  for (const RecordTypeInfo& info : kRecordTypeTable)
+    if (info.layout == RecordLayout::kTagged && info.has_image && info.value_slots < highest) return false;
+  return true;
+}());
 
 ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
   TransactionStore& s = cursor.store;
@@ -32,6 +43,11 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
     record->field_table.SetValueInBlock(row, &s.transaction_buffer, cursor.word_start,
                                         static_cast<int64_t>(value.size()));
   };
+  // IDC and the image header fields as this read gave them, for the record's
+  // texts: the table answers the same, but each answer is a search.
+  constexpr int kHeaderFields = 12;
+  std::array<std::string_view, kHeaderFields> header_value;
+  unsigned header_read = 0;  // bit n: field n was read
 
   // Completes the record: the cursor jumps to the end LEN gives, bounded by
   // the buffer (a LEN past the end or before the record cannot move it out).
@@ -95,6 +111,14 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
       record->positions.clear();
       record->missing_bytes = 0;
       record->LEN = static_cast<int32_t>(IntegerOr(value, 0));
+      // The next record's fields lie where this one ends, a data block away:
+      // asked for now, they have come in when the walk gets there.
+      if (const int64_t next = record_start + int64_t{record->LEN}; next > record_start && next < s.buffer_length) {
+        const uint8_t* at = s.transaction_buffer.data() + next;
+        __builtin_prefetch(at);
+        if (s.buffer_length - next > 64) __builtin_prefetch(at + 64);
+        if (s.buffer_length - next > 128) __builtin_prefetch(at + 128);
+      }
       cursor.max_field_length = record->LEN;
       record->len_value_start = cursor.word_start;
       record->len_value_end = cursor.position;
@@ -115,6 +139,10 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
     if (n > 1 && n < 999) {
       keep_value(n);
       SetFieldPosition(*record, n, cursor.word_start, cursor.position);
+      if (n < kHeaderFields) {
+        header_value[static_cast<size_t>(n)] = value;
+        header_read |= 1u << n;
+      }
     } else {
       status = ParseStatus::kBadField;
       ReportError("Error: " + type_name() + " record invalid tag_tf = " + std::to_string(n));
@@ -127,7 +155,13 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
     return status;
   }
   if (!completed) record->record_end = cursor.position;
-  record->IDC = std::string(record->field_table.Value(2));
+  // A field this read did not give answers what the table holds (a refilled
+  // record keeps the texts of its own).
+  auto value_of = [&](int field) {
+    return (header_read >> field & 1u) != 0 ? header_value[static_cast<size_t>(field)]
+                                             : record->field_table.Value(field);
+  };
+  record->IDC.assign(value_of(2));
   cursor.last_idc = record->IDC;
   if (record->missing_bytes > 0) ReportError(CutRecordMessage(N, record->IDC, record->missing_bytes));
   if (info->has_image) {
@@ -135,9 +169,15 @@ ParseStatus ParseTaggedRecord(ParseCursor& cursor, int N) {
     // needs no slot made for it (an absent slot reads empty).
     const std::pair<int, int> slot_of_field[] = {{kSlotCGA, 11}, {kSlotTVPS, 10}, {kSlotTHPS, 9},
                                                  {kSlotSLC, 8},  {kSlotVLL, 7},   {kSlotHLL, 6}};
+    std::vector<std::string>& texts = record->subfield_values;
     for (const auto& [slot, field] : slot_of_field) {
-      const std::string_view value = record->field_table.Value(field);
-      if (!value.empty() || static_cast<size_t>(slot) < record->subfield_values.size()) record->Slot(slot) = value;
+      const std::string_view value = value_of(field);
+      const auto at = static_cast<size_t>(slot);
+      if (at >= texts.size()) {
+        if (value.empty()) continue;
+        texts.resize(at + 1);
+      }
+      texts[at].assign(value);
     }
   }
   // A record that ended at a foreign tag before completion is not kept.

@@ -140,21 +140,6 @@ void ClearReadValues(NistRecord& record) {
   record.minutiae_table.reset();
 }
 
-void SetFieldPosition(NistRecord& record, int field, int64_t start, int64_t end) {
-  if (field < 0 || field >= kType2FieldPositionCount) return;
-  auto& positions = record.positions;
-  if (positions.empty() || positions.back().field < field) {
-    positions.push_back({field, start, end});
-    return;
-  }
-  auto it = std::lower_bound(positions.begin(), positions.end(), field,
-                             [](const NistRecord::FieldPosition& p, int f) { return p.field < f; });
-  if (it != positions.end() && it->field == field)
-    *it = {field, start, end};
-  else
-    positions.insert(it, {field, start, end});
-}
-
 NistRecord* BeginRecordObject(int record_type, bool& is_new) {
   TransactionStore& s = Store();
   const int slot = RecordTypeOf(record_type)->slot;

@@ -2,6 +2,7 @@
 // record parsers it dispatches to by the record's layout.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,7 +60,21 @@ void CompleteRecordObject(int record_type, std::unique_ptr<NistRecord>& fresh);
 void ClearReadValues(NistRecord& record);
 
 // The position of a field of a tagged record: fields read in increasing
-// order are appended; a field read again replaces its position.
-void SetFieldPosition(NistRecord& record, int field, int64_t start, int64_t end);
+// order are appended; a field read again replaces its position. Inline: it
+// runs for every field read.
+inline void SetFieldPosition(NistRecord& record, int field, int64_t start, int64_t end) {
+  if (field < 0 || field >= kType2FieldPositionCount) return;
+  auto& positions = record.positions;
+  if (positions.empty() || positions.back().field < field) {
+    positions.push_back({field, start, end});
+    return;
+  }
+  auto it = std::lower_bound(positions.begin(), positions.end(), field,
+                             [](const NistRecord::FieldPosition& p, int f) { return p.field < f; });
+  if (it != positions.end() && it->field == field)
+    *it = {field, start, end};
+  else
+    positions.insert(it, {field, start, end});
+}
 
 }  // namespace nist

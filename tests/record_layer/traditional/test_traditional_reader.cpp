@@ -226,8 +226,11 @@ TEST_F(ReaderTest, CntTypeWithoutDigitsEndsTheWalk) {
 }
 
 TEST_F(ReaderTest, RefillKeepsObjectIdentity) {
-  const std::string t =
-      fixture::TransactionBuilder().Tagged(10, 1, {{5, "old"}}).Tagged(10, 2, {}).Tagged(14, 3, {}, "WSQ").BuildString();
+  const std::string t = fixture::TransactionBuilder()
+                            .Tagged(10, 1, {{5, "old"}, {6, "640"}})
+                            .Tagged(10, 2, {})
+                            .Tagged(14, 3, {}, "WSQ")
+                            .BuildString();
   ASSERT_EQ(Read(t), 1);
   const NistRecord* first = S().List(10)[0].get();
   const NistRecord* second = S().List(10)[1].get();
@@ -240,6 +243,8 @@ TEST_F(ReaderTest, RefillKeepsObjectIdentity) {
   EXPECT_EQ(S().List(10)[0].get(), first);
   EXPECT_EQ(S().List(10)[1].get(), second);
   EXPECT_EQ(first->field_table.Value(5), "old");  // a lost field keeps its old value
+  EXPECT_EQ(first->field_table.Value(6), "640");  // and so does a lost header field, in its slot too
+  EXPECT_EQ(first->Slot(kSlotHLL), "640");
   EXPECT_EQ(first->FieldStart(5), first->FieldEnd(4));
   EXPECT_EQ(S().List(14)[0]->image_data, S().transaction_buffer.data() + t2.size() - 4);
 }
