@@ -91,6 +91,8 @@ class subband_writer {
       *reinterpret_cast<v4sf*>(p + k + 4) = z;
     }
   }
+  // n floats from `from` to p, inline.
+  static void copy_run(float* p, const float* from, int n) { copy_floats(p, from, n); }
   // n zeros at p, inline: runs are short and a library call costs more than the stores.
   static void zero_run(float* p, int n) {
     typedef float v4sf __attribute__((vector_size(16), aligned(4), may_alias));
