@@ -204,7 +204,7 @@ class wsq_bit_reader {
           // to a scratch row first and only the coefficients to the row.
           alignas(16) float scratch[kTail + wsq_decode_tables::code_pair::kShortSpan];
           const size_t n = static_cast<size_t>(take_pairs(scratch, room, std::true_type{}) - scratch);
-          Rows::copy_run(p, scratch, static_cast<int>(n));
+          std::memcpy(p, scratch, n * sizeof(float));
           p += n;
         }
         const int done = static_cast<int>(p - c.p);

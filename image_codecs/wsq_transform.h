@@ -25,15 +25,6 @@ extern const float wsq_analysis_hifilt[WSQ_HIFILT_LEN];
 // Longest filter the passes accept (odd lengths only).
 inline constexpr int WSQ_MAX_FILTER_LEN = 31;
 
-// n floats from s to o (no overlap), inline: the counts are short and vary, where a library
-// call costs more than the copy.
-inline void copy_floats(float* o, const float* s, int n) {
-  typedef float v4sf __attribute__((vector_size(16), aligned(4), may_alias));
-  int k = 0;
-  for (; k + 4 <= n; k += 4) *reinterpret_cast<v4sf*>(o + k) = *reinterpret_cast<const v4sf*>(s + k);
-  for (; k < n; ++k) o[k] = s[k];
-}
-
 // ---- Float image storage ----------------------------------------------------------------------
 // Large images sit on 2 MiB pages where the system offers them: every fresh 4 KiB page costs a
 // fault on first touch, and for a big image those faults cost more than the whole transform.
