@@ -1878,6 +1878,7 @@ class line_synthesis {
     size_t at = 0;  // where its floats start in the block
     float* state = nullptr;  // s1, d1, s2, two dropped rows, then a sweep's output rows
     float* ring = nullptr;   // the last kRing output rows
+    lift_rows lift;          // the rows of the sweep under way
   };
 
   float* column_row(node& d, int k) {
@@ -1943,7 +1944,9 @@ class line_synthesis {
         d.out->prepare(column_row(d, 0));
         return p.len;
       }
-      lift_rows r;
+      // The node's own, kept: zeroing a new one costs more than a sweep's other bookkeeping, and
+      // the lifting reads only the rows of its pairs, all set below.
+      lift_rows& r = d.lift;
       r.pairs = i >= 0 && i + kLiftPairs <= nh ? kLiftPairs : 1;
       for (int ci = 0; ci < 2; ++ci) {
         const column_run& c = d.runs[ci];
