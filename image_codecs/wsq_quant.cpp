@@ -290,7 +290,10 @@ int unquantize(std::span<float> image, const wsq_quant_table& dqt, const quant_t
 
 subband_writer::subband_writer(std::span<float> image, int width, const wsq_quant_table& dqt,
                                const quant_tree& q_tree, unwritten_zero_rows* unwritten)
-    : image_(image), width_(width), dqt_(dqt), q_tree_(q_tree), unwritten_(unwritten) {}
+    : image_(image), width_(width), dqt_(dqt), q_tree_(q_tree), unwritten_(unwritten) {
+  for (unsigned i = 0; i < kDirectCount; ++i) actions_[i + kDirectSymbol].advance = 1;
+  for (int sym = 1; sym <= 100; ++sym) actions_[static_cast<size_t>(sym)].advance = sym;
+}
 
 bool subband_writer::next_row() {
   while (s_ < NUM_SUBBANDS) {
@@ -304,13 +307,8 @@ bool subband_writer::next_row() {
     if (s_ < NUM_SUBBANDS) {
       bin_ = dqt_.q[static_cast<size_t>(s_)];
       half_zero_ = dqt_.z[static_cast<size_t>(s_)] / 2.0;
-      for (size_t i = 0; i < direct_.size(); ++i) direct_[i] = dequantise(static_cast<int>(i) + kDirectLow);
-      for (int sym = 0; sym < 256; ++sym) {
-        symbol_action& a = actions_[static_cast<size_t>(sym)];
-        if (sym >= 107 && sym <= 254) a = {direct_[static_cast<size_t>(sym - 107)], 1};
-        else if (sym >= 1 && sym <= 100) a = {0.0f, sym};
-        else a = {0.0f, 0};
-      }
+      for (unsigned i = 0; i < kDirectCount; ++i)
+        actions_[i + kDirectSymbol].value = dequantise(static_cast<int>(i) + kDirectLow);
       row_ = -1;
     }
   }

@@ -53,7 +53,7 @@ class subband_writer {
   void put(int v) {
     if (left_ == 0 && !next_row()) return;  // past the coded subbands: dropped, as unquantize does
     const unsigned at = static_cast<unsigned>(v - kDirectLow);
-    *p_++ = at < direct_.size() ? direct_[at] : dequantise(v);
+    *p_++ = at < kDirectCount ? actions_[at + kDirectSymbol].value : dequantise(v);
     --left_;
   }
   void zeros(int64_t n);
@@ -61,8 +61,7 @@ class subband_writer {
   void finish();
 
   // For an entropy decoder that writes a row's values itself: where the next value goes and how
-  // many more the row takes (0: call put or zeros, which move to the next row), and the value of
-  // each coefficient with a symbol of its own, by value + 73 (read again after a row change).
+  // many more the row takes (0: call put or zeros, which move to the next row).
   struct cursor {
     float* p;
     int left;
@@ -72,7 +71,6 @@ class subband_writer {
     p_ = c.p;
     left_ = c.left;
   }
-  const float* direct_values() const { return direct_.data(); }
   // What each Huffman symbol of the current subband writes: one value, or `advance` zeros for
   // a run (value 0); advance 0 for every other symbol.
   struct symbol_action {
@@ -128,10 +126,12 @@ class subband_writer {
     return image_.data() + static_cast<ptrdiff_t>(n.y + r) * width_ + n.x;
   }
 
-  // The values of the coefficients that have a Huffman symbol of their own (-73 to 74), worked
-  // out once per subband: most coefficients are among them.
+  // The coefficients that have a Huffman symbol of their own (-73 to 74, symbols 107 to 254):
+  // most coefficients are among them, so their values are worked out once per subband, in
+  // actions_ (whose other entries stay as the constructor sets them).
   static constexpr int kDirectLow = -73;
-  std::array<float, 148> direct_{};
+  static constexpr unsigned kDirectCount = 148;
+  static constexpr int kDirectSymbol = 107;
   std::array<symbol_action, 256> actions_{};
 
   std::span<float> image_;

@@ -509,11 +509,11 @@ struct lifting_97 {
 };
 
 // Every step is the same separate multiplies and adds in every build and lane.
-#define WSQ_LIFT_STEPS(S1O, D1O, S2O, L2, H1, H2, S1N, D1N, S2N, D2) \
-  const auto d0a = k.hi_scale * (H1), d0b = k.hi_scale * (H2);      \
-  const auto S1N = k.lo_scale * (L2) - k.step[0] * (d0a + d0b);     \
-  const auto D1N = d0a - k.step[1] * ((S1O) + S1N);                \
-  const auto S2N = (S1O) - k.step[2] * ((D1O) + D1N);              \
+// D0A and D0B are the two high items already scaled (hi_scale * H), which the next pair shares.
+#define WSQ_LIFT_STEPS(S1O, D1O, S2O, L2, D0A, D0B, S1N, D1N, S2N, D2) \
+  const auto S1N = k.lo_scale * (L2) - k.step[0] * ((D0A) + (D0B));   \
+  const auto D1N = (D0A) - k.step[1] * ((S1O) + S1N);                 \
+  const auto S2N = (S1O) - k.step[2] * ((D1O) + D1N);                 \
   const auto D2 = (D1O) - k.step[3] * ((S2O) + S2N);
 // The same where the high items are all zero: the steps that add zeros are left out, which
 // changes no value but the sign of a zero (and no pixel).
@@ -558,6 +558,10 @@ inline __attribute__((always_inline)) int lift_pairs_lanes(const lift_rows& r, f
   h[P] = r.h[P];
   for (; x + W <= n; x += W) {
     V s1o = WSQ_LOAD(V, s1 + x), d1o = WSQ_LOAD(V, d1 + x), s2o = WSQ_LOAD(V, s2 + x);
+    // The scaled high row the pair before took as its second (the stores in between may alias
+    // it, so it would be loaded and scaled again).
+    V d0n{};
+    if constexpr (!ZeroHigh) d0n = k.hi_scale * WSQ_LOAD(V, h[0] + x);
 #pragma GCC unroll 4
     for (int q = 0; q < P; ++q) {
       if constexpr (ZeroHigh) {
@@ -568,8 +572,9 @@ inline __attribute__((always_inline)) int lift_pairs_lanes(const lift_rows& r, f
         d1o = d1n;
         s2o = s2n;
       } else {
-        WSQ_LIFT_STEPS(s1o, d1o, s2o, WSQ_LOAD(V, l[q] + x), WSQ_LOAD(V, h[q] + x), WSQ_LOAD(V, h[q + 1] + x), s1n,
-                       d1n, s2n, d2)
+        const V d0a = d0n;
+        d0n = k.hi_scale * WSQ_LOAD(V, h[q + 1] + x);
+        WSQ_LIFT_STEPS(s1o, d1o, s2o, WSQ_LOAD(V, l[q] + x), d0a, d0n, s1n, d1n, s2n, d2)
         *reinterpret_cast<VA*>(even[q] + x) = s2o;
         *reinterpret_cast<VA*>(odd[q] + x) = d2;
         s1o = s1n;
@@ -603,7 +608,8 @@ inline __attribute__((always_inline)) void lift_pairs_body(const lift_rows& r, f
         d1o = d1n;
         s2o = s2n;
       } else {
-        WSQ_LIFT_STEPS(s1o, d1o, s2o, r.l[q][x], r.h[q][x], r.h[q + 1][x], s1n, d1n, s2n, d2)
+        WSQ_LIFT_STEPS(s1o, d1o, s2o, r.l[q][x], k.hi_scale * r.h[q][x], k.hi_scale * r.h[q + 1][x], s1n, d1n, s2n,
+                       d2)
         r.even[q][x] = s2o;
         r.odd[q][x] = d2;
         s1o = s1n;
@@ -663,9 +669,12 @@ inline __attribute__((always_inline)) void lift_line_body(Out o, const float* lo
   constexpr int W = static_cast<int>(sizeof(V) / sizeof(float));
   const int len = nl + nh;
   V s1p{}, d1p{}, s2p{};  // S1 of the block before, D1 and S2 of the block two before
+  V hp = k.hi_scale * WSQ_LOAD(V, hi - 2 * W);  // the scaled high items of the block before
   for (int t = -W; t - 2 * W < nl; t += W) {
-    const V hp = k.hi_scale * WSQ_LOAD(V, hi + t - W), hc = k.hi_scale * WSQ_LOAD(V, hi + t);  // t - W, t
-    const V hm = k.hi_scale * WSQ_LOAD(V, hi + t - 1);
+    const V hc = k.hi_scale * WSQ_LOAD(V, hi + t);  // at t; those at t - 1 are shifted in from hp
+    V hm;
+    if constexpr (W == 8) hm = WSQ_PREV8(hp, hc);
+    else hm = WSQ_PREV16(hp, hc);
     const V s1n = k.lo_scale * WSQ_LOAD(V, lo + t) - k.step[0] * (hm + hc);  // S1 at t
     V d1c, s2c, d2;
     if constexpr (W == 8) {
@@ -689,6 +698,7 @@ inline __attribute__((always_inline)) void lift_line_body(Out o, const float* lo
     s1p = s1n;
     d1p = d1c;
     s2p = s2c;
+    hp = hc;
   }
 }
 
@@ -1868,6 +1878,7 @@ class line_synthesis {
     size_t at = 0;  // where its floats start in the block
     float* state = nullptr;  // s1, d1, s2, two dropped rows, then a sweep's output rows
     float* ring = nullptr;   // the last kRing output rows
+    lift_rows lift;          // the rows of the sweep under way
   };
 
   float* column_row(node& d, int k) {
@@ -1933,7 +1944,9 @@ class line_synthesis {
         d.out->prepare(column_row(d, 0));
         return p.len;
       }
-      lift_rows r;
+      // The node's own, kept: zeroing a new one costs more than a sweep's other bookkeeping, and
+      // the lifting reads only the rows of its pairs, all set below.
+      lift_rows& r = d.lift;
       r.pairs = i >= 0 && i + kLiftPairs <= nh ? kLiftPairs : 1;
       for (int ci = 0; ci < 2; ++ci) {
         const column_run& c = d.runs[ci];
