@@ -1204,6 +1204,19 @@ void mark_zero_runs(std::span<column_run> runs, const wavelet_node& node, const 
   }
 }
 
+// The items of a line that the symmetric extension puts at places q of half k (0 low, 1 high)
+// within reach of either end of the half: fn(k, q, item), item -1 where it lies beyond the
+// plan's reach (read as zero).
+template <typename Fn>
+void for_each_extension_item(const line_plan& p, int reach, Fn fn) {
+  for (int k = 0; k < 2; ++k)
+    for (int q = -reach; q < p.count[k] + reach; ++q) {
+      if (q >= 0 && q < p.count[k]) continue;
+      const int pos = 2 * q + k;
+      fn(k, q, pos >= -p.reach && pos < p.len + p.reach ? p.in(pos) : -1);
+    }
+}
+
 // The lifting row pass read where the column pass left its rows, without copying them: each
 // row holds the low half at lo_at and the high half at hi_at, with kLiftLinePad readable items
 // around each half: the three nearest are the symmetric extension, written for each row; the
@@ -1220,17 +1233,10 @@ class lifted_rows {
       if (item < 0) return -1;
       return item >= low0 && item < low0 + nl_ ? lo_at_ + item - low0 : hi_at_ + item - high0;
     };
-    constexpr int reach = 3;
     int borders = 0;
-    for (int k = 0; k < 2; ++k) {
-      const int count = p.count[k], at = k == 0 ? lo_at_ : hi_at_;
-      for (int q = -reach; q < count + reach; ++q) {
-        if (q >= 0 && q < count) continue;
-        const int pos = 2 * q + k;
-        borders_[static_cast<size_t>(borders++)] = {
-            at + q, pos >= -p.reach && pos < p.len + p.reach ? place(p.in(pos)) : -1};
-      }
-    }
+    for_each_extension_item(p, 3, [&](int k, int q, int item) {
+      borders_[static_cast<size_t>(borders++)] = {(k == 0 ? lo_at_ : hi_at_) + q, place(item)};
+    });
     runs_[0] = {low0, lo_at_, nl_};
     runs_[1] = {high0, hi_at_, nh_};
   }
@@ -1445,14 +1451,8 @@ class lifted_analysis_row {
  public:
   lifted_analysis_row(const line_plan& p, const kernels& kern, const lifting_97& lift)
       : p_(p), kern_(kern), lift_(lift) {
-    for (int k = 0; k < 2; ++k) {
-      part_[k].assign(static_cast<size_t>(p.count[k] + 2 * kPad), 0.0f);
-      for (int q = -kReach; q < p.count[k] + kReach; ++q) {
-        if (q >= 0 && q < p.count[k]) continue;
-        const int pos = 2 * q + k;
-        border_[k].push_back({q, pos >= -p.reach && pos < p.len + p.reach ? p.in(pos) : -1});
-      }
-    }
+    for (int k = 0; k < 2; ++k) part_[k].assign(static_cast<size_t>(p.count[k] + 2 * kPad), 0.0f);
+    for_each_extension_item(p, kReach, [&](int k, int q, int item) { border_[k].push_back({q, item}); });
     area_.assign(3 * static_cast<size_t>(p.count[0] + 4), 0.0f);
   }
   // The row of floats s into out, laid out as the plan stores it.
