@@ -63,7 +63,8 @@ fi
 
 seeds="$build/seeds"
 rm -rf "$seeds"
-"$build/fuzz/fuzz_make_seeds" "$seeds" "$root/../shared/samples" >/dev/null 2>&1
+# A seed maker that hangs fails the step instead of stalling it.
+timeout 600 "$build/fuzz/fuzz_make_seeds" "$seeds" "$root/../shared/samples" >/dev/null 2>&1
 
 # Inputs a target reads whole per run are kept small where one run costs
 # much per byte.

@@ -2,9 +2,8 @@
 // 12 (forensic dental) and 13 (latent friction ridge), and the lookup that
 // builds every tagged type's shared catalogue on first use.
 #include <array>
-#include <memory>
-#include <mutex>
 
+#include "record_layer/catalogues/built_once.h"
 #include "record_layer/catalogues/field_catalogues.h"
 
 namespace nist {
@@ -254,13 +253,9 @@ FieldCatalogue BuildFieldCatalogue(const TaggedCatalogueSpec& spec, int row_coun
 const FieldCatalogue* TaggedFieldCatalogue(int record_type) {
   const int slot = TaggedSlot(record_type);
   if (slot < 0) return nullptr;
-  static std::array<std::unique_ptr<FieldCatalogue>, kTaggedTypes.size()> built;
-  static std::array<std::once_flag, kTaggedTypes.size()> once;
-  std::call_once(once[slot], [&] {
-    const TaggedCatalogueSpec* spec = TaggedCatalogueSpecOf(record_type);
-    built[slot] = std::make_unique<FieldCatalogue>(BuildFieldCatalogue(*spec, kTaggedCatalogueRows));
-  });
-  return built[slot].get();
+  static std::array<BuiltOnce<FieldCatalogue>, kTaggedTypes.size()> built;
+  return &built[slot].Get(
+      [&] { return BuildFieldCatalogue(*TaggedCatalogueSpecOf(record_type), kTaggedCatalogueRows); });
 }
 
 }  // namespace nist

@@ -1,9 +1,9 @@
 #include "record_layer/catalogues/fixed_layout_catalogues.h"
 
 #include <array>
-#include <memory>
-#include <mutex>
 #include <string>
+
+#include "record_layer/catalogues/built_once.h"
 
 namespace nist {
 
@@ -236,13 +236,9 @@ std::span<const CatalogueRow> FixedLayoutRows(int record_type) {
 const FieldCatalogue* FixedLayoutCatalogue(int record_type) {
   const int slot = FixedSlot(record_type);
   if (slot < 0) return nullptr;
-  static std::array<std::unique_ptr<FieldCatalogue>, 6> built;
-  static std::array<std::once_flag, 6> once;
-  std::call_once(once[static_cast<size_t>(slot)], [&] {
-    built[static_cast<size_t>(slot)] =
-        std::make_unique<FieldCatalogue>(BuildFromRows(FixedLayoutRows(record_type), FixedLayoutRowCount(record_type)));
-  });
-  return built[static_cast<size_t>(slot)].get();
+  static std::array<BuiltOnce<FieldCatalogue>, 6> built;
+  return &built[static_cast<size_t>(slot)].Get(
+      [&] { return BuildFromRows(FixedLayoutRows(record_type), FixedLayoutRowCount(record_type)); });
 }
 
 std::span<const CatalogueRow> Type9NamedRows() { return kType9Rows; }

@@ -5,11 +5,10 @@
 // Each record's table keeps the constant catalogue of the profile it was read
 // with, so a later profile switch does not rename its fields.
 #include <array>
-#include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 
+#include "record_layer/catalogues/built_once.h"
 #include "record_layer/catalogues/field_catalogues.h"
 #include "record_layer/store.h"
 #include "record_layer/catalogues/type1_catalogue.h"
@@ -266,15 +265,13 @@ const FieldCatalogue& Type2ProfileCatalogue(int style, int encoding) {
   const bool known = style >= 0 && style <= 2;
   const size_t index = known ? static_cast<size_t>(style * 2 + (encoding == 1 ? 1 : 0)) : 6;
   // Each built on its first use; readers on several threads may ask at once.
-  static std::array<std::unique_ptr<const FieldCatalogue>, 7> catalogues;
-  static std::array<std::once_flag, 7> once;
-  std::call_once(once[index], [&] {
-    auto t = std::make_unique<FieldCatalogue>(kType2RowCount);
-    t->ResetToNumbers(kUserDefinedField);
-    WriteProfileRows(*t, known ? style : -1, encoding);
-    catalogues[index] = std::move(t);
+  static std::array<BuiltOnce<FieldCatalogue>, 7> catalogues;
+  return catalogues[index].Get([&] {
+    FieldCatalogue t(kType2RowCount);
+    t.ResetToNumbers(kUserDefinedField);
+    WriteProfileRows(t, known ? style : -1, encoding);
+    return t;
   });
-  return *catalogues[index];
 }
 
 const FieldCatalogue& CurrentType2Catalogue() {
