@@ -183,6 +183,42 @@ TEST(RasterMemory, SgiRowsSharingOneRunRead) {
       EXPECT_EQ(r.row(y)[x], value) << "row " << y << ", pixel " << x;
 }
 
+// A run-length file gives at most an image of 512 times its size and 1 MiB:
+// a 1024-row grey image whose rows share one run is read at that edge, and
+// refused when the file is one byte shorter.
+TEST(RasterMemory, SgiRunLengthImageBoundAtItsEdge) {
+  constexpr uint32_t kWidth = 5420, kHeight = 1024, kRun = 512 + 8 * kHeight;
+  constexpr uint64_t kImage = uint64_t{kWidth} * kHeight;
+  constexpr uint64_t kFileAtBound = (kImage - (1 << 20)) / 512;
+  static_assert((kImage - (1 << 20)) % 512 == 0);
+  Bytes sgi;
+  sgi.be16(474).u8(1).u8(1).be16(2).be16(kWidth).be16(kHeight).be16(1).fill(512 - 12, 0);
+  for (uint32_t e = 0; e < kHeight; ++e) sgi.be32(kRun);
+  for (uint32_t e = 0; e < kHeight; ++e) sgi.be32(87);
+  for (int k = 0; k < 43; ++k) sgi.u8(k < 42 ? 127 : 86).u8(200);
+  sgi.u8(0);
+  struct Row {
+    const char* what;
+    uint64_t file_size;
+    image_error_code code;
+  };
+  const Row rows[] = {
+      {"image of 512 x the file + 1 MiB", kFileAtBound, 0},
+      {"one file byte less", kFileAtBound - 1, kImageReadError},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_LE(sgi.size(), row.file_size);
+    Bytes file = sgi;
+    file.fill(row.file_size - sgi.size(), 0);
+    ImageRecord r;
+    ASSERT_EQ(read_sgi_memory(file.v, &r), row.code);
+    if (row.code != 0) continue;
+    EXPECT_EQ(r.width, kWidth);
+    EXPECT_EQ(r.row(kHeight - 1)[kWidth - 1], 200);
+  }
+}
+
 TEST(RasterMemory, FilesThatHoldTheirPixelsStillRead) {
   // The smallest complete files of the checks above read as before.
   ImageRecord r;
