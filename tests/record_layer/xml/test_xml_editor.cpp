@@ -511,6 +511,42 @@ TEST_F(XmlEditorTest, RefusedSetsLeaveTheDocumentByteIdentical) {
     EXPECT_NE(edited.find(kept), std::string::npos) << kept;
 }
 
+// A polygon takes an even count of coordinates, 3 to 99 vertices; any other
+// list is refused and leaves the document as it was.
+TEST_F(XmlEditorTest, VertexListsTakeThreeTo99Vertices) {
+  auto coordinates = [](int count) {
+    std::string list = "1";
+    for (int k = 1; k < count; ++k) list += Store().list_separator + std::to_string(k + 1);
+    return list;
+  };
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  const int idc = XmlSetRecordField(9, -1, 300, "ROI_ROP", coordinates(6));
+  ASSERT_GE(idc, 0);
+  ASSERT_TRUE(messages.empty()) << messages.front();
+  struct Case {
+    int coordinates;
+    bool accepted;
+  };
+  const Case cases[] = {{4, false}, {6, true}, {7, false}, {198, true}, {200, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.coordinates) + " coordinates");
+    messages.clear();
+    const std::string before = Saved();
+    const std::string value = coordinates(c.coordinates);
+    const int result = XmlSetRecordField(9, idc, 300, "ROI_ROP", value);
+    if (c.accepted) {
+      EXPECT_EQ(result, idc);
+      EXPECT_TRUE(messages.empty());
+      EXPECT_EQ(Shown(9, idc, "ROI_ROP"), value);
+    } else {
+      EXPECT_EQ(result, 0);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find("takes 3 to 99 vertices"), std::string::npos) << messages[0];
+      EXPECT_EQ(Saved(), before);
+    }
+  }
+}
+
 TEST_F(XmlEditorTest, OutcomeTellsANewIdcZeroFromARefusal) {
   const XmlSetOutcome none = XmlSetRecordFieldOutcome(2, -1, 39, "", "M");
   EXPECT_EQ(none.status, XmlSetStatus::kNotLoaded);
