@@ -249,6 +249,27 @@ TEST_F(ReaderTest, RefillKeepsObjectIdentity) {
   EXPECT_EQ(S().List(14)[0]->image_data, S().transaction_buffer.data() + t2.size() - 4);
 }
 
+// Bytes changed in the same block under a record's values: a field the
+// record lost reads nothing, not whatever now lies where it was.
+TEST_F(ReaderTest, RefillInTheSameBlockReadsNoStaleValueOfALostField) {
+  const std::string t = fixture::TransactionBuilder().Tagged(10, 1, {{5, "old"}, {6, "640"}, {7, "480"}}).BuildString();
+  ASSERT_EQ(Read(t), 1);
+  const NistRecord* record = S().List(10)[0].get();
+  ASSERT_EQ(record->field_table.Value(5), "old");
+  const std::string t2 = fixture::TransactionBuilder().Tagged(10, 1, {{6, "640"}, {7, "48"}, {8, "2000"}}).BuildString();
+  ASSERT_EQ(t2.size(), t.size());
+  TransactionBytes& buffer = S().transaction_buffer;
+  const uint8_t* block = buffer.data();
+  std::copy(t2.begin(), t2.end(), buffer.begin());
+  ASSERT_EQ(buffer.data(), block);
+  ParseTraditionalTransaction();
+  ASSERT_EQ(S().List(10).size(), 1u);
+  ASSERT_EQ(S().List(10)[0].get(), record);
+  EXPECT_EQ(record->field_table.Value(5), "");
+  EXPECT_EQ(record->field_table.Value(7), "48");
+  EXPECT_EQ(record->field_table.Value(8), "2000");
+}
+
 // A copy of a record's table, as a window keeps it, holds its own values:
 // they outlive the block a later read gives up for a larger one.
 TEST_F(ReaderTest, ACopiedTableKeepsItsValuesAfterTheBlockIsReplaced) {
