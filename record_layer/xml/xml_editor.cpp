@@ -1017,7 +1017,8 @@ XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::s
     ReportError(std::string(kNotLoadedMessage));
     return {XmlSetStatus::kNotLoaded, 0};
   }
-  if (!ValueFitsXml(table, field, mnemonic, value)) {
+  // A row that does not exist is named as such, whatever the value holds.
+  if (MatchSetterRow(table, field, mnemonic) && !ValueFitsXml(table, field, mnemonic, value)) {
     ReportError("Error: the value for field " + std::to_string(field) + (mnemonic.empty() ? std::string() : " (" + std::string(mnemonic) + ")") +
                 " of Type-" + std::to_string(record_type) +
                 " holds a character that an XML document cannot carry (a control character such as a separator, "

@@ -471,6 +471,8 @@ TEST_F(XmlEditorTest, RefusedSetsLeaveTheDocumentByteIdentical) {
       {"IDC below -1", 2, -2147483647 - 1, 39, "", "M", 0, ""},
       {"no row", 2, 1, -2147483647 - 1, "", "M", 0, "Error: Type-2 record has no field -2147483648 that"},
       {"unknown mnemonic", 2, 1, 1000, "NOPE", "M", 0, "Error: Type-2 record has no field 1000 (NOPE)"},
+      {"subfield without its number, items", 2, 1, -1, "CNO_CN1", "a\x1e" "b", 0,
+       "Error: Type-2 record has no field -1 (CNO_CN1) that"},
       {"unknown Type-1 field", 1, 0, 19, "", "M", 0, "Error: Type-1 record has no field 19"},
       {"new record, unknown field", 2, -1, 1000, "", "M", 0, "Error: Type-2 record has no field 1000 that"},
       {"new Type-3 record", 3, -1, 3, "", "1", 0, "Error: unable to change the Type-3 record"},
