@@ -8,8 +8,8 @@
 namespace windows {
 
 struct BatchFailures {
-  // "Files that failed: F of N", then the first messages (each names its
-  // file) and how many more there were.
+  // "Files that failed: F of N", then the first lines of the first few
+  // messages (each names its file) and how many more there were.
   std::string text;
   // Every message, for the box's scrollable details (to read and copy).
   std::string details;

@@ -217,7 +217,7 @@ TEST_F(BatchFormTest, EveryFailureIsInTheBoxDetails) {
   Button("StartConversionButton")->click();
   ASSERT_EQ(ui_->messages.size(), 1u);
   const wtest::FakeUi::Message& box = ui_->messages[0];
-  EXPECT_TRUE(box.text.endsWith(QStringLiteral("... and 3 more messages (all of them in the details)."))) << box.text.toStdString();
+  EXPECT_TRUE(box.text.endsWith(QStringLiteral("... and 18 more messages (all of them in the details)."))) << box.text.toStdString();
   for (int i = 0; i < kBad; ++i)
     EXPECT_TRUE(box.details.contains(QString::fromStdString((in / ("bad" + std::to_string(i) + ".nist")).string()) +
                                      QStringLiteral(":\n")))

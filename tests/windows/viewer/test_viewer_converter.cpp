@@ -134,7 +134,7 @@ TEST_F(ConverterTest, EveryFailureIsInTheBoxDetails) {
   Prepare(in, out, 1);  // BMP
   Button("StartBatchConversionButton")->click();
   ASSERT_EQ(ui_->messages.size(), 1u);
-  EXPECT_TRUE(ui_->messages[0].text.endsWith(QStringLiteral("... and 2 more messages (all of them in the details).")))
+  EXPECT_TRUE(ui_->messages[0].text.endsWith(QStringLiteral("... and 17 more messages (all of them in the details).")))
       << ui_->messages[0].text.toStdString();
   for (int i = 0; i < kBad; ++i)
     EXPECT_TRUE(ui_->messages[0].details.contains(QString::fromStdString((in / ("bad" + std::to_string(i) + ".png")).string())))
