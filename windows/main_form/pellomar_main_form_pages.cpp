@@ -3,11 +3,13 @@
 // field-name style.
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTableView>
+#include <algorithm>
 #include <optional>
 
 #include "display/qt_image.h"
@@ -140,10 +142,11 @@ void TMainNISTForm::ShowRecordFields(int record_type, int index) {
   if (record_type != 9) return;
   if (record.minutiae_table) {
     minutiae_model_->SetGrid(*record.minutiae_table);
-    // Wide enough for the headings and a whole ridge-count list.
+    // Wide enough for the headings (at the font in use) and a whole ridge-count list.
     static constexpr int kMinutiaeColumnWidths[] = {80, 80, 80, 80, 80, 120, 600};
     for (int column = 0; column < minutiae_model_->columnCount() && column < 7; ++column)
-      minutiae_grid_->setColumnWidth(column, kMinutiaeColumnWidths[column]);
+      minutiae_grid_->setColumnWidth(column, std::max(kMinutiaeColumnWidths[column],
+                                                      minutiae_grid_->horizontalHeader()->sectionSizeHint(column)));
     minutiae_grid_->show();
   } else {
     minutiae_grid_->hide();  // a record without a table must not show another's

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
 #include <QSet>
 #include <filesystem>
 
@@ -102,17 +104,26 @@ TEST_F(RecordPageFaults, TabBarScrollsBothWaysAndTheWheelSkipsHiddenPages) {
 }
 
 TEST_F(RecordPageFaults, MinutiaeGridHasRoomForHeadingsAndRidgeCounts) {
-  const std::string sample = kSamples + "/type-9-13-std.an2";
-  if (!std::filesystem::exists(sample)) GTEST_SKIP() << "samples not present";
+  const std::string us = fixture::kUS;
   TMainNISTForm form;
-  form.FileOpen1Accept(QString::fromStdString(sample));
+  form.FileOpen1Accept(Write("minutiae.an2", fixture::TransactionBuilder()
+                                                 .Tagged(9, 1, {{3, "0"}, {4, "S"}, {12, "1" + us + "01000200045" + us + "10"}})
+                                                 .BuildString()));
   form.ActivatePage(9);
   QTableView* minutiae = form.findChild<QTableView*>(QStringLiteral("Type9MinutiaStringGrid"));
   ASSERT_TRUE(minutiae);
   ASSERT_FALSE(minutiae->isHidden());
   ASSERT_EQ(minutiae->model()->columnCount(), 7);
   const int widths[] = {80, 80, 80, 80, 80, 120, 600};
-  for (int c = 0; c < 7; ++c) EXPECT_EQ(minutiae->columnWidth(c), widths[c]) << c;
+  // Each heading whole, with the header's margins on both sides.
+  const QHeaderView* header = minutiae->horizontalHeader();
+  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  for (int c = 0; c < 7; ++c) {
+    const QString heading = minutiae->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_GE(minutiae->columnWidth(c), widths[c]) << c;
+    EXPECT_GE(minutiae->columnWidth(c), QFontMetrics(header->font()).horizontalAdvance(heading) + margins)
+        << heading.toStdString();
+  }
 }
 
 TEST_F(RecordPageFaults, SeparatorsShowAsMarksAndCopyAsStored) {
