@@ -204,6 +204,12 @@ bool ExportFiles(TransactionStore& store, BatchWorkers& workers, const std::vect
                  const fs::path& input, const fs::path& output, unsigned threads, const BatchExportCallbacks& callbacks,
                  const std::function<bool()>& stop, BatchExportSummary& summary) {
   std::vector<FileJob> jobs(files.size());
+  // The first worker reads into the run's store while this thread reports
+  // finished files: it is set up here, so no worker writes its settings.
+  {
+    StoreScope scope(store);
+    InitLibraryOnceIfNeeded();
+  }
   std::vector<TransactionStore*> stores{&store};
   std::vector<TransactionBytes>& blocks = workers.blocks;
   if (blocks.size() < threads) blocks.resize(threads);
@@ -247,8 +253,10 @@ bool ExportFiles(TransactionStore& store, BatchWorkers& workers, const std::vect
       StoreScope scope(store);  // a file's messages are the run's, as on one thread
       ReplayReports(job.reports);
       if (job.failure) {
-        ReportError(ExportFailedMessage(platform::FailureText(job.failure), files[k].string()));
-        job.last_error = store.last_error;
+        // Reported without writing the run's store, which a worker may be
+        // reading the next file into.
+        job.last_error = ExportFailedMessage(platform::FailureText(job.failure), files[k].string());
+        if (store.show_error_messages) ReplayReports({{job.last_error, true}});
       }
     }
     ++(job.exported ? summary.files_exported : summary.files_failed);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QHeaderView>
@@ -75,6 +76,21 @@ class FilteredCellDelegate : public QStyledItemDelegate {
   QObject* filter_;
   std::function<bool(const QString&)> judge_;
 };
+
+// A code wider than its column (a long subfield mnemonic) is shown whole: the
+// column takes the room from the descriptions beside it.
+void KeepCodesWhole(QTableWidget* grid) {
+  const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) +
+                      (grid->showGrid() ? 1 : 0);
+  int needed = 0;
+  for (int r = 0; r < grid->rowCount(); ++r)
+    if (const QTableWidgetItem* code = grid->item(r, 0))
+      needed = std::max(needed, grid->fontMetrics().horizontalAdvance(code->text()) + margins);
+  const int extra = needed - grid->columnWidth(0);
+  if (extra <= 0) return;
+  grid->setColumnWidth(0, needed);
+  grid->setColumnWidth(2, std::max(0, grid->columnWidth(2) - extra));
+}
 
 }  // namespace
 
@@ -225,6 +241,7 @@ void TInsertTextIntoINistForm::PlaceAnchored() {
 void TInsertTextIntoINistForm::FitGridColumns() {
   const auto widths = windows::SubfieldGridColumnWidths(width(), grid_right_margin_);
   for (int c = 0; c < 3; ++c) grid_->setColumnWidth(c, widths[static_cast<size_t>(c)]);
+  KeepCodesWhole(grid_);
 }
 
 void TInsertTextIntoINistForm::ClearLists() {
@@ -277,6 +294,7 @@ void TInsertTextIntoINistForm::FillSubfieldGrid() {
       grid_->setItem(r, 1, value);
       grid_->setItem(r, 2, description);
     }
+    KeepCodesWhole(grid_);
     grid_->setEditTriggers(QAbstractItemView::AllEditTriggers);
     grid_->show();
     edit_->hide();

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QFont>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <stdexcept>
@@ -354,6 +356,31 @@ TEST_F(FieldDialogTest, XmlSubfieldGridWritesTheTypedCellWithoutLeavingIt) {
   EXPECT_EQ(nist::StoredSubfieldText(1, 0, "DCS_CSI"), csi_before);
   Click(1, -1, 15);  // shown again from the re-read document
   EXPECT_EQ(Grid()->item(2, 1)->text(), QStringLiteral("7.1"));
+}
+
+// The subfields' codes show whole, the longest XML mnemonics of the
+// minutiae field included, at a font larger than the design's, at the
+// design's size and when the dialog grows.
+TEST_F(FieldDialogTest, XmlSubfieldCodesShowWhole) {
+  struct FontBack {
+    QFont font = QApplication::font();
+    ~FontBack() { QApplication::setFont(font); }
+  } font_back;
+  QFont large = font_back.font;
+  large.setPointSizeF(font_back.font.pointSizeF() * 1.5);
+  QApplication::setFont(large);
+  Open("t.xml", XmlTransaction());
+  Click(9, 8, 12);
+  ASSERT_TRUE(dialog_->SubfieldMode());
+  ASSERT_GT(Grid()->rowCount(), 0);
+  const int margins = 2 * (Grid()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid()) + 1);
+  for (int width : {0, 200}) {
+    if (width) dialog_->resize(dialog_->width() + width, dialog_->height());
+    for (int r = 0; r < Grid()->rowCount(); ++r) {
+      const QString code = Grid()->item(r, 0)->text();
+      EXPECT_GE(Grid()->columnWidth(0), Grid()->fontMetrics().horizontalAdvance(code) + margins) << code.toStdString();
+    }
+  }
 }
 
 TEST_F(FieldDialogTest, XmlType2SubfieldGoesToItsRecordOnly) {
