@@ -80,29 +80,16 @@ void advise_huge_pages(void* p, size_t bytes) {
 namespace {
 // Up to two images stay with the thread: prints come one after another at similar sizes, and
 // fresh storage costs a page fault and a cleared page every 4 KiB (or 2 MiB) on first touch.
-// Above print size their pages are handed back lazily while they wait: the system takes them
-// only when it needs memory, and until then the next call writes into them without a fault.
-constexpr size_t kKeptFloats = size_t{4} << 20;
+// Threads that decode live as long as the process, so what they keep is bounded: 16 MiB in
+// all, enough to decode and to encode a 500 ppi slap of four fingers. Anything more goes back
+// to the system once its image is done.
+constexpr size_t kKeptFloats = WSQ_KEPT_IMAGE_BYTES / sizeof(float);
 struct kept_images {
   float_image image[2];
   size_t capacity[2] = {0, 0};
   bool floats[2] = {false, false};  // holds finite floats an earlier call left
 };
 thread_local kept_images kept;
-
-// Hands back the whole pages of [p, p + bytes) lazily; false where the system cannot.
-bool release_lazily(void* p, size_t bytes) {
-#if defined(__linux__) && defined(MADV_FREE)
-  constexpr uintptr_t page = 4096;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(page - 1);
-  return end <= begin || madvise(reinterpret_cast<void*>(begin), end - begin, MADV_FREE) == 0;
-#else
-  (void)p;
-  (void)bytes;
-  return false;
-#endif
-}
 }  // namespace
 
 work_image take_work_image(size_t count) {
@@ -125,13 +112,27 @@ work_image take_work_image(size_t count) {
 
 work_image::~work_image() {
   if (!data_) return;
-  // Into an empty place, else in place of the smaller kept image when this one is larger.
-  const int k = !kept.image[0] ? 0 : (!kept.image[1] ? 1 : (kept.capacity[0] < kept.capacity[1] ? 0 : 1));
-  if (kept.image[k] && kept.capacity[k] >= capacity_) return;
-  if (capacity_ > kKeptFloats && !release_lazily(data_.get(), capacity_ * sizeof(float))) return;
-  kept.image[k] = std::move(data_);
-  kept.capacity[k] = capacity_;
-  kept.floats[k] = !other_values_;
+  // Of this image and the two kept, the largest that fit the bound together stay.
+  struct held {
+    float_image data;
+    size_t capacity;
+    bool floats;
+  };
+  held all[3] = {{std::move(data_), capacity_, !other_values_},
+                 {std::move(kept.image[0]), kept.capacity[0], kept.floats[0]},
+                 {std::move(kept.image[1]), kept.capacity[1], kept.floats[1]}};
+  std::sort(std::begin(all), std::end(all), [](const held& a, const held& b) { return a.capacity > b.capacity; });
+  size_t total = 0;
+  int k = 0;
+  for (held& h : all) {
+    if (!h.data || k == 2 || total + h.capacity > kKeptFloats) continue;  // freed as `all` goes
+    total += h.capacity;
+    kept.image[k] = std::move(h.data);
+    kept.capacity[k] = h.capacity;
+    kept.floats[k] = h.floats;
+    ++k;
+  }
+  for (; k < 2; ++k) kept.capacity[k] = 0;
 }
 
 // ---- Subband trees --------------------------------------------------------------------------
@@ -1725,29 +1726,43 @@ int wsq_reconstruct(std::span<float> image, int width, int /*height*/, const wav
 namespace {
 // A synthesis pass's plan for lines of one length and orientation, laid out for the row pass
 // too. The thread keeps those it made for the next images: prints come one after another at a
-// few sizes, and making a plan costs allocations.
+// few sizes, and making a plan costs allocations. What it keeps is bounded as its images are:
+// past WSQ_KEPT_PLAN_BYTES after an image, they all go.
 struct line_shape {
   line_plan plan;
   std::optional<lifted_rows> out;
+  size_t bytes() const {
+    return sizeof(line_shape) + plan.inpos.capacity() * sizeof(int) +
+           (plan.taps[0].capacity() + plan.taps[1].capacity()) * sizeof(tap);
+  }
 };
 struct kept_shapes {
   std::vector<float> hifilt, lofilt;
   std::map<std::pair<int, bool>, line_shape> shapes;
+  size_t bytes = 0;  // of the shapes
+  void clear() {
+    shapes.clear();
+    bytes = 0;
+  }
 };
+thread_local kept_shapes t_kept_shapes;
 // The thread's shapes for the stream's filters; taken once per image, before any shape is
 // used, since it may drop them all.
 kept_shapes& kept_shapes_for(const wsq_transform_table& dtt) {
-  thread_local kept_shapes kept;
+  kept_shapes& kept = t_kept_shapes;
   const auto same = [](const std::vector<float>& a, const auto& b, int size) {
     return a.size() == static_cast<size_t>(size) && std::equal(a.begin(), a.end(), b.data());
   };
-  if (!same(kept.hifilt, dtt.hifilt, dtt.hisize) || !same(kept.lofilt, dtt.lofilt, dtt.losize) ||
-      kept.shapes.size() > 512) {
-    kept.shapes.clear();
+  if (!same(kept.hifilt, dtt.hifilt, dtt.hisize) || !same(kept.lofilt, dtt.lofilt, dtt.losize)) {
+    kept.clear();
     kept.hifilt.assign(dtt.hifilt.data(), dtt.hifilt.data() + dtt.hisize);
     kept.lofilt.assign(dtt.lofilt.data(), dtt.lofilt.data() + dtt.losize);
   }
   return kept;
+}
+// Once an image no longer uses them.
+void bound_kept_shapes(kept_shapes& kept) {
+  if (kept.bytes > WSQ_KEPT_PLAN_BYTES) kept.clear();
 }
 line_shape& shape_for(kept_shapes& kept, int len, bool inverted, const wsq_transform_table& dtt) {
   auto [it, fresh] = kept.shapes.try_emplace({len, inverted});
@@ -1759,6 +1774,7 @@ line_shape& shape_for(kept_shapes& kept, int len, bool inverted, const wsq_trans
       kept.shapes.erase(it);  // no half-made shape for the next image
       throw;
     }
+    kept.bytes += it->second.bytes();
   }
   return it->second;
 }
@@ -1970,6 +1986,10 @@ class line_synthesis {
     }
   }
 
+  // First made, last gone: the shapes are bounded once the image is done, however it ends.
+  struct shapes_bound {
+    ~shapes_bound() { bound_kept_shapes(t_kept_shapes); }
+  } bound_;
   const kernels& kern_;
   const lifting_97& lift_;
   const float* img_;
@@ -2082,5 +2102,7 @@ int wsq_reconstruct_to_bytes(std::vector<uint8_t>& pixels, std::span<float> imag
 }
 
 wsq_build wsq_current_build() { return std::min(wsq_best_build(), CurrentCodecState().wsq.most_build); }
+
+wsq_kept_bytes wsq_kept() { return {(kept.capacity[0] + kept.capacity[1]) * sizeof(float), t_kept_shapes.bytes}; }
 
 }  // namespace codec

@@ -40,8 +40,8 @@ void advise_huge_pages(void* p, size_t bytes);
 void* alloc_image_bytes(size_t bytes);
 
 // Uninitialised floats that go back to the thread for its next call when released, so
-// consecutive decodes and encodes reuse pages already mapped; what is kept above print size the
-// system may take back while it waits (its pages are handed back lazily).
+// consecutive decodes and encodes reuse pages already mapped; a thread keeps at most
+// WSQ_KEPT_IMAGE_BYTES of them, anything more goes back to the system.
 class work_image {
  public:
   work_image() = default;
@@ -61,7 +61,7 @@ class work_image {
   explicit operator bool() const { return data_ != nullptr; }
   // True when the storage is not known to hold finite floats: new, or last used for other values.
   // Storage kept from an earlier call otherwise holds the floats that call left (finite unless a
-  // stream made them otherwise; zeros where the system took pages back).
+  // stream made them otherwise).
   bool fresh() const { return fresh_; }
   // The storage as count 16-bit values (count at most twice the floats taken); the next call
   // that takes it back sees it as fresh.
@@ -79,6 +79,15 @@ class work_image {
 };
 // Room for count floats, kept from an earlier call when one fits; empty when memory is short.
 work_image take_work_image(size_t count);
+
+// What a thread keeps for its next call at most: work images, and the line plans of the
+// synthesis; and the bytes of each that the calling thread keeps now.
+inline constexpr size_t WSQ_KEPT_IMAGE_BYTES = size_t{16} << 20;
+inline constexpr size_t WSQ_KEPT_PLAN_BYTES = size_t{1} << 20;
+struct wsq_kept_bytes {
+  size_t images = 0, plans = 0;
+};
+wsq_kept_bytes wsq_kept();
 
 // ---- Subband trees --------------------------------------------------------------------------
 // Both come from one table of where each node and each subband lies among the quadrants of the

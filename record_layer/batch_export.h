@@ -82,12 +82,17 @@ WalkResult FindMatchingFiles(const std::filesystem::path& directory, std::string
 // The stores and read blocks of a run's workers, for a caller that keeps
 // them from run to run as it keeps the run's store: a later run then reads
 // into memory already in place, where fresh blocks would be faulted in by
-// every worker at once. After a run, a block or store that grew past
-// kKeptWorkerBytes is let go, so a run of huge files holds nothing after it.
+// every worker at once. After a run, what they and the run's store keep is
+// brought within kKeptBytes in all, the largest let go first (the run's
+// store then holds no transaction), so a run of huge files holds little
+// after it.
 struct BatchWorkers {
-  static constexpr size_t kKeptWorkerBytes = size_t{64} << 20;
+  static constexpr size_t kKeptBytes = size_t{64} << 20;
   std::vector<std::unique_ptr<TransactionStore>> stores;  // the workers after the first
   std::vector<TransactionBytes> blocks;                   // one per worker
+  // Bytes of the blocks and of the stores' transactions (their blocks and
+  // the records' own data), run_store's included.
+  size_t KeptBytes(const TransactionStore& run_store) const;
 };
 
 struct BatchExportCallbacks {

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -160,18 +161,63 @@ bool ExportOneFile(TransactionStore& store, TransactionBytes& block, const fs::p
   return false;
 }
 
-// The workers' memory for the run; what grew past the kept size is let go
-// at its end, however the run ends.
+// Bytes of a store's transaction: its blocks and the records' own data.
+size_t TransactionBytesOf(const TransactionStore& s) {
+  size_t bytes = s.transaction_buffer.capacity() + s.edit_buffer.capacity() + s.xml_text.capacity() +
+                 s.xml_document.Source().size();
+  for (const RecordList& list : s.record_lists)
+    for (const auto& record : list) bytes += record->own_data.capacity();
+  return bytes;
+}
+
+// The store's transaction let go; its settings and last error stay.
+void LetTransactionGo(TransactionStore& s) {
+  TransactionBytes empty(1, 0);  // the spare byte: taken before anything changes
+  const StoreScope scope(s);
+  ClearTransactionState();
+  FreeLibraryState();
+  s.images_created.fill(false);
+  s.transaction_buffer.swap(empty);
+  s.buffer_length = 0;
+  s.edit_buffer = TransactionBytes();
+  s.xml_text = std::string();
+  s.xml_text_valid = false;
+  s.rebuild_undo = RebuildUndo{};
+}
+
+// The workers' memory for the run; at its end, however the run ends, what
+// they and the run's store keep is brought within the bound.
 struct KeptWorkers {
+  TransactionStore& store;
   BatchWorkers& workers;
-  explicit KeptWorkers(BatchWorkers& w) : workers(w) {}
+  bool kept_by_caller;
+  KeptWorkers(TransactionStore& s, BatchWorkers& w, bool by_caller) : store(s), workers(w), kept_by_caller(by_caller) {}
   KeptWorkers(const KeptWorkers&) = delete;
   KeptWorkers& operator=(const KeptWorkers&) = delete;
   ~KeptWorkers() {
-    for (TransactionBytes& block : workers.blocks)
-      if (block.capacity() > BatchWorkers::kKeptWorkerBytes) TransactionBytes().swap(block);
-    for (std::unique_ptr<TransactionStore>& own : workers.stores)
-      if (own && own->transaction_buffer.capacity() > BatchWorkers::kKeptWorkerBytes) own.reset();
+    if (!kept_by_caller) workers = BatchWorkers{};  // the run's own go first: they go anyway
+    size_t total = workers.KeptBytes(store);
+    if (total <= BatchWorkers::kKeptBytes) return;
+    try {
+      struct Held {
+        size_t bytes;
+        std::function<void()> let_go;
+      };
+      std::vector<Held> held;
+      held.push_back({TransactionBytesOf(store), [this] { LetTransactionGo(store); }});
+      for (TransactionBytes& block : workers.blocks)
+        held.push_back({block.capacity(), [&block] { TransactionBytes().swap(block); }});
+      for (std::unique_ptr<TransactionStore>& own : workers.stores)
+        if (own) held.push_back({TransactionBytesOf(*own), [&own] { own.reset(); }});
+      std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.bytes > b.bytes; });
+      for (const Held& h : held) {
+        if (total <= BatchWorkers::kKeptBytes) break;
+        h.let_go();
+        total -= h.bytes;
+      }
+    } catch (...) {
+      // No room even to list them: they stay until the next run's end.
+    }
   }
 };
 
@@ -363,6 +409,14 @@ int ProgressPercent(int k, int n) {
   return static_cast<int>(std::floor(static_cast<float>(k + 1) * 100.0f / static_cast<float>(n)));
 }
 
+size_t BatchWorkers::KeptBytes(const TransactionStore& run_store) const {
+  size_t bytes = TransactionBytesOf(run_store);
+  for (const TransactionBytes& block : blocks) bytes += block.capacity();
+  for (const std::unique_ptr<TransactionStore>& own : stores)
+    if (own) bytes += TransactionBytesOf(*own);
+  return bytes;
+}
+
 BatchExportSummary RunBatchExport(TransactionStore& store, const std::string& input_directory,
                                   const std::string& output_directory, std::string_view extensions,
                                   const BatchExportCallbacks& callbacks) {
@@ -377,7 +431,7 @@ BatchExportSummary RunBatchExport(TransactionStore& store, const std::string& in
   }
   auto stop = [&] { return callbacks.stop_requested && callbacks.stop_requested(); };
   BatchWorkers run_own;
-  const KeptWorkers kept(callbacks.workers ? *callbacks.workers : run_own);
+  const KeptWorkers kept(store, callbacks.workers ? *callbacks.workers : run_own, callbacks.workers != nullptr);
   BatchWorkers& workers = kept.workers;
   for (const std::string& item : ExtensionItems(extensions)) {
     if (stop()) {

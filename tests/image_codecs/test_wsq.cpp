@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <thread>
@@ -484,6 +485,31 @@ TEST(WsqDecodeErrors, HugeFrameTakesNoMemoryBeforeTheDataCanFillIt) {
   if (held >= 0) {
     EXPECT_GE(held, 64 * 64);
   }
+}
+
+// ---- Memory kept between images ----------------------------------------------------------------
+
+// A thread (decoding threads live as long as the process) keeps no more than its bounds between
+// images, whatever their size; a print that fits leaves its storage for the next one.
+TEST(WsqKeptMemory, ThreadKeepsAtMostItsBoundsAndSmallPrintsTheirStorage) {
+  const auto kept_after = [](const std::function<void()>& job) {  // on a thread of its own
+    wsq_kept_bytes kept;
+    std::thread([&] {
+      job();
+      kept = wsq_kept();
+    }).join();
+    return kept;
+  };
+  const auto encode_and_decode = [](int w, int h) {
+    wsq_image img;
+    ASSERT_EQ(wsq_decode_mem(img, encode(fixture::RidgeImage(w, h), w, h)), 0);
+  };
+  // A print larger than the bound (its float image alone is 23 MB).
+  const wsq_kept_bytes big = kept_after([&] { encode_and_decode(2400, 2400); });
+  EXPECT_LE(big.images, WSQ_KEPT_IMAGE_BYTES);
+  EXPECT_LE(big.plans, WSQ_KEPT_PLAN_BYTES);
+  // A rolled print: the float image and the encoder's coefficients stay.
+  EXPECT_GE(kept_after([&] { encode_and_decode(800, 750); }).images, size_t{800 * 750} * sizeof(float) * 3 / 2);
 }
 
 // ---- In-memory interface and settings ----------------------------------------------------------

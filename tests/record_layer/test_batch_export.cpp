@@ -324,6 +324,33 @@ TEST_P(BatchExportThreads, KeptWorkersExportAsNewOnesDo) {
   EXPECT_EQ(workers.stores.size(), GetParam() - 1);
 }
 
+// What an idle run keeps (the run's store, the workers' blocks and stores)
+// stays within one bound after a run of huge files; after a run of small
+// ones everything stays for the next run to read into.
+TEST_F(BatchExportTest, KeptMemoryStaysWithinItsBoundAndSmallRunsKeepIt) {
+  const fs::path huge = fs::path(tmp.path()) / "huge", small = fs::path(tmp.path()) / "small";
+  const std::string data(size_t{40} << 20, 'd');  // two of them: each under the bound, both over it
+  for (const char* name : {"a.an2", "b.an2"}) {
+    fixture::WriteFile((huge / name).string(),
+                       fixture::TransactionBuilder().Tagged(10, 1, {{3, "FACE"}, {11, "NONE"}}, data).BuildString());
+    fixture::WriteFile((small / name).string(), DuplicateIdcTransaction());
+  }
+  BatchWorkers workers;
+  BatchExportCallbacks callbacks;
+  callbacks.threads = 1;
+  callbacks.workers = &workers;
+  const auto run = [&](const fs::path& in) {
+    const fs::path out = fs::path(tmp.path()) / ("out-" + in.filename().string());
+    fs::create_directories(out);
+    return RunBatchExport(run_store, in.string(), out.string(), "an2", callbacks).files_exported;
+  };
+  EXPECT_EQ(run(huge), 2);
+  EXPECT_LE(workers.KeptBytes(run_store), BatchWorkers::kKeptBytes);
+  EXPECT_EQ(run(small), 2);
+  EXPECT_TRUE(run_store.Present(1));
+  EXPECT_GE(workers.KeptBytes(run_store), 2 * fs::file_size(small / "a.an2"));
+}
+
 // Stop asked after the first file: no file is started afterwards, the ones
 // already started finish, and the progress stops at the first file.
 TEST_P(BatchExportThreads, StopEndsTheRunAfterTheCurrentFiles) {
