@@ -58,28 +58,33 @@ std::string LowerExtension(const std::string& path) {
   return ext;
 }
 
-// Hands an XML text to the XML reader. The text is parsed into a new
-// document first, so a text that does not parse leaves the open transaction,
-// its encoding and its document as they were. The document is parsed in the
+// An XML text parsed into a new document and checked, the store untouched:
+// empty (reported) when it cannot be read. The document is parsed in the
 // bytes handed over and keeps them.
-int ReadXmlText(platform::ByteBuffer&& bytes) {
-  TransactionStore& s = Store();
+OwnedXmlDocument CheckedXmlDocument(platform::ByteBuffer&& bytes) {
+  const TransactionStore& s = Store();
   auto document = LoadXmlDocument(std::move(bytes));
   if (!document) {
     ReportError(std::string(kNotNistData));
-    return 0;
+    return {};
   }
   if (dom::NestedDeeperThan(*document, s.xml_max_nesting_depth)) {
     ReportError("Error: XML document nested deeper than " + std::to_string(s.xml_max_nesting_depth) +
                 " elements. Unable to read it.");
-    return 0;
+    return {};
   }
   // Another schema's elements would all read as absent: refused before the
   // transaction held so far is touched.
   if (const std::string refusal = XmlForeignSchemaMessage(*document); !refusal.empty()) {
     ReportError(refusal);
-    return 0;
+    return {};
   }
+  return document;
+}
+
+// Makes a checked document the transaction.
+int TakeXmlDocument(OwnedXmlDocument&& document) {
+  TransactionStore& s = Store();
   // A default traditional transaction stands beside the document when there
   // is none yet, whatever the mode before: made in the traditional mode, as
   // in XML mode a new transaction would be an XML one.
@@ -97,15 +102,18 @@ int ReadXmlText(platform::ByteBuffer&& bytes) {
   return 1;
 }
 
-}  // namespace
-
-int ReadTransactionFile(const std::string& path) {
-  TransactionBytes block;
-  return ReadTransactionFile(path, block);
+// Hands an XML text to the XML reader. A text that cannot be read leaves the
+// open transaction, its encoding and its document as they were.
+int ReadXmlText(platform::ByteBuffer&& bytes) {
+  auto document = CheckedXmlDocument(std::move(bytes));
+  return document ? TakeXmlDocument(std::move(document)) : 0;
 }
 
-int ReadTransactionFile(const std::string& path, TransactionBytes& block) {
+// Reads the file into the block (its memory reused) or, for XML, into the
+// pending document; 1 when it holds a transaction, 0 (reported) otherwise.
+int ReadAndCheckFile(const std::string& path, TransactionBytes& block, OwnedXmlDocument& document) {
   InitLibraryOnceIfNeeded();
+  document.reset();
   block.clear();  // a block that has to grow moves nothing stale
   const auto status = platform::ReadWholeFile(path, block, TransactionRoom);
   if (status == platform::ReadStatus::NotFound) {
@@ -117,15 +125,48 @@ int ReadTransactionFile(const std::string& path, TransactionBytes& block) {
     return 0;
   }
   // The file's block is ours to hand over, XML included: parsed where it lies.
-  if (LowerExtension(path) == ".xml" || StartsLikeXml(block)) return ReadXmlText(std::move(block));
+  if (LowerExtension(path) == ".xml" || StartsLikeXml(block)) {
+    document = CheckedXmlDocument(std::move(block));
+    block = TransactionBytes();
+    return document ? 1 : 0;
+  }
+  return ClassifyBlock(block) == BlockKind::kTraditional ? 1 : 0;
+}
+
+// Makes what ReadAndCheckFile read the transaction, leaving in `block` the
+// store's former block, emptied.
+int TakeReadFile(TransactionBytes& block, OwnedXmlDocument& document) {
+  if (document) return TakeXmlDocument(std::move(document));
   // The file's bytes become the transaction as they are: no second copy.
-  // Nothing of the open transaction changes, its encoding included, until
-  // the new bytes are known to be a transaction.
-  if (ClassifyBlock(block) != BlockKind::kTraditional) return 0;
   BeginTraditionalRead();
   ExchangeTransactionBytes(block);
   ParseTraditionalTransaction();
   return 1;
+}
+
+}  // namespace
+
+int ReadTransactionFile(const std::string& path) {
+  TransactionBytes block;
+  return ReadTransactionFile(path, block);
+}
+
+int ReadTransactionFile(const std::string& path, TransactionBytes& block) {
+  // Nothing of the open transaction changes, its encoding included, until
+  // the new file is known to be a transaction.
+  OwnedXmlDocument document;
+  if (ReadAndCheckFile(path, block, document) != 1) return 0;
+  return TakeReadFile(block, document);
+}
+
+int PrepareTransactionFile(const std::string& path, PendingTransaction& pending) {
+  return ReadAndCheckFile(path, pending.bytes, pending.document);
+}
+
+int TakePendingTransaction(PendingTransaction& pending) {
+  const int taken = TakeReadFile(pending.bytes, pending.document);
+  pending.bytes = TransactionBytes();  // the former transaction's block is not kept
+  return taken;
 }
 
 int ReadTransactionBuffer(std::span<const uint8_t> bytes) {

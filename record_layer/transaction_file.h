@@ -15,6 +15,18 @@ int ReadTransactionFile(const std::string& path);
 // The same, reading into `block` (its memory reused) and leaving there the
 // store's former block, emptied, for the next read.
 int ReadTransactionFile(const std::string& path, TransactionBytes& block);
+// A file read and checked, not yet the transaction: an open that must keep
+// the transaction held when the file is refused reads into one first.
+struct PendingTransaction {
+  TransactionBytes bytes;     // a traditional transaction's bytes
+  OwnedXmlDocument document;  // or an XML document (then bytes is empty)
+};
+// 1 when the file holds a transaction; 0 when it is missing, unreadable or
+// refused (reported). The store is not changed.
+int PrepareTransactionFile(const std::string& path, PendingTransaction& pending);
+// Makes the prepared file the transaction, as ReadTransactionFile would;
+// 1 when done.
+int TakePendingTransaction(PendingTransaction& pending);
 // 1 when the block was recognised and handed to a reader, 0 otherwise.
 int ReadTransactionBuffer(std::span<const uint8_t> bytes);
 // The same, taking a traditional transaction's block over instead of copying

@@ -17,6 +17,7 @@ ParseStatus ParseType1Record(ParseCursor& cursor) {
                 std::to_string(cursor.position) + ", buffer_length = " + std::to_string(s.buffer_length));
     return ParseStatus::kAtEnd;
   }
+  const int64_t record_start = cursor.position;
   const int rows = s.type1_grid.RowCount();
   ParseStatus status = ParseStatus::kRead;
   bool ended = false;
@@ -69,6 +70,8 @@ ParseStatus ParseType1Record(ParseCursor& cursor) {
     }
   }
   cursor.last_idc.clear();
+  if (len_read && record_start + int64_t{s.type1_len} > s.buffer_length)
+    ReportError(CutRecordMessage(1, cursor.last_idc, record_start + int64_t{s.type1_len} - s.buffer_length));
   return status;
 }
 

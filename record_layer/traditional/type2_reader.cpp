@@ -78,6 +78,8 @@ ParseStatus ParseType2Record(ParseCursor& cursor) {
   record->record_end = end;
   record->IDC = std::string(record->field_table.Value(2));
   cursor.last_idc = record->IDC;
+  record->missing_bytes = len_read ? std::max<int64_t>(record_start + int64_t{record->LEN} - s.buffer_length, 0) : 0;
+  if (record->missing_bytes > 0) ReportError(CutRecordMessage(2, record->IDC, record->missing_bytes));
 
   // Absent fields are not stored: FieldStart / FieldEnd give them the end
   // of the field before them.

@@ -118,7 +118,13 @@ std::string XmlForeignSchemaMessage(const pugi::xml_document& document) {
   if (uri == kAnsiNist2008Namespace || (!declared && prefix == "ansi-nist"))
     return "Error: XML of the 2008 schema is not supported (namespace " + std::string(kAnsiNist2008Namespace) +
            "); only XML of the 2011 schema is read. Unable to read the file.";
-  if (!declared || uri == kItl2011Namespace) return {};
+  // The 2011 transaction's root: its prefix bound to the 2011 namespace, or
+  // "itl" left unbound, which the standard's documents use for it and an
+  // edit binds to that namespace. Any other unbound prefix would be bound to
+  // another namespace by an edit, and the saved file refused.
+  const std::string_view name = root.name();
+  const std::string_view local = name.substr(prefix.empty() ? 0 : prefix.size() + 1);
+  if (local == kTransactionRootName && (declared ? uri == kItl2011Namespace : prefix == "itl")) return {};
   return "Error: XML of the namespace \"" + std::string(uri) + "\" is not supported (root element " +
          std::string(root.name()) + "); only XML of the 2011 schema (" + std::string(kItl2011Namespace) +
          ") is read. Unable to read the file.";

@@ -28,10 +28,13 @@ OwnedXmlDocument LoadXmlDocument(std::span<const uint8_t> bytes);
 inline constexpr std::string_view kItl2011Namespace = "http://biometrics.nist.gov/standard/2011";
 inline constexpr std::string_view kAnsiNist2008Namespace = "http://niem.gov/niem/ansi-nist/2.0";
 
-// Why a document cannot be read: its root element lies in a namespace other
-// than the 2011 one (the 2008 schema's named as such); "" when it can. A root
-// whose prefix no declaration binds is taken as written, as the readers
-// compare names with their prefix.
+// The root element of a 2011 transaction, without its prefix.
+inline constexpr std::string_view kTransactionRootName = "NISTBiometricInformationExchangePackage";
+
+// Why a document cannot be read: its root element is not a 2011 transaction
+// (the 2008 schema's named as such); "" when it is. The root's prefix must be
+// bound to the 2011 namespace, or be "itl" unbound (taken as written, as the
+// readers compare names with their prefix).
 std::string XmlForeignSchemaMessage(const pugi::xml_document& document);
 
 // Reads Store().xml_document into the store: Type-1 table, record objects,

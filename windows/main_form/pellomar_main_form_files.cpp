@@ -60,32 +60,43 @@ void TMainNISTForm::FileOpen1Accept(const QString& file_name) {
   // A delayed open can fire while an open repaints: the records decoding
   // ahead for that one must not go while they decode.
   display::SettleDecodeAhead();
-  current_file_name_.clear();  // Save after an open asks for a name
-  WaitState wait(*this);
   const bool xml_name = windows::IsXmlFileName(file_name);
-  save_as_encoding_ = xml_name ? nist::Encoding::kXml : nist::Encoding::kTraditional;
-  nist::SetCurrentEncoding(save_as_encoding_);
+  {
+    WaitState wait(*this);
+    setWindowTitle(windows::ProcessingCaption(file_name));
+    PumpEvents();
+    // The file is read and checked before anything held changes: a refused
+    // file leaves the transaction, its name, caption and pages as they were.
+    nist::PendingTransaction pending;
+    if (nist::PrepareTransactionFile(PathBytes(file_name), pending) != 1) {
+      // The reader has reported why. With nothing held yet (an open from the
+      // command line), an empty transaction stands in.
+      if (nist::Store().buffer_length < 1) NewTransaction(nist::Encoding::kTraditional);
+      UpdateWindowCaption();
+      return;
+    }
+    current_file_name_.clear();  // Save after an open asks for a name
+    save_as_encoding_ = xml_name ? nist::Encoding::kXml : nist::Encoding::kTraditional;
+    nist::SetCurrentEncoding(save_as_encoding_);
+    nist::ClearTransactionState();
+    ResetMainWindow();
+    if (nist::TakePendingTransaction(pending) == 1) {
+      save_as_encoding_ = nist::CurrentEncoding();  // the reader may recognise XML by its first bytes
+      ShowTransactionPages();
+      base_caption_ = windows::FileCaption(file_name);
+      opened_file_name_ = QFileInfo(file_name).absoluteFilePath();
+      setWindowModified(false);
+    } else {
+      // A caption must never name a file that is not loaded.
+      NewTransaction(nist::Encoding::kTraditional);
+    }
+    UpdateWindowCaption();
+    FormResize();
+  }
+  // Only a file that was read gets the warning: a refused one gives its one message.
   if (xml_name)
     windows::Ui().ShowMessage(this, QStringLiteral("Pellomar"), windows::kXmlWarning,
                               windows::DialogKind::Information, windows::Buttons::Ok);
-  nist::ClearTransactionState();
-  ResetMainWindow();
-  setWindowTitle(windows::ProcessingCaption(file_name));
-  PumpEvents();
-
-  if (nist::ReadTransactionFile(PathBytes(file_name)) == 1) {
-    save_as_encoding_ = nist::CurrentEncoding();  // the reader may recognise XML by its first bytes
-    ShowTransactionPages();
-    base_caption_ = windows::FileCaption(file_name);
-    opened_file_name_ = QFileInfo(file_name).absoluteFilePath();
-    setWindowModified(false);
-  } else {
-    // The reader has reported why; a caption must never name a file that is
-    // not loaded, so an empty transaction takes its place.
-    NewTransaction(nist::Encoding::kTraditional);
-  }
-  UpdateWindowCaption();
-  FormResize();
 }
 
 void TMainNISTForm::DelayedOpenFileTimerTimer() {

@@ -358,6 +358,38 @@ TEST_F(DisagreeingFileTest, RecordCutByTheEndOfTheFileIsReportedAndKept) {
   EXPECT_EQ(S().List(4).front()->missing_bytes, 0);
 }
 
+// Type-1 and Type-2 report a LEN past the end of the file the same way, and
+// keep what they read.
+TEST_F(DisagreeingFileTest, Type1AndType2CutByTheEndOfTheFileAreReported) {
+  const std::string gs = fixture::kGS;
+  // A lone Type-1 of 53 bytes whose LEN says 99.
+  const std::string type1 = "1.001:99" + gs + "1.002:0502" + gs + "1.003:1" + fixture::kUS + "0" + gs +
+                            "1.004:AGENCY" + gs + "1.007:ABC" + kFS;
+  ASSERT_EQ(type1.size(), 53u);
+  std::string type2 = TransactionBuilder().Tagged(2, 7, {{4, "AGENCY" + std::string(60, 'A')}}).BuildString();
+  type2.resize(type2.size() - 42);
+  struct Case {
+    std::string bytes;
+    int type;
+    std::string idc;
+    int64_t missing;
+  };
+  const Case cases[] = {{type1, 1, "", 46}, {type2, 2, "7", 42}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    messages.clear();
+    ASSERT_EQ(Read(c.bytes), 1) << S().last_error;
+    const std::string expected = CutRecordMessage(c.type, c.idc, c.missing);
+    EXPECT_NE(expected.find(std::to_string(c.missing) + " bytes"), std::string::npos);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), expected), messages.end())
+        << ::testing::PrintToString(messages);
+    const FieldTable& table = c.type == 1 ? S().type1_grid : S().List(2).front()->field_table;
+    EXPECT_EQ(table.Value(4).substr(0, 6), "AGENCY");
+  }
+  ASSERT_EQ(S().List(2).size(), 1u);
+  EXPECT_EQ(S().List(2).front()->IDC, "7");
+}
+
 }  // namespace
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "record_layer/catalogues/subfield_tables.h"
 #include "record_layer/field_edit_setup.h"
+#include "record_layer/put_binary_data.h"
 #include "record_layer/record.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_file.h"
@@ -646,6 +647,10 @@ TEST_F(XmlRepeatedItemsTest, OtherSchemasAreRefusedAndTheHeldTransactionStays) {
        "XML of the 2008 schema is not supported"},
       {"<itl:NISTBiometricInformationExchangePackage xmlns:itl=\"urn:other\"/>",
        "XML of the namespace \"urn:other\" is not supported"},
+      // No transaction: an unbound prefix other than itl's, no namespace, another root.
+      {"<biom:X/>", "XML of the namespace \"\" is not supported (root element biom:X)"},
+      {"<NISTBiometricInformationExchangePackage/>", "XML of the namespace \"\" is not supported"},
+      {"<itl:X xmlns:itl=\"http://biometrics.nist.gov/standard/2011\"/>", "is not supported (root element itl:X)"},
   };
   for (const Case& c : cases) {
     messages.clear();
@@ -667,6 +672,20 @@ TEST_F(XmlRepeatedItemsTest, OtherSchemasAreRefusedAndTheHeldTransactionStays) {
   EXPECT_EQ(ReadTransactionBuffer(std::span<const uint8_t>(declared_bytes)), 1);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(Row(12), "1, 1, 2, 3, , , , ");
+}
+
+// A document an edit saved reads again: the root's itl prefix, left unbound,
+// is bound to the 2011 namespace by the edit that needs it.
+TEST_F(XmlRepeatedItemsTest, ADocumentAnEditSavedReadsAgain) {
+  ASSERT_TRUE(fixture::OpenXml("<itl:NISTBiometricInformationExchangePackage/>"));
+  ASSERT_TRUE(PutBinaryData(20, -1, nullptr, 0, "NONE", 0, 0, 0).ok()) << S().last_error;
+  const std::string saved = Saved();
+  ASSERT_NE(saved.find("xmlns:itl=\"http://biometrics.nist.gov/standard/2011\""), std::string::npos) << saved;
+  messages.clear();
+  const std::vector<uint8_t> bytes(saved.begin(), saved.end());
+  EXPECT_EQ(ReadTransactionBuffer(std::span<const uint8_t>(bytes)), 1);
+  EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+  EXPECT_EQ(S().List(20).size(), 1u);
 }
 
 }  // namespace

@@ -17,12 +17,14 @@
 #include "platform/ini_file.h"
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
+#include "record_layer/transaction_api.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
 #include "display/record_pages.h"
 #include "image_codecs/codec_api.h"
 #include "support/synthetic_images.h"
 #include "support/window_test_support.h"
+#include "support/xml_builder.h"
 #include "windows/batch_export/nist_batch_extractor_form.h"
 #include "windows/field_dialog/insert_text_into_nist_file_form.h"
 #include "windows/main_form/pellomar_main_form.h"
@@ -132,17 +134,55 @@ TEST_F(MainFormTest, FailedOpenLeavesAnEmptyTransaction) {
   EXPECT_EQ(VisibleTabs(form), std::vector<int>{1});
   EXPECT_GT(S().buffer_length, 0);
 
-  // An ".xml" name gets the warning before the read, also when the read fails.
+  // An ".xml" name that fails to read gives its one message, no warning.
   ui_->messages.clear();
   const std::string bad = dir_.File("SAMPLE.XML");
   fixture::WriteFile(bad, "<not closed");
   form.FileOpen1Accept(QString::fromStdString(bad));
-  ASSERT_EQ(ui_->messages.size(), 2u);
-  EXPECT_EQ(ui_->messages[0].text, windows::kXmlWarning);
-  EXPECT_EQ(ui_->messages[0].kind, windows::DialogKind::Information);
-  EXPECT_TRUE(ui_->messages[1].text.startsWith(QStringLiteral("Error")));
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_TRUE(ui_->messages[0].text.startsWith(QStringLiteral("Error")));
   EXPECT_EQ(wtest::ShownCaption(form), kTitle + windows::kUntitledTraditional);
   EXPECT_EQ(S().current_encoding, nist::Encoding::kTraditional);
+}
+
+// A file that is refused leaves the held transaction, edited or not, as it
+// was: its bytes, its unsaved changes, its caption and its pages.
+TEST_F(MainFormTest, RefusedOpenKeepsTheHeldTransaction) {
+  const std::string refused_2008 = dir_.File("old.xml");
+  fixture::WriteFile(refused_2008,
+                     "<ansi-nist:NISTBiometricInformationExchangePackage "
+                     "xmlns:ansi-nist=\"http://niem.gov/niem/ansi-nist/2.0\"/>");
+  const std::string junk = dir_.File("junk.nist");
+  fixture::WriteFile(junk, "not a transaction");
+  const std::string held_xml = dir_.File("held.xml");
+  fixture::WriteFile(held_xml, fixture::XmlPackage(""));
+  const QString held[] = {WriteSample("held.an2"), QString::fromStdString(held_xml)};
+  for (const QString& file : held) {
+    SCOPED_TRACE(file.toStdString());
+    TMainNISTForm form;
+    form.FileOpen1Accept(file);
+    form.setWindowModified(true);
+    const auto transaction = [] {
+      const auto bytes = nist::GetTransactionBuffer();
+      return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string bytes = transaction();
+    const QString caption = wtest::ShownCaption(form);
+    const std::vector<int> tabs = VisibleTabs(form);
+    const nist::Encoding encoding = S().current_encoding;
+    for (const std::string& refused : {refused_2008, junk, dir_.File("missing.nist")}) {
+      SCOPED_TRACE(refused);
+      ui_->messages.clear();
+      form.FileOpen1Accept(QString::fromStdString(refused));
+      ASSERT_EQ(ui_->messages.size(), 1u);
+      EXPECT_TRUE(ui_->messages[0].text.startsWith(QStringLiteral("Error"))) << ui_->messages[0].text.toStdString();
+      EXPECT_EQ(transaction(), bytes);
+      EXPECT_TRUE(form.isWindowModified());
+      EXPECT_EQ(wtest::ShownCaption(form), caption);
+      EXPECT_EQ(VisibleTabs(form), tabs);
+      EXPECT_EQ(S().current_encoding, encoding);
+    }
+  }
 }
 
 TEST_F(MainFormTest, NewCommandsSetCaptionAndEncoding) {
