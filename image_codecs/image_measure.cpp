@@ -19,6 +19,13 @@ std::optional<ImageMeasure> Sized(uint64_t width, uint64_t height, int ppi = -1)
   return ImageMeasure{static_cast<int>(width), static_cast<int>(height), ppi};
 }
 
+// The depth of components components of bits each; nothing stated for none.
+void SetDepth(std::optional<ImageMeasure>& m, int components, int bits_per_pixel) {
+  if (!m || components <= 0 || bits_per_pixel <= 0) return;
+  m->components = components;
+  m->bits_per_pixel = bits_per_pixel;
+}
+
 // Pixels per inch of a density in pixels per metre; -1 when not positive.
 int PpiOfPerMetre(double per_metre) {
   const double ppi = std::round(per_metre * 0.0254);
@@ -61,7 +68,9 @@ std::optional<ImageMeasure> measure_wsq(std::span<const uint8_t> data) {
     }
     free_feature_list(list);
   }
-  return Sized(static_cast<uint64_t>(width), static_cast<uint64_t>(height), ppi);
+  std::optional<ImageMeasure> m = Sized(static_cast<uint64_t>(width), static_cast<uint64_t>(height), ppi);
+  SetDepth(m, 1, 8);
+  return m;
 }
 
 std::optional<ImageMeasure> measure_jpeg(std::span<const uint8_t> data) {
@@ -83,10 +92,12 @@ std::optional<ImageMeasure> measure_jpeg(std::span<const uint8_t> data) {
     if (marker == 0xE0 && ppi < 0) ppi = JfifPpi(segment);
     if (IsJpegFrameMarker(marker)) {
       ByteReader frame(segment);
-      uint8_t precision = 0;
+      uint8_t precision = 0, components = 0;
       uint16_t height = 0, width = 0;
       if (!frame.read_u8(precision) || !frame.read_u16be(height) || !frame.read_u16be(width)) return std::nullopt;
-      return Sized(width, height, ppi);  // a height left to a later DNL segment is not measured
+      std::optional<ImageMeasure> m = Sized(width, height, ppi);  // a height left to a later DNL segment is not measured
+      if (frame.read_u8(components)) SetDepth(m, components, precision * components);
+      return m;
     }
   }
 }
@@ -97,6 +108,7 @@ std::optional<ImageMeasure> measure_png(std::span<const uint8_t> data) {
   std::span<const uint8_t> signature;
   if (!in.read_span(8, signature) || std::memcmp(signature.data(), kSignature, 8) != 0) return std::nullopt;
   uint32_t width = 0, height = 0;
+  uint8_t depth = 0, colour_type = 0;
   int ppi = -1;
   bool first = true;
   for (;;) {
@@ -106,6 +118,7 @@ std::optional<ImageMeasure> measure_png(std::span<const uint8_t> data) {
     ByteReader chunk(body);
     if (first) {
       if (type != 0x49484452u /* IHDR */ || !chunk.read_u32be(width) || !chunk.read_u32be(height)) return std::nullopt;
+      if (!chunk.read_u8(depth) || !chunk.read_u8(colour_type)) depth = 0;
       first = false;
     } else if (type == 0x70485973u /* pHYs */) {
       uint32_t x_per_unit = 0, y_per_unit = 0;
@@ -117,7 +130,16 @@ std::optional<ImageMeasure> measure_png(std::span<const uint8_t> data) {
     }
   }
   if (first) return std::nullopt;
-  return Sized(width, height, ppi);
+  std::optional<ImageMeasure> m = Sized(width, height, ppi);
+  switch (colour_type) {
+    case 0: SetDepth(m, 1, depth); break;      // grey
+    case 2: SetDepth(m, 3, depth * 3); break;  // RGB
+    case 3: if (depth != 0) SetDepth(m, 3, 24); break;  // palette
+    case 4: SetDepth(m, 2, depth * 2); break;  // grey and alpha
+    case 6: SetDepth(m, 4, depth * 4); break;  // RGB and alpha
+    default: break;
+  }
+  return m;
 }
 
 namespace {
@@ -171,7 +193,17 @@ std::optional<ImageMeasure> MeasureCodeStream(std::span<const uint8_t> data) {
       !in.read_u32be(y_offset))
     return std::nullopt;
   if (x_offset >= x_size || y_offset >= y_size) return std::nullopt;
-  return Sized(x_size - x_offset, y_size - y_offset);
+  std::optional<ImageMeasure> m = Sized(x_size - x_offset, y_size - y_offset);
+  uint16_t components = 0;
+  if (!in.skip(16) || !in.read_u16be(components)) return m;
+  int bits = 0;
+  for (int c = 0; c < components; ++c) {
+    uint8_t depth = 0;
+    if (!in.read_u8(depth) || !in.skip(2)) return m;
+    bits += (depth & 0x7F) + 1;
+  }
+  SetDepth(m, components, bits);
+  return m;
 }
 
 }  // namespace
@@ -186,6 +218,9 @@ std::optional<ImageMeasure> measure_jpeg2000(std::span<const uint8_t> data) {
     if (box.type != BoxType("jp2h")) continue;
     std::optional<ImageMeasure> size;
     int capture_ppi = -1, display_ppi = -1;
+    uint16_t components = 0;
+    uint8_t depth = 0;
+    int bits = 0;  // from the per-component box, when the header says they differ
     ByteReader header(box.contents);
     Box inner;
     while (NextBox(header, inner)) {
@@ -195,6 +230,9 @@ std::optional<ImageMeasure> measure_jpeg2000(std::span<const uint8_t> data) {
         if (!ihdr.read_u32be(height) || !ihdr.read_u32be(width)) return std::nullopt;
         size = Sized(width, height);
         if (!size) return std::nullopt;
+        if (!ihdr.read_u16be(components) || !ihdr.read_u8(depth)) components = 0;
+      } else if (inner.type == BoxType("bpcc")) {
+        for (uint8_t each : inner.contents) bits += (each & 0x7F) + 1;
       } else if (inner.type == BoxType("res ")) {
         ByteReader res(inner.contents);
         Box resolution;
@@ -205,6 +243,7 @@ std::optional<ImageMeasure> measure_jpeg2000(std::span<const uint8_t> data) {
       }
     }
     if (size) size->ppi = capture_ppi > 0 ? capture_ppi : display_ppi;
+    SetDepth(size, components, depth == 0xFF ? bits : components * ((depth & 0x7F) + 1));
     return size;
   }
   return std::nullopt;

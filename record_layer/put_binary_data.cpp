@@ -30,8 +30,9 @@ constexpr XmlImageFileInserter kXmlInsertImageFile = XmlInsertImageFile;
 constexpr XmlBinaryDataPutter kXmlPutBinaryData = XmlPutBinaryData;
 
 template <int RecordType>
-EditResult TaggedWriter(int idc, const uint8_t* data, int64_t count, std::string_view label, int hll, int vll, int ppi) {
-  return PutTaggedBinaryData(RecordType, idc, data, count, label, hll, vll, ppi);
+EditResult TaggedWriter(int idc, const uint8_t* data, int64_t count, std::string_view label, int hll, int vll,
+                        const ImageHeaderValues& stated) {
+  return PutTaggedBinaryData(RecordType, idc, data, count, label, hll, vll, stated);
 }
 
 struct TaggedWriterRow {
@@ -109,11 +110,11 @@ std::optional<LineLengths> MeasureImageData(std::string_view designation, std::s
     case Probe::kPng: measured = codec::measure_png(data); break;
     case Probe::kJpeg2000:
       measured = codec::measure_jpeg2000(data);
-      if (!measured) return LineLengths{0, 0};
+      if (!measured) return LineLengths{0, 0, {}};
       break;
   }
   if (!measured) return given;
-  return LineLengths{measured->width, measured->height, measured->ppi};
+  return LineLengths{measured->width, measured->height, {measured->ppi, measured->bits_per_pixel, measured->components}};
 }
 
 EditResult PutBinaryData(int record_type, int idc, const uint8_t* data, int64_t count, std::string_view label,
@@ -133,7 +134,7 @@ EditResult PutBinaryData(int record_type, int idc, const uint8_t* data, int64_t 
     return Refuse(EditStatus::kRefused, "Error: " + type_name + " cannot contain binary data field");
 
   const std::string designation = code != -1 ? std::to_string(code) : std::string(label);
-  int ppi = -1;
+  ImageHeaderValues stated;
   if (!data) {
     code = hll = vll = 0;
     count = 0;
@@ -141,13 +142,13 @@ EditResult PutBinaryData(int record_type, int idc, const uint8_t* data, int64_t 
     // Data the designation names nothing for would be written as an image
     // no reader can show: refused instead of dropped.
     const auto measured = MeasureImageData(
-        designation, std::span<const uint8_t>(data, static_cast<size_t>(std::max<int64_t>(count, 0))), {hll, vll});
+        designation, std::span<const uint8_t>(data, static_cast<size_t>(std::max<int64_t>(count, 0))), {hll, vll, {}});
     if (!measured)
       return Refuse(EditStatus::kRefused,
                     "Error: grayscale compression algorithm is unknown\nUnable to Insert " + type_name + " Record");
     hll = s.measure_image_dimensions == 1 ? measured->hll : 0;
     vll = s.measure_image_dimensions == 1 ? measured->vll : 0;
-    if (s.measure_image_dimensions == 1) ppi = measured->ppi;
+    if (s.measure_image_dimensions == 1) stated = measured->header;
   }
 
   // The writers mark the type's objects for rebuilding when they commit: a
@@ -157,7 +158,7 @@ EditResult PutBinaryData(int record_type, int idc, const uint8_t* data, int64_t 
     if (code == -1) code = CompressionCodeOfDesignation(label).value_or(-1);
     return PutFixedLayoutBinaryData(record_type, idc, data, count, code, hll, vll);
   }
-  return tagged_writer(idc, data, count, label, hll, vll, ppi);
+  return tagged_writer(idc, data, count, label, hll, vll, stated);
 }
 
 EditResult InsertImageFile(int record_type, int idc, std::string_view file_name) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "record_layer/catalogues/measured_fields.h"
 #include "record_layer/edit_result.h"
 
 namespace nist {
@@ -34,7 +35,7 @@ FileCompression CompressionOfFileName(std::string_view file_name);
 struct LineLengths {
   int hll = 0;
   int vll = 0;
-  int ppi = -1;  // the density the header states, -1 when it states none
+  ImageHeaderValues header;  // density, depth and components the headers state
 };
 std::optional<LineLengths> MeasureImageData(std::string_view designation, std::span<const uint8_t> data,
                                             LineLengths given);
@@ -57,6 +58,6 @@ EditResult PutBinaryData(int record_type, int idc, const uint8_t* data, int64_t 
 // The writers of the tagged image types (9 to 17, 19 to 22, 99) as the
 // binary-data dispatch calls them.
 using TaggedBinaryWriter = EditResult (*)(int idc, const uint8_t* data, int64_t count, std::string_view label, int hll,
-                                          int vll, int ppi);
+                                          int vll, const ImageHeaderValues& stated);
 
 }  // namespace nist

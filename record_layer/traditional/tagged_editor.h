@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "record_layer/catalogues/measured_fields.h"
 #include "record_layer/edit_result.h"
 #include "record_layer/record.h"
 
@@ -66,15 +67,19 @@ EditResult SetTaggedRecordField(int record_type, int32_t idc, int32_t field_numb
 // the data in field 999, or replaces the record the IDC names (see
 // NamesExistingRecord): that one keeps its other fields and takes the data
 // (or loses field 999 without data), and, where the skeleton writes them,
-// HLL, VLL and the label; a density the image states (ppi > 0) becomes its
-// scale units and pixel scales where its type has them. A record whose LEN
+// HLL, VLL and the label where its type has them; what the image's headers
+// state (density, bits per pixel, colour components) becomes its scale
+// units, pixel scales, BPX and CSP where its type has them, and the fields
+// measured from the old data that the image does not give are dropped and
+// named in one message. A record whose LEN
 // is not its real extent is refused. IDC -1 without data creates an empty
 // record through the field insert. Types 9, 18 and 98 only create empty
 // records and refuse anything else. On success the IDC written. Without data
 // (nullptr) no bytes are written whatever the count; a negative count is
 // refused.
 EditResult PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data, int64_t count,
-                               std::string_view label, int32_t hll, int32_t vll, int ppi = -1);
+                               std::string_view label, int32_t hll, int32_t vll,
+                               const ImageHeaderValues& stated = {});
 
 // The setters of the set-field dispatch: Type-9 goes to its field insert,
 // the others to their setter.

@@ -83,27 +83,12 @@ TaggedRecordPieces SkeletonRecord(const WriterRow& writer, int idc, std::string_
   return BuildTaggedRecordPieces(writer.record_type, idc, fields);
 }
 
-// The fields of a replaced record that the new image gives; with no
-// density stated the record's own stand.
-struct ImageFields {
-  bool with_data = false;
-  bool line_lengths = false;  // HLL, VLL and the label
-  std::string_view data, label;
-  std::string hll, vll, ppi;  // ppi empty: not stated
-};
-
-// The fields of the image types whose rows 8 to 10 hold the scale units
-// and the two pixel scales.
-bool HoldsPixelScales(int record_type) {
-  const FieldCatalogue* catalogue = EditCatalogue(record_type);
-  return catalogue && catalogue->Code(8) == "SLC" && catalogue->Code(9) == "THPS" && catalogue->Code(10) == "TVPS";
-}
-
 // The record with its own fields (values as written, its IDC field
 // included) but those measured from the old data, and those the new image
 // gives in their place or added in number order; field 999 holds the new
 // data or goes. dropped: the measured fields the record held.
-std::string ReplacedRecord(const NistRecord& record, const ImageFields& image, std::vector<MeasuredField>& dropped) {
+std::string ReplacedRecord(const NistRecord& record, const StatedImageValues& image, bool with_data,
+                           std::string_view data, std::vector<MeasuredField>& dropped) {
   const uint8_t* bytes = Store().Bytes();
   std::map<int, std::string_view> fields;
   for (const NistRecord::FieldPosition& p : record.positions) {
@@ -112,23 +97,15 @@ std::string ReplacedRecord(const NistRecord& record, const ImageFields& image, s
   }
   for (const MeasuredField& measured : MeasuredFieldsOf(record.record_type))
     if (fields.erase(measured.field) > 0) dropped.push_back(measured);
-  if (image.line_lengths) {
-    fields[6] = image.hll;
-    fields[7] = image.vll;
-    fields[11] = image.label;
-  }
-  if (!image.ppi.empty() && HoldsPixelScales(record.record_type)) {
-    fields[8] = "1";  // pixels per inch
-    fields[9] = image.ppi;
-    fields[10] = image.ppi;
-  }
+  const std::vector<StatedField> stated = StatedFieldsOf(record.record_type, image);
+  for (const StatedField& field : stated) fields[field.field] = field.value;
   // A record found without an IDC field of its own gets the one it was found by.
   const std::string idc = fields.contains(2) ? std::string(fields[2]) : IdcText(static_cast<int>(IntegerOr(record.IDC, 1)));
   fields.erase(2);
   std::vector<TaggedField> list;
   list.reserve(fields.size() + 1);
   for (const auto& [number, value] : fields) list.push_back({number, value});
-  if (image.with_data) list.push_back({999, image.data});
+  if (with_data) list.push_back({999, data});
   return BuildTaggedRecord(record.record_type, idc, list);
 }
 
@@ -147,14 +124,10 @@ std::string DroppedFieldsMessage(int record_type, int idc, std::span<const Measu
   return text + '.';
 }
 
-// A density the image states, as the pixel scales hold it (at most five
-// digits); a header's value beyond that leaves the record's own scales.
-std::string PixelScaleText(int ppi) { return ppi > 0 && ppi <= 99999 ? std::to_string(ppi) : std::string(); }
-
 }  // namespace
 
 EditResult PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data, int64_t count,
-                               std::string_view label, int32_t hll, int32_t vll, int ppi) {
+                               std::string_view label, int32_t hll, int32_t vll, const ImageHeaderValues& stated) {
   const WriterRow* writer = WriterOf(record_type);
   if (!writer) return EditResult::Failed(EditStatus::kNotFound);
   if (!BeginTraditionalEdit()) return EditResult::Failed(EditStatus::kNotLoaded);
@@ -176,10 +149,10 @@ EditResult PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data
     // Bytes past a LEN that overstates the record belong to the next one.
     if (std::string refusal = FramingRefusal(record_type, *record); !refusal.empty()) return Refuse(refusal);
     if (!RecordEndIsConfirmed(*record)) return Refuse(LenMismatch(record_type, record->IDC, record->LEN));
-    ImageFields image{data != nullptr, data != nullptr || writer->kind == WriterKind::kShapeA, bytes, label,
-                      hll_text, vll_text, PixelScaleText(ppi)};
+    StatedImageValues image{data != nullptr || writer->kind == WriterKind::kShapeA, hll, vll, label, {}};
+    if (data) image.header = stated;
     std::vector<MeasuredField> dropped;
-    const std::string next = ReplacedRecord(*record, image, dropped);
+    const std::string next = ReplacedRecord(*record, image, data != nullptr, bytes, dropped);
     if (static_cast<int64_t>(next.size()) > kMaxRecordLength)
       return Refuse(edit_messages::RecordTooLong(record_type), EditStatus::kTooLarge);
     const EditStatus status = ReplaceRecordBytes(*record, next);

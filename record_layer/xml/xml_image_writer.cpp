@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image_codecs/image_measure.h"
+#include "record_layer/catalogues/measured_fields.h"
 #include "platform/settings_folder.h"
 #include "record_layer/put_binary_data.h"
 #include "record_layer/record_types.h"
@@ -64,10 +65,21 @@ EditResult Refuse(EditStatus status, const std::string& message) {
   return EditResult::Failed(status);
 }
 
+// Where the image element holds what an image's headers state.
+std::string_view HeaderElementOf(std::string_view code) {
+  if (code == "SLC") return "biom:ImageScaleUnitsCode";
+  if (code == "THPS") return "biom:ImageHorizontalPixelDensityValue";
+  if (code == "TVPS") return "biom:ImageVerticalPixelDensityValue";
+  if (code == "BPX") return "biom:ImageBitsPerPixelQuantity";
+  if (code == "CSP") return "biom:ImageColorSpaceCode";
+  return {};
+}
+
 // The writer procedure shared by every type: the record rebuilt with its
-// identity, the image element and what the shape puts into it.
+// identity, the image element and what the shape puts into it. A replaced
+// image also sets what its headers state, where the type holds it.
 EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64_t count, int code,
-                            std::string_view label, int hll, int vll) {
+                            std::string_view label, int hll, int vll, const ImageHeaderValues& stated = {}) {
   const std::optional<Shape> shape = ShapeOf(record_type);
   if (!shape) return Refuse(EditStatus::kNotFound, "Error: " + TypeName(record_type) + " record is not supported");
   const bool has_data = data != nullptr && count > 0;
@@ -88,6 +100,7 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
   };
   std::vector<XmlNewElement> elements;
   std::string old_in_container;  // kept for the elements' view of it
+  std::vector<StatedField> header_fields;  // likewise
   switch (*shape) {
     case Shape::kFingerprint:
       // Impression, first position and resolution are a new record's
@@ -119,6 +132,12 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
     case Shape::kFull:
       elements = {data_element(has_data), {kHll, hll_text}, {kVll, vll_text},
                   {"biom:ImageCompressionAlgorithmText", label}};
+      // A new record is written as it always was; a replaced one must not
+      // keep the old image's depth or density beside the new data.
+      if (idc != -1 && has_data)
+        for (const StatedField& field : header_fields = StatedFieldsOf(record_type, {false, 0, 0, label, stated}))
+          if (const std::string_view path = HeaderElementOf(field.code); !path.empty())
+            elements.push_back({path, field.value});
       break;
     case Shape::kDataOnly:
       elements = {data_element(has_data)};
@@ -193,6 +212,7 @@ EditResult XmlPutBinaryData(int record_type, int idc, const uint8_t* data, int64
   if (const std::optional<EditResult> refused = RefuseRecordType(record_type)) return *refused;
 
   const std::string key = code != -1 ? std::to_string(code) : std::string(label);
+  ImageHeaderValues stated;
   if (data == nullptr || count <= 0) {
     data = nullptr;
     count = 0;
@@ -226,11 +246,12 @@ EditResult XmlPutBinaryData(int record_type, int idc, const uint8_t* data, int64
                                                 std::to_string(most) + ")" + InsertLine(record_type));
     hll = measured->width;
     vll = measured->height;
+    stated = {measured->ppi, measured->bits_per_pixel, measured->components};
   }
 
   // The record editor marks the type's objects for rebuilding when it
   // commits: a refused write leaves the next edit's re-read as it was.
-  return WriteImageRecord(record_type, idc, data, count, code, label, hll, vll);
+  return WriteImageRecord(record_type, idc, data, count, code, label, hll, vll, stated);
 }
 
 EditResult XmlInsertImageFile(int record_type, int idc, std::string_view file_name) {

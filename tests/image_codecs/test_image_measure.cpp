@@ -33,6 +33,21 @@ std::vector<uint8_t> Png() {
   EXPECT_TRUE(encode_png_memory(Grey().data(), kW, kH, 1, out));
   return out;
 }
+std::vector<uint8_t> Colour() {
+  std::vector<uint8_t> rgb;
+  for (uint8_t v : Grey()) rgb.insert(rgb.end(), {v, static_cast<uint8_t>(255 - v), 40});
+  return rgb;
+}
+std::vector<uint8_t> ColourJpeg() {
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(encode_jpeg_memory(Colour().data(), kW, kH, 3, 90, out));
+  return out;
+}
+std::vector<uint8_t> ColourPng() {
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(encode_png_memory(Colour().data(), kW, kH, 3, out));
+  return out;
+}
 std::vector<uint8_t> Jp2(std::string_view format) {
   const std::vector<uint8_t> grey = Grey();
   std::vector<uint8_t> planar;
@@ -53,15 +68,18 @@ struct Case {
   std::vector<uint8_t> (*make)();
   Probe probe;
   int width, height;
+  int bits_per_pixel, components;
 };
 
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
-      {"jpeg", Jpeg, measure_jpeg, kW, kH},
-      {"png", Png, measure_png, kW, kH},
-      {"jp2", [] { return Jp2("jp2"); }, measure_jpeg2000, kW, kH},
-      {"jpc", [] { return Jp2("jpc"); }, measure_jpeg2000, kW, kH},
-      {"wsq", Wsq, measure_wsq, 256, 200},
+      {"jpeg", Jpeg, measure_jpeg, kW, kH, 8, 1},
+      {"colour jpeg", ColourJpeg, measure_jpeg, kW, kH, 24, 3},
+      {"png", Png, measure_png, kW, kH, 8, 1},
+      {"colour png", ColourPng, measure_png, kW, kH, 24, 3},
+      {"jp2", [] { return Jp2("jp2"); }, measure_jpeg2000, kW, kH, 24, 3},
+      {"jpc", [] { return Jp2("jpc"); }, measure_jpeg2000, kW, kH, 24, 3},
+      {"wsq", Wsq, measure_wsq, 256, 200, 8, 1},
   };
   return cases;
 }
@@ -73,6 +91,8 @@ TEST(ImageMeasure, SizesOfStreamsFromTheLibraries) {
     ASSERT_TRUE(m);
     EXPECT_EQ(m->width, c.width);
     EXPECT_EQ(m->height, c.height);
+    EXPECT_EQ(m->bits_per_pixel, c.bits_per_pixel);
+    EXPECT_EQ(m->components, c.components);
   }
 }
 

@@ -171,6 +171,7 @@ void TType4RecordForm::showEvent(QShowEvent* event) {
   new_image_chosen_ = 0;
   fields_changed_ = 0;
   file_name_->clear();
+  chosen_file_.clear();
   preview_button_->hide();
   const windows::FingerprintHeader& h = request_.header;
   switch (h.record_type) {
@@ -270,6 +271,7 @@ void TType4RecordForm::OpenFileButtonClick() {
   if (const auto choice = windows::Ui().ChooseOpenFile(this, QString(), windows::kImageFileFilter, 1)) {
     file_name_->setText(choice->path);
     new_image_chosen_ = 1;
+    chosen_file_ = choice->path;
   }
   PreviewButtonClick();
 }
@@ -320,6 +322,24 @@ void TType4RecordForm::PreviewButtonClick() {
 }
 
 void TType4RecordForm::OKButtonClick() {
+  // A path typed into the file name is the chosen file, as one the folder
+  // button gives: checked first, then previewed, so compression and size
+  // come from it.
+  const QString typed = file_name_->text();
+  if (!typed.isEmpty() && (!new_image_chosen_ || typed != chosen_file_)) {
+    const QFileInfo file(typed);
+    if (!file.isFile() || !file.isReadable()) {
+      windows::Ui().ShowMessage(this, QStringLiteral("Error"),
+                                (file.isFile() ? QStringLiteral("File for insertion cannot be read:\n")
+                                               : QStringLiteral("File for insertion was not found. Bad file name.\n")) +
+                                    typed,
+                                windows::DialogKind::Error, windows::Buttons::Ok);
+      return;
+    }
+    new_image_chosen_ = 1;
+    chosen_file_ = typed;
+    PreviewButtonClick();
+  }
   std::array<int, 11> values{};
   for (int i = 0; i < kCombos; ++i) values[static_cast<size_t>(i)] = ComboValue(i);
   values[8] = windows::EditNumber(width_);

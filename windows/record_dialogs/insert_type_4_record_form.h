@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <array>
 #include <functional>
 
@@ -81,6 +82,7 @@ class TType4RecordForm : public QDialog {
   SetFieldsOperation set_fields_;
   windows::FingerprintRequest request_;
   int new_image_chosen_ = 0;
+  QString chosen_file_;  // the file the image comes from, once chosen
   int fields_changed_ = 0;
   nist::RecordImage preview_bitmap_;
   QImage picture_;

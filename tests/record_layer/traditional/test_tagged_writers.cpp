@@ -222,14 +222,14 @@ TEST_F(TaggedWriterTest, ReplacesAListedRecordInPlace) {
   EXPECT_TRUE(fixture::StoreFramingIsSound());
 }
 
-// A replaced print takes from its new image the data, the line lengths and
-// the compression, and the density where the image states one (a WSQ
-// stream's NISTCOM PPI); its impression, agency, date, finger position and,
-// without a stated density, its scale stay.
+// A replaced print takes from its new image the data, the line lengths, the
+// compression and the bits per pixel, and the density where the image states
+// one (a WSQ stream's NISTCOM PPI); its impression, agency, date, finger
+// position and, without a stated density, its scale stay.
 TEST_F(TaggedWriterTest, ReplacedPrintKeepsWhatTheImageDoesNotGive) {
   const std::vector<Field> print = {{2, "1"},  {3, "1"},  {4, "AGENCY"}, {5, "20200101"}, {6, "10"},
                                     {7, "10"}, {8, "2"},  {9, "197"},    {10, "197"},     {11, "NONE"},
-                                    {12, "8"}, {13, "3"}, {20, "1"}};
+                                    {12, "16"}, {13, "3"}, {20, "1"}};
   auto with = [&](std::vector<std::pair<int, std::string>> changes) {
     std::vector<Field> fields = print;
     for (const auto& [number, value] : changes)
@@ -247,14 +247,9 @@ TEST_F(TaggedWriterTest, ReplacedPrintKeepsWhatTheImageDoesNotGive) {
     const std::vector<uint8_t>& data;
     std::vector<Field> fields;
   };
-  // Bits per pixel are measured from the old image: they go.
-  auto without_bpx = [](std::vector<Field> fields) {
-    std::erase_if(fields, [](const Field& f) { return f.number == 12; });
-    return fields;
-  };
   const Case cases[] = {
-      {"WSQ20", wsq, without_bpx(with({{6, "64"}, {7, "48"}, {8, "1"}, {9, "500"}, {10, "500"}, {11, "WSQ20"}}))},
-      {"PNG", png, without_bpx(with({{6, "64"}, {7, "48"}, {11, "PNG"}}))},
+      {"WSQ20", wsq, with({{6, "64"}, {7, "48"}, {8, "1"}, {9, "500"}, {10, "500"}, {11, "WSQ20"}, {12, "8"}})},
+      {"PNG", png, with({{6, "64"}, {7, "48"}, {11, "PNG"}, {12, "8"}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -270,44 +265,81 @@ TEST_F(TaggedWriterTest, ReplacedPrintKeepsWhatTheImageDoesNotGive) {
   }
 }
 
-// A replaced image takes along the fields measured from the old one (bits
-// per pixel, colour space, segment positions, quality scores, feature
-// positions, scanned scales, hash) and names them; what describes the
-// subject and the capture (impression, agency, date, position, comment,
-// user fields) stays.
-TEST_F(TaggedWriterTest, ReplacedImageDropsTheFieldsMeasuredFromTheOldOne) {
+// A replaced image sets what the new one states (line lengths, compression,
+// bits per pixel, colour space), keeps what it does not state and what
+// describes the subject and the capture, and drops only what was measured
+// from the old image (segment and feature positions, quality scores,
+// scanned scales, hash), naming exactly those. Types whose fields 6, 7 and
+// 11 mean something else keep them.
+TEST_F(TaggedWriterTest, ReplacedImageSetsWhatTheNewOneGivesAndDropsOnlyTheRest) {
+  const int w = 40, h = 30;
+  const std::vector<uint8_t> grey = fixture::RidgeImage(w, h);
+  std::vector<uint8_t> rgb;
+  for (uint8_t v : grey) rgb.insert(rgb.end(), {v, static_cast<uint8_t>(255 - v), 9});
+  std::vector<uint8_t> grey_png, colour_jpeg;
+  ASSERT_TRUE(codec::encode_png_memory(grey.data(), w, h, 1, grey_png));
+  ASSERT_TRUE(codec::encode_jpeg_memory(rgb.data(), w, h, 3, 90, colour_jpeg));
+  const std::vector<uint8_t> raw = {1, 2, 3, 4};
   struct Case {
     int type;
-    std::vector<Field> kept;
-    std::vector<Field> measured;
-    const char* named;
+    const std::vector<uint8_t>& image;
+    const char* label;
+    std::vector<Field> old_fields;  // besides IDC
+    std::vector<Field> set;         // from the image
+    std::vector<int> dropped;
+    const char* named;  // "" for no message
   };
   const Case cases[] = {
-      {14, {{3, "1"}, {4, "AGENCY"}, {5, "20200101"}, {13, "3"}, {20, "note"}, {200, "mine"}},
-       {{12, "8"}, {21, "2" + fixture::kUS + "1"}, {22, "2"}, {23, "3"}, {24, "4"}, {25, "5"}, {996, "abc"}},
-       "14.012 (BPX) 14.021 (SEG) 14.022 (NQM) 14.023 (SQM) 14.024 (FQM) 14.025 (ASEG) 14.996 (HAS)"},
-      {10, {{3, "FACE"}, {4, "AGENCY"}, {20, "F"}, {40, "SMT"}}, {{12, "SRGB"}, {14, "1"}, {24, "50"}},
-       "10.012 (CSP) 10.014 (FIP) 10.024 (SQS)"},
-      {17, {{3, "1"}, {21, "note"}}, {{12, "8"}, {13, "GRAY"}, {26, "200"}, {33, "1"}},
-       "17.012 (BPX) 17.013 (CSP) 17.026 (IRD) 17.033 (IPB)"},
+      {14, grey_png, "PNG",
+       {{3, "1"}, {4, "AGENCY"}, {5, "20200101"}, {12, "16"}, {13, "3"}, {20, "note"}, {21, "2" + fixture::kUS + "1"},
+        {22, "2"}, {23, "3"}, {24, "4"}, {25, "5"}, {200, "mine"}, {996, "abc"}},
+       {{6, "40"}, {7, "30"}, {11, "PNG"}, {12, "8"}},
+       {21, 22, 23, 24, 25, 996},
+       "14.021 (SEG) 14.022 (NQM) 14.023 (SQM) 14.024 (FQM) 14.025 (ASEG) 14.996 (HAS)"},
+      // Raw data states no depth: the record's own stays.
+      {14, raw, "NONE", {{3, "1"}, {12, "8"}, {13, "3"}, {22, "2"}}, {{6, "2"}, {7, "2"}, {11, "NONE"}}, {22},
+       "14.022 (NQM)"},
+      {13, grey_png, "PNG", {{3, "4"}, {12, "16"}, {24, "50"}}, {{6, "40"}, {7, "30"}, {11, "PNG"}, {12, "8"}}, {24},
+       "13.024 (LQM)"},
+      {15, grey_png, "PNG", {{3, "0"}, {12, "16"}, {13, "21"}}, {{6, "40"}, {7, "30"}, {11, "PNG"}, {12, "8"}}, {}, ""},
+      {19, grey_png, "PNG", {{12, "16"}, {13, "60"}, {24, "7"}}, {{6, "40"}, {7, "30"}, {11, "PNG"}, {12, "8"}}, {24},
+       "19.024 (FQM)"},
+      {10, colour_jpeg, "JPEGB", {{3, "FACE"}, {12, "GRAY"}, {14, "1"}, {24, "50"}, {40, "SMT"}},
+       {{6, "40"}, {7, "30"}, {11, "JPEGB"}, {12, "YCC"}}, {14, 24}, "10.014 (FIP) 10.024 (SQS)"},
+      {16, grey_png, "PNG", {{3, "U"}, {12, "24"}, {13, "RGB"}, {24, "3"}},
+       {{6, "40"}, {7, "30"}, {11, "PNG"}, {12, "8"}, {13, "GRAY"}}, {24}, "16.024 (UQS)"},
+      {17, colour_jpeg, "JPEGB", {{3, "1"}, {12, "8"}, {13, "GRAY"}, {21, "note"}, {26, "200"}, {33, "1"}},
+       {{6, "40"}, {7, "30"}, {11, "JPEGB"}, {12, "24"}, {13, "YCC"}}, {26, 33}, "17.026 (IRD) 17.033 (IPB)"},
+      {20, grey_png, "PNG", {{3, "S"}, {12, "24"}, {13, "RGB"}, {16, "1"}},
+       {{6, "40"}, {7, "30"}, {11, "PNG"}, {12, "8"}, {13, "GRAY"}}, {16}, "20.016 (SEG)"},
+      {21, grey_png, "PNG", {{3, "1"}, {6, "device"}, {16, "1"}}, {}, {16}, "21.016 (SEG)"},
+      {11, grey_png, "PNG", {{3, "1"}, {6, "c"}, {7, "d"}, {11, "12"}}, {}, {}, ""},
   };
-  const std::string image = "wxyz";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     std::vector<Field> fields = {{2, "1"}};
-    fields.insert(fields.end(), c.kept.begin(), c.kept.end());
-    fields.insert(fields.end(), c.measured.begin(), c.measured.end());
-    std::sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return a.number < b.number; });
+    fields.insert(fields.end(), c.old_fields.begin(), c.old_fields.end());
     Open(UpToIdc2().Raw(c.type, 1, TaggedRecord(c.type, fields, std::string("old"))));
-    const nist::EditResult r = nist::PutBinaryData(c.type, 1, reinterpret_cast<const uint8_t*>(image.data()),
-                                                   static_cast<int64_t>(image.size()), "NONE", -1, 2, 2);
+    const nist::EditResult r = nist::PutBinaryData(c.type, 1, c.image.data(), static_cast<int64_t>(c.image.size()),
+                                                   c.label, -1, 2, 2);
     ASSERT_TRUE(r.ok()) << nist::Store().last_error;
     const nist::NistRecord& record = *nist::Store().List(c.type).at(0);
-    for (const Field& f : c.kept) EXPECT_EQ(record.field_table.Value(f.number), f.value) << f.number;
-    for (const Field& f : c.measured) EXPECT_EQ(record.field_table.Value(f.number), "") << f.number;
-    EXPECT_EQ(record.Data().size(), image.size());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(c.named), std::string::npos) << messages[0];
+    for (const Field& f : c.old_fields) {
+      const bool dropped = std::find(c.dropped.begin(), c.dropped.end(), f.number) != c.dropped.end();
+      const bool set = std::any_of(c.set.begin(), c.set.end(), [&](const Field& s) { return s.number == f.number; });
+      if (!set) {
+        EXPECT_EQ(record.field_table.Value(f.number), dropped ? "" : f.value) << f.number;
+      }
+    }
+    for (const Field& f : c.set) EXPECT_EQ(record.field_table.Value(f.number), f.value) << f.number;
+    EXPECT_EQ(record.Data().size(), c.image.size());
+    if (*c.named) {
+      EXPECT_EQ(messages, std::vector<std::string>{"Type-" + std::to_string(c.type) +
+                                                   " record with IDC = 1: the new image leaves out the fields "
+                                                   "measured from the old one: " + c.named + "."});
+    } else {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+    }
     EXPECT_TRUE(fixture::StoreFramingIsSound());
   }
 }

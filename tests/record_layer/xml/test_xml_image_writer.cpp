@@ -244,15 +244,60 @@ TEST_F(XmlImageWriterTest, ReplacedImageKeepsEveryOtherFieldAndRecord) {
   EXPECT_EQ(Text(14, 5, "HLL"), "21");
   EXPECT_EQ(Text(14, 5, "VLL"), "13");
   EXPECT_EQ(Text(14, 5, "CGA"), "PNG");
+  EXPECT_EQ(Text(14, 5, "BPX"), "8");
   EXPECT_EQ(dom::TextContent(dom::FindPath(first14, "biom:ImageReferenceIdentification/nc:IdentificationID")), "5");
-  const int idc_row = 2, hll_row = 6, vll_row = 7, cga_row = 11;  // the IDC written plainly
+  const int idc_row = 2, hll_row = 6, vll_row = 7, cga_row = 11, bpx_row = 12;  // the IDC written plainly
   ASSERT_EQ(after->field_table.RowCount(), fields_before.RowCount());
   for (int row = 1; row < fields_before.RowCount(); ++row)
-    if (row != idc_row && row != hll_row && row != vll_row && row != cga_row) {
+    if (row != idc_row && row != hll_row && row != vll_row && row != cga_row && row != bpx_row) {
       EXPECT_EQ(after->field_table.Value(row), fields_before.Value(row)) << "row " << row;
     }
   EXPECT_NE(serial(first14).find("<!-- kept -->"), std::string::npos);
   EXPECT_NE(serial(first14).find("<biom:ImageCommentText>note</biom:ImageCommentText>"), std::string::npos);
+}
+
+// A replaced image sets the depth, colour space and density its headers
+// state, where the type holds them, over the old image's values; a new record
+// is written as before, without them.
+TEST_F(XmlImageWriterTest, ReplacedImageTakesWhatItsHeadersState) {
+  const int w = 40, h = 30;
+  const std::vector<uint8_t> grey = fixture::RidgeImage(w, h);
+  std::vector<uint8_t> rgb;
+  for (uint8_t v : grey) rgb.insert(rgb.end(), {v, static_cast<uint8_t>(255 - v), 9});
+  std::vector<uint8_t> jpeg;
+  ASSERT_TRUE(codec::encode_jpeg_memory(rgb.data(), w, h, 3, 90, jpeg));
+  ASSERT_EQ(std::string(jpeg.begin() + 6, jpeg.begin() + 10), "JFIF");
+  jpeg[13] = 1, jpeg[14] = 0x01, jpeg[15] = 0xF4;  // 500 per inch
+  const std::vector<uint8_t> png = Png(w, h);
+  const std::vector<uint8_t>* png_image = &png;
+  const std::vector<uint8_t>* jpeg_image = &jpeg;
+  struct Case {
+    int type;
+    std::vector<std::pair<const char*, const char*>> after_png, after_jpeg;  // slot, value
+  };
+  const Case cases[] = {
+      {10, {{"CSP", "GRAY"}, {"THPS", ""}}, {{"CSP", "YCC"}, {"SLC", "1"}, {"THPS", "500"}, {"TVPS", "500"}}},
+      {14, {{"BPX", "8"}}, {{"BPX", "24"}, {"SLC", "1"}, {"THPS", "500"}, {"TVPS", "500"}}},
+      {17, {{"BPX", "8"}, {"CSP", "GRAY"}}, {{"BPX", "24"}, {"CSP", "YCC"}, {"THPS", "500"}}},
+      {20, {{"BPX", "8"}, {"CSP", "GRAY"}}, {{"BPX", "24"}, {"CSP", "YCC"}, {"TVPS", "500"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EditResult r = XmlPutBinaryData(c.type, -1, png.data(), static_cast<int64_t>(png.size()), "PNG", 6, 0, 0);
+    ASSERT_TRUE(r.ok()) << S().last_error;
+    const int idc = r.value;
+    for (const char* slot : {"BPX", "CSP", "SLC", "THPS"})
+      if (XmlTextSlot(c.type, slot) >= 0) {
+        EXPECT_EQ(Text(c.type, idc, slot), "") << "new record: " << slot;
+      }
+    for (const auto& [image, expected] : {std::pair{png_image, &c.after_png}, std::pair{jpeg_image, &c.after_jpeg}}) {
+      r = XmlPutBinaryData(c.type, idc, image->data(), static_cast<int64_t>(image->size()),
+                           image == png_image ? "PNG" : "JPEGB", -1, 0, 0);
+      ASSERT_TRUE(r.ok()) << S().last_error;
+      for (const auto& [slot, value] : *expected) EXPECT_EQ(Text(c.type, idc, slot), value) << slot;
+    }
+  }
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 // An existing record's image is replaced where the record holds it, whichever

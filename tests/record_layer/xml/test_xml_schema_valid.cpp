@@ -147,6 +147,23 @@ TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
       idc = r.value;
     };
   };
+  // Every image record's image replaced by a colour one of stated density:
+  // the depth, colour space and scales it takes land in their places.
+  auto replace_images = [this] {
+    const int w = 32, h = 24;
+    std::vector<uint8_t> rgb;
+    for (uint8_t v : fixture::RidgeImage(w, h)) rgb.insert(rgb.end(), {v, static_cast<uint8_t>(255 - v), 9});
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(codec::encode_jpeg_memory(rgb.data(), w, h, 3, 90, jpeg));
+    jpeg[13] = 1, jpeg[14] = 0x01, jpeg[15] = 0xF4;  // JFIF density: 500 per inch
+    const std::string path = dir_.File("r.jpg");
+    fixture::WriteFile(path, std::string(jpeg.begin(), jpeg.end()));
+    for (int type : {10, 13, 14, 15, 16, 17, 19, 20}) {
+      ASSERT_FALSE(S().List(type).empty()) << type;
+      const EditResult r = XmlInsertImageFile(type, std::stoi(S().List(type).front()->IDC), path);
+      ASSERT_TRUE(r.ok()) << S().last_error;
+    }
+  };
   auto new_record = [&](int type, int field, const char* mnemonic, const char* value) {
     return [=, &idc] {
       idc = XmlSetRecordField(type, -1, field, mnemonic, value);
@@ -211,6 +228,7 @@ TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
       {"Type-22", {insert(22, "n.png"), set(22, 102, "", "PNG"), set(22, 101, "", "1"), set(22, 3, "", "2020-01-02")}},
       {"Type-99",
        {insert(99, "c.png"), set(99, 104, "", "1"), set(99, 103, "", "1"), set(99, 101, "", "1"), set(99, 100, "", "0101")}},
+      {"Images replaced", {replace_images}},
   };
   ASSERT_EQ(NewXmlTransaction(), 1);
   std::map<std::string, std::string> before = SchemaErrors();

@@ -301,4 +301,71 @@ TEST_F(InsertDialogsTest, FingerprintDialogEditsAndCreatesTypeFourRecords) {
   EXPECT_TRUE(ui_->messages.empty()) << ui_->messages.front().text.toStdString();
 }
 
+// A path typed into the fingerprint dialog's file name is the chosen file: a
+// new record is made from it, and an existing one takes its image; a path
+// that names no readable file is refused with a message, the dialog stays
+// open and the transaction's bytes stay as they were.
+TEST_F(InsertDialogsTest, FingerprintDialogUsesATypedFilePath) {
+  std::vector<uint8_t> small;
+  ASSERT_EQ(codec::wsq_encode_buffer(fixture::RidgeImage(40, 32), 40, 32, 0.75, 500, "", small), 1);
+  fixture::WriteFile(Path("small.wsq"), Bytes(small));
+  ui_->answers.push_back(windows::Answer::No);
+  form_->MenuNewTraditionalEncodingClick();
+  ui_->messages.clear();
+  auto bytes = [] {
+    return std::string(reinterpret_cast<const char*>(nist::Store().transaction_buffer.data()),
+                       static_cast<size_t>(nist::Store().buffer_length));
+  };
+  auto open_dialog = [&](int idc) {
+    windows::FingerprintRequest request;
+    request.idc = idc;
+    request.header.record_type = 4;
+    request.header.imp = 1;
+    request.header.fgp[0] = 2;
+    if (idc != -1) {
+      request.header.hll = kW;
+      request.header.vll = kH;
+      request.header.gca = 1;
+    }
+    emit form_->FingerprintDialogRequested(request);
+    ASSERT_TRUE(Print()->isVisible());
+  };
+
+  // Refused: a missing file and a folder.
+  open_dialog(-1);
+  const std::string before = bytes();
+  for (const std::string& path : {Path("missing.wsq"), dir_.File("")}) {
+    SCOPED_TRACE(path);
+    ui_->messages.clear();
+    Print()->FileNameEdit()->setText(QString::fromStdString(path));
+    Print()->OKButtonClick();
+    ASSERT_EQ(ui_->Texts(), std::vector<QString>{QStringLiteral("File for insertion was not found. Bad file name.\n") +
+                                                  QString::fromStdString(path)});
+    EXPECT_TRUE(Print()->isVisible());
+    EXPECT_EQ(bytes(), before);
+  }
+  ui_->messages.clear();
+
+  // Typed, then OK: a new record from it.
+  Print()->FileNameEdit()->setText(QString::fromStdString(Path("print.wsq")));
+  Print()->OKButtonClick();
+  EXPECT_FALSE(Print()->isVisible());
+  ASSERT_EQ(form_->ListBox(4)->count(), 1);
+  const int idc = form_->ListBox(4)->currentItem()->text().toInt();
+  EXPECT_STREQ(nist::GetFieldValue(4, idc, 6, ""), "64");
+
+  // Typed over an existing record: its image is replaced.
+  open_dialog(idc);
+  Print()->FileNameEdit()->setText(QString::fromStdString(Path("small.wsq")));
+  Print()->OKButtonClick();
+  EXPECT_FALSE(Print()->isVisible());
+  ASSERT_EQ(form_->ListBox(4)->count(), 1);
+  EXPECT_STREQ(nist::GetFieldValue(4, idc, 6, ""), "40");
+  EXPECT_STREQ(nist::GetFieldValue(4, idc, 7, ""), "32");
+  const nist::NistRecord& record = *nist::Store().List(4).at(0);
+  EXPECT_EQ(std::string(record.Data().begin(), record.Data().end()), Bytes(small));
+  EXPECT_TRUE(fixture::StoreFramingIsSound());
+  EXPECT_TRUE(ui_->messages.empty()) << ui_->messages.front().text.toStdString();
+}
+
 }  // namespace
