@@ -4,9 +4,11 @@
 // the loaded test and the presence test. The dispatch changes nothing itself.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "record_layer/edit_result.h"
+#include "record_layer/field_edit_setup.h"
 
 namespace nist {
 
@@ -16,6 +18,16 @@ namespace nist {
 // IDC of the record changed or created.
 EditResult SetRecordField(int record_type, int idc, int field_number, std::string_view mnemonic,
                           std::string_view value);
+
+// Sets several subfields of one field of one record, all or nothing: each
+// (mnemonic, text) is set as SetRecordField sets it, in the order given, and
+// when one is refused the transaction (its bytes or its document), the record
+// objects and the stored subfield texts are put back as they were before the
+// first, so that only the refusal's own message is reported and nothing
+// written stays. In the XML encoding the stored text of each subfield is
+// replaced before it is set (the reader never sets some of them). On success
+// the last setter's result; with no subfields, Done(1) and nothing changes.
+EditResult SetRecordSubfields(int record_type, int idc, int field_number, std::span<const ChangedSubfield> subfields);
 
 // The signature every setter of the dispatch has.
 using RecordFieldSetter = EditResult (*)(int idc, int field_number, std::string_view mnemonic,

@@ -109,14 +109,13 @@ int RecordIndexOfIdc(int record_type, int idc) {
   return -1;
 }
 
-std::vector<nist::ChangedSubfield> WriteBackSubfields(int record_type, int idc, int field,
-                                                      std::span<const std::string> cells,
-                                                      const SetFieldCall& set_field) {
+nist::EditResult WriteBackSubfields(int record_type, int idc, int field, std::span<const std::string> cells,
+                                    const SetSubfieldsCall& set_subfields) {
   const int index = RecordIndexOfIdc(record_type, idc);
   if (index < 0) {
     nist::ReportError("Error: Record Type-" + std::to_string(record_type) + " with IDC " + std::to_string(idc) +
                       " was not found in NIST file.");
-    return {};
+    return nist::EditResult::Failed(nist::EditStatus::kNotFound);
   }
   std::vector<nist::ChangedSubfield> changed;
   const auto entries = nist::SubfieldEntries(record_type, field);
@@ -127,12 +126,8 @@ std::vector<nist::ChangedSubfield> WriteBackSubfields(int record_type, int idc, 
     if (cell != nist::StoredSubfieldText(record_type, index, mnemonic).value_or(""))
       changed.push_back({std::string(mnemonic), cell});
   }
-  for (const nist::ChangedSubfield& row : changed) {
-    // Kept for texts the reader never sets; the re-read replaces the others.
-    nist::StoreSubfieldText(record_type, RecordIndexOfIdc(record_type, idc), row.mnemonic, row.text);
-    if (set_field) set_field(record_type, idc, field, row.mnemonic, row.text);
-  }
-  return changed;
+  if (changed.empty() || !set_subfields) return nist::EditResult::Done(1);
+  return set_subfields(record_type, idc, field, changed);
 }
 
 }  // namespace windows

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "record_layer/edit_result.h"
 #include "record_layer/field_edit_setup.h"
 
 namespace windows {
@@ -69,10 +70,14 @@ struct PlainWriteBack {
 };
 std::string PlainWriteBackValue(const PlainWriteBack& edit);
 
-// The call every write-back makes: (record type, IDC, field, mnemonic or "",
-// value).
-using SetFieldCall =
-    std::function<void(int record_type, int idc, int field, const std::string& mnemonic, const std::string& value)>;
+// The call a plain write-back makes: (record type, IDC, field, mnemonic or
+// "", value); its answer says whether the value was written.
+using SetFieldCall = std::function<nist::EditResult(int record_type, int idc, int field, const std::string& mnemonic,
+                                                    const std::string& value)>;
+// The call a grid write-back makes: every changed subfield of the field at
+// once, written all or nothing.
+using SetSubfieldsCall = std::function<nist::EditResult(int record_type, int idc, int field,
+                                                        std::span<const nist::ChangedSubfield> subfields)>;
 
 // True when the XML setter of the record type writes the subfield; the grid
 // shows the other rows read-only and never sends them.
@@ -84,12 +89,10 @@ int RecordIndexOfIdc(int record_type, int idc);
 
 // The grid write-back of one field: cells[i] is the Value cell of the
 // field's i-th subfield. Every writable row whose cell differs from its
-// stored text is collected first; then each is stored and sent, the record
-// looked up again by its IDC before each, since a write re-reads the
-// transaction and replaces the record objects. Returns the rows sent; when
-// the record is not there nothing is sent and the error is reported.
-std::vector<nist::ChangedSubfield> WriteBackSubfields(int record_type, int idc, int field,
-                                                      std::span<const std::string> cells,
-                                                      const SetFieldCall& set_field);
+// stored text is sent, in row order, in one call that writes them all or
+// none. Done when nothing changed; when the record is not there nothing is
+// sent and the error is reported.
+nist::EditResult WriteBackSubfields(int record_type, int idc, int field, std::span<const std::string> cells,
+                                    const SetSubfieldsCall& set_subfields);
 
 }  // namespace windows

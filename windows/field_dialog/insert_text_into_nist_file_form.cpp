@@ -175,7 +175,11 @@ TInsertTextIntoINistForm::TInsertTextIntoINistForm(QWidget* parent) : QDialog(pa
 void TInsertTextIntoINistForm::SetServices(Services services) {
   if (!services.set_field)
     services.set_field = [](int type, int idc, int field, const std::string& mnemonic, const std::string& value) {
-      nist::SetRecordField(type, idc, field, mnemonic, value);
+      return nist::SetRecordField(type, idc, field, mnemonic, value);
+    };
+  if (!services.set_subfields)
+    services.set_subfields = [](int type, int idc, int field, std::span<const nist::ChangedSubfield> subfields) {
+      return nist::SetRecordSubfields(type, idc, field, subfields);
     };
   if (!services.load_field_text)
     services.load_field_text = [](int type, int idc, int field) {
@@ -435,7 +439,7 @@ void TInsertTextIntoINistForm::InsertTextRecordButtonClick() {
           const QTableWidgetItem* item = grid_->item(r, 1);
           cells.push_back(item ? ToBytes(item->text()) : std::string());
         }
-        windows::WriteBackSubfields(record_type_, idc_, field, cells, services_.set_field);
+        done = windows::WriteBackSubfields(record_type_, idc_, field, cells, services_.set_subfields).ok();
       } else {
         windows::PlainWriteBack edit;
         edit.encoding = nist::Store().current_encoding;
@@ -452,13 +456,14 @@ void TInsertTextIntoINistForm::InsertTextRecordButtonClick() {
         edit.time = {at.time().hour(), at.time().minute(), at.time().second()};
         edit.pieces = values_;
         edit.edit_text = ToBytes(edit_->text());
-        services_.set_field(record_type_, idc_, field, "", windows::PlainWriteBackValue(edit));
+        done = services_.set_field(record_type_, idc_, field, "", windows::PlainWriteBackValue(edit)).ok();
       }
-      done = true;
     });
     SetControlsEnabled(true);
   }
   busy_ = false;
+  // A refused value has been reported; the dialog stays open with what the
+  // user typed, to be mended rather than typed again.
   if (done) accept();
 }
 

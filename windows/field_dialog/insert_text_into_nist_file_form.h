@@ -24,11 +24,12 @@ class TInsertTextIntoINistForm : public QDialog {
   Q_OBJECT
 
  public:
-  // Where the dialog writes a field or subfield and reads a field's text;
-  // by default straight to the record layer.
+  // Where the dialog writes a field or the changed subfields of one and
+  // reads a field's text; by default straight to the record layer.
   struct Services {
     windows::SetFieldCall set_field;
     std::function<std::string(int record_type, int idc, int field_number)> load_field_text;
+    windows::SetSubfieldsCall set_subfields;
   };
 
   explicit TInsertTextIntoINistForm(QWidget* parent = nullptr);

@@ -110,11 +110,14 @@ TMainNISTForm::TMainNISTForm(const QString& command_line_file, QWidget* parent) 
   field_dialog_->SetGridRightMargin(grid_right_margin_);
   field_dialog_->SetServices({[this](int type, int idc, int field, const std::string& mnemonic,
                                      const std::string& value) {
-                                SetRecordFieldAndRefresh(type, idc, field, mnemonic, value);
+                                return SetRecordFieldAndRefresh(type, idc, field, mnemonic, value);
                               },
                               [this](int type, int idc, int field) {
                                 LoadCurrentFieldText(type, idc, field, "");
                                 return CurrentFieldText();
+                              },
+                              [this](int type, int idc, int field, std::span<const nist::ChangedSubfield> subfields) {
+                                return SetRecordSubfieldsAndRefresh(type, idc, field, subfields);
                               }});
   windows::RegisterNamedResources();
   page_layout_.image_box_width = 258;

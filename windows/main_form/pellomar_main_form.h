@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 
@@ -16,6 +17,7 @@
 #include "display/record_decoding.h"
 #include "display/record_pages.h"
 #include "record_layer/edit_result.h"
+#include "record_layer/field_edit_setup.h"
 #include "record_layer/store.h"
 #include "record_layer/store_edits.h"
 #include "windows/common/dialog_values.h"
@@ -115,6 +117,10 @@ class TMainNISTForm : public QMainWindow {
   // mnemonic (number -1); IDC -1 asks for a new record.
   nist::EditResult SetRecordFieldAndRefresh(int record_type, int idc, int field_number, const std::string& mnemonic,
                                             const std::string& value);
+  // The changed subfields of one field, written all or nothing: a refusal
+  // leaves the transaction and the pages as they were.
+  nist::EditResult SetRecordSubfieldsAndRefresh(int record_type, int idc, int field_number,
+                                                std::span<const nist::ChangedSubfield> subfields);
   // Puts the field's value into CurrentFieldText ("" when the record lacks
   // it); changes nothing else. Always 1.
   int LoadCurrentFieldText(int record_type, int idc, int field_number, const std::string& mnemonic);

@@ -101,6 +101,24 @@ EditResult TMainNISTForm::SetRecordFieldAndRefresh(int record_type, int idc, int
   return result;
 }
 
+EditResult TMainNISTForm::SetRecordSubfieldsAndRefresh(int record_type, int idc, int field_number,
+                                                       std::span<const nist::ChangedSubfield> subfields) {
+  EditResult result = EditResult::Failed(EditStatus::kRefused);
+  WaitState wait(*this);
+  display::DecodeInputs before;
+  if (!windows::RunGuarded(this, [&] {
+        before = display::DecodeInputsOf(record_type);
+        result = nist::SetRecordSubfields(record_type, idc, field_number, subfields);
+      }))
+    result = EditResult::Failed(EditStatus::kRefused);
+  if (!result.ok()) return result;  // reported; the store was put back as it was
+  RefreshAfterChange([&] {
+    MarkEdited(record_type, before);
+    RefreshAfterEdit(record_type, idc == -1 ? result.value : idc);
+  });
+  return result;
+}
+
 int TMainNISTForm::LoadCurrentFieldText(int record_type, int idc, int field_number, const std::string& mnemonic) {
   WaitState wait(*this);
   current_field_text_.clear();

@@ -23,6 +23,8 @@
 #include "record_layer/record.h"
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
+#include "record_layer/field_edit_setup.h"
+#include "record_layer/xml/xml_dom.h"
 #include "support/framing_oracle.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
@@ -304,10 +306,10 @@ TEST_F(FieldDialogTest, ReadOnlyFieldsCannotBeWritten) {
 TEST_F(FieldDialogTest, ExceptionDuringWriteBackIsReportedAndGivesTheControlsBack) {
   Open("t.an2", Traditional());
   Click(2, 4, 18);
-  dialog_->SetServices({[](int, int, int, const std::string&, const std::string&) {
+  dialog_->SetServices({[](int, int, int, const std::string&, const std::string&) -> nist::EditResult {
                           throw std::runtime_error("disk gone");
                         },
-                        nullptr});
+                        nullptr, nullptr});
   Insert();
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_TRUE(ui_->messages[0].text.contains(QStringLiteral("disk gone")));
@@ -402,6 +404,39 @@ TEST_F(FieldDialogTest, XmlType2SubfieldGoesToItsRecordOnly) {
   EXPECT_EQ(stored(4, "CNO_CN1"), "");
   EXPECT_EQ(form_->ListBox(2)->currentItem()->text().toInt(), 7);  // still the edited record
   EXPECT_TRUE(ui_->messages.empty());
+}
+
+// A refused value is reported once and changes nothing; the dialog stays
+// open with what the user typed, in the grid and in the edit.
+TEST_F(FieldDialogTest, RefusedValueKeepsTheDialogOpenWithTheTypedText) {
+  Open("t.xml", XmlTransaction());
+  const std::string before = nist::dom::SaveDocument(*nist::Store().xml_document);
+  Click(2, 7, 36);
+  ASSERT_TRUE(dialog_->SubfieldMode());
+  Grid()->item(0, 1)->setText(QStringLiteral("1948-13-45"));
+  Grid()->item(1, 1)->setText(QStringLiteral("1960-12-31"));
+  Insert();
+  EXPECT_TRUE(dialog_->isVisible());
+  EXPECT_EQ(Grid()->item(0, 1)->text(), QStringLiteral("1948-13-45"));
+  EXPECT_EQ(Grid()->item(1, 1)->text(), QStringLiteral("1960-12-31"));
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_TRUE(ui_->messages[0].text.contains(QStringLiteral("DBR_SDA"))) << ui_->messages[0].text.toStdString();
+  EXPECT_EQ(nist::dom::SaveDocument(*nist::Store().xml_document), before);
+  EXPECT_EQ(nist::StoredSubfieldText(2, 1, "DBR_SDA"), "");
+  EXPECT_FALSE(form_->isWindowModified());
+  Child<QPushButton>("CloseButton")->click();
+
+  form_.reset();  // its end takes the library state and the message sink with it
+  Init();
+  Open("t.an2", fixture::TransactionBuilder().Type1Fields({{2, "0502"}, {4, "T"}, {5, "20240101"}, {12, "19.69"}})
+                    .Tagged(2, 1, {{18, "X"}}).BuildString());
+  Click(1, -1, 12);
+  Edit()->setText(QStringLiteral("N"));
+  Insert();
+  EXPECT_TRUE(dialog_->isVisible());
+  EXPECT_EQ(Edit()->text(), QStringLiteral("N"));
+  EXPECT_EQ(Value(1, -1, 12), "19.69");
+  EXPECT_EQ(ui_->messages.size(), 1u);
 }
 
 TEST_F(FieldDialogTest, XmlRowsNoSetterWritesAreReadOnly) {

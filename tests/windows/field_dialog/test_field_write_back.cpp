@@ -3,6 +3,7 @@
 // against a real XML transaction (the real set-field call re-reads it).
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -104,13 +105,13 @@ class SubfieldWriteBackTest : public fixture::StoreTest {
     };
     ASSERT_TRUE(fixture::OpenXml(fixture::XmlPackage(type1 + type2("4") + type2("7"))));
   }
-  // Writes through the real set-field call, recording each call.
+  // Writes through the real set-subfields call, recording each subfield sent.
   std::vector<Call> WriteBack(int type, int idc, int field, const std::vector<std::string>& cells) {
     std::vector<Call> calls;
     WriteBackSubfields(type, idc, field, cells,
-                       [&](int t, int i, int f, const std::string& m, const std::string& v) {
-                         calls.emplace_back(t, i, f, m, v);
-                         nist::SetRecordField(t, i, f, m, v);
+                       [&](int t, int i, int f, std::span<const nist::ChangedSubfield> subfields) {
+                         for (const nist::ChangedSubfield& row : subfields) calls.emplace_back(t, i, f, row.mnemonic, row.text);
+                         return nist::SetRecordSubfields(t, i, f, subfields);
                        });
     return calls;
   }

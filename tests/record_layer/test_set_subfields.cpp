@@ -1,0 +1,128 @@
+// Several subfields of one field set at once: one refused value leaves the
+// transaction byte-identical and every stored subfield text as it was, in
+// both encodings, whichever row is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "record_layer/field_edit_setup.h"
+#include "record_layer/record_query.h"
+#include "record_layer/set_field.h"
+#include "record_layer/store.h"
+#include "record_layer/store_edits.h"
+#include "record_layer/transaction_file.h"
+#include "support/store_fixture.h"
+#include "support/transaction_builder.h"
+#include "support/xml_builder.h"
+
+using namespace nist;
+using fixture::Xml;
+
+namespace {
+
+const std::string kRs(1, '\x1E');
+
+std::string XmlTransaction() {
+  const std::string type1 = Xml("itl:PackageInformationRecord",
+                                Xml("biom:RecordCategoryCode", "1") +
+                                    Xml("biom:Transaction", Xml("biom:TransactionMajorVersionValue", "05") +
+                                                                Xml("biom:TransactionMinorVersionValue", "00")));
+  const std::string type2 = Xml(
+      "itl:PackageDescriptiveTextRecord",
+      fixture::XmlRecordHeader("2", "7") +
+          Xml("itl:UserDefinedDescriptiveDetail",
+              Xml("int-i:DomainDefinedDescriptiveDetail",
+                  Xml("int-i:RecordSubject", Xml("int-i:PersonFather", Xml("nc:PersonGivenName", "Jean"))))));
+  auto minutia = [](const char* id, const char* x, const char* y) {
+    return Xml("biom:INCITSMinutia", Xml("biom:MinutiaIdentification/nc:IdentificationID", id) +
+                                         Xml("biom:INCITSMinutiaLocation",
+                                             Xml("biom:PositionHorizontalCoordinateValue", x) +
+                                                 Xml("biom:PositionVerticalCoordinateValue", y)));
+  };
+  const std::string type9 =
+      Xml("itl:PackageMinutiaeRecord",
+          fixture::XmlRecordHeader("9", "8") +
+              Xml("biom:INCITSMinutiae", minutia("1", "1", "1") + minutia("2", "2", "2") + minutia("3", "3", "3")));
+  return fixture::XmlPackage(type1 + type2 + type9);
+}
+
+std::string Traditional() {
+  return fixture::TransactionBuilder()
+      .Tagged(2, 1, {{18, "SMITH, JOHN"}, {36, "19480101"}})
+      .Tagged(9, 5, {{3, "0"}, {4, "S"}, {137, "1\x1F" "1"}})
+      .BuildString();
+}
+
+class SetSubfieldsTest : public fixture::XmlStoreTest {
+ protected:
+  void SetUp() override { Init(); }
+  void Open(Encoding encoding) {
+    if (encoding == Encoding::kXml) {
+      ASSERT_TRUE(fixture::OpenXml(XmlTransaction()));
+    } else {
+      const std::string bytes = Traditional();
+      ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), 1);
+      SetCurrentEncoding(Encoding::kTraditional);
+    }
+  }
+  std::string Bytes() {
+    if (S().current_encoding == Encoding::kXml) return Saved();
+    return std::string(reinterpret_cast<const char*>(S().Bytes()), static_cast<size_t>(S().buffer_length));
+  }
+  // What the record shows: the field's value and the stored subfield texts.
+  std::vector<std::string> Shown(int type, int idc, int field, const std::vector<ChangedSubfield>& rows) {
+    const char* value = GetFieldValue(type, idc, field, "");
+    std::vector<std::string> shown{value ? value : "<none>"};
+    int index = -1;
+    const RecordList& list = S().List(type);
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i]->IDC == std::to_string(idc)) index = static_cast<int>(i);
+    for (const ChangedSubfield& row : rows) shown.push_back(StoredSubfieldText(type, index, row.mnemonic).value_or("-"));
+    return shown;
+  }
+};
+
+TEST_F(SetSubfieldsTest, OneRefusedSubfieldChangesNothing) {
+  const struct {
+    Encoding encoding;
+    int type, idc, field;
+    std::vector<ChangedSubfield> rows;
+    std::string refused;  // in the one message
+  } cases[] = {
+      // The refused row first, and after a row already written.
+      {Encoding::kXml, 9, 8, 137, {{"FMD_MXC", "1" + kRs + "2" + kRs + "x"}, {"FMD_MYC", "1" + kRs + "2" + kRs + "9"}}, "FMD_MXC"},
+      {Encoding::kXml, 9, 8, 137, {{"FMD_MXC", "1" + kRs + "2" + kRs + "9"}, {"FMD_MYC", "1" + kRs + "2" + kRs + "x"}}, "FMD_MYC"},
+      {Encoding::kXml, 2, 7, 36, {{"DBR_SDA", "1948-13-45"}, {"DBR_EDA", "1960-12-31"}}, "DBR_SDA"},
+      {Encoding::kXml, 2, 7, 36, {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-13-45"}}, "DBR_EDA"},
+      {Encoding::kTraditional, 2, 1, 36, {{"DBR_SDA", "19470101"}, {"DBR_EDA", "1960\x1D" "1231"}}, "field 36"},
+      {Encoding::kTraditional, 9, 5, 137, {{"FMD_MXC", "2\x1F" "2"}, {"FMD_MYC", "\x1C"}}, "field 137"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows.back().mnemonic + " " + c.refused);
+    Open(c.encoding);
+    const std::string before = Bytes();
+    const auto shown = Shown(c.type, c.idc, c.field, c.rows);
+    messages.clear();
+    const EditResult result = SetRecordSubfields(c.type, c.idc, c.field, c.rows);
+    EXPECT_FALSE(result.ok());
+    const std::string last_error = S().last_error;
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Shown(c.type, c.idc, c.field, c.rows), shown);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(c.refused), std::string::npos) << messages[0];
+    EXPECT_EQ(last_error, messages[0]);
+  }
+}
+
+TEST_F(SetSubfieldsTest, AllAcceptedAreAllWritten) {
+  Open(Encoding::kXml);
+  const std::vector<ChangedSubfield> rows = {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-12-31"}};
+  ASSERT_TRUE(SetRecordSubfields(2, 7, 36, rows).ok());
+  fixture::RereadXml();
+  EXPECT_EQ(Shown(2, 7, 36, rows)[1], "1948-01-01");
+  EXPECT_EQ(Shown(2, 7, 36, rows)[2], "1960-12-31");
+  EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
