@@ -60,6 +60,31 @@ bool PlaceIsItem(const XmlPlace& place, const XmlRepeatedItem& repeated) {
   return place.under == repeated.item || (SplitAtItem(place.under, repeated.item, to_parent, inside) && inside.empty());
 }
 
+// The elements of an item of one kind or of several ("a|b"), each kind with
+// the elements that stand in for it, in document order.
+class ItemKinds {
+ public:
+  explicit ItemKinds(std::string_view kinds) {
+    ForEachPiece(kinds, '|', [&](std::string_view kind) { kinds_.emplace_back(kind); });
+  }
+  bool Matches(pugi::xml_node node) const {
+    return std::ranges::any_of(kinds_, [node](const dom::NameOrSubstitutes& kind) { return kind.Matches(node); });
+  }
+  pugi::xml_node FirstIn(pugi::xml_node parent) const {
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+      if (Matches(child)) return child;
+    return {};
+  }
+  pugi::xml_node NextAfter(pugi::xml_node node) const {
+    for (pugi::xml_node next = node.next_sibling(); next; next = next.next_sibling())
+      if (Matches(next)) return next;
+    return {};
+  }
+
+ private:
+  std::vector<dom::NameOrSubstitutes> kinds_;
+};
+
 int ResolveName(const XmlRecordSpec& spec, std::string_view name) {
   if (name.empty()) return kTextNone;
   if (name.size() == 2 && name[0] == '$' && name[1] >= '0' && name[1] < '0' + kScratchTexts)
@@ -274,7 +299,7 @@ class StepRunner {
     std::string joined;
     bool any = false;
     bool first = true;
-    const dom::NameOrSubstitutes named(repeated->item);
+    const ItemKinds named(repeated->item);
     for (pugi::xml_node node = named.FirstIn(parent); node; node = named.NextAfter(node)) {
       if (!first) joined += static_cast<char>(RS);
       first = false;
@@ -287,19 +312,15 @@ class StepRunner {
       any = true;
       AppendXmlValue(element, c_.separator, joined);
     }
-    if (!any) return true;
+    if (!any) {
+      // Several items, none holding it: an empty piece each, so the text
+      // still counts the items (a text another step filled stays).
+      if (!joined.empty() && Text(text).empty()) Text(text) = std::move(joined);
+      return true;
+    }
     if (with_row) WriteRow(row, joined);
     Text(text) = std::move(joined);
     return true;
-  }
-
-  // The choice of an item of several kinds ("a|b") that `node` is.
-  static std::string_view ItemChoiceOf(std::string_view item, pugi::xml_node node) {
-    std::string_view found = item;
-    ForEachPiece(item, '|', [&](std::string_view choice) {
-      if (found == item && dom::IsOrSubstitutes(node, choice)) found = choice;
-    });
-    return found;
   }
 
   // An append join of a field read item by item whose place is its item
@@ -310,8 +331,10 @@ class StepRunner {
   bool JoinItems(const XmlStep& step, pugi::xml_node first_item) {
     const XmlRepeatedItem* repeated = XmlRepeatedItemEntry(c_.spec, step.row);
     if (!repeated || !PlaceIsItem(step.place, *repeated)) return false;
-    const dom::NameOrSubstitutes named(ItemChoiceOf(repeated->item, first_item));
-    if (!named.NextAfter(first_item)) return false;
+    // Items of every kind, in document order.
+    const ItemKinds named(repeated->item);
+    first_item = named.FirstIn(first_item.parent());
+    if (!first_item || !named.NextAfter(first_item)) return false;
     std::string& joined = Text(step.join);
     const std::string before = step.op == XmlOp::kJoinNext ? joined : std::string();
     const std::vector<std::string_view> pieces = ItemsOfValue(before);
@@ -334,6 +357,7 @@ class StepRunner {
     }
     if (!any) {
       joined = before;  // nothing to add: the join stays as it was
+      if (!step.text.empty() && Text(step.text).empty()) Text(step.text) = std::move(values);  // a piece per item
       return true;
     }
     if (!step.text.empty()) Text(step.text) = std::move(values);
@@ -348,8 +372,9 @@ class StepRunner {
   bool RunAppendItems(const XmlStep& step, pugi::xml_node first_item) {
     const XmlRepeatedItem* repeated = XmlRepeatedItemEntry(c_.spec, step.row);
     if (!repeated || (step.flags & kAppendAll) != 0 || !PlaceIsItem(step.place, *repeated)) return false;
-    const dom::NameOrSubstitutes named(ItemChoiceOf(repeated->item, first_item));
-    if (!named.NextAfter(first_item)) return false;
+    const ItemKinds named(repeated->item);
+    first_item = named.FirstIn(first_item.parent());
+    if (!first_item || !named.NextAfter(first_item)) return false;
     std::string joined;
     std::string value;
     for (pugi::xml_node node = first_item; node; node = named.NextAfter(node)) {

@@ -18,6 +18,7 @@
 #include "record_layer/store.h"
 #include "record_layer/xml/child_order.h"
 #include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/required_children.h"
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/value_forms.h"
@@ -123,6 +124,7 @@ class EditJournal {
     pugi::xml_node copy = saved_.append_copy(node);
     pugi::xml_node parent = node.parent();
     pugi::xml_node before = node.previous_sibling();
+    removed_ = true;
     undo_.push_back([parent, before, copy]() mutable {
       if (before) {
         parent.insert_copy_after(copy, before);
@@ -133,13 +135,17 @@ class EditJournal {
   }
   void Also(std::function<void()> step) { undo_.push_back(std::move(step)); }
   bool Empty() const { return undo_.empty(); }
+  // True when the call removed an element (the record's texts are read anew).
+  bool RemovedAny() const { return removed_; }
   void Rollback() {
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) (*it)();
     undo_.clear();
+    removed_ = false;
   }
 
  private:
   std::vector<std::function<void()>> undo_;
+  bool removed_ = false;
   pugi::xml_document saved_;
 };
 
@@ -340,10 +346,19 @@ std::vector<std::string_view> SplitItems(std::string_view value) {
   return items;
 }
 
+// The children of the name, or of any of the kinds "a|b", in document order.
 std::vector<pugi::xml_node> ChildrenNamed(pugi::xml_node parent, std::string_view name) {
   std::vector<pugi::xml_node> children;
-  const dom::NameOrSubstitutes named(name);
-  for (pugi::xml_node child = named.FirstIn(parent); child; child = named.NextAfter(child)) children.push_back(child);
+  std::vector<dom::NameOrSubstitutes> kinds;
+  for (size_t start = 0;;) {
+    const size_t bar = name.find('|', start);
+    kinds.emplace_back(name.substr(start, bar == std::string_view::npos ? bar : bar - start));
+    if (bar == std::string_view::npos) break;
+    start = bar + 1;
+  }
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+    if (std::ranges::any_of(kinds, [child](const dom::NameOrSubstitutes& kind) { return kind.Matches(child); }))
+      children.push_back(child);
   return children;
 }
 
@@ -611,11 +626,15 @@ void CheckForm(pugi::xml_node record, const XmlSetterRow& row, std::string_view 
 
 // The path a text of the reader is written at: the whole path the record
 // holds or the value's form suits, its single-name choices resolved.
-std::string TextPathFor(const XmlSetterTable& table, pugi::xml_node record, int field, std::string_view text,
-                        std::string_view value) {
+std::string TextChoicesFor(const XmlSetterTable& table, pugi::xml_node record, int field, std::string_view text,
+                           std::string_view value) {
   const std::vector<std::string> paths =
       WritablePaths(table.record_type, XmlElementPathAlternativesOf(table.record_type, field, text));
-  return ResolveAlternatives(table, record, ChooseWholePath(record, paths, value), value);
+  return ChooseWholePath(record, paths, value);
+}
+std::string TextPathFor(const XmlSetterTable& table, pugi::xml_node record, int field, std::string_view text,
+                        std::string_view value) {
+  return ResolveAlternatives(table, record, TextChoicesFor(table, record, field, text, value), value);
 }
 
 // An element on the way to a part that holds the whole field as its text
@@ -678,17 +697,19 @@ std::string ShownValue(pugi::xml_node element) {
   return value;
 }
 
-// Piece k of `pieces` into the k-th `item` element below `to_parent` of
-// `base`, through write(item element, piece), which answers whether it
-// changed anything. An item beyond the last is made after it (trailing
-// empty pieces make none); items beyond the pieces stay as they are.
+// Piece k of `pieces` into the k-th item element below `to_parent` of `base`
+// (an element of any of the kinds "a|b" of `kinds`, in document order),
+// through write(item element, k), which answers whether it changed
+// anything. An item beyond the last is made as `item` after it (trailing
+// empty pieces make none); items beyond the pieces are removed, so the
+// field holds exactly the items of the value.
 template <typename WritePiece>
-bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_view item,
+bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_view item, std::string_view kinds,
                    std::span<const std::string_view> pieces, EditJournal& journal, WritePiece&& write) {
   size_t needed = pieces.size();
   while (needed > 0 && pieces[needed - 1].empty()) --needed;
   pugi::xml_node parent = to_parent.empty() ? base : FindChoicePath(base, to_parent);
-  std::vector<pugi::xml_node> items = parent ? ChildrenNamed(parent, item) : std::vector<pugi::xml_node>();
+  std::vector<pugi::xml_node> items = parent ? ChildrenNamed(parent, kinds) : std::vector<pugi::xml_node>();
   bool wrote = false;
   for (size_t k = 0; k < pieces.size(); ++k) {
     if (k >= items.size()) {
@@ -702,17 +723,34 @@ bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_
       }
       items.push_back(element);
     }
-    wrote = write(items[k], pieces[k]) || wrote;
+    wrote = write(items[k], k) || wrote;
+  }
+  for (size_t k = pieces.size(); k < items.size(); ++k) {
+    journal.Removed(items[k]);
+    parent.remove_child(items[k]);
+    wrote = true;
   }
   return wrote;
 }
 
 // A piece into the element at `inside` of one item ("" the item itself);
 // a piece equal to what it holds, or empty where it holds nothing, leaves
-// it alone.
-bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece, EditJournal& journal) {
+// it alone. An empty piece removes an element the item may go without (and
+// the elements that leaves empty); one the schemas require in the item is
+// refused, never left empty. `what` names the item for the message.
+bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece, EditJournal& journal,
+                    const std::function<std::string()>& what) {
   const pugi::xml_node held = inside.empty() ? item : FindChoicePath(item, inside);
   if (held ? ShownValue(held) == piece : piece.empty()) return false;
+  if (piece.empty() && !XmlVertexListOf(LeafOf(inside))) {
+    const pugi::xml_node top = inside.empty() ? pugi::xml_node() : ChoiceChild(item, inside.substr(0, inside.find('/')));
+    if (!top || dom::IsRequiredChild(item, top))
+      throw EditFailed(what() + " cannot be empty: the XML schemas require " +
+                       (top ? std::string(top.name()) + " in each " : std::string("a value in each ")) + item.name() +
+                       " (a value of fewer items removes the last ones)");
+    RemoveLeaf(item, inside, journal);
+    return true;
+  }
   if (inside.empty()) {
     WriteLeaf(item, piece, journal);
   } else {
@@ -729,34 +767,60 @@ std::string_view ItemStepOf(std::string_view path, std::string_view to_parent, s
   return path.substr(start, end - start);
 }
 
-// A value of several items (RS between them, as the reader shows them):
-// piece k goes to the element at the path inside the k-th item. A path
-// through the item's nested element takes each piece as a list (split at
-// the list separator), its j-th value into the j-th nested element (an empty
-// piece empties them all). A value
-// of one item without nested elements is written as any text.
-bool WriteItems(pugi::xml_node record, std::string_view path, const XmlRepeatedItem& repeated,
-                std::string_view value, EditJournal& journal) {
+// The steps of `path` after its first `skip`.
+std::string_view StepsAfter(std::string_view path, size_t skip) {
+  for (; skip > 0 && !path.empty(); --skip) {
+    const size_t slash = path.find('/');
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return path;
+}
+
+size_t StepCount(std::string_view path) {
+  return path.empty() ? 0 : static_cast<size_t>(std::ranges::count(path, '/')) + 1;
+}
+
+// A value of items (RS between them, as the reader shows them): piece k
+// goes to the element at the path inside the k-th item, and the field
+// holds as many items as the value. A path through the item's nested
+// element takes each piece as a list (split at the list separator), its
+// j-th value into the j-th nested element, as many nested elements as
+// values. An item of several kinds ("a|b") takes its piece at its own
+// kind's element: `choices` is the path with the choices of its steps
+// (the path resolved for the first kind).
+bool WriteItems(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view path,
+                std::string_view choices, const XmlRepeatedItem& repeated, std::string_view value,
+                EditJournal& journal) {
   std::string_view to_parent, inside, to_nested, in_nested;
-  const bool split = SplitAtItem(path, repeated.item, to_parent, inside);
-  const std::string_view item = split ? ItemStepOf(path, to_parent, inside) : std::string_view();
-  const bool nested = split && SplitAtItem(inside, repeated.nested, to_nested, in_nested);
-  if (value.find(static_cast<char>(RS)) == std::string_view::npos && !nested) {
+  if (!SplitAtItem(path, repeated.item, to_parent, inside)) {
+    if (value.find(static_cast<char>(RS)) != std::string_view::npos)
+      throw EditFailed("the field's items have no element of their own");
     WriteAtPath(record, value, path, journal);
     return true;
   }
-  if (!split) throw EditFailed("the field's items have no element of their own");
+  const std::string_view item = ItemStepOf(path, to_parent, inside);
+  const bool nested = SplitAtItem(inside, repeated.nested, to_nested, in_nested);
+  const bool kinds = repeated.item.find('|') != std::string_view::npos;
+  const std::string_view inside_choices =
+      kinds && StepCount(choices) == StepCount(path) ? StepsAfter(choices, StepCount(path) - StepCount(inside)) : inside;
   const std::vector<std::string_view> pieces = ItemsOfValue(value);
-  return WriteEachItem(record, to_parent, item, pieces, journal, [&](pugi::xml_node element, std::string_view piece) {
-    if (!nested) return WriteItemPiece(element, inside, piece, journal);
-    std::vector<std::string_view> values = SplitItems(piece);
-    if (values.empty()) {  // an empty piece empties the element of every nested one
-      const pugi::xml_node holder = to_nested.empty() ? element : FindChoicePath(element, to_nested);
-      values.resize(std::max<size_t>(1, holder ? ChildrenNamed(holder, repeated.nested).size() : 0));
+  auto what = [&row](size_t k) {
+    return [&row, k] {
+      return "field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) + ") item " +
+             std::to_string(k + 1);
+    };
+  };
+  return WriteEachItem(record, to_parent, item, repeated.item, pieces, journal, [&](pugi::xml_node element, size_t k) {
+    if (!nested) {
+      if (!kinds) return WriteItemPiece(element, inside, pieces[k], journal, what(k));
+      const std::string own = ResolveAlternatives(table, element, inside_choices, pieces[k]);
+      CheckForm(element, row, own, pieces[k]);
+      return WriteItemPiece(element, own, pieces[k], journal, what(k));
     }
-    return WriteEachItem(element, to_nested, repeated.nested, values, journal,
-                         [&](pugi::xml_node nested_element, std::string_view one) {
-                           return WriteItemPiece(nested_element, in_nested, one, journal);
+    const std::vector<std::string_view> values = SplitItems(pieces[k]);
+    return WriteEachItem(element, to_nested, repeated.nested, repeated.nested, values, journal,
+                         [&](pugi::xml_node nested_element, size_t j) {
+                           return WriteItemPiece(nested_element, in_nested, values[j], journal, what(k));
                          });
   });
 }
@@ -776,18 +840,22 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
       return false;
     case XmlWrite::kText: {
       const std::string_view text = row.reads.empty() ? row.mnemonic : row.reads;
-      const std::string path = (row.flags & kBelowImage) != 0 ? ResolveAlternatives(table, record, ImagePathOf(table.record_type, row.path), value)
-                               : row.path.empty() ? TextPathFor(table, record, row.field, text, value)
-                                                  : ResolveAlternatives(table, record, row.path, value);
+      const std::string choices = (row.flags & kBelowImage) != 0 ? ImagePathOf(table.record_type, row.path)
+                                  : row.path.empty() ? TextChoicesFor(table, record, row.field, text, value)
+                                                     : std::string(row.path);
+      const std::string path = ResolveAlternatives(table, record, choices, value);
       if (const XmlRepeatedItem* repeated = ItemOfRow(table, row)) {
+        // An item of several kinds is checked at its own kind's element.
+        const bool kinds = repeated->item.find('|') != std::string_view::npos;
         for (std::string_view piece : ItemsOfValue(value)) {
+          if (kinds) break;
           if (repeated->nested.empty()) {
             CheckForm(record, row, path, piece);
           } else {
             for (std::string_view one : SplitItems(piece)) CheckForm(record, row, path, one);
           }
         }
-        return WriteItems(record, path, *repeated, value, journal);
+        return WriteItems(table, record, row, path, choices, *repeated, value, journal);
       }
       CheckForm(record, row, path, value);
       WriteAtPath(record, value, path, journal);
@@ -801,15 +869,17 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
     case XmlWrite::kRepeated: {
       const std::string parent_path = ResolveAlternatives(table, record, row.path);
       const XmlRepeatedItem* repeated = ItemOfRow(table, row);
-      if (!repeated || value.find(static_cast<char>(RS)) == std::string_view::npos)
-        return WriteRepeated(record, row, parent_path, value, journal);
-      // Several items: each piece is the list of the item it stands for.
       std::string_view to_parent, inside;
-      if (!SplitAtItem(parent_path, repeated->item, to_parent, inside) || !inside.empty())
-        throw EditFailed("the field's items have no element of their own");
-      return WriteEachItem(record, to_parent, ItemStepOf(parent_path, to_parent, inside), ItemsOfValue(value), journal,
-                           [&](pugi::xml_node item, std::string_view piece) {
-                             return WriteRepeatedIn(item, row, piece, journal);
+      if (!repeated || !SplitAtItem(parent_path, repeated->item, to_parent, inside) || !inside.empty()) {
+        if (repeated && value.find(static_cast<char>(RS)) != std::string_view::npos)
+          throw EditFailed("the field's items have no element of their own");
+        return WriteRepeated(record, row, parent_path, value, journal);
+      }
+      // Each piece is the list of the item it stands for, as many items as pieces.
+      const std::vector<std::string_view> pieces = ItemsOfValue(value);
+      return WriteEachItem(record, to_parent, ItemStepOf(parent_path, to_parent, inside), repeated->item, pieces,
+                           journal, [&](pugi::xml_node item, size_t k) {
+                             return WriteRepeatedIn(item, row, pieces[k], journal);
                            });
     }
     case XmlWrite::kJoin:
@@ -975,6 +1045,8 @@ XmlSetOutcome SetRecordField(const XmlSetterTable& table, int idc, int field, st
   }
   if (const XmlSetterRow* row = MatchSetterRow(table, field, mnemonic))
     changed = WriteRow(table, record, *row, value, journal) || changed;
+  // A removed element takes its values along: the type's texts are read anew.
+  if (journal.RemovedAny()) Store().create_record_objects[static_cast<size_t>(TypeSlot(record_type))] = true;
   if (changed) Reread(journal);
   return {XmlSetStatus::kDone, result};
 }

@@ -247,9 +247,10 @@ TEST_F(XmlRepeatedItemsTest, WriteOfItemKEditsTheKthElement) {
   EXPECT_EQ(Text("MRC_001"), "1" + kRs + "2" + kRs + "3" + kRs + "4");
   EXPECT_EQ(Text("MRC_002X"), "0100" + kRs + "0350" + kRs + "0500" + kRs);
 
-  // A value of one item writes the first element, as for any field.
+  // A value of one item leaves one minutia.
   ASSERT_EQ(XmlSetRecordField(9, 1, 12, "MRC_002Y", "0222"), 1);
-  EXPECT_EQ(Text("MRC_002Y"), "0222" + kRs + "0400" + kRs + "0600" + kRs);
+  EXPECT_EQ(Text("MRC_002Y"), "0222");
+  EXPECT_EQ(Text("MRC_001"), "1");
 
   // A piece XML cannot carry is refused, the document byte-identical.
   const std::string held = Saved();
@@ -509,9 +510,11 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
   const std::string held = Saved();
   EXPECT_EQ(XmlSetRecordField(9, 1, 12, "MRC_006", "5, x"), 0);
   EXPECT_EQ(Saved(), held);
-  // Emptying the field empties each nested element (they stay, empty).
+  // Emptying the field leaves the minutia no ridge count.
   ASSERT_EQ(XmlSetRecordField(9, 1, 12, "MRC_005", ""), 1);
-  EXPECT_EQ(Text("MRC_005"), ", ");
+  EXPECT_EQ(Text("MRC_005"), "");
+  EXPECT_FALSE(Root().child(kType9).child("itl:Minutiae").child("itl:MinutiaeNISTStandard").child("itl:MinutiaDetail")
+                   .child("biom:MinutiaRidgeCount"));
 
   // The reference is written as its identification.
   ASSERT_EQ(XmlSetRecordField(10, 3, 39, "", "12"), 3);
@@ -522,6 +525,61 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
                    .child_value("nc:IdentificationID"),
                "12");
   EXPECT_EQ(RowShown(10, 3, 39), "12");
+}
+
+// A field holds exactly the items of the value written: fewer items remove
+// the last ones whole; an empty piece removes an element its item may go
+// without and is refused for one the schemas require, the bytes unchanged.
+TEST_F(XmlRepeatedItemsTest, AValueOfFewerItemsRemovesTheLastAndAnEmptyRequiredPieceIsRefused) {
+  struct Case {
+    const char* mnemonic;
+    std::string value;
+    bool refused;
+    std::string minutiae;      // MRC_001 after
+    std::string neighbours;    // MRC_005 after
+  };
+  const Case cases[] = {
+      {"MRC_002X", "0100" + kRs + "0350", false, "1" + kRs + "2", "2" + kRs},
+      {"MRC_006", "5" + kRs + kRs, false, "1" + kRs + "2" + kRs + "3", "2" + kRs + kRs},
+      // The shown text of an element no minutia holds, written back.
+      {"MRC_003", kRs + kRs, false, "1" + kRs + "2" + kRs + "3", "2" + kRs + kRs + "1"},
+      {"MRC_002X", "0100" + kRs + "0350" + kRs, true, "1" + kRs + "2" + kRs + "3", "2" + kRs + kRs + "1"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(fixture::OpenXml(XmlPackage(MinutiaeRecord(kThreeMinutiae, ""))));
+    const std::string before = Saved();
+    messages.clear();
+    EXPECT_EQ(XmlSetRecordField(9, 1, 12, c.mnemonic, c.value), c.refused ? 0 : 1) << c.mnemonic;
+    EXPECT_EQ(Text("MRC_001"), c.minutiae) << c.mnemonic;
+    EXPECT_EQ(Text("MRC_005"), c.neighbours) << c.mnemonic;
+    if (c.refused) {
+      EXPECT_EQ(Saved(), before);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages.front().find("item 3 cannot be empty"), std::string::npos) << messages.front();
+    } else {
+      EXPECT_EQ(Text(c.mnemonic), c.value) << c.mnemonic;
+      EXPECT_TRUE(messages.empty());
+    }
+  }
+}
+
+// A field whose items are elements of several kinds (a latent record's
+// finger and palm qualities) shows each in document order; item k edits
+// the k-th, at its own kind's elements.
+TEST_F(XmlRepeatedItemsTest, ItemsOfSeveralKindsAreShownAndWrittenInDocumentOrder) {
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(Xml(
+      "itl:PackageLatentImageRecord",
+      fixture::XmlRecordHeader("13", "9") +
+          Xml("biom:FingerImpressionImage",
+              Xml("biom:FingerprintImageQuality", Xml("biom:FingerPositionCode", "2") + Xml("biom:QualityValue", "52")) +
+                  Xml("biom:PalmprintImageQuality",
+                      Xml("biom:PalmPositionCode", "22") + Xml("biom:QualityValue", "62")))))));
+  EXPECT_EQ(RowShown(13, 9, 24), "2, 52" + kRs + "22, 62");
+  const ItemWrite writes[] = {
+      {13, 9, 24, "LQM_QVU", "52" + kRs + "67", ">62<", ">67<"},
+      {13, 9, 24, "LQM_FRMP", "2" + kRs + "23", "PalmPositionCode>22<", "PalmPositionCode>23<"},
+  };
+  ExpectEachWriteChangesOnly(writes);
 }
 
 // ---------------------------------------------------------------------------

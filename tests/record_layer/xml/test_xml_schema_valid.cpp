@@ -254,8 +254,9 @@ TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
 }
 
 // Minutiae written item by item (RS between the items, as the reader shows
-// them): the transaction validates with three minutiae, and a write of the
-// second item's X changes that element alone and still validates.
+// them): the transaction validates with three minutiae, a write of the
+// second item's X changes that element alone and still validates, and so
+// does a write of two items, which leaves two minutiae.
 TEST_F(XmlSchemaValidTest, MinutiaeWrittenItemByItemValidate) {
   const int idc = MinutiaeRecord();
   ASSERT_GE(idc, 0);
@@ -278,6 +279,10 @@ TEST_F(XmlSchemaValidTest, MinutiaeWrittenItemByItemValidate) {
   expected.replace(expected.find(old_x), old_x.size(), "<biom:PositionHorizontalCoordinateValue>25<");
   EXPECT_EQ(fixture::ReadFile(dir_.File("t.xml")), expected);
   EXPECT_EQ(S().List(9).front()->Slot(XmlTextSlot(9, "MRC_002X")), "10" + rs + "25" + rs + "30");
+  // Two items leave two minutiae, still valid.
+  ASSERT_EQ(XmlSetRecordField(9, idc, 12, "MRC_002X", "10" + rs + "25"), idc);
+  EXPECT_EQ(S().List(9).front()->Slot(XmlTextSlot(9, "MRC_001")), "1" + rs + "2");
+  EXPECT_TRUE(SchemaErrors().empty()) << Listed(SchemaErrors());
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
