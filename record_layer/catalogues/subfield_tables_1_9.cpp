@@ -105,6 +105,35 @@ constexpr SubfieldEntry kNam[] = {
   {"NAM_NM6", "Person maiden name"},
   {"NAM_NM7", "Person extended name"},
 };
+// The aliases, the father's and the mother's name hold the same seven
+// parts as the subject's name.
+constexpr SubfieldEntry kAka[] = {
+  {"AKA_NM1", "Person prefix name"},
+  {"AKA_NM2", "Person given name"},
+  {"AKA_NM3", "Person middle name"},
+  {"AKA_NM4", "Person surname"},
+  {"AKA_NM5", "Person suffix name"},
+  {"AKA_NM6", "Person maiden name"},
+  {"AKA_NM7", "Person extended name"},
+};
+constexpr SubfieldEntry kFfn[] = {
+  {"FFN_NM1", "Person prefix name"},
+  {"FFN_NM2", "Person given name"},
+  {"FFN_NM3", "Person middle name"},
+  {"FFN_NM4", "Person surname"},
+  {"FFN_NM5", "Person suffix name"},
+  {"FFN_NM6", "Person maiden name"},
+  {"FFN_NM7", "Person extended name"},
+};
+constexpr SubfieldEntry kMmn[] = {
+  {"MMN_NM1", "Person prefix name"},
+  {"MMN_NM2", "Person given name"},
+  {"MMN_NM3", "Person middle name"},
+  {"MMN_NM4", "Person surname"},
+  {"MMN_NM5", "Person suffix name"},
+  {"MMN_NM6", "Person maiden name"},
+  {"MMN_NM7", "Person extended name"},
+};
 constexpr SubfieldEntry kDbr[] = {
   {"DBR_SDA", "Min date"},
   {"DBR_EDA", "Max date"},
@@ -148,8 +177,8 @@ constexpr SubfieldEntry kLmp[] = {
 };
 constexpr SubfieldField kType2Fields[] = {
   {7, kCno}, {10, kCrn}, {11, kOrn}, {12, kMn1}, {13, kMn2}, {14, kMn3}, {15, kMn4}, {16, kMn5},
-  {22, kPoa}, {23, kObu}, {30, kNam}, {36, kDbr}, {37, kPob}, {56, kDor}, {63, kInf}, {64, kRls},
-  {74, kErm}, {77, kLmp},
+  {22, kPoa}, {23, kObu}, {30, kNam}, {34, kAka, kItems}, {36, kDbr}, {37, kPob}, {56, kDor}, {63, kInf},
+  {64, kRls}, {74, kErm}, {75, kFfn}, {76, kMmn}, {77, kLmp},
 };
 
 // ---- Type-9: legacy minutiae ----
@@ -458,7 +487,7 @@ constexpr SubfieldEntry kFcc[] = {
 constexpr SubfieldField kType9Fields[] = {
   {5, kOfr}, {7, kFpc}, {8, kCrp, kItems}, {9, kDlt, kItems}, {12, kMrc, kItems},
   {126, kCbi}, {127, kCei}, {135, kFqd}, {137, kFmd, kItems}, {138, kRci, kItems}, {139, kCin, kItems},
-  {140, kDin, kItems}, {141, kAda},
+  {140, kDin, kItems}, {141, kAda, kItems},
   {177, kPag}, {178, kSod},
   {300, kRoi}, {301, kOrt}, {302, kFpp}, {307, kPat}, {309, kRqf}, {311, kRff}, {313, kRwf}, {316, kFqm9},
   {317, kPgs}, {320, kCor, kItems}, {321, kDel, kItems}, {322, kCdr, kItems}, {323, kCpr}, {324, kDis9, kItems},

@@ -143,13 +143,13 @@ constexpr XmlStep kType2Steps[] = {
   At(kSubject, Part(30, "NAM_NM5",  "int-i:PersonName/nc:PersonNameSuffixText")),
   At(kSubject, Part(30, "NAM_NM6",  "int-i:PersonName/nc:PersonMaidenName")),
   At(kSubject, Part(30, "NAM_NM7",  "int-i:PersonName/int-i:PersonExtendedName")),
-  At(kSubject, Text(0,  "AKA_NM1", "int-i:PersonAliases/int-i:PersonName/nc:PersonNamePrefixText")),
-  At(kSubject, Text(0,  "AKA_NM2", "int-i:PersonAliases/int-i:PersonName/nc:PersonGivenName")),
-  At(kSubject, Text(0,  "AKA_NM3", "int-i:PersonAliases/int-i:PersonName/nc:PersonMiddleName")),
-  At(kSubject, Text(0,  "AKA_NM4", "int-i:PersonAliases/int-i:PersonName/nc:PersonSurName")),
-  At(kSubject, Text(0,  "AKA_NM5", "int-i:PersonAliases/int-i:PersonName/nc:PersonNameSuffixText")),
-  At(kSubject, Text(0,  "AKA_NM6", "int-i:PersonAliases/int-i:PersonName/nc:PersonMaidenName")),
-  At(kSubject, Text(0,  "AKA_NM7", "int-i:PersonAliases/int-i:PersonName/int-i:PersonExtendedName")),
+  At(kSubject, Text(34, "AKA_NM1", "int-i:PersonAliases/int-i:PersonName/nc:PersonNamePrefixText")),
+  At(kSubject, Text(34, "AKA_NM2", "int-i:PersonAliases/int-i:PersonName/nc:PersonGivenName")),
+  At(kSubject, Text(34, "AKA_NM3", "int-i:PersonAliases/int-i:PersonName/nc:PersonMiddleName")),
+  At(kSubject, Text(34, "AKA_NM4", "int-i:PersonAliases/int-i:PersonName/nc:PersonSurName")),
+  At(kSubject, Text(34, "AKA_NM5", "int-i:PersonAliases/int-i:PersonName/nc:PersonNameSuffixText")),
+  At(kSubject, Text(34, "AKA_NM6", "int-i:PersonAliases/int-i:PersonName/nc:PersonMaidenName")),
+  At(kSubject, Text(34, "AKA_NM7", "int-i:PersonAliases/int-i:PersonName/int-i:PersonExtendedName")),
   Join(34, "AKA", "AKA_NM1 AKA_NM2 AKA_NM3 AKA_NM4 AKA_NM5 AKA_NM6 AKA_NM7"),
   At(kSubject, Part(35, "DOB",      "nc:PersonBirthDate/nc:Date")),
   At(kSubject, Part(36, "DBR_SDA",  "int-i:PersonBirthDateRange/nc:StartDate/nc:Date|int-i:PersonBirthDateRange/nc:StartDate/nc:DateTime|int-i:PersonBirthDateRange/nc:StartDate")),
@@ -209,6 +209,12 @@ constexpr XmlStep kType2Steps[] = {
   At(kDescriptiveDetail, Part(95, "CRF",      "int-i:RecordCivil/int-i:CivilDescriptionCode")),
   At(kDescriptiveDetail, Part(96, "COT",      "int-i:RecordCivil/int-i:CivilDescriptionText")),
 };
+
+// Each alias is a name of its own, as the traditional encoding holds one
+// subfield per alias.
+constexpr XmlRepeatedItem kType2RepeatedItems[] = {
+  {34, "int-i:PersonName"},
+};
 // clang-format on
 
 // A new record keeps the names of the profile the template holds at its read.
@@ -226,6 +232,7 @@ const XmlRecordSpec& Type2XmlSpec() {
     s.steps = kType2Steps;
     s.resolve = &SlotInNames<kType2Texts>;
     s.bitmap = false;
+    s.repeated_items = kType2RepeatedItems;
     return s;
   }();
   return spec;

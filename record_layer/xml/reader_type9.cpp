@@ -27,7 +27,7 @@ namespace {
 // The Type-9 texts in slot order, from field 3: per field its code, or for a
 // field of several elements an unnamed whole-field slot (the traditional
 // reader's) followed by its subfields. RCI_FI1 and RCI_FI2 are dialog
-// fillers that no element feeds; ADA_ANG2 and ADA_ANG3 have no element.
+// fillers that no element feeds.
 constexpr std::string_view kType9Texts[] = {
   "IMP", "FMT", "", "OFR_001", "OFR_002", "OFR_003", "FGP", "", "FPC_001", "FPC_002", "FPC_003", "",
   "CRP_MXC", "CRP_MYC", "", "DLT_MXC", "DLT_MYC", "MIN", "RDG", "", "MRC_001", "MRC_002X", "MRC_002Y",
@@ -93,6 +93,7 @@ void ReadTemporaryLinePoints(XmlReadContext& context) {
 constexpr XmlPlace kLegacyMinutiae{XmlBase::kRecord, "itl:Minutiae"};
 constexpr XmlPlace kNistMinutiae{XmlBase::kRecord, "itl:Minutiae/itl:MinutiaeNISTStandard"};
 constexpr XmlPlace kIncitsMinutiae{XmlBase::kRecord, "biom:INCITSMinutiae"};
+constexpr XmlPlace kDeltaLocation{XmlBase::kRecord, "biom:INCITSMinutiae/biom:FingerprintPatternDeltaLocation"};
 constexpr XmlPlace kOtherMinutiae{XmlBase::kRecord, "biom:OtherMinutiae"};
 constexpr XmlPlace kExtendedFeatureSet{XmlBase::kRecord, "biom:ExtendedFeatureSetMinutiae"};
 constexpr XmlStep kType9Steps[] = {
@@ -153,8 +154,10 @@ constexpr XmlStep kType9Steps[] = {
   At(kIncitsMinutiae, Part(140, "DIN_XCD", "biom:FingerprintPatternDeltaLocation/biom:PositionHorizontalCoordinateValue")),
   At(kIncitsMinutiae, Part(140, "DIN_YCD", "biom:FingerprintPatternDeltaLocation/biom:PositionVerticalCoordinateValue")),
   At(kIncitsMinutiae, Part(140, "DIN_ANG1", "biom:FingerprintPatternDeltaLocation/biom:ImageLocationThetaAngleMeasure")),
+  // A delta holds its three angles in a row: the second and third are 9.141.
   Part(141, "ADA_ANG2", ""),
   Part(141, "ADA_ANG3", ""),
+  At(kDeltaLocation, Run("$1 ADA_ANG2 ADA_ANG3", "", "biom:ImageLocationThetaAngleMeasure", 0, 141)),
   At(kOtherMinutiae, Part(176, "OOD", "biom:MinutiaeAlgorithmOwnerText")),
   At(kOtherMinutiae, Part(177, "PAG_PAN", "biom:MinutiaeAlgorithm/biom:MinutiaeAlgorithmName")),
   At(kOtherMinutiae, Part(177, "PAG_PAV", "biom:MinutiaeAlgorithm/biom:MinutiaeAlgorithmVersionText")),
@@ -168,10 +171,11 @@ constexpr XmlStep kType9Steps[] = {
   At(kExtendedFeatureSet, Part(300, "ROI_ROP", "biom:FrictionRidgeImageRegionOfInterest/biom:ImageSegmentPolygon")),
   At(kExtendedFeatureSet, Part(301, "ORT_EOD", "biom:FingerprintImageFingerprintOrientation/biom:OrientationAngleValue")),
   At(kExtendedFeatureSet, Part(301, "ORT_EUC", "biom:FingerprintImageFingerprintOrientation/biom:OrientationAngleUncertaintyValue")),
-  At(kExtendedFeatureSet, Part(302, "FPP_FGP", "biom:MinutiaeFrictionRidgeLocation/biom:FrictionRidgePositionCode")),
-  At(kExtendedFeatureSet, Part(302, "FPP_FSM", "biom:MinutiaeFrictionRidgeLocation/biom:SegmentLocationCode")),
-  At(kExtendedFeatureSet, Part(302, "FPP_OCF", "biom:MinutiaeFrictionRidgeLocation/biom:FingerprintOffCenterCode")),
-  At(kExtendedFeatureSet, Part(302, "FPP_SGP", "biom:MinutiaeFrictionRidgeLocation/biom:ImageSegmentPolygon")),
+  // A finger position may stand in its own element, the schemas' other choice.
+  At(kExtendedFeatureSet, Part(302, "FPP_FGP", "biom:MinutiaeFrictionRidgeLocation/biom:FrictionRidgePositionCode|biom:MinutiaeFingerLocation/biom:FingerPositionCode")),
+  At(kExtendedFeatureSet, Part(302, "FPP_FSM", "biom:MinutiaeFrictionRidgeLocation/biom:SegmentLocationCode|biom:MinutiaeFingerLocation/biom:SegmentLocationCode")),
+  At(kExtendedFeatureSet, Part(302, "FPP_OCF", "biom:MinutiaeFrictionRidgeLocation/biom:FingerprintOffCenterCode|biom:MinutiaeFingerLocation/biom:FingerprintOffCenterCode")),
+  At(kExtendedFeatureSet, Part(302, "FPP_SGP", "biom:MinutiaeFrictionRidgeLocation/biom:ImageSegmentPolygon|biom:MinutiaeFingerLocation/biom:ImageSegmentPolygon")),
   At(kExtendedFeatureSet, Part(303, "FSP", "biom:ExtendedFeatureSetProfileIdentification/nc:IdentificationID")),
   At(kExtendedFeatureSet, Part(307, "PAT_GCF", "biom:FingerprintPatternClassification/biom:FingerprintPatternGeneralClassCode")),
   At(kExtendedFeatureSet, Part(307, "PAT_SUB", "biom:FingerprintPatternClassification/biom:FingerprintPatternSubClassCode")),
@@ -345,6 +349,7 @@ constexpr XmlRepeatedItem kType9RepeatedItems[] = {
   {138, "biom:MinutiaeRidgeCountItem"},
   {139, "biom:FingerprintPatternCoreLocation"},
   {140, "biom:FingerprintPatternDeltaLocation"},
+  {141, "biom:FingerprintPatternDeltaLocation"},
   {320, "biom:MinutiaeCore"},
   {321, "biom:MinutiaeDelta"},
   {322, "biom:MinutiaeRidgeCountCoreToDelta"},

@@ -1,7 +1,8 @@
 // Type-2 of the XML encoding: the setter rows of the INT-I descriptive text.
 // Rows are tested in this order (first match wins); a row without a path of
 // its own writes where the Type-2 reader reads its mnemonic. Mnemonics are
-// the INT-I names whatever Type-2 naming profile is in force.
+// the INT-I names whatever Type-2 naming profile is in force. A field of
+// named parts that is also written whole lists its parts first.
 #include "record_layer/xml/xml_editor.h"
 
 namespace nist {
@@ -73,6 +74,13 @@ constexpr XmlSetterRow kType2Rows[] = {
   Plain(31, "MNA", Nothing()),
   Plain(32, "ADD", Nothing()),
   Plain(33, "TRU", Nothing()),
+  Subfield(34, "AKA_NM1"),
+  Subfield(34, "AKA_NM2"),
+  Subfield(34, "AKA_NM3"),
+  Subfield(34, "AKA_NM4"),
+  Subfield(34, "AKA_NM5"),
+  Subfield(34, "AKA_NM6"),
+  Subfield(34, "AKA_NM7"),
   Plain(34, "AKA", JoinOf("AKA_NM1 AKA_NM2 AKA_NM3 AKA_NM4 AKA_NM5 AKA_NM6 AKA_NM7")),
   Plain(35, "DOB"),
   Subfield(36, "DBR_SDA"),
@@ -133,7 +141,21 @@ constexpr XmlSetterRow kType2Rows[] = {
   Subfield(74, "ERM_ECO"),
   Subfield(74, "ERM_EFM"),
   Subfield(74, "ERM_EMT"),
+  Subfield(75, "FFN_NM1"),
+  Subfield(75, "FFN_NM2"),
+  Subfield(75, "FFN_NM3"),
+  Subfield(75, "FFN_NM4"),
+  Subfield(75, "FFN_NM5"),
+  Subfield(75, "FFN_NM6"),
+  Subfield(75, "FFN_NM7"),
   Plain(75, "FFN", JoinOf("FFN_NM1 FFN_NM2 FFN_NM3 FFN_NM4 FFN_NM5 FFN_NM6 FFN_NM7")),
+  Subfield(76, "MMN_NM1"),
+  Subfield(76, "MMN_NM2"),
+  Subfield(76, "MMN_NM3"),
+  Subfield(76, "MMN_NM4"),
+  Subfield(76, "MMN_NM5"),
+  Subfield(76, "MMN_NM6"),
+  Subfield(76, "MMN_NM7"),
   Plain(76, "MMN", JoinOf("MMN_NM1 MMN_NM2 MMN_NM3 MMN_NM4 MMN_NM5 MMN_NM6 MMN_NM7")),
   Subfield(77, "LMP_LMS"),
   Subfield(77, "LMP_LMC"),

@@ -15,6 +15,13 @@ constexpr std::string_view kTemporaryLine = "biom:ExtendedFeatureSetMinutiae/bio
 constexpr std::string_view kLineX = "biom:ImageLocationHorizontalCoordinateMeasure";
 constexpr std::string_view kLineY = "biom:ImageLocationVerticalCoordinateMeasure";
 
+// A delta holds its three angles in a row; the second and third are 9.141.
+constexpr std::string_view kDeltaLocation = "biom:INCITSMinutiae/biom:FingerprintPatternDeltaLocation";
+constexpr std::string_view kAngle = "biom:ImageLocationThetaAngleMeasure";
+constexpr XmlWriteSpec EachItem(std::string_view parent, std::string_view item, int index) {
+  return Item(parent, item, index, kInEachItem);
+}
+
 // clang-format off
 constexpr auto kType9Rows = JoinRows(
   Rows({
@@ -75,8 +82,8 @@ constexpr auto kType9Rows = JoinRows(
     Subfield(140, "DIN_XCD"),
     Subfield(140, "DIN_YCD"),
     Subfield(140, "DIN_ANG1"),
-    Subfield(141, "ANG2", Nothing()),
-    Subfield(141, "ANG3", Nothing()),
+    Subfield(141, "ADA_ANG2", EachItem(kDeltaLocation, kAngle, 2)),
+    Subfield(141, "ADA_ANG3", EachItem(kDeltaLocation, kAngle, 3)),
     Plain(176, "OOD"),
     Subfield(177, "PAG_PAN"),
     Subfield(177, "PAG_PAV"),

@@ -236,6 +236,7 @@ class StepRunner {
       case XmlOp::kRun: {
         std::vector<std::string_view> targets;
         ForEachPiece(step.parts, ' ', [&](std::string_view name) { targets.push_back(name); });
+        if (RunItems(step, base, targets)) return;
         WalkRun(RunParent(base, step.path), step, [&](pugi::xml_node item, int ordinal) {
           if (ordinal >= static_cast<int>(targets.size())) return false;
           if (ItemValue(item, step, value)) Text(targets[static_cast<size_t>(ordinal)]) = value;
@@ -388,6 +389,37 @@ class StepRunner {
     }
     WriteRow(step.row, joined);
     Text(step.text) = std::move(joined);
+    return true;
+  }
+
+  // A sibling run into several texts whose place is the item element of a
+  // field read item by item, when the record holds several: each item's run
+  // on its own, its n-th value the item's piece of the n-th text (RS between
+  // the pieces; a text no item feeds keeps its value). False for one item,
+  // which runs as ever, and for other steps.
+  bool RunItems(const XmlStep& step, pugi::xml_node first_item, std::span<const std::string_view> targets) {
+    const XmlRepeatedItem* repeated = XmlRepeatedItemEntry(c_.spec, step.row);
+    if (!repeated || !PlaceIsItem(step.place, *repeated)) return false;
+    const dom::NameOrSubstitutes named(ItemChoiceOf(repeated->item, first_item));
+    if (!named.NextAfter(first_item)) return false;
+    std::vector<std::string> joined(targets.size());
+    std::vector<bool> any(targets.size(), false);
+    std::string value;
+    for (pugi::xml_node node = first_item; node; node = named.NextAfter(node)) {
+      if (node != first_item)
+        for (std::string& text : joined) text += static_cast<char>(RS);
+      WalkRun(RunParent(node, step.path), step, [&](pugi::xml_node item, int ordinal) {
+        if (ordinal >= static_cast<int>(targets.size())) return false;
+        const size_t n = static_cast<size_t>(ordinal);
+        if (ItemValue(item, step, value)) {
+          joined[n] += value;
+          any[n] = true;
+        }
+        return true;
+      });
+    }
+    for (size_t n = 0; n < targets.size(); ++n)
+      if (any[n]) Text(targets[n]) = std::move(joined[n]);
     return true;
   }
 
@@ -657,8 +689,8 @@ bool XmlReadsItemByItem(std::span<const XmlStep> steps, const XmlRepeatedItem& r
     std::string_view to_parent, inside;
     named = named || ((step.op == XmlOp::kPart || step.op == XmlOp::kText) && step.row == repeated.row &&
                       SplitAtItem(step.path, repeated.item, to_parent, inside));
-    named = named || ((step.op == XmlOp::kJoinFirst || step.op == XmlOp::kJoinNext) && step.row == repeated.row &&
-                      PlaceIsItem(step.place, repeated));
+    named = named || ((step.op == XmlOp::kJoinFirst || step.op == XmlOp::kJoinNext || step.op == XmlOp::kRun) &&
+                      step.row == repeated.row && PlaceIsItem(step.place, repeated));
     for (const XmlField& field : step.fields)
       named = named || (field.row == repeated.row && SplitAtItem(field.path, repeated.item, to_parent, inside));
   });

@@ -75,7 +75,8 @@ enum class XmlOp : uint8_t {
                // found: value -> text (when named), `join` := value, row := `join`
   kJoinNext,   // append join, later item: element found: value -> text (when named),
                // `join` += separator + value, row := `join`
-  kRun,        // sibling run: the n-th taken item's value -> n-th text of `parts` (the run stops there)
+  kRun,        // sibling run: the n-th taken item's value -> n-th text of `parts` (the run stops there);
+               // with a row read item by item and its item element as the place, item by item
   kRunAppend,  // sibling run into one text: first ordinal sets, later ones append; row := text each time
   kRunRows,    // sibling run into rows: row + ordinal := item value
   kCount,      // sibling run: number of taken items in decimal -> text and row
@@ -258,8 +259,9 @@ constexpr XmlStep JoinNext(int row, std::string_view text, std::string_view join
 }
 // The scratch text that the append joins of Types 16 to 99 build their rows in.
 inline constexpr std::string_view kJoinScratch = "$0";
-constexpr XmlStep Run(std::string_view parts, std::string_view parent, std::string_view item, uint8_t flags = 0) {
-  XmlStep step = MakeStep(XmlOp::kRun, 0, {}, parent);
+constexpr XmlStep Run(std::string_view parts, std::string_view parent, std::string_view item, uint8_t flags = 0,
+                      int row = 0) {
+  XmlStep step = MakeStep(XmlOp::kRun, row, {}, parent);
   step.item = item;
   step.parts = parts;
   step.flags = flags;

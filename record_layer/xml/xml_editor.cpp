@@ -450,6 +450,18 @@ void PlaceAfterPrevious(pugi::xml_node parent, pugi::xml_node element, pugi::xml
     throw EditFailed("an item cannot be placed");
 }
 
+// The index-th item element below `parent`, padded with empty ones.
+void WriteItemIn(pugi::xml_node parent, const XmlSetterRow& row, std::string_view value, EditJournal& journal) {
+  const size_t index = static_cast<size_t>(row.index);
+  std::vector<pugi::xml_node> items = ChildrenNamed(parent, row.item);
+  while (items.size() < index) {
+    pugi::xml_node element = AppendNamed(parent, row.item, journal);
+    if (!row.partner.empty() && !items.empty()) PlaceAfterPrevious(parent, element, items.back(), row.partner);
+    items.push_back(element);
+  }
+  WriteLeaf(items[index - 1], value, journal);
+}
+
 // The index-th item element below the row's parent, padded with empty ones.
 bool WriteItem(pugi::xml_node record, const XmlSetterRow& row, std::string_view parent_path, std::string_view value,
                EditJournal& journal) {
@@ -461,14 +473,7 @@ bool WriteItem(pugi::xml_node record, const XmlSetterRow& row, std::string_view 
   if ((row.flags & kUnknownPosition) != 0 && index > 1 && value == "255" &&
       ChildrenNamed(FindChoicePath(record, parent_path), row.item).size() < index)
     return false;
-  pugi::xml_node parent = FindOrCreate(record, parent_path, journal);
-  std::vector<pugi::xml_node> items = ChildrenNamed(parent, row.item);
-  while (items.size() < index) {
-    pugi::xml_node element = AppendNamed(parent, row.item, journal);
-    if (!row.partner.empty() && !items.empty()) PlaceAfterPrevious(parent, element, items.back(), row.partner);
-    items.push_back(element);
-  }
-  WriteLeaf(items[index - 1], value, journal);
+  WriteItemIn(FindOrCreate(record, parent_path, journal), row, value, journal);
   return true;
 }
 
@@ -559,17 +564,34 @@ std::vector<std::string> WritablePaths(int record_type, std::vector<std::string>
   return placed.empty() ? paths : placed;
 }
 
+// How many steps of `path` the record holds, from the top.
+size_t HeldDepth(pugi::xml_node record, std::string_view path) {
+  size_t depth = 0;
+  pugi::xml_node node = record;
+  ForEachName(path, [&](std::string_view name) {
+    node = node ? ChoiceChild(node, name) : pugi::xml_node();
+    if (node) ++depth;
+  });
+  return depth;
+}
+
 // Of a field's whole-path alternatives, the one the record holds; when it
-// holds none, the first whose leaf's form holds the value (a date without
-// time goes to nc:Date, not nc:DateTime).
+// holds none, of those that reach deepest into what it holds (a part goes
+// into the group the record has), the first whose leaf's form holds the
+// value (a date without time goes to nc:Date, not nc:DateTime).
 std::string ChooseWholePath(pugi::xml_node record, const std::vector<std::string>& paths, std::string_view value) {
   if (paths.size() == 1) return paths.front();
   for (const std::string& path : paths)
     if (FindChoicePath(record, path)) return path;
+  size_t deepest = 0;
+  for (const std::string& path : paths) deepest = std::max(deepest, HeldDepth(record, path));
   for (const std::string& path : paths) {
+    if (HeldDepth(record, path) != deepest) continue;
     const XmlElementForm* form = XmlFormOf(LeafOf(path));
     if (!form || value.empty() || XmlValueHasForm(*form, value)) return path;
   }
+  for (const std::string& path : paths)
+    if (HeldDepth(record, path) == deepest) return path;
   return paths.front();
 }
 
@@ -653,11 +675,70 @@ bool ClearWholeText(pugi::xml_node record, std::string_view path, EditJournal& j
   return false;
 }
 
+// A join whose parts are the field's named subfields takes every part, or
+// none: a value of fewer or more parts would land in the wrong ones.
+void CheckNamedParts(const XmlSetterTable& table, const XmlSetterRow& row, std::span<const std::string_view> parts,
+                     std::string_view value) {
+  const auto entries = SubfieldEntries(table.record_type, row.field);
+  if (value.empty() || entries.size() != parts.size() || SplitItems(value).size() == parts.size()) return;
+  std::string names;
+  for (const SubfieldEntry& entry : entries) {
+    if (!names.empty()) names += ", ";
+    names += entry.description;
+  }
+  throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) + ") takes its " +
+                   std::to_string(parts.size()) + " parts separated by \"" + Store().list_separator + "\" (" +
+                   names + "), not \"" + std::string(value) + "\"");
+}
+
+const XmlRepeatedItem* ItemOfRow(const XmlSetterTable& table, const XmlSetterRow& row);  // below
+bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece,
+                    EditJournal& journal);  // below
+std::string_view ItemStepOf(std::string_view path, std::string_view to_parent, std::string_view inside);  // below
+template <typename WritePiece>
+bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_view item,
+                   std::span<const std::string_view> pieces, EditJournal& journal, WritePiece&& write);  // below
+
 // The value's items into the elements of the parts, in order; a missing
-// item clears its element, or creates nothing when there is none.
+// item clears its element, or creates nothing when there is none. A field
+// read item by item takes a value of several items (RS between them) item
+// by item, each piece's parts into the elements of its own item.
 bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view value,
                EditJournal& journal) {
   const std::vector<std::string_view> parts = SplitBlanks(row.parts);
+  const XmlRepeatedItem* repeated = ItemOfRow(table, row);
+  if (repeated && value.find(static_cast<char>(RS)) != std::string_view::npos) {
+    const std::vector<std::string_view> pieces = ItemsOfValue(value);
+    std::vector<std::string> paths(parts.size());
+    std::vector<std::string_view> insides(parts.size());
+    std::string_view to_parent, item;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      paths[i] = TextPathFor(table, record, row.field, parts[i], {});
+      std::string_view parent_i;
+      if (!SplitAtItem(paths[i], repeated->item, parent_i, insides[i]) || (i > 0 && parent_i != to_parent))
+        throw EditFailed("the field's items have no element of their own");
+      to_parent = parent_i;
+      item = ItemStepOf(paths[i], to_parent, insides[i]);
+    }
+    for (std::string_view piece : pieces) {
+      CheckNamedParts(table, row, parts, piece);
+      const std::vector<std::string_view> items = SplitItems(piece);
+      for (size_t i = 0; i < parts.size(); ++i) CheckForm(record, row, paths[i], i < items.size() ? items[i] : "");
+    }
+    bool wrote = false;
+    for (const std::string& path : paths) wrote = ClearWholeText(record, path, journal) || wrote;
+    return WriteEachItem(record, to_parent, item, pieces, journal,
+                         [&](pugi::xml_node element, std::string_view piece) {
+                           const std::vector<std::string_view> items = SplitItems(piece);
+                           bool changed = false;
+                           for (size_t i = 0; i < parts.size(); ++i)
+                             changed = WriteItemPiece(element, insides[i], i < items.size() ? items[i] : "", journal) ||
+                                       changed;
+                           return changed;
+                         }) ||
+           wrote;
+  }
+  CheckNamedParts(table, row, parts, value);
   std::vector<std::string_view> items = SplitItems(value);
   // More items than parts: the last part keeps the rest whole.
   if (items.size() > parts.size() && !parts.empty()) {
@@ -682,10 +763,14 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
   return wrote;
 }
 
-// The repeated-item entry of a text or list row that writes a field read
+// The repeated-item entry of a text, list, join or each-item row that writes a field read
 // item by item (the reader's table names it), nullptr for any other row.
 const XmlRepeatedItem* ItemOfRow(const XmlSetterTable& table, const XmlSetterRow& row) {
-  if ((row.write != XmlWrite::kText && row.write != XmlWrite::kRepeated) || (row.flags & kBelowImage) != 0) return nullptr;
+  const bool each_item = row.write == XmlWrite::kItem && (row.flags & kInEachItem) != 0;
+  if ((row.write != XmlWrite::kText && row.write != XmlWrite::kRepeated && row.write != XmlWrite::kJoin &&
+       !each_item) ||
+      (row.flags & kBelowImage) != 0)
+    return nullptr;
   const XmlRecordSpec* spec = XmlRecordSpecOf(table.record_type);
   return spec ? XmlRepeatedItemEntry(*spec, row.field) : nullptr;
 }
@@ -825,11 +910,43 @@ bool WriteItems(const XmlSetterTable& table, pugi::xml_node record, const XmlSet
   });
 }
 
+// An item row whose parent is the item element of a field read item by
+// item: piece k of the value into the k-th item, each checked first; a
+// piece equal to what its item holds leaves it alone.
+bool WriteInEachItem(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row,
+                     std::string_view parent_path, std::string_view value, EditJournal& journal) {
+  const XmlRecordSpec* spec = XmlRecordSpecOf(table.record_type);
+  const XmlRepeatedItem* repeated = spec ? XmlRepeatedItemEntry(*spec, row.field) : nullptr;
+  std::string_view to_parent, inside;
+  if (!repeated || !SplitAtItem(parent_path, repeated->item, to_parent, inside) || !inside.empty())
+    throw EditFailed("the field's items have no element of their own");
+  const std::string leaf_path = std::string(parent_path) + "/" + std::string(row.item);
+  const std::vector<std::string_view> pieces = ItemsOfValue(value);
+  for (std::string_view piece : pieces) CheckForm(record, row, leaf_path, piece);
+  return WriteEachItem(record, to_parent, ItemStepOf(parent_path, to_parent, inside), pieces, journal,
+                       [&](pugi::xml_node item, std::string_view piece) {
+                         const std::vector<pugi::xml_node> held = ChildrenNamed(item, row.item);
+                         const size_t index = static_cast<size_t>(row.index);
+                         if (index <= held.size() ? ShownValue(held[index - 1]) == piece : piece.empty()) return false;
+                         WriteItemIn(item, row, piece, journal);
+                         return true;
+                       });
+}
+
 // `path` below the type's image element, its alternatives kept ("a|b/c").
 std::string ImagePathOf(int record_type, std::string_view path) {
   const XmlRecordSpec* spec = XmlRecordSpecOf(record_type);
   if (!spec || spec->image_container.empty() || spec->image_without_container) return std::string(path);
   return std::string(spec->image_container) + "/" + std::string(path);
+}
+
+// A named part of a field that is also written whole (a join), which an
+// earlier editor may have written whole into the element of its parts: that
+// text gives way to the parts, as a whole write does.
+bool PartOfWholeText(const XmlSetterTable& table, const XmlSetterRow& row) {
+  if (row.match != XmlMatch::kSubfield) return false;
+  const XmlSetterRow* whole = MatchSetterRow(table, row.field, "");
+  return whole && whole->write == XmlWrite::kJoin;
 }
 
 // Writes the row's value; true when the document changed.
@@ -855,17 +972,22 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
             for (std::string_view one : SplitItems(piece)) CheckForm(record, row, path, one);
           }
         }
-        return WriteItems(table, record, row, path, choices, *repeated, value, journal);
+        const bool cleared = PartOfWholeText(table, row) && ClearWholeText(record, path, journal);
+        return WriteItems(table, record, row, path, choices, *repeated, value, journal) || cleared;
       }
       CheckForm(record, row, path, value);
+      if (PartOfWholeText(table, row)) ClearWholeText(record, path, journal);
       WriteAtPath(record, value, path, journal);
       return true;
     }
     case XmlWrite::kNoPlace:
       throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) +
                        ") has no element in the XML schemas where this record keeps it");
-    case XmlWrite::kItem:
-      return WriteItem(record, row, ResolveAlternatives(table, record, row.path), value, journal);
+    case XmlWrite::kItem: {
+      const std::string parent_path = ResolveAlternatives(table, record, row.path);
+      if ((row.flags & kInEachItem) == 0) return WriteItem(record, row, parent_path, value, journal);
+      return WriteInEachItem(table, record, row, parent_path, value, journal);
+    }
     case XmlWrite::kRepeated: {
       const std::string parent_path = ResolveAlternatives(table, record, row.path);
       const XmlRepeatedItem* repeated = ItemOfRow(table, row);

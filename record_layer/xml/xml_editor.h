@@ -77,6 +77,8 @@ enum class XmlWrite : uint8_t {
 inline constexpr uint8_t kUnknownPosition = 1;  // kItem: "255" adds no item (a missing one reads 255)
 inline constexpr uint8_t kInExistingImage = 2;  // kItem: writes nothing when the path's first element is absent
 inline constexpr uint8_t kBelowImage = 4;       // kText: the path is below the type's image element
+inline constexpr uint8_t kInEachItem = 8;       // kItem: the parent ends in the item element of a field read
+                                                // item by item: piece k of the value (RS between) into item k
 
 // One row of a setter table.
 struct XmlSetterRow {

@@ -95,7 +95,7 @@ TEST(FieldEditSetup, PlainPiecesListsAndWriteBack) {
       {kXml, "A" + kRs + "B", {}, "A" + kRs + "B", false},  // an RS in XML text stays in the text
   };
   for (const auto& c : cases) {
-    const FieldEditSetup setup = Plan(c.encoding, 2, 34, c.value);  // aliases: no subfield rows
+    const FieldEditSetup setup = Plan(c.encoding, 2, 54, c.value);  // offence text: no subfield rows
     ASSERT_EQ(setup.mode, FieldEditMode::kPlain);
     EXPECT_EQ(setup.list_items, c.items);
     EXPECT_EQ(setup.pieces.size(), c.items.size());

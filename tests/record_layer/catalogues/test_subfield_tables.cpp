@@ -58,7 +58,7 @@ struct TypeSize {
   int entries;
 };
 const std::map<int, TypeSize> kSizes = {
-    {1, {5, 12}},   {2, {18, 70}},  {9, {52, 200}}, {10, {23, 108}}, {11, {25, 147}}, {12, {11, 64}},
+    {1, {5, 12}},   {2, {21, 91}},  {9, {52, 200}}, {10, {23, 108}}, {11, {25, 147}}, {12, {11, 64}},
     {13, {11, 53}}, {14, {14, 58}}, {15, {9, 40}},  {16, {6, 29}},   {17, {14, 58}},  {18, {13, 86}},
     {19, {10, 44}}, {20, {8, 37}},  {21, {7, 37}},  {22, {7, 33}},   {98, {1, 5}},    {99, {6, 29}},
 };
@@ -75,8 +75,8 @@ TEST(SubfieldTables, SizesPerTypeAndInAll) {
     fields += size.fields;
     entries += size.entries;
   }
-  EXPECT_EQ(fields, 240);
-  EXPECT_EQ(entries, 1110);
+  EXPECT_EQ(fields, 243);
+  EXPECT_EQ(entries, 1131);
   ASSERT_EQ(sizes.size(), kSizes.size());
   for (const auto& [type, size] : kSizes) {
     EXPECT_EQ(sizes[type].fields, size.fields) << "Type-" << type;

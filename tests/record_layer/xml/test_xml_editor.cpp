@@ -83,6 +83,11 @@ std::string_view TextOfRow(const XmlSetterRow& row) {
   if (row.write == XmlWrite::kJoin) return row.parts.substr(0, row.parts.find(' '));
   return row.reads.empty() ? row.mnemonic : row.reads;
 }
+// A join whose parts each have a row of their own, which writes them.
+bool PartsHaveRows(const XmlSetterTable& table, const XmlSetterRow& row) {
+  const std::string_view first = row.parts.substr(0, row.parts.find(' '));
+  return row.write == XmlWrite::kJoin && MatchSetterRow(table, row.field, first) != &row;
+}
 // (The finger positions, items without a field number of their own: row 4.)
 int TableRowOf(const XmlSetterRow& row) { return row.write == XmlWrite::kItem && row.field == 0 ? 4 : row.field; }
 // Two text rows that write one element by design.
@@ -141,7 +146,8 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
     EXPECT_EQ(CheckXmlSetterTable(*table), "");
     std::vector<const XmlSetterRow*> writable;
     for (const XmlSetterRow& row : table->rows)
-      if (row.write != XmlWrite::kNothing && row.write != XmlWrite::kNoPlace) writable.push_back(&row);
+      if (row.write != XmlWrite::kNothing && row.write != XmlWrite::kNoPlace && !PartsHaveRows(*table, row))
+        writable.push_back(&row);
     ASSERT_FALSE(writable.empty());
 
     // A new record, made with its last row (which creates the image element

@@ -136,7 +136,7 @@ TEST_F(XmlSetters9To13Test, Type9RecordIsFoundThroughTheImageRecordOfItsIdc) {
   const std::string unchanged = Saved();
   // A call no row matches is refused with its message.
   EXPECT_EQ(XmlSetRecordField(9, 7, -1, "OFR_001", "x"), 0);
-  EXPECT_EQ(XmlSetRecordField(9, 7, 141, "ANG2", "x"), 7);
+  EXPECT_EQ(XmlSetRecordField(9, 7, 138, "RCI_FI1", "x"), 7);
   EXPECT_EQ(Saved(), unchanged);
   EXPECT_EQ(messages.size(), 2u);
 }
