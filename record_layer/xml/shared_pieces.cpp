@@ -101,23 +101,23 @@ void RunVertexWalk(XmlReadContext& context, const XmlVertexWalk& walk) {
       ys += static_cast<char>(RS);
     }
     if (k < held.size()) joined += held[k];
-    // Each item's texts hold the coordinates of its last vertex that had them.
-    std::string last_x;
-    std::string last_y;
+    // Each item's texts list the coordinates of all its vertices, as the
+    // setter takes them back: one vertex per item of the list.
+    bool first_vertex = true;
     for (pugi::xml_node vertex = vertices.FirstIn(polygons[k]); vertex; vertex = vertex.next_sibling()) {
       if (!vertices.Matches(vertex)) continue;
       const std::pair<std::string_view, std::string*> coordinates[] = {
-          {"biom:PositionHorizontalCoordinateValue", &last_x}, {"biom:PositionVerticalCoordinateValue", &last_y}};
-      for (const auto& [leaf, last] : coordinates) {
+          {"biom:PositionHorizontalCoordinateValue", &xs}, {"biom:PositionVerticalCoordinateValue", &ys}};
+      for (const auto& [leaf, list] : coordinates) {
         if (!context.Lookup(vertex, leaf, value)) continue;
-        *last = value;
+        if (!first_vertex) *list += context.separator;
+        *list += value;
         joined += context.separator;
         joined += value;
         added = true;
       }
+      first_vertex = false;
     }
-    xs += last_x;
-    ys += last_y;
   }
   horizontal = std::move(xs);
   vertical = std::move(ys);

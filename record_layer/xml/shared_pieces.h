@@ -296,9 +296,9 @@ void AppendChildRun(XmlReadContext& context, pugi::xml_node parent, std::string_
 // A polygon whose vertices are further items of the append join in "$0":
 // for each biom:PositionPolygonVertex below `parent` (other siblings passed
 // over) its horizontal and then its vertical coordinate, when present, go to
-// the row; the two texts end with the last vertex's coordinates. A field
-// read item by item: each of its polygons adds its vertices to its own item,
-// and the texts hold each item's last coordinates, RS between the items.
+// the row; the two texts list every vertex's horizontal and vertical
+// coordinates. A field read item by item: each of its polygons adds its
+// vertices to its own item, RS between the items of the row and the texts.
 struct XmlVertexWalk {
   int row;
   std::string_view parent;           // below the container

@@ -196,7 +196,15 @@ pugi::xml_node AppendWithText(pugi::xml_node parent, std::string_view name, std:
   return element;
 }
 
+std::string ShownValue(pugi::xml_node element);  // below
+
+// A write of the value an element already shows leaves it as it is: the
+// comments, blanks and nested elements it holds stay, and a value written
+// back unchanged changes no byte.
+bool ShowsAlready(pugi::xml_node element, std::string_view value) { return ShownValue(element) == value; }
+
 void ReplaceText(pugi::xml_node element, std::string_view value, EditJournal& journal) {
+  if (ShowsAlready(element, value)) return;
   journal.ChildrenReplaced(element);
   if (!dom::SetText(element, value)) throw EditFailed("a text cannot be written");
 }
@@ -204,6 +212,7 @@ void ReplaceText(pugi::xml_node element, std::string_view value, EditJournal& jo
 // The leaf rule: a leaf holding text gets its content replaced by the value;
 // any other leaf gets a text node appended, keeping what it holds.
 void WriteLeaf(pugi::xml_node leaf, std::string_view value, EditJournal& journal) {
+  if (ShowsAlready(leaf, value)) return;
   if (dom::HasTextChild(leaf)) {
     ReplaceText(leaf, value, journal);
   } else {
@@ -278,6 +287,7 @@ std::vector<std::string_view> SplitItems(std::string_view value);  // below
 // elements, in place of whatever it held (an earlier editor's text too).
 void WriteVertices(pugi::xml_node element, const XmlVertexList& list, std::string_view value,
                    EditJournal& journal) {
+  if (ShowsAlready(element, value)) return;
   journal.ChildrenReplaced(element);
   if (!dom::SetText(element, {})) throw EditFailed("a text cannot be written");
   const std::vector<std::string_view> coordinates = SplitItems(value);

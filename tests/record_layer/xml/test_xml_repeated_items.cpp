@@ -648,13 +648,13 @@ TEST_F(XmlRepeatedItemsTest, EachPolygonOfAFieldShowsItsOwnVertices) {
       {17, 8, 37, "NEO_OCT", "H" + kRs + "S"},
       {19, 5, 19, "", "61, 2, 11, 12, 13, 14" + kRs + "62, 2, 15, 16, 17, 18"},
       {19, 5, 19, "FSP_FRSP", "61" + kRs + "62"},
-      // The coordinate texts of Types 19 to 21 hold each polygon's last vertex.
-      {19, 5, 19, "FSP_HPO", "13" + kRs + "17"},
-      {19, 5, 19, "FSP_VPO", "14" + kRs + "18"},
+      // The coordinate texts of Types 19 to 21 list each polygon's vertices.
+      {19, 5, 19, "FSP_HPO", "11, 13" + kRs + "15, 17"},
+      {19, 5, 19, "FSP_VPO", "12, 14" + kRs + "16, 18"},
       {20, 6, 16, "", "1, s1, 2, 21, 22, 23, 24" + kRs + "2, s2, 2, 25, 26, 27, 28"},
-      {20, 6, 16, "SEG_HPO", "23" + kRs + "27"},
+      {20, 6, 16, "SEG_HPO", "21, 23" + kRs + "25, 27"},
       {21, 7, 16, "", "3, c1, 2, 31, 32, 33, 34" + kRs + "4, c2, 2, 35, 36, 37, 38"},
-      {21, 7, 16, "SEG_VPO", "34" + kRs + "38"},
+      {21, 7, 16, "SEG_VPO", "32, 34" + kRs + "36, 38"},
   };
   for (const Case& c : cases) {
     if (c.text[0] == '\0') {
@@ -669,20 +669,20 @@ TEST_F(XmlRepeatedItemsTest, EachPolygonOfAFieldShowsItsOwnVertices) {
       {14, 4, 25, "ASEG_VPO", "42, 44" + kRs + "46, 90", ">48<", ">90<"},
       {14, 4, 25, "ASEG_FRAS", "2" + kRs + "4", "FingerPositionCode>3<", "FingerPositionCode>4<"},
       {17, 8, 37, "NEO_VPO", "52, 54" + kRs + "56, 95", ">58<", ">95<"},
-      {19, 5, 19, "FSP_HPO", "11, 13" + kRs + "15, 70", "Value>17<", "Value>70<", "13" + kRs + "70"},
+      {19, 5, 19, "FSP_HPO", "11, 13" + kRs + "15, 70", "Value>17<", "Value>70<"},
       {19, 5, 19, "FSP_FRSP", "61" + kRs + "63", ">62<", ">63<"},
-      {20, 6, 16, "SEG_VPO", "22, 24" + kRs + "26, 80", ">28<", ">80<", "24" + kRs + "80"},
+      {20, 6, 16, "SEG_VPO", "22, 24" + kRs + "26, 80", ">28<", ">80<"},
       {21, 7, 16, "SEG_IPT", "c1" + kRs + "c9", ">c2<", ">c9<"},
   };
   ExpectEachWriteChangesOnly(writes);
   EXPECT_EQ(RowShown(19, 5, 19), "61, 2, 11, 12, 13, 14" + kRs + "63, 2, 15, 16, 70, 18");
 
-  // One polygon reads as before: its row, and the texts its last vertex.
+  // One polygon reads as before: its row, and the texts its vertices.
   ASSERT_TRUE(fixture::OpenXml(XmlPackage(
       ImageRecord("itl:PackagePlantarImageRecord", "19", "5", "biom:PlantarImage",
                   Polygon(kPlantarPolygon, Xml("biom:PlantarPositionCode", "61"), "11", "12", "13", "14")))));
   EXPECT_EQ(RowShown(19, 5, 19), "61, 2, 11, 12, 13, 14");
-  EXPECT_EQ(Shown(19, 5, "FSP_HPO"), "13");
+  EXPECT_EQ(Shown(19, 5, "FSP_HPO"), "11, 13");
 }
 
 // ---------------------------------------------------------------------------

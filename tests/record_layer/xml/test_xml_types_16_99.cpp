@@ -166,7 +166,7 @@ std::vector<TypeCase> TypeCases() {
     {{1, "19"}, {2, "4"}, {3, "0"}, {6, "100"}, {13, "60"}, {19, "71, 3, 10, 20, 30, 40, 50, 60"},
      {21, ", 1, 2, 3, 4"}, {24, "60, 80\x1E, 10"}, {31, "20"}, {46, "S, , "}, {901, "2"}, {902, kNoAnnotation},
      {995, kTwoEmpty}, {997, kTwoEmpty}, {998, kNoLocation}},
-    {{"HLL", "100"}, {"VLL", "0"}, {"FSP_HPO", "50"}, {"FSP_VPO", "60"}, {"SEG_FRSP", ""}, {"SEG_BVC", "4"}},
+    {{"HLL", "100"}, {"VLL", "0"}, {"FSP_HPO", "10, 30, 50"}, {"FSP_VPO", "20, 40, 60"}, {"SEG_FRSP", ""}, {"SEG_BVC", "4"}},
     "SOLE"});
 
   cases.push_back({"Type20", 20,
@@ -195,7 +195,7 @@ std::vector<TypeCase> TypeCases() {
      {14, ", X"}, {15, "mp4, codec"}, {16, "1, 7, 3, 10, 20, 11, 21, 12, 22"}, {17, "300"}, {18, "301"},
      {19, ", e"}, {20, "sc"}, {21, "9"}, {100, "u"}, {902, kNoAnnotation}, {904, "mk, , "}, {995, "7, "},
      {998, kNoLocation}},
-    {{"HLL", "64"}, {"CGA", "PNG"}, {"SEG_HPO", "12"}, {"SEG_VPO", "22"}, {"AQS_AQT", ""}, {"AQS_FDN", "X"},
+    {{"HLL", "64"}, {"CGA", "PNG"}, {"SEG_HPO", "10, 11, 12"}, {"SEG_VPO", "20, 21, 22"}, {"AQS_AQT", ""}, {"AQS_FDN", "X"},
      {"SAN", ""}},
     "SRCIMG"});
 

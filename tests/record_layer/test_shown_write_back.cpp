@@ -1,0 +1,318 @@
+// Every value the record layer shows, written back unchanged through the
+// set-field entry, leaves the transaction's bytes as they were: small XML and
+// traditional fixtures, an XML transaction made with every record type the
+// encoding can create, and the sample transactions when present.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "image_codecs/raster_platform_formats.h"
+#include "record_layer/catalogues/subfield_tables.h"
+#include "record_layer/field_edit_setup.h"
+#include "record_layer/numbers.h"
+#include "record_layer/record_types.h"
+#include "record_layer/set_field.h"
+#include "record_layer/store.h"
+#include "record_layer/transaction_api.h"
+#include "record_layer/transaction_file.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_image_writer.h"
+#include "support/store_fixture.h"
+#include "support/synthetic_images.h"
+#include "support/transaction_builder.h"
+#include "support/xml_builder.h"
+
+using namespace nist;
+using fixture::Xml;
+
+namespace {
+
+const std::filesystem::path kSamples = PELLOMAR_SAMPLES_DIR;
+const std::string kRs(1, '\x1E');
+
+// One value as the window shows it: a field's value, or (XML, a field the
+// dialog edits as a grid) one subfield's text.
+struct ShownValue {
+  int type;
+  int idc;
+  int field;
+  std::string mnemonic;
+  std::string value;
+};
+
+// What writing every shown value of a transaction back found.
+struct Sweep {
+  int writes = 0;
+  std::vector<std::string> changed;  // answered success, yet the bytes changed
+  std::vector<std::string> refused;  // refused, bytes unchanged, with the message
+  std::vector<std::string> damaged;  // refused and the bytes changed
+};
+
+class ShownWriteBackTest : public fixture::StoreTest {
+ protected:
+  void SetUp() override { Init(); }
+
+  std::string Bytes() {
+    if (S().current_encoding == Encoding::kXml) return dom::SaveDocument(*S().xml_document);
+    return std::string(S().transaction_buffer.begin(), S().transaction_buffer.end());
+  }
+
+  // The values of one field table: a grid field's non-empty subfield texts,
+  // any other field's value when it has one.
+  void AddShown(std::vector<ShownValue>& shown, int type, int index, int idc, const FieldTable& table) {
+    const bool xml = S().current_encoding == Encoding::kXml;
+    for (int field = 1; field < table.RowCount(); ++field) {
+      if (table.Value(field).empty() || IsReadOnlyField(type, field)) continue;
+      const std::span<const SubfieldEntry> entries = xml ? SubfieldEntries(type, field) : std::span<const SubfieldEntry>();
+      if (entries.empty()) {
+        shown.push_back({type, idc, field, "", std::string(table.Value(field))});
+        continue;
+      }
+      for (const SubfieldEntry& entry : entries) {
+        const std::optional<std::string> text = StoredSubfieldText(type, index, entry.mnemonic);
+        if (text && !text->empty()) shown.push_back({type, idc, field, std::string(entry.mnemonic), *text});
+      }
+    }
+  }
+
+  std::vector<ShownValue> Shown() {
+    std::vector<ShownValue> shown;
+    AddShown(shown, 1, 0, 0, S().type1_grid);
+    for (int type : kRecordTypes) {
+      if (type == 1) continue;
+      const RecordList& list = S().List(type);
+      std::set<int> idcs;
+      for (size_t i = 0; i < list.size(); ++i) {
+        // A record whose IDC an earlier record of its type holds too is not
+        // the one the set-field entry finds by that IDC.
+        const int idc = static_cast<int>(IntegerOr(list[i]->IDC, -1));
+        if (idcs.insert(idc).second) AddShown(shown, type, static_cast<int>(i), idc, list[i]->field_table);
+      }
+    }
+    return shown;
+  }
+
+  Sweep WriteEachBack(const std::string& name) {
+    Sweep sweep;
+    for (const ShownValue& v : Shown()) {
+      const std::string before = Bytes();
+      const EditResult result = SetRecordField(v.type, v.idc, v.field, v.mnemonic, v.value);
+      ++sweep.writes;
+      const std::string what = name + ": Type-" + std::to_string(v.type) + " IDC " + std::to_string(v.idc) +
+                               " field " + std::to_string(v.field) + (v.mnemonic.empty() ? "" : " " + v.mnemonic) +
+                               " \"" + v.value + "\"";
+      const bool same = Bytes() == before;
+      if (result.ok() && !same) sweep.changed.push_back(what);
+      if (!result.ok()) (same ? sweep.refused : sweep.damaged).push_back(what + ": " + S().last_error);
+    }
+    return sweep;
+  }
+
+  // Writes every shown value of the open transaction back and expects no
+  // change; refusals (values held in a form the setter does not take) must
+  // number `refusals`.
+  void ExpectWriteBackKeepsBytes(const std::string& name, size_t refusals = 0) {
+    const Sweep sweep = WriteEachBack(name);
+    EXPECT_GT(sweep.writes, 0) << name;
+    std::string listed;
+    for (const auto* list : {&sweep.changed, &sweep.damaged, &sweep.refused})
+      for (const std::string& line : *list) listed += line + "\n";
+    EXPECT_TRUE(sweep.changed.empty()) << listed;
+    EXPECT_TRUE(sweep.damaged.empty()) << listed;
+    EXPECT_EQ(sweep.refused.size(), refusals) << listed;
+  }
+
+  std::string Png(const std::string& name) {
+    const int w = 16, h = 12;
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(codec::encode_png_memory(fixture::RidgeImage(w, h).data(), w, h, 1, bytes));
+    const std::string path = dir_.File(name);
+    fixture::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+    return path;
+  }
+
+  fixture::TempDir dir_;
+};
+
+// ---------------------------------------------------------------------------
+// Small XML documents.
+
+std::string Polygon(const std::string& element, const std::string& head, const std::string& x1, const std::string& y1,
+                    const std::string& x2, const std::string& y2) {
+  return Xml(element, head + Xml("biom:PositionPolygonVertexQuantity", "2") + fixture::XmlVertex(x1, y1) +
+                          fixture::XmlVertex(x2, y2));
+}
+std::string MediaSegment(const std::string& id, const std::string& x1, const std::string& y1, const std::string& x2,
+                         const std::string& y2) {
+  return Polygon("biom:ImageSegment", Xml("biom:ImageSegmentIdentification/nc:IdentificationID", id), x1, y1, x2, y2);
+}
+std::string ImageRecord(const std::string& record, const std::string& rcc, const std::string& idc,
+                        const std::string& image, const std::string& items) {
+  return Xml(record, fixture::XmlRecordHeader(rcc, idc) + Xml(image, items));
+}
+std::string RoiVertex(const std::string& x, const std::string& y) {
+  return Xml("biom:ImageSegmentVertex", Xml("biom:ImageLocationHorizontalCoordinateMeasure", x) +
+                                            Xml("biom:ImageLocationVerticalCoordinateMeasure", y));
+}
+
+// Fields of two polygons each (Types 14, 19, 20, 21), and a region of
+// interest whose polygon holds comments between its vertices.
+const std::string kPolygons = fixture::XmlPackage(
+    Xml("itl:PackageInformationRecord", Xml("biom:RecordCategoryCode", "1")) +
+    ImageRecord("itl:PackageFingerprintImageRecord", "14", "4", "biom:FingerImpressionImage",
+                Polygon("biom:FingerprintImageSegmentPositionPolygon", Xml("biom:FingerPositionCode", "2"), "41", "42",
+                        "43", "44") +
+                    Polygon("biom:FingerprintImageSegmentPositionPolygon", Xml("biom:FingerPositionCode", "3"), "45",
+                            "46", "47", "48")) +
+    ImageRecord("itl:PackagePlantarImageRecord", "19", "5", "biom:PlantarImage",
+                Polygon("biom:PlantarImageSegmentPositionPolygon", Xml("biom:PlantarPositionCode", "61"), "11", "12",
+                        "13", "14") +
+                    Polygon("biom:PlantarImageSegmentPositionPolygon", Xml("biom:PlantarPositionCode", "62"), "15",
+                            "16", "17", "18")) +
+    ImageRecord("itl:PackageSourceRepresentationRecord", "20", "6", "biom:SourceImage",
+                MediaSegment("1", "21", "22", "23", "24") + MediaSegment("2", "25", "26", "27", "28")) +
+    ImageRecord("itl:PackageAssociatedContextRecord", "21", "7", "biom:ContextImage",
+                MediaSegment("3", "31", "32", "33", "34") + MediaSegment("4", "35", "36", "37", "38")) +
+    Xml("itl:PackageMinutiaeRecord",
+        fixture::XmlRecordHeader("9", "4") + Xml("biom:MinutiaeFormatNISTStandardIndicator", "false") +
+            Xml("biom:ExtendedFeatureSetMinutiae",
+                Xml("biom:FrictionRidgeImageRegionOfInterest",
+                    Xml("biom:ImageSegmentWidthMeasure", "100") + Xml("biom:ImageSegmentHeightMeasure", "90") +
+                        Xml("biom:ImageSegmentPolygon", "<!--from the examiner-->" + RoiVertex("1", "1") +
+                                                            RoiVertex("9", "1") + "<!--last-->" +
+                                                            RoiVertex("9", "9"))))));
+
+TEST_F(ShownWriteBackTest, XmlFixturesKeepTheirBytes) {
+  ASSERT_TRUE(fixture::OpenXml(kPolygons));
+  ExpectWriteBackKeepsBytes("polygons");
+}
+
+// A changed coordinate of one polygon changes that coordinate only.
+TEST_F(ShownWriteBackTest, AChangedPolygonItemChangesThatItemOnly) {
+  ASSERT_TRUE(fixture::OpenXml(kPolygons));
+  const std::string sep = S().list_separator;
+  const std::optional<std::string> shown = StoredSubfieldText(19, 0, "FSP_HPO");
+  ASSERT_EQ(shown, "11" + sep + "13" + kRs + "15" + sep + "17");
+  std::string expected = Bytes();
+  const std::string old_x = "<biom:PositionHorizontalCoordinateValue>17<";
+  ASSERT_NE(expected.find(old_x), std::string::npos);
+  expected.replace(expected.find(old_x), old_x.size(), "<biom:PositionHorizontalCoordinateValue>70<");
+  ASSERT_TRUE(SetRecordField(19, 5, 19, "FSP_HPO", "11" + sep + "13" + kRs + "15" + sep + "70").ok()) << S().last_error;
+  EXPECT_EQ(Bytes(), expected);
+  EXPECT_EQ(StoredSubfieldText(19, 0, "FSP_HPO"), "11" + sep + "13" + kRs + "15" + sep + "70");
+}
+
+// A transaction made edit by edit with a record of every type the XML
+// encoding creates (Types 3, 5 and 6 it does not), their repeated and
+// polygon fields holding two items.
+TEST_F(ShownWriteBackTest, XmlTransactionOfEveryRecordTypeKeepsItsBytes) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  const std::string sep = S().list_separator;
+  auto list = [&](std::initializer_list<const char*> values) {
+    std::string text;
+    for (const char* v : values) text += (text.empty() ? "" : sep) + std::string(v);
+    return text;
+  };
+  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+    ASSERT_TRUE(SetRecordField(1, 0, field, "", value).ok()) << S().last_error;
+  struct Set {
+    int type;
+    int field;
+    const char* mnemonic;
+    std::string value;
+  };
+  const std::string two_polygons_x = list({"1", "5", "9"}) + kRs + list({"2", "6", "8"});
+  const std::string two_polygons_y = list({"2", "6", "8"}) + kRs + list({"3", "7", "9"});
+  const std::vector<Set> sets = {
+      {2, 4, "", "2020-01-02T10:11:12Z"},
+      {4, 4, "FGP1", "1"},
+      {7, 3, "", "OTHER"},
+      {8, 3, "", "0"}, {8, 4, "", "0"}, {8, 5, "", "0"},
+      {9, 4, "", "true"}, {9, 12, "MRC_002X", "10" + kRs + "20"}, {9, 12, "MRC_002Y", "12" + kRs + "22"},
+      {9, 300, "ROI_ROP", list({"1", "1", "9", "1", "9", "9"})},
+      {10, 45, "OCC_OCY", "T" + kRs + "L"}, {10, 45, "OCC_HPO", list({"1", "5"}) + kRs + list({"2", "6"})},
+      {11, 4, "", "ORG"},
+      {12, 3, "FDS_FACC", "M"},
+      {13, 24, "LQM_FRMP", "2" + kRs + "3"}, {13, 24, "LQM_QVU", "50" + kRs + "60"},
+      {14, 25, "ASEG_FRAS", "2" + kRs + "3"}, {14, 25, "ASEG_HPO", two_polygons_x}, {14, 25, "ASEG_VPO", two_polygons_y},
+      {15, 13, "", "21"},
+      {16, 3, "", "T"},
+      {17, 37, "NEO_OCY", "T" + kRs + "I"}, {17, 37, "NEO_HPO", two_polygons_x}, {17, 37, "NEO_VPO", two_polygons_y},
+      {18, 4, "", "ORG"},
+      {19, 19, "FSP_FRSP", "60" + kRs + "61"}, {19, 19, "FSP_HPO", two_polygons_x}, {19, 19, "FSP_VPO", two_polygons_y},
+      {20, 16, "SEG_RSP", "1" + kRs + "2"}, {20, 16, "SEG_HPO", two_polygons_x}, {20, 16, "SEG_VPO", two_polygons_y},
+      {21, 16, "SEG_ASP", "1" + kRs + "2"}, {21, 16, "SEG_HPO", two_polygons_x}, {21, 16, "SEG_VPO", two_polygons_y},
+      {22, 3, "", "2020-01-02"},
+      {98, 3, "", "ABCD"},
+      {99, 100, "", "0101"},
+  };
+  std::map<int, int> idcs;
+  for (const Set& set : sets) {
+    SCOPED_TRACE("Type-" + std::to_string(set.type) + " field " + std::to_string(set.field) + " " + set.mnemonic);
+    if (!idcs.contains(set.type)) {
+      const bool image = set.type >= 4 && set.type <= 22 && set.type != 9 && set.type != 18;
+      const EditResult made = image ? XmlInsertImageFile(set.type, -1, Png("r" + std::to_string(set.type) + ".png"))
+                                    : SetRecordField(set.type, -1, set.field, set.mnemonic, set.value);
+      ASSERT_TRUE(made.ok()) << S().last_error;
+      idcs[set.type] = made.value;
+    }
+    ASSERT_TRUE(SetRecordField(set.type, idcs[set.type], set.field, set.mnemonic, set.value).ok()) << S().last_error;
+  }
+  // Type-4's finger positions (field 4) are set one by one (FGP1 ..
+  // FGP6), not as the one value the field shows: refused, unchanged.
+  ExpectWriteBackKeepsBytes("every record type", 1);
+}
+
+// ---------------------------------------------------------------------------
+// Traditional transactions.
+
+TEST_F(ShownWriteBackTest, TraditionalTransactionKeepsItsBytes) {
+  using fixture::kUS;
+  const std::string bytes =
+      fixture::TransactionBuilder()
+          .Tagged(2, 0, {{3, "A"}, {4, "B" + fixture::kRS + "C"}})
+          .Tagged(9, 1, {{3, "0"}, {4, "U"}, {13, "x"}})  // FMT shows "U (IAFIS)"
+          .Tagged(10, 2, {{3, "FACE"}, {5, "20240101"}, {6, "16"}, {7, "12"}, {11, "NONE"}})
+          .Tagged(14, 3, {{3, "0"}, {5, "20240101"}, {13, "1"},
+                          {25, "2" + kUS + "3" + kUS + "1" + kUS + "5" + kUS + "9" + kUS + "2" + kUS + "6" + kUS + "8"}})
+          .Tagged(19, 4, {{3, "0"}, {13, "60"},
+                          {19, "60" + kUS + "2" + kUS + "11" + kUS + "12" + kUS + "13" + kUS + "14" + fixture::kRS +
+                                   "61" + kUS + "2" + kUS + "15" + kUS + "16" + kUS + "17" + kUS + "18"}})
+          .Tagged(20, 5, {{3, "S"}, {16, "1" + kUS + "a" + kUS + "2" + kUS + "21" + kUS + "22" + kUS + "23" + kUS + "24"}})
+          .Tagged(21, 6, {{15, "PNG" + kUS + "x"}})
+          .Tagged(98, 7, {{3, "ABCD"}})
+          .Tagged(99, 8, {{100, "0101"}})
+          .BuildString();
+  const std::vector<uint8_t> block = fixture::Bytes(bytes);
+  ASSERT_EQ(ReadTransactionBuffer(std::span<const uint8_t>(block)), 1);
+  ExpectWriteBackKeepsBytes("built");
+}
+
+// The sample transactions up to 620,000 bytes, every field of every record
+// (the larger ones hold the same kinds of records and take long to decode).
+// A Type-7 header of the latent sample holds bytes that are no digits of
+// its field: shown as their numbers, they are too long for it and refused.
+TEST_F(ShownWriteBackTest, SampleTransactionsKeepTheirBytes) {
+  if (!std::filesystem::is_directory(kSamples)) GTEST_SKIP() << "no sample folder at " << kSamples;
+  const std::map<std::string, size_t> kRefusals = {{"type-7-latent.an2", 2}};
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(kSamples))
+    if ((entry.path().extension() == ".an2" || entry.path().extension() == ".xml") && entry.file_size() <= 620000)
+      files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const std::filesystem::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    ASSERT_EQ(ReadTransactionFile(file.string()), 1);
+    const auto refused = kRefusals.find(file.filename().string());
+    ExpectWriteBackKeepsBytes(file.filename().string(), refused == kRefusals.end() ? 0 : refused->second);
+  }
+}
+
+}  // namespace
