@@ -400,7 +400,7 @@ class StepRunner {
   bool RunItems(const XmlStep& step, pugi::xml_node first_item, std::span<const std::string_view> targets) {
     const XmlRepeatedItem* repeated = XmlRepeatedItemEntry(c_.spec, step.row);
     if (!repeated || !PlaceIsItem(step.place, *repeated)) return false;
-    const dom::NameOrSubstitutes named(ItemChoiceOf(repeated->item, first_item));
+    const ItemKinds named(repeated->item);
     if (!named.NextAfter(first_item)) return false;
     std::vector<std::string> joined(targets.size());
     std::vector<bool> any(targets.size(), false);

@@ -702,11 +702,11 @@ void CheckNamedParts(const XmlSetterTable& table, const XmlSetterRow& row, std::
 }
 
 const XmlRepeatedItem* ItemOfRow(const XmlSetterTable& table, const XmlSetterRow& row);  // below
-bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece,
-                    EditJournal& journal);  // below
+bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece, EditJournal& journal,
+                    const std::function<std::string()>& what);  // below
 std::string_view ItemStepOf(std::string_view path, std::string_view to_parent, std::string_view inside);  // below
 template <typename WritePiece>
-bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_view item,
+bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_view item, std::string_view kinds,
                    std::span<const std::string_view> pieces, EditJournal& journal, WritePiece&& write);  // below
 
 // The value's items into the elements of the parts, in order; a missing
@@ -737,12 +737,17 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
     }
     bool wrote = false;
     for (const std::string& path : paths) wrote = ClearWholeText(record, path, journal) || wrote;
-    return WriteEachItem(record, to_parent, item, pieces, journal,
-                         [&](pugi::xml_node element, std::string_view piece) {
-                           const std::vector<std::string_view> items = SplitItems(piece);
+    return WriteEachItem(record, to_parent, item, item, pieces, journal,
+                         [&](pugi::xml_node element, size_t k) {
+                           const std::vector<std::string_view> items = SplitItems(pieces[k]);
+                           const auto what = [&row, k] {
+                             return "field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) +
+                                    ") item " + std::to_string(k + 1);
+                           };
                            bool changed = false;
                            for (size_t i = 0; i < parts.size(); ++i)
-                             changed = WriteItemPiece(element, insides[i], i < items.size() ? items[i] : "", journal) ||
+                             changed = WriteItemPiece(element, insides[i], i < items.size() ? items[i] : "", journal,
+                                                      what) ||
                                        changed;
                            return changed;
                          }) ||
@@ -933,8 +938,10 @@ bool WriteInEachItem(const XmlSetterTable& table, pugi::xml_node record, const X
   const std::string leaf_path = std::string(parent_path) + "/" + std::string(row.item);
   const std::vector<std::string_view> pieces = ItemsOfValue(value);
   for (std::string_view piece : pieces) CheckForm(record, row, leaf_path, piece);
-  return WriteEachItem(record, to_parent, ItemStepOf(parent_path, to_parent, inside), pieces, journal,
-                       [&](pugi::xml_node item, std::string_view piece) {
+  const std::string_view item_step = ItemStepOf(parent_path, to_parent, inside);
+  return WriteEachItem(record, to_parent, item_step, item_step, pieces, journal,
+                       [&](pugi::xml_node item, size_t k) {
+                         const std::string_view piece = pieces[k];
                          const std::vector<pugi::xml_node> held = ChildrenNamed(item, row.item);
                          const size_t index = static_cast<size_t>(row.index);
                          if (index <= held.size() ? ShownValue(held[index - 1]) == piece : piece.empty()) return false;
