@@ -34,7 +34,7 @@ TEST_F(ReaderTest, EncodingChoiceByLeadingBytes) {
       {"1.", 0, true},                      // shorter than three bytes
       {"2.001:12", 0, true},                // no Type-1 tag
       {"\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>", 0, true},  // BOM matches neither rule
-      {"<?xml version=\"1.0\"?><a/>", 1, false},
+      {"<?xml version=\"1.0\"?><itl:NISTBiometricInformationExchangePackage/>", 1, false},
       {"1.01:" + std::string("30") + kGS + "1.03:1" + kUS + "0" + kFS, 1, false},  // two-digit tags
   };
   for (const Case& c : cases) {
@@ -51,7 +51,7 @@ TEST_F(ReaderTest, Type1RecordFromTheStandardsExample) {
   const std::string rec = "1.001:97" + kGS + "1.002:0502" + kGS + "1.003:1" + kUS + "0" + kFS;
   for (const std::string& r : {rec, std::string("1.01:97") + kGS + "1.02:0502" + kGS + "1.03:1" + kUS + "0" + kFS}) {
     ClearTransactionState();
-    Load(r);
+    Load(r + std::string(97 - r.size(), '\0'));  // the rest of the 97 bytes LEN counts
     EXPECT_EQ(ParseType1Record(Cursor()), ParseStatus::kRead);
     EXPECT_EQ(S().type1_len, 97);
     EXPECT_EQ(S().type1_grid.Value(2), "0502");
@@ -69,21 +69,22 @@ TEST_F(ReaderTest, Type1RecordFromTheStandardsExample) {
 
 TEST_F(ReaderTest, Type1FieldOutsideTheTable) {
   // As the last field: result 4 and the walk does not start.
-  Load("1.001:40" + kGS + "1.003:1" + kUS + "0" + kGS + "1.019:x" + kFS);
+  const std::string tail(20, '\0');  // up to the 40 bytes LEN counts
+  Load("1.001:40" + kGS + "1.003:1" + kUS + "0" + kGS + "1.019:x" + kFS + tail);
   EXPECT_EQ(ParseType1Record(Cursor()), ParseStatus::kBadField);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Error: Type-1 record invalid tag_tf = 19");
   // Before the last field: reported, but the record reads.
   messages.clear();
   ClearTransactionState();
-  Load("1.001:40" + kGS + "1.019:x" + kGS + "1.003:1" + kUS + "0" + kFS);
+  Load("1.001:40" + kGS + "1.019:x" + kGS + "1.003:1" + kUS + "0" + kFS + tail);
   EXPECT_EQ(ParseType1Record(Cursor()), ParseStatus::kRead);
   EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(ReaderTest, Type1EndedByForeignTag) {
   const std::string head = "1.001:40" + kGS + "1.003:1" + kUS + "0" + kGS;
-  Load(head + "2.001:20" + kGS);
+  Load(head + "2.001:20" + kGS + std::string(20, '\0'));
   EXPECT_EQ(ParseType1Record(Cursor()), ParseStatus::kForeignTag);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Error: Type-1 invalid message type = 2");
@@ -384,7 +385,7 @@ TEST_F(ReaderTest, RefusedOrXmlBlockStaysWithTheCaller) {
     std::string bytes;
     int result;
   };
-  for (const Case& c : {Case{"", 0}, Case{"1.", 0}, Case{"2.001:12", 0}, Case{"<?xml version=\"1.0\"?><a/>", 1}}) {
+  for (const Case& c : {Case{"", 0}, Case{"1.", 0}, Case{"2.001:12", 0}, Case{"<?xml version=\"1.0\"?><itl:NISTBiometricInformationExchangePackage/>", 1}}) {
     messages.clear();
     TransactionBytes block(c.bytes.begin(), c.bytes.end());
     const uint8_t* at = block.data();
@@ -483,8 +484,9 @@ TEST_F(ReaderTest, DeeplyNestedXmlIsRefused) {
   auto nested = [](int depth) {
     std::string open, close;
     for (int i = 0; i < depth; ++i) {
-      open += "<e>";
-      close += "</e>";
+      const std::string name = i == 0 ? "itl:NISTBiometricInformationExchangePackage" : "e";
+      open += "<" + name + ">";
+      close.insert(0, "</" + name + ">");
     }
     return "<?xml version=\"1.0\"?>" + open + close;
   };
@@ -502,8 +504,8 @@ TEST_F(ReaderTest, DeeplyNestedXmlIsRefused) {
   // A sibling deeper down than the first branch counts too.
   S().current_encoding = Encoding::kTraditional;
   S().xml_max_nesting_depth = 3;
-  EXPECT_EQ(Read("<a><b/><c><d><e/></d></c></a>"), 0);
-  EXPECT_EQ(Read("<a><b/><c><d/>text</c><f/></a>"), 1);
+  EXPECT_EQ(Read("<itl:NISTBiometricInformationExchangePackage><b/><c><d><e/></d></c></itl:NISTBiometricInformationExchangePackage>"), 0);
+  EXPECT_EQ(Read("<itl:NISTBiometricInformationExchangePackage><b/><c><d/>text</c><f/></itl:NISTBiometricInformationExchangePackage>"), 1);
 }
 
 // The nesting limit is a setting of the library's settings file, bounded.
