@@ -226,9 +226,10 @@ TEST_F(FieldEditImagesTest, ANewImageForARecordDecodesIt) {
   const nist::RecordImage& bitmap = Record(14, 11).bitmap;
   EXPECT_EQ(QSize(bitmap.width, bitmap.height), QSize(5, 3));
   EXPECT_EQ(form_->PageImageLabel(14)->pixmap().size(), QSize(5, 3));
-  // The replaced record's measured fields went with its old image, and the user is told.
-  ASSERT_EQ(ui_->messages.size(), 1u);
-  EXPECT_TRUE(ui_->messages[0].text.contains("leaves out the fields measured from the old one"));
+  // The new image states its depth: the record keeps a BPX, and nothing
+  // was dropped to tell the user of.
+  EXPECT_EQ(Record(14, 11).field_table.Value(12), "8");
+  EXPECT_TRUE(ui_->messages.empty()) << ui_->messages.front().text.toStdString();
 }
 
 // A Type-9 record draws its minutia over a copy of the Type-14 image of its
