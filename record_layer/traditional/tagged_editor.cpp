@@ -208,9 +208,6 @@ int FindFieldRow(const FieldTable& table, std::string_view mnemonic) {
 
 EditResult SpliceTaggedRecordField(int record_type, const NistRecord& record, int row, std::string_view value,
                                    int32_t field_number_argument) {
-  // The value the row already shows, written back, changes nothing: a row
-  // may show more than the bytes hold (the vendor label of a Type-9 FMT "U").
-  if (record.field_table.Value(row) == value) return EditResult::Done(1);
   SplicePlan plan;
   if (std::string refusal = PlanSplice(record_type, record, row, value, field_number_argument, plan);
       !refusal.empty()) {
