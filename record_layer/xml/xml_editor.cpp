@@ -703,7 +703,7 @@ void CheckNamedParts(const XmlSetterTable& table, const XmlSetterRow& row, std::
 
 const XmlRepeatedItem* ItemOfRow(const XmlSetterTable& table, const XmlSetterRow& row);  // below
 bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece, EditJournal& journal,
-                    const std::function<std::string()>& what);  // below
+                    const std::function<std::string()>& what, bool clearing = false);  // below
 std::string_view ItemStepOf(std::string_view path, std::string_view to_parent, std::string_view inside);  // below
 template <typename WritePiece>
 bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_view item, std::string_view kinds,
@@ -839,15 +839,22 @@ bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_
 // the elements that leaves empty); one the schemas require in the item is
 // refused, never left empty. `what` names the item for the message.
 bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece, EditJournal& journal,
-                    const std::function<std::string()>& what) {
+                    const std::function<std::string()>& what, bool clearing) {
   const pugi::xml_node held = inside.empty() ? item : FindChoicePath(item, inside);
   if (held ? ShownValue(held) == piece : piece.empty()) return false;
   if (piece.empty() && !XmlVertexListOf(LeafOf(inside))) {
     const pugi::xml_node top = inside.empty() ? pugi::xml_node() : ChoiceChild(item, inside.substr(0, inside.find('/')));
-    if (!top || dom::IsRequiredChild(item, top))
+    if (!top || dom::IsRequiredChild(item, top)) {
+      // A cleared field (an empty value) holds no items: the item goes whole.
+      if (clearing && item.parent()) {
+        journal.Removed(item);
+        item.parent().remove_child(item);
+        return true;
+      }
       throw EditFailed(what() + " cannot be empty: the XML schemas require " +
                        (top ? std::string(top.name()) + " in each " : std::string("a value in each ")) + item.name() +
                        " (a value of fewer items removes the last ones)");
+    }
     RemoveLeaf(item, inside, journal);
     return true;
   }
@@ -912,15 +919,25 @@ bool WriteItems(const XmlSetterTable& table, pugi::xml_node record, const XmlSet
   };
   return WriteEachItem(record, to_parent, item, repeated.item, pieces, journal, [&](pugi::xml_node element, size_t k) {
     if (!nested) {
-      if (!kinds) return WriteItemPiece(element, inside, pieces[k], journal, what(k));
+      if (!kinds) return WriteItemPiece(element, inside, pieces[k], journal, what(k), value.empty());
       const std::string own = ResolveAlternatives(table, element, inside_choices, pieces[k]);
       CheckForm(element, row, own, pieces[k]);
-      return WriteItemPiece(element, own, pieces[k], journal, what(k));
+      return WriteItemPiece(element, own, pieces[k], journal, what(k), value.empty());
+    }
+    if (pieces[k].empty()) {
+      // An empty piece where no nested element holds the value shows what
+      // the item holds: nothing to write.
+      const pugi::xml_node parent = to_nested.empty() ? element : FindChoicePath(element, to_nested);
+      const std::vector<pugi::xml_node> held =
+          parent ? ChildrenNamed(parent, repeated.nested) : std::vector<pugi::xml_node>();
+      if (std::ranges::none_of(held, [&](pugi::xml_node n) { return in_nested.empty() || FindChoicePath(n, in_nested); }))
+        return false;
     }
     const std::vector<std::string_view> values = SplitItems(pieces[k]);
     return WriteEachItem(element, to_nested, repeated.nested, repeated.nested, values, journal,
                          [&](pugi::xml_node nested_element, size_t j) {
-                           return WriteItemPiece(nested_element, in_nested, values[j], journal, what(k));
+                           return WriteItemPiece(nested_element, in_nested, values[j], journal, what(k),
+                                                 value.empty());
                          });
   });
 }
