@@ -356,16 +356,22 @@ std::vector<std::string_view> SplitItems(std::string_view value) {
   return items;
 }
 
+// The choices of a step written "a|b".
+std::vector<std::string_view> SplitAtBars(std::string_view names) {
+  std::vector<std::string_view> pieces;
+  for (size_t start = 0;;) {
+    const size_t bar = names.find('|', start);
+    pieces.push_back(names.substr(start, bar == std::string_view::npos ? bar : bar - start));
+    if (bar == std::string_view::npos) return pieces;
+    start = bar + 1;
+  }
+}
+
 // The children of the name, or of any of the kinds "a|b", in document order.
 std::vector<pugi::xml_node> ChildrenNamed(pugi::xml_node parent, std::string_view name) {
   std::vector<pugi::xml_node> children;
   std::vector<dom::NameOrSubstitutes> kinds;
-  for (size_t start = 0;;) {
-    const size_t bar = name.find('|', start);
-    kinds.emplace_back(name.substr(start, bar == std::string_view::npos ? bar : bar - start));
-    if (bar == std::string_view::npos) break;
-    start = bar + 1;
-  }
+  for (std::string_view kind : SplitAtBars(name)) kinds.emplace_back(kind);
   for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
     if (std::ranges::any_of(kinds, [child](const dom::NameOrSubstitutes& kind) { return kind.Matches(child); }))
       children.push_back(child);
@@ -411,13 +417,7 @@ std::string ResolveAlternatives(const XmlSetterTable& table, pugi::xml_node reco
   ForEachName(path, [&](std::string_view names) {
     std::string_view chosen;
     if (names.find('|') != std::string_view::npos) {
-      std::vector<std::string_view> alternatives;
-      for (size_t start = 0;;) {
-        const size_t bar = names.find('|', start);
-        alternatives.push_back(names.substr(start, bar == std::string_view::npos ? bar : bar - start));
-        if (bar == std::string_view::npos) break;
-        start = bar + 1;
-      }
+      const std::vector<std::string_view> alternatives = SplitAtBars(names);
       for (std::string_view name : alternatives)
         if (node && dom::FirstOrSubstitute(node, name)) {
           chosen = name;

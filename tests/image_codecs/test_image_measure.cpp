@@ -23,31 +23,25 @@ constexpr int kW = 37, kH = 23;
 
 std::vector<uint8_t> Grey() { return fixture::RidgeImage(kW, kH); }
 
-std::vector<uint8_t> Jpeg() {
-  std::vector<uint8_t> out;
-  EXPECT_TRUE(encode_jpeg_memory(Grey().data(), kW, kH, 1, 90, out));
-  return out;
-}
-std::vector<uint8_t> Png() {
-  std::vector<uint8_t> out;
-  EXPECT_TRUE(encode_png_memory(Grey().data(), kW, kH, 1, out));
-  return out;
-}
 std::vector<uint8_t> Colour() {
   std::vector<uint8_t> rgb;
   for (uint8_t v : Grey()) rgb.insert(rgb.end(), {v, static_cast<uint8_t>(255 - v), 40});
   return rgb;
 }
-std::vector<uint8_t> ColourJpeg() {
+std::vector<uint8_t> JpegOf(const std::vector<uint8_t>& pixels, int components) {
   std::vector<uint8_t> out;
-  EXPECT_TRUE(encode_jpeg_memory(Colour().data(), kW, kH, 3, 90, out));
+  EXPECT_TRUE(encode_jpeg_memory(pixels.data(), kW, kH, components, 90, out));
   return out;
 }
-std::vector<uint8_t> ColourPng() {
+std::vector<uint8_t> PngOf(const std::vector<uint8_t>& pixels, int components) {
   std::vector<uint8_t> out;
-  EXPECT_TRUE(encode_png_memory(Colour().data(), kW, kH, 3, out));
+  EXPECT_TRUE(encode_png_memory(pixels.data(), kW, kH, components, out));
   return out;
 }
+std::vector<uint8_t> Jpeg() { return JpegOf(Grey(), 1); }
+std::vector<uint8_t> Png() { return PngOf(Grey(), 1); }
+std::vector<uint8_t> ColourJpeg() { return JpegOf(Colour(), 3); }
+std::vector<uint8_t> ColourPng() { return PngOf(Colour(), 3); }
 std::vector<uint8_t> Jp2(std::string_view format) {
   const std::vector<uint8_t> grey = Grey();
   std::vector<uint8_t> planar;
