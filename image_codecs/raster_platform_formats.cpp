@@ -266,7 +266,28 @@ bool encode_jpeg_memory(const uint8_t* pixels, int width, int height, int channe
 // ---------------------------------------------------------------------------
 // PNG (libpng's simplified interface, which reports errors as results)
 
+namespace {
+
+// libpng allocates (and clears) a chunk's stated length before it finds the
+// file too short, so a few bytes could ask for a gigabyte. Every chunk up to
+// the first image data must be read to decode at all; one that runs past the
+// end refuses the file here.
+bool png_chunks_fit(std::span<const uint8_t> data) {
+  size_t at = 8;  // signature
+  while (at + 8 <= data.size()) {
+    const uint64_t length = (uint64_t{data[at]} << 24) | (uint64_t{data[at + 1]} << 16) |
+                            (uint64_t{data[at + 2]} << 8) | data[at + 3];
+    if (std::memcmp(&data[at + 4], "IDAT", 4) == 0) return true;
+    if (length + 12 > data.size() - at) return false;  // length, type, data, CRC
+    at += static_cast<size_t>(length) + 12;
+  }
+  return true;  // libpng reports what is missing
+}
+
+}  // namespace
+
 bool decode_png_memory(std::span<const uint8_t> data, DecodedImage& out) {
+  if (!png_chunks_fit(data)) return false;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) return false;

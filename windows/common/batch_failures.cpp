@@ -1,5 +1,7 @@
 #include "windows/common/batch_failures.h"
 
+#include <string_view>
+
 namespace windows {
 
 namespace {
@@ -14,7 +16,9 @@ std::string Shortened(const std::string& message) {
     size_t end = message.find('\n', at);
     if (end == std::string::npos) end = message.size();
     if (line > 0) out += '\n';
-    out += end - at > kLineChars ? message.substr(at, kLineChars) + "..." : message.substr(at, end - at);
+    const std::string_view text = std::string_view(message).substr(at, end - at);
+    out.append(text.substr(0, kLineChars));
+    if (text.size() > kLineChars) out.append("...");
     at = end + 1;
   }
   if (at < message.size()) out += " ...";
@@ -27,7 +31,11 @@ BatchFailures BatchFailuresText(int failed, int total, const std::vector<std::st
   constexpr size_t kShown = 5;  // with the details open, a box a small screen holds
   BatchFailures out;
   out.text = "Files that failed: " + std::to_string(failed) + " of " + std::to_string(total) + "\n";
-  for (size_t i = 0; i < messages.size() && i < kShown; ++i) out.text += "\n" + Shortened(messages[i]) + "\n";
+  for (size_t i = 0; i < messages.size() && i < kShown; ++i) {
+    out.text += '\n';
+    out.text += Shortened(messages[i]);
+    out.text += '\n';
+  }
   if (messages.size() > kShown)
     out.text += "\n... and " + std::to_string(messages.size() - kShown) + " more messages (all of them in the details).";
   for (size_t i = 0; i < messages.size(); ++i) out.details += (i ? "\n\n" : "") + messages[i];
