@@ -133,9 +133,7 @@ class ShownWriteBackTest : public fixture::StoreTest {
   }
 
   std::string Png(const std::string& name) {
-    const int w = 16, h = 12;
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(codec::encode_png_memory(fixture::RidgeImage(w, h).data(), w, h, 1, bytes));
+    const std::vector<uint8_t> bytes = fixture::RidgePng(16, 12);
     const std::string path = dir_.File(name);
     fixture::WriteFile(path, std::string(bytes.begin(), bytes.end()));
     return path;

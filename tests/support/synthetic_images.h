@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "image_codecs/raster_platform_formats.h"
+
 namespace fixture {
 
 // Concentric sinusoid ridges (about 9 pixels apart, as at 500 ppi) with
@@ -35,6 +37,13 @@ std::string StderrOf(F&& f) {
   testing::internal::CaptureStderr();
   f();
   return testing::internal::GetCapturedStderr();
+}
+
+// RidgeImage as a grey PNG file's bytes.
+inline std::vector<uint8_t> RidgePng(int width, int height) {
+  std::vector<uint8_t> png;
+  EXPECT_TRUE(codec::encode_png_memory(RidgeImage(width, height).data(), width, height, 1, png));
+  return png;
 }
 
 }  // namespace fixture

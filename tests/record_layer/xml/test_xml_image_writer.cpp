@@ -34,11 +34,7 @@ namespace {
 
 const std::vector<uint8_t> kBytes = {1, 2, 3, 4};  // "AQIDBA=="
 
-std::vector<uint8_t> Png(int w, int h) {
-  std::vector<uint8_t> png;
-  EXPECT_TRUE(codec::encode_png_memory(fixture::RidgeImage(w, h).data(), w, h, 1, png));
-  return png;
-}
+std::vector<uint8_t> Png(int w, int h) { return fixture::RidgePng(w, h); }
 std::vector<uint8_t> Wsq(int w, int h) {
   std::vector<uint8_t> wsq;
   EXPECT_EQ(codec::wsq_encode_buffer(fixture::RidgeImage(w, h), w, h, 2.25, 500, "", wsq), 1);

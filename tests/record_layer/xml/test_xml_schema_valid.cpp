@@ -93,9 +93,7 @@ class XmlSchemaValidTest : public fixture::StoreTest {
   }
 
   std::string Image(const std::string& name) {
-    const int w = 32, h = 24;
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(codec::encode_png_memory(fixture::RidgeImage(w, h).data(), w, h, 1, bytes));
+    const std::vector<uint8_t> bytes = fixture::RidgePng(32, 24);
     const std::string path = dir_.File(name);
     fixture::WriteFile(path, std::string(bytes.begin(), bytes.end()));
     return path;
