@@ -82,16 +82,6 @@ const SetterRow* SetterOf(int record_type) {
   return nullptr;
 }
 
-// Position of the first record of the type with this IDC, -1 when there is
-// none (Type-1: 0).
-int RecordIndexOfIdc(int record_type, int idc) {
-  if (record_type == 1) return 0;
-  const RecordList& list = Store().List(record_type);
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i] && IntegerOr(list[i]->IDC, -1) == idc) return static_cast<int>(i);
-  return -1;
-}
-
 // The transaction as it was before the first of several subfields was set:
 // its bytes or a copy of its document, and the IDC counter the re-read
 // keeps. Put back and read again when a later subfield is refused.
@@ -135,6 +125,14 @@ class EditSnapshot {
 };
 
 }  // namespace
+
+int RecordIndexOfIdc(int record_type, int idc) {
+  if (record_type == 1) return 0;
+  const RecordList& list = Store().List(record_type);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] && IntegerOr(list[i]->IDC, -1) == idc) return static_cast<int>(i);
+  return -1;
+}
 
 EditResult SetRecordField(int record_type, int idc, int field_number, std::string_view mnemonic,
                           std::string_view value) {

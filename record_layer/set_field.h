@@ -29,6 +29,10 @@ EditResult SetRecordField(int record_type, int idc, int field_number, std::strin
 // the last setter's result; with no subfields, Done(1) and nothing changes.
 EditResult SetRecordSubfields(int record_type, int idc, int field_number, std::span<const ChangedSubfield> subfields);
 
+// Position of the first record of the type with this IDC, -1 when there is
+// none (Type-1: 0).
+int RecordIndexOfIdc(int record_type, int idc);
+
 // The signature every setter of the dispatch has.
 using RecordFieldSetter = EditResult (*)(int idc, int field_number, std::string_view mnemonic,
                                          std::string_view value);

@@ -101,14 +101,6 @@ bool SubfieldWritable(int record_type, int field, std::string_view mnemonic) {
   return row && row->write != nist::XmlWrite::kNothing;
 }
 
-int RecordIndexOfIdc(int record_type, int idc) {
-  if (record_type == 1) return 0;
-  const nist::RecordList& list = nist::Store().List(record_type);
-  for (size_t i = 0; i < list.size(); ++i)
-    if (nist::IntegerOr(list[i]->IDC, -1) == idc) return static_cast<int>(i);
-  return -1;
-}
-
 nist::EditResult WriteBackSubfields(int record_type, int idc, int field, std::span<const std::string> cells,
                                     const SetSubfieldsCall& set_subfields) {
   const int index = RecordIndexOfIdc(record_type, idc);

@@ -12,6 +12,7 @@
 
 #include "record_layer/edit_result.h"
 #include "record_layer/field_edit_setup.h"
+#include "record_layer/set_field.h"
 
 namespace windows {
 
@@ -83,9 +84,7 @@ using SetSubfieldsCall = std::function<nist::EditResult(int record_type, int idc
 // shows the other rows read-only and never sends them.
 bool SubfieldWritable(int record_type, int field, std::string_view mnemonic);
 
-// Position of the first record of the type with this IDC, -1 when there is
-// none (Type-1: 0 while the transaction has its Type-1 record).
-int RecordIndexOfIdc(int record_type, int idc);
+using nist::RecordIndexOfIdc;
 
 // The grid write-back of one field: cells[i] is the Value cell of the
 // field's i-th subfield. Every writable row whose cell differs from its
