@@ -12,6 +12,8 @@ enum class EditStatus {
   kRefused,       // field number or value not accepted; nothing changed
   kTooLarge,      // a record would exceed the 32-bit length, or an IDC 255
   kNoMemory,      // the next transaction could not be allocated
+  kNotPutBack,    // refused, and what was written before the refusal could not be undone
+                  // (reported): the transaction is changed and must be shown again
 };
 
 struct EditResult {

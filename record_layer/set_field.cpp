@@ -19,6 +19,7 @@
 #include "record_layer/traditional/field_setters.h"
 // Editors of Types 3 to 8:
 #include "record_layer/traditional/fixed_layout_editor.h"
+#include "record_layer/traditional/subfield_edit.h"
 
 // Editors of Types 9 to 99:
 #include "record_layer/traditional/tagged_editor.h"
@@ -26,6 +27,7 @@
 // The XML editor:
 #include "record_layer/xml/xml_editor.h"
 #include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/xml_subfield_edit.h"
 
 namespace nist {
 
@@ -154,6 +156,13 @@ EditResult SetRecordField(int record_type, int idc, int field_number, std::strin
 }
 
 EditResult SetRecordSubfields(int record_type, int idc, int field_number, std::span<const ChangedSubfield> subfields) {
+  if (subfields.empty()) return EditResult::Done(1);
+  if (Store().current_encoding == Encoding::kXml) return XmlSetRecordSubfields(record_type, idc, field_number, subfields);
+  return TraditionalSetRecordSubfields(record_type, idc, field_number, subfields);
+}
+
+EditResult SetRecordSubfieldsBySnapshot(int record_type, int idc, int field_number,
+                                        std::span<const ChangedSubfield> subfields) {
   if (subfields.empty()) return EditResult::Done(1);
   TransactionStore& s = Store();
   const bool xml = s.current_encoding == Encoding::kXml;

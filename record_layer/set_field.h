@@ -29,6 +29,11 @@ EditResult SetRecordField(int record_type, int idc, int field_number, std::strin
 // the last setter's result; with no subfields, Done(1) and nothing changes.
 EditResult SetRecordSubfields(int record_type, int idc, int field_number, std::span<const ChangedSubfield> subfields);
 
+// The former whole-transaction snapshot form of SetRecordSubfields, kept
+// while the encodings' own forms replace it.
+EditResult SetRecordSubfieldsBySnapshot(int record_type, int idc, int field_number,
+                                        std::span<const ChangedSubfield> subfields);
+
 // Position of the first record of the type with this IDC, -1 when there is
 // none (Type-1: 0).
 int RecordIndexOfIdc(int record_type, int idc);
