@@ -160,7 +160,15 @@ int ReadTransactionFile(const std::string& path, TransactionBytes& block) {
 }
 
 int PrepareTransactionFile(const std::string& path, PendingTransaction& pending) {
-  return ReadAndCheckFile(path, pending.bytes, pending.document);
+  if (ReadAndCheckFile(path, pending.bytes, pending.document) != 1) return 0;
+  if (pending.document) return 1;
+  // Taking a file always succeeds: one whose Type-1 cannot be read would
+  // replace the held transaction with nothing but a few Type-1 fields.
+  if (const std::string problem = Type1ReadProblem(pending.bytes); !problem.empty()) {
+    ReportError("Error: Type-1 record cannot be read: " + problem + ". Unable to read file:\n" + path);
+    return 0;
+  }
+  return 1;
 }
 
 int TakePendingTransaction(PendingTransaction& pending) {

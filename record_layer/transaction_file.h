@@ -21,8 +21,9 @@ struct PendingTransaction {
   TransactionBytes bytes;     // a traditional transaction's bytes
   OwnedXmlDocument document;  // or an XML document (then bytes is empty)
 };
-// 1 when the file holds a transaction; 0 when it is missing, unreadable or
-// refused (reported). The store is not changed.
+// 1 when the file holds a transaction (a traditional one with a Type-1
+// record that can be read); 0 when it is missing, unreadable or refused
+// (reported). The store is not changed.
 int PrepareTransactionFile(const std::string& path, PendingTransaction& pending);
 // Makes the prepared file the transaction, as ReadTransactionFile would;
 // 1 when done.

@@ -37,8 +37,20 @@ inline std::string CutRecordMessage(int record_type, std::string_view idc, int64
          " bytes past the end of the file, so its data is incomplete and is not shown.";
 }
 
+// Type-1 has no IDC, and the fields read before the end stay shown.
+inline std::string CutType1Message(int64_t missing) {
+  return "Error: Type-1 record is cut short: its LEN runs " + std::to_string(missing) +
+         " bytes past the end of the file; the fields read before the end are shown.";
+}
+
 // The record parsers, from the cursor on.
 [[nodiscard]] ParseStatus ParseType1Record(ParseCursor& cursor);
+// Why the Type-1 record at the start of a traditional transaction's bytes
+// cannot be read; empty when its LEN and CNT are read and the bytes do not
+// end inside it (short of its FS and of the end its LEN gives). Read as a
+// parse reads it, in a store of its own and silently: `bytes` is lent to
+// that store and handed back as it was.
+std::string Type1ReadProblem(TransactionBytes& bytes);
 [[nodiscard]] ParseStatus ParseType2Record(ParseCursor& cursor);
 // Types 3 to 8.
 [[nodiscard]] ParseStatus ParseFixedLayoutRecord(ParseCursor& cursor, int record_type);

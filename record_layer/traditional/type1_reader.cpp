@@ -1,6 +1,7 @@
 // The Type-1 record: read first, its CNT field drives the walk.
 #include <algorithm>
 
+#include "record_layer/catalogues/type1_catalogue.h"
 #include "record_layer/numbers.h"
 #include "record_layer/traditional/traditional_reader.h"
 
@@ -71,8 +72,37 @@ ParseStatus ParseType1Record(ParseCursor& cursor) {
   }
   cursor.last_idc.clear();
   if (len_read && record_start + int64_t{s.type1_len} > s.buffer_length)
-    ReportError(CutRecordMessage(1, cursor.last_idc, record_start + int64_t{s.type1_len} - s.buffer_length));
+    ReportError(CutType1Message(record_start + int64_t{s.type1_len} - s.buffer_length));
   return status;
+}
+
+std::string Type1ReadProblem(TransactionBytes& bytes) {
+  TransactionStore own;
+  own.show_error_messages = false;  // the caller reports the one message
+  own.type1_grid = FieldTable(&Type1Catalogue(), Store().type1_record_number_of_fields);
+  const auto length = static_cast<int64_t>(bytes.size());
+  bytes.push_back(0);  // the spare byte a store's block ends with
+  own.transaction_buffer.swap(bytes);
+  own.buffer_length = length;
+  struct Lent {
+    TransactionStore& store;
+    TransactionBytes& bytes;
+    ~Lent() {
+      store.transaction_buffer.swap(bytes);
+      bytes.pop_back();
+    }
+  } lent{own, bytes};
+  const StoreScope scope(own);
+  ParseCursor cursor(own);
+  // Only FS ends a Type-1 with another status than a foreign tag (the end
+  // of the bytes reads as one).
+  const bool ended_by_fs = ParseType1Record(cursor) != ParseStatus::kForeignTag;
+  if (!ended_by_fs && int64_t{own.type1_len} > length)
+    return "the file ends inside it, " + std::to_string(int64_t{own.type1_len} - length) +
+           " bytes before the end its LEN gives";
+  if (own.type1_marks[1] == 0) return "it has no LEN field";  // set where LEN is read
+  if (own.type1_cnt.empty()) return "its CNT field is missing or empty";
+  return {};
 }
 
 }  // namespace nist

@@ -53,6 +53,8 @@ TEST_F(SamplesTest, EveryWalkCompletes) {
     ++files;
     messages.clear();
     const std::string name = entry.path().filename().string();
+    PendingTransaction pending;  // the window's open takes each one too
+    EXPECT_EQ(PrepareTransactionFile(entry.path().string(), pending), 1) << name;
     ASSERT_EQ(ReadTransactionFile(entry.path().string()), 1) << name;
     for (const std::string& m : messages) EXPECT_EQ(m.find("unable to decode"), std::string::npos) << name << ": " << m;
     EXPECT_EQ(S().create_record_objects[TypeSlot(2)], 0) << name;  // a complete walk resets the flags

@@ -358,8 +358,8 @@ TEST_F(DisagreeingFileTest, RecordCutByTheEndOfTheFileIsReportedAndKept) {
   EXPECT_EQ(S().List(4).front()->missing_bytes, 0);
 }
 
-// Type-1 and Type-2 report a LEN past the end of the file the same way, and
-// keep what they read.
+// Type-1 and Type-2 report a LEN past the end of the file, and keep what
+// they read; Type-1, which has no IDC, says its fields are shown.
 TEST_F(DisagreeingFileTest, Type1AndType2CutByTheEndOfTheFileAreReported) {
   const std::string gs = fixture::kGS;
   // A lone Type-1 of 53 bytes whose LEN says 99.
@@ -375,11 +375,13 @@ TEST_F(DisagreeingFileTest, Type1AndType2CutByTheEndOfTheFileAreReported) {
     int64_t missing;
   };
   const Case cases[] = {{type1, 1, "", 46}, {type2, 2, "7", 42}};
+  ASSERT_EQ(CutType1Message(46), "Error: Type-1 record is cut short: its LEN runs 46 bytes past the end of the file; "
+                                 "the fields read before the end are shown.");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     messages.clear();
     ASSERT_EQ(Read(c.bytes), 1) << S().last_error;
-    const std::string expected = CutRecordMessage(c.type, c.idc, c.missing);
+    const std::string expected = c.type == 1 ? CutType1Message(c.missing) : CutRecordMessage(c.type, c.idc, c.missing);
     EXPECT_NE(expected.find(std::to_string(c.missing) + " bytes"), std::string::npos);
     EXPECT_NE(std::find(messages.begin(), messages.end(), expected), messages.end())
         << ::testing::PrintToString(messages);

@@ -352,6 +352,63 @@ TEST_F(ReaderTest, FileMessages) {
   EXPECT_EQ(messages.back(), "Error: file does not contain valid NIST data.");
 }
 
+// An open that keeps the held transaction until the file is known good
+// refuses a file whose Type-1 cannot be read, with one message and the store
+// untouched; any other file it takes as a plain read takes it, messages
+// included (a damaged later record, or a Type-1 LEN past the end with the
+// record's FS inside the file, opens as before).
+TEST_F(ReaderTest, OpenRefusesAFileWhoseType1CannotBeRead) {
+  const std::string whole = fixture::TransactionBuilder().Tagged(2, 1, {{3, "NAME"}}).BuildString();
+  const auto head = [](const std::string& len) { return "1.001:" + len + kGS + "1.002:0502" + kGS + "1.003:1" + kUS + "0"; };
+  std::string damaged_later = fixture::TransactionBuilder().Tagged(2, 1, {{3, std::string(40, 'A')}}).BuildString();
+  damaged_later.resize(damaged_later.size() - 20);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* refusal;  // nullptr: taken
+  };
+  const Case cases[] = {
+      {"cut inside CNT", whole.substr(0, 30), "the file ends inside it"},
+      {"cut after CNT", whole.substr(0, 45), "the file ends inside it"},
+      {"cut before LEN's separator", whole.substr(0, 8), "the file ends inside it"},
+      {"no tag", "1.0 this is not a transaction", "it has no LEN field"},
+      {"no LEN", "1.002:0502" + kGS + "1.003:1" + kUS + "0" + kFS, "it has no LEN field"},
+      {"no CNT", "1.001:17" + kGS + "1.002:0502" + kFS, "its CNT field is missing or empty"},
+      {"a later record cut", damaged_later, nullptr},
+      {"LEN past the end, FS inside", head("57") + kGS + "1.004:X" + kFS, nullptr},
+      {"no FS, LEN at the end", head("29"), nullptr},
+      {"no FS, a Type-2 tag next", head("30") + kGS + "2.001:9" + kGS + "2.002:1" + kFS, nullptr},
+  };
+  fixture::TempDir dir;
+  const std::string path = dir.File("t.an2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Read(whole), 1);
+    const auto held = S().transaction_buffer;
+    fixture::WriteFile(path, c.bytes);
+    messages.clear();
+    PendingTransaction pending;
+    const int prepared = PrepareTransactionFile(path, pending);
+    EXPECT_EQ(S().transaction_buffer, held);
+    if (c.refusal) {
+      EXPECT_EQ(prepared, 0);
+      ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+      EXPECT_EQ(messages[0].rfind("Error: Type-1 record cannot be read: " + std::string(c.refusal), 0), 0u) << messages[0];
+      EXPECT_TRUE(messages[0].ends_with(". Unable to read file:\n" + path)) << messages[0];
+      continue;
+    }
+    ASSERT_EQ(prepared, 1);
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
+    ASSERT_EQ(TakePendingTransaction(pending), 1);
+    const std::string taken = fixture::ReadSummary();
+    const auto taken_messages = messages;
+    messages.clear();
+    ASSERT_EQ(Read(c.bytes), 1);
+    EXPECT_EQ(taken, fixture::ReadSummary());
+    EXPECT_EQ(taken_messages, messages);
+  }
+}
+
 // A moved-in block becomes the transaction where it lies, its records' data
 // views into it; a block without room for the spare byte moves once, to a
 // block of exactly one byte more.

@@ -125,14 +125,26 @@ TEST_F(MainFormTest, OpensTheCommandLineFileAfterASecond) {
 }
 
 TEST_F(MainFormTest, FailedOpenLeavesAnEmptyTransaction) {
-  const QString missing = QString::fromStdString(dir_.File("missing.nist"));
-  TMainNISTForm form(missing);
-  form.DelayedOpenFileTimerTimer();
-  ASSERT_EQ(ui_->messages.size(), 1u);
-  EXPECT_TRUE(ui_->messages[0].text.startsWith(QStringLiteral("Error: file not found. Unable to read file:\n")));
-  EXPECT_EQ(wtest::ShownCaption(form), kTitle + windows::kUntitledTraditional);
-  EXPECT_EQ(VisibleTabs(form), std::vector<int>{1});
-  EXPECT_GT(S().buffer_length, 0);
+  const std::string cut = dir_.File("cut.an2");
+  fixture::WriteFile(cut, Sample().substr(0, 30));
+  const std::pair<std::string, QString> refused[] = {
+      {cut, QStringLiteral("Error: Type-1 record cannot be read: ")},
+      {dir_.File("missing.nist"), QStringLiteral("Error: file not found. Unable to read file:\n")},
+  };
+  std::unique_ptr<TMainNISTForm> started;
+  for (const auto& [path, message] : refused) {
+    SCOPED_TRACE(path);
+    ui_->messages.clear();
+    started.reset();  // one main window at a time: each installs its message sink
+    started = std::make_unique<TMainNISTForm>(QString::fromStdString(path));
+    started->DelayedOpenFileTimerTimer();
+    ASSERT_EQ(ui_->messages.size(), 1u);
+    EXPECT_TRUE(ui_->messages[0].text.startsWith(message)) << ui_->messages[0].text.toStdString();
+    EXPECT_EQ(wtest::ShownCaption(*started), kTitle + windows::kUntitledTraditional);
+    EXPECT_EQ(VisibleTabs(*started), std::vector<int>{1});
+    EXPECT_GT(S().buffer_length, 0);
+  }
+  TMainNISTForm& form = *started;
 
   // An ".xml" name that fails to read gives its one message, no warning.
   ui_->messages.clear();
@@ -154,6 +166,11 @@ TEST_F(MainFormTest, RefusedOpenKeepsTheHeldTransaction) {
                      "xmlns:ansi-nist=\"http://niem.gov/niem/ansi-nist/2.0\"/>");
   const std::string junk = dir_.File("junk.nist");
   fixture::WriteFile(junk, "not a transaction");
+  // Both start as a traditional transaction does; neither Type-1 can be read.
+  const std::string cut = dir_.File("cut.an2");
+  fixture::WriteFile(cut, Sample().substr(0, 30));
+  const std::string tagless = dir_.File("tagless.an2");
+  fixture::WriteFile(tagless, "1.0 this is not a transaction");
   const std::string held_xml = dir_.File("held.xml");
   fixture::WriteFile(held_xml, fixture::XmlPackage(""));
   const QString held[] = {WriteSample("held.an2"), QString::fromStdString(held_xml)};
@@ -170,7 +187,7 @@ TEST_F(MainFormTest, RefusedOpenKeepsTheHeldTransaction) {
     const QString caption = wtest::ShownCaption(form);
     const std::vector<int> tabs = VisibleTabs(form);
     const nist::Encoding encoding = S().current_encoding;
-    for (const std::string& refused : {refused_2008, junk, dir_.File("missing.nist")}) {
+    for (const std::string& refused : {refused_2008, junk, cut, tagless, dir_.File("missing.nist")}) {
       SCOPED_TRACE(refused);
       ui_->messages.clear();
       form.FileOpen1Accept(QString::fromStdString(refused));
