@@ -34,6 +34,12 @@ inline std::string CutRecordsMessage(int count) {
          " cut short by the end of the file; their data and text were not exported.";
 }
 
+// A run ended by Stop, in the image converter's words (the window's buttons
+// call a run a conversion).
+inline std::string ConversionStoppedMessage(int files_exported) {
+  return "Conversion stopped.\nNumber of converted files: " + std::to_string(files_exported);
+}
+
 inline std::string ExportFailedMessage(std::string_view detail, const std::string& path) {
   return "Error: " + std::string(detail) + "\nUnable to export file:\n" + path;
 }

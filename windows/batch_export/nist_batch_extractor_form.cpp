@@ -29,6 +29,8 @@ constexpr const char* kAllTypesRow = "All Types (1-99)";
 
 constexpr const char* kSection = "Directories";
 
+const QString kBoxCaption = QStringLiteral("NIST batch extractor");
+
 constexpr qint64 kProgressPaintMs = 20;
 
 std::string PathBytes(const QString& text) { return text.toUtf8().toStdString(); }
@@ -260,6 +262,11 @@ void TNISTbatchExtractorForm::StopConversionButtonClick() {
   SetIdleButtons();
 }
 
+void TNISTbatchExtractorForm::StopBeforeClosing() {
+  StopConversionButtonClick();
+  stopped_by_close_ = true;
+}
+
 void TNISTbatchExtractorForm::StartConversionButtonClick() {
   if (running_) return;  // runs never nest
   wait_cursor_.emplace();
@@ -267,6 +274,7 @@ void TNISTbatchExtractorForm::StartConversionButtonClick() {
   start_button_->setEnabled(false);
   stop_button_->setEnabled(true);
   stop_conversion_ = false;
+  stopped_by_close_ = false;
   struct Idle {
     TNISTbatchExtractorForm& form;
     ~Idle() {
@@ -304,7 +312,12 @@ void TNISTbatchExtractorForm::StartConversionButtonClick() {
 void TNISTbatchExtractorForm::RunExport(const QString& input, const QString& output) {
   ShowProgress(0);
   QCoreApplication::processEvents();
-  if (stop_conversion_) return;
+  if (stop_conversion_) {  // before the first file: a run that found nothing
+    last_summary_ = nist::BatchExportSummary{};
+    last_summary_.stopped = true;
+    ShowRunEnd({});
+    return;
+  }
 
   struct RunningFlag {
     TNISTbatchExtractorForm& form;
@@ -360,9 +373,23 @@ void TNISTbatchExtractorForm::RunExport(const QString& input, const QString& out
                                        PathBytes(nist_file_extensions_), callbacks);
   if (!last_summary_.stopped && !stop_conversion_) ShowProgress(100);
   sink.Restore();
-  if (failures.empty()) return;
+  ShowRunEnd(failures);
+}
+
+// One box at most: that the run was stopped, and its files' messages.
+void TNISTbatchExtractorForm::ShowRunEnd(const std::vector<std::string>& failures) {
+  const std::string stopped = stop_conversion_ && !stopped_by_close_
+                                  ? nist::ConversionStoppedMessage(last_summary_.files_exported)
+                                  : std::string();
+  if (failures.empty()) {
+    if (!stopped.empty())
+      windows::Ui().ShowMessage(this, kBoxCaption, QString::fromStdString(stopped), windows::DialogKind::Information,
+                                windows::Buttons::Ok);
+    return;
+  }
   const windows::BatchFailures summary =
       windows::BatchFailuresText(last_summary_.files_failed, last_summary_.files_found, failures);
-  windows::Ui().ShowMessage(this, QStringLiteral("NIST batch extractor"), QString::fromStdString(summary.text),
-                            windows::DialogKind::Error, windows::Buttons::Ok, QString::fromStdString(summary.details));
+  const std::string text = stopped.empty() ? summary.text : stopped + "\n\n" + summary.text;
+  windows::Ui().ShowMessage(this, kBoxCaption, QString::fromStdString(text), windows::DialogKind::Error,
+                            windows::Buttons::Ok, QString::fromStdString(summary.details));
 }

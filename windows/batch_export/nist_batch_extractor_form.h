@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "record_layer/batch_export.h"
 #include "record_layer/store.h"
@@ -32,6 +33,9 @@ class TNISTbatchExtractorForm : public QWidget {
   // --- Handlers (the buttons and the list call them; tests may too).
   void StartConversionButtonClick();
   void StopConversionButtonClick();
+  // Stop asked by the main window's close: as Stop, without the message
+  // that the run was stopped (the windows close when it has ended).
+  void StopBeforeClosing();
   void CloseButtonClick();
   void ExportCheckListBoxClick();
   void SelectInputDirectoryButtonClick();
@@ -75,6 +79,7 @@ class TNISTbatchExtractorForm : public QWidget {
   void ChooseDirectory(QLineEdit* edit);
   void RunExport(const QString& input, const QString& output);
   void ReportText(std::string_view message);
+  void ShowRunEnd(const std::vector<std::string>& failures);
 
   QLineEdit* extension_edit_ = nullptr;
   QLineEdit* input_edit_ = nullptr;
@@ -90,6 +95,7 @@ class TNISTbatchExtractorForm : public QWidget {
   QString nist_file_extensions_ = QStringLiteral("nist");
   nist::RecordTypeChoice extract_record_type_{};
   bool stop_conversion_ = false;
+  bool stopped_by_close_ = false;
   bool running_ = false;
   std::optional<windows::WaitCursor> wait_cursor_;
   nist::BatchExportSummary last_summary_;

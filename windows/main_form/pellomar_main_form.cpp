@@ -563,7 +563,7 @@ void TMainNISTForm::closeEvent(QCloseEvent* event) {
     if (answer == windows::Answer::Yes && batch_running_) {
       close_after_batch_run_ = true;
       setEnabled(false);  // nothing changes while the files in hand finish
-      batch_form_->StopConversionButtonClick();
+      batch_form_->StopBeforeClosing();
       event->ignore();
       return;
     }

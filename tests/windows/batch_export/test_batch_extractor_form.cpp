@@ -118,7 +118,21 @@ TEST_F(BatchFormTest, StopsHalfWayAndLeavesTheMainTransactionAlone) {
   EXPECT_EQ(S().buffer_length, own_length);
   ASSERT_EQ(S().List(2).size(), 1u);
   EXPECT_EQ(S().List(2)[0]->field_table.Value(3), "main window");
-  EXPECT_TRUE(ui_->messages.empty());
+  // The run says it was stopped, in the image converter's words.
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text, QStringLiteral("Conversion stopped.\nNumber of converted files: 2"));
+  EXPECT_EQ(ui_->messages[0].kind, windows::DialogKind::Information);
+
+  // Stop before the first file (at the run's first pump): nothing exported, and said so.
+  ui_->messages.clear();
+  reads = 0;
+  QTimer::singleShot(0, batch_, [&] { Button("StopConversionButton")->click(); });
+  Button("StartConversionButton")->click();
+  EXPECT_EQ(reads, 0);
+  EXPECT_TRUE(batch_->LastSummary().stopped);
+  EXPECT_EQ(batch_->LastSummary().files_exported, 0);
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].text, QStringLiteral("Conversion stopped.\nNumber of converted files: 0"));
 }
 
 TEST_F(BatchFormTest, BadFilesAreReportedTogetherAtTheEndEachByName) {
