@@ -1,7 +1,8 @@
 // What opening a file may cost before its data are seen: a header that
 // claims a large image without the bytes to fill it is refused before the
 // image is allocated. The largest single allocation of each read is watched
-// through the replaceable global operator new of this test program.
+// through the replaceable global operator new of this test program, and what
+// libpng takes from malloc through the address sanitizer's hooks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,8 +16,20 @@
 #include "image_codecs/raster_files.h"
 #include "test_raster_bytes.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocator interface (its header does not ship with every compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
+
 namespace {
 size_t largest_allocation = 0;
+size_t largest_malloc = 0;
+bool watching_malloc = false;
+[[maybe_unused]] void on_malloc(const volatile void*, size_t size) {
+  if (watching_malloc && size > largest_malloc) largest_malloc = size;
+}
+[[maybe_unused]] void on_free(const volatile void*) {}
 }  // namespace
 
 void* operator new(size_t size) {
@@ -39,6 +52,25 @@ size_t largest_during(Read read) {
   largest_allocation = 0;
   read();
   return largest_allocation;
+}
+
+// The largest block a read takes from malloc, which libpng calls itself;
+// false where the sanitizer's hooks are not there to tell.
+template <typename Read>
+bool largest_malloc_during(Read read, size_t& largest) {
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) != 0;
+  if (hooked) {
+    largest_malloc = 0;
+    watching_malloc = true;
+    read();
+    watching_malloc = false;
+    largest = largest_malloc;
+    return true;
+  }
+#endif
+  read();
+  return false;
 }
 
 TEST(RasterMemory, HeadersWithoutDataAllocateNoImage) {
@@ -217,6 +249,47 @@ TEST(RasterMemory, SgiRunLengthImageBoundAtItsEdge) {
     EXPECT_EQ(r.width, kWidth);
     EXPECT_EQ(r.row(kHeight - 1)[kWidth - 1], 200);
   }
+}
+
+// libpng allocates a chunk's stated length before it finds the file too
+// short (a 200-byte file asked for 1.3 GB): a chunk before the image data
+// that runs past the end refuses the file first. At the edge, the chunk and
+// its CRC ending where the file does, the file goes to libpng, which takes
+// the chunk's length and then finds no image data; one byte over, to nobody.
+TEST(RasterMemory, PngChunkPastTheEndIsRefusedBeforeLibpngAllocatesIt) {
+  std::vector<uint8_t> whole;
+  const uint8_t pixel = 7;
+  ASSERT_TRUE(encode_png_memory(&pixel, 1, 1, 1, whole));
+  constexpr size_t kAfterHeader = 8 + 25;  // signature, IHDR
+  ASSERT_EQ(std::string(whole.begin() + 12, whole.begin() + 16), "IHDR");
+  constexpr uint32_t kData = 4 * kSmall;
+  Bytes file(std::vector<uint8_t>(whole.begin(), whole.begin() + kAfterHeader));
+  file.be32(0).str("sPLT").fill(kData + 4, 0);  // data and CRC up to the end
+  struct Row {
+    const char* what;
+    uint32_t stated;
+    bool to_libpng;
+  };
+  const Row rows[] = {{"ending at the file's end", kData, true}, {"one byte past it", kData + 1, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Bytes png = file;
+    for (int i = 0; i < 4; ++i) png.v[kAfterHeader + i] = uint8_t(row.stated >> (24 - 8 * i));
+    DecodedImage image;
+    bool decoded = true;
+    size_t largest = 0;
+    if (!largest_malloc_during([&] { decoded = decode_png_memory(png.v, image); }, largest))
+      GTEST_SKIP() << "no allocator hooks to measure libpng by";
+    EXPECT_FALSE(decoded);
+    if (row.to_libpng)
+      EXPECT_GT(largest, kData);
+    else
+      EXPECT_LT(largest, kSmall);
+  }
+  // The same header with its image data reads.
+  DecodedImage image;
+  ASSERT_TRUE(decode_png_memory(whole, image));
+  EXPECT_EQ(image.pixels[0], pixel);
 }
 
 TEST(RasterMemory, FilesThatHoldTheirPixelsStillRead) {
