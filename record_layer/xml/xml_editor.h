@@ -355,7 +355,8 @@ struct XmlNewElement {
 // existing IDC: the first of `containers` the record holds, or an element
 // standing in for it (else the first, made when needed), gets each element as
 // its use says, an element it holds edited in place (kRemove takes every one
-// the path finds); every other element of the record stays as it is. One re-read with the type's create flag set.
+// the path finds); every other element of the record stays as it is. One
+// re-read with the type's create flag set.
 // kNotFound (reported) when no record has the IDC, or it is below -1;
 // kRefused (reported) with the document as it was when it cannot be changed.
 XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view containers,

@@ -104,7 +104,6 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
   };
   std::vector<XmlNewElement> elements;
   std::string old_in_container;  // kept for the elements' view of it
-  std::vector<StatedField> header_fields;  // likewise
   switch (*shape) {
     case Shape::kFingerprint:
       // Impression, first position and resolution are a new record's
@@ -157,10 +156,11 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
   // What the headers state, in a new record as in a replaced one, where the
   // type holds it; a replaced one must not keep the old image's depth or
   // density beside the new data, nor a reference to a file in its place.
-  const NistRecord* held = idc == -1 ? nullptr : FindRecordByIdc(record_type, idc);
-  std::deque<std::string> paths;  // kept for the elements' view of them: a deque never moves them
+  std::vector<StatedField> header_fields;  // kept for the elements' view of them
+  std::deque<std::string> paths;           // likewise: a deque never moves them
   bool reference_dropped = false;
   if (has_data) {
+    const NistRecord* held = idc == -1 ? nullptr : FindRecordByIdc(record_type, idc);
     header_fields = StatedFieldsOf(record_type, {.label = label, .header = stated, .data = true,
                                                  .held = held ? &held->field_table : nullptr});
     for (const StatedField& field : header_fields) {
