@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "record_layer/catalogues/field_catalogues.h"
+#include "record_layer/field_table.h"
 
 namespace nist {
 
@@ -65,13 +66,45 @@ std::span<const MeasuredField> MeasuredFieldsOf(int record_type) {
   return {};
 }
 
+namespace {
+
+// The file type a compression label gives, as the file's suffix; "" for raw
+// data and unknown labels, which state none.
+std::string_view FileTypeOfLabel(std::string_view label) {
+  if (label == "WSQ20" || label == "WSQ") return "WSQ";
+  if (label == "JPEGB" || label == "JPEGL") return "JPG";
+  if (label == "JP2" || label == "JP2L") return "JP2";
+  if (label == "PNG") return "PNG";
+  return {};
+}
+
+// The file format fields whose first item is the file type.
+struct FileFormatField {
+  std::string_view code;
+  std::string_view file_type;
+};
+constexpr FileFormatField kFileFormatFields[] = {{"SFT", "SFT_FTY"}, {"AFT", "AFT_FTY"}};
+constexpr int kFileFormatField = 15;
+
+// Colour spaces of one kind: a header tells grey from colour, not which
+// colour space the samples mean, so a record's own of the kind stays.
+bool IsColourSpace(std::string_view space) {
+  return space == "RGB" || space == "SRGB" || space == "YCC" || space == "SYCC";
+}
+
+}  // namespace
+
 std::vector<StatedField> StatedFieldsOf(int record_type, const StatedImageValues& image) {
   std::vector<StatedField> fields;
   const FieldCatalogue* catalogue = TaggedFieldCatalogue(record_type);
   if (!catalogue) return fields;
-  auto add = [&](std::string_view code, std::string value) {
+  auto field_of = [&](std::string_view code) {
     for (int field = 6; field <= 13; ++field)
-      if (catalogue->Code(field) == code) fields.push_back({field, code, std::move(value)});
+      if (catalogue->Code(field) == code) return field;
+    return 0;
+  };
+  auto add = [&](std::string_view code, std::string value) {
+    if (const int field = field_of(code)) fields.push_back({field, code, std::move(value)});
   };
   // Line lengths and label only where the type's fields 6, 7 and 11 mean them.
   if (image.line_lengths) {
@@ -91,11 +124,44 @@ std::vector<StatedField> StatedFieldsOf(int record_type, const StatedImageValues
   if (image.header.components == 1 || image.header.components == 2) {
     add("CSP", "GRAY");
   } else if (image.header.components >= 3) {
+    const int field = field_of("CSP");
+    const std::string_view held = image.held && field ? image.held->Value(field) : std::string_view();
     // Baseline JPEG keeps colour as YCbCr; the other codecs hand back RGB.
-    add("CSP", image.label == "JPEGB" ? "YCC" : "RGB");
+    add("CSP", std::string(IsColourSpace(held) ? held : image.label == "JPEGB" ? "YCC" : "RGB"));
   }
+  if (const std::string_view type = FileTypeOfLabel(image.label); image.data && !type.empty())
+    for (const FileFormatField& format : kFileFormatFields)
+      if (catalogue->Code(kFileFormatField) == format.code)
+        fields.push_back({kFileFormatField, format.code, std::string(type), format.file_type});
   std::sort(fields.begin(), fields.end(), [](const StatedField& a, const StatedField& b) { return a.field < b.field; });
   return fields;
+}
+
+int ExternalFileReferenceFieldOf(int record_type) {
+  constexpr int kField = 994;
+  const FieldCatalogue* catalogue = TaggedFieldCatalogue(record_type);
+  return catalogue && catalogue->Code(kField) == "EFR" ? kField : 0;
+}
+
+std::string ReplacedImageMessage(int record_type, int idc, std::span<const MeasuredField> dropped,
+                                 bool reference_dropped) {
+  const int reference = reference_dropped ? ExternalFileReferenceFieldOf(record_type) : 0;
+  if (dropped.empty() && !reference) return {};
+  auto name = [&](int field, std::string_view code) {
+    std::string digits = std::to_string(field);
+    digits.insert(0, 3 - std::min<size_t>(3, digits.size()), '0');
+    return std::to_string(record_type) + "." + digits + " (" + std::string(code) + ")";
+  };
+  std::string text = "Type-" + std::to_string(record_type) + " record with IDC = " + std::to_string(idc) + ":";
+  if (!dropped.empty()) {
+    text += " the new image leaves out the fields measured from the old one:";
+    for (const MeasuredField& field : dropped) text += " " + name(field.field, field.code);
+  }
+  if (reference) {
+    if (!dropped.empty()) text += ";";
+    text += " the data it now holds replace the external file reference " + name(reference, "EFR");
+  }
+  return text + ".";
 }
 
 }  // namespace nist

@@ -13,6 +13,8 @@
 
 namespace nist {
 
+class FieldTable;
+
 struct MeasuredField {
   int field;              // field number
   std::string_view code;  // its mnemonic in the type's field catalogue
@@ -36,18 +38,34 @@ struct StatedImageValues {
   int hll = 0, vll = 0;
   std::string_view label;
   ImageHeaderValues header;
+  bool data = false;                // the record gets data: its file type follows the label
+  const FieldTable* held = nullptr;  // the record's fields before the write; nullptr for a new record
 };
 
 // One field a record takes from its new image.
 struct StatedField {
   int field;
-  std::string_view code;  // HLL, VLL, SLC, THPS, TVPS, CGA, BPX or CSP
+  std::string_view code;  // HLL, VLL, SLC, THPS, TVPS, CGA, BPX, CSP, SFT or AFT
   std::string value;
+  // Non-empty: value is the field's first information item alone, named so
+  // (SFT_FTY, the file type); the field's other items stay.
+  std::string_view first_item = {};
 };
 
 // The fields of the type that the image gives values for, in increasing
 // number: only where the type's catalogue has a field of that mnemonic, so
-// a type whose fields 6, 7 or 11 mean something else keeps them.
+// a type whose fields 6, 7 or 11 mean something else keeps them. New and
+// replaced records take the same.
 std::vector<StatedField> StatedFieldsOf(int record_type, const StatedImageValues& image);
+
+// The type's external file reference field (EFR), 0 for a type without one.
+// Data written into a record take the place of the file it names.
+int ExternalFileReferenceFieldOf(int record_type);
+
+// What a replace tells the user it left out: the measured fields the record
+// held and the external file reference, when one was held, that the data
+// now stand in place of. "" when there is nothing to name.
+std::string ReplacedImageMessage(int record_type, int idc, std::span<const MeasuredField> dropped,
+                                 bool reference_dropped);
 
 }  // namespace nist

@@ -1,8 +1,9 @@
 // The writers of the tagged image records: a new record is a fixed skeleton
-// of header fields (HLL, VLL, compression label) with the data in field 999,
-// appended with its CNT entry in one step; a record replaced keeps its place
-// and the fields that describe subject and capture, drops those measured
-// from the old data, and takes what the new image gives.
+// of header fields (HLL, VLL, compression label, and what the image's headers
+// state) with the data in field 999, appended with its CNT entry in one step;
+// a record replaced keeps its place and the fields that describe subject and
+// capture, drops those measured from the old data, and takes what the new
+// image gives, as a new record does.
 #include <array>
 #include <map>
 #include <span>
@@ -69,26 +70,51 @@ EditResult Refuse(const std::string& message, EditStatus status = EditStatus::kR
   return EditResult::Failed(status);
 }
 
-// The record's bytes: fields 3 to 12 and the data in field 999, or without
-// data the shorter skeleton of its shape ending in an empty field.
+// Puts what the image states into a record's fields, each in place of the
+// field's value; a file type replaces only the field's first item.
+void PutStatedFields(std::map<int, std::string_view>& fields, std::vector<StatedField>& stated) {
+  for (StatedField& field : stated) {
+    if (const auto held = fields.find(field.field); !field.first_item.empty() && held != fields.end()) {
+      const char separators[] = {static_cast<char>(US), static_cast<char>(RS), 0};
+      if (const size_t end = held->second.find_first_of(separators); end != std::string_view::npos)
+        field.value += held->second.substr(end);
+    }
+    fields[field.field] = field.value;
+  }
+}
+
+std::vector<TaggedField> FieldList(const std::map<int, std::string_view>& fields, bool with_data, std::string_view data) {
+  std::vector<TaggedField> list;
+  list.reserve(fields.size() + 1);
+  for (const auto& [number, value] : fields) list.push_back({number, value});
+  if (with_data) list.push_back({999, data});
+  return list;
+}
+
+// The record's bytes: fields 3 to 12 (those the user fills left empty) and
+// the data in field 999, or without data the shorter skeleton of its shape
+// ending in an empty field; what the image states in its fields.
 TaggedRecordPieces SkeletonRecord(const WriterRow& writer, int idc, std::string_view data, bool with_data,
-                                  std::string_view label, const std::string& hll, const std::string& vll) {
-  std::vector<TaggedField> fields;
+                                  std::string_view label, const std::string& hll, const std::string& vll,
+                                  std::vector<StatedField>& stated) {
+  std::map<int, std::string_view> fields;
   if (with_data || writer.kind == WriterKind::kShapeA) {
     fields = {{3, ""}, {4, ""}, {5, ""}, {6, hll}, {7, vll}, {8, ""}, {9, ""}, {10, ""}, {11, label}, {12, ""}};
-    if (with_data) fields.push_back({999, data});
   } else {
     fields = {{3, ""}, {4, ""}, {5, ""}};
   }
-  return BuildTaggedRecordPieces(writer.record_type, idc, fields);
+  PutStatedFields(fields, stated);
+  return BuildTaggedRecordPieces(writer.record_type, idc, FieldList(fields, with_data, data));
 }
 
 // The record with its own fields (values as written, its IDC field
 // included) but those measured from the old data, and those the new image
 // gives in their place or added in number order; field 999 holds the new
-// data or goes. dropped: the measured fields the record held.
+// data or goes, and new data take the place of an external file reference.
+// dropped: the measured fields the record held; reference_dropped: whether
+// it named an external file.
 std::string ReplacedRecord(const NistRecord& record, const StatedImageValues& image, bool with_data,
-                           std::string_view data, std::vector<MeasuredField>& dropped) {
+                           std::string_view data, std::vector<MeasuredField>& dropped, bool& reference_dropped) {
   const uint8_t* bytes = Store().Bytes();
   std::map<int, std::string_view> fields;
   for (const NistRecord::FieldPosition& p : record.positions) {
@@ -97,31 +123,25 @@ std::string ReplacedRecord(const NistRecord& record, const StatedImageValues& im
   }
   for (const MeasuredField& measured : MeasuredFieldsOf(record.record_type))
     if (fields.erase(measured.field) > 0) dropped.push_back(measured);
-  const std::vector<StatedField> stated = StatedFieldsOf(record.record_type, image);
-  for (const StatedField& field : stated) fields[field.field] = field.value;
+  if (const int reference = ExternalFileReferenceFieldOf(record.record_type); reference && with_data)
+    if (const auto held = fields.find(reference); held != fields.end()) {
+      reference_dropped = !held->second.empty();
+      fields.erase(held);
+    }
+  std::vector<StatedField> stated = StatedFieldsOf(record.record_type, image);
+  PutStatedFields(fields, stated);
   // A record found without an IDC field of its own gets the one it was found by.
   const std::string idc = fields.contains(2) ? std::string(fields[2]) : IdcText(static_cast<int>(IntegerOr(record.IDC, 1)));
   fields.erase(2);
-  std::vector<TaggedField> list;
-  list.reserve(fields.size() + 1);
-  for (const auto& [number, value] : fields) list.push_back({number, value});
-  if (with_data) list.push_back({999, data});
-  return BuildTaggedRecord(record.record_type, idc, list);
+  return BuildTaggedRecord(record.record_type, idc, FieldList(fields, with_data, data));
 }
 
-// Names the fields a replace dropped, so the user knows what to measure again.
-std::string DroppedFieldsMessage(int record_type, int idc, std::span<const MeasuredField> dropped) {
-  std::string text = "Type-" + std::to_string(record_type) + " record with IDC = " + std::to_string(idc) +
-                     ": the new image leaves out the fields measured from the old one:";
-  for (const MeasuredField& field : dropped) {
-    text += ' ';
-    text += FieldTag(record_type, field.field);
-    text.pop_back();  // the tag's ':'
-    text += " (";
-    text += field.code;
-    text += ')';
-  }
-  return text + '.';
+// What the writer's record takes from its image: line lengths and label
+// where its skeleton has them, and with data what the headers state.
+StatedImageValues ImageValues(const WriterRow& writer, bool with_data, int hll, int vll, std::string_view label,
+                              const ImageHeaderValues& stated, const FieldTable* held) {
+  return {.line_lengths = with_data || writer.kind == WriterKind::kShapeA, .hll = hll, .vll = vll, .label = label,
+          .header = with_data ? stated : ImageHeaderValues{}, .data = with_data, .held = held};
 }
 
 }  // namespace
@@ -149,22 +169,26 @@ EditResult PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data
     // Bytes past a LEN that overstates the record belong to the next one.
     if (std::string refusal = FramingRefusal(record_type, *record); !refusal.empty()) return Refuse(refusal);
     if (!RecordEndIsConfirmed(*record)) return Refuse(LenMismatch(record_type, record->IDC, record->LEN));
-    StatedImageValues image{data != nullptr || writer->kind == WriterKind::kShapeA, hll, vll, label, {}};
-    if (data) image.header = stated;
     std::vector<MeasuredField> dropped;
-    const std::string next = ReplacedRecord(*record, image, data != nullptr, bytes, dropped);
+    bool reference_dropped = false;
+    const std::string next =
+        ReplacedRecord(*record, ImageValues(*writer, data != nullptr, hll, vll, label, stated, &record->field_table),
+                       data != nullptr, bytes, dropped, reference_dropped);
     if (static_cast<int64_t>(next.size()) > kMaxRecordLength)
       return Refuse(edit_messages::RecordTooLong(record_type), EditStatus::kTooLarge);
     const EditStatus status = ReplaceRecordBytes(*record, next);
     if (status != EditStatus::kDone) return EditResult::Failed(status);
-    if (!dropped.empty()) ReportError(DroppedFieldsMessage(record_type, idc, dropped));
+    if (std::string left_out = ReplacedImageMessage(record_type, idc, dropped, reference_dropped); !left_out.empty())
+      ReportError(left_out);
     return EditResult::Done(idc);
   }
   const EditResult new_idc = NextRecordIdc(record_type, idc);
   if (!new_idc.ok()) return new_idc;
   // The data go into the new transaction from where they lie: no record copy between.
+  std::vector<StatedField> image =
+      StatedFieldsOf(record_type, ImageValues(*writer, data != nullptr, hll, vll, label, stated, nullptr));
   const TaggedRecordPieces next =
-      SkeletonRecord(*writer, new_idc.value, bytes, data != nullptr, label, hll_text, vll_text);
+      SkeletonRecord(*writer, new_idc.value, bytes, data != nullptr, label, hll_text, vll_text, image);
   const std::string_view pieces[] = {next.head, next.last_value, next.Tail()};
   const EditStatus status = CommitNewRecord(record_type, new_idc.value, pieces);
   return status == EditStatus::kDone ? EditResult::Done(new_idc.value) : EditResult::Failed(status);

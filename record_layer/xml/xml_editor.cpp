@@ -1516,6 +1516,10 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
       record = CreateRecord(record_type, result, journal);
       for (const XmlNewElement& element : elements) {
         if (element.use == XmlImageUse::kRemove) continue;
+        if (element.below_record) {
+          create(record, element);
+          continue;
+        }
         if (!holder) holder = first_container.empty() ? record : AppendNamed(record, first_container, journal);
         create(holder, element);
       }
@@ -1533,10 +1537,15 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
       holder = first_container.empty() ? record : ChoiceChild(record, containers);
       for (const XmlNewElement& element : elements) {
         if (element.use == XmlImageUse::kDefault) continue;
-        pugi::xml_node old = holder ? FindChoicePath(holder, element.path) : pugi::xml_node();
-        if (!old && !element.also_at.empty()) old = FindChoicePath(record, element.also_at);
+        auto find = [&] {
+          if (element.below_record) return FindChoicePath(record, element.path);
+          pugi::xml_node found = holder ? FindChoicePath(holder, element.path) : pugi::xml_node();
+          if (!found && !element.also_at.empty()) found = FindChoicePath(record, element.also_at);
+          return found;
+        };
+        pugi::xml_node old = find();
         if (element.use == XmlImageUse::kRemove) {
-          if (old) {
+          for (; old; old = find()) {
             journal.Removed(old);
             old.parent().remove_child(old);
           }
@@ -1546,10 +1555,11 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
           if (element.use != XmlImageUse::kPresent) ReplaceText(old, element.text, journal);
           continue;
         }
-        if (!holder) holder = AppendNamed(record, first_container, journal);
+        if (!element.below_record && !holder) holder = AppendNamed(record, first_container, journal);
+        pugi::xml_node base = element.below_record ? record : holder;
         const size_t slash = element.path.rfind('/');
         pugi::xml_node parent =
-            slash == std::string_view::npos ? holder : FindOrCreate(holder, element.path.substr(0, slash), journal);
+            slash == std::string_view::npos ? base : FindOrCreate(base, element.path.substr(0, slash), journal);
         const std::string_view leaf_name = slash == std::string_view::npos ? element.path : element.path.substr(slash + 1);
         create(parent, {leaf_name, element.text, element.use});
       }

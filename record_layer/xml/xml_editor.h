@@ -345,6 +345,8 @@ struct XmlNewElement {
   // Below the record element: where an existing record may hold the element
   // instead (a place an earlier editor used); it is edited or removed there.
   std::string_view also_at = {};
+  // The path is below the record element, not the image element.
+  bool below_record = false;
 };
 // Writes an image into a record of the type. IDC -1: a new record (listed in
 // the content summary) with its category code, identity and, when anything
@@ -352,8 +354,9 @@ struct XmlNewElement {
 // the record element itself) holding `elements`, each at its schema place. An
 // existing IDC: the first of `containers` the record holds, or an element
 // standing in for it (else the first, made when needed), gets each element as
-// its use says, an element it holds edited in place; every other element of
-// the record stays as it is. One re-read with the type's create flag set.
+// its use says, an element it holds edited in place (kRemove takes every one
+// the path finds); every other element of the record stays as it is. One
+// re-read with the type's create flag set.
 // kNotFound (reported) when no record has the IDC, or it is below -1;
 // kRefused (reported) with the document as it was when it cannot be changed.
 XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view containers,

@@ -1,5 +1,6 @@
 #include "record_layer/xml/xml_image_writer.h"
 
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -10,12 +11,14 @@
 #include "record_layer/catalogues/measured_fields.h"
 #include "platform/settings_folder.h"
 #include "record_layer/put_binary_data.h"
+#include "record_layer/record_query.h"
 #include "record_layer/record_types.h"
 #include "record_layer/report_error.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/base64.h"
 #include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/xml_editor.h"
+#include "record_layer/xml/xml_reader.h"
 
 namespace nist {
 
@@ -56,6 +59,7 @@ std::optional<Shape> ShapeOf(int record_type) {
 constexpr std::string_view kBase64 = "nc:BinaryBase64Object";
 constexpr std::string_view kHll = "biom:ImageHorizontalLineLengthPixelQuantity";
 constexpr std::string_view kVll = "biom:ImageVerticalLineLengthPixelQuantity";
+constexpr std::string_view kImageReference = "biom:SourceExternalFileReferenceText";
 
 std::string TypeName(int record_type) { return "Type-" + std::to_string(record_type); }
 std::string InsertLine(int record_type) { return "\nUnable to Insert " + TypeName(record_type) + " Record"; }
@@ -100,7 +104,6 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
   };
   std::vector<XmlNewElement> elements;
   std::string old_in_container;  // kept for the elements' view of it
-  std::vector<StatedField> header_fields;  // likewise
   switch (*shape) {
     case Shape::kFingerprint:
       // Impression, first position and resolution are a new record's
@@ -132,12 +135,6 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
     case Shape::kFull:
       elements = {data_element(has_data), {kHll, hll_text}, {kVll, vll_text},
                   {"biom:ImageCompressionAlgorithmText", label}};
-      // A new record is written as it always was; a replaced one must not
-      // keep the old image's depth or density beside the new data.
-      if (idc != -1 && has_data)
-        for (const StatedField& field : header_fields = StatedFieldsOf(record_type, {false, 0, 0, label, stated}))
-          if (const std::string_view path = HeaderElementOf(field.code); !path.empty())
-            elements.push_back({path, field.value});
       break;
     case Shape::kDataOnly:
       elements = {data_element(has_data)};
@@ -156,7 +153,37 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
       elements.front().also_at = old_in_container;
       break;
   }
-  return EditResultOf(XmlPutImageRecord(record_type, idc, containers, elements));
+  // What the headers state, in a new record as in a replaced one, where the
+  // type holds it; a replaced one must not keep the old image's depth or
+  // density beside the new data, nor a reference to a file in its place.
+  std::vector<StatedField> header_fields;  // kept for the elements' view of them
+  std::deque<std::string> paths;           // likewise: a deque never moves them
+  bool reference_dropped = false;
+  if (has_data) {
+    const NistRecord* held = idc == -1 ? nullptr : FindRecordByIdc(record_type, idc);
+    header_fields = StatedFieldsOf(record_type, {.label = label, .header = stated, .data = true,
+                                                 .held = held ? &held->field_table : nullptr});
+    for (const StatedField& field : header_fields) {
+      if (!field.first_item.empty()) {
+        paths.push_back(XmlElementPathOf(record_type, field.field, field.first_item));
+        if (!paths.back().empty()) elements.push_back({paths.back(), field.value, kValue, {}, true});
+      } else if (const std::string_view path = HeaderElementOf(field.code); !path.empty() && *shape == Shape::kFull) {
+        elements.push_back({path, field.value});
+      }
+    }
+    if (const int reference = ExternalFileReferenceFieldOf(record_type); reference && idc != -1) {
+      reference_dropped = held && !held->field_table.Value(reference).empty();
+      for (std::string& path : XmlElementPathAlternativesOf(record_type, reference, "EFR"))
+        if (!path.empty()) elements.push_back({paths.emplace_back(std::move(path)), "", kRemove, {}, true});
+      // The image element's own, where the reader also finds it.
+      if (!containers.empty()) elements.push_back({kImageReference, "", kRemove});
+    }
+  }
+  const EditResult result = EditResultOf(XmlPutImageRecord(record_type, idc, containers, elements));
+  if (result.ok())
+    if (const std::string left_out = ReplacedImageMessage(record_type, idc, {}, reference_dropped); !left_out.empty())
+      ReportError(left_out);
+  return result;
 }
 
 // Width and height from the data's headers by the compression key; nullopt

@@ -22,6 +22,7 @@
 #include "record_layer/traditional/edit_protocol.h"
 #include "record_layer/traditional/tagged_editor.h"
 #include "support/framing_oracle.h"
+#include "support/library_image_headers.h"
 #include "support/record_helpers.h"
 #include "support/synthetic_images.h"
 #include "support/transaction_builder.h"
@@ -266,20 +267,33 @@ TEST_F(TaggedWriterTest, ReplacedPrintKeepsWhatTheImageDoesNotGive) {
 }
 
 // A replaced image sets what the new one states (line lengths, compression,
-// bits per pixel, colour space), keeps what it does not state and what
-// describes the subject and the capture, and drops only what was measured
-// from the old image (segment and feature positions, quality scores,
-// scanned scales, hash), naming exactly those. Types whose fields 6, 7 and
-// 11 mean something else keep them.
+// bits per pixel, colour space, scales, file type), keeps what it does not
+// state (a colour space of the image's kind among them) and what describes
+// the subject and the capture, and drops only what was measured from the old
+// image (segment and feature positions, quality scores, scanned scales,
+// hash) and an external file reference, naming exactly those. Types whose
+// fields 6, 7 and 11 mean something else keep them. A new record takes the
+// same from its image beside the empty fields the user fills. The values
+// stated are those libpng and libjpeg read from the images.
 TEST_F(TaggedWriterTest, ReplacedImageSetsWhatTheNewOneGivesAndDropsOnlyTheRest) {
   const int w = 40, h = 30;
   const std::vector<uint8_t> grey = fixture::RidgeImage(w, h);
   std::vector<uint8_t> rgb;
   for (uint8_t v : grey) rgb.insert(rgb.end(), {v, static_cast<uint8_t>(255 - v), 9});
-  std::vector<uint8_t> grey_png, colour_jpeg;
+  std::vector<uint8_t> grey_png, colour_jpeg, wsq;
   ASSERT_TRUE(codec::encode_png_memory(grey.data(), w, h, 1, grey_png));
   ASSERT_TRUE(codec::encode_jpeg_memory(rgb.data(), w, h, 3, 90, colour_jpeg));
+  ASSERT_EQ(codec::wsq_encode_buffer(grey, w, h, 0.75, 500, "", wsq), 1);  // its NISTCOM comment states 500 ppi
   const std::vector<uint8_t> raw = {1, 2, 3, 4};
+  const std::vector<uint8_t> dense_png = fixture::PngWithDensity(grey, w, h, 1, 500);
+  const std::vector<uint8_t> dense_jpeg = fixture::JpegWithDensity(rgb, w, h, 3, 500);
+  const fixture::LibraryHeader png = fixture::PngHeaderByLibpng(dense_png);
+  const fixture::LibraryHeader jpeg = fixture::JpegHeaderByLibjpeg(dense_jpeg);
+  ASSERT_EQ(png.ppi, 500);
+  ASSERT_EQ(jpeg.ppi, 500);
+  const std::string png_ppi = std::to_string(png.ppi), png_bpx = std::to_string(png.bits_per_pixel);
+  const std::string jpeg_ppi = std::to_string(jpeg.ppi), jpeg_bpx = std::to_string(jpeg.bits_per_pixel);
+  const std::string size_w = std::to_string(png.width), size_h = std::to_string(png.height);
   struct Case {
     int type;
     const std::vector<uint8_t>& image;
@@ -287,7 +301,9 @@ TEST_F(TaggedWriterTest, ReplacedImageSetsWhatTheNewOneGivesAndDropsOnlyTheRest)
     std::vector<Field> old_fields;  // besides IDC
     std::vector<Field> set;         // from the image
     std::vector<int> dropped;
-    const char* named;  // "" for no message
+    const char* named;  // the measured fields named, "" for none
+    bool reference = false;  // the message names the external file reference
+    bool fresh = false;      // a new record
   };
   const Case cases[] = {
       {14, grey_png, "PNG",
@@ -306,6 +322,8 @@ TEST_F(TaggedWriterTest, ReplacedImageSetsWhatTheNewOneGivesAndDropsOnlyTheRest)
        "19.024 (FQM)"},
       {10, colour_jpeg, "JPEGB", {{3, "FACE"}, {12, "GRAY"}, {14, "1"}, {24, "50"}, {40, "SMT"}},
        {{6, "40"}, {7, "30"}, {11, "JPEGB"}, {12, "YCC"}}, {14, 24}, "10.014 (FIP) 10.024 (SQS)"},
+      // A colour space of the image's kind stays.
+      {10, colour_jpeg, "JPEGB", {{3, "FACE"}, {12, "SRGB"}}, {{11, "JPEGB"}, {12, "SRGB"}}, {}, ""},
       {16, grey_png, "PNG", {{3, "U"}, {12, "24"}, {13, "RGB"}, {24, "3"}},
        {{6, "40"}, {7, "30"}, {11, "PNG"}, {12, "8"}, {13, "GRAY"}}, {24}, "16.024 (UQS)"},
       {17, colour_jpeg, "JPEGB", {{3, "1"}, {12, "8"}, {13, "GRAY"}, {21, "note"}, {26, "200"}, {33, "1"}},
@@ -314,9 +332,46 @@ TEST_F(TaggedWriterTest, ReplacedImageSetsWhatTheNewOneGivesAndDropsOnlyTheRest)
        {{6, "40"}, {7, "30"}, {11, "PNG"}, {12, "8"}, {13, "GRAY"}}, {16}, "20.016 (SEG)"},
       {21, grey_png, "PNG", {{3, "1"}, {6, "device"}, {16, "1"}}, {}, {16}, "21.016 (SEG)"},
       {11, grey_png, "PNG", {{3, "1"}, {6, "c"}, {7, "d"}, {11, "12"}}, {}, {}, ""},
+      // Data in place of an external file: the reference goes, the file
+      // type follows the data and the decoding instructions stay.
+      {20, grey_png, "PNG", {{3, "S"}, {15, "DAT" + fixture::kUS + "raw"}, {16, "1"}, {994, "old.dat"}},
+       {{12, "8"}, {13, "GRAY"}, {15, "PNG" + fixture::kUS + "raw"}}, {16, 994}, "20.016 (SEG)", true},
+      {21, grey_png, "PNG", {{3, "1"}, {15, "DAT"}, {994, "ctx.dat"}}, {{15, "PNG"}}, {994}, "", true},
+      {14, grey_png, "PNG", {{3, "1"}, {994, ""}}, {{11, "PNG"}}, {994}, ""},  // an empty one goes unnamed
+      // New records: the fields the user fills empty, the rest from the image.
+      {14, dense_png, "PNG", {},
+       {{6, size_w}, {7, size_h}, {8, "1"}, {9, png_ppi}, {10, png_ppi}, {11, "PNG"}, {12, png_bpx}}, {}, "", false, true},
+      {13, wsq, "WSQ20", {}, {{6, "40"}, {7, "30"}, {8, "1"}, {9, "500"}, {10, "500"}, {11, "WSQ20"}, {12, "8"}}, {},
+       "", false, true},
+      {10, dense_jpeg, "JPEGB", {},
+       {{6, size_w}, {7, size_h}, {8, "1"}, {9, jpeg_ppi}, {10, jpeg_ppi}, {11, "JPEGB"}, {12, jpeg.color}}, {}, "",
+       false, true},
+      {17, dense_jpeg, "JPEGB", {},
+       {{6, size_w}, {7, size_h}, {8, "1"}, {9, jpeg_ppi}, {10, jpeg_ppi}, {11, "JPEGB"}, {12, jpeg_bpx},
+        {13, jpeg.color}}, {}, "", false, true},
+      {20, dense_png, "PNG", {},
+       {{6, size_w}, {7, size_h}, {8, "1"}, {9, png_ppi}, {10, png_ppi}, {11, "PNG"}, {12, png_bpx}, {13, png.color},
+        {15, "PNG"}}, {}, "", false, true},
+      {21, dense_png, "PNG", {}, {{6, size_w}, {7, size_h}, {11, "PNG"}, {15, "PNG"}}, {}, "", false, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(std::to_string(c.type) + (c.fresh ? " new" : " replaced") + " " + c.label);
+    if (c.fresh) {
+      Open(UpToIdc2());
+      const nist::EditResult r = nist::PutBinaryData(c.type, -1, c.image.data(), static_cast<int64_t>(c.image.size()),
+                                                     c.label, -1, 0, 0);
+      ASSERT_TRUE(r.ok()) << nist::Store().last_error;
+      std::vector<Field> fields = {{2, "3"}};
+      for (int number = 3; number <= 12; ++number) fields.push_back({number, ""});
+      for (const Field& f : c.set) {
+        const auto at = std::find_if(fields.begin(), fields.end(), [&](const Field& g) { return g.number == f.number; });
+        if (at != fields.end()) at->value = f.value;
+        else fields.push_back(f);
+      }
+      ExpectAppended(TaggedRecord(c.type, fields, Text(c.image)), c.type, 3);
+      EXPECT_TRUE(messages.empty()) << messages.front();
+      continue;
+    }
     std::vector<Field> fields = {{2, "1"}};
     fields.insert(fields.end(), c.old_fields.begin(), c.old_fields.end());
     Open(UpToIdc2().Raw(c.type, 1, TaggedRecord(c.type, fields, std::string("old"))));
@@ -333,10 +388,13 @@ TEST_F(TaggedWriterTest, ReplacedImageSetsWhatTheNewOneGivesAndDropsOnlyTheRest)
     }
     for (const Field& f : c.set) EXPECT_EQ(record.field_table.Value(f.number), f.value) << f.number;
     EXPECT_EQ(record.Data().size(), c.image.size());
-    if (*c.named) {
-      EXPECT_EQ(messages, std::vector<std::string>{"Type-" + std::to_string(c.type) +
-                                                   " record with IDC = 1: the new image leaves out the fields "
-                                                   "measured from the old one: " + c.named + "."});
+    std::string named;
+    if (*c.named) named = std::string(" the new image leaves out the fields measured from the old one: ") + c.named;
+    if (c.reference)
+      named += std::string(*c.named ? ";" : "") + " the data it now holds replace the external file reference " +
+               std::to_string(c.type) + ".994 (EFR)";
+    if (!named.empty()) {
+      EXPECT_EQ(messages, std::vector<std::string>{"Type-" + std::to_string(c.type) + " record with IDC = 1:" + named + "."});
     } else {
       EXPECT_TRUE(messages.empty()) << messages.front();
     }

@@ -21,8 +21,10 @@
 #include "record_layer/transaction_api.h"
 #include "record_layer/xml/base64.h"
 #include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_editor.h"
 #include "record_layer/xml/xml_image_writer.h"
 #include "record_layer/xml/xml_reader.h"
+#include "support/library_image_headers.h"
 #include "support/store_fixture.h"
 #include "support/synthetic_images.h"
 #include "support/xml_builder.h"
@@ -137,7 +139,10 @@ TEST_F(XmlImageWriterTest, EachWriterShapesItsRecord) {
       {11, false, 0, "PNG", ""},
       {12, true, 0, "PNG", b64},
       {12, false, 0, "PNG", ""},
-      {21, true, 0, "PNG", "<biom:ContextImage>" + b64 + "</biom:ContextImage>"},
+      // The file type follows the label of the data.
+      {21, true, 0, "PNG",
+       "<biom:ContextFileFormat><biom:ContextFileCategoryText>PNG</biom:ContextFileCategoryText></biom:ContextFileFormat>"
+       "<biom:ContextImage>" + b64 + "</biom:ContextImage>"},
       {99, false, 0, "PNG", ""},
   };
   for (const Case& c : cases) {
@@ -225,7 +230,10 @@ TEST_F(XmlImageWriterTest, ReplacedImageKeepsEveryOtherFieldAndRecord) {
   const EditResult r = XmlPutBinaryData(14, 5, png.data(), static_cast<int64_t>(png.size()), "PNG", 6, 0, 0);
   ASSERT_TRUE(r.ok()) << S().last_error;
   EXPECT_EQ(r.value, 5);
-  EXPECT_TRUE(messages.empty()) << messages.front();
+  // The data take the place of the file the record named.
+  EXPECT_EQ(messages, std::vector<std::string>{"Type-14 record with IDC = 5: the data it now holds replace the "
+                                               "external file reference 14.994 (EFR)."});
+  EXPECT_EQ(Saved().find("ref.wsq"), std::string::npos);
 
   // In place; other records and the summary as they were.
   EXPECT_EQ(dom::FirstChild(Root(), "itl:PackageFingerprintImageRecord"), first14);
@@ -242,58 +250,122 @@ TEST_F(XmlImageWriterTest, ReplacedImageKeepsEveryOtherFieldAndRecord) {
   EXPECT_EQ(Text(14, 5, "CGA"), "PNG");
   EXPECT_EQ(Text(14, 5, "BPX"), "8");
   EXPECT_EQ(dom::TextContent(dom::FindPath(first14, "biom:ImageReferenceIdentification/nc:IdentificationID")), "5");
+  EXPECT_EQ(after->field_table.Value(994), "");
   const int idc_row = 2, hll_row = 6, vll_row = 7, cga_row = 11, bpx_row = 12;  // the IDC written plainly
   ASSERT_EQ(after->field_table.RowCount(), fields_before.RowCount());
   for (int row = 1; row < fields_before.RowCount(); ++row)
-    if (row != idc_row && row != hll_row && row != vll_row && row != cga_row && row != bpx_row) {
+    if (row != idc_row && row != hll_row && row != vll_row && row != cga_row && row != bpx_row && row != 994) {
       EXPECT_EQ(after->field_table.Value(row), fields_before.Value(row)) << "row " << row;
     }
   EXPECT_NE(serial(first14).find("<!-- kept -->"), std::string::npos);
   EXPECT_NE(serial(first14).find("<biom:ImageCommentText>note</biom:ImageCommentText>"), std::string::npos);
 }
 
-// A replaced image sets the depth, colour space and density its headers
-// state, where the type holds them, over the old image's values; a new record
-// is written as before, without them.
+// An image sets the depth, colour space, density and file type its headers
+// state, where the type holds them: in a new record, and in a replaced one
+// over the old image's values, where a colour space of the image's kind
+// stays. The values stated are those libpng and libjpeg read.
 TEST_F(XmlImageWriterTest, ReplacedImageTakesWhatItsHeadersState) {
   const int w = 40, h = 30;
   const std::vector<uint8_t> grey = fixture::RidgeImage(w, h);
   std::vector<uint8_t> rgb;
   for (uint8_t v : grey) rgb.insert(rgb.end(), {v, static_cast<uint8_t>(255 - v), 9});
-  std::vector<uint8_t> jpeg;
-  ASSERT_TRUE(codec::encode_jpeg_memory(rgb.data(), w, h, 3, 90, jpeg));
-  ASSERT_EQ(std::string(jpeg.begin() + 6, jpeg.begin() + 10), "JFIF");
-  jpeg[13] = 1, jpeg[14] = 0x01, jpeg[15] = 0xF4;  // 500 per inch
-  const std::vector<uint8_t> png = Png(w, h);
-  const std::vector<uint8_t>* png_image = &png;
-  const std::vector<uint8_t>* jpeg_image = &jpeg;
+  const std::vector<uint8_t> png = fixture::PngWithDensity(grey, w, h, 1, 500);
+  const std::vector<uint8_t> jpeg = fixture::JpegWithDensity(rgb, w, h, 3, 300);
+  const fixture::LibraryHeader png_read = fixture::PngHeaderByLibpng(png), jpeg_read = fixture::JpegHeaderByLibjpeg(jpeg);
+  ASSERT_EQ(png_read.ppi, 500);
+  ASSERT_EQ(jpeg_read.ppi, 300);
+  const std::string png_ppi = std::to_string(png_read.ppi), png_bpx = std::to_string(png_read.bits_per_pixel);
+  const std::string jpeg_ppi = std::to_string(jpeg_read.ppi), jpeg_bpx = std::to_string(jpeg_read.bits_per_pixel);
+  using Slots = std::vector<std::pair<const char*, std::string>>;  // slot, value
+  const Slots print_png = {{"BPX", png_bpx}, {"SLC", "1"}, {"THPS", png_ppi}, {"TVPS", png_ppi}, {"CGA", "PNG"}};
+  const Slots print_jpeg = {{"BPX", jpeg_bpx}, {"SLC", "1"}, {"THPS", jpeg_ppi}, {"TVPS", jpeg_ppi}, {"CGA", "JPEGB"}};
   struct Case {
     int type;
-    std::vector<std::pair<const char*, const char*>> after_png, after_jpeg;  // slot, value
+    Slots after_png, after_jpeg;
   };
   const Case cases[] = {
-      {10, {{"CSP", "GRAY"}, {"THPS", ""}}, {{"CSP", "YCC"}, {"SLC", "1"}, {"THPS", "500"}, {"TVPS", "500"}}},
-      {14, {{"BPX", "8"}}, {{"BPX", "24"}, {"SLC", "1"}, {"THPS", "500"}, {"TVPS", "500"}}},
-      {17, {{"BPX", "8"}, {"CSP", "GRAY"}}, {{"BPX", "24"}, {"CSP", "YCC"}, {"THPS", "500"}}},
-      {20, {{"BPX", "8"}, {"CSP", "GRAY"}}, {{"BPX", "24"}, {"CSP", "YCC"}, {"TVPS", "500"}}},
+      {10, {{"CSP", png_read.color}, {"SLC", "1"}, {"THPS", png_ppi}, {"TVPS", png_ppi}},
+       {{"CSP", jpeg_read.color}, {"SLC", "1"}, {"THPS", jpeg_ppi}, {"TVPS", jpeg_ppi}}},
+      {13, print_png, print_jpeg},
+      {14, print_png, print_jpeg},
+      {15, print_png, print_jpeg},
+      {19, print_png, print_jpeg},
+      {17, {{"BPX", png_bpx}, {"CSP", png_read.color}, {"THPS", png_ppi}},
+       {{"BPX", jpeg_bpx}, {"CSP", jpeg_read.color}, {"THPS", jpeg_ppi}}},
+      {20, {{"BPX", png_bpx}, {"CSP", png_read.color}, {"TVPS", png_ppi}, {"SFT_FTY", "PNG"}},
+       {{"BPX", jpeg_bpx}, {"CSP", jpeg_read.color}, {"TVPS", jpeg_ppi}, {"SFT_FTY", "JPG"}}},
+      {21, {{"AFT_FTY", "PNG"}}, {{"AFT_FTY", "JPG"}}},
+  };
+  auto put = [&](int type, int idc, const std::vector<uint8_t>& image) {
+    const EditResult r = XmlPutBinaryData(type, idc, image.data(), static_cast<int64_t>(image.size()),
+                                          &image == &png ? "PNG" : "JPEGB", -1, 0, 0);
+    EXPECT_TRUE(r.ok()) << S().last_error;
+    return r.value;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    EditResult r = XmlPutBinaryData(c.type, -1, png.data(), static_cast<int64_t>(png.size()), "PNG", 6, 0, 0);
-    ASSERT_TRUE(r.ok()) << S().last_error;
-    const int idc = r.value;
-    for (const char* slot : {"BPX", "CSP", "SLC", "THPS"})
-      if (XmlTextSlot(c.type, slot) >= 0) {
-        EXPECT_EQ(Text(c.type, idc, slot), "") << "new record: " << slot;
-      }
-    for (const auto& [image, expected] : {std::pair{png_image, &c.after_png}, std::pair{jpeg_image, &c.after_jpeg}}) {
-      r = XmlPutBinaryData(c.type, idc, image->data(), static_cast<int64_t>(image->size()),
-                           image == png_image ? "PNG" : "JPEGB", -1, 0, 0);
-      ASSERT_TRUE(r.ok()) << S().last_error;
-      for (const auto& [slot, value] : *expected) EXPECT_EQ(Text(c.type, idc, slot), value) << slot;
-    }
+    // New, then replaced twice: each time what the image states.
+    const int idc = put(c.type, -1, png);
+    for (const auto& [slot, value] : c.after_png) EXPECT_EQ(Text(c.type, idc, slot), value) << "new record: " << slot;
+    put(c.type, idc, jpeg);
+    for (const auto& [slot, value] : c.after_jpeg) EXPECT_EQ(Text(c.type, idc, slot), value) << slot;
+    put(c.type, idc, png);
+    for (const auto& [slot, value] : c.after_png) EXPECT_EQ(Text(c.type, idc, slot), value) << slot;
   }
+  // A colour space of the image's kind stays; one of another kind does not.
+  const int face = put(10, -1, jpeg);
+  ASSERT_EQ(XmlSetRecordField(10, face, 12, "", "SRGB"), face);
+  put(10, face, jpeg);
+  EXPECT_EQ(Text(10, face, "CSP"), "SRGB");
+  put(10, face, png);
+  EXPECT_EQ(Text(10, face, "CSP"), "GRAY");
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Data put into a record that named an external file take the place of the
+// reference, wherever the record held it, named in one message; the file
+// type follows the data and the decoding instructions stay.
+TEST_F(XmlImageWriterTest, DataTakeThePlaceOfAnExternalFileReference) {
+  const std::vector<uint8_t> png = Png(21, 13);
+  struct Case {
+    const char* what;
+    int type;
+    std::string body;  // after the category code and identity
+    std::vector<std::pair<const char*, const char*>> after;  // slot, value
+  };
+  const Case cases[] = {
+      {"in the image element", 14,
+       Xml("biom:FingerImpressionImage", Xml("biom:SourceExternalFileReferenceText", "old.wsq")), {{"CGA", "PNG"}}},
+      {"context file", 21,
+       Xml("biom:ContextFileFormat", Xml("biom:ContextFileCategoryText", "DAT") +
+                                         Xml("biom:ContextFileDecodingInstructionsText", "raw")) +
+           Xml("biom:ContextExternalFileReferenceText", "old.dat"),
+       {{"AFT_FTY", "PNG"}, {"AFT_DEI", "raw"}}},
+      {"the schemas' choice of data or reference", 22,
+       Xml("biom:NonPhotographicImageryDetail", "") + Xml("biom:SourceExternalDigitalImageReferenceText", "old.tif"),
+       {}},
+      {"dental", 12, Xml("biom:ForensicDentalOralDetail/biom:SourceExternalDigitalImageReferenceText", "old.jpg"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(fixture::OpenXml(fixture::XmlPackage(
+        Xml("itl:PackageInformationRecord", Xml("biom:RecordCategoryCode", "1")) +
+        Xml(XmlRecordElementName(c.type), fixture::XmlRecordHeader(std::to_string(c.type), "1") + c.body))));
+    ASSERT_NE(FindRecordByIdc(c.type, 1)->field_table.Value(994), "");
+    messages.clear();
+    const EditResult r = XmlPutBinaryData(c.type, 1, png.data(), static_cast<int64_t>(png.size()), "PNG", 6, 0, 0);
+    ASSERT_TRUE(r.ok()) << S().last_error;
+    EXPECT_EQ(Saved().find(">old."), std::string::npos);
+    const NistRecord* read = FindRecordByIdc(c.type, 1);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->field_table.Value(994), "");
+    EXPECT_EQ(read->image_length, static_cast<int64_t>(png.size()));
+    for (const auto& [slot, value] : c.after) EXPECT_EQ(Text(c.type, 1, slot), value) << slot;
+    const std::string type = std::to_string(c.type);
+    EXPECT_EQ(messages, std::vector<std::string>{"Type-" + type + " record with IDC = 1: the data it now holds "
+                                                 "replace the external file reference " + type + ".994 (EFR)."});
+  }
 }
 
 // An existing record's image is replaced where the record holds it, whichever

@@ -16,6 +16,7 @@
 
 #include <pugixml.hpp>
 
+#include "image_codecs/codec_api.h"
 #include "image_codecs/raster_platform_formats.h"
 #include "record_layer/record_deletion.h"
 #include "record_layer/store.h"
@@ -24,6 +25,7 @@
 #include "record_layer/xml/xml_editor.h"
 #include "record_layer/xml/xml_image_writer.h"
 #include "record_layer/xml/xml_reader.h"
+#include "support/library_image_headers.h"
 #include "support/store_fixture.h"
 #include "support/synthetic_images.h"
 #include "support/xml_builder.h"
@@ -161,6 +163,11 @@ TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
       const EditResult r = XmlInsertImageFile(type, std::stoi(S().List(type).front()->IDC), path);
       ASSERT_TRUE(r.ok()) << S().last_error;
     }
+    // The source's file reference gave way to its data, and the user is told.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("the data it now holds replace the external file reference 20.994 (EFR)"),
+              std::string::npos);
+    messages.clear();
   };
   auto new_record = [&](int type, int field, const char* mnemonic, const char* value) {
     return [=, &idc] {
@@ -248,6 +255,60 @@ TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
     before = after;
   }
   EXPECT_TRUE(before.empty()) << Listed(before);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// New image records made from a WSQ, a PNG and a JPEG (each stating 500
+// ppi) take every value their image states: with nothing typed, a record
+// validates where the schemas ask nothing else of it; elsewhere it does once
+// the values only the user can give are there, and none the image states.
+TEST_F(XmlSchemaValidTest, NewImageRecordsFromTheirImagesAloneValidate) {
+  const int w = 48, h = 40;
+  const std::vector<uint8_t> grey = fixture::RidgeImage(w, h);
+  std::vector<uint8_t> rgb;
+  for (uint8_t v : grey) rgb.insert(rgb.end(), {v, static_cast<uint8_t>(255 - v), 9});
+  std::vector<uint8_t> wsq;
+  ASSERT_EQ(codec::wsq_encode_buffer(grey, w, h, 0.75, 500, "", wsq), 1);
+  const std::pair<const char*, std::vector<uint8_t>> images[] = {
+      {"print.wsq", wsq},
+      {"print.png", fixture::PngWithDensity(grey, w, h, 1, 500)},
+      {"face.jpg", fixture::JpegWithDensity(rgb, w, h, 3, 500)},
+  };
+  // The values only the user can give that the schemas require, by type:
+  // impression and position of a print, the eye, the source's cardinality,
+  // acquisition and number, the context's number. Faces and test images
+  // need none.
+  struct Typed {
+    int field;
+    const char* mnemonic;
+    const char* value;
+  };
+  const std::vector<std::pair<int, std::vector<Typed>>> types = {
+      {10, {}},
+      {13, {{3, "", "4"}, {13, "", "0"}}},
+      {14, {{3, "", "0"}, {13, "", "1"}}},
+      {15, {{3, "", "0"}, {13, "", "21"}}},
+      {16, {}},
+      {17, {{3, "", "1"}}},
+      {19, {{3, "", "0"}, {13, "", "60"}}},
+      {20, {{3, "", "S"}, {14, "AQS_AQT", "1"}, {21, "", "1"}}},
+      {21, {{21, "", "1"}}},
+  };
+  for (const auto& [name, bytes] : images) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(NewXmlTransaction(), 1);
+    for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+      ASSERT_EQ(XmlSetRecordField(1, 0, field, "", value), 0);
+    const std::string path = dir_.File(name);
+    fixture::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+    for (const auto& [type, typed] : types) {
+      const EditResult r = XmlInsertImageFile(type, -1, path);
+      ASSERT_TRUE(r.ok()) << S().last_error;
+      for (const Typed& t : typed) ASSERT_EQ(XmlSetRecordField(type, r.value, t.field, t.mnemonic, t.value), r.value);
+    }
+    const std::map<std::string, std::string> errors = SchemaErrors();
+    EXPECT_TRUE(errors.empty()) << Listed(errors);
+  }
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
