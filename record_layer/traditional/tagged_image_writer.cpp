@@ -1,7 +1,7 @@
 // The writers of the tagged image records: a new record is a fixed skeleton
 // of header fields (HLL, VLL, compression label, and what the image's headers
-// state) with the data in field 999, appended with its CNT entry in one step;
-// a record replaced keeps its place and the fields that describe subject and
+// state, where the type has them) with the data in field 999, appended with
+// its CNT entry in one step; a record replaced keeps its place and the fields that describe subject and
 // capture, drops those measured from the old data, and takes what the new
 // image gives, as a new record does.
 #include <array>
@@ -93,13 +93,14 @@ std::vector<TaggedField> FieldList(const std::map<int, std::string_view>& fields
 
 // The record's bytes: fields 3 to 12 (those the user fills left empty) and
 // the data in field 999, or without data the shorter skeleton of its shape
-// ending in an empty field; what the image states in its fields.
+// ending in an empty field; what the image states in its fields. Line
+// lengths and label come with the stated fields, so they land only where the
+// type's catalogue has HLL, VLL and CGA.
 TaggedRecordPieces SkeletonRecord(const WriterRow& writer, int idc, std::string_view data, bool with_data,
-                                  std::string_view label, const std::string& hll, const std::string& vll,
                                   std::vector<StatedField>& stated) {
   std::map<int, std::string_view> fields;
   if (with_data || writer.kind == WriterKind::kShapeA) {
-    fields = {{3, ""}, {4, ""}, {5, ""}, {6, hll}, {7, vll}, {8, ""}, {9, ""}, {10, ""}, {11, label}, {12, ""}};
+    fields = {{3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}, {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}};
   } else {
     fields = {{3, ""}, {4, ""}, {5, ""}};
   }
@@ -137,7 +138,7 @@ std::string ReplacedRecord(const NistRecord& record, const StatedImageValues& im
 }
 
 // What the writer's record takes from its image: line lengths and label
-// where its skeleton has them, and with data what the headers state.
+// where its skeleton has room for them, and with data what the headers state.
 StatedImageValues ImageValues(const WriterRow& writer, bool with_data, int hll, int vll, std::string_view label,
                               const ImageHeaderValues& stated, const FieldTable* held) {
   return {.line_lengths = with_data || writer.kind == WriterKind::kShapeA, .hll = hll, .vll = vll, .label = label,
@@ -161,7 +162,6 @@ EditResult PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data
   if (count > kMaxRecordLength) return Refuse(edit_messages::RecordTooLong(record_type), EditStatus::kTooLarge);
 
   const std::string_view bytes(reinterpret_cast<const char*>(data), static_cast<size_t>(count));
-  const std::string hll_text = std::to_string(hll), vll_text = std::to_string(vll);
   if (NamesExistingRecord(record_type, idc)) {
     // The record keeps its place, its CNT entry and its other fields.
     const NistRecord* record = FindRecordByIdc(record_type, idc);
@@ -188,7 +188,7 @@ EditResult PutTaggedBinaryData(int record_type, int32_t idc, const uint8_t* data
   std::vector<StatedField> image =
       StatedFieldsOf(record_type, ImageValues(*writer, data != nullptr, hll, vll, label, stated, nullptr));
   const TaggedRecordPieces next =
-      SkeletonRecord(*writer, new_idc.value, bytes, data != nullptr, label, hll_text, vll_text, image);
+      SkeletonRecord(*writer, new_idc.value, bytes, data != nullptr, image);
   const std::string_view pieces[] = {next.head, next.last_value, next.Tail()};
   const EditStatus status = CommitNewRecord(record_type, new_idc.value, pieces);
   return status == EditStatus::kDone ? EditResult::Done(new_idc.value) : EditResult::Failed(status);

@@ -352,7 +352,12 @@ TEST_F(TaggedWriterTest, ReplacedImageSetsWhatTheNewOneGivesAndDropsOnlyTheRest)
       {20, dense_png, "PNG", {},
        {{6, size_w}, {7, size_h}, {8, "1"}, {9, png_ppi}, {10, png_ppi}, {11, "PNG"}, {12, png_bpx}, {13, png.color},
         {15, "PNG"}}, {}, "", false, true},
-      {21, dense_png, "PNG", {}, {{6, size_w}, {7, size_h}, {11, "PNG"}, {15, "PNG"}}, {}, "", false, true},
+      // Fields 6, 7 and 11 that mean something else stay empty.
+      {21, dense_png, "PNG", {}, {{15, "PNG"}}, {}, "", false, true},
+      {11, dense_png, "PNG", {}, {}, {}, "", false, true},
+      {12, dense_png, "PNG", {}, {}, {}, "", false, true},
+      {22, dense_jpeg, "JPEGB", {}, {}, {}, "", false, true},
+      {99, dense_png, "PNG", {}, {}, {}, "", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + (c.fresh ? " new" : " replaced") + " " + c.label);
