@@ -1,9 +1,9 @@
 // The writers of the tagged image records: a new record is a fixed skeleton
 // of header fields (HLL, VLL, compression label, and what the image's headers
 // state, where the type has them) with the data in field 999, appended with
-// its CNT entry in one step; a record replaced keeps its place and the fields that describe subject and
-// capture, drops those measured from the old data, and takes what the new
-// image gives, as a new record does.
+// its CNT entry in one step; a record replaced keeps its place and the
+// fields that describe subject and capture, drops those measured from the old
+// data, and takes what the new image gives, as a new record does.
 #include <array>
 #include <map>
 #include <span>
