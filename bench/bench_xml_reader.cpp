@@ -5,7 +5,7 @@
 // peak memory of opening an XML file, the first read of a fresh process
 // (XML and traditional) beside a warm read of the same file, and the re-read
 // of a minutiae record whose every minutia is read, beside a bare walk over
-// the same elements.
+// the same elements; the rewrite to the usual prefixes beside the parse.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -25,6 +25,7 @@
 #include "record_layer/xml/base64.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_file.h"
+#include "record_layer/xml/usual_prefixes.h"
 #include "record_layer/xml/xml_reader.h"
 #include "support/bench_support.h"
 
@@ -200,6 +201,65 @@ void BM_XmlParseVsCopy(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);
 }
 BENCHMARK(BM_XmlParseVsCopy)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same document with its prefixes declared on the root (0), bound to
+// other prefixes (1), or with the 2011 namespace as the default namespace (2).
+std::string Rebound(std::string text, int binding) {
+  auto replace_all = [&text](const std::string& from, const std::string& to) {
+    std::string out;
+    size_t done = 0;
+    for (size_t at = text.find(from); at != std::string::npos; done = at + from.size(), at = text.find(from, done))
+      out.append(text, done, at - done).append(to);
+    text = out.append(text, done);
+  };
+  const char* const usual[] = {"itl", "biom", "nc"};
+  const char* const other[] = {"ansi", "bm", "core"};
+  const char* const uris[] = {"http://biometrics.nist.gov/standard/2011", "http://niem.gov/niem/biometrics/1.0",
+                              "http://niem.gov/niem/niem-core/2.0"};
+  std::string declarations;
+  for (int i = 0; i < 3; ++i) {
+    const std::string prefix = binding == 0 ? usual[i] : other[i];
+    declarations += i == 0 && binding == 2 ? std::string(" xmlns=\"") + uris[i] + "\""
+                                           : " xmlns:" + prefix + "=\"" + uris[i] + "\"";
+    if (binding == 0) continue;
+    const std::string to = i == 0 && binding == 2 ? "" : prefix + ":";
+    replace_all("<" + std::string(usual[i]) + ":", "<" + to);
+    replace_all("</" + std::string(usual[i]) + ":", "</" + to);
+  }
+  text.insert(text.find('>'), declarations);
+  return text;
+}
+
+// The rewrite to the usual prefixes an open makes after the parse, beside
+// the parse itself ("rewrite_vs_parse"). Arg 0: the document kind of
+// BM_XmlParseVsCopy; arg 1: its binding (Rebound).
+void BM_XmlUsualPrefixes(benchmark::State& state) {
+  const std::string text = Rebound(DocumentText(static_cast<int>(state.range(0))), static_cast<int>(state.range(1)));
+  double parse = 0, rewrite = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    platform::ByteBuffer bytes(text.begin(), text.end());
+    auto start = Clock::now();
+    auto document = nist::LoadXmlDocument(std::move(bytes));
+    parse += Seconds(start);
+    ok = ok && document;
+    if (!document) break;
+    start = Clock::now();
+    ok = ok && nist::UseUsualPrefixes(*document, nist::kDefaultIntINamespace).empty();
+    const double t = Seconds(start);
+    rewrite += t;
+    state.SetIterationTime(t);
+    ok = ok && document->document_element().child("itl:PackageMinutiaeRecord");
+  }
+  if (!ok) state.SkipWithError("a document did not parse or rewrite");
+  state.counters["rewrite_vs_parse"] = parse > 0 ? rewrite / parse : 0;
+  state.counters["parse_ms"] = parse * 1e3 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_XmlUsualPrefixes)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // Child runs: each in a fresh process of this program.

@@ -8,6 +8,7 @@
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/xml/usual_prefixes.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_reader.h"
 
@@ -76,6 +77,11 @@ OwnedXmlDocument CheckedXmlDocument(platform::ByteBuffer&& bytes) {
   // Another schema's elements would all read as absent: refused before the
   // transaction held so far is touched.
   if (const std::string refusal = XmlForeignSchemaMessage(*document); !refusal.empty()) {
+    ReportError(refusal);
+    return {};
+  }
+  // The readers and editors compare names with the usual prefixes.
+  if (const std::string refusal = UseUsualPrefixes(*document, s.xml_int_i_namespace); !refusal.empty()) {
     ReportError(refusal);
     return {};
   }

@@ -1,6 +1,7 @@
 // The few document-model operations the XML readers and editors need, over
 // pugixml. Names are compared exactly as written, prefix included ("biom:",
-// "nc:"); no namespace is resolved and no DTD or external entity is ever read.
+// "nc:"): an open first gives a document the usual prefixes (usual_prefixes.h).
+// No DTD or external entity is ever read.
 #pragma once
 
 #include <cstdint>

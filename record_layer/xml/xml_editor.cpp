@@ -21,6 +21,7 @@
 #include "record_layer/xml/required_children.h"
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/substitution_groups.h"
+#include "record_layer/xml/usual_prefixes.h"
 #include "record_layer/xml/value_forms.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_reader.h"
@@ -76,20 +77,6 @@ constexpr std::string_view kRecordQuantity = "biom:ContentRecordQuantity";
 constexpr std::string_view kRecordSummary = "biom:ContentRecordSummary";
 constexpr std::string_view kIdentity = "biom:ImageReferenceIdentification";
 constexpr std::string_view kIdentification = "nc:IdentificationID";
-
-// The namespaces the editor's element names use, as a new transaction
-// declares them; int-i, which it does not declare, comes from the settings.
-struct KnownNamespace {
-  std::string_view prefix;
-  std::string_view uri;
-};
-// clang-format off
-constexpr KnownNamespace kKnownNamespaces[] = {
-  {"itl",  "http://biometrics.nist.gov/standard/2011"},
-  {"biom", "http://niem.gov/niem/biometrics/1.0"},
-  {"nc",   "http://niem.gov/niem/niem-core/2.0"},
-};
-// clang-format on
 
 class EditFailed : public std::runtime_error {
  public:
@@ -1372,8 +1359,8 @@ std::string CheckXmlSetterTable(const XmlSetterTable& table) {
 }
 
 std::string XmlNamespaceOf(std::string_view prefix) {
-  if (prefix == "int-i") return Store().xml_int_i_namespace;
-  for (const KnownNamespace& known : kKnownNamespaces)
+  if (prefix == kIntIPrefix) return Store().xml_int_i_namespace;
+  for (const UsualPrefix& known : kFixedUsualPrefixes)
     if (known.prefix == prefix) return std::string(known.uri);
   return {};
 }

@@ -125,9 +125,13 @@ std::string XmlForeignSchemaMessage(const pugi::xml_document& document) {
   const std::string_view name = root.name();
   const std::string_view local = name.substr(prefix.empty() ? 0 : prefix.size() + 1);
   if (local == kTransactionRootName && (declared ? uri == kItl2011Namespace : prefix == "itl")) return {};
+  const std::string only =
+      "; only XML of the 2011 schema (" + std::string(kItl2011Namespace) + ") is read. Unable to read the file.";
+  if (!declared && !prefix.empty())
+    return "Error: the prefix \"" + std::string(prefix) + "\" of the root element " + std::string(name) +
+           " is bound to no namespace" + only;
   return "Error: XML of the namespace \"" + std::string(uri) + "\" is not supported (root element " +
-         std::string(root.name()) + "); only XML of the 2011 schema (" + std::string(kItl2011Namespace) +
-         ") is read. Unable to read the file.";
+         std::string(name) + ")" + only;
 }
 
 std::string_view XmlRecordElementName(int record_type) {

@@ -4,6 +4,7 @@
 // And documents of another schema refused on open, the held transaction kept.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -706,9 +707,19 @@ TEST_F(XmlRepeatedItemsTest, OtherSchemasAreRefusedAndTheHeldTransactionStays) {
       {"<itl:NISTBiometricInformationExchangePackage xmlns:itl=\"urn:other\"/>",
        "XML of the namespace \"urn:other\" is not supported"},
       // No transaction: an unbound prefix other than itl's, no namespace, another root.
-      {"<biom:X/>", "XML of the namespace \"\" is not supported (root element biom:X)"},
+      {"<biom:X/>", "the prefix \"biom\" of the root element biom:X is bound to no namespace; only XML of the 2011"},
+      {"<ansi:NISTBiometricInformationExchangePackage/>", "the prefix \"ansi\" of the root element"},
       {"<NISTBiometricInformationExchangePackage/>", "XML of the namespace \"\" is not supported"},
       {"<itl:X xmlns:itl=\"http://biometrics.nist.gov/standard/2011\"/>", "is not supported (root element itl:X)"},
+      // A prefix the readers use for one namespace bound where a name of it needs it.
+      {"<ansi:NISTBiometricInformationExchangePackage xmlns:ansi=\"http://biometrics.nist.gov/standard/2011\" "
+       "xmlns:itl=\"urn:other\"/>",
+       "element ansi:NISTBiometricInformationExchangePackage of the namespace http://biometrics.nist.gov/standard/2011 "
+       "is read under the prefix \"itl\", which the document binds there to the namespace \"urn:other\""},
+      {"<itl:NISTBiometricInformationExchangePackage xmlns:itl=\"http://biometrics.nist.gov/standard/2011\">"
+       "<x:PackageMinutiaeRecord xmlns:x=\"http://biometrics.nist.gov/standard/2011\" xmlns:itl=\"urn:other\"/>"
+       "</itl:NISTBiometricInformationExchangePackage>",
+       "is read under the prefix \"itl\", which the document binds there to the namespace \"urn:other\""},
   };
   for (const Case& c : cases) {
     messages.clear();
@@ -730,6 +741,18 @@ TEST_F(XmlRepeatedItemsTest, OtherSchemasAreRefusedAndTheHeldTransactionStays) {
   EXPECT_EQ(ReadTransactionBuffer(std::span<const uint8_t>(declared_bytes)), 1);
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(Row(12), "1, 1, 2, 3, , , , ");
+  // So does a document binding biom and nc to each other's namespace.
+  std::string swapped = MinutiaeRecord(Minutia("4", "5", "6", "7"), "");
+  for (auto [from, to] : {std::pair{"biom:", "@:"}, {"nc:", "biom:"}, {"@:", "nc:"}})
+    for (size_t at = swapped.find(from); at != std::string::npos; at = swapped.find(from, at + std::strlen(to)))
+      swapped.replace(at, std::strlen(from), to);
+  swapped = "<itl:NISTBiometricInformationExchangePackage xmlns:itl=\"http://biometrics.nist.gov/standard/2011\" "
+            "xmlns:nc=\"http://niem.gov/niem/biometrics/1.0\" xmlns:biom=\"http://niem.gov/niem/niem-core/2.0\">" +
+            swapped + "</itl:NISTBiometricInformationExchangePackage>";
+  const std::vector<uint8_t> swapped_bytes(swapped.begin(), swapped.end());
+  EXPECT_EQ(ReadTransactionBuffer(std::span<const uint8_t>(swapped_bytes)), 1);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(Row(12), "4, 5, 6, 7, , , , ");
 }
 
 // A document an edit saved reads again: the root's itl prefix, left unbound,

@@ -1,0 +1,43 @@
+// The namespaces the XML readers and editors know, each with the prefix their
+// element names are written with ("biom:Image"), and the rewrite that gives a
+// loaded document those prefixes, so that names compared as written compare
+// by namespace.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "record_layer/xml/xml_reader.h"
+
+namespace nist {
+
+// The INT-I prefix; its namespace comes from the settings.
+inline constexpr std::string_view kIntIPrefix = "int-i";
+
+struct UsualPrefix {
+  std::string_view prefix;
+  std::string_view uri;
+};
+// Those whose namespace is fixed (the 2011 one first).
+// clang-format off
+inline constexpr UsualPrefix kFixedUsualPrefixes[] = {
+  {"itl",  kItl2011Namespace},
+  {"biom", "http://niem.gov/niem/biometrics/1.0"},
+  {"nc",   "http://niem.gov/niem/niem-core/2.0"},
+};
+// clang-format on
+
+// Renames every element, attribute and xsi:type value whose namespace has a
+// usual prefix to that prefix, drops the declarations of those namespaces
+// under other prefixes (or as the default namespace) and declares on the root
+// the usual prefixes the renames use. Names under an unbound prefix, or in a
+// namespace the code does not know, keep their names and declarations. A
+// document that already uses the usual prefixes is left as it is. Answers ""
+// when done, or why the document cannot be read so (a usual prefix bound to
+// a namespace the code does not know where a renamed name needs it); the
+// document is then partly rewritten, to be dropped.
+std::string UseUsualPrefixes(pugi::xml_document& document, std::string_view int_i_namespace);
+
+}  // namespace nist
