@@ -10,7 +10,6 @@
 #include "record_layer/traditional/subfield_edit.h"
 
 #include <exception>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +35,9 @@ bool RowsSetOneWholeField(int record_type, int field_number) {
 // counter a new record raises (a check of one raises it too).
 class WrittenRows {
  public:
-  explicit WrittenRows(size_t rows) : highest_idc_(Store().highest_idc) { undos_.reserve(rows); }
+  WrittenRows() : highest_idc_(Store().highest_idc) {}
+  // Room for the undos of as many writes, before the first.
+  void Reserve(size_t rows) { undos_.reserve(rows); }
 
   // Takes the undo of the write just made, if it left one (a refused write
   // has put itself back). Each row writes once: the room is there.
@@ -70,11 +71,11 @@ class WrittenRows {
 EditResult TraditionalSetRecordSubfields(int record_type, int idc, int field_number,
                                          std::span<const ChangedSubfield> subfields) {
   TransactionStore& s = Store();
-  std::optional<WrittenRows> written;
+  WrittenRows written;
   EditResult result = EditResult::Done(1);
   std::exception_ptr stopped;
   try {
-    written.emplace(subfields.size());
+    written.Reserve(subfields.size());
     std::span<const ChangedSubfield> rows = subfields;
     if (subfields.size() > 1 && RowsSetOneWholeField(record_type, field_number)) {
       // Each row but the last is checked as its setter checks it; the last is written.
@@ -88,19 +89,19 @@ EditResult TraditionalSetRecordSubfields(int record_type, int idc, int field_num
     int target = idc;
     for (const ChangedSubfield& row : rows) {
       result = SetRecordField(record_type, target, field_number, row.mnemonic, row.text);
-      written->Keep();
+      written.Keep();
       if (!result.ok()) break;
       if (target == -1 && record_type != 1) target = result.value;  // the record the first row made
     }
   } catch (...) {
     stopped = std::current_exception();
-    if (written) written->Keep();  // a rebuild the exception stopped after its swap
+    written.Keep();  // a rebuild the exception stopped after its swap
   }
   if (!stopped && result.ok()) return result;
 
   // The refusal's message is the one the edit leaves, whatever the re-read reports.
   std::string message = std::move(s.last_error);
-  if (const std::exception_ptr failure = written ? written->PutBack() : nullptr)
+  if (const std::exception_ptr failure = written.PutBack())
     return ReportStoppedSubfieldEdit(record_type, field_number, failure, false);
   if (stopped) return ReportStoppedSubfieldEdit(record_type, field_number, stopped, true);
   s.last_error = std::move(message);
