@@ -26,8 +26,11 @@ EditResult SetRecordField(int record_type, int idc, int field_number, std::strin
 // objects and the stored subfield texts are put back as they were before the
 // first, so that only the refusal's own message is reported and nothing
 // written stays. In the XML encoding the stored text of each subfield is
-// replaced before it is set (the reader never sets some of them). On success
-// the last setter's result; with no subfields, Done(1) and nothing changes.
+// replaced before it is set (the reader never sets some of them); in the
+// traditional encoding a row with a field number sets the whole field. On
+// success the last setter's result; with no subfields, Done(1) and nothing
+// changes. No exception leaves it: when what was written could not be put
+// back, kNotPutBack (reported), and the transaction may hold part of the edit.
 EditResult SetRecordSubfields(int record_type, int idc, int field_number, std::span<const ChangedSubfield> subfields);
 
 // An edit of several subfields that an exception stopped, reported without

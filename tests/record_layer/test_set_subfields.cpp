@@ -5,7 +5,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "record_layer/field_edit_setup.h"
@@ -93,14 +92,6 @@ class SetSubfieldsTest : public fixture::XmlStoreTest {
   }
 };
 
-// What the record objects hold, whatever the last message.
-std::string Objects() {
-  const std::string message = std::exchange(Store().last_error, "");
-  const std::string summary = fixture::ReadSummary();
-  Store().last_error = message;
-  return summary;
-}
-
 // What a fresh read of the traditional bytes gives.
 std::string FreshObjects(const std::string& bytes) {
   TransactionStore fresh;
@@ -108,7 +99,7 @@ std::string FreshObjects(const std::string& bytes) {
   InitLibraryState();
   SetShowErrorMessages(0);
   EXPECT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), 1);
-  return Objects();
+  return fixture::ObjectsSummary();
 }
 
 TEST_F(SetSubfieldsTest, OneRefusedSubfieldChangesNothing) {
@@ -149,7 +140,7 @@ TEST_F(SetSubfieldsTest, OneRefusedSubfieldChangesNothing) {
     EXPECT_EQ(Shown(c.type, c.idc, c.field, c.rows), shown);
     EXPECT_EQ(S().highest_idc, -1);
     if (c.encoding == Encoding::kTraditional) {
-      EXPECT_EQ(Objects(), FreshObjects(before));
+      EXPECT_EQ(fixture::ObjectsSummary(), FreshObjects(before));
     }
     ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
     EXPECT_NE(messages[0].find(c.refused), std::string::npos) << messages[0];

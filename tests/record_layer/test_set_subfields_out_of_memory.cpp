@@ -6,7 +6,6 @@
 
 #include <iostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "record_layer/field_edit_setup.h"
@@ -41,14 +40,6 @@ std::string XmlTransaction() {
                                                                 Xml("biom:TransactionMinorVersionValue", "00")));
   const std::string type2 = Xml("itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "7"));
   return fixture::XmlPackage(type1 + type2);
-}
-
-// The record objects, whatever the last message.
-std::string Objects() {
-  const std::string message = std::exchange(Store().last_error, "");
-  const std::string summary = fixture::ReadSummary();
-  Store().last_error = message;
-  return summary;
 }
 
 class SetSubfieldsOutOfMemoryTest : public fixture::XmlStoreTest {
@@ -96,7 +87,7 @@ TEST_F(SetSubfieldsOutOfMemoryTest, RefusedEditIsPutBackOrSaysItIsNot) {
       Open(c.encoding);
       const std::string before = Bytes();
       const auto values = Values(c.type, c.idc, c.field, c.rows);
-      const std::string objects = Objects();
+      const std::string objects = fixture::ObjectsSummary();
       messages.clear();
       EditResult result;
       {
@@ -119,7 +110,7 @@ TEST_F(SetSubfieldsOutOfMemoryTest, RefusedEditIsPutBackOrSaysItIsNot) {
       ASSERT_EQ(Bytes(), before);
       ASSERT_EQ(Values(c.type, c.idc, c.field, c.rows), values);
       if (c.encoding == Encoding::kTraditional) {
-        ASSERT_EQ(Objects(), objects);
+        ASSERT_EQ(fixture::ObjectsSummary(), objects);
       }
     }
     EXPECT_TRUE(passed_the_end);

@@ -469,8 +469,9 @@ void TInsertTextIntoINistForm::InsertTextRecordButtonClick() {
     SetControlsEnabled(true);
   }
   busy_ = false;
-  // A refused value has been reported; the dialog stays open with what the
-  // user typed, to be mended rather than typed again.
+  // A refused value has been reported (and so has an edit whose undo could
+  // not complete, which the main window shows again); the dialog stays open
+  // with what the user typed, to be mended rather than typed again.
   if (done) accept();
 }
 
