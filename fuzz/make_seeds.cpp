@@ -81,6 +81,31 @@ void put_editor_seeds(const std::string& target, const std::string& name, const 
   }
 }
 
+// The subfield edit target takes a transaction as the editor targets do,
+// then edits of several subfields. Per type the transaction may hold: two
+// rows of the first record's first known field, the first as stored and the
+// second changed, bad or with an item more; and two rows by mnemonic.
+void put_subfield_seeds(const std::string& name, const Bytes& transaction) {
+  constexpr size_t kMaxEdited = 12 * 1024;
+  if (transaction.size() > kMaxEdited) return;
+  Bytes head = {uint8_t(transaction.size() >> 8), uint8_t(transaction.size())};
+  head.insert(head.end(), transaction.begin(), transaction.end());
+  int n = 0;
+  for (int type : {1, 2, 9, 10, 13, 14, 17}) {
+    const uint8_t t = type_pick(type);
+    // type, first record, field, two rows: (mnemonic, text kind, its byte) each.
+    const Bytes edits[] = {{t, 0, 0, 1, 0, 0, 0, 1, 1, 2},
+                           {t, 0, 0, 1, 0, 0, 0, 1, 2, 0},
+                           {t, 0, 0, 1, 0, 0, 0, 1, 3, 4},
+                           {t, 0, 0xC0, 1, 0xC0, 1, 3, 0xC1, 2, 0x80}};
+    for (const Bytes& edit : edits) {
+      Bytes seed = head;
+      seed.insert(seed.end(), edit.begin(), edit.end());
+      write_seed("subfield_edit", name + "-rows" + std::to_string(++n), seed);
+    }
+  }
+}
+
 // The image writer target takes a file behind a byte that picks its suffix
 // (its list: wsq jp2 jpc pbm pgm ppm tif png jpg bmp tga rgb pcx psd cel
 // iff gif), the raster limits target one behind a byte that picks its
@@ -128,6 +153,7 @@ void put(const std::string& target, const std::string& name, const Bytes& bytes)
   write_seed(target, name, bytes);
   if (target == "traditional_reader") put_editor_seeds("traditional_editor", name, bytes);
   if (target == "xml_reader") put_editor_seeds("xml_editor", name, bytes);
+  if (target == "traditional_reader" || target == "xml_reader") put_subfield_seeds(name, bytes);
   put_behind("image_writers", suffix_pick(target, name), target + "-" + name, bytes);
   put_behind("raster_limits", reader_pick(target, name), target + "-" + name, bytes);
 }
@@ -190,6 +216,30 @@ void transaction_seeds() {
       fixture::XmlRecord(nist::XmlRecordElementName(14), fixture::XmlRecordHeader("14", "3"));
   put("xml_reader", "package", fixture::XmlPackage(xml_records));
   put("xml_reader", "empty-package", fixture::XmlPackage(""));
+  // Subfields with texts: a Type-2 name part and Type-9 minutiae.
+  const auto minutia = [](const char* id, const char* x, const char* y) {
+    return fixture::Xml("biom:INCITSMinutia",
+                        fixture::Xml("biom:MinutiaIdentification/nc:IdentificationID", id) +
+                            fixture::Xml("biom:INCITSMinutiaLocation",
+                                         fixture::Xml("biom:PositionHorizontalCoordinateValue", x) +
+                                             fixture::Xml("biom:PositionVerticalCoordinateValue", y)));
+  };
+  put("xml_reader", "subfields",
+      fixture::XmlPackage(
+          fixture::Xml("itl:PackageInformationRecord",
+                       fixture::Xml("biom:RecordCategoryCode", "1") +
+                           fixture::Xml("biom:Transaction", fixture::Xml("biom:TransactionMajorVersionValue", "05") +
+                                                                fixture::Xml("biom:TransactionMinorVersionValue", "00"))) +
+          fixture::XmlRecord(nist::XmlRecordElementName(2),
+                             fixture::XmlRecordHeader("2", "1") +
+                                 fixture::Xml("itl:UserDefinedDescriptiveDetail",
+                                              fixture::Xml("int-i:DomainDefinedDescriptiveDetail",
+                                                           fixture::Xml("int-i:RecordSubject",
+                                                                        fixture::Xml("int-i:PersonFather",
+                                                                                     fixture::Xml("nc:PersonGivenName", "Jean")))))) +
+          fixture::XmlRecord(nist::XmlRecordElementName(9),
+                             fixture::XmlRecordHeader("9", "2") +
+                                 fixture::Xml("biom:INCITSMinutiae", minutia("1", "1", "1") + minutia("2", "2", "2")))));
   put("xml_reader", "type4",
       fixture::XmlPackage(fixture::XmlRecord(
           nist::XmlRecordElementName(4),
@@ -522,6 +572,7 @@ int main(int argc, char** argv) {
     transaction_seeds();
     put_editor_seeds("traditional_editor", "new", {});
     put_editor_seeds("xml_editor", "new", {});
+    put_subfield_seeds("new", {});
   }
   codec_seeds();
   raster_seeds();

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -157,8 +159,51 @@ EditResult SetRecordField(int record_type, int idc, int field_number, std::strin
 
 EditResult SetRecordSubfields(int record_type, int idc, int field_number, std::span<const ChangedSubfield> subfields) {
   if (subfields.empty()) return EditResult::Done(1);
-  if (Store().current_encoding == Encoding::kXml) return XmlSetRecordSubfields(record_type, idc, field_number, subfields);
-  return TraditionalSetRecordSubfields(record_type, idc, field_number, subfields);
+  try {
+    if (Store().current_encoding == Encoding::kXml)
+      return XmlSetRecordSubfields(record_type, idc, field_number, subfields);
+    return TraditionalSetRecordSubfields(record_type, idc, field_number, subfields);
+  } catch (...) {
+    // Each form puts back what it wrote before it answers: an exception
+    // that leaves one has stopped that, so the transaction is not known to
+    // be as it was.
+    return ReportStoppedSubfieldEdit(record_type, field_number, std::current_exception(), false);
+  }
+}
+
+EditResult ReportStoppedSubfieldEdit(int record_type, int field_number, const std::exception_ptr& failure,
+                                     bool put_back) noexcept {
+  EditStatus status = EditStatus::kRefused;
+  std::string why = "unknown error";
+  try {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::bad_alloc& error) {
+      status = EditStatus::kNoMemory;
+      why = error.what();
+    } catch (const std::length_error& error) {
+      status = EditStatus::kNoMemory;
+      why = error.what();
+    } catch (const std::exception& error) {
+      status = EditStatus::kRefused;
+      why = error.what();
+    } catch (...) {
+      status = EditStatus::kRefused;
+    }
+    const std::string type = "Type-" + std::to_string(record_type);
+    const std::string field = field_number >= 0 ? " field " + std::to_string(field_number) : std::string(" a field");
+    if (put_back) {
+      ReportError("Error: unable to change" + field + " of the " + type + " record: " + why +
+                  ".\nUnable to Insert Record");
+    } else {
+      ReportError("Error: the " + type + " record could not be put back as it was after a refused change of" +
+                  field + ": " + why + ".\nThe transaction may hold part of the change: check the record before saving.");
+    }
+  } catch (...) {
+    // No memory even for the message: the answer says what happened.
+  }
+  if (!put_back) status = EditStatus::kNotPutBack;
+  return EditResult::Failed(status);
 }
 
 EditResult SetRecordSubfieldsBySnapshot(int record_type, int idc, int field_number,

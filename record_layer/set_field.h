@@ -4,6 +4,7 @@
 // the loaded test and the presence test. The dispatch changes nothing itself.
 #pragma once
 
+#include <exception>
 #include <span>
 #include <string_view>
 
@@ -25,9 +26,21 @@ EditResult SetRecordField(int record_type, int idc, int field_number, std::strin
 // objects and the stored subfield texts are put back as they were before the
 // first, so that only the refusal's own message is reported and nothing
 // written stays. In the XML encoding the stored text of each subfield is
-// replaced before it is set (the reader never sets some of them). On success
-// the last setter's result; with no subfields, Done(1) and nothing changes.
+// replaced before it is set (the reader never sets some of them); in the
+// traditional encoding a row with a field number sets the whole field. On
+// success the last setter's result; with no subfields, Done(1) and nothing
+// changes. No exception leaves it: when what was written could not be put
+// back, kNotPutBack (reported), and the transaction may hold part of the edit.
 EditResult SetRecordSubfields(int record_type, int idc, int field_number, std::span<const ChangedSubfield> subfields);
+
+// An edit of several subfields that an exception stopped, reported without
+// letting the report's own failure leave: put_back says whether what the
+// rows wrote is back as it was. When it is, the failure's status (kNoMemory
+// for a shortage, else kRefused) with a message naming the failure; when it
+// is not, kNotPutBack with a message saying that the record could not be put
+// back and the transaction may hold part of the change.
+EditResult ReportStoppedSubfieldEdit(int record_type, int field_number, const std::exception_ptr& failure,
+                                     bool put_back) noexcept;
 
 // The former whole-transaction snapshot form of SetRecordSubfields, kept
 // while the encodings' own forms replace it.

@@ -92,6 +92,8 @@ struct TransactionStore {
   bool xml_text_valid = false;
   TransactionBytes edit_buffer;
   RebuildUndo rebuild_undo;
+  // Set while an edit only checks what it would write (RebuildChecksOnly).
+  bool rebuild_checks_only = false;
   std::string list_separator = ", ";
 
   // Errors.

@@ -72,7 +72,7 @@ max_len_of() {
   case $1 in
     traditional_reader) echo 8192 ;;
     wsq_decode | lossless_jpeg | image_jpeg | image_png | image_tiff) echo 16384 ;;
-    traditional_editor | xml_editor | image_writers) echo 16384 ;;
+    traditional_editor | xml_editor | image_writers | subfield_edit) echo 16384 ;;
     *) echo 65536 ;;
   esac
 }

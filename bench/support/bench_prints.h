@@ -50,7 +50,7 @@ struct MemcpyPeer {
   std::vector<uint8_t> copy;
 };
 
-// One edit of the transaction (edit(i) answers whether it was done) beside
+// One edit of the transaction (edit(i) answers whether it went as meant) beside
 // the memcpy peer in every iteration. ratio_to_copy is the edit's time over
 // the peer's; peak_ratio the most the heap held during the edits, the open
 // transaction included, over the transaction's size (needs heap_counter.cpp).
@@ -69,7 +69,7 @@ void RunEditBesideMemcpy(benchmark::State& state, const std::vector<uint8_t>& by
   int i = 0;
   for (auto _ : state) {
     const auto t = BenchClock::now();
-    if (!edit(i++)) state.SkipWithError("edit refused");
+    if (!edit(i++)) state.SkipWithError("edit not as meant");
     const double s = SecondsSince(t);
     state.SetIterationTime(s);
     edits += s;

@@ -146,6 +146,7 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
     new_length += static_cast<int64_t>(splice.bytes.size()) - (splice.end - splice.start);
     at = splice.end;
   }
+  if (s.rebuild_checks_only) return EditStatus::kDone;
   try {
     for (const ByteSplice& splice : splices) KeepValuesOfChangedRecords(splice.start, splice.end, recreate_type);
     RecordUndo(s.transaction_buffer, splices, s.rebuild_undo);
@@ -179,15 +180,18 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
   return EditStatus::kDone;
 }
 
-bool RevertLastRebuild() {
-  TransactionStore& s = Store();
-  RebuildUndo& undo = s.rebuild_undo;
-  if (!undo.valid) return false;
-  undo.valid = false;
-  // The inverse splices: each span of new bytes replaced by what it replaced.
-  // They need no more room than the previous transaction had in this block.
-  int64_t old_length = s.buffer_length;
-  for (const RebuildUndo::Span& span : undo.spans) old_length += span.old_size - span.size;
+namespace {
+
+// The length of the transaction before the rebuild the undo belongs to.
+int64_t LengthBefore(const RebuildUndo& undo, int64_t length) {
+  for (const RebuildUndo::Span& span : undo.spans) length += span.old_size - span.size;
+  return length;
+}
+
+// The inverse splices of one rebuild, in place: each span of new bytes
+// replaced by what it replaced. The block's capacity must hold the result.
+void PutBackInPlace(TransactionStore& s, const RebuildUndo& undo) {
+  const int64_t old_length = LengthBefore(undo, s.buffer_length);
   auto inverse = [&](size_t k) {
     size_t offset = 0;  // the old bytes are held in span order; the spans are few
     for (size_t j = 0; j < k; ++j) offset += static_cast<size_t>(undo.spans[j].old_size);
@@ -197,14 +201,59 @@ bool RevertLastRebuild() {
   };
   SpliceInPlace(s.transaction_buffer, s.buffer_length, undo.spans.size(), inverse, old_length);
   s.buffer_length = old_length;
-  // A refill keeps what the bytes no longer hold (a field the edit added):
-  // the objects are emptied first, so they read as they did before the
-  // edit, each keeping its decoded image.
+}
+
+// A refill keeps what the bytes no longer hold (a field the edit added):
+// the objects are emptied first, so they read as a fresh read would, each
+// keeping its decoded image.
+void RereadEmptied(TransactionStore& s) {
   for (RecordList& list : s.record_lists)
     for (auto& record : list) ClearReadValues(*record);
   Reread(s, 0);
+}
+
+}  // namespace
+
+bool RevertLastRebuild() {
+  TransactionStore& s = Store();
+  RebuildUndo& undo = s.rebuild_undo;
+  if (!undo.valid) return false;
+  undo.valid = false;
+  // No more room is needed than the previous transaction had in this block.
+  PutBackInPlace(s, undo);
+  RereadEmptied(s);
   return true;
 }
+
+void RevertRebuilds(std::span<const RebuildUndo> undos) {
+  TransactionStore& s = Store();
+  s.rebuild_undo.valid = false;
+  if (undos.empty()) return;
+  // A rebuild that moved to a new block sized it for the transaction before
+  // it; only splices viewing the block's own bytes could leave less.
+  int64_t length = s.buffer_length;
+  int64_t longest = length;
+  for (auto undo = undos.rbegin(); undo != undos.rend(); ++undo) {
+    length = LengthBefore(*undo, length);
+    longest = std::max(longest, length);
+  }
+  if (static_cast<int64_t>(s.transaction_buffer.capacity()) <= longest)
+    s.transaction_buffer.reserve(static_cast<size_t>(longest) + 1);
+  for (auto undo = undos.rbegin(); undo != undos.rend(); ++undo) PutBackInPlace(s, *undo);
+  RereadEmptied(s);
+}
+
+void KeepUndoOfInPlaceWrite(int64_t start, int64_t size) {
+  TransactionStore& s = Store();
+  RebuildUndo& undo = s.rebuild_undo;
+  undo.valid = false;
+  undo.spans.assign(1, {start, size, size});
+  undo.old_bytes.assign(reinterpret_cast<const char*>(s.transaction_buffer.data()) + start, static_cast<size_t>(size));
+  undo.valid = true;
+}
+
+RebuildChecksOnly::RebuildChecksOnly() : previous_(Store().rebuild_checks_only) { Store().rebuild_checks_only = true; }
+RebuildChecksOnly::~RebuildChecksOnly() { Store().rebuild_checks_only = previous_; }
 
 namespace {
 
@@ -222,6 +271,7 @@ bool WasReadAt(const WrittenRecord& written) {
 
 EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type, const WrittenRecord& written) {
   TransactionStore& s = Store();
+  if (s.rebuild_checks_only) return RebuildTransaction(splices, recreate_type);
   // The objects the re-read would release are kept aside instead, so an
   // undone edit gives them back with their decoded images.
   const int slot = TypeSlot(recreate_type);

@@ -14,6 +14,7 @@
 
 #include "record_layer/edit_result.h"
 #include "record_layer/record.h"
+#include "record_layer/store.h"
 
 namespace nist {
 
@@ -59,6 +60,33 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
 // unusable after the re-read. Allocates nothing for the bytes. False when
 // there is nothing to put back.
 bool RevertLastRebuild();
+// Puts back the transaction as it was before several rebuilds of one edit,
+// given their undos in the order the rebuilds were made: the bytes each
+// replaced go back, the last first, and the transaction is re-read once
+// with every record object emptied first, so the objects are what a fresh
+// read of the bytes gives. Allocates nothing for the bytes while the block
+// holds every transaction put back (the rebuilds keep that room); throws
+// what the re-read throws, after the bytes are back.
+void RevertRebuilds(std::span<const RebuildUndo> undos);
+// Keeps the undo of a change written in place by an editor that does not
+// rebuild (the fixed-layout headers): size bytes at start, before they are
+// overwritten by as many. Throws std::bad_alloc before anything changes.
+void KeepUndoOfInPlaceWrite(int64_t start, int64_t size);
+
+// While one lives, RebuildTransaction checks its splices and answers kDone
+// without changing anything: an editor called under it makes every check it
+// makes before it writes, and writes nothing. For a value checked as its
+// setter would check it before another is written.
+class RebuildChecksOnly {
+ public:
+  RebuildChecksOnly();
+  ~RebuildChecksOnly();
+  RebuildChecksOnly(const RebuildChecksOnly&) = delete;
+  RebuildChecksOnly& operator=(const RebuildChecksOnly&) = delete;
+
+ private:
+  bool previous_;
+};
 
 // The record an edit writes, where it stands in the next transaction
 // ([start, end), Type-1 included).

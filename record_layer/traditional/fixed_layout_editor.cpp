@@ -410,6 +410,10 @@ EditResult SetFixedLayoutRecordField(int record_type, int idc, int field_number,
   const Converted converted = Convert(record_type, *field, value);
   if (!converted.problem.empty()) return Refuse(EditStatus::kRefused, converted.problem);
 
+  // Checked only, as a rebuild under the same scope would be.
+  if (s.rebuild_checks_only) return EditResult::Done(1);
+  // Kept as a rebuild's undo is, so that an edit of several values can put it back.
+  KeepUndoOfInPlaceWrite(record->record_start + field->offset, field->width);
   uint8_t* bytes = s.transaction_buffer.data() + record->record_start + field->offset;
   std::copy_n(converted.bytes.begin(), field->width, bytes);
   switch (field->kind) {

@@ -9,6 +9,7 @@
 #include "record_layer/catalogues/fixed_layout_catalogues.h"
 #include "record_layer/numbers.h"
 #include "record_layer/record_query.h"
+#include "record_layer/record_slots.h"
 #include "record_layer/store.h"
 #include "record_layer/traditional/content_field.h"
 #include "record_layer/traditional/edit_messages.h"
@@ -125,6 +126,15 @@ std::string PlanSplice(int record_type, const NistRecord& record, int row, std::
   return {};
 }
 
+// A Type-9 FMT "U" shows its vendor's label ("U (IAFIS)"): that text
+// written back as shown is the "U" the record holds, not a new value.
+std::string_view ValueAsHeld(int record_type, const NistRecord& record, int row, std::string_view value) {
+  if (record_type == 9 && row == 4 && record.Slot(slot::t9::kFMT) == "U" && value != "U" &&
+      value == record.field_table.Value(4))
+    return "U";
+  return value;
+}
+
 // The record of the type under the IDC, or nullptr after the message.
 const NistRecord* RecordOrReport(int record_type, int32_t idc) {
   const RecordList& list = Store().List(record_type);
@@ -209,7 +219,8 @@ int FindFieldRow(const FieldTable& table, std::string_view mnemonic) {
 EditResult SpliceTaggedRecordField(int record_type, const NistRecord& record, int row, std::string_view value,
                                    int32_t field_number_argument) {
   SplicePlan plan;
-  if (std::string refusal = PlanSplice(record_type, record, row, value, field_number_argument, plan);
+  if (std::string refusal = PlanSplice(record_type, record, row, ValueAsHeld(record_type, record, row, value),
+                                       field_number_argument, plan);
       !refusal.empty()) {
     return Refuse(refusal);
   }

@@ -122,6 +122,13 @@ ParseStatus ParseType9Record(ParseCursor& cursor) {
     ended = cursor.ReadFieldValue(value);
     const int n = cursor.tag.tag_tf;
 
+    if (n == 1 && record) {
+      // The first LEN holds, as in the other tagged records: a second one
+      // would start the record over, and a re-read of the same bytes into
+      // the objects held would not.
+      ReportError(RepeatedLenMessage(9, value));
+      continue;
+    }
     if (n == 1) {
       const auto len = ParseInteger(value);
       if (!len) {

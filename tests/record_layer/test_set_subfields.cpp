@@ -3,6 +3,7 @@
 // both encodings, whichever row is refused.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/store_edits.h"
+#include "record_layer/transaction_api.h"
 #include "record_layer/transaction_file.h"
+#include "support/record_helpers.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
 #include "support/xml_builder.h"
@@ -70,10 +73,16 @@ class SetSubfieldsTest : public fixture::XmlStoreTest {
     if (S().current_encoding == Encoding::kXml) return Saved();
     return std::string(reinterpret_cast<const char*>(S().Bytes()), static_cast<size_t>(S().buffer_length));
   }
-  // What the record shows: the field's value and the stored subfield texts.
+  // What the record shows: the field's value (each named field's) and the
+  // stored subfield texts.
   std::vector<std::string> Shown(int type, int idc, int field, const std::vector<ChangedSubfield>& rows) {
-    const char* value = GetFieldValue(type, idc, field, "");
-    std::vector<std::string> shown{value ? value : "<none>"};
+    // A new record would be one more.
+    if (idc == -1) return {"records " + std::to_string(S().List(type).size())};
+    std::vector<std::string> shown;
+    for (const ChangedSubfield& row : rows) {
+      const char* value = GetFieldValue(type, idc, field, field == -1 ? row.mnemonic.c_str() : "");
+      shown.push_back(value ? value : "<none>");
+    }
     int index = -1;
     const RecordList& list = S().List(type);
     for (size_t i = 0; i < list.size(); ++i)
@@ -82,6 +91,16 @@ class SetSubfieldsTest : public fixture::XmlStoreTest {
     return shown;
   }
 };
+
+// What a fresh read of the traditional bytes gives.
+std::string FreshObjects(const std::string& bytes) {
+  TransactionStore fresh;
+  const StoreScope scope(fresh);
+  InitLibraryState();
+  SetShowErrorMessages(0);
+  EXPECT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), 1);
+  return fixture::ObjectsSummary();
+}
 
 TEST_F(SetSubfieldsTest, OneRefusedSubfieldChangesNothing) {
   const struct {
@@ -97,22 +116,61 @@ TEST_F(SetSubfieldsTest, OneRefusedSubfieldChangesNothing) {
       {Encoding::kXml, 2, 7, 36, {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-13-45"}}, "DBR_EDA"},
       {Encoding::kTraditional, 2, 1, 36, {{"DBR_SDA", "19470101"}, {"DBR_EDA", "1960\x1D" "1231"}}, "field 36"},
       {Encoding::kTraditional, 9, 5, 137, {{"FMD_MXC", "2\x1F" "2"}, {"FMD_MYC", "\x1C"}}, "field 137"},
+      // An absent field set by the first row.
+      {Encoding::kTraditional, 9, 5, 8, {{"CRP_MXC", "5"}, {"CRP_MYC", "\x1D"}}, "field 8"},
+      // Rows naming fields by mnemonic: the first is written, then put back.
+      {Encoding::kTraditional, 9, 5, -1, {{"CRP", "5"}, {"IMP", "\x1D"}}, "field 3"},
+      // A first row that makes a new record, checked or written.
+      {Encoding::kTraditional, 2, -1, 18, {{"", "JONES"}, {"", "\x1D"}}, "field 18"},
+      {Encoding::kTraditional, 2, -1, 18, {{"", "JONES"}, {"", "\x1D"}, {"", "SMITH"}}, "field 18"},
+      {Encoding::kTraditional, 2, -1, -1, {{"FIB", "JONES"}, {"DBR", "\x1D"}}, "field 36"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rows.back().mnemonic + " " + c.refused);
     Open(c.encoding);
     const std::string before = Bytes();
     const auto shown = Shown(c.type, c.idc, c.field, c.rows);
+    // A counter no commit writes, so that a raise that stays shows.
+    S().highest_idc = -1;
     messages.clear();
     const EditResult result = SetRecordSubfields(c.type, c.idc, c.field, c.rows);
     EXPECT_FALSE(result.ok());
     const std::string last_error = S().last_error;
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(Shown(c.type, c.idc, c.field, c.rows), shown);
-    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(S().highest_idc, -1);
+    if (c.encoding == Encoding::kTraditional) {
+      EXPECT_EQ(fixture::ObjectsSummary(), FreshObjects(before));
+    }
+    ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
     EXPECT_NE(messages[0].find(c.refused), std::string::npos) << messages[0];
     EXPECT_EQ(last_error, messages[0]);
   }
+}
+
+// A rollback whose re-read is stopped (a message box that fails on a report
+// the read makes) cannot complete: nothing leaves the edit, which answers
+// that the record could not be put back.
+TEST_F(SetSubfieldsTest, RollbackThatCannotCompleteSaysSo) {
+  const std::string bytes = fixture::TransactionBuilder()
+                                .Tagged(9, 5, {{3, "0"}, {4, "S"}})
+                                // CNT lists IDC 3, the record says 4: every read reports it.
+                                .Raw(2, 3, fixture::TaggedRecord(2, {{2, "4"}, {18, "X"}}))
+                                .BuildString();
+  ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), 1);
+  // The write's read, the refusal, then the rollback's read.
+  std::vector<std::string> reported;
+  const fixture::ErrorSinkScope sink([&](const std::string& message) {
+    reported.push_back(message);
+    if (reported.size() == 3) throw std::runtime_error("message box failed");
+  });
+  EditResult result;
+  EXPECT_NO_THROW(result = SetRecordSubfields(9, 5, -1, {{{"CRP", "5"}, {"IMP", "\x1D"}}}));
+  EXPECT_EQ(result.status, EditStatus::kNotPutBack);
+  ASSERT_EQ(reported.size(), 4u);
+  EXPECT_NE(reported[1].find("field 3"), std::string::npos) << reported[1];
+  EXPECT_NE(reported[3].find("could not be put back"), std::string::npos) << reported[3];
+  EXPECT_NE(reported[3].find("message box failed"), std::string::npos) << reported[3];
 }
 
 TEST_F(SetSubfieldsTest, AllAcceptedAreAllWritten) {
@@ -120,8 +178,8 @@ TEST_F(SetSubfieldsTest, AllAcceptedAreAllWritten) {
   const std::vector<ChangedSubfield> rows = {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-12-31"}};
   ASSERT_TRUE(SetRecordSubfields(2, 7, 36, rows).ok());
   fixture::RereadXml();
-  EXPECT_EQ(Shown(2, 7, 36, rows)[1], "1948-01-01");
-  EXPECT_EQ(Shown(2, 7, 36, rows)[2], "1960-12-31");
+  EXPECT_EQ(Shown(2, 7, 36, rows)[2], "1948-01-01");
+  EXPECT_EQ(Shown(2, 7, 36, rows)[3], "1960-12-31");
   EXPECT_TRUE(messages.empty());
 }
 

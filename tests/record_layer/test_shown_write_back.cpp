@@ -70,9 +70,6 @@ class ShownWriteBackTest : public fixture::StoreTest {
     const bool xml = S().current_encoding == Encoding::kXml;
     for (int field = 1; field < table.RowCount(); ++field) {
       if (table.Value(field).empty() || IsReadOnlyField(type, field)) continue;
-      // Left out: a traditional Type-9 FMT "U" shows its vendor's label
-      // ("U (IAFIS)"), which a write-back stores in place of "U".
-      if (!xml && type == 9 && field == 4 && table.Value(field).starts_with("U (")) continue;
       const std::span<const SubfieldEntry> entries = xml ? SubfieldEntries(type, field) : std::span<const SubfieldEntry>();
       if (entries.empty()) {
         shown.push_back({type, idc, field, "", std::string(table.Value(field))});
@@ -279,7 +276,7 @@ TEST_F(ShownWriteBackTest, TraditionalTransactionKeepsItsBytes) {
   const std::string bytes =
       fixture::TransactionBuilder()
           .Tagged(2, 0, {{3, "A"}, {4, "B" + fixture::kRS + "C"}})
-          .Tagged(9, 1, {{3, "0"}, {4, "S"}})
+          .Tagged(9, 1, {{3, "0"}, {4, "U"}, {13, "x"}})  // FMT shows "U (IAFIS)"
           .Tagged(10, 2, {{3, "FACE"}, {5, "20240101"}, {6, "16"}, {7, "12"}, {11, "NONE"}})
           .Tagged(14, 3, {{3, "0"}, {5, "20240101"}, {13, "1"},
                           {25, "2" + kUS + "3" + kUS + "1" + kUS + "5" + kUS + "9" + kUS + "2" + kUS + "6" + kUS + "8"}})

@@ -1,6 +1,7 @@
 #include "support/record_helpers.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "record_layer/store.h"
 #include "record_layer/transaction_file.h"
@@ -53,6 +54,14 @@ std::string ReadSummary() {
     }
   }
   return out;
+}
+
+std::string ObjectsSummary() {
+  std::string& last_error = nist::Store().last_error;
+  const std::string message = std::exchange(last_error, "");
+  const std::string summary = ReadSummary();
+  last_error = message;
+  return summary;
 }
 
 std::string Damaged(const std::string& base, int i, std::mt19937& rng,

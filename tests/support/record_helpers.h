@@ -49,6 +49,9 @@ class TraditionalEditTest : public TraditionalReadTest {
 // its framing, values, positions and where its data lies in the buffer
 // (as an offset, so reads into different blocks compare equal).
 std::string ReadSummary();
+// The same without the last message: what a read left in the objects,
+// whatever message the read or an edit gave.
+std::string ObjectsSummary();
 
 // Round i of a damage loop over `base`: a random truncation (i % 3 == 0),
 // three random byte flips (1), or what `other` does to a copy (2).

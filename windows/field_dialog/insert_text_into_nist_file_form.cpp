@@ -456,14 +456,22 @@ void TInsertTextIntoINistForm::InsertTextRecordButtonClick() {
         edit.time = {at.time().hour(), at.time().minute(), at.time().second()};
         edit.pieces = values_;
         edit.edit_text = ToBytes(edit_->text());
-        done = services_.set_field(record_type_, idc_, field, "", windows::PlainWriteBackValue(edit)).ok();
+        const std::string value = windows::PlainWriteBackValue(edit);
+        // A traditional field sent back as it stands changes no byte: nothing
+        // is written, so the transaction is not marked changed.
+        if (edit.encoding == nist::Encoding::kTraditional && value == current_field_text_) {
+          done = true;
+          return;
+        }
+        done = services_.set_field(record_type_, idc_, field, "", value).ok();
       }
     });
     SetControlsEnabled(true);
   }
   busy_ = false;
-  // A refused value has been reported; the dialog stays open with what the
-  // user typed, to be mended rather than typed again.
+  // A refused value has been reported (and so has an edit whose undo could
+  // not complete, which the main window shows again); the dialog stays open
+  // with what the user typed, to be mended rather than typed again.
   if (done) accept();
 }
 

@@ -111,10 +111,15 @@ EditResult TMainNISTForm::SetRecordSubfieldsAndRefresh(int record_type, int idc,
         result = nist::SetRecordSubfields(record_type, idc, field_number, subfields);
       }))
     result = EditResult::Failed(EditStatus::kRefused);
-  if (!result.ok()) return result;  // reported; the store was put back as it was
+  // A refusal whose undo could not complete (reported) leaves a transaction
+  // that may hold part of the edit: it is shown again, every page, and
+  // marked changed, so that it is not left unsaved unasked.
+  const bool not_put_back = result.status == EditStatus::kNotPutBack;
+  if (!result.ok() && !not_put_back) return result;  // reported; the store was put back as it was
   RefreshAfterChange([&] {
-    MarkEdited(record_type, before);
-    RefreshAfterEdit(record_type, idc == -1 ? result.value : idc);
+    if (not_put_back) SetAllStale(true);
+    else MarkEdited(record_type, before);
+    RefreshAfterEdit(record_type, idc == -1 && !not_put_back ? result.value : idc);
   });
   return result;
 }

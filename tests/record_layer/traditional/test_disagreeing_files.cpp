@@ -276,6 +276,7 @@ TEST_F(DisagreeingFileTest, SecondLenIsReportedAndTheFirstHolds) {
   const Case cases[] = {
       {2, "2.001:26" + gs + "2.002:00" + gs + "2.001:x" + kFS, [] { return SetRecordField(2, -1, -1, "NAM", "X"); }},
       {2, "2.001:27" + gs + "2.002:00" + gs + "2.001:99" + kFS, [] { return SetRecordField(2, -1, 3, "", "X"); }},
+      {9, "9.001:26" + gs + "9.002:00" + gs + "9.001:3" + kFS, [] { return SetRecordField(9, -1, 3, "", "0"); }},
       {10, "10.001:29" + gs + "10.002:00" + gs + "10.001:x" + kFS, [] { return SetRecordField(10, -1, 3, "", "FACE"); }},
       {14, "14.001:40" + gs + "14.002:00" + gs + "14.001:x" + gs + "14.999:img" + kFS,
        [] { return PutBinaryData(14, -1, Data(kImage), Count(kImage), "NONE", -1, 4, 2); }},

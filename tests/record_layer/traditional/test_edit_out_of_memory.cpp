@@ -24,13 +24,6 @@ namespace {
 
 class EditOutOfMemoryTest : public fixture::TraditionalEditTest {};
 
-// What a read left in the objects, whatever message the read gave.
-std::string Objects() {
-  const std::string message = std::exchange(Store().last_error, "");
-  const std::string summary = fixture::ReadSummary();
-  Store().last_error = message;
-  return summary;
-}
 
 std::string Spliced(const std::string& bytes, int64_t start, int64_t end, std::string_view with) {
   return bytes.substr(0, static_cast<size_t>(start)) + std::string(with) + bytes.substr(static_cast<size_t>(end));
@@ -65,7 +58,7 @@ TEST_F(EditOutOfMemoryTest, ShortageAnywhereLeavesThePreviousTransaction) {
     for (int64_t first = 1; !passed_the_end && first < 100000; ++first) {
       SCOPED_TRACE(first);
       ASSERT_EQ(Read(original), 1);
-      const std::string objects = Objects();
+      const std::string objects = fixture::ObjectsSummary();
       const std::string_view bytes =
           c.own_bytes ? std::string_view(reinterpret_cast<const char*>(S().transaction_buffer.data()) + 20, 30)
                       : c.bytes;
@@ -86,7 +79,7 @@ TEST_F(EditOutOfMemoryTest, ShortageAnywhereLeavesThePreviousTransaction) {
       }
       if (threw) {
         ASSERT_EQ(Bytes(), original);
-        ASSERT_EQ(Objects(), objects);
+        ASSERT_EQ(fixture::ObjectsSummary(), objects);
         continue;
       }
       if (status == EditStatus::kDone) {

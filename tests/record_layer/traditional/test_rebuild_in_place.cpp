@@ -36,13 +36,6 @@ class RebuildInPlaceTest : public fixture::TraditionalEditTest {
   std::string original;
 };
 
-// What a read left in the objects, whatever message the read gave.
-std::string Objects() {
-  const std::string message = std::exchange(Store().last_error, "");
-  const std::string summary = fixture::ReadSummary();
-  Store().last_error = message;
-  return summary;
-}
 
 struct Splice {
   int64_t start;
@@ -85,7 +78,7 @@ TEST_F(RebuildInPlaceTest, SplicesGiveTheBytesOfACopyAndRevertGivesThePreviousOn
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(Read(original), 1);
-    const std::string objects = Objects();
+    const std::string objects = fixture::ObjectsSummary();
     std::vector<ByteSplice> splices;
     for (const Splice& s : c.splices) splices.push_back({s.start, s.end, s.bytes});
     ASSERT_EQ(RebuildTransaction(splices), EditStatus::kDone);
@@ -94,7 +87,7 @@ TEST_F(RebuildInPlaceTest, SplicesGiveTheBytesOfACopyAndRevertGivesThePreviousOn
     EXPECT_EQ(S().transaction_buffer.back(), 0);
     ASSERT_TRUE(RevertLastRebuild());
     EXPECT_EQ(Bytes(), original);
-    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(fixture::ObjectsSummary(), objects);
     EXPECT_FALSE(RevertLastRebuild());  // put back once
   }
 }
@@ -130,14 +123,14 @@ TEST_F(RebuildInPlaceTest, EditsMadeInPlaceArePutBackByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type * 1000 + c.field);
     const std::string before = Bytes();
-    const std::string objects = Objects();
+    const std::string objects = fixture::ObjectsSummary();
     const uint8_t* block = S().transaction_buffer.data();
     ASSERT_TRUE(SetRecordField(c.type, c.idc, c.field, "", c.value).ok());
     ASSERT_EQ(S().transaction_buffer.data(), block);
     ASSERT_NE(Bytes(), before);
     ASSERT_TRUE(RevertLastRebuild());
     EXPECT_EQ(Bytes(), before);
-    EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(fixture::ObjectsSummary(), objects);
     EXPECT_TRUE(fixture::StoreFramingIsSound());
   }
 }

@@ -142,6 +142,35 @@ TEST_F(FieldDialogTest, TraditionalPlainFieldsOfEachType) {
   EXPECT_TRUE(ui_->messages.empty());
 }
 
+// OK on a traditional field left as it is, shown as it is (a Type-9 FMT "U"
+// shows its vendor's label) or as its listed pieces: nothing is written and
+// the transaction is not marked changed, so New, Open and Quit ask nothing.
+TEST_F(FieldDialogTest, TraditionalFieldLeftAsItIsChangesNothing) {
+  const std::string rs = fixture::kRS;
+  Open("t.an2", fixture::TransactionBuilder()
+                    .Tagged(2, 1, {{18, "SMITH, JOHN"}, {19, "A" + rs + "B"}})
+                    .Tagged(9, 5, {{3, "0"}, {4, "U"}, {13, "x"}})
+                    .BuildString());
+  const auto bytes = [] {
+    const nist::TransactionStore& s = nist::Store();
+    return std::string(reinterpret_cast<const char*>(s.Bytes()), static_cast<size_t>(s.buffer_length));
+  };
+  const std::string before = bytes();
+  const struct {
+    int type, idc, field;
+  } cases[] = {{1, -1, 4}, {2, 1, 18}, {2, 1, 19}, {2, 1, 20}, {9, 5, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + "." + std::to_string(c.field));
+    Click(c.type, c.idc, c.field);
+    Insert();
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_FALSE(form_->isWindowModified());
+    EXPECT_EQ(bytes(), before);
+  }
+  EXPECT_EQ(PageValue(9, 4), QStringLiteral("U (IAFIS)"));
+  EXPECT_TRUE(ui_->messages.empty());
+}
+
 TEST_F(FieldDialogTest, TraditionalRepeatedSubfieldsAreJoined) {
   const std::string rs = fixture::kRS;
   Open("t.an2", Traditional());
@@ -310,6 +339,7 @@ TEST_F(FieldDialogTest, ExceptionDuringWriteBackIsReportedAndGivesTheControlsBac
                           throw std::runtime_error("disk gone");
                         },
                         nullptr, nullptr});
+  Edit()->setText(QStringLiteral("DOE, JANE"));
   Insert();
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_TRUE(ui_->messages[0].text.contains(QStringLiteral("disk gone")));

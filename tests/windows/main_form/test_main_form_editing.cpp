@@ -208,6 +208,35 @@ TEST_F(MainFormEditingTest, RefreshFailureAfterTheEditIsReportedApartFromTheEdit
   }
 }
 
+// A refused edit of several subfields whose rollback cannot complete (a
+// message box fails on a report made while the transaction is read again):
+// the answer says so, and the pages are shown again and the transaction
+// marked changed, so that what it may hold is not left unsaved unasked.
+TEST_F(MainFormEditingTest, RollbackThatCannotCompleteIsShownAndMarked) {
+  const std::string path = dir_.File("cards.an2");
+  fixture::WriteFile(path, fixture::TransactionBuilder()
+                               .Tagged(2, 1, {{18, "SMITH, JOHN"}})
+                               // CNT lists IDC 3, the record says 4: every read reports it.
+                               .Raw(2, 3, fixture::TaggedRecord(2, {{2, "4"}, {18, "X"}}))
+                               .BuildString());
+  form_->FileOpen1Accept(QString::fromStdString(path));
+  form_->ActivatePage(1);
+  ASSERT_EQ(wtest::ShownCaption(*form_), caption_);
+  std::vector<std::string> reported;
+  const fixture::ErrorSinkScope sink([&](const std::string& message) {
+    reported.push_back(message);
+    if (reported.size() == 3) throw std::runtime_error("message box failed");  // the rollback's read
+  });
+  const std::vector<nist::ChangedSubfield> rows = {{"FIB", "JONES"}, {"DBR", "\x1D"}};
+  const nist::EditResult r = form_->SetRecordSubfieldsAndRefresh(2, 1, -1, rows);
+  EXPECT_EQ(r.status, EditStatus::kNotPutBack);
+  ASSERT_FALSE(reported.empty());
+  EXPECT_NE(reported.back().find("could not be put back"), std::string::npos) << reported.back();
+  EXPECT_EQ(form_->ActivePageType(), 2);
+  EXPECT_EQ(wtest::ShownCaption(*form_), caption_ + QStringLiteral("*"));
+  EXPECT_TRUE(ControlsBack());
+}
+
 TEST_F(MainFormEditingTest, NewEmptyRecordIsSelectedOnItsPage) {
   const nist::EditResult r = form_->InsertRecordFromFile(2, -1, QString(), 0, 0, 0);
   ASSERT_TRUE(r.ok()) << S().last_error;

@@ -1,0 +1,121 @@
+// Memory that runs out at any one allocation of a refused edit of several
+// subfields: nothing leaves SetRecordSubfields, and either the transaction
+// and every field value are as before (the record objects as a fresh read
+// gives them), or the edit answers kNotPutBack with a message saying so.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "record_layer/field_edit_setup.h"
+#include "record_layer/record_query.h"
+#include "record_layer/set_field.h"
+#include "record_layer/store.h"
+#include "record_layer/transaction_api.h"
+#include "record_layer/transaction_file.h"
+#include "record_layer/xml/xml_dom.h"
+#include "support/out_of_memory/failing_allocations.h"
+#include "support/record_helpers.h"
+#include "support/store_fixture.h"
+#include "support/transaction_builder.h"
+#include "support/xml_builder.h"
+
+using namespace nist;
+using fixture::Xml;
+
+namespace {
+
+std::string Traditional() {
+  return fixture::TransactionBuilder()
+      .Tagged(2, 1, {{18, "SMITH, JOHN"}, {36, "19480101"}})
+      .Tagged(9, 5, {{3, "0"}, {4, "S"}})
+      .BuildString();
+}
+
+std::string XmlTransaction() {
+  const std::string type1 = Xml("itl:PackageInformationRecord",
+                                Xml("biom:RecordCategoryCode", "1") +
+                                    Xml("biom:Transaction", Xml("biom:TransactionMajorVersionValue", "05") +
+                                                                Xml("biom:TransactionMinorVersionValue", "00")));
+  const std::string type2 = Xml("itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "7"));
+  return fixture::XmlPackage(type1 + type2);
+}
+
+class SetSubfieldsOutOfMemoryTest : public fixture::XmlStoreTest {
+ protected:
+  void SetUp() override { Init(); }
+  void Open(Encoding encoding) {
+    const std::string bytes = encoding == Encoding::kXml ? XmlTransaction() : Traditional();
+    ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), 1);
+  }
+  std::string Bytes() {
+    if (S().current_encoding == Encoding::kXml) return Saved();
+    return std::string(reinterpret_cast<const char*>(S().Bytes()), static_cast<size_t>(S().buffer_length));
+  }
+  // Every field value the rows could touch, and the records of the type.
+  std::vector<std::string> Values(int type, int idc, int field, const std::vector<ChangedSubfield>& rows) {
+    std::vector<std::string> values{std::to_string(S().List(type).size())};
+    for (const ChangedSubfield& row : rows) {
+      const char* value = GetFieldValue(type, idc, field, field == -1 ? row.mnemonic.c_str() : "");
+      values.push_back(value ? value : "<none>");
+    }
+    return values;
+  }
+};
+
+TEST_F(SetSubfieldsOutOfMemoryTest, RefusedEditIsPutBackOrSaysItIsNot) {
+  const struct {
+    const char* name;
+    Encoding encoding;
+    int type, idc, field;
+    std::vector<ChangedSubfield> rows;
+  } cases[] = {
+      // The first row is written, then put back.
+      {"fields by mnemonic", Encoding::kTraditional, 9, 5, -1, {{"CRP", "5"}, {"IMP", "\x1D"}}},
+      {"a new record", Encoding::kTraditional, 2, -1, -1, {{"FIB", "X"}, {"DBR", "\x1D"}}},
+      // Checked first: nothing is written.
+      {"one field", Encoding::kTraditional, 2, 1, 36, {{"DBR_SDA", "19470101"}, {"DBR_EDA", "\x1D"}}},
+      {"xml", Encoding::kXml, 2, 7, 36, {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-13-45"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int not_put_back = 0;
+    bool passed_the_end = false;
+    for (int64_t first = 1; !passed_the_end && first < 100000; ++first) {
+      SCOPED_TRACE(first);
+      Open(c.encoding);
+      const std::string before = Bytes();
+      const auto values = Values(c.type, c.idc, c.field, c.rows);
+      const std::string objects = fixture::ObjectsSummary();
+      messages.clear();
+      EditResult result;
+      {
+        const fixture::FailingAllocations shortage(first, fixture::FailingAllocations::Threads::kThis,
+                                                   fixture::FailingAllocations::Shortage::kOnce);
+        try {
+          result = SetRecordSubfields(c.type, c.idc, c.field, c.rows);
+        } catch (...) {
+          FAIL() << "an exception left the edit";
+        }
+        passed_the_end = !shortage.Failed();
+      }
+      ASSERT_FALSE(result.ok());
+      if (result.status == EditStatus::kNotPutBack) {
+        ++not_put_back;
+        ASSERT_FALSE(messages.empty());
+        EXPECT_NE(messages.back().find("could not be put back"), std::string::npos) << messages.back();
+        continue;
+      }
+      ASSERT_EQ(Bytes(), before);
+      ASSERT_EQ(Values(c.type, c.idc, c.field, c.rows), values);
+      if (c.encoding == Encoding::kTraditional) {
+        ASSERT_EQ(fixture::ObjectsSummary(), objects);
+      }
+    }
+    EXPECT_TRUE(passed_the_end);
+    std::cout << c.name << ": " << not_put_back << " not put back\n";
+  }
+}
+
+}  // namespace
