@@ -52,6 +52,7 @@
 #include <pugixml.hpp>
 
 #include "record_layer/edit_result.h"
+#include "record_layer/field_edit_setup.h"
 
 namespace nist {
 
@@ -279,6 +280,18 @@ struct XmlSetOutcome {
 };
 XmlSetOutcome XmlSetRecordFieldOutcome(int record_type, int idc, int field, std::string_view mnemonic,
                                        std::string_view value);
+// Several subfields of one field of one record set as one edit: each row
+// as XmlSetRecordFieldOutcome sets it, into the record found (or made, IDC
+// -1) once, one re-read at the end. The items of a field read item by item
+// follow one rule whatever the order of the rows: the field holds as many
+// items as the longest of its rows as they then stand (a row the edit does
+// not give keeps the items the field holds); a row of fewer items leaves its
+// pieces of the others empty, which removes an element its item may go
+// without and is refused for one the schemas require; a new item takes a
+// value in every subfield its kind requires; an item every row leaves out
+// goes, with the containers it leaves empty. A refusal of any row leaves the
+// document and the record objects as they were.
+XmlSetOutcome XmlSetRecordFieldsOutcome(int record_type, int idc, int field, std::span<const ChangedSubfield> rows);
 // An outcome as the front end's edit status.
 EditResult EditResultOf(XmlSetOutcome outcome);
 // The same as the set-field dispatch of the front end calls it.

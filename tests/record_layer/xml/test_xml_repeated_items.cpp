@@ -236,8 +236,17 @@ TEST_F(XmlRepeatedItemsTest, WriteOfItemKEditsTheKthElement) {
   ASSERT_EQ(XmlSetRecordField(9, 1, 8, "CRP_MYC", "0220" + kRs + "0444"), 1);
   expect_saved(after_minutia, ">0440<", ">0444<");
 
-  // A fourth item is made after the third, before the minutiae count.
-  ASSERT_EQ(XmlSetRecordField(9, 1, 12, "MRC_001", "1" + kRs + "2" + kRs + "3" + kRs + "4"), 1);
+  // A fourth item takes a value in every subfield its kind requires: the
+  // index alone is refused; with them it is made after the third, before
+  // the minutiae count.
+  const std::string held_three = Saved();
+  EXPECT_EQ(XmlSetRecordField(9, 1, 12, "MRC_001", "1" + kRs + "2" + kRs + "3" + kRs + "4"), 0);
+  EXPECT_EQ(Saved(), held_three);
+  const ChangedSubfield fourth[] = {{"MRC_001", "1" + kRs + "2" + kRs + "3" + kRs + "4"},
+                                 {"MRC_002X", "0100" + kRs + "0350" + kRs + "0500" + kRs + "0700"},
+                                 {"MRC_002Y", "0200" + kRs + "0400" + kRs + "0600" + kRs + "0800"},
+                                 {"MRC_002T", "045" + kRs + "090" + kRs + "135" + kRs + "180"}};
+  ASSERT_EQ(XmlSetRecordFieldsOutcome(9, 1, 12, fourth).value, 1);
   pugi::xml_node standard = Root().child(kType9).child("itl:Minutiae").child("itl:MinutiaeNISTStandard");
   std::vector<std::string> names;
   for (pugi::xml_node child = standard.first_child(); child; child = child.next_sibling()) names.push_back(child.name());
@@ -245,10 +254,17 @@ TEST_F(XmlRepeatedItemsTest, WriteOfItemKEditsTheKthElement) {
                                              "itl:MinutiaDetail", "biom:MinutiaeQuantity",
                                              "biom:MinutiaeRidgeCountIndicator"}));
   EXPECT_EQ(Text("MRC_001"), "1" + kRs + "2" + kRs + "3" + kRs + "4");
-  EXPECT_EQ(Text("MRC_002X"), "0100" + kRs + "0350" + kRs + "0500" + kRs);
+  EXPECT_EQ(Text("MRC_002X"), "0100" + kRs + "0350" + kRs + "0500" + kRs + "0700");
+  EXPECT_EQ(Text("MRC_003"), kRs + kRs + kRs);
 
-  // A value of one item leaves one minutia.
-  ASSERT_EQ(XmlSetRecordField(9, 1, 12, "MRC_002Y", "0222"), 1);
+  // A value of one item leaves one minutia when every subfield leaves the
+  // others out; one row alone leaves the others' Y empty, which is refused.
+  EXPECT_EQ(XmlSetRecordField(9, 1, 12, "MRC_002Y", "0222"), 0);
+  std::vector<ChangedSubfield> one;
+  for (const SubfieldEntry& entry : SubfieldEntries(9, 12))
+    one.push_back({std::string(entry.mnemonic),
+                   entry.mnemonic == "MRC_002Y" ? "0222" : Text(entry.mnemonic).substr(0, Text(entry.mnemonic).find(kRs))});
+  ASSERT_EQ(XmlSetRecordFieldsOutcome(9, 1, 12, one).value, 1);
   EXPECT_EQ(Text("MRC_002Y"), "0222");
   EXPECT_EQ(Text("MRC_001"), "1");
 
@@ -527,10 +543,10 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
   EXPECT_EQ(RowShown(10, 3, 39), "12");
 }
 
-// A field holds exactly the items of the value written: fewer items remove
-// the last ones whole; an empty piece removes an element its item may go
-// without and is refused for one the schemas require, the bytes unchanged.
-TEST_F(XmlRepeatedItemsTest, AValueOfFewerItemsRemovesTheLastAndAnEmptyRequiredPieceIsRefused) {
+// A row of fewer items than the field leaves its pieces of the others empty:
+// an empty piece removes an element its item may go without and is refused
+// for one the schemas require, the bytes unchanged.
+TEST_F(XmlRepeatedItemsTest, AShorterRowLeavesItsPiecesEmptyAndAnEmptyRequiredPieceIsRefused) {
   struct Case {
     const char* mnemonic;
     std::string value;
@@ -539,7 +555,7 @@ TEST_F(XmlRepeatedItemsTest, AValueOfFewerItemsRemovesTheLastAndAnEmptyRequiredP
     std::string neighbours;    // MRC_005 after
   };
   const Case cases[] = {
-      {"MRC_002X", "0100" + kRs + "0350", false, "1" + kRs + "2", "2" + kRs},
+      {"MRC_002X", "0100" + kRs + "0350", true, "1" + kRs + "2" + kRs + "3", "2" + kRs + kRs + "1"},
       {"MRC_006", "5" + kRs + kRs, false, "1" + kRs + "2" + kRs + "3", "2" + kRs + kRs},
       // The shown text of an element no minutia holds, written back.
       {"MRC_003", kRs + kRs, false, "1" + kRs + "2" + kRs + "3", "2" + kRs + kRs + "1"},
