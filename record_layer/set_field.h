@@ -24,9 +24,10 @@ EditResult SetRecordField(int record_type, int idc, int field_number, std::strin
 // when one is refused the transaction (its bytes or its document), the record
 // objects and the stored subfield texts are put back as they were before the
 // first, so that only the refusal's own message is reported and nothing
-// written stays. In the XML encoding the stored text of each subfield is
-// replaced before it is set (the reader never sets some of them). On success
-// the last setter's result; with no subfields, Done(1) and nothing changes.
+// written stays. In the XML encoding the rows are one edit of the document
+// (XmlSetRecordFieldsOutcome): the record's objects are then what a fresh
+// read gives. On success the last setter's result; with no subfields,
+// Done(1) and nothing changes.
 EditResult SetRecordSubfields(int record_type, int idc, int field_number, std::span<const ChangedSubfield> subfields);
 
 // The former whole-transaction snapshot form of SetRecordSubfields, kept

@@ -259,11 +259,13 @@ std::string CheckXmlSetterTable(const XmlSetterTable& table);
 // Sets one field or subfield of one record of an XML transaction: finds the
 // record by IDC (-1 creates one; a Type-9 record through the image record of
 // its IDC, joining it when it has none), writes the first matching row of the
-// type's table and re-reads the document. Answers the record's IDC (the new
-// one after a creation; Type-1: 0), -1 when the IDC is not found, 0 when the
-// call is refused (no such type, a field no row of the type's table matches,
-// a value XML cannot carry, a new record of Type 3, 5 or 6, a document that
-// cannot be changed), in which case the document is as it was.
+// type's table (the items of a field read item by item as
+// XmlSetRecordFieldsOutcome says) and re-reads the document. Answers the
+// record's IDC (the new one after a creation; Type-1: 0), -1 when the IDC is
+// not found (or the document holds no Type-1 record), 0 when the call is
+// refused (no such type, a field no row of the type's table matches, a value
+// XML cannot carry, a new record of Type 3, 5 or 6, a document that cannot
+// be changed), in which case the document is as it was.
 int XmlSetRecordField(int record_type, int idc, int field, const std::string& mnemonic, const std::string& value);
 
 // The same with its outcome told apart, for callers that must tell a new

@@ -189,6 +189,15 @@ TEST_F(SetSubfieldsTest, AllAcceptedAreAllWritten) {
   EXPECT_EQ(Shown(2, 7, 36, rows)[1], "1948-01-01");
   EXPECT_EQ(Shown(2, 7, 36, rows)[2], "1960-12-31");
   EXPECT_TRUE(messages.empty());
+
+  // A new record: the first row makes it, every row goes into it.
+  const std::vector<ChangedSubfield> minutia = {{"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}, {"MRC_002T", "90"}};
+  const size_t records = S().List(9).size();
+  const EditResult made = SetRecordSubfields(9, -1, 12, minutia);
+  ASSERT_TRUE(made.ok()) << S().last_error;
+  EXPECT_EQ(S().List(9).size(), records + 1);
+  EXPECT_EQ(Shown(9, made.value, 12, minutia), (std::vector<std::string>{"1, 10, 12, 90, , , , ", "1", "10", "12", "90"}));
+  EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace
