@@ -989,6 +989,14 @@ size_t StepCount(std::string_view path) {
   return path.empty() ? 0 : static_cast<size_t>(std::ranges::count(path, '/')) + 1;
 }
 
+// The path inside an item, with the choices of its steps kept for an item of
+// several kinds (`choices` is the path before they were resolved).
+std::string_view InsideChoices(std::string_view choices, std::string_view path, std::string_view inside,
+                               bool kinds) {
+  return kinds && StepCount(choices) == StepCount(path) ? StepsAfter(choices, StepCount(path) - StepCount(inside))
+                                                        : inside;
+}
+
 // A value of items (RS between them, as the reader shows them): piece k
 // goes to the element at the path inside the k-th item, and the field
 // holds as many items as the value. A path through the item's nested
@@ -1010,8 +1018,7 @@ bool WriteItems(const XmlSetterTable& table, pugi::xml_node record, const XmlSet
   const std::string_view item = ItemStepOf(path, to_parent, inside);
   const bool nested = SplitAtItem(inside, repeated.nested, to_nested, in_nested);
   const bool kinds = repeated.item.find('|') != std::string_view::npos;
-  const std::string_view inside_choices =
-      kinds && StepCount(choices) == StepCount(path) ? StepsAfter(choices, StepCount(path) - StepCount(inside)) : inside;
+  const std::string_view inside_choices = InsideChoices(choices, path, inside, kinds);
   std::vector<std::string_view> pieces = ItemsOfValue(value);
   auto what = [&row](size_t k) {
     return [&row, k] { return ItemNamed(row, k); };
@@ -1179,11 +1186,9 @@ std::optional<ItemPlace> ItemPlaceOf(const XmlSetterTable& table, pugi::xml_node
   const std::string path = ResolveAlternatives(table, record, choices);
   std::string_view to_parent, inside;
   if (!SplitAtItem(path, repeated->item, to_parent, inside) || (!text && !inside.empty())) return std::nullopt;
-  ItemPlace place{std::string(to_parent), std::string(ItemStepOf(path, to_parent, inside)), repeated->item,
-                  std::string(text ? inside : row.item)};
-  if (text && repeated->item.find('|') != std::string_view::npos && StepCount(choices) == StepCount(path))
-    place.inside = std::string(StepsAfter(choices, StepCount(path) - StepCount(inside)));
-  return place;
+  return ItemPlace{std::string(to_parent), std::string(ItemStepOf(path, to_parent, inside)), repeated->item,
+                   std::string(text ? InsideChoices(choices, path, inside, repeated->item.find('|') != std::string_view::npos)
+                                    : row.item)};
 }
 
 // An element that holds nothing: no child but blanks between elements.
