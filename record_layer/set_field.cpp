@@ -86,48 +86,6 @@ const SetterRow* SetterOf(int record_type) {
   return nullptr;
 }
 
-// The transaction as it was before the first of several subfields was set:
-// its bytes or a copy of its document, and the IDC counter the re-read
-// keeps. Put back and read again when a later subfield is refused.
-class EditSnapshot {
- public:
-  EditSnapshot() {
-    const TransactionStore& s = Store();
-    encoding_ = s.current_encoding;
-    highest_idc_ = s.highest_idc;
-    if (encoding_ == Encoding::kXml) {
-      if (!s.xml_document) return;
-      document_ = std::make_unique<pugi::xml_document>();
-      document_->reset(*s.xml_document);
-    } else if (s.buffer_length > 0) {
-      bytes_.assign(reinterpret_cast<const char*>(s.Bytes()), static_cast<size_t>(s.buffer_length));
-    }
-  }
-
-  void Restore() {
-    TransactionStore& s = Store();
-    s.highest_idc = highest_idc_;
-    if (encoding_ == Encoding::kXml) {
-      if (!document_) return;
-      s.xml_document = OwnedXmlDocument(std::move(document_));
-      ParseXmlTransaction();
-    } else {
-      const bool same = s.buffer_length == static_cast<int64_t>(bytes_.size()) &&
-                        std::memcmp(s.Bytes(), bytes_.data(), bytes_.size()) == 0;
-      if (same || bytes_.empty()) return;
-      const ByteSplice whole[] = {{0, s.buffer_length, bytes_}};
-      if (RebuildTransaction(whole) != EditStatus::kDone) return;  // reported; the bytes are as the rows left them
-    }
-    s.highest_idc = highest_idc_;
-  }
-
- private:
-  Encoding encoding_ = Encoding::kTraditional;
-  int highest_idc_ = 0;
-  std::unique_ptr<pugi::xml_document> document_;
-  std::string bytes_;
-};
-
 }  // namespace
 
 int RecordIndexOfIdc(int record_type, int idc) {
@@ -206,56 +164,5 @@ EditResult ReportStoppedSubfieldEdit(int record_type, int field_number, const st
   return EditResult::Failed(status);
 }
 
-EditResult SetRecordSubfieldsBySnapshot(int record_type, int idc, int field_number,
-                                        std::span<const ChangedSubfield> subfields) {
-  if (subfields.empty()) return EditResult::Done(1);
-  TransactionStore& s = Store();
-  const bool xml = s.current_encoding == Encoding::kXml;
-  // The stored texts the rows replace, to be put back on a refusal.
-  std::vector<std::optional<std::string>> kept;
-  if (xml) {
-    const int index = RecordIndexOfIdc(record_type, idc);
-    for (const ChangedSubfield& row : subfields) kept.push_back(StoredSubfieldText(record_type, index, row.mnemonic));
-  }
-  EditResult result = EditResult::Done(1);
-  std::optional<EditSnapshot> snapshot;
-  try {
-    // One setter call puts back what it changed when it refuses; several need the snapshot.
-    if (subfields.size() > 1) snapshot.emplace();
-    int target = idc;
-    for (const ChangedSubfield& row : subfields) {
-      // Kept for texts the reader never sets; the re-read replaces the others.
-      if (xml) StoreSubfieldText(record_type, RecordIndexOfIdc(record_type, target), row.mnemonic, row.text);
-      result = SetRecordField(record_type, target, field_number, row.mnemonic, row.text);
-      if (!result.ok()) break;
-      if (target == -1 && record_type != 1) target = result.value;  // the record the first row made
-    }
-  } catch (const std::exception& error) {
-    ReportError("Error: unable to change field " + std::to_string(field_number) + " of the Type-" +
-                std::to_string(record_type) + " record: " + error.what() + ".\nUnable to Insert Record");
-    result = EditResult::Failed(EditStatus::kNoMemory);
-  }
-  if (result.ok()) return result;
-
-  const std::string message = s.last_error;
-  // Put back before the re-read too: a reader that finds no element for a
-  // subfield builds the field's value from the text it holds.
-  const auto put_back_texts = [&] {
-    const int index = RecordIndexOfIdc(record_type, idc);
-    for (size_t i = 0; i < kept.size(); ++i)
-      if (kept[i]) StoreSubfieldText(record_type, index, subfields[i].mnemonic, *kept[i]);
-  };
-  put_back_texts();
-  try {
-    if (snapshot) snapshot->Restore();
-  } catch (const std::exception& error) {
-    ReportError("Error: the Type-" + std::to_string(record_type) +
-                " record could not be put back as it was after a refused value: " + error.what() + ".");
-    return result;
-  }
-  put_back_texts();
-  s.last_error = message;
-  return result;
-}
 
 }  // namespace nist

@@ -25,12 +25,13 @@ EditResult SetRecordField(int record_type, int idc, int field_number, std::strin
 // when one is refused the transaction (its bytes or its document), the record
 // objects and the stored subfield texts are put back as they were before the
 // first, so that only the refusal's own message is reported and nothing
-// written stays. In the XML encoding the stored text of each subfield is
-// replaced before it is set (the reader never sets some of them); in the
-// traditional encoding a row with a field number sets the whole field. On
-// success the last setter's result; with no subfields, Done(1) and nothing
-// changes. No exception leaves it: when what was written could not be put
-// back, kNotPutBack (reported), and the transaction may hold part of the edit.
+// written stays. In the XML encoding the rows are one edit of the document
+// (XmlSetRecordFieldsOutcome): the record's objects are then what a fresh
+// read gives; in the traditional encoding a row with a field number sets the
+// whole field. On success the last setter's result; with no subfields,
+// Done(1) and nothing changes. No exception leaves it: when what was written
+// could not be put back, kNotPutBack (reported), and the transaction may hold
+// part of the edit.
 EditResult SetRecordSubfields(int record_type, int idc, int field_number, std::span<const ChangedSubfield> subfields);
 
 // An edit of several subfields that an exception stopped, reported without
@@ -41,11 +42,6 @@ EditResult SetRecordSubfields(int record_type, int idc, int field_number, std::s
 // back and the transaction may hold part of the change.
 EditResult ReportStoppedSubfieldEdit(int record_type, int field_number, const std::exception_ptr& failure,
                                      bool put_back) noexcept;
-
-// The former whole-transaction snapshot form of SetRecordSubfields, kept
-// while the encodings' own forms replace it.
-EditResult SetRecordSubfieldsBySnapshot(int record_type, int idc, int field_number,
-                                        std::span<const ChangedSubfield> subfields);
 
 // Position of the first record of the type with this IDC, -1 when there is
 // none (Type-1: 0).

@@ -3,6 +3,8 @@
 // item, and of the elements such an item holds several of.
 #include "record_layer/xml/required_children.h"
 
+#include <algorithm>
+
 #include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/xml_dom.h"
 
@@ -152,7 +154,12 @@ constexpr RequiredChildren kRequiredChildren[] = {
 
 std::span<const RequiredChildren> RequiredChildrenRows() { return kRequiredChildren; }
 
-bool IsRequiredChild(pugi::xml_node parent, pugi::xml_node child) {
+namespace {
+
+// True when a required child of the parent's row is, or is stood in for by,
+// what `is` accepts.
+template <typename Is>
+bool AnyRequired(pugi::xml_node parent, Is&& is) {
   for (const RequiredChildren& row : kRequiredChildren) {
     if (!IsOrSubstitutes(parent, row.parent)) continue;
     for (std::string_view names = row.children; !names.empty();) {
@@ -161,13 +168,32 @@ bool IsRequiredChild(pugi::xml_node parent, pugi::xml_node child) {
       names = blank == std::string_view::npos ? std::string_view() : names.substr(blank + 1);
       for (;;) {
         const size_t bar = choices.find('|');
-        if (IsOrSubstitutes(child, choices.substr(0, bar))) return true;
+        if (is(choices.substr(0, bar))) return true;
         if (bar == std::string_view::npos) break;
         choices.remove_prefix(bar + 1);
       }
     }
   }
   return false;
+}
+
+}  // namespace
+
+bool IsRequiredChild(pugi::xml_node parent, pugi::xml_node child) {
+  return AnyRequired(parent, [child](std::string_view required) { return IsOrSubstitutes(child, required); });
+}
+
+bool IsRequiredChildName(pugi::xml_node parent, std::string_view child) {
+  return AnyRequired(parent, [child](std::string_view required) {
+    for (std::string_view name = child;;) {
+      const size_t bar = name.find('|');
+      const std::string_view one = name.substr(0, bar);
+      if (one == required || std::ranges::find(SubstitutesOf(required), one) != SubstitutesOf(required).end())
+        return true;
+      if (bar == std::string_view::npos) return false;
+      name.remove_prefix(bar + 1);
+    }
+  });
 }
 
 }  // namespace nist::dom

@@ -21,5 +21,7 @@ std::span<const RequiredChildren> RequiredChildrenRows();
 // True when the schemas require `child` (its name, or the one it stands in
 // for) in `parent` (an element of a row, or one that stands in for it).
 bool IsRequiredChild(pugi::xml_node parent, pugi::xml_node child);
+// The same for a child of the name (or one of "a|b"), held or not.
+bool IsRequiredChildName(pugi::xml_node parent, std::string_view child);
 
 }  // namespace nist::dom

@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <span>
+#include <tuple>
 #include <vector>
 
 #include "record_layer/catalogues/subfield_tables.h"
+#include "record_layer/numbers.h"
 #include "record_layer/query_messages.h"
 #include "record_layer/record.h"
 #include "record_layer/record_types.h"
@@ -83,58 +86,144 @@ class EditFailed : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The undo steps of one call, run backwards when it fails.
+// The undo steps of one edit, run backwards when it fails. A step finds its
+// node by the child positions from the document down to it, never by a
+// handle: a later step may remove a node an earlier one refers to (its undo
+// puts back a copy), and a handle to a removed node is dangling. Undone
+// strictly in reverse order, each step finds the document as it left it.
 class EditJournal {
  public:
   EditJournal() = default;
   EditJournal(const EditJournal&) = delete;
   EditJournal& operator=(const EditJournal&) = delete;
 
-  void Added(pugi::xml_node node) {
-    undo_.push_back([node]() mutable { node.parent().remove_child(node); });
-  }
+  void Added(pugi::xml_node node) { steps_.push_back({Kind::kAdded, PlaceOf(node)}); }
   void AttributeAdded(pugi::xml_node element, std::string name) {
-    undo_.push_back([element, name]() mutable { element.remove_attribute(name.c_str()); });
+    steps_.push_back({Kind::kAttributeAdded, PlaceOf(element), {}, std::move(name)});
   }
   // Keeps copies of the element's children before they are replaced.
   void ChildrenReplaced(pugi::xml_node element) {
-    pugi::xml_node holder = saved_.append_child(pugi::node_element);
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) holder.append_copy(child);
-    undo_.push_back([element, holder]() mutable {
-      while (element.first_child()) element.remove_child(element.first_child());
-      for (pugi::xml_node child = holder.first_child(); child; child = child.next_sibling())
-        element.append_copy(child);
-    });
+    Step step{Kind::kChildrenReplaced, PlaceOf(element)};
+    step.saved = saved_.append_child(pugi::node_element);
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+      step.saved.append_copy(child);
+    steps_.push_back(std::move(step));
   }
-  // Keeps a copy of a node before it is removed, with the node it follows.
+  // Keeps a copy of a node before it is removed, with its place.
   void Removed(pugi::xml_node node) {
-    pugi::xml_node copy = saved_.append_copy(node);
-    pugi::xml_node parent = node.parent();
-    pugi::xml_node before = node.previous_sibling();
+    Step step{Kind::kRemoved, PlaceOf(node)};
+    step.saved = saved_.append_copy(node);
+    steps_.push_back(std::move(step));
     removed_ = true;
-    undo_.push_back([parent, before, copy]() mutable {
-      if (before) {
-        parent.insert_copy_after(copy, before);
-      } else {
-        parent.prepend_copy(copy);
-      }
-    });
   }
-  void Also(std::function<void()> step) { undo_.push_back(std::move(step)); }
-  bool Empty() const { return undo_.empty(); }
-  // True when the call removed an element (the record's texts are read anew).
+  // A node moved among the children of its parent: `from` its place before.
+  void Moved(pugi::xml_node node, std::vector<uint32_t> from) {
+    steps_.push_back({Kind::kMoved, PlaceOf(node), std::move(from)});
+  }
+  void Also(std::function<void()> step) {
+    steps_.push_back({Kind::kAlso, {}});
+    steps_.back().also = std::move(step);
+  }
+  bool Empty() const { return steps_.empty(); }
+  // True when the edit removed an element.
   bool RemovedAny() const { return removed_; }
   void Rollback() {
-    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) (*it)();
-    undo_.clear();
+    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it);
+    steps_.clear();
     removed_ = false;
   }
 
+  // The child positions from the document down to the node.
+  std::vector<uint32_t> PlaceOf(pugi::xml_node node) {
+    if (!document_) document_ = node.root();
+    std::vector<uint32_t> place;
+    for (; node && node.parent(); node = node.parent()) {
+      uint32_t index = 0;
+      for (pugi::xml_node before = node.previous_sibling(); before; before = before.previous_sibling()) ++index;
+      place.push_back(index);
+    }
+    std::ranges::reverse(place);
+    return place;
+  }
+
  private:
-  std::vector<std::function<void()>> undo_;
+  enum class Kind : uint8_t { kAdded, kAttributeAdded, kChildrenReplaced, kRemoved, kMoved, kAlso };
+  struct Step {
+    Kind kind;
+    std::vector<uint32_t> place;
+    std::vector<uint32_t> from = {};
+    std::string name = {};
+    pugi::xml_node saved = {};
+    std::function<void()> also = {};
+  };
+
+  static pugi::xml_node ChildAt(pugi::xml_node parent, uint32_t index, pugi::xml_node skip = {}) {
+    for (pugi::xml_node child = parent.first_child();; child = child.next_sibling()) {
+      if (!child) return child;
+      if (child != skip && index-- == 0) return child;
+    }
+  }
+  pugi::xml_node NodeAt(std::span<const uint32_t> place) const {
+    pugi::xml_node node = document_;
+    for (uint32_t index : place) node = node ? ChildAt(node, index) : node;
+    return node;
+  }
+  pugi::xml_node ParentAt(std::span<const uint32_t> place) const { return NodeAt(place.first(place.size() - 1)); }
+
+  void Undo(const Step& step) {
+    switch (step.kind) {
+      case Kind::kAdded:
+        if (pugi::xml_node node = NodeAt(step.place)) node.parent().remove_child(node);
+        break;
+      case Kind::kAttributeAdded:
+        NodeAt(step.place).remove_attribute(step.name.c_str());
+        break;
+      case Kind::kChildrenReplaced: {
+        pugi::xml_node element = NodeAt(step.place);
+        while (element.first_child()) element.remove_child(element.first_child());
+        for (pugi::xml_node child = step.saved.first_child(); child; child = child.next_sibling())
+          element.append_copy(child);
+        break;
+      }
+      case Kind::kRemoved: {
+        pugi::xml_node parent = ParentAt(step.place);
+        if (step.place.back() == 0) {
+          parent.prepend_copy(step.saved);
+        } else {
+          parent.insert_copy_after(step.saved, ChildAt(parent, step.place.back() - 1));
+        }
+        break;
+      }
+      case Kind::kMoved: {
+        pugi::xml_node node = NodeAt(step.place);
+        pugi::xml_node parent = ParentAt(step.from);
+        if (pugi::xml_node next = ChildAt(parent, step.from.back(), node)) {
+          parent.insert_move_before(node, next);
+        } else {
+          parent.append_move(node);
+        }
+        break;
+      }
+      case Kind::kAlso:
+        step.also();
+        break;
+    }
+  }
+
+  std::vector<Step> steps_;
   bool removed_ = false;
+  pugi::xml_node document_;
   pugi::xml_document saved_;
 };
+
+// Moves `node` right after `after` (same parent), journaled.
+pugi::xml_node MoveAfter(pugi::xml_node parent, pugi::xml_node node, pugi::xml_node after, EditJournal& journal) {
+  std::vector<uint32_t> from = journal.PlaceOf(node);
+  pugi::xml_node moved = parent.insert_move_after(node, after);
+  if (!moved) throw EditFailed("an item cannot be placed");
+  journal.Moved(moved, std::move(from));
+  return moved;
+}
 
 pugi::xml_node Root() {
   TransactionStore& s = Store();
@@ -171,8 +260,9 @@ pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJou
 
 pugi::xml_node AppendTextNode(pugi::xml_node parent, std::string_view value, EditJournal& journal) {
   pugi::xml_node text = parent.append_child(pugi::node_pcdata);
-  if (!text || !text.set_value(value.data(), value.size())) throw EditFailed("a text cannot be written");
+  if (!text) throw EditFailed("a text cannot be written");
   journal.Added(text);
+  if (!text.set_value(value.data(), value.size())) throw EditFailed("a text cannot be written");
   return text;
 }
 
@@ -438,13 +528,12 @@ std::string ResolveAlternatives(const XmlSetterTable& table, pugi::xml_node reco
 
 // A new item of alternating coordinates (x, y, x, y) after the item before it
 // and the partner element right after that, so each point keeps its pair.
-void PlaceAfterPrevious(pugi::xml_node parent, pugi::xml_node element, pugi::xml_node previous,
-                        std::string_view partner) {
+pugi::xml_node PlaceAfterPrevious(pugi::xml_node parent, pugi::xml_node element, pugi::xml_node previous,
+                                  std::string_view partner, EditJournal& journal) {
   pugi::xml_node after = previous;
   if (pugi::xml_node next = previous.next_sibling(); next && next != element && dom::IsOrSubstitutes(next, partner))
     after = next;
-  if (after.next_sibling() != element && !parent.insert_move_after(element, after))
-    throw EditFailed("an item cannot be placed");
+  return after.next_sibling() == element ? element : MoveAfter(parent, element, after, journal);
 }
 
 // The index-th item element below `parent`, padded with empty ones.
@@ -453,7 +542,8 @@ void WriteItemIn(pugi::xml_node parent, const XmlSetterRow& row, std::string_vie
   std::vector<pugi::xml_node> items = ChildrenNamed(parent, row.item);
   while (items.size() < index) {
     pugi::xml_node element = AppendNamed(parent, row.item, journal);
-    if (!row.partner.empty() && !items.empty()) PlaceAfterPrevious(parent, element, items.back(), row.partner);
+    if (!row.partner.empty() && !items.empty())
+      element = PlaceAfterPrevious(parent, element, items.back(), row.partner, journal);
     items.push_back(element);
   }
   WriteLeaf(items[index - 1], value, journal);
@@ -500,10 +590,7 @@ bool WriteRepeatedIn(pugi::xml_node parent, const XmlSetterRow& row, std::string
   for (size_t i = 0; i < values.size(); ++i) {
     if (i == run.size()) {
       pugi::xml_node element = AppendNamed(parent, item, journal);
-      if (!run.empty() && run.back().next_sibling() != element) {
-        element = parent.insert_move_after(element, run.back());
-        if (!element) throw EditFailed("an item cannot be placed");
-      }
+      if (!run.empty() && run.back().next_sibling() != element) element = MoveAfter(parent, element, run.back(), journal);
       run.push_back(element);
     }
     if (leaf.empty()) {
@@ -688,24 +775,47 @@ void CheckNamedParts(const XmlSetterTable& table, const XmlSetterRow& row, std::
                    names + "), not \"" + std::string(value) + "\"");
 }
 
+// A field read item by item that an edit writes, one rule for its items
+// whatever the order of the rows: after the edit it holds as many items as
+// the longest of its rows as they then stand (a row the edit leaves as it is
+// holds the items the field holds); a row of fewer items leaves its pieces
+// of the others empty.
+struct FieldItems {
+  int field = 0;
+  size_t target = 0;  // items after the edit
+  size_t held = 0;    // items before it
+  // Of each item beyond those held, the kind its code decides ("" the kind
+  // the row's path names).
+  std::vector<std::string_view> new_kinds;
+  std::string_view KindOfNew(size_t k, std::string_view kind) const {
+    return k >= held && k - held < new_kinds.size() && !new_kinds[k - held].empty() ? new_kinds[k - held] : kind;
+  }
+};
+
+// Item k of a row's field, as messages name it.
+std::string ItemNamed(const XmlSetterRow& row, size_t k) {
+  return "field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) + ") item " + std::to_string(k + 1);
+}
+
 const XmlRepeatedItem* ItemOfRow(const XmlSetterTable& table, const XmlSetterRow& row);  // below
 bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece, EditJournal& journal,
-                    const std::function<std::string()>& what, bool clearing = false);  // below
+                    const std::function<std::string()>& what);  // below
 std::string_view ItemStepOf(std::string_view path, std::string_view to_parent, std::string_view inside);  // below
 template <typename WritePiece>
 bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_view item, std::string_view kinds,
-                   std::span<const std::string_view> pieces, EditJournal& journal, WritePiece&& write);  // below
+                   std::vector<std::string_view>& pieces, EditJournal& journal, WritePiece&& write,
+                   const FieldItems* field = nullptr);  // below
 
 // The value's items into the elements of the parts, in order; a missing
 // item clears its element, or creates nothing when there is none. A field
 // read item by item takes a value of several items (RS between them) item
 // by item, each piece's parts into the elements of its own item.
 bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view value,
-               EditJournal& journal) {
+               EditJournal& journal, const FieldItems* field) {
   const std::vector<std::string_view> parts = SplitBlanks(row.parts);
   const XmlRepeatedItem* repeated = ItemOfRow(table, row);
   if (repeated && value.find(static_cast<char>(RS)) != std::string_view::npos) {
-    const std::vector<std::string_view> pieces = ItemsOfValue(value);
+    std::vector<std::string_view> pieces = ItemsOfValue(value);
     std::vector<std::string> paths(parts.size());
     std::vector<std::string_view> insides(parts.size());
     std::string_view to_parent, item;
@@ -727,17 +837,14 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
     return WriteEachItem(record, to_parent, item, item, pieces, journal,
                          [&](pugi::xml_node element, size_t k) {
                            const std::vector<std::string_view> items = SplitItems(pieces[k]);
-                           const auto what = [&row, k] {
-                             return "field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) +
-                                    ") item " + std::to_string(k + 1);
-                           };
+                           const auto what = [&row, k] { return ItemNamed(row, k); };
                            bool changed = false;
                            for (size_t i = 0; i < parts.size(); ++i)
                              changed = WriteItemPiece(element, insides[i], i < items.size() ? items[i] : "", journal,
                                                       what) ||
                                        changed;
                            return changed;
-                         }) ||
+                         }, field) ||
            wrote;
   }
   CheckNamedParts(table, row, parts, value);
@@ -788,11 +895,15 @@ std::string ShownValue(pugi::xml_node element) {
 // (an element of any of the kinds "a|b" of `kinds`, in document order),
 // through write(item element, k), which answers whether it changed
 // anything. An item beyond the last is made as `item` after it (trailing
-// empty pieces make none); items beyond the pieces are removed, so the
-// field holds exactly the items of the value.
+// empty pieces make none); items beyond the pieces are removed. The pieces
+// of a field an edit writes are first fitted to the items the field holds
+// after the edit (`field`); others (the lists inside an item) hold exactly
+// the items of the value.
 template <typename WritePiece>
 bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_view item, std::string_view kinds,
-                   std::span<const std::string_view> pieces, EditJournal& journal, WritePiece&& write) {
+                   std::vector<std::string_view>& pieces, EditJournal& journal, WritePiece&& write,
+                   const FieldItems* field) {
+  if (field) pieces.resize(field->target);
   size_t needed = pieces.size();
   while (needed > 0 && pieces[needed - 1].empty()) --needed;
   pugi::xml_node parent = to_parent.empty() ? base : FindChoicePath(base, to_parent);
@@ -802,12 +913,10 @@ bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_
     if (k >= items.size()) {
       if (k >= needed) break;
       if (!parent) parent = FindOrCreate(base, to_parent, journal);
-      pugi::xml_node element = AppendNamed(parent, item, journal);
+      pugi::xml_node element = AppendNamed(parent, field ? field->KindOfNew(k, item) : item, journal);
       wrote = true;
-      if (!items.empty() && items.back().next_sibling() != element) {
-        element = parent.insert_move_after(element, items.back());
-        if (!element) throw EditFailed("an item cannot be placed");
-      }
+      if (!items.empty() && items.back().next_sibling() != element)
+        element = MoveAfter(parent, element, items.back(), journal);
       items.push_back(element);
     }
     wrote = write(items[k], k) || wrote;
@@ -826,22 +935,15 @@ bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_
 // the elements that leaves empty); one the schemas require in the item is
 // refused, never left empty. `what` names the item for the message.
 bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece, EditJournal& journal,
-                    const std::function<std::string()>& what, bool clearing) {
+                    const std::function<std::string()>& what) {
   const pugi::xml_node held = inside.empty() ? item : FindChoicePath(item, inside);
   if (held ? ShownValue(held) == piece : piece.empty()) return false;
   if (piece.empty() && !XmlVertexListOf(LeafOf(inside))) {
     const pugi::xml_node top = inside.empty() ? pugi::xml_node() : ChoiceChild(item, inside.substr(0, inside.find('/')));
-    if (!top || dom::IsRequiredChild(item, top)) {
-      // A cleared field (an empty value) holds no items: the item goes whole.
-      if (clearing && item.parent()) {
-        journal.Removed(item);
-        item.parent().remove_child(item);
-        return true;
-      }
+    if (!top || dom::IsRequiredChild(item, top))
       throw EditFailed(what() + " cannot be empty: the XML schemas require " +
                        (top ? std::string(top.name()) + " in each " : std::string("a value in each ")) + item.name() +
-                       " (a value of fewer items removes the last ones)");
-    }
+                       " (an item goes when every subfield of the field leaves it out)");
     RemoveLeaf(item, inside, journal);
     return true;
   }
@@ -874,6 +976,14 @@ size_t StepCount(std::string_view path) {
   return path.empty() ? 0 : static_cast<size_t>(std::ranges::count(path, '/')) + 1;
 }
 
+// The path inside an item, with the choices of its steps kept for an item of
+// several kinds (`choices` is the path before they were resolved).
+std::string_view InsideChoices(std::string_view choices, std::string_view path, std::string_view inside,
+                               bool kinds) {
+  return kinds && StepCount(choices) == StepCount(path) ? StepsAfter(choices, StepCount(path) - StepCount(inside))
+                                                        : inside;
+}
+
 // A value of items (RS between them, as the reader shows them): piece k
 // goes to the element at the path inside the k-th item, and the field
 // holds as many items as the value. A path through the item's nested
@@ -884,7 +994,7 @@ size_t StepCount(std::string_view path) {
 // (the path resolved for the first kind).
 bool WriteItems(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view path,
                 std::string_view choices, const XmlRepeatedItem& repeated, std::string_view value,
-                EditJournal& journal) {
+                EditJournal& journal, const FieldItems* field) {
   std::string_view to_parent, inside, to_nested, in_nested;
   if (!SplitAtItem(path, repeated.item, to_parent, inside)) {
     if (value.find(static_cast<char>(RS)) != std::string_view::npos)
@@ -895,21 +1005,17 @@ bool WriteItems(const XmlSetterTable& table, pugi::xml_node record, const XmlSet
   const std::string_view item = ItemStepOf(path, to_parent, inside);
   const bool nested = SplitAtItem(inside, repeated.nested, to_nested, in_nested);
   const bool kinds = repeated.item.find('|') != std::string_view::npos;
-  const std::string_view inside_choices =
-      kinds && StepCount(choices) == StepCount(path) ? StepsAfter(choices, StepCount(path) - StepCount(inside)) : inside;
-  const std::vector<std::string_view> pieces = ItemsOfValue(value);
+  const std::string_view inside_choices = InsideChoices(choices, path, inside, kinds);
+  std::vector<std::string_view> pieces = ItemsOfValue(value);
   auto what = [&row](size_t k) {
-    return [&row, k] {
-      return "field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) + ") item " +
-             std::to_string(k + 1);
-    };
+    return [&row, k] { return ItemNamed(row, k); };
   };
   return WriteEachItem(record, to_parent, item, repeated.item, pieces, journal, [&](pugi::xml_node element, size_t k) {
     if (!nested) {
-      if (!kinds) return WriteItemPiece(element, inside, pieces[k], journal, what(k), value.empty());
+      if (!kinds) return WriteItemPiece(element, inside, pieces[k], journal, what(k));
       const std::string own = ResolveAlternatives(table, element, inside_choices, pieces[k]);
       CheckForm(element, row, own, pieces[k]);
-      return WriteItemPiece(element, own, pieces[k], journal, what(k), value.empty());
+      return WriteItemPiece(element, own, pieces[k], journal, what(k));
     }
     if (pieces[k].empty()) {
       // An empty piece where no nested element holds the value shows what
@@ -920,27 +1026,27 @@ bool WriteItems(const XmlSetterTable& table, pugi::xml_node record, const XmlSet
       if (std::ranges::none_of(held, [&](pugi::xml_node n) { return in_nested.empty() || FindChoicePath(n, in_nested); }))
         return false;
     }
-    const std::vector<std::string_view> values = SplitItems(pieces[k]);
+    std::vector<std::string_view> values = SplitItems(pieces[k]);
     return WriteEachItem(element, to_nested, repeated.nested, repeated.nested, values, journal,
                          [&](pugi::xml_node nested_element, size_t j) {
-                           return WriteItemPiece(nested_element, in_nested, values[j], journal, what(k),
-                                                 value.empty());
+                           return WriteItemPiece(nested_element, in_nested, values[j], journal, what(k));
                          });
-  });
+  }, field);
 }
 
 // An item row whose parent is the item element of a field read item by
 // item: piece k of the value into the k-th item, each checked first; a
 // piece equal to what its item holds leaves it alone.
 bool WriteInEachItem(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row,
-                     std::string_view parent_path, std::string_view value, EditJournal& journal) {
+                     std::string_view parent_path, std::string_view value, EditJournal& journal,
+                     const FieldItems* field) {
   const XmlRecordSpec* spec = XmlRecordSpecOf(table.record_type);
   const XmlRepeatedItem* repeated = spec ? XmlRepeatedItemEntry(*spec, row.field) : nullptr;
   std::string_view to_parent, inside;
   if (!repeated || !SplitAtItem(parent_path, repeated->item, to_parent, inside) || !inside.empty())
     throw EditFailed("the field's items have no element of their own");
   const std::string leaf_path = std::string(parent_path) + "/" + std::string(row.item);
-  const std::vector<std::string_view> pieces = ItemsOfValue(value);
+  std::vector<std::string_view> pieces = ItemsOfValue(value);
   for (std::string_view piece : pieces) CheckForm(record, row, leaf_path, piece);
   const std::string_view item_step = ItemStepOf(parent_path, to_parent, inside);
   return WriteEachItem(record, to_parent, item_step, item_step, pieces, journal,
@@ -951,7 +1057,7 @@ bool WriteInEachItem(const XmlSetterTable& table, pugi::xml_node record, const X
                          if (index <= held.size() ? ShownValue(held[index - 1]) == piece : piece.empty()) return false;
                          WriteItemIn(item, row, piece, journal);
                          return true;
-                       });
+                       }, field);
 }
 
 // `path` below the type's image element, its alternatives kept ("a|b/c").
@@ -970,17 +1076,22 @@ bool PartOfWholeText(const XmlSetterTable& table, const XmlSetterRow& row) {
   return whole && whole->write == XmlWrite::kJoin;
 }
 
+// The path a text row writes at, its choices kept.
+std::string TextRowChoices(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row,
+                           std::string_view value) {
+  if ((row.flags & kBelowImage) != 0) return ImagePathOf(table.record_type, row.path);
+  if (!row.path.empty()) return std::string(row.path);
+  return TextChoicesFor(table, record, row.field, row.reads.empty() ? row.mnemonic : row.reads, value);
+}
+
 // Writes the row's value; true when the document changed.
 bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view value,
-              EditJournal& journal) {
+              EditJournal& journal, const FieldItems* field = nullptr) {
   switch (row.write) {
     case XmlWrite::kNothing:
       return false;
     case XmlWrite::kText: {
-      const std::string_view text = row.reads.empty() ? row.mnemonic : row.reads;
-      const std::string choices = (row.flags & kBelowImage) != 0 ? ImagePathOf(table.record_type, row.path)
-                                  : row.path.empty() ? TextChoicesFor(table, record, row.field, text, value)
-                                                     : std::string(row.path);
+      const std::string choices = TextRowChoices(table, record, row, value);
       const std::string path = ResolveAlternatives(table, record, choices, value);
       if (const XmlRepeatedItem* repeated = ItemOfRow(table, row)) {
         // An item of several kinds is checked at its own kind's element.
@@ -994,7 +1105,7 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
           }
         }
         const bool cleared = PartOfWholeText(table, row) && ClearWholeText(record, path, journal);
-        return WriteItems(table, record, row, path, choices, *repeated, value, journal) || cleared;
+        return WriteItems(table, record, row, path, choices, *repeated, value, journal, field) || cleared;
       }
       CheckForm(record, row, path, value);
       if (PartOfWholeText(table, row)) ClearWholeText(record, path, journal);
@@ -1007,7 +1118,7 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
     case XmlWrite::kItem: {
       const std::string parent_path = ResolveAlternatives(table, record, row.path);
       if ((row.flags & kInEachItem) == 0) return WriteItem(record, row, parent_path, value, journal);
-      return WriteInEachItem(table, record, row, parent_path, value, journal);
+      return WriteInEachItem(table, record, row, parent_path, value, journal, field);
     }
     case XmlWrite::kRepeated: {
       const std::string parent_path = ResolveAlternatives(table, record, row.path);
@@ -1018,17 +1129,350 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
           throw EditFailed("the field's items have no element of their own");
         return WriteRepeated(record, row, parent_path, value, journal);
       }
-      // Each piece is the list of the item it stands for, as many items as pieces.
-      const std::vector<std::string_view> pieces = ItemsOfValue(value);
-      return WriteEachItem(record, to_parent, ItemStepOf(parent_path, to_parent, inside), repeated->item, pieces,
-                           journal, [&](pugi::xml_node item, size_t k) {
-                             return WriteRepeatedIn(item, row, pieces[k], journal);
-                           });
+      // Each piece is the list of the item it stands for; an item the
+      // schemas require the list's element in keeps it.
+      std::vector<std::string_view> pieces = ItemsOfValue(value);
+      const std::string_view element = row.item.substr(0, row.item.find('/'));
+      return WriteEachItem(
+          record, to_parent, ItemStepOf(parent_path, to_parent, inside), repeated->item, pieces, journal,
+          [&](pugi::xml_node item, size_t k) {
+            const bool held = dom::FirstOrSubstitute(item, element);
+            const bool changed = WriteRepeatedIn(item, row, pieces[k], journal);
+            if (held && !dom::FirstOrSubstitute(item, element) && dom::IsRequiredChildName(item, element))
+              throw EditFailed(ItemNamed(row, k) + " cannot be empty: the XML schemas require " + std::string(element) +
+                               " in each " + item.name());
+            return changed;
+          },
+          field);
     }
     case XmlWrite::kJoin:
-      return WriteJoin(table, record, row, value, journal);
+      return WriteJoin(table, record, row, value, journal, field);
   }
   return false;
+}
+
+// ---------------------------------------------------------------------------
+// The items of the fields an edit writes.
+
+// Where a row writes the pieces of a field read item by item: the path to
+// the items' parent, the kind a new item is made as (the kind the row's path
+// names), the kinds the field's items are ("a|b"), and the path inside an
+// item of what the row writes, its choices kept ("" the item itself).
+struct ItemPlace {
+  std::string to_parent;
+  std::string item;
+  std::string_view kinds;
+  std::string inside;
+};
+
+std::optional<ItemPlace> ItemPlaceOf(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row) {
+  const XmlRepeatedItem* repeated = ItemOfRow(table, row);
+  if (!repeated || row.write == XmlWrite::kJoin) return std::nullopt;
+  const bool text = row.write == XmlWrite::kText;
+  const std::string choices = text ? TextRowChoices(table, record, row, {}) : std::string(row.path);
+  const std::string path = ResolveAlternatives(table, record, choices);
+  std::string_view to_parent, inside;
+  if (!SplitAtItem(path, repeated->item, to_parent, inside) || (!text && !inside.empty())) return std::nullopt;
+  return ItemPlace{std::string(to_parent), std::string(ItemStepOf(path, to_parent, inside)), repeated->item,
+                   std::string(text ? InsideChoices(choices, path, inside, repeated->item.find('|') != std::string_view::npos)
+                                    : row.item)};
+}
+
+// An element that holds nothing: no child but blanks between elements.
+bool HoldsNothing(pugi::xml_node element) {
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    if (child.type() != pugi::node_pcdata || std::string_view(child.value()).find_first_not_of(" \t\r\n") !=
+                                                 std::string_view::npos)
+      return false;
+  return true;
+}
+
+// A polygon's stated vertex count and the vertices it holds; nullopt for an
+// element that states no count.
+struct PolygonCount {
+  std::string stated;
+  size_t vertices = 0;
+  bool operator==(const PolygonCount&) const = default;
+};
+// clang-format off
+constexpr std::pair<std::string_view, std::string_view> kPolygonCounts[] = {
+  // count element                          vertex element
+  {"biom:PositionPolygonVertexQuantity",    "biom:PositionPolygonVertex"},
+  {"biom:ImageFeatureVertexQuantity",       "biom:ImageFeatureVertex"},
+};
+// clang-format on
+std::optional<PolygonCount> PolygonCountOf(pugi::xml_node polygon) {
+  for (const auto& [count, vertex] : kPolygonCounts)
+    if (pugi::xml_node stated = polygon ? dom::FirstOrSubstitute(polygon, count) : pugi::xml_node())
+      return PolygonCount{dom::TextContent(stated), ChildrenNamed(polygon, vertex).size()};
+  return std::nullopt;
+}
+// A count its vertices disagree with (a polygon of no vertices yet, as one
+// whose vertices no row writes, takes any).
+bool StatesOtherCount(const PolygonCount& polygon) {
+  const std::optional<int64_t> stated = ParseInteger(polygon.stated);
+  return polygon.vertices > 0 && (!stated || *stated != static_cast<int64_t>(polygon.vertices));
+}
+
+// Items of several kinds whose kind their position code decides: a new item
+// is made as the first kind whose code element takes its code.
+// clang-format off
+constexpr std::pair<std::string_view, std::string_view> kKindsByCode[] = {
+  // item kind                        its code element
+  {"biom:PalmprintImageQuality",      "biom:PalmPositionCode"},
+  {"biom:FingerprintImageQuality",    "biom:FingerPositionCode"},
+};
+// clang-format on
+
+// A row as a caller gives it.
+struct XmlFieldText {
+  std::string_view mnemonic;
+  std::string_view value;
+};
+
+// One row of an edit: the setter row it matched and its value.
+struct EditRow {
+  const XmlSetterRow* row;
+  std::string_view value;
+};
+
+// The number of items a row's value gives (an empty value none).
+size_t ItemCount(std::string_view value) { return value.empty() ? 0 : ItemsOfValue(value).size(); }
+
+// The first step of a path, its choices kept.
+std::string_view FirstStep(std::string_view path) { return path.substr(0, path.find('/')); }
+
+// What an edit does to the items of the fields read item by item that its
+// rows write (FieldItems), and to the polygons they state the vertex count
+// of: planned before the first row is written, checked and tidied after the
+// last.
+class ItemEdit {
+ public:
+  ItemEdit(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows)
+      : table_(table), record_(record) {
+    for (const EditRow& given : rows) {
+      if (!ItemOfRow(table, *given.row)) {
+        NotePolygon(*given.row);
+        continue;
+      }
+      Field& field = FieldOf(given.row->field);
+      field.given.push_back(given);
+    }
+    for (Field& field : fields_) Plan(field);
+    std::erase_if(fields_, [](const Field& field) { return field.rows.empty(); });
+  }
+
+  // The plan of the row's field; nullptr for a row that writes no items.
+  const FieldItems* Of(const XmlSetterRow& row) const {
+    for (const Field& field : fields_)
+      if (field.items.field == row.field && !field.rows.empty()) return &field.items;
+    return nullptr;
+  }
+
+  // After the last row: every element its kind requires in each new item
+  // (refused when one is missing, the rows given or not), and in every
+  // polygon the edit changed a vertex count its vertices agree with; an
+  // item the edit left holding nothing goes, with the containers it leaves
+  // empty. True when it removed something.
+  bool Finish(EditJournal& journal) {
+    for (const Field& field : fields_) CheckItems(field);
+    for (const auto& [row, path, before] : polygons_) {
+      const std::optional<PolygonCount> after = PolygonCountOf(FindChoicePath(record_, path));
+      if (after && after != before && StatesOtherCount(*after)) RefuseCount(CountNamed(row->field), *after);
+    }
+    bool removed = false;
+    for (const Field& field : fields_) removed = RemoveEmptied(field, journal) || removed;
+    return removed;
+  }
+
+ private:
+  struct Field {
+    FieldItems items;
+    std::vector<EditRow> given;
+    std::vector<std::pair<const XmlSetterRow*, ItemPlace>> rows;  // every row of the field that writes items
+    std::vector<bool> filled;                                     // of each item held: it held something
+    std::vector<std::optional<PolygonCount>> counts;              // of each item held
+  };
+
+  Field& FieldOf(int number) {
+    for (Field& field : fields_)
+      if (field.items.field == number) return field;
+    fields_.emplace_back().items.field = number;
+    return fields_.back();
+  }
+
+  pugi::xml_node ParentOf(const Field& field) const {
+    const std::string& to_parent = field.rows.front().second.to_parent;
+    return to_parent.empty() ? record_ : FindChoicePath(record_, to_parent);
+  }
+  std::vector<pugi::xml_node> ItemsOf(const Field& field) const {
+    const pugi::xml_node parent = ParentOf(field);
+    return parent ? ChildrenNamed(parent, field.rows.front().second.kinds) : std::vector<pugi::xml_node>();
+  }
+
+  void Plan(Field& field) {
+    const int number = field.items.field;
+    const auto entries = SubfieldEntries(table_.record_type, number);
+    bool every_row = true;
+    for (const SubfieldEntry& entry : entries) {
+      const XmlSetterRow* row = MatchSetterRow(table_, number, entry.mnemonic);
+      std::optional<ItemPlace> place = row && row->field == number ? ItemPlaceOf(table_, record_, *row) : std::nullopt;
+      if (!place) continue;
+      field.rows.emplace_back(row, std::move(*place));
+      every_row = every_row && std::ranges::any_of(field.given, [row](const EditRow& given) { return given.row == row; });
+    }
+    // A row of the field as a whole (a join, or a field without subfields)
+    // gives every item.
+    bool whole = every_row;
+    for (const EditRow& given : field.given) {
+      whole = whole || std::ranges::none_of(entries, [&](const SubfieldEntry& entry) {
+                return Upper(entry.mnemonic) == given.row->mnemonic;
+              });
+      if (field.rows.empty())
+        if (std::optional<ItemPlace> place = ItemPlaceOf(table_, record_, *given.row))
+          field.rows.emplace_back(given.row, std::move(*place));
+    }
+    if (field.rows.empty()) return;
+    const std::vector<pugi::xml_node> items = ItemsOf(field);
+    field.items.held = items.size();
+    for (pugi::xml_node item : items) {
+      field.filled.push_back(!HoldsNothing(item));
+      field.counts.push_back(PolygonCountOf(item));
+    }
+    size_t longest = 0;
+    for (const EditRow& given : field.given) longest = std::max(longest, ItemCount(given.value));
+    field.items.target = whole ? longest : std::max(longest, field.items.held);
+    PlanKinds(field);
+  }
+
+  // A new item of several kinds takes the kind its code decides.
+  void PlanKinds(Field& field) {
+    const ItemPlace& place = field.rows.front().second;
+    if (std::ranges::none_of(kKindsByCode, [&](const auto& kind) { return kind.first == place.item; })) return;
+    for (const EditRow& given : field.given) {
+      const auto row = std::ranges::find(field.rows, given.row, [](const auto& entry) { return entry.first; });
+      if (row == field.rows.end()) continue;
+      const std::vector<std::string_view> choices = SplitAtBars(FirstStep(row->second.inside));
+      if (std::ranges::none_of(kKindsByCode, [&](const auto& kind) {
+            return std::ranges::find(choices, kind.second) != choices.end();
+          }))
+        continue;
+      const std::vector<std::string_view> codes = ItemsOfValue(given.value);
+      for (size_t k = field.items.held; k < codes.size(); ++k) {
+        std::string_view kind;
+        for (const auto& [item, code] : kKindsByCode) {
+          const XmlElementForm* form = XmlFormOf(code);
+          if (!codes[k].empty() && form && XmlValueHasForm(*form, codes[k])) {
+            kind = item;
+            break;
+          }
+        }
+        field.items.new_kinds.resize(k - field.items.held + 1);
+        field.items.new_kinds[k - field.items.held] = kind;
+      }
+    }
+  }
+
+  // A row outside any item that writes a polygon's count or vertices: the
+  // polygon's count as it stands before the edit.
+  void NotePolygon(const XmlSetterRow& row) {
+    std::string path;
+    if (row.write == XmlWrite::kRepeated) {
+      const std::string_view element = FirstStep(row.item);
+      if (std::ranges::none_of(kPolygonCounts, [&](const auto& pair) { return pair.second == element; })) return;
+      path = ResolveAlternatives(table_, record_, row.path);
+    } else if (row.write == XmlWrite::kText) {
+      path = ResolveAlternatives(table_, record_, TextRowChoices(table_, record_, row, {}));
+      const size_t slash = path.rfind('/');
+      if (slash == std::string::npos ||
+          std::ranges::none_of(kPolygonCounts, [&](const auto& pair) { return pair.first == LeafOf(path); }))
+        return;
+      path.resize(slash);
+    } else {
+      return;
+    }
+    const std::optional<PolygonCount> before = PolygonCountOf(FindChoicePath(record_, path));
+    polygons_.push_back({&row, std::move(path), before});
+  }
+
+  // The field's vertex count, as messages name it.
+  std::string CountNamed(int field) const {
+    for (const SubfieldEntry& entry : SubfieldEntries(table_.record_type, field))
+      if (const XmlSetterRow* row = MatchSetterRow(table_, field, entry.mnemonic);
+          row && std::ranges::any_of(kPolygonCounts, [&](const auto& pair) {
+            return LeafOf(SetterRowPath(table_, *row)) == pair.first;
+          }))
+        return "field " + std::to_string(field) + " (" + std::string(entry.mnemonic) + ")";
+    return "field " + std::to_string(field);
+  }
+  [[noreturn]] static void RefuseCount(const std::string& what, const PolygonCount& polygon) {
+    throw EditFailed(what + " states " + (polygon.stated.empty() ? std::string("no number of") : polygon.stated) +
+                     " vertices where its polygon holds " + std::to_string(polygon.vertices) +
+                     ": the vertex count is the number of vertices given");
+  }
+
+  void CheckItems(const Field& field) const {
+    const std::vector<pugi::xml_node> items = ItemsOf(field);
+    for (size_t k = 0; k < items.size(); ++k) {
+      const bool added = k >= field.items.held;
+      for (const auto& [row, place] : field.rows) {
+        const std::string_view top = FirstStep(place.inside);
+        if (!added || top.empty() || ChoiceChild(items[k], top) || !dom::IsRequiredChildName(items[k], top)) continue;
+        throw EditFailed(ItemNamed(*row, k) + " must be given: the XML schemas require " +
+                         std::string(FirstChoice(top)) + " in each " + items[k].name() +
+                         " (a new item takes a value in every subfield its kind requires)");
+      }
+      const std::optional<PolygonCount> count = PolygonCountOf(items[k]);
+      if (count && (added || count != field.counts[k]) && StatesOtherCount(*count))
+        RefuseCount(CountNamed(field.items.field) + " item " + std::to_string(k + 1), *count);
+    }
+  }
+
+  bool RemoveEmptied(const Field& field, EditJournal& journal) const {
+    const pugi::xml_node parent = ParentOf(field);
+    if (!parent) return false;
+    const std::vector<pugi::xml_node> items = ItemsOf(field);
+    bool removed = false;
+    for (size_t k = items.size(); k-- > 0;) {
+      if (!HoldsNothing(items[k]) || (k < field.items.held && !field.filled[k])) continue;
+      journal.Removed(items[k]);
+      items[k].parent().remove_child(items[k]);
+      removed = true;
+    }
+    if (!removed && (field.items.held == 0 || !ItemsOf(field).empty())) return false;
+    // The containers the items leave holding nothing go too, up to the record
+    // and its image element, unless the schemas require them.
+    const XmlRecordSpec* spec = XmlRecordSpecOf(table_.record_type);
+    for (pugi::xml_node node = parent; node != record_ && HoldsNothing(node);) {
+      pugi::xml_node up = node.parent();
+      if (dom::IsRequiredChild(up, node) ||
+          (up == record_ && spec && std::ranges::any_of(SplitAtBars(spec->image_container), [&](std::string_view name) {
+             return !name.empty() && dom::IsOrSubstitutes(node, name);
+           })))
+        break;
+      journal.Removed(node);
+      up.remove_child(node);
+      node = up;
+      removed = true;
+    }
+    return removed;
+  }
+
+  const XmlSetterTable& table_;
+  pugi::xml_node record_;
+  std::vector<Field> fields_;
+  std::vector<std::tuple<const XmlSetterRow*, std::string, std::optional<PolygonCount>>> polygons_;
+};
+
+// Writes an edit's rows into the record, its items by one rule (ItemEdit);
+// true when the document changed.
+bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
+               EditJournal& journal) {
+  ItemEdit items(table, record, rows);
+  bool changed = false;
+  for (const EditRow& given : rows)
+    changed = WriteRow(table, record, *given.row, given.value, journal, items.Of(*given.row)) || changed;
+  return items.Finish(journal) || changed;
 }
 
 // An IDC as the lookup reads it: blanks skipped, an optional sign, digits to
@@ -1168,9 +1612,10 @@ XmlSetterTable TableOf(int record_type) {
   return table ? *table : XmlSetterTable{record_type, {}};
 }
 
-// Types 2 to 99: lookup or creation, the first matching row, one re-read.
-XmlSetOutcome SetRecordField(const XmlSetterTable& table, int idc, int field, std::string_view mnemonic,
-                             std::string_view value, EditJournal& journal) {
+// Types 2 to 99: lookup or creation once, every row into that record, one
+// re-read; the record's object is then what a fresh read gives.
+XmlSetOutcome SetRecordFields(const XmlSetterTable& table, int idc, std::span<const EditRow> rows,
+                              EditJournal& journal) {
   const int record_type = table.record_type;
   if (idc < -1) return {XmlSetStatus::kRefused, 0};
   pugi::xml_node record;
@@ -1186,28 +1631,34 @@ XmlSetOutcome SetRecordField(const XmlSetterTable& table, int idc, int field, st
     record = XmlFindRecordElement(record_type, idc);
     if (!record) return {XmlSetStatus::kNotFound, -1};
   }
-  if (const XmlSetterRow* row = MatchSetterRow(table, field, mnemonic))
-    changed = WriteRow(table, record, *row, value, journal) || changed;
-  // A removed element takes its values along: the type's texts are read anew.
-  if (journal.RemovedAny()) Store().create_record_objects[static_cast<size_t>(TypeSlot(record_type))] = true;
-  if (changed) Reread(journal);
+  changed = WriteRows(table, record, rows, journal) || changed;
+  if (changed) {
+    // Values the document no longer feeds (an element removed) go.
+    ForgetXmlRecordValues(record);
+    Reread(journal);
+  }
   return {XmlSetStatus::kDone, result};
 }
 
-// Type-1: every Type-1 element, no IDC, never created.
-XmlSetOutcome SetType1Field(const XmlSetterTable& table, int field, std::string_view mnemonic, std::string_view value,
-                  EditJournal& journal) {
+// Type-1: every Type-1 element, no IDC, never created; a document without
+// one refuses the edit.
+XmlSetOutcome SetType1Fields(const XmlSetterTable& table, std::span<const EditRow> rows, EditJournal& journal) {
   bool wrote = false;
+  bool found = false;
   for (pugi::xml_node node = Root().first_child(); node; node = node.next_sibling()) {
     if (!dom::HasName(node, kPackageInformation)) continue;
+    found = true;
     // A Type-1 element without its category code gets it, and a
     // biom:Transaction unless it has one (the reader reads the first only).
     if (!dom::FirstChild(node, kRecordCategory)) {
       AppendWithText(node, kRecordCategory, "1", journal);
       if (!dom::FirstChild(node, kTransaction)) AppendNamed(node, kTransaction, journal);
     }
-    if (const XmlSetterRow* row = MatchSetterRow(table, field, mnemonic))
-      wrote = WriteRow(table, node, *row, value, journal) || wrote;
+    wrote = WriteRows(table, node, rows, journal) || wrote;
+  }
+  if (!found) {
+    ReportError(TypeMissingMessage(1));
+    return {XmlSetStatus::kNotFound, -1};
   }
   if (wrote) Reread(journal);
   return {XmlSetStatus::kDone, 0};
@@ -1215,47 +1666,59 @@ XmlSetOutcome SetType1Field(const XmlSetterTable& table, int field, std::string_
 
 // A value XML can carry; a field of repeated items also takes RS between
 // its items, which never reaches the document.
-bool ValueFitsXml(const XmlSetterTable& table, int field, std::string_view mnemonic, std::string_view value) {
+bool ValueFitsXml(const XmlSetterTable& table, const XmlSetterRow& row, std::string_view value) {
   if (dom::IsXmlText(value)) return true;
-  const XmlSetterRow* row = MatchSetterRow(table, field, mnemonic);
-  if (!row || !ItemOfRow(table, *row)) return false;
+  if (!ItemOfRow(table, row)) return false;
   return std::ranges::all_of(ItemsOfValue(value), [](std::string_view piece) { return dom::IsXmlText(piece); });
 }
 
-// Every setter's head: a value XML can carry, then the change, undone when
-// it fails.
-XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::string_view mnemonic,
-                         std::string_view value) {
+// Every setter's head: each row one the table has, of a value XML can carry;
+// then the change, undone whole when any row fails.
+XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::span<const XmlFieldText> texts) {
   const int record_type = table.record_type;
   TransactionStore& s = Store();
   if (!s.xml_document || !Root()) {
     ReportError(std::string(kNotLoadedMessage));
     return {XmlSetStatus::kNotLoaded, 0};
   }
-  // A row that does not exist is named as such, whatever the value holds.
-  if (MatchSetterRow(table, field, mnemonic) && !ValueFitsXml(table, field, mnemonic, value)) {
-    ReportError("Error: the value for field " + std::to_string(field) + (mnemonic.empty() ? std::string() : " (" + std::string(mnemonic) + ")") +
-                " of Type-" + std::to_string(record_type) +
-                " holds a character that an XML document cannot carry (a control character such as a separator, "
-                "or bytes that are not UTF-8).\nUnable to Insert Record");
-    return {XmlSetStatus::kRefused, 0};
+  std::vector<EditRow> rows;
+  for (const XmlFieldText& text : texts) {
+    const std::string_view mnemonic = text.mnemonic;
+    const std::string named = mnemonic.empty() ? std::string() : " (" + std::string(mnemonic) + ")";
+    const XmlSetterRow* row = MatchSetterRow(table, field, mnemonic);
+    // A row that does not exist is named as such, whatever the value holds.
+    if (!row) {
+      ReportError("Error: Type-" + std::to_string(record_type) + " record has no field " + std::to_string(field) +
+                  named + " that can be set.\nUnable to Insert Type-" + std::to_string(record_type) + " Record");
+      return {XmlSetStatus::kRefused, 0};
+    }
+    if (!ValueFitsXml(table, *row, text.value)) {
+      ReportError("Error: the value for field " + std::to_string(field) + named + " of Type-" +
+                  std::to_string(record_type) +
+                  " holds a character that an XML document cannot carry (a control character such as a separator, "
+                  "or bytes that are not UTF-8).\nUnable to Insert Record");
+      return {XmlSetStatus::kRefused, 0};
+    }
+    rows.push_back({row, text.value});
   }
-  if (!MatchSetterRow(table, field, mnemonic)) {
-    ReportError("Error: Type-" + std::to_string(record_type) + " record has no field " + std::to_string(field) +
-                (mnemonic.empty() ? std::string() : " (" + std::string(mnemonic) + ")") +
-                " that can be set.\nUnable to Insert Type-" + std::to_string(record_type) + " Record");
-    return {XmlSetStatus::kRefused, 0};
-  }
+  const auto flags = s.create_record_objects;
   EditJournal journal;
   try {
-    if (record_type == 1) return SetType1Field(table, field, mnemonic, value, journal);
-    return SetRecordField(table, idc, field, mnemonic, value, journal);
+    if (record_type == 1) return SetType1Fields(table, rows, journal);
+    return SetRecordFields(table, idc, rows, journal);
   } catch (const std::exception& error) {
     journal.Rollback();
+    s.create_record_objects = flags;
     ReportError("Error: unable to change the Type-" + std::to_string(record_type) + " record of the XML document: " +
                 error.what() + ".\nUnable to Insert Record");
     return {XmlSetStatus::kRefused, 0};
   }
+}
+
+XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::string_view mnemonic,
+                         std::string_view value) {
+  const XmlFieldText text{mnemonic, value};
+  return GuardedSet(table, idc, field, std::span(&text, 1));
 }
 
 bool Matches(const XmlSetterRow& row, int field, std::string_view given, std::string_view upper) {
@@ -1375,6 +1838,17 @@ XmlSetOutcome XmlSetRecordFieldOutcome(int record_type, int idc, int field, std:
     return {XmlSetStatus::kRefused, 0};
   }
   return GuardedSet(TableOf(record_type), idc, field, mnemonic, value);
+}
+
+XmlSetOutcome XmlSetRecordFieldsOutcome(int record_type, int idc, int field, std::span<const ChangedSubfield> rows) {
+  if (!IsRecordType(record_type)) {
+    ReportError("Error: record_type_number " + std::to_string(record_type) + " is invalid.\nUnable to Insert Record");
+    return {XmlSetStatus::kRefused, 0};
+  }
+  std::vector<XmlFieldText> texts;
+  texts.reserve(rows.size());
+  for (const ChangedSubfield& row : rows) texts.push_back({row.mnemonic, row.text});
+  return GuardedSet(TableOf(record_type), idc, field, texts);
 }
 
 EditResult EditResultOf(XmlSetOutcome outcome) {

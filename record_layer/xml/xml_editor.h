@@ -52,6 +52,7 @@
 #include <pugixml.hpp>
 
 #include "record_layer/edit_result.h"
+#include "record_layer/field_edit_setup.h"
 
 namespace nist {
 
@@ -258,11 +259,13 @@ std::string CheckXmlSetterTable(const XmlSetterTable& table);
 // Sets one field or subfield of one record of an XML transaction: finds the
 // record by IDC (-1 creates one; a Type-9 record through the image record of
 // its IDC, joining it when it has none), writes the first matching row of the
-// type's table and re-reads the document. Answers the record's IDC (the new
-// one after a creation; Type-1: 0), -1 when the IDC is not found, 0 when the
-// call is refused (no such type, a field no row of the type's table matches,
-// a value XML cannot carry, a new record of Type 3, 5 or 6, a document that
-// cannot be changed), in which case the document is as it was.
+// type's table (the items of a field read item by item as
+// XmlSetRecordFieldsOutcome says) and re-reads the document. Answers the
+// record's IDC (the new one after a creation; Type-1: 0), -1 when the IDC is
+// not found (or the document holds no Type-1 record), 0 when the call is
+// refused (no such type, a field no row of the type's table matches, a value
+// XML cannot carry, a new record of Type 3, 5 or 6, a document that cannot
+// be changed), in which case the document is as it was.
 int XmlSetRecordField(int record_type, int idc, int field, const std::string& mnemonic, const std::string& value);
 
 // The same with its outcome told apart, for callers that must tell a new
@@ -279,6 +282,18 @@ struct XmlSetOutcome {
 };
 XmlSetOutcome XmlSetRecordFieldOutcome(int record_type, int idc, int field, std::string_view mnemonic,
                                        std::string_view value);
+// Several subfields of one field of one record set as one edit: each row
+// as XmlSetRecordFieldOutcome sets it, into the record found (or made, IDC
+// -1) once, one re-read at the end. The items of a field read item by item
+// follow one rule whatever the order of the rows: the field holds as many
+// items as the longest of its rows as they then stand (a row the edit does
+// not give keeps the items the field holds); a row of fewer items leaves its
+// pieces of the others empty, which removes an element its item may go
+// without and is refused for one the schemas require; a new item takes a
+// value in every subfield its kind requires; an item every row leaves out
+// goes, with the containers it leaves empty. A refusal of any row leaves the
+// document and the record objects as they were.
+XmlSetOutcome XmlSetRecordFieldsOutcome(int record_type, int idc, int field, std::span<const ChangedSubfield> rows);
 // An outcome as the front end's edit status.
 EditResult EditResultOf(XmlSetOutcome outcome);
 // The same as the set-field dispatch of the front end calls it.

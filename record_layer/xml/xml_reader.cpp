@@ -144,6 +144,24 @@ int XmlRecordTypeOf(std::string_view element_name) {
   return info ? info->number : 0;
 }
 
+void ForgetXmlRecordValues(pugi::xml_node record_element) {
+  const auto info = RecordTypeOfNode(record_element);
+  TransactionStore& s = Store();
+  if (!info || info->layout == RecordLayout::kType1 || s.create_record_objects[static_cast<size_t>(info->slot)]) return;
+  // The objects are the type's elements in document order.
+  size_t index = 0;
+  for (pugi::xml_node node = record_element.previous_sibling(); node; node = node.previous_sibling())
+    if (const auto other = RecordTypeOfNode(node); other && other->slot == info->slot) ++index;
+  const RecordList& list = s.record_lists[static_cast<size_t>(info->slot)];
+  if (index >= list.size() || !list[index]) return;
+  NistRecord& record = *list[index];
+  record.field_table.ClearValues();
+  for (std::string& text : record.subfield_values) text.clear();
+  record.IDC.clear();
+  record.RCC.clear();
+  record.minutiae_table.reset();
+}
+
 void ParseXmlTransaction() {
   TransactionStore& s = Store();
   s.xml_text.clear();

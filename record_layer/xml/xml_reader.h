@@ -42,6 +42,11 @@ std::string XmlForeignSchemaMessage(const pugi::xml_document& document);
 // is 0 refill their objects in place and decode no image again.
 void ParseXmlTransaction();
 
+// Empties the values of the record object that the next refill read fills
+// from this record element (its image stays decoded), so that read gives
+// what a fresh read of the element gives; nothing for a type read afresh.
+void ForgetXmlRecordValues(pugi::xml_node record_element);
+
 // The record element name of a type ("itl:PackageMinutiaeRecord"), "" for
 // numbers that are no type.
 std::string_view XmlRecordElementName(int record_type);

@@ -1,12 +1,12 @@
 #include "record_layer/xml/xml_subfield_edit.h"
 
-#include "record_layer/set_field.h"
+#include "record_layer/xml/xml_editor.h"
 
 namespace nist {
 
 EditResult XmlSetRecordSubfields(int record_type, int idc, int field_number,
                                  std::span<const ChangedSubfield> subfields) {
-  return SetRecordSubfieldsBySnapshot(record_type, idc, field_number, subfields);
+  return EditResultOf(XmlSetRecordFieldsOutcome(record_type, idc, field_number, subfields));
 }
 
 }  // namespace nist

@@ -43,14 +43,15 @@ TEST_F(XmlMinutiaeEditTest, EditedMinutiaeRecordKeepsItsImageRecordsPicture) {
       Xml("itl:PackageFingerprintImageRecord", XmlRecordHeader("14", "1") + image))));
 
   // The front end gives the image record its minutiae record, then the
-  // minutiae are set one by one.
+  // minutia is set, its subfields in one edit.
   EXPECT_EQ(XmlSetRecordField(9, 1, 3, "", ""), 1);
   // A format other than the standard one draws no marks, so the copy of the
   // picture can be compared as it is.
   EXPECT_EQ(XmlSetRecordField(9, 1, 4, "", "false"), 1);
-  EXPECT_EQ(XmlSetRecordField(9, 1, 12, "MRC_002X", "0100"), 1);
-  EXPECT_EQ(XmlSetRecordField(9, 1, 12, "MRC_002Y", "0200"), 1);
-  EXPECT_EQ(XmlSetRecordField(9, 1, 8, "CRP_MXC", "0010"), 1);
+  const ChangedSubfield minutia[] = {{"MRC_001", "1"}, {"MRC_002X", "0100"}, {"MRC_002Y", "0200"}, {"MRC_002T", "0"}};
+  EXPECT_EQ(XmlSetRecordFieldsOutcome(9, 1, 12, minutia).value, 1);
+  const ChangedSubfield core[] = {{"CRP_MXC", "0010"}, {"CRP_MYC", "0020"}};
+  EXPECT_EQ(XmlSetRecordFieldsOutcome(9, 1, 8, core).value, 1);
   ASSERT_EQ(S().List(9).size(), 1u);
   ASSERT_EQ(S().List(14).size(), 1u);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "record_layer/field_edit_setup.h"
+#include "record_layer/record.h"
 #include "record_layer/record_query.h"
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
@@ -47,7 +48,15 @@ std::string XmlTransaction() {
       Xml("itl:PackageMinutiaeRecord",
           fixture::XmlRecordHeader("9", "8") +
               Xml("biom:INCITSMinutiae", minutia("1", "1", "1") + minutia("2", "2", "2") + minutia("3", "3", "3")));
-  return fixture::XmlPackage(type1 + type2 + type9);
+  // A face record without occlusions, and with two source representations.
+  auto source = [](const char* id, const char* segment) {
+    return Xml("biom:SourceRepresentation", Xml("biom:SourceIdentification/nc:IdentificationID", id) +
+                                                Xml("biom:ImageSegmentIdentification/nc:IdentificationID", segment));
+  };
+  const std::string type10 = Xml("itl:PackageFacialAndSMTImageRecord",
+                                 fixture::XmlRecordHeader("10", "9") + source("S1", "P1") + source("S2", "P2") +
+                                     Xml("biom:FaceImage", Xml("biom:ImageCategoryCode", "FACE")));
+  return fixture::XmlPackage(type1 + type2 + type9 + type10);
 }
 
 std::string Traditional() {
@@ -72,6 +81,16 @@ class SetSubfieldsTest : public fixture::XmlStoreTest {
   std::string Bytes() {
     if (S().current_encoding == Encoding::kXml) return Saved();
     return std::string(reinterpret_cast<const char*>(S().Bytes()), static_cast<size_t>(S().buffer_length));
+  }
+  // Every value and text the record holds.
+  std::vector<std::string> Everything(int type, int idc) {
+    std::vector<std::string> all;
+    const NistRecord* record = Record(type, idc);
+    if (!record) return {"<no record>"};
+    for (const auto& [row, value] : record->field_table.Values()) all.push_back(std::to_string(row) + "=" + value);
+    for (size_t slot = 0; slot < record->subfield_values.size(); ++slot)
+      if (!record->subfield_values[slot].empty()) all.push_back("#" + std::to_string(slot) + "=" + record->subfield_values[slot]);
+    return all;
   }
   // What the record shows: the field's value (each named field's) and the
   // stored subfield texts.
@@ -114,6 +133,12 @@ TEST_F(SetSubfieldsTest, OneRefusedSubfieldChangesNothing) {
       {Encoding::kXml, 9, 8, 137, {{"FMD_MXC", "1" + kRs + "2" + kRs + "9"}, {"FMD_MYC", "1" + kRs + "2" + kRs + "x"}}, "FMD_MYC"},
       {Encoding::kXml, 2, 7, 36, {{"DBR_SDA", "1948-13-45"}, {"DBR_EDA", "1960-12-31"}}, "DBR_SDA"},
       {Encoding::kXml, 2, 7, 36, {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-13-45"}}, "DBR_EDA"},
+      // Fields the record did not hold, set by the first row.
+      {Encoding::kXml, 10, 9, 45, {{"OCC_HPO", "6"}, {"OCC_VPO", "x"}}, "OCC_VPO"},
+      {Encoding::kXml, 10, 9, 904, {{"MMS_MAK", "Make"}, {"MMS_MOD", "\x01"}}, "MMS_MOD"},
+      // The first row removes elements of both items (and what they leave
+      // empty), the second is refused at the second item.
+      {Encoding::kXml, 10, 9, 997, {{"SOR_RSP", ""}, {"SOR_SRN", "S1" + kRs}}, "SOR_SRN"},
       {Encoding::kTraditional, 2, 1, 36, {{"DBR_SDA", "19470101"}, {"DBR_EDA", "1960\x1D" "1231"}}, "field 36"},
       {Encoding::kTraditional, 9, 5, 137, {{"FMD_MXC", "2\x1F" "2"}, {"FMD_MYC", "\x1C"}}, "field 137"},
       // An absent field set by the first row.
@@ -145,6 +170,47 @@ TEST_F(SetSubfieldsTest, OneRefusedSubfieldChangesNothing) {
     ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
     EXPECT_NE(messages[0].find(c.refused), std::string::npos) << messages[0];
     EXPECT_EQ(last_error, messages[0]);
+    // The record objects are what a fresh read of the document gives.
+    if (c.encoding == Encoding::kXml) {
+      const std::vector<std::string> held = Everything(c.type, c.idc);
+      fixture::OpenXml(Saved());
+      EXPECT_EQ(held, Everything(c.type, c.idc));
+    }
+  }
+}
+
+// A record the document does not hold is no place to write: the edit is
+// refused with a message, the document and the record objects unchanged.
+TEST_F(SetSubfieldsTest, AnEditOfARecordTheDocumentDoesNotHoldIsRefused) {
+  // An XML transaction without a Type-1 record.
+  ASSERT_TRUE(fixture::OpenXml(fixture::XmlPackage(Xml(
+      "itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "7") + Xml("biom:RecordCategoryCode", "2")))));
+  const struct {
+    int type, idc, field;
+    std::vector<ChangedSubfield> rows;
+    EditStatus status;
+  } cases[] = {
+      {1, 0, 15, {{"DCS_CSI", "0"}, {"DCS_CSN", "ASCII"}}, EditStatus::kNotFound},
+      {1, 0, 8, {{"", "ORI"}}, EditStatus::kNotFound},
+      {2, 5, 36, {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-12-31"}}, EditStatus::kNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("Type-" + std::to_string(c.type) + " field " + std::to_string(c.field));
+    const std::string before = Saved();
+    const std::string type1_texts = S().type1_subfield_values[1] + S().type1_subfield_values[2];
+    messages.clear();
+    const EditResult result = c.rows.size() == 1 ? SetRecordField(c.type, c.idc, c.field, c.rows[0].mnemonic, c.rows[0].text)
+                                                 : SetRecordSubfields(c.type, c.idc, c.field, c.rows);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(Saved(), before);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Type-" + std::to_string(c.type)), std::string::npos) << messages[0];
+    EXPECT_EQ(S().type1_subfield_values[1] + S().type1_subfield_values[2], type1_texts);
+    for (const ChangedSubfield& row : c.rows) {
+      if (!row.mnemonic.empty()) {
+        EXPECT_NE(StoredSubfieldText(c.type, 0, row.mnemonic), row.text) << row.mnemonic;
+      }
+    }
   }
 }
 
@@ -180,6 +246,16 @@ TEST_F(SetSubfieldsTest, AllAcceptedAreAllWritten) {
   fixture::RereadXml();
   EXPECT_EQ(Shown(2, 7, 36, rows)[2], "1948-01-01");
   EXPECT_EQ(Shown(2, 7, 36, rows)[3], "1960-12-31");
+  EXPECT_TRUE(messages.empty());
+
+  // A new record: the first row makes it, every row goes into it.
+  const std::vector<ChangedSubfield> minutia = {{"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}, {"MRC_002T", "90"}};
+  const size_t records = S().List(9).size();
+  const EditResult made = SetRecordSubfields(9, -1, 12, minutia);
+  ASSERT_TRUE(made.ok()) << S().last_error;
+  EXPECT_EQ(S().List(9).size(), records + 1);
+  EXPECT_EQ(Shown(9, made.value, 12, minutia), (std::vector<std::string>{"1, 10, 12, 90, , , , ", "1, 10, 12, 90, , , , ", "1, 10, 12, 90, , , , ",
+                                                            "1, 10, 12, 90, , , , ", "1", "10", "12", "90"}));
   EXPECT_TRUE(messages.empty());
 }
 

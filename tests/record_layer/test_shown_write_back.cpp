@@ -220,48 +220,65 @@ TEST_F(ShownWriteBackTest, XmlTransactionOfEveryRecordTypeKeepsItsBytes) {
   };
   for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
     ASSERT_TRUE(SetRecordField(1, 0, field, "", value).ok()) << S().last_error;
+  // One edit each: a field's value, or subfields of one field together (a
+  // new item takes every subfield its kind requires).
   struct Set {
     int type;
     int field;
-    const char* mnemonic;
-    std::string value;
+    std::vector<ChangedSubfield> rows;
   };
   const std::string two_polygons_x = list({"1", "5", "9"}) + kRs + list({"2", "6", "8"});
   const std::string two_polygons_y = list({"2", "6", "8"}) + kRs + list({"3", "7", "9"});
+  const std::string two_threes = "3" + kRs + "3";
   const std::vector<Set> sets = {
-      {2, 4, "", "2020-01-02T10:11:12Z"},
-      {4, 4, "FGP1", "1"},
-      {7, 3, "", "OTHER"},
-      {8, 3, "", "0"}, {8, 4, "", "0"}, {8, 5, "", "0"},
-      {9, 4, "", "true"}, {9, 12, "MRC_002X", "10" + kRs + "20"}, {9, 12, "MRC_002Y", "12" + kRs + "22"},
-      {9, 300, "ROI_ROP", list({"1", "1", "9", "1", "9", "9"})},
-      {10, 45, "OCC_OCY", "T" + kRs + "L"}, {10, 45, "OCC_HPO", list({"1", "5"}) + kRs + list({"2", "6"})},
-      {11, 4, "", "ORG"},
-      {12, 3, "FDS_FACC", "M"},
-      {13, 24, "LQM_FRMP", "2" + kRs + "3"}, {13, 24, "LQM_QVU", "50" + kRs + "60"},
-      {14, 25, "ASEG_FRAS", "2" + kRs + "3"}, {14, 25, "ASEG_HPO", two_polygons_x}, {14, 25, "ASEG_VPO", two_polygons_y},
-      {15, 13, "", "21"},
-      {16, 3, "", "T"},
-      {17, 37, "NEO_OCY", "T" + kRs + "I"}, {17, 37, "NEO_HPO", two_polygons_x}, {17, 37, "NEO_VPO", two_polygons_y},
-      {18, 4, "", "ORG"},
-      {19, 19, "FSP_FRSP", "60" + kRs + "61"}, {19, 19, "FSP_HPO", two_polygons_x}, {19, 19, "FSP_VPO", two_polygons_y},
-      {20, 16, "SEG_RSP", "1" + kRs + "2"}, {20, 16, "SEG_HPO", two_polygons_x}, {20, 16, "SEG_VPO", two_polygons_y},
-      {21, 16, "SEG_ASP", "1" + kRs + "2"}, {21, 16, "SEG_HPO", two_polygons_x}, {21, 16, "SEG_VPO", two_polygons_y},
-      {22, 3, "", "2020-01-02"},
-      {98, 3, "", "ABCD"},
-      {99, 100, "", "0101"},
+      {2, 4, {{"", "2020-01-02T10:11:12Z"}}},
+      {4, 4, {{"FGP1", "1"}}},
+      {7, 3, {{"", "OTHER"}}},
+      {8, 3, {{"", "0"}}}, {8, 4, {{"", "0"}}}, {8, 5, {{"", "0"}}},
+      {9, 4, {{"", "true"}}},
+      {9, 12, {{"MRC_001", "1" + kRs + "2"}, {"MRC_002X", "10" + kRs + "20"}, {"MRC_002Y", "12" + kRs + "22"},
+               {"MRC_002T", "0" + kRs + "0"}}},
+      {9, 300, {{"ROI_ROP", list({"1", "1", "9", "1", "9", "9"})}}},
+      {10, 45, {{"OCC_OCY", "T" + kRs + "L"}, {"OCC_OCT", "H" + kRs + "S"}, {"OCC_NOP", "2" + kRs + "2"},
+                {"OCC_HPO", list({"1", "5"}) + kRs + list({"2", "6"})}}},
+      {11, 4, {{"", "ORG"}}},
+      {12, 3, {{"FDS_FACC", "M"}}},
+      {13, 24, {{"LQM_FRMP", "2" + kRs + "3"}, {"LQM_QVU", "50" + kRs + "60"}, {"LQM_QAV", "1" + kRs + "1"},
+                {"LQM_QAP", "2" + kRs + "2"}}},
+      {14, 25, {{"ASEG_FRAS", "2" + kRs + "3"}, {"ASEG_NOP", two_threes}, {"ASEG_HPO", two_polygons_x},
+                {"ASEG_VPO", two_polygons_y}}},
+      {15, 13, {{"", "21"}}},
+      {16, 3, {{"", "T"}}},
+      {17, 37, {{"NEO_OCY", "T" + kRs + "I"}, {"NEO_OCT", "H" + kRs + "S"}, {"NEO_NOP", two_threes},
+                {"NEO_HPO", two_polygons_x}, {"NEO_VPO", two_polygons_y}}},
+      {18, 4, {{"", "ORG"}}},
+      {19, 19, {{"FSP_FRSP", "60" + kRs + "61"}, {"FSP_NOP", two_threes}, {"FSP_HPO", two_polygons_x},
+                {"FSP_VPO", two_polygons_y}}},
+      {20, 16, {{"SEG_RSP", "1" + kRs + "2"}, {"SEG_IPT", "a" + kRs + "b"}, {"SEG_HPO", two_polygons_x},
+                {"SEG_VPO", two_polygons_y}}},
+      {21, 16, {{"SEG_ASP", "1" + kRs + "2"}, {"SEG_IPT", "a" + kRs + "b"}, {"SEG_HPO", two_polygons_x},
+                {"SEG_VPO", two_polygons_y}}},
+      {22, 3, {{"", "2020-01-02"}}},
+      {98, 3, {{"", "ABCD"}}},
+      {99, 100, {{"", "0101"}}},
   };
   std::map<int, int> idcs;
   for (const Set& set : sets) {
-    SCOPED_TRACE("Type-" + std::to_string(set.type) + " field " + std::to_string(set.field) + " " + set.mnemonic);
+    SCOPED_TRACE("Type-" + std::to_string(set.type) + " field " + std::to_string(set.field) + " " +
+                 set.rows.front().mnemonic);
+    const bool one = set.rows.size() == 1;
     if (!idcs.contains(set.type)) {
       const bool image = set.type >= 4 && set.type <= 22 && set.type != 9 && set.type != 18;
-      const EditResult made = image ? XmlInsertImageFile(set.type, -1, Png("r" + std::to_string(set.type) + ".png"))
-                                    : SetRecordField(set.type, -1, set.field, set.mnemonic, set.value);
+      const EditResult made =
+          image ? XmlInsertImageFile(set.type, -1, Png("r" + std::to_string(set.type) + ".png"))
+                : SetRecordField(set.type, -1, set.field, set.rows.front().mnemonic, set.rows.front().text);
       ASSERT_TRUE(made.ok()) << S().last_error;
       idcs[set.type] = made.value;
     }
-    ASSERT_TRUE(SetRecordField(set.type, idcs[set.type], set.field, set.mnemonic, set.value).ok()) << S().last_error;
+    const EditResult result =
+        one ? SetRecordField(set.type, idcs[set.type], set.field, set.rows.front().mnemonic, set.rows.front().text)
+            : SetRecordSubfields(set.type, idcs[set.type], set.field, set.rows);
+    ASSERT_TRUE(result.ok()) << S().last_error;
   }
   // Type-4's finger positions (field 4) are set one by one (FGP1 ..
   // FGP6), not as the one value the field shows: refused, unchanged.

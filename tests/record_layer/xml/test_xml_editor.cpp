@@ -95,6 +95,22 @@ bool SharePath(const XmlSetterTable& table, const XmlSetterRow& a, const XmlSett
   return a.write == XmlWrite::kText && b.write == XmlWrite::kText && SetterRowPath(table, a) == SetterRowPath(table, b);
 }
 
+// The end of the run of rows from `i` that go in one edit, as the field
+// dialog's grid sends them: the subfield rows of one field (the rows of a
+// field stand together).
+size_t InOneEdit(const std::vector<const XmlSetterRow*>& rows, size_t i) {
+  size_t end = i + 1;
+  if (rows[i]->match != XmlMatch::kSubfield) return end;
+  while (end < rows.size() && rows[end]->match == XmlMatch::kSubfield && rows[end]->field == rows[i]->field) ++end;
+  return end;
+}
+// A row that writes a polygon's vertex count.
+bool IsVertexCount(const XmlSetterTable& table, const XmlSetterRow& row) {
+  const std::vector<std::string> paths = SetterRowPaths(table, row);
+  return !paths.empty() && (paths.front().ends_with("biom:PositionPolygonVertexQuantity") ||
+                            paths.front().ends_with("biom:ImageFeatureVertexQuantity"));
+}
+
 // A unique value (where the form allows) of the form the row's element
 // takes: text, or a number, date or boolean where the schemas ask for one.
 std::string ValueFor(const XmlSetterTable& table, const XmlSetterRow& row, size_t i) {
@@ -169,20 +185,42 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
     for (size_t i = 0; i < writable.size(); ++i) {
       const XmlSetterRow& row = *writable[i];
       SCOPED_TRACE(std::string(row.mnemonic));
-      values.push_back(ValueFor(*table, row, i));
-      const int result = SetByRow(type, idc, row, values.back());
+      // The subfields of a field go in one edit: a new item of a field of
+      // items takes every subfield its kind requires.
+      const size_t end = InOneEdit(writable, i);
+      for (size_t j = i; j < end; ++j) values.push_back(ValueFor(*table, *writable[j], j));
+      // A polygon's vertex count is the one vertex its lists give.
+      if (end > i + 1)
+        for (size_t j = i; j < end; ++j)
+          if (IsVertexCount(*table, *writable[j])) values[j] = "1";
+      int result = 0;
+      if (end == i + 1) {
+        result = SetByRow(type, idc, row, values.back());
+      } else {
+        std::vector<ChangedSubfield> rows;
+        for (size_t j = i; j < end; ++j) rows.push_back({std::string(writable[j]->mnemonic), values[j]});
+        result = XmlSetRecordFieldsOutcome(type, idc, row.field, rows).value;
+      }
       // Rows of the other image element of the type (a face row in a
       // feature image) have no place in this record: refused, left out.
       if (result == 0 && type != 1 && !messages.empty() &&
           messages.back().find("has no element in the XML schemas") != std::string::npos) {
+        size_t refused = i;
+        for (size_t j = i; j < end; ++j)
+          if (messages.back().find("(" + std::string(writable[j]->mnemonic) + ")") != std::string::npos) refused = j;
         messages.pop_back();
-        values.pop_back();
-        writable.erase(writable.begin() + static_cast<std::ptrdiff_t>(i--));
+        values.resize(i);
+        writable.erase(writable.begin() + static_cast<std::ptrdiff_t>(refused));
+        --i;
         continue;
       }
       EXPECT_EQ(result, type == 1 ? 0 : idc);
-      EXPECT_EQ(Shown(type, idc, TextOfRow(row)), values.back());
-      EXPECT_NE(RowShown(type, idc, TableRowOf(row)).find(values.back()), std::string::npos);
+      for (size_t j = i; j < end; ++j) {
+        EXPECT_EQ(Shown(type, idc, TextOfRow(*writable[j])), values[j]) << writable[j]->mnemonic;
+        EXPECT_NE(RowShown(type, idc, TableRowOf(*writable[j])).find(values[j]), std::string::npos)
+            << writable[j]->mnemonic;
+      }
+      i = end - 1;
     }
     EXPECT_TRUE(messages.empty()) << messages.front();
     // No row wrote over another's element (but for rows that share one by
@@ -215,10 +253,19 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
       EXPECT_EQ(Shown(type, idc, TextOfRow(*writable[i])), values[last]) << writable[i]->mnemonic;
     }
 
-    // Cleared, the reader shows nothing.
-    for (const XmlSetterRow* row : writable) {
-      SetByRow(type, idc, *row, "");
-      EXPECT_EQ(Shown(type, idc, TextOfRow(*row)), "") << row->mnemonic;
+    // Cleared, the reader shows nothing (the subfields of a field together:
+    // an item goes when every subfield leaves it out).
+    for (size_t i = 0; i < writable.size(); ++i) {
+      const size_t end = InOneEdit(writable, i);
+      if (end == i + 1) {
+        SetByRow(type, idc, *writable[i], "");
+      } else {
+        std::vector<ChangedSubfield> rows;
+        for (size_t j = i; j < end; ++j) rows.push_back({std::string(writable[j]->mnemonic), ""});
+        XmlSetRecordFieldsOutcome(type, idc, writable[i]->field, rows);
+      }
+      for (size_t j = i; j < end; ++j) EXPECT_EQ(Shown(type, idc, TextOfRow(*writable[j])), "") << writable[j]->mnemonic;
+      i = end - 1;
     }
   }
 }

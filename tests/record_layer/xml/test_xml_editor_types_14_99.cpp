@@ -129,8 +129,14 @@ TEST_F(XmlEditorTypes14To99Test, SourceAndContextEditsKeepTheirMediaAndCaptureDe
     const std::vector<std::string> order = ChildNames(record);
 
     EXPECT_EQ(XmlSetRecordField(c.type, 1, c.date_field, "", "2020-02-02"), 1);
-    EXPECT_EQ(XmlSetRecordField(c.type, 1, 16, "SEG_HPO", "1, 2, 3"), 1);
-    EXPECT_EQ(XmlSetRecordField(c.type, 1, 16, "SEG_VPO", "4, 5, 6"), 1);
+    // A polygon segment, where the schemas give the media one (video): its
+    // identifications and vertices in one edit.
+    const bool video = std::string_view(c.media).ends_with("Video");
+    if (video) {
+      const ChangedSubfield segment_rows[] = {{c.type == 20 ? "SEG_RSP" : "SEG_ASP", "1"}, {"SEG_IPT", "s"},
+                                              {"SEG_HPO", "1, 2, 3"}, {"SEG_VPO", "4, 5, 6"}};
+      EXPECT_EQ(XmlSetRecordFieldsOutcome(c.type, 1, 16, segment_rows).value, 1) << S().last_error;
+    }
     EXPECT_EQ(ChildNames(record), order);  // no media element added, none moved
     pugi::xml_node media = dom::FirstChild(record, c.media);
     EXPECT_EQ(std::distance(media.children(c.detail).begin(), media.children(c.detail).end()), 1);
@@ -138,11 +144,13 @@ TEST_F(XmlEditorTypes14To99Test, SourceAndContextEditsKeepTheirMediaAndCaptureDe
               "2020-02-02");
     EXPECT_EQ(Shown(c.type, 1, "SRC"), "ORG");
     EXPECT_EQ(Shown(c.type, 1, c.date_text), "2020-02-02");
-    pugi::xml_node segment = dom::FirstChild(media, "biom:ImageSegment");
-    EXPECT_EQ(std::distance(segment.children("biom:PositionPolygonVertex").begin(),
-                            segment.children("biom:PositionPolygonVertex").end()),
-              3);
-    EXPECT_NE(RowShown(c.type, 1, 16).find("1, 4, 2, 5, 3, 6"), std::string::npos) << RowShown(c.type, 1, 16);
+    if (video) {
+      pugi::xml_node segment = dom::FirstChild(media, "biom:ImageSegment");
+      EXPECT_EQ(std::distance(segment.children("biom:PositionPolygonVertex").begin(),
+                              segment.children("biom:PositionPolygonVertex").end()),
+                3);
+      EXPECT_NE(RowShown(c.type, 1, 16).find("1, 4, 2, 5, 3, 6"), std::string::npos) << RowShown(c.type, 1, 16);
+    }
     EXPECT_TRUE(messages.empty());
   }
 }
@@ -168,8 +176,9 @@ TEST_F(XmlEditorTypes14To99Test, VertexListsAreOneVertexPerItem) {
   EXPECT_EQ(Shown(17, iris, "IPB_VPO"), "11, 21, 31");
 
   const int finger = XmlSetRecordField(14, -1, 3, "", "0");
-  XmlSetRecordField(14, finger, 25, "ASEG_HPO", "1, 2, 3, 4");
-  XmlSetRecordField(14, finger, 25, "ASEG_VPO", "5, 6, 7, 8");
+  const ChangedSubfield polygon_rows[] = {{"ASEG_FRAS", "2"}, {"ASEG_NOP", "4"}, {"ASEG_HPO", "1, 2, 3, 4"},
+                                          {"ASEG_VPO", "5, 6, 7, 8"}};
+  EXPECT_EQ(XmlSetRecordFieldsOutcome(14, finger, 25, polygon_rows).value, finger) << S().last_error;
   EXPECT_EQ(Shown(14, finger, "ASEG_HPO"), "1, 2, 3, 4");
   EXPECT_EQ(Shown(14, finger, "ASEG_VPO"), "5, 6, 7, 8");
   // The datum has no element in the schemas' capture location: refused.
@@ -188,17 +197,29 @@ TEST_F(XmlEditorTypes14To99Test, VertexListsAreOneVertexPerItem) {
 // lands beside the data block, which stays as it was.
 // Mend: writing one coordinate list of a polygon removes only that list's
 // surplus coordinates; a vertex goes only when it holds nothing else. Every
-// polygon row pair, each way round (the field dialog writes one cell).
+// polygon row pair, each way round (the field dialog writes one cell). A
+// polygon that is an item of its field is made with what its kind requires
+// and states its vertex count, given with each list; it keeps a vertex
+// where the schemas require one.
 TEST_F(XmlEditorTypes14To99Test, OneCoordinateListLeavesTheOtherWhole) {
   struct Polygon {
     int type, field;
     const char* horizontal;
     const char* vertical;
+    std::vector<ChangedSubfield> item = {};  // what a new item requires beside its vertices
+    const char* count = "";                  // its vertex count, "" a polygon of no items
+    bool keeps_vertex = false;               // the schemas require a vertex in each item
   };
   const Polygon polygons[] = {
-      {14, 25, "ASEG_HPO", "ASEG_VPO"}, {17, 33, "IPB_HPO", "IPB_VPO"}, {17, 34, "ISB_HPO", "ISB_VPO"},
-      {17, 35, "UEB_HPO", "UEB_VPO"},   {17, 36, "LEB_HPO", "LEB_VPO"}, {17, 37, "NEO_HPO", "NEO_VPO"},
-      {19, 19, "FSP_HPO", "FSP_VPO"},   {20, 16, "SEG_HPO", "SEG_VPO"}, {21, 16, "SEG_HPO", "SEG_VPO"},
+      {14, 25, "ASEG_HPO", "ASEG_VPO", {{"ASEG_FRAS", "2"}}, "ASEG_NOP", true},
+      {17, 33, "IPB_HPO", "IPB_VPO"},
+      {17, 34, "ISB_HPO", "ISB_VPO"},
+      {17, 35, "UEB_HPO", "UEB_VPO"},
+      {17, 36, "LEB_HPO", "LEB_VPO"},
+      {17, 37, "NEO_HPO", "NEO_VPO", {{"NEO_OCY", "T"}, {"NEO_OCT", "H"}}, "NEO_NOP", true},
+      {19, 19, "FSP_HPO", "FSP_VPO", {{"FSP_FRSP", "60"}}, "FSP_NOP", true},
+      {20, 16, "SEG_HPO", "SEG_VPO", {{"SEG_RSP", "1"}, {"SEG_IPT", "s"}}, "SEG_NOP"},
+      {21, 16, "SEG_HPO", "SEG_VPO", {{"SEG_ASP", "1"}, {"SEG_IPT", "s"}}, "SEG_NOP"},
   };
   // One list written, then both lists and the vertices left (from 1,2,3 / 4,5,6).
   struct Step {
@@ -222,9 +243,18 @@ TEST_F(XmlEditorTypes14To99Test, OneCoordinateListLeavesTheOtherWhole) {
       const char* second = horizontal_first ? p.vertical : p.horizontal;
       SCOPED_TRACE("Type-" + std::to_string(p.type) + " " + first);
       ASSERT_EQ(NewXmlTransaction(), 1);
-      const int idc = XmlSetRecordField(p.type, -1, p.field, first, "1, 2, 3");
-      ASSERT_GE(idc, 0);
-      ASSERT_EQ(XmlSetRecordField(p.type, idc, p.field, second, "4, 5, 6"), idc);
+      const bool item = p.count[0] != '\0';
+      int idc = -1;
+      if (item) {
+        std::vector<ChangedSubfield> rows = p.item;
+        rows.insert(rows.end(), {{first, "1, 2, 3"}, {second, "4, 5, 6"}, {p.count, "3"}});
+        idc = XmlSetRecordFieldsOutcome(p.type, -1, p.field, rows).value;
+        ASSERT_GE(idc, 0) << S().last_error;
+      } else {
+        idc = XmlSetRecordField(p.type, -1, p.field, first, "1, 2, 3");
+        ASSERT_GE(idc, 0);
+        ASSERT_EQ(XmlSetRecordField(p.type, idc, p.field, second, "4, 5, 6"), idc);
+      }
       const XmlSetterRow* first_row = MatchSetterRow(*XmlSetterTableOf(p.type), p.field, first);
       const XmlSetterRow* second_row = MatchSetterRow(*XmlSetterTableOf(p.type), p.field, second);
       ASSERT_TRUE(first_row && second_row);
@@ -240,7 +270,21 @@ TEST_F(XmlEditorTypes14To99Test, OneCoordinateListLeavesTheOtherWhole) {
       };
       for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.first ? first : second) + " := \"" + step.value + "\"");
-        ASSERT_EQ(XmlSetRecordField(p.type, idc, p.field, step.first ? first : second, step.value), idc);
+        if (p.keeps_vertex && step.vertices == 0) {
+          // An item that requires a vertex keeps one: refused, unchanged.
+          const std::string before = Saved();
+          EXPECT_EQ(XmlSetRecordField(p.type, idc, p.field, step.first ? first : second, step.value), 0);
+          EXPECT_EQ(Saved(), before);
+          messages.clear();
+          continue;
+        }
+        if (item) {
+          const ChangedSubfield rows[] = {{step.first ? first : second, step.value},
+                                          {p.count, std::to_string(step.vertices)}};
+          ASSERT_EQ(XmlSetRecordFieldsOutcome(p.type, idc, p.field, rows).value, idc) << S().last_error;
+        } else {
+          ASSERT_EQ(XmlSetRecordField(p.type, idc, p.field, step.first ? first : second, step.value), idc);
+        }
         // The polygon's path may offer choices ("a|b"): the one the record holds.
         pugi::xml_node polygon = XmlFindRecordElement(p.type, idc);
         std::string_view path = first_row->path;

@@ -73,10 +73,11 @@ TEST_F(XmlIntITest, Type2FieldsAtTheSchemaPlacesReadAndEditInPlace) {
   const int t14 = XmlSetRecordField(14, -1, 13, "", "1");
   ASSERT_GE(t14, 0);
   ASSERT_EQ(XmlSetRecordField(14, t14, 3, "", "0"), t14);
-  for (auto [field, mnemonic, value] :
-       {std::tuple{4, "", "true"}, {6, "", "1"}, {3, "", "0"}, {12, "MRC_002T", "90"}, {12, "MRC_001", "1"},
-        {12, "MRC_002X", "10"}, {12, "MRC_002Y", "12"}, {11, "", "false"}, {10, "", "2"}})
+  for (auto [field, mnemonic, value] : {std::tuple{4, "", "true"}, {6, "", "1"}, {3, "", "0"}})
     ASSERT_EQ(XmlSetRecordField(9, t14, field, mnemonic, value), t14) << field << mnemonic;
+  const ChangedSubfield minutia_rows[] = {{"MRC_002T", "90"}, {"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}};
+  ASSERT_EQ(XmlSetRecordFieldsOutcome(9, t14, 12, minutia_rows).value, t14) << S().last_error;
+  for (auto [field, value] : {std::pair{11, "false"}, {10, "2"}}) ASSERT_EQ(XmlSetRecordField(9, t14, field, "", value), t14);
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_TRUE(dom::FindPathOrSubstitute(Root().child("itl:PackageInformationRecord"),
                                         "biom:Transaction/int-i:TransactionCategoryCode"));

@@ -4,6 +4,7 @@
 // And documents of another schema refused on open, the held transaction kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string>
@@ -237,8 +238,17 @@ TEST_F(XmlRepeatedItemsTest, WriteOfItemKEditsTheKthElement) {
   ASSERT_EQ(XmlSetRecordField(9, 1, 8, "CRP_MYC", "0220" + kRs + "0444"), 1);
   expect_saved(after_minutia, ">0440<", ">0444<");
 
-  // A fourth item is made after the third, before the minutiae count.
-  ASSERT_EQ(XmlSetRecordField(9, 1, 12, "MRC_001", "1" + kRs + "2" + kRs + "3" + kRs + "4"), 1);
+  // A fourth item takes a value in every subfield its kind requires: the
+  // index alone is refused; with them it is made after the third, before
+  // the minutiae count.
+  const std::string held_three = Saved();
+  EXPECT_EQ(XmlSetRecordField(9, 1, 12, "MRC_001", "1" + kRs + "2" + kRs + "3" + kRs + "4"), 0);
+  EXPECT_EQ(Saved(), held_three);
+  const ChangedSubfield fourth[] = {{"MRC_001", "1" + kRs + "2" + kRs + "3" + kRs + "4"},
+                                 {"MRC_002X", "0100" + kRs + "0350" + kRs + "0500" + kRs + "0700"},
+                                 {"MRC_002Y", "0200" + kRs + "0400" + kRs + "0600" + kRs + "0800"},
+                                 {"MRC_002T", "045" + kRs + "090" + kRs + "135" + kRs + "180"}};
+  ASSERT_EQ(XmlSetRecordFieldsOutcome(9, 1, 12, fourth).value, 1);
   pugi::xml_node standard = Root().child(kType9).child("itl:Minutiae").child("itl:MinutiaeNISTStandard");
   std::vector<std::string> names;
   for (pugi::xml_node child = standard.first_child(); child; child = child.next_sibling()) names.push_back(child.name());
@@ -246,10 +256,17 @@ TEST_F(XmlRepeatedItemsTest, WriteOfItemKEditsTheKthElement) {
                                              "itl:MinutiaDetail", "biom:MinutiaeQuantity",
                                              "biom:MinutiaeRidgeCountIndicator"}));
   EXPECT_EQ(Text("MRC_001"), "1" + kRs + "2" + kRs + "3" + kRs + "4");
-  EXPECT_EQ(Text("MRC_002X"), "0100" + kRs + "0350" + kRs + "0500" + kRs);
+  EXPECT_EQ(Text("MRC_002X"), "0100" + kRs + "0350" + kRs + "0500" + kRs + "0700");
+  EXPECT_EQ(Text("MRC_003"), kRs + kRs + kRs);
 
-  // A value of one item leaves one minutia.
-  ASSERT_EQ(XmlSetRecordField(9, 1, 12, "MRC_002Y", "0222"), 1);
+  // A value of one item leaves one minutia when every subfield leaves the
+  // others out; one row alone leaves the others' Y empty, which is refused.
+  EXPECT_EQ(XmlSetRecordField(9, 1, 12, "MRC_002Y", "0222"), 0);
+  std::vector<ChangedSubfield> one;
+  for (const SubfieldEntry& entry : SubfieldEntries(9, 12))
+    one.push_back({std::string(entry.mnemonic),
+                   entry.mnemonic == "MRC_002Y" ? "0222" : Text(entry.mnemonic).substr(0, Text(entry.mnemonic).find(kRs))});
+  ASSERT_EQ(XmlSetRecordFieldsOutcome(9, 1, 12, one).value, 1);
   EXPECT_EQ(Text("MRC_002Y"), "0222");
   EXPECT_EQ(Text("MRC_001"), "1");
 
@@ -528,10 +545,10 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
   EXPECT_EQ(RowShown(10, 3, 39), "12");
 }
 
-// A field holds exactly the items of the value written: fewer items remove
-// the last ones whole; an empty piece removes an element its item may go
-// without and is refused for one the schemas require, the bytes unchanged.
-TEST_F(XmlRepeatedItemsTest, AValueOfFewerItemsRemovesTheLastAndAnEmptyRequiredPieceIsRefused) {
+// A row of fewer items than the field leaves its pieces of the others empty:
+// an empty piece removes an element its item may go without and is refused
+// for one the schemas require, the bytes unchanged.
+TEST_F(XmlRepeatedItemsTest, AShorterRowLeavesItsPiecesEmptyAndAnEmptyRequiredPieceIsRefused) {
   struct Case {
     const char* mnemonic;
     std::string value;
@@ -540,7 +557,7 @@ TEST_F(XmlRepeatedItemsTest, AValueOfFewerItemsRemovesTheLastAndAnEmptyRequiredP
     std::string neighbours;    // MRC_005 after
   };
   const Case cases[] = {
-      {"MRC_002X", "0100" + kRs + "0350", false, "1" + kRs + "2", "2" + kRs},
+      {"MRC_002X", "0100" + kRs + "0350", true, "1" + kRs + "2" + kRs + "3", "2" + kRs + kRs + "1"},
       {"MRC_006", "5" + kRs + kRs, false, "1" + kRs + "2" + kRs + "3", "2" + kRs + kRs},
       // The shown text of an element no minutia holds, written back.
       {"MRC_003", kRs + kRs, false, "1" + kRs + "2" + kRs + "3", "2" + kRs + kRs + "1"},
@@ -684,6 +701,161 @@ TEST_F(XmlRepeatedItemsTest, EachPolygonOfAFieldShowsItsOwnVertices) {
                   Polygon(kPlantarPolygon, Xml("biom:PlantarPositionCode", "61"), "11", "12", "13", "14")))));
   EXPECT_EQ(RowShown(19, 5, 19), "61, 2, 11, 12, 13, 14");
   EXPECT_EQ(Shown(19, 5, "FSP_HPO"), "11, 13");
+}
+
+// ---------------------------------------------------------------------------
+// One rule for a field's items whatever the order of its rows.
+
+// A record for each field the cases write: Type-2 of two aliases (IDC 2)
+// and of none (IDC 3), Type-9 of three INCITS minutiae and two areas of
+// correspondence (IDC 1), Type-13 of two finger qualities and two
+// annotations (IDC 9), Type-14 of two annotations and two sources but no
+// contexts (IDC 4), Type-17 of a pupil boundary of three vertices (IDC 8),
+// Type-20 of two segments (IDC 6).
+std::string RowOrderDocument() {
+  auto name = [](const std::string& given, const std::string& other_element, const std::string& other) {
+    return Xml("int-i:PersonName", Xml("nc:PersonGivenName", given) + Xml(other_element, other));
+  };
+  auto descriptive = [](const std::string& idc, const std::string& aliases) {
+    return Xml("itl:PackageDescriptiveTextRecord",
+               fixture::XmlRecordHeader("2", idc) +
+                   Xml("itl:UserDefinedDescriptiveDetail",
+                       Xml("int-i:DomainDefinedDescriptiveDetail",
+                           Xml("int-i:RecordSubject", Xml("int-i:PersonBirthDate/nc:Date", "1960-01-01") + aliases))));
+  };
+  auto incits = [](const std::string& id, const std::string& x) {
+    return Xml("biom:INCITSMinutia", Xml("biom:MinutiaIdentification/nc:IdentificationID", id) +
+                                         Xml("biom:INCITSMinutiaLocation", Xml("biom:PositionHorizontalCoordinateValue", x) +
+                                                                               Xml("biom:PositionVerticalCoordinateValue", x)) +
+                                         Xml("biom:INCITSMinutiaCategoryCode", "0") + Xml("biom:MinutiaQualityValue", "50"));
+  };
+  auto quality = [](const std::string& position, const std::string& value) {
+    return Xml("biom:FingerprintImageQuality",
+               Xml("biom:FingerPositionCode", position) +
+                   Xml("biom:QualityAlgorithmProductIdentification/nc:IdentificationID", "7") +
+                   Xml("biom:QualityAlgorithmVendorIdentification/nc:IdentificationID", "11") +
+                   Xml("biom:QualityValue", value));
+  };
+  return XmlPackage(
+      descriptive("2", Xml("int-i:PersonAliases", name("A", "nc:PersonSurName", "B") +
+                                                    name("C", "nc:PersonMaidenName", "D"))) +
+      descriptive("3", "") +
+      MinutiaeRecord(kThreeMinutiae, "",
+                     Xml("biom:INCITSMinutiae", incits("1", "1") + incits("2", "2") + incits("3", "3")) +
+                         Xml("biom:ExtendedFeatureSetMinutiae", kEfsAreas)) +
+      Xml("itl:PackageLatentImageRecord",
+          fixture::XmlRecordHeader("13", "9") + Annotation("1") + Annotation("2") +
+              Xml("biom:FingerImpressionImage", quality("2", "52") + quality("3", "62"))) +
+      Fingerprint(Annotation("1") + Annotation("2") + kTwoSources) +
+      ImageRecord("itl:PackageIrisImageRecord", "17", "8", "biom:IrisImage",
+                  Xml("biom:IrisImageIrisPupilBoundary",
+                      Xml("biom:IrisBoundaryShapeCode", "P") + Xml("biom:ImageFeatureVertexQuantity", "3") +
+                          fixture::XmlVertex("1", "4", "biom:ImageFeatureVertex") +
+                          fixture::XmlVertex("2", "5", "biom:ImageFeatureVertex") +
+                          fixture::XmlVertex("3", "6", "biom:ImageFeatureVertex"))) +
+      ImageRecord("itl:PackageSourceRepresentationRecord", "20", "6", "biom:SourceImage",
+                  MediaSegment("1", "s1", "21", "22", "23", "24") + MediaSegment("2", "s2", "25", "26", "27", "28")));
+}
+
+// The field holds as many items as its longest row as the rows then stand
+// (a row not given holds the items the field holds); a shorter row leaves
+// its pieces of the others empty: an optional element goes, a required one
+// refuses the edit (the document byte-identical); a new item takes every
+// subfield its kind requires; an item every row leaves out goes, with the
+// containers it leaves empty. Each case in both orders of its rows, which
+// leave the same document. Also: a new latent quality takes the kind its
+// position code names, and a polygon's vertex count agrees with its
+// vertices.
+TEST_F(XmlRepeatedItemsTest, ItemsFollowTheLongestRowWhateverTheOrderOfTheRows) {
+  const std::string x3 = "1" + kRs + "2" + kRs + "3";
+  struct Case {
+    int type, idc, field;
+    std::vector<ChangedSubfield> rows;
+    std::vector<std::pair<const char*, std::string>> texts;  // after an accepted edit
+    std::string refused = {};                                 // in the message, "" accepted
+    std::vector<std::string> holds = {}, lacks = {};          // in the saved document after
+  };
+  const Case cases[] = {
+      // Two contexts where there were none, whichever row comes first.
+      {14, 4, 995, {{"ASC_ACN", "1" + kRs + "2"}, {"ASC_ASP", "3"}}, {{"ASC_ACN", "1" + kRs + "2"}, {"ASC_ASP", "3" + kRs}}},
+      {2, 3, 34, {{"AKA_NM2", "Max" + kRs + "Moritz"}, {"AKA_NM4", "Muster"}},
+       {{"AKA_NM2", "Max" + kRs + "Moritz"}, {"AKA_NM4", "Muster" + kRs}}},
+      // One row of one item leaves the second alias, without that row's part.
+      {2, 2, 34, {{"AKA_NM6", "Q"}}, {{"AKA_NM2", "A" + kRs + "C"}, {"AKA_NM6", "Q" + kRs}}, "", {}, {">D<"}},
+      // Every row cleared: no alias, and no container left empty.
+      {2, 2, 34, {{"AKA_NM1", ""}, {"AKA_NM2", ""}, {"AKA_NM3", ""}, {"AKA_NM4", ""}, {"AKA_NM5", ""}, {"AKA_NM6", ""},
+                  {"AKA_NM7", ""}},
+       {{"AKA_NM2", ""}}, "", {"int-i:PersonBirthDate"}, {"int-i:PersonName", "int-i:PersonAliases"}},
+      // A shorter X empties a required piece; a longer X alone makes an item without its Y.
+      {9, 1, 137, {{"FMD_MXC", "1" + kRs + "2"}, {"FMD_MYC", "1" + kRs + "2" + kRs + "9"}}, {}, "(FMD_MXC) item 3 cannot be empty"},
+      {9, 1, 137, {{"FMD_MXC", x3 + kRs + "50"}}, {}, "(FMD_MAN) item 4 must be given"},
+      {9, 1, 137, {{"FMD_MAN", x3 + kRs + "4"}, {"FMD_MXC", x3 + kRs + "50"}, {"FMD_MYC", x3 + kRs + "51"},
+                   {"FMD_M1M", "0" + kRs + "0" + kRs + "0" + kRs + "0"}, {"FMD_QOM", "50" + kRs + "50" + kRs + "50" + kRs + "60"}},
+       {{"FMD_MXC", x3 + kRs + "50"}, {"FMD_MYC", x3 + kRs + "51"}}},
+      // An optional comment goes from the second area; a third area needs its polygon.
+      {9, 1, 360, {{"AOC_CIR", "21" + kRs + "22"}, {"AOC_CAC", "c"}}, {{"AOC_CIR", "21" + kRs + "22"}, {"AOC_CAC", "c" + kRs}}},
+      {9, 1, 360, {{"AOC_CAC", "x" + kRs + "y" + kRs + "z"}, {"AOC_CIR", "21" + kRs + "22" + kRs + "23"}}, {},
+       "(AOC_AOP) item 3 must be given"},
+      {13, 9, 24, {{"LQM_QVU", "52" + kRs + "67"}, {"LQM_QAV", "9"}}, {}, "(LQM_QAV) item 2 cannot be empty"},
+      // New qualities of palm codes are palm qualities, of finger codes finger ones.
+      {13, 9, 24, {{"LQM_FRMP", "2" + kRs + "3" + kRs + "22" + kRs + "36"}, {"LQM_QVU", "52" + kRs + "62" + kRs + "70" + kRs + "80"},
+                   {"LQM_QAV", "11" + kRs + "11" + kRs + "11" + kRs + "11"}, {"LQM_QAP", "7" + kRs + "7" + kRs + "7" + kRs + "7"}},
+       {{"LQM_FRMP", "2" + kRs + "3" + kRs + "22" + kRs + "36"}}, "",
+       {"<biom:PalmPositionCode>22<", "<biom:PalmPositionCode>36<"}, {"<biom:FingerPositionCode>36<"}},
+      {13, 9, 902, {{"ANN_NAV", "a" + kRs + "b" + kRs + "c"}, {"ANN_OWN", "o"}}, {}, "(ANN_OWN) item 2 cannot be empty"},
+      {14, 4, 902, {{"ANN_PRO", "p" + kRs + "q" + kRs + "r"}, {"ANN_OWN", "o" + kRs + "o" + kRs + "o"},
+                    {"ANN_NAV", "a" + kRs + "b" + kRs + "c"}, {"ANN_GMT", "2020-01-01T00:00:00Z" + kRs + "2020-01-02T00:00:00Z" + kRs + "2020-01-03T00:00:00Z"}},
+       {{"ANN_NAV", "a" + kRs + "b" + kRs + "c"}, {"ANN_PRO", "p" + kRs + "q" + kRs + "r"}}},
+      {14, 4, 997, {{"SOR_SRN", "S1" + kRs + "S2"}, {"SOR_RSP", "P9"}}, {{"SOR_SRN", "S1" + kRs + "S2"}, {"SOR_RSP", "P9" + kRs}}},
+      {20, 6, 16, {{"SEG_IPT", "s1" + kRs + "s2" + kRs + "s3"}, {"SEG_RSP", "1" + kRs + "2"}}, {}, "(SEG_RSP) item 3 must be given"},
+      {20, 6, 16, {{"SEG_IPT", "t1"}, {"SEG_RSP", "1" + kRs + "2"}}, {}, "(SEG_IPT) item 2 cannot be empty"},
+      // A vertex count is the number of vertices given.
+      {20, 6, 16, {{"SEG_NOP", "5" + kRs + "2"}}, {}, "(SEG_NOP) item 1 states 5 vertices where its polygon holds 2"},
+      {20, 6, 16, {{"SEG_NOP", "3" + kRs + "2"}, {"SEG_HPO", "21, 23, 29" + kRs + "25, 27"}, {"SEG_VPO", "22, 24, 30" + kRs + "26, 28"}},
+       {{"SEG_NOP", "3" + kRs + "2"}}},
+      {17, 8, 33, {{"IPB_NOP", "4"}}, {}, "(IPB_NOP) states 4 vertices where its polygon holds 3"},
+      {17, 8, 33, {{"IPB_HPO", "1, 2"}, {"IPB_VPO", "4, 5"}, {"IPB_NOP", "2"}}, {{"IPB_NOP", "2"}, {"IPB_HPO", "1, 2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("Type-" + std::to_string(c.type) + " field " + std::to_string(c.field) + " " + c.rows.front().mnemonic);
+    std::string first_order;
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(reversed ? "rows reversed" : "rows in order");
+      ASSERT_TRUE(fixture::OpenXml(RowOrderDocument()));
+      const std::string before = Saved();
+      std::vector<ChangedSubfield> rows = c.rows;
+      if (reversed) std::ranges::reverse(rows);
+      messages.clear();
+      const XmlSetOutcome result = XmlSetRecordFieldsOutcome(c.type, c.idc, c.field, rows);
+      if (!c.refused.empty()) {
+        EXPECT_EQ(result.status, XmlSetStatus::kRefused);
+        EXPECT_EQ(Saved(), before);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(c.refused), std::string::npos) << messages[0];
+        continue;
+      }
+      ASSERT_EQ(result.status, XmlSetStatus::kDone) << S().last_error;
+      for (const auto& [text, value] : c.texts) EXPECT_EQ(Shown(c.type, c.idc, text), value) << text;
+      // The record answers what a fresh read of the document gives.
+      auto everything = [&] {
+        const NistRecord* record = Record(c.type, c.idc);
+        return record ? std::pair(record->field_table.Values(), record->subfield_values)
+                      : std::pair(FieldValues(), std::vector<std::string>());
+      };
+      const auto held = everything();
+      ASSERT_TRUE(fixture::OpenXml(Saved()));
+      EXPECT_EQ(held.first, everything().first);
+      EXPECT_EQ(held.second, everything().second);
+      const std::string saved = Saved();
+      for (const std::string& held : c.holds) EXPECT_NE(saved.find(held), std::string::npos) << held;
+      for (const std::string& gone : c.lacks) EXPECT_EQ(saved.find(gone), std::string::npos) << gone;
+      if (reversed) {
+        EXPECT_EQ(saved, first_order);
+      } else {
+        first_order = saved;
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

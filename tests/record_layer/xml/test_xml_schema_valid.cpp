@@ -169,6 +169,14 @@ TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
               std::string::npos);
     messages.clear();
   };
+  // Several subfields of one field in one edit, in the order given: a new
+  // item takes every subfield its kind requires.
+  auto rows = [&](int type, int field, std::vector<ChangedSubfield> subfields) {
+    return [=, this, &idc] {
+      const XmlSetOutcome result = XmlSetRecordFieldsOutcome(type, idc, field, subfields);
+      EXPECT_EQ(result.value, idc) << "Type-" << type << " " << field << ": " << S().last_error;
+    };
+  };
   auto new_record = [&](int type, int field, const char* mnemonic, const char* value) {
     return [=, &idc] {
       idc = XmlSetRecordField(type, -1, field, mnemonic, value);
@@ -182,6 +190,8 @@ TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
   const Step steps[] = {
       {"Type-1 values", {set(1, 7, "", "DAI1"), set(1, 8, "", "ORI1"), set(1, 9, "", "TCN1"), set(1, 4, "", "CAR")}},
       {"Type-2", {new_record(2, 4, "", "2020-01-02T10:11:12Z")}},
+      // Rows out of grid order and of unequal counts: both aliases stay whole.
+      {"Type-2 aliases", {rows(2, 34, {{"AKA_NM4", "Muster"}, {"AKA_NM2", "Max\x1EMoritz"}})}},
       {"Type-4", {insert(4, "f.png"), set(4, 4, "FGP1", "1")}},
       {"Type-7", {insert(7, "u.png")}},
       {"Type-8", {insert(8, "s.png"), set(8, 4, "", "0"), set(8, 3, "", "0")}},
@@ -189,8 +199,8 @@ TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
       // Two occlusions written part by part (RS between the items), the
       // reference as its identification.
       {"Type-10 occlusions",
-       {set(10, 45, "OCC_OCY", "T\x1EL"), set(10, 45, "OCC_OCT", "H\x1ES"), set(10, 45, "OCC_NOP", "3\x1E" "3"),
-        set(10, 45, "OCC_HPO", "1, 5, 9\x1E" "2, 6, 8"), set(10, 45, "OCC_VPO", "2, 6, 8\x1E" "3, 7, 9"),
+       {rows(10, 45, {{"OCC_OCY", "T\x1EL"}, {"OCC_OCT", "H\x1ES"}, {"OCC_NOP", "3\x1E" "3"},
+                      {"OCC_HPO", "1, 5, 9\x1E" "2, 6, 8"}, {"OCC_VPO", "2, 6, 8\x1E" "3, 7, 9"}}),
         set(10, 39, "", "7")}},
       {"Type-11", {insert(11, "v.png"), set(11, 9, "", "2020-01-02"), set(11, 4, "", "ORG"), set(11, 3, "", "1")}},
       {"Type-12",
@@ -198,38 +208,40 @@ TEST_F(XmlSchemaValidTest, TransactionBuiltEditByEditGainsNoErrorAndEndsValid) {
         set(12, 4, "", "ORG")}},
       {"Type-13", {insert(13, "l.png"), set(13, 13, "", "0"), set(13, 3, "", "4")}},
       {"Type-13 qualities",
-       {set(13, 24, "LQM_FRMP", "2\x1E" "3"), set(13, 24, "LQM_QVU", "50\x1E" "60"), set(13, 24, "LQM_QAV", "11\x1E" "12"),
-        set(13, 24, "LQM_QAP", "21\x1E" "22")}},
+       {rows(13, 24, {{"LQM_FRMP", "2\x1E" "3"}, {"LQM_QVU", "50\x1E" "60"}, {"LQM_QAV", "11\x1E" "12"},
+                      {"LQM_QAP", "21\x1E" "22"}})}},
       {"Type-14", {insert(14, "f.png"), set(14, 3, "", "0"), set(14, 13, "", "1")}},
-      {"Type-14 qualities", {set(14, 22, "NQM_FRNP", "2\x1E" "3"), set(14, 22, "NQM_IQS", "1\x1E" "4")}},
+      {"Type-14 qualities", {rows(14, 22, {{"NQM_IQS", "1\x1E" "4"}, {"NQM_FRNP", "2\x1E" "3"}})}},
       {"Type-14 polygons",
-       {set(14, 25, "ASEG_FRAS", "2\x1E" "3"), set(14, 25, "ASEG_NOP", "3\x1E" "3"),
-        set(14, 25, "ASEG_HPO", "1, 5, 9\x1E" "2, 6, 8"), set(14, 25, "ASEG_VPO", "2, 6, 8\x1E" "3, 7, 9")}},
+       {rows(14, 25, {{"ASEG_FRAS", "2\x1E" "3"}, {"ASEG_NOP", "3\x1E" "3"}, {"ASEG_HPO", "1, 5, 9\x1E" "2, 6, 8"},
+                      {"ASEG_VPO", "2, 6, 8\x1E" "3, 7, 9"}})}},
+      // Rows of unequal counts, the longer one last: two contexts.
+      {"Type-14 contexts", {rows(14, 995, {{"ASC_ASP", "3"}, {"ASC_ACN", "1\x1E" "2"}})}},
       {"Type-9",
-       {set(9, 4, "", "true"), set(9, 6, "", "1"), set(9, 3, "", "0"), set(9, 12, "MRC_002T", "90"),
-        set(9, 12, "MRC_001", "1"), set(9, 12, "MRC_002X", "10"), set(9, 12, "MRC_002Y", "12"), set(9, 11, "", "false"),
-        set(9, 10, "", "1")}},
+       {set(9, 4, "", "true"), set(9, 6, "", "1"), set(9, 3, "", "0"),
+        rows(9, 12, {{"MRC_002T", "90"}, {"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}}),
+        set(9, 11, "", "false"), set(9, 10, "", "1")}},
       {"Type-15", {insert(15, "p.png"), set(15, 13, "", "21"), set(15, 3, "", "0")}},
       {"Type-16", {insert(16, "t.png")}},
       {"Type-17", {insert(17, "i.png"), set(17, 3, "", "1")}},
       {"Type-17 occlusions",
-       {set(17, 37, "NEO_OCY", "T\x1E" "I"), set(17, 37, "NEO_OCT", "H\x1E" "S"), set(17, 37, "NEO_NOP", "3\x1E" "3"),
-        set(17, 37, "NEO_HPO", "1, 5, 9\x1E" "2, 6, 8"), set(17, 37, "NEO_VPO", "2, 6, 8\x1E" "3, 7, 9")}},
+       {rows(17, 37, {{"NEO_OCY", "T\x1E" "I"}, {"NEO_OCT", "H\x1E" "S"}, {"NEO_NOP", "3\x1E" "3"},
+                      {"NEO_HPO", "1, 5, 9\x1E" "2, 6, 8"}, {"NEO_VPO", "2, 6, 8\x1E" "3, 7, 9"}})}},
       {"Type-19", {insert(19, "pl.png"), set(19, 13, "", "60"), set(19, 3, "", "0")}},
       // Two polygons each: the coordinate lists of each item into its own polygon.
       {"Type-19 polygons",
-       {set(19, 19, "FSP_FRSP", "60\x1E" "61"), set(19, 19, "FSP_NOP", "3\x1E" "3"),
-        set(19, 19, "FSP_HPO", "1, 5, 9\x1E" "2, 6, 8"), set(19, 19, "FSP_VPO", "2, 6, 8\x1E" "3, 7, 9")}},
+       {rows(19, 19, {{"FSP_FRSP", "60\x1E" "61"}, {"FSP_NOP", "3\x1E" "3"}, {"FSP_HPO", "1, 5, 9\x1E" "2, 6, 8"},
+                      {"FSP_VPO", "2, 6, 8\x1E" "3, 7, 9"}})}},
       {"Type-20",
        {insert(20, "src.png"), set(20, 994, "", "s.png"), set(20, 21, "", "1"), set(20, 15, "SFT_FTY", "PNG"),
         set(20, 14, "AQS_AQT", "1"), set(20, 3, "", "S")}},
       {"Type-20 segments",
-       {set(20, 16, "SEG_RSP", "1\x1E" "2"), set(20, 16, "SEG_IPT", "a\x1E" "b"), set(20, 16, "SEG_NOP", "3\x1E" "3"),
-        set(20, 16, "SEG_HPO", "1, 5, 9\x1E" "2, 6, 8"), set(20, 16, "SEG_VPO", "2, 6, 8\x1E" "3, 7, 9")}},
+       {rows(20, 16, {{"SEG_RSP", "1\x1E" "2"}, {"SEG_IPT", "a\x1E" "b"}, {"SEG_NOP", "3\x1E" "3"},
+                      {"SEG_HPO", "1, 5, 9\x1E" "2, 6, 8"}, {"SEG_VPO", "2, 6, 8\x1E" "3, 7, 9"}})}},
       {"Type-21", {insert(21, "ctx.png"), set(21, 15, "AFT_FTY", "PNG"), set(21, 21, "", "1")}},
       {"Type-21 segments",
-       {set(21, 16, "SEG_ASP", "1\x1E" "2"), set(21, 16, "SEG_IPT", "a\x1E" "b"), set(21, 16, "SEG_NOP", "3\x1E" "3"),
-        set(21, 16, "SEG_HPO", "1, 5, 9\x1E" "2, 6, 8"), set(21, 16, "SEG_VPO", "2, 6, 8\x1E" "3, 7, 9")}},
+       {rows(21, 16, {{"SEG_ASP", "1\x1E" "2"}, {"SEG_IPT", "a\x1E" "b"}, {"SEG_NOP", "3\x1E" "3"},
+                      {"SEG_HPO", "1, 5, 9\x1E" "2, 6, 8"}, {"SEG_VPO", "2, 6, 8\x1E" "3, 7, 9"}})}},
       {"Type-22", {insert(22, "n.png"), set(22, 102, "", "PNG"), set(22, 101, "", "1"), set(22, 3, "", "2020-01-02")}},
       {"Type-99",
        {insert(99, "c.png"), set(99, 104, "", "1"), set(99, 103, "", "1"), set(99, 101, "", "1"), set(99, 100, "", "0101")}},
@@ -320,13 +332,13 @@ TEST_F(XmlSchemaValidTest, MinutiaeWrittenItemByItemValidate) {
   const int idc = MinutiaeRecord();
   ASSERT_GE(idc, 0);
   const std::string rs(1, '\x1E');
-  const std::pair<const char*, std::string> items[] = {
+  const ChangedSubfield items[] = {
       {"MRC_002T", "90" + rs + "180" + rs + "270"},
       {"MRC_001", "1" + rs + "2" + rs + "3"},
       {"MRC_002X", "10" + rs + "20" + rs + "30"},
       {"MRC_002Y", "12" + rs + "22" + rs + "32"},
   };
-  for (const auto& [mnemonic, value] : items) ASSERT_EQ(XmlSetRecordField(9, idc, 12, mnemonic, value), idc);
+  ASSERT_EQ(XmlSetRecordFieldsOutcome(9, idc, 12, items).value, idc) << S().last_error;
   EXPECT_TRUE(SchemaErrors().empty()) << Listed(SchemaErrors());
 
   const std::string before = fixture::ReadFile(dir_.File("t.xml"));
@@ -338,8 +350,11 @@ TEST_F(XmlSchemaValidTest, MinutiaeWrittenItemByItemValidate) {
   expected.replace(expected.find(old_x), old_x.size(), "<biom:PositionHorizontalCoordinateValue>25<");
   EXPECT_EQ(fixture::ReadFile(dir_.File("t.xml")), expected);
   EXPECT_EQ(S().List(9).front()->Slot(XmlTextSlot(9, "MRC_002X")), "10" + rs + "25" + rs + "30");
-  // Two items leave two minutiae, still valid.
-  ASSERT_EQ(XmlSetRecordField(9, idc, 12, "MRC_002X", "10" + rs + "25"), idc);
+  // Two items in every subfield leave two minutiae, still valid.
+  const ChangedSubfield two[] = {{"MRC_002T", "90" + rs + "180"}, {"MRC_001", "1" + rs + "2"},
+                                 {"MRC_002X", "10" + rs + "25"}, {"MRC_002Y", "12" + rs + "22"},
+                                 {"MRC_003", rs}, {"MRC_004", rs}, {"MRC_005", rs}, {"MRC_006", rs}};
+  ASSERT_EQ(XmlSetRecordFieldsOutcome(9, idc, 12, two).value, idc) << S().last_error;
   EXPECT_EQ(S().List(9).front()->Slot(XmlTextSlot(9, "MRC_001")), "1" + rs + "2");
   EXPECT_TRUE(SchemaErrors().empty()) << Listed(SchemaErrors());
   EXPECT_TRUE(messages.empty()) << messages.front();
@@ -357,16 +372,18 @@ TEST_F(XmlSchemaValidTest, PolygonsWrittenAsVerticesValidate) {
     return value;
   };
   const std::string triangle = polygon({10, 20, 30, 40, 50, 60}), square = polygon({1, 1, 9, 1, 9, 9, 1, 9});
-  const std::tuple<int, const char*, std::string> sets[] = {
-      {12, "MRC_002T", "90"},        {12, "MRC_001", "1"},            {12, "MRC_002X", "10"}, {12, "MRC_002Y", "12"},
-      {300, "ROI_EWI", "100"},       {300, "ROI_EHI", "100"},         {300, "ROI_ROP", square},
-      {302, "FPP_FGP", "1"},         {302, "FPP_SGP", triangle},
-      {324, "DIS_DIT", "SCAR" + rs + "WART"}, {324, "DIS_DFP", triangle + rs + square},
-      {357, "LQI_LQT", "SMEAR"},     {357, "LQI_LQP", square},
-      {360, "AOC_CIR", "1"},         {360, "AOC_AOP", triangle},
-      {300, "ROI_ROP", triangle},  // a second write replaces the vertices
+  // One edit per field, its subfields together.
+  const std::pair<int, std::vector<ChangedSubfield>> sets[] = {
+      {12, {{"MRC_002T", "90"}, {"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}}},
+      {300, {{"ROI_EWI", "100"}, {"ROI_EHI", "100"}, {"ROI_ROP", square}}},
+      {302, {{"FPP_FGP", "1"}, {"FPP_SGP", triangle}}},
+      {324, {{"DIS_DIT", "SCAR" + rs + "WART"}, {"DIS_DFP", triangle + rs + square}}},
+      {357, {{"LQI_LQT", "SMEAR"}, {"LQI_LQP", square}}},
+      {360, {{"AOC_CIR", "1"}, {"AOC_AOP", triangle}}},
+      {300, {{"ROI_ROP", triangle}}},  // a second write replaces the vertices
   };
-  for (const auto& [field, mnemonic, value] : sets) ASSERT_EQ(XmlSetRecordField(9, idc, field, mnemonic, value), idc);
+  for (const auto& [field, rows] : sets)
+    ASSERT_EQ(XmlSetRecordFieldsOutcome(9, idc, field, rows).value, idc) << field << ": " << S().last_error;
   EXPECT_TRUE(SchemaErrors().empty()) << Listed(SchemaErrors());
   const NistRecord& record = *S().List(9).front();
   const std::pair<const char*, std::string> shown[] = {{"ROI_ROP", triangle}, {"FPP_SGP", triangle},

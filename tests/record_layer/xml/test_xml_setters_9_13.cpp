@@ -149,35 +149,45 @@ TEST_F(XmlSetters9To13Test, MinutiaeAndExtendedFeatureFieldsOfALinkedRecord) {
     const char* value;
     const char* text;
     const char* path;
+    std::vector<ChangedSubfield> also = {};  // what else a new item of the field requires, in the same edit
   };
   const Case cases[] = {
-      {12, "MRC_002X", "0100", "MRC_002X", "itl:Minutiae/itl:MinutiaeNISTStandard/itl:MinutiaDetail/biom:PositionHorizontalCoordinateValue"},
+      {12, "MRC_002X", "0100", "MRC_002X", "itl:Minutiae/itl:MinutiaeNISTStandard/itl:MinutiaDetail/biom:PositionHorizontalCoordinateValue",
+       {{"MRC_001", "1"}, {"MRC_002Y", "0200"}, {"MRC_002T", "045"}}},
       {134, "", "255", "M1_FGP", "biom:INCITSMinutiae/biom:FingerImpressionImage/biom:FingerPositionCode"},
       {-1, "rwm", "1 2 3", "RWM", "biom:ExtendedFeatureSetMinutiae/biom:MinutiaeRidgeWavelengthMap/biom:MinutiaeRidgeWavelengthMapRowText"},
-      {331, "MIN_MXC", "17", "MIN_MXC", "biom:ExtendedFeatureSetMinutiae/biom:EFSMinutia/biom:ImageLocationHorizontalCoordinateMeasure"},
-      {333, "MRC_MIB", "2", "MRC_MIB", "biom:ExtendedFeatureSetMinutiae/biom:EFSRidgeCountItem/biom:MinutiaReferenceIdentification/nc:IdentificationID"},
+      {331, "MIN_MXC", "17", "MIN_MXC", "biom:ExtendedFeatureSetMinutiae/biom:EFSMinutia/biom:ImageLocationHorizontalCoordinateMeasure",
+       {{"MIN_MYC", "18"}, {"MIN_MTD", "90"}, {"MIN_MTY", "E"}}},
+      {333, "MRC_MIB", "2", "MRC_MIB", "biom:ExtendedFeatureSetMinutiae/biom:EFSRidgeCountItem/biom:MinutiaReferenceIdentification/nc:IdentificationID",
+       {{"MRC_MIA", "1"}, {"MRC_MIR", "3"}}},
       {-1, "ULA", "note", "ULA", "biom:MinutiaeUniversalLatentWorkstationAnnotationText"},
       {-1, "DUI", "dev", "DUI", "biom:BiometricCaptureDetail/biom:CaptureDeviceIdentification/nc:IdentificationID"},
       {351, "FMT", "true", "FMT", "biom:MinutiaeFormatNISTStandardIndicator"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(XmlSetRecordField(9, 5, c.field, c.mnemonic, c.value), 5);
+    if (c.also.empty()) {
+      EXPECT_EQ(XmlSetRecordField(9, 5, c.field, c.mnemonic, c.value), 5);
+    } else {
+      std::vector<ChangedSubfield> rows = {{c.mnemonic, c.value}};
+      rows.insert(rows.end(), c.also.begin(), c.also.end());
+      EXPECT_EQ(XmlSetRecordFieldsOutcome(9, 5, c.field, rows).value, 5) << S().last_error;
+    }
     EXPECT_EQ(Shown(9, 5, c.text), c.value);
     EXPECT_EQ(dom::TextContent(dom::FindPath(Elements(kMinutiae, "5").at(0), c.path)), c.value);
   }
   // The two endpoints of a temporary line each have their own elements, in
-  // the schema's order x, y, x, y whatever the order of the edits.
-  XmlSetRecordField(9, 5, 380, "TPL_TXA", "10");
-  XmlSetRecordField(9, 5, 380, "TPL_TYB", "21");
-  XmlSetRecordField(9, 5, 380, "TPL_TYA", "11");
-  XmlSetRecordField(9, 5, 380, "TPL_TXB", "20");
+  // the schema's order x, y, x, y whatever the order of the rows.
+  const ChangedSubfield line_rows[] = {{"TPL_TXA", "10"}, {"TPL_TYB", "21"}, {"TPL_TYA", "11"},
+                                       {"TPL_TXB", "20"}, {"TPL_TLC", "FF0000"}, {"TPL_TLT", "2"}};
+  EXPECT_EQ(XmlSetRecordFieldsOutcome(9, 5, 380, line_rows).value, 5) << S().last_error;
   pugi::xml_node line = dom::FindPath(Elements(kMinutiae, "5").at(0), "biom:ExtendedFeatureSetMinutiae/biom:EFSTemporaryLine");
   std::string order;
   for (pugi::xml_node child : line.children()) order += std::string(child.name()) + "=" + child.text().get() + " ";
   EXPECT_EQ(order,
             "biom:ImageLocationHorizontalCoordinateMeasure=10 biom:ImageLocationVerticalCoordinateMeasure=11 "
-            "biom:ImageLocationHorizontalCoordinateMeasure=20 biom:ImageLocationVerticalCoordinateMeasure=21 ");
+            "biom:ImageLocationHorizontalCoordinateMeasure=20 biom:ImageLocationVerticalCoordinateMeasure=21 "
+            "biom:FeatureLineColorValue=FF0000 biom:FeatureLineThicknessValue=2 ");
   EXPECT_EQ(Shown(9, 5, "TPL_TXA") + " " + Shown(9, 5, "TPL_TYA") + " " + Shown(9, 5, "TPL_TXB") + " " +
                 Shown(9, 5, "TPL_TYB"),
             "10 11 20 21");
@@ -215,9 +225,15 @@ TEST_F(XmlSetters9To13Test, PolygonsAreWrittenAsTheirVertices) {
       {357, "LQI_LQP", "biom:MinutiaeLocalQualityIssues/biom:ImageSegmentPolygon", triangle, 3},
       {360, "AOC_AOP", "biom:FrictionRidgeImageAreaOfCorrespondence/biom:ImageSegmentPolygon", triangle, 3},
   };
+  // What a new item of each field of items requires beside its polygon.
+  const std::map<int, ChangedSubfield> also = {{324, {"DIS_DIT", "SCAR" + rs + "WART"}},
+                                               {357, {"LQI_LQT", "SMEAR"}},
+                                               {360, {"AOC_CIR", "1"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mnemonic + std::string(" ") + std::to_string(c.vertices));
-    ASSERT_EQ(XmlSetRecordField(9, 5, c.field, c.mnemonic, c.value), 5);
+    std::vector<ChangedSubfield> rows = {{c.mnemonic, c.value}};
+    if (also.contains(c.field)) rows.push_back(also.at(c.field));
+    ASSERT_EQ(XmlSetRecordFieldsOutcome(9, 5, c.field, rows).value, 5) << S().last_error;
     EXPECT_EQ(Shown(9, 5, c.mnemonic), c.value);
     const pugi::xml_node polygon = dom::FindPath(Elements(kMinutiae, "5").at(0), efs + c.polygon);
     std::string held;
@@ -263,7 +279,8 @@ TEST_F(XmlSetters9To13Test, ImageRowsWriteIntoTheImageElementTheRecordHolds) {
   const int idc = XmlSetRecordField(13, -1, -1, "hps", "500");
   ASSERT_GT(idc, 2);
   XmlSetRecordField(13, idc, -1, "FGP", "1");
-  XmlSetRecordField(13, idc, 24, "LQM_FRMP", "2");
+  const ChangedSubfield quality[] = {{"LQM_FRMP", "2"}, {"LQM_QVU", "50"}, {"LQM_QAV", "1"}, {"LQM_QAP", "2"}};
+  XmlSetRecordFieldsOutcome(13, idc, 24, quality);
   pugi::xml_node created = Root().last_child();
   EXPECT_EQ(dom::TextContent(dom::FindPath(created, "biom:FrictionRidgeImage/biom:ImageHorizontalPixelDensityValue")), "500");
   EXPECT_EQ(dom::TextContent(dom::FindPath(created, "biom:FrictionRidgeImage/biom:FrictionRidgePositionCode")), "1");
