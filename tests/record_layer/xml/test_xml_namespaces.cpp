@@ -19,6 +19,7 @@
 
 #include "record_layer/record_query.h"
 #include "record_layer/record_types.h"
+#include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/transaction_file.h"
@@ -275,10 +276,15 @@ TEST_F(XmlNamespacesTest, BuiltTransactionReboundReadsTheSameFieldsAndAnEditSave
   ASSERT_TRUE(inserted.ok()) << S().last_error;
   const int idc = inserted.value;
   for (auto [field, value] : {std::pair{3, "0"}, {13, "1"}}) ASSERT_EQ(XmlSetRecordField(14, idc, field, "", value), idc);
-  for (auto [field, mnemonic, value] :
-       {std::tuple{4, "", "true"}, {6, "", "1"}, {3, "", "0"}, {12, "MRC_002T", "90"}, {12, "MRC_001", "1"},
-        {12, "MRC_002X", "10"}, {12, "MRC_002Y", "12"}, {11, "", "false"}, {10, "", "1"}})
-    ASSERT_EQ(XmlSetRecordField(9, idc, field, mnemonic, value), idc) << field << mnemonic;
+  for (auto [field, value] : {std::pair{4, "true"}, {6, "1"}, {3, "0"}})
+    ASSERT_EQ(XmlSetRecordField(9, idc, field, "", value), idc) << field;
+  // A new minutia is given whole: its subfields in one edit.
+  const std::vector<ChangedSubfield> minutia = {
+      {"MRC_002T", "90"}, {"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}};
+  const EditResult set = SetRecordSubfields(9, idc, 12, minutia);
+  ASSERT_TRUE(set.ok()) << S().last_error;
+  for (auto [field, value] : {std::pair{11, "false"}, {10, "1"}})
+    ASSERT_EQ(XmlSetRecordField(9, idc, field, "", value), idc) << field;
   // A type named by its qualified name, as a document may (the element's own).
   std::string usual = Saved();
   const std::string record = "<itl:PackageMinutiaeRecord";
