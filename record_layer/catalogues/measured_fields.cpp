@@ -155,11 +155,16 @@ std::string ReplacedImageMessage(int record_type, int idc, std::span<const Measu
   std::string text = "Type-" + std::to_string(record_type) + " record with IDC = " + std::to_string(idc) + ":";
   if (!dropped.empty()) {
     text += " the new image leaves out the fields measured from the old one:";
-    for (const MeasuredField& field : dropped) text += " " + name(field.field, field.code);
+    // Appended piece by piece: GCC 12 sees a false overlap in " " + name(...).
+    for (const MeasuredField& field : dropped) {
+      text += ' ';
+      text += name(field.field, field.code);
+    }
   }
   if (reference) {
     if (!dropped.empty()) text += ";";
-    text += " the data it now holds replace the external file reference " + name(reference, "EFR");
+    text += " the data it now holds replace the external file reference ";
+    text += name(reference, "EFR");
   }
   return text + ".";
 }
