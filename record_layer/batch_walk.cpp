@@ -166,7 +166,8 @@ size_t TransactionBytesOf(const TransactionStore& s) {
   size_t bytes = s.transaction_buffer.capacity() + s.edit_buffer.capacity() + s.xml_text.capacity() +
                  s.xml_document.Source().size();
   for (const RecordList& list : s.record_lists)
-    for (const auto& record : list) bytes += record->own_data.capacity();
+    for (const auto& record : list)
+      if (record) bytes += record->own_data.capacity();  // a read stopped by a failed allocation leaves empty places
   return bytes;
 }
 
