@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 
 #include "image_codecs/codec_diagnostics.h"
+#include "platform/heap_memory.h"
 #include "windows/common/named_resources.h"
 #include "windows/main_form/pellomar_main_form.h"
 
@@ -12,6 +13,7 @@
 Q_LOGGING_CATEGORY(codecLog, "pellomar.codec", QtWarningMsg)
 
 int main(int argc, char** argv) {
+  platform::FixHeapThresholds();  // before any thread, for the whole run alike
   QApplication::setApplicationName(QStringLiteral("Pellomar"));
   QApplication::setApplicationVersion(QStringLiteral(PELLOMAR_VERSION));
   QApplication app(argc, argv);

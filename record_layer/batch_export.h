@@ -82,16 +82,17 @@ WalkResult FindMatchingFiles(const std::filesystem::path& directory, std::string
 // The stores and read blocks of a run's workers, for a caller that keeps
 // them from run to run as it keeps the run's store: a later run then reads
 // into memory already in place, where fresh blocks would be faulted in by
-// every worker at once. After a run, what they and the run's store keep is
-// brought within kKeptBytes in all, the largest let go first (the run's
-// store then holds no transaction), so a run of huge files holds little
+// every worker at once. After a run every store (the run's included) lets
+// its transaction go, keeping only its block, the blocks are brought within
+// kKeptBytes in all, the largest let go first, and what was freed goes back
+// to the system, so a run of huge files of either encoding holds little
 // after it.
 struct BatchWorkers {
   static constexpr size_t kKeptBytes = size_t{64} << 20;
   std::vector<std::unique_ptr<TransactionStore>> stores;  // the workers after the first
   std::vector<TransactionBytes> blocks;                   // one per worker
-  // Bytes of the blocks and of the stores' transactions (their blocks and
-  // the records' own data), run_store's included.
+  // Bytes of the blocks and of the stores' transaction blocks, run_store's
+  // included: between runs, all the stores keep but their empty tables.
   size_t KeptBytes(const TransactionStore& run_store) const;
 };
 

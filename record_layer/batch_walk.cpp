@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/failure_text.h"
+#include "platform/heap_memory.h"
 #include "platform/ordered_work.h"
 #include "record_layer/batch_export.h"
 #include "record_layer/batch_export_messages.h"
@@ -161,24 +162,15 @@ bool ExportOneFile(TransactionStore& store, TransactionBytes& block, const fs::p
   return false;
 }
 
-// Bytes of a store's transaction: its blocks and the records' own data.
-size_t TransactionBytesOf(const TransactionStore& s) {
-  size_t bytes = s.transaction_buffer.capacity() + s.edit_buffer.capacity() + s.xml_text.capacity() +
-                 s.xml_document.Source().size();
-  for (const RecordList& list : s.record_lists)
-    for (const auto& record : list)
-      if (record) bytes += record->own_data.capacity();  // a read stopped by a failed allocation leaves empty places
-  return bytes;
-}
-
-// The store's transaction let go; its settings and last error stay.
+// The store's transaction let go: its document, records and texts, all
+// but its block, which stays (emptied) for the next run to read into. Its
+// settings and last error stay.
 void LetTransactionGo(TransactionStore& s) {
-  TransactionBytes empty(1, 0);  // the spare byte: taken before anything changes
   const StoreScope scope(s);
   ClearTransactionState();
   FreeLibraryState();
   s.images_created.fill(false);
-  s.transaction_buffer.swap(empty);
+  s.transaction_buffer.assign(1, 0);  // the spare byte alone; the block's memory kept
   s.buffer_length = 0;
   s.edit_buffer = TransactionBytes();
   s.xml_text = std::string();
@@ -186,8 +178,10 @@ void LetTransactionGo(TransactionStore& s) {
   s.rebuild_undo = RebuildUndo{};
 }
 
-// The workers' memory for the run; at its end, however the run ends, what
-// they and the run's store keep is brought within the bound.
+// The workers' memory for the run; at its end, however the run ends, every
+// store lets its transaction go (what a document and its records hold is
+// known only to the heap), the blocks are brought within the bound, and the
+// freed memory goes back to the system.
 struct KeptWorkers {
   TransactionStore& store;
   BatchWorkers& workers;
@@ -196,25 +190,32 @@ struct KeptWorkers {
   KeptWorkers(const KeptWorkers&) = delete;
   KeptWorkers& operator=(const KeptWorkers&) = delete;
   ~KeptWorkers() {
+    const platform::HeapReturnScope give_back;
     if (!kept_by_caller) workers = BatchWorkers{};  // the run's own go first: they go anyway
+    LetTransactionGo(store);
+    for (std::unique_ptr<TransactionStore>& own : workers.stores)
+      if (own) LetTransactionGo(*own);
+    KeepWithinBound();
+  }
+
+ private:
+  void KeepWithinBound() {
     size_t total = workers.KeptBytes(store);
     if (total <= BatchWorkers::kKeptBytes) return;
     try {
-      struct Held {
-        size_t bytes;
-        std::function<void()> let_go;
-      };
-      std::vector<Held> held;
-      held.push_back({TransactionBytesOf(store), [this] { LetTransactionGo(store); }});
-      for (TransactionBytes& block : workers.blocks)
-        held.push_back({block.capacity(), [&block] { TransactionBytes().swap(block); }});
+      std::vector<TransactionBytes*> blocks{&store.transaction_buffer};
       for (std::unique_ptr<TransactionStore>& own : workers.stores)
-        if (own) held.push_back({TransactionBytesOf(*own), [&own] { own.reset(); }});
-      std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.bytes > b.bytes; });
-      for (const Held& h : held) {
+        if (own) blocks.push_back(&own->transaction_buffer);
+      for (TransactionBytes& block : workers.blocks) blocks.push_back(&block);
+      std::stable_sort(blocks.begin(), blocks.end(),
+                       [](const TransactionBytes* a, const TransactionBytes* b) { return a->capacity() > b->capacity(); });
+      for (TransactionBytes* block : blocks) {
         if (total <= BatchWorkers::kKeptBytes) break;
-        h.let_go();
-        total -= h.bytes;
+        total -= block->capacity();
+        // A block that holds bytes (a store's spare byte) keeps one zero
+        // byte, as a store without a transaction does.
+        TransactionBytes spare(block->empty() ? 0 : 1, 0);
+        block->swap(spare);
       }
     } catch (...) {
       // No room even to list them: they stay until the next run's end.
@@ -411,10 +412,10 @@ int ProgressPercent(int k, int n) {
 }
 
 size_t BatchWorkers::KeptBytes(const TransactionStore& run_store) const {
-  size_t bytes = TransactionBytesOf(run_store);
+  size_t bytes = run_store.transaction_buffer.capacity();
   for (const TransactionBytes& block : blocks) bytes += block.capacity();
   for (const std::unique_ptr<TransactionStore>& own : stores)
-    if (own) bytes += TransactionBytesOf(*own);
+    if (own) bytes += own->transaction_buffer.capacity();
   return bytes;
 }
 

@@ -17,6 +17,14 @@
 #include "record_layer/transaction_file.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
+#include "support/xml_builder.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's allocator interface (its header does not ship with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace nist;
 namespace fs = std::filesystem;
@@ -206,13 +214,15 @@ TEST_P(BatchExportThreads, SampleTreeExportsIntoMirroredFolders) {
     EXPECT_LE(worst, 1) << reference;
   }
 
-  // The main window's store is untouched; on one worker the run's holds the
-  // last file read (on several, the first worker's, if it read one).
+  // The main window's store is untouched; on one worker the run's keeps the
+  // block of the last file read (on several, the first worker's, if it read
+  // one), its transaction let go.
   EXPECT_EQ(&Store(), &S());
   EXPECT_EQ(S().buffer_length, own_length);
   EXPECT_EQ(S().List(5).size(), own_records);
+  EXPECT_EQ(run_store.buffer_length, 0);
   if (GetParam() == 1) {
-    EXPECT_TRUE(run_store.buffer_length > 0);
+    EXPECT_GT(run_store.transaction_buffer.capacity(), 1u);
   }
 
   ExpectAsOneWorker(in, out, in_order, summary);
@@ -282,9 +292,9 @@ TEST_P(BatchExportThreads, BuiltTreeExportsAsOneWorkerDoes) {
   ExpectAsOneWorker(in, out, in_order, summary);
 }
 
-// Workers kept from run to run (their stores still holding a transaction,
-// one of them the error of a damaged file) give each run what new workers
-// give: the same files, messages and last error.
+// Workers kept from run to run (their stores' blocks, one store with the
+// error of a damaged file) give each run what new workers give: the same
+// files, messages and last error.
 TEST_P(BatchExportThreads, KeptWorkersExportAsNewOnesDo) {
   const fs::path first = fs::path(tmp.path()) / "first", second = fs::path(tmp.path()) / "second";
   for (int i = 0; i < 12; ++i) {
@@ -324,30 +334,109 @@ TEST_P(BatchExportThreads, KeptWorkersExportAsNewOnesDo) {
   EXPECT_EQ(workers.stores.size(), GetParam() - 1);
 }
 
-// What an idle run keeps (the run's store, the workers' blocks and stores)
-// stays within one bound after a run of huge files; after a run of small
-// ones everything stays for the next run to read into.
-TEST_F(BatchExportTest, KeptMemoryStaysWithinItsBoundAndSmallRunsKeepIt) {
-  const fs::path huge = fs::path(tmp.path()) / "huge", small = fs::path(tmp.path()) / "small";
-  const std::string data(size_t{40} << 20, 'd');  // two of them: each under the bound, both over it
-  for (const char* name : {"a.an2", "b.an2"}) {
-    fixture::WriteFile((huge / name).string(),
-                       fixture::TransactionBuilder().Tagged(10, 1, {{3, "FACE"}, {11, "NONE"}}, data).BuildString());
-    fixture::WriteFile((small / name).string(), DuplicateIdcTransaction());
+// What the program holds as its allocator sees it: the bytes in use and,
+// on glibc's heap, the anonymous resident set, which shows freed memory the
+// heap kept from the system. Under the address sanitizer only the bytes in
+// use: its own heap holds freed blocks back a while on purpose.
+struct HeldMemory {
+  int64_t in_use = -1;    // -1: not measured
+  int64_t resident = -1;
+};
+
+HeldMemory MeasureHeldMemory() {
+  HeldMemory held;
+#if defined(__SANITIZE_ADDRESS__)
+  held.in_use = static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#elif defined(__GLIBC__)
+  const struct mallinfo2 info = mallinfo2();
+  held.in_use = static_cast<int64_t>(info.uordblks + info.hblkhd);
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("RssAnon:", 0) == 0) held.resident = std::stoll(line.substr(8)) << 10;  // in kB
+#endif
+  return held;
+}
+
+// An XML transaction whose trees and records hold several times what its
+// many small face records take in the file, and one large face image.
+std::string ManyFacesXmlTransaction(int records, size_t large_image) {
+  std::string body = fixture::Xml("itl:PackageInformationRecord");
+  for (int idc = 1; idc <= records; ++idc) {
+    const std::string image(idc == 1 ? large_image : 300, static_cast<char>(idc));
+    body += fixture::XmlRecord("itl:PackageFacialAndSMTImageRecord",
+                               fixture::XmlRecordHeader("10", std::to_string(idc)) +
+                                   fixture::Xml("biom:FaceImage/nc:BinaryBase64Object", fixture::Base64Of(image)));
   }
+  return fixture::XmlPackage(body);
+}
+
+// After runs of large files of either encoding on several workers, what the
+// idle run keeps (the run's store, the workers' blocks and stores) stays
+// within the bound as the allocator counts it, and is what the count says:
+// the documents and records of the stores included, the freed memory given
+// back to the system. After a run of small files their blocks stay for the
+// next run to read into.
+TEST_F(BatchExportTest, KeptMemoryStaysWithinItsBoundAsTheAllocatorCountsIt) {
+  constexpr int kWorkers = 4, kFiles = 2 * kWorkers;  // every worker's two blocks filled
+  // The allocator's count is exact but for the stores' tables; the resident
+  // set also holds each thread heap's top (up to 1 MiB) and thread stacks.
+  constexpr int64_t kInUseSlack = int64_t{1} << 20, kResidentSlack = int64_t{8} << 20;
+  const struct {
+    const char* what;
+    const char* extension;
+    std::string content;
+  } rows[] = {
+      {"XML", "xml", ManyFacesXmlTransaction(500, size_t{4} << 20)},
+      // Eight blocks of over 12 MiB: more than the bound, so some are let go.
+      {"traditional", "an2",
+       fixture::TransactionBuilder().Tagged(10, 1, {{3, "FACE"}, {11, "NONE"}}, std::string(size_t{12} << 20, 'd'))
+           .BuildString()},
+  };
+  RecordTypeChoice type1_only{};
+  type1_only[static_cast<size_t>(TypeSlot(1))] = true;  // little to write: the reads are what is measured
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const fs::path in = fs::path(tmp.path()) / row.what, out = fs::path(tmp.path()) / ("out-" + std::string(row.what));
+    const std::string first = std::string("f0.") + row.extension;
+    fixture::WriteFile((in / first).string(), row.content);
+    for (int i = 1; i < kFiles; ++i)
+      fs::create_hard_link(in / first, in / ("f" + std::to_string(i) + "." + row.extension));
+    BatchWorkers workers;
+    BatchExportCallbacks callbacks;
+    callbacks.threads = kWorkers;
+    callbacks.workers = &workers;
+    callbacks.record_types = [&] { return type1_only; };
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    malloc_trim(0);  // what building the files freed is not counted as held
+#endif
+    const HeldMemory before = MeasureHeldMemory();
+    if (before.in_use < 0) GTEST_SKIP() << "no allocator count on this platform";
+    for (int run = 0; run < 2; ++run) {  // the second reads into what the first kept
+      fs::create_directories(out);
+      EXPECT_EQ(RunBatchExport(run_store, in.string(), out.string(), row.extension, callbacks).files_exported, kFiles);
+      fs::remove_all(out);
+    }
+    const HeldMemory after = MeasureHeldMemory();
+    const auto kept = static_cast<int64_t>(workers.KeptBytes(run_store));
+    EXPECT_LE(kept, static_cast<int64_t>(BatchWorkers::kKeptBytes));
+    EXPECT_LE(after.in_use - before.in_use, kept + kInUseSlack);
+    if (after.resident >= 0) {
+      EXPECT_LE(after.resident - before.resident, kept + kResidentSlack);
+    }
+    workers = BatchWorkers{};
+    TransactionBytes(1, 0).swap(run_store.transaction_buffer);  // the next row starts from nothing kept
+  }
+
+  const fs::path small = fs::path(tmp.path()) / "small";
+  for (const char* name : {"a.an2", "b.an2"}) fixture::WriteFile((small / name).string(), DuplicateIdcTransaction());
   BatchWorkers workers;
   BatchExportCallbacks callbacks;
   callbacks.threads = 1;
   callbacks.workers = &workers;
-  const auto run = [&](const fs::path& in) {
-    const fs::path out = fs::path(tmp.path()) / ("out-" + in.filename().string());
-    fs::create_directories(out);
-    return RunBatchExport(run_store, in.string(), out.string(), "an2", callbacks).files_exported;
-  };
-  EXPECT_EQ(run(huge), 2);
-  EXPECT_LE(workers.KeptBytes(run_store), BatchWorkers::kKeptBytes);
-  EXPECT_EQ(run(small), 2);
-  EXPECT_TRUE(run_store.Present(1));
+  const fs::path out = fs::path(tmp.path()) / "out-small";
+  fs::create_directories(out);
+  EXPECT_EQ(RunBatchExport(run_store, small.string(), out.string(), "an2", callbacks).files_exported, 2);
+  EXPECT_FALSE(run_store.Present(1));  // its transaction let go, its block kept
   EXPECT_GE(workers.KeptBytes(run_store), 2 * fs::file_size(small / "a.an2"));
 }
 
