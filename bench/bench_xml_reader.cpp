@@ -5,7 +5,8 @@
 // peak memory of opening an XML file, the first read of a fresh process
 // (XML and traditional) beside a warm read of the same file, and the re-read
 // of a minutiae record whose every minutia is read, beside a bare walk over
-// the same elements; the rewrite to the usual prefixes beside the parse.
+// the same elements; the rewrite to the usual prefixes beside the parse, and
+// the open of a large document with the usual prefixes beside its steps.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -26,6 +27,7 @@
 #include "record_layer/store.h"
 #include "record_layer/transaction_file.h"
 #include "record_layer/xml/usual_prefixes.h"
+#include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_reader.h"
 #include "support/bench_support.h"
 
@@ -230,9 +232,10 @@ std::string Rebound(std::string text, int binding) {
   return text;
 }
 
-// The rewrite to the usual prefixes an open makes after the parse, beside
-// the parse itself ("rewrite_vs_parse"). Arg 0: the document kind of
-// BM_XmlParseVsCopy; arg 1: its binding (Rebound).
+// The rewrite to the usual prefixes an open makes after the parse and the
+// walk over every element, beside the parse itself ("rewrite_vs_parse").
+// Arg 0: the document kind of BM_XmlParseVsCopy; arg 1: its binding
+// (Rebound).
 void BM_XmlUsualPrefixes(benchmark::State& state) {
   const std::string text = Rebound(DocumentText(static_cast<int>(state.range(0))), static_cast<int>(state.range(1)));
   double parse = 0, rewrite = 0;
@@ -244,8 +247,9 @@ void BM_XmlUsualPrefixes(benchmark::State& state) {
     parse += Seconds(start);
     ok = ok && document;
     if (!document) break;
+    const bool declarations_below_root = nist::dom::SurveyElements(*document, nist::kDefaultXmlNestingDepth).declarations_below_root;
     start = Clock::now();
-    ok = ok && nist::UseUsualPrefixes(*document, nist::kDefaultIntINamespace).empty();
+    ok = ok && nist::UseUsualPrefixes(*document, nist::kDefaultIntINamespace, declarations_below_root).empty();
     const double t = Seconds(start);
     rewrite += t;
     state.SetIterationTime(t);
@@ -478,6 +482,51 @@ void BM_XmlOpenPeakMemory(benchmark::State& state) {
   state.counters["peak_over_file_size"] = ratio;
 }
 BENCHMARK(BM_XmlOpenPeakMemory)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The open of a document with the usual prefixes declared on its root (the
+// common case) up to the document ready to read, file read included, beside
+// its steps in turn in each iteration: the parse alone, the walk over every
+// element (depth check and search for declarations) and the rewrite
+// ("open_vs_parse", "survey_vs_parse", "rewrite_vs_parse"; the open without
+// the rewrite is open_vs_parse - rewrite_vs_parse). Arg: the document kind of
+// BM_XmlParseVsCopy.
+void BM_XmlOpenUsualPrefixes(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const std::string text = Rebound(DocumentText(kind), 0);
+  const std::string path = WriteBenchFile("usual-" + std::to_string(kind) + ".xml", text);
+  nist::TransactionStore store;
+  nist::StoreScope scope(store);
+  nist::InitLibraryState();
+  double open = 0, parse = 0, walk = 0, rewrite = 0;
+  bool ok = true;
+  for (auto _ : state) {
+    nist::PendingTransaction pending;
+    auto start = Clock::now();
+    ok = ok && nist::PrepareTransactionFile(path, pending) == 1;
+    const double t = Seconds(start);
+    open += t;
+    state.SetIterationTime(t);
+    pending = {};
+    platform::ByteBuffer bytes(text.begin(), text.end());
+    start = Clock::now();
+    auto document = nist::LoadXmlDocument(std::move(bytes));
+    parse += Seconds(start);
+    if (!document) break;
+    start = Clock::now();
+    const nist::dom::ElementSurvey survey = nist::dom::SurveyElements(*document, store.xml_max_nesting_depth);
+    ok = ok && !survey.deeper_than_limit;
+    walk += Seconds(start);
+    start = Clock::now();
+    ok = ok && nist::UseUsualPrefixes(*document, store.xml_int_i_namespace, survey.declarations_below_root).empty();
+    rewrite += Seconds(start);
+  }
+  if (!ok) state.SkipWithError("a document did not open");
+  state.counters["parse_ms"] = parse * 1e3 / static_cast<double>(state.iterations());
+  state.counters["open_vs_parse"] = parse > 0 ? open / parse : 0;
+  state.counters["survey_vs_parse"] = parse > 0 ? walk / parse : 0;
+  state.counters["rewrite_vs_parse"] = parse > 0 ? rewrite / parse : 0;
+}
+BENCHMARK(BM_XmlOpenUsualPrefixes)->Arg(0)->Arg(1)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -69,7 +69,9 @@ OwnedXmlDocument CheckedXmlDocument(platform::ByteBuffer&& bytes) {
     ReportError(std::string(kNotNistData));
     return {};
   }
-  if (dom::NestedDeeperThan(*document, s.xml_max_nesting_depth)) {
+  // One walk over every element serves the depth check and the rewrite below.
+  const dom::ElementSurvey survey = dom::SurveyElements(*document, s.xml_max_nesting_depth);
+  if (survey.deeper_than_limit) {
     ReportError("Error: XML document nested deeper than " + std::to_string(s.xml_max_nesting_depth) +
                 " elements. Unable to read it.");
     return {};
@@ -81,7 +83,8 @@ OwnedXmlDocument CheckedXmlDocument(platform::ByteBuffer&& bytes) {
     return {};
   }
   // The readers and editors compare names with the usual prefixes.
-  if (const std::string refusal = UseUsualPrefixes(*document, s.xml_int_i_namespace); !refusal.empty()) {
+  if (const std::string refusal = UseUsualPrefixes(*document, s.xml_int_i_namespace, survey.declarations_below_root);
+      !refusal.empty()) {
     ReportError(refusal);
     return {};
   }

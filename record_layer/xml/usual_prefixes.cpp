@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "record_layer/xml/xml_dom.h"
+
 namespace nist {
 
 namespace {
@@ -13,18 +15,7 @@ namespace {
 constexpr std::string_view kSchemaInstanceNamespace = "http://www.w3.org/2001/XMLSchema-instance";
 constexpr std::string_view kDeclaration = "xmlns";
 
-// The prefix a declaration binds ("" for the default namespace); false for
-// an attribute that is no declaration.
-bool DeclaredPrefix(std::string_view attribute, std::string_view& prefix) {
-  if (!attribute.starts_with(kDeclaration)) return false;
-  if (attribute.size() == kDeclaration.size()) {
-    prefix = {};
-    return true;
-  }
-  if (attribute[kDeclaration.size()] != ':') return false;
-  prefix = attribute.substr(kDeclaration.size() + 1);
-  return true;
-}
+using dom::DeclaredPrefix;
 
 // The namespaces with a usual prefix: the fixed ones, then INT-I's.
 class KnownNamespaces {
@@ -226,11 +217,13 @@ class PrefixRewrite : public pugi::xml_tree_walker {
 
 }  // namespace
 
-std::string UseUsualPrefixes(pugi::xml_document& document, std::string_view int_i_namespace) {
+std::string UseUsualPrefixes(pugi::xml_document& document, std::string_view int_i_namespace,
+                             bool declarations_below_root) {
   pugi::xml_node root = document.document_element();
   if (!root) return {};
   const KnownNamespaces known(int_i_namespace);
   if (!known.DeclaresAlias(root)) {
+    if (!declarations_below_root) return {};
     AliasSearch search(known);
     root.traverse(search);
     if (!search.found) return {};

@@ -38,6 +38,10 @@ inline constexpr UsualPrefix kFixedUsualPrefixes[] = {
 // when done, or why the document cannot be read so (a usual prefix bound to
 // a namespace the code does not know where a renamed name needs it); the
 // document is then partly rewritten, to be dropped.
-std::string UseUsualPrefixes(pugi::xml_document& document, std::string_view int_i_namespace);
+// `declarations_below_root` false tells that no element but the root declares
+// a namespace (a walk made already found none, dom::SurveyElements): the root
+// alone then decides, and the search of every element is spared.
+std::string UseUsualPrefixes(pugi::xml_document& document, std::string_view int_i_namespace,
+                             bool declarations_below_root = true);
 
 }  // namespace nist

@@ -137,6 +137,18 @@ bool PrefixDeclared(pugi::xml_node node, std::string_view prefix) {
   return false;
 }
 
+bool DeclaredPrefix(std::string_view attribute, std::string_view& prefix) {
+  constexpr std::string_view kDeclaration = "xmlns";
+  if (!attribute.starts_with(kDeclaration)) return false;
+  if (attribute.size() == kDeclaration.size()) {
+    prefix = {};
+    return true;
+  }
+  if (attribute[kDeclaration.size()] != ':') return false;
+  prefix = attribute.substr(kDeclaration.size() + 1);
+  return true;
+}
+
 bool IsValidElementName(std::string_view name) {
   if (name.empty()) return false;
   int colons = 0;
@@ -208,25 +220,42 @@ OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes) {
   return LoadDocument(platform::ByteBuffer(bytes.begin(), bytes.end()));
 }
 
-bool NestedDeeperThan(const pugi::xml_document& document, int limit) {
-  int depth = 0;
-  pugi::xml_node node = document.first_child();
-  while (node) {
-    if (node.type() == pugi::node_element && node.first_child()) {
-      if (++depth > limit) return true;
-      node = node.first_child();
-      continue;
+namespace {
+
+// pugixml's own walk: every node below the document in order, with its depth
+// (the root element's 0). No call into pugixml is inlined: a node costs two,
+// its depth and its first attribute (only elements have any).
+class Survey : public pugi::xml_tree_walker {
+ public:
+  explicit Survey(int depth_limit) : depth_limit_(depth_limit) {}
+  bool for_each(pugi::xml_node& node) override {
+    const int depth = xml_tree_walker::depth();
+    // Any node deeper lies inside such an element, met before it.
+    if (depth >= depth_limit_ && node.type() == pugi::node_element) {
+      found.deeper_than_limit = true;
+      return false;
     }
-    if (node.type() == pugi::node_element && depth + 1 > limit) return true;
-    // Next sibling, or the next sibling of the nearest ancestor that has one.
-    while (node && !node.next_sibling()) {
-      node = node.parent();
-      if (node && node.type() == pugi::node_element) --depth;
-      if (node == document) return false;
-    }
-    if (node) node = node.next_sibling();
+    if (!found.declarations_below_root && depth > 0)
+      for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+        if (std::string_view prefix; DeclaredPrefix(attribute.name(), prefix)) {
+          found.declarations_below_root = true;
+          break;
+        }
+    return true;
   }
-  return false;
+  ElementSurvey found;
+
+ private:
+  int depth_limit_;
+};
+
+}  // namespace
+
+ElementSurvey SurveyElements(const pugi::xml_document& document, int depth_limit) {
+  Survey survey(depth_limit);
+  pugi::xml_node walked = document;  // a handle: traverse is not const
+  walked.traverse(survey);
+  return survey.found;
 }
 
 namespace {

@@ -68,6 +68,9 @@ std::string_view PrefixOf(std::string_view name);
 // True when `prefix` is bound by an xmlns: attribute of the node or one of
 // its ancestors ("" and "xml" always are).
 bool PrefixDeclared(pugi::xml_node node, std::string_view prefix);
+// The prefix an attribute named xmlns or xmlns:* declares ("" for the default
+// namespace); false for an attribute that is no declaration.
+bool DeclaredPrefix(std::string_view attribute, std::string_view& prefix);
 
 // True when `name` is a well-formed qualified element name (an optional
 // prefix, one colon at most, letters, digits, "-", "_", "." after the first).
@@ -86,10 +89,16 @@ pugi::xml_node InsertElement(pugi::xml_node parent, std::string_view name);
 // the document; the span form parses a copy.
 OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes);
 OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes);
-// True when some element lies more than `limit` elements deep (the root
-// element is at depth 1). Walks without recursion and stops at the first
-// element past the limit.
-bool NestedDeeperThan(const pugi::xml_document& document, int limit);
+// What one walk over every element of a loaded document finds, without
+// recursion.
+struct ElementSurvey {
+  // Some element lies more than the limit deep (the root element at depth
+  // 1). The walk stops at the first such element: the rest is then unknown.
+  bool deeper_than_limit = false;
+  // Some element below the root declares a namespace.
+  bool declarations_below_root = false;
+};
+ElementSurvey SurveyElements(const pugi::xml_document& document, int depth_limit);
 
 // The document as UTF-8 text, indented by two blanks, comments, declaration,
 // document type and processing instructions kept.

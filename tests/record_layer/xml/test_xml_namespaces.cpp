@@ -25,6 +25,7 @@
 #include "record_layer/transaction_file.h"
 #include "record_layer/xml/xml_editor.h"
 #include "record_layer/xml/xml_image_writer.h"
+#include "record_layer/xml/xml_reader.h"
 #include "support/store_fixture.h"
 #include "support/synthetic_images.h"
 #include "support/xml_schema_check.h"
@@ -37,6 +38,7 @@ enum class Binding {
   kOtherPrefixes,
   kOnRecords,  // other prefixes, those but the root's declared on each record element
   kDefaultNamespace,
+  kDefaultOnRecords,  // the root as it was, the 2011 namespace the default one of each record
 };
 
 const char* NameOf(Binding binding) {
@@ -44,6 +46,7 @@ const char* NameOf(Binding binding) {
     case Binding::kOtherPrefixes: return "other prefixes";
     case Binding::kOnRecords: return "other prefixes declared on the records";
     case Binding::kDefaultNamespace: return "default namespace";
+    case Binding::kDefaultOnRecords: return "default namespace declared on the records";
   }
   return "";
 }
@@ -52,12 +55,14 @@ constexpr unsigned kParse = pugi::parse_default | pugi::parse_declaration | pugi
 
 // The document with the standard's prefixes renamed (itl as ansi, biom as bm,
 // nc as core, int-i as ii), or with the 2011 namespace as the default
-// namespace and its elements unprefixed. Its declarations are on the root.
+// namespace and its elements unprefixed. Its declarations are on the root,
+// but for the bindings declared on the records.
 std::string Rebound(const std::string& text, Binding binding) {
   static const std::map<std::string, std::string, std::less<>> kOther = {
       {"itl", "ansi"}, {"biom", "bm"}, {"nc", "core"}, {"int-i", "ii"}};
   auto new_prefix = [&](std::string_view prefix) {
-    if (binding == Binding::kDefaultNamespace) return prefix == "itl" ? std::string() : std::string(prefix);
+    if (binding == Binding::kDefaultNamespace || binding == Binding::kDefaultOnRecords)
+      return prefix == "itl" ? std::string() : std::string(prefix);
     const auto other = kOther.find(prefix);
     return other == kOther.end() ? std::string(prefix) : other->second;
   };
@@ -72,6 +77,7 @@ std::string Rebound(const std::string& text, Binding binding) {
   EXPECT_FALSE(document.document_element().attribute("xmlns")) << "the document has a default namespace already";
   for (const pugi::xpath_node& found : document.select_nodes("//*")) {
     pugi::xml_node element = found.node();
+    if (binding == Binding::kDefaultOnRecords && element == document.document_element()) continue;
     element.set_name(renamed(element.name()).c_str());
     for (pugi::xml_attribute attribute : element.attributes()) {
       const std::string name = attribute.name();
@@ -94,6 +100,10 @@ std::string Rebound(const std::string& text, Binding binding) {
         if (record.type() == pugi::node_element) record.append_attribute(declaration).set_value(uri.c_str());
     }
   }
+  if (binding == Binding::kDefaultOnRecords)
+    for (pugi::xml_node record : document.document_element().children())
+      if (record.type() == pugi::node_element)
+        record.prepend_attribute("xmlns").set_value(std::string(kItl2011Namespace).c_str());
   std::ostringstream out;
   document.save(out, "", pugi::format_raw);
   return out.str();
@@ -214,11 +224,12 @@ class XmlNamespacesTest : public fixture::XmlStoreTest {
     ASSERT_EQ(fixture::SchemaErrors(Saved()), "") << "the edit validates in the usual-prefix document";
     ASSERT_TRUE(messages.empty()) << messages.front();
 
-    for (Binding binding : {Binding::kOtherPrefixes, Binding::kOnRecords, Binding::kDefaultNamespace}) {
+    for (Binding binding :
+         {Binding::kOtherPrefixes, Binding::kOnRecords, Binding::kDefaultNamespace, Binding::kDefaultOnRecords}) {
       SCOPED_TRACE(NameOf(binding));
       const std::string rebound = Rebound(usual, binding);
-      ASSERT_NE(rebound.find(binding == Binding::kDefaultNamespace ? "<PackageInformationRecord" : "<ansi:"),
-                std::string::npos);
+      const bool by_default = binding == Binding::kDefaultNamespace || binding == Binding::kDefaultOnRecords;
+      ASSERT_NE(rebound.find(by_default ? "<PackageInformationRecord" : "<ansi:"), std::string::npos);
       // The schemas take it as the same document: the rebinding is sound.
       ASSERT_EQ(fixture::SchemaErrors(rebound), "");
       ASSERT_EQ(Read(rebound), 1);
