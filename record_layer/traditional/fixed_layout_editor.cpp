@@ -14,6 +14,7 @@
 #include "record_layer/traditional/content_field.h"
 #include "record_layer/traditional/edit_messages.h"
 #include "record_layer/traditional/edit_protocol.h"
+#include "record_layer/traditional/tagged_edit_shared.h"
 
 namespace nist {
 
@@ -245,6 +246,18 @@ EditResult Refuse(EditStatus status, const std::string& message) {
   return EditResult::Failed(status);
 }
 
+// Another record read from some of the bytes [start, end): a tagged record
+// whose LEN ends inside its own fields, where the walk found the next
+// record. nullptr when there is none.
+const NistRecord* OtherRecordReadFrom(const NistRecord& record, int64_t start, int64_t end) {
+  for (const RecordList& list : Store().record_lists)
+    for (const auto& other : list) {
+      const int64_t read_end = std::max(other->record_end, tagged_edit::LastFieldEnd(*other));
+      if (other.get() != &record && other->record_start < end && start < read_end) return other.get();
+    }
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- Building records ----
@@ -407,14 +420,21 @@ EditResult SetFixedLayoutRecordField(int record_type, int idc, int field_number,
                                             " is shorter than its " + std::to_string(header) + "-byte header" +
                                             SetLine(record_type));
 
+  // Written in place, such bytes would change the other record unseen.
+  const int64_t at = record->record_start + field->offset;
+  if (const NistRecord* other = OtherRecordReadFrom(*record, at, at + field->width))
+    return Refuse(EditStatus::kRefused, "Error: " + TypeName(record_type) + " record with IDC = " + record->IDC +
+                                            " lies inside the fields of the " + TypeName(other->record_type) +
+                                            " record before it, whose LEN ends short of them" + SetLine(record_type));
+
   const Converted converted = Convert(record_type, *field, value);
   if (!converted.problem.empty()) return Refuse(EditStatus::kRefused, converted.problem);
 
   // Checked only, as a rebuild under the same scope would be.
   if (s.rebuild_checks_only) return EditResult::Done(1);
   // Kept as a rebuild's undo is, so that an edit of several values can put it back.
-  KeepUndoOfInPlaceWrite(record->record_start + field->offset, field->width);
-  uint8_t* bytes = s.transaction_buffer.data() + record->record_start + field->offset;
+  KeepUndoOfInPlaceWrite(at, field->width);
+  uint8_t* bytes = s.transaction_buffer.data() + at;
   std::copy_n(converted.bytes.begin(), field->width, bytes);
   switch (field->kind) {
     case K::kFingerList:

@@ -357,6 +357,22 @@ TEST_F(FixedLayoutEditorTest, ShortRecordsAreNeitherReadPastNorPatched) {
   EXPECT_EQ(Bytes(), expected);
 }
 
+// A Type-2 record whose LEN ends inside its last field, where the walk
+// finds a Type-4 record: its header bytes are also that field's. Patched in
+// place, the edit would change the Type-2 value unseen.
+TEST_F(FixedLayoutEditorTest, HeaderInsideAnotherRecordsFieldsIsNotPatched) {
+  const std::string type4 = FixedRecord(FingerprintHeader(1, 0, {2}, 1, 3, 2, 0), std::string("\x10\x20\x30\x40\x50\x1C", 6));
+  const std::string head = "2.001:24" + std::string(fixture::kGS) + "2.002:00" + fixture::kGS + "2.003:";
+  ASSERT_EQ(head.size(), 24u);
+  Open(fixture::TransactionBuilder().Raw(2, 0, head).Raw(4, 1, type4).BuildString());
+  ASSERT_NE(FindRecordByIdc(4, 1), nullptr);
+  const std::string before = Bytes();
+  const EditResult r = SetRecordField(4, 1, -1, "IMP", "3");
+  EXPECT_EQ(r.status, EditStatus::kRefused);
+  EXPECT_NE(S().last_error.find("inside the fields of the Type-2 record"), std::string::npos) << S().last_error;
+  EXPECT_EQ(Bytes(), before);
+}
+
 // ---- A real card ----
 
 TEST_F(FixedLayoutEditorTest, ReplacingOnePrintOfATenprintCard) {
