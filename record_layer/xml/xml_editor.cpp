@@ -119,23 +119,19 @@ class EditJournal {
     Step step{Kind::kRemoved, PlaceOf(node)};
     step.saved = saved_.append_copy(node);
     steps_.push_back(std::move(step));
-    removed_ = true;
   }
   // A node moved among the children of its parent: `from` its place before.
   void Moved(pugi::xml_node node, const std::vector<uint32_t>& from) {
     Keep([&] { return Step{Kind::kMoved, PlaceOf(node), from}; }, [&] { MoveBack(node, from); });
   }
+  // The undo of a change about to be made: kept before it is made.
   void Also(std::function<void()> step) {
     steps_.push_back({Kind::kAlso, {}});
     steps_.back().also = std::move(step);
   }
-  bool Empty() const { return steps_.empty(); }
-  // True when the edit removed an element.
-  bool RemovedAny() const { return removed_; }
   void Rollback() {
     for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it);
     steps_.clear();
-    removed_ = false;
   }
 
   // The child positions from the document down to the node.
@@ -228,7 +224,6 @@ class EditJournal {
   }
 
   std::vector<Step> steps_;
-  bool removed_ = false;
   pugi::xml_node document_;
   pugi::xml_document saved_;
 };
