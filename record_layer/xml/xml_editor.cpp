@@ -1285,8 +1285,9 @@ class ItemEdit {
   // After the last row: every element its kind requires in each new item
   // (refused when one is missing, the rows given or not), and in every
   // polygon the edit changed a vertex count its vertices agree with; an
-  // item the edit left holding nothing goes, with the containers it leaves
-  // empty. True when it removed something.
+  // item beyond the field's count, or one the edit left holding nothing,
+  // goes, with the containers it leaves empty. True when it removed
+  // something.
   bool Finish(EditJournal& journal) {
     for (const Field& field : fields_) CheckItems(field);
     for (const auto& [row, path, before] : polygons_) {
@@ -1447,7 +1448,10 @@ class ItemEdit {
     const std::vector<pugi::xml_node> items = ItemsOf(field);
     bool removed = false;
     for (size_t k = items.size(); k-- > 0;) {
-      if (!HoldsNothing(items[k]) || (k < field.items.held && !field.filled[k])) continue;
+      // Items beyond the edit's count go too: a whole value of fewer items
+      // is written into the first ones only.
+      if (k < field.items.target && (!HoldsNothing(items[k]) || (k < field.items.held && !field.filled[k])))
+        continue;
       journal.Removed(items[k]);
       items[k].parent().remove_child(items[k]);
       removed = true;
