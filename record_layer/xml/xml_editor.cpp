@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <span>
@@ -1691,11 +1692,11 @@ bool ValueFitsXml(const XmlSetterTable& table, const XmlSetterRow& row, std::str
 
 // The refusal of a change the journal put back; a report that cannot be made
 // (no memory) leaves the answer to say it.
-void ReportUnchanged(int record_type, const char* why) noexcept {
+void ReportUnchanged(int record_type, const char* why) {
   try {
     ReportError("Error: unable to change the Type-" + std::to_string(record_type) + " record of the XML document: " +
                 why + ".\nUnable to Insert Record");
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
   }
 }
 
