@@ -812,11 +812,11 @@ TEST_F(XmlRepeatedItemsTest, ItemsFollowTheLongestRowWhateverTheOrderOfTheRows) 
       {14, 4, 997, {{"SOR_SRN", "S1" + kRs + "S2"}, {"SOR_RSP", "P9"}}, {{"SOR_SRN", "S1" + kRs + "S2"}, {"SOR_RSP", "P9" + kRs}}},
       {20, 6, 16, {{"SEG_IPT", "s1" + kRs + "s2" + kRs + "s3"}, {"SEG_RSP", "1" + kRs + "2"}}, {}, "(SEG_RSP) item 3 must be given"},
       {20, 6, 16, {{"SEG_IPT", "t1"}, {"SEG_RSP", "1" + kRs + "2"}}, {}, "(SEG_IPT) item 2 cannot be empty"},
-      // A vertex count is the number of vertices given.
-      {20, 6, 16, {{"SEG_NOP", "5" + kRs + "2"}}, {}, "(SEG_NOP) item 1 states 5 vertices where its polygon holds 2"},
       // Refused after a later row removed the ridge count an earlier one made.
       {9, 1, 12, {{"MRC_006", "5, 9" + kRs + kRs + "7"}, {"MRC_005", "2" + kRs + kRs + "1"},
                   {"MRC_002X", "x" + kRs + "0300" + kRs + "0500"}}, {}, "(MRC_002X) takes"},
+      // A vertex count is the number of vertices given.
+      {20, 6, 16, {{"SEG_NOP", "5" + kRs + "2"}}, {}, "(SEG_NOP) item 1 states 5 vertices where its polygon holds 2"},
       {20, 6, 16, {{"SEG_NOP", "3" + kRs + "2"}, {"SEG_HPO", "21, 23, 29" + kRs + "25, 27"}, {"SEG_VPO", "22, 24, 30" + kRs + "26, 28"}},
        {{"SEG_NOP", "3" + kRs + "2"}}},
       {17, 8, 33, {{"IPB_NOP", "4"}}, {}, "(IPB_NOP) states 4 vertices where its polygon holds 3"},
