@@ -192,10 +192,16 @@ pugi::xml_node InsertElement(pugi::xml_node parent, std::string_view name) {
           ChildRank(parent_name, sibling.name(), occurrence(sibling.name())) > rank)
         before = sibling;
   }
+  // The name is copied before the element is placed, and a name that cannot
+  // be set takes the element out again: a failure leaves the parent as it was.
+  const std::string owned(name);
   pugi::xml_node child =
       before ? parent.insert_child_before(pugi::node_element, before) : parent.append_child(pugi::node_element);
   if (!child) return {};
-  child.set_name(std::string(name).c_str());
+  if (!child.set_name(owned.c_str())) {
+    parent.remove_child(child);
+    return {};
+  }
   return child;
 }
 

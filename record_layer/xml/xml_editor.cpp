@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <span>
@@ -97,9 +98,14 @@ class EditJournal {
   EditJournal(const EditJournal&) = delete;
   EditJournal& operator=(const EditJournal&) = delete;
 
-  void Added(pugi::xml_node node) { steps_.push_back({Kind::kAdded, PlaceOf(node)}); }
-  void AttributeAdded(pugi::xml_node element, std::string name) {
-    steps_.push_back({Kind::kAttributeAdded, PlaceOf(element), {}, std::move(name)});
+  // A change made already whose step cannot be kept (no memory) is put back
+  // at once, so a rollback still finds the document as the steps say.
+  void Added(pugi::xml_node node) {
+    Keep([&] { return Step{Kind::kAdded, PlaceOf(node)}; }, [&] { node.parent().remove_child(node); });
+  }
+  void AttributeAdded(pugi::xml_node element, const std::string& name) {
+    Keep([&] { return Step{Kind::kAttributeAdded, PlaceOf(element), {}, name}; },
+         [&] { element.remove_attribute(name.c_str()); });
   }
   // Keeps copies of the element's children before they are replaced.
   void ChildrenReplaced(pugi::xml_node element) {
@@ -114,23 +120,19 @@ class EditJournal {
     Step step{Kind::kRemoved, PlaceOf(node)};
     step.saved = saved_.append_copy(node);
     steps_.push_back(std::move(step));
-    removed_ = true;
   }
   // A node moved among the children of its parent: `from` its place before.
-  void Moved(pugi::xml_node node, std::vector<uint32_t> from) {
-    steps_.push_back({Kind::kMoved, PlaceOf(node), std::move(from)});
+  void Moved(pugi::xml_node node, const std::vector<uint32_t>& from) {
+    Keep([&] { return Step{Kind::kMoved, PlaceOf(node), from}; }, [&] { MoveBack(node, from); });
   }
+  // The undo of a change about to be made: kept before it is made.
   void Also(std::function<void()> step) {
     steps_.push_back({Kind::kAlso, {}});
     steps_.back().also = std::move(step);
   }
-  bool Empty() const { return steps_.empty(); }
-  // True when the edit removed an element.
-  bool RemovedAny() const { return removed_; }
   void Rollback() {
     for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it);
     steps_.clear();
-    removed_ = false;
   }
 
   // The child positions from the document down to the node.
@@ -170,6 +172,25 @@ class EditJournal {
   }
   pugi::xml_node ParentAt(std::span<const uint32_t> place) const { return NodeAt(place.first(place.size() - 1)); }
 
+  template <typename Make, typename PutBack>
+  void Keep(Make make, PutBack put_back) {
+    try {
+      steps_.push_back(make());
+    } catch (...) {
+      put_back();
+      throw;
+    }
+  }
+  // A node moved among its siblings back to its place before, `from`.
+  void MoveBack(pugi::xml_node node, std::span<const uint32_t> from) const {
+    pugi::xml_node parent = ParentAt(from);
+    if (pugi::xml_node next = ChildAt(parent, from.back(), node)) {
+      parent.insert_move_before(node, next);
+    } else {
+      parent.append_move(node);
+    }
+  }
+
   void Undo(const Step& step) {
     switch (step.kind) {
       case Kind::kAdded:
@@ -194,16 +215,9 @@ class EditJournal {
         }
         break;
       }
-      case Kind::kMoved: {
-        pugi::xml_node node = NodeAt(step.place);
-        pugi::xml_node parent = ParentAt(step.from);
-        if (pugi::xml_node next = ChildAt(parent, step.from.back(), node)) {
-          parent.insert_move_before(node, next);
-        } else {
-          parent.append_move(node);
-        }
+      case Kind::kMoved:
+        MoveBack(NodeAt(step.place), step.from);
         break;
-      }
       case Kind::kAlso:
         step.also();
         break;
@@ -211,7 +225,6 @@ class EditJournal {
   }
 
   std::vector<Step> steps_;
-  bool removed_ = false;
   pugi::xml_node document_;
   pugi::xml_document saved_;
 };
@@ -221,7 +234,7 @@ pugi::xml_node MoveAfter(pugi::xml_node parent, pugi::xml_node node, pugi::xml_n
   std::vector<uint32_t> from = journal.PlaceOf(node);
   pugi::xml_node moved = parent.insert_move_after(node, after);
   if (!moved) throw EditFailed("an item cannot be placed");
-  journal.Moved(moved, std::move(from));
+  journal.Moved(moved, from);
   return moved;
 }
 
@@ -249,8 +262,9 @@ pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJou
     if (uri.empty() || !root) throw EditFailed("no namespace is known for the prefix \"" + std::string(prefix) + "\"");
     std::string attribute = "xmlns:" + std::string(prefix);
     pugi::xml_attribute declared = root.append_attribute(attribute.c_str());
-    if (!declared || !declared.set_value(uri.c_str())) throw EditFailed("a namespace cannot be declared");
-    journal.AttributeAdded(root, std::move(attribute));
+    if (!declared) throw EditFailed("a namespace cannot be declared");
+    journal.AttributeAdded(root, attribute);
+    if (!declared.set_value(uri.c_str())) throw EditFailed("a namespace cannot be declared");
   }
   pugi::xml_node child = dom::InsertElement(parent, name);
   if (!child) throw EditFailed("element \"" + std::string(name) + "\" cannot be made");
@@ -1227,7 +1241,7 @@ constexpr std::pair<std::string_view, std::string_view> kKindsByCode[] = {
 // A row as a caller gives it.
 struct XmlFieldText {
   std::string_view mnemonic;
-  std::string_view value;
+  std::string_view text;
 };
 
 // One row of an edit: the setter row it matched and its value.
@@ -1272,8 +1286,9 @@ class ItemEdit {
   // After the last row: every element its kind requires in each new item
   // (refused when one is missing, the rows given or not), and in every
   // polygon the edit changed a vertex count its vertices agree with; an
-  // item the edit left holding nothing goes, with the containers it leaves
-  // empty. True when it removed something.
+  // item beyond the field's count, or one the edit left holding nothing,
+  // goes, with the containers it leaves empty. True when it removed
+  // something.
   bool Finish(EditJournal& journal) {
     for (const Field& field : fields_) CheckItems(field);
     for (const auto& [row, path, before] : polygons_) {
@@ -1434,7 +1449,10 @@ class ItemEdit {
     const std::vector<pugi::xml_node> items = ItemsOf(field);
     bool removed = false;
     for (size_t k = items.size(); k-- > 0;) {
-      if (!HoldsNothing(items[k]) || (k < field.items.held && !field.filled[k])) continue;
+      // Items beyond the edit's count go too: a whole value of fewer items
+      // is written into the first ones only.
+      if (k < field.items.target && (!HoldsNothing(items[k]) || (k < field.items.held && !field.filled[k])))
+        continue;
       journal.Removed(items[k]);
       items[k].parent().remove_child(items[k]);
       removed = true;
@@ -1554,8 +1572,8 @@ pugi::xml_node CreateRecord(int record_type, int& new_idc, EditJournal& journal,
   }
 
   const int previous_highest = s.highest_idc;
-  s.highest_idc = next;
   journal.Also([previous_highest] { Store().highest_idc = previous_highest; });
+  s.highest_idc = next;
   s.create_record_objects[static_cast<size_t>(TypeSlot(record_type))] = true;
   new_idc = idc;
   return record;
@@ -1672,45 +1690,56 @@ bool ValueFitsXml(const XmlSetterTable& table, const XmlSetterRow& row, std::str
   return std::ranges::all_of(ItemsOfValue(value), [](std::string_view piece) { return dom::IsXmlText(piece); });
 }
 
+// The refusal of a change the journal put back; a report that cannot be made
+// (no memory) leaves the answer to say it.
+void ReportUnchanged(int record_type, const char* why) {
+  try {
+    ReportError("Error: unable to change the Type-" + std::to_string(record_type) + " record of the XML document: " +
+                why + ".\nUnable to Insert Record");
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 // Every setter's head: each row one the table has, of a value XML can carry;
-// then the change, undone whole when any row fails.
-XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::span<const XmlFieldText> texts) {
+// then the change, undone whole when any row fails. `texts` are rows as a
+// caller gives them (XmlFieldText, ChangedSubfield).
+template <typename Text>
+XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::span<const Text> texts) {
   const int record_type = table.record_type;
   TransactionStore& s = Store();
-  if (!s.xml_document || !Root()) {
-    ReportError(std::string(kNotLoadedMessage));
-    return {XmlSetStatus::kNotLoaded, 0};
-  }
-  std::vector<EditRow> rows;
-  for (const XmlFieldText& text : texts) {
-    const std::string_view mnemonic = text.mnemonic;
-    const std::string named = mnemonic.empty() ? std::string() : " (" + std::string(mnemonic) + ")";
-    const XmlSetterRow* row = MatchSetterRow(table, field, mnemonic);
-    // A row that does not exist is named as such, whatever the value holds.
-    if (!row) {
-      ReportError("Error: Type-" + std::to_string(record_type) + " record has no field " + std::to_string(field) +
-                  named + " that can be set.\nUnable to Insert Type-" + std::to_string(record_type) + " Record");
-      return {XmlSetStatus::kRefused, 0};
-    }
-    if (!ValueFitsXml(table, *row, text.value)) {
-      ReportError("Error: the value for field " + std::to_string(field) + named + " of Type-" +
-                  std::to_string(record_type) +
-                  " holds a character that an XML document cannot carry (a control character such as a separator, "
-                  "or bytes that are not UTF-8).\nUnable to Insert Record");
-      return {XmlSetStatus::kRefused, 0};
-    }
-    rows.push_back({row, text.value});
-  }
   const auto flags = s.create_record_objects;
   EditJournal journal;
   try {
+    if (!s.xml_document || !Root()) {
+      ReportError(std::string(kNotLoadedMessage));
+      return {XmlSetStatus::kNotLoaded, 0};
+    }
+    std::vector<EditRow> rows;
+    for (const Text& text : texts) {
+      const std::string_view mnemonic = text.mnemonic;
+      const std::string named = mnemonic.empty() ? std::string() : " (" + std::string(mnemonic) + ")";
+      const XmlSetterRow* row = MatchSetterRow(table, field, mnemonic);
+      // A row that does not exist is named as such, whatever the value holds.
+      if (!row) {
+        ReportError("Error: Type-" + std::to_string(record_type) + " record has no field " + std::to_string(field) +
+                    named + " that can be set.\nUnable to Insert Type-" + std::to_string(record_type) + " Record");
+        return {XmlSetStatus::kRefused, 0};
+      }
+      if (!ValueFitsXml(table, *row, text.text)) {
+        ReportError("Error: the value for field " + std::to_string(field) + named + " of Type-" +
+                    std::to_string(record_type) +
+                    " holds a character that an XML document cannot carry (a control character such as a separator, "
+                    "or bytes that are not UTF-8).\nUnable to Insert Record");
+        return {XmlSetStatus::kRefused, 0};
+      }
+      rows.push_back({row, text.text});
+    }
     if (record_type == 1) return SetType1Fields(table, rows, journal);
     return SetRecordFields(table, idc, rows, journal);
   } catch (const std::exception& error) {
     journal.Rollback();
     s.create_record_objects = flags;
-    ReportError("Error: unable to change the Type-" + std::to_string(record_type) + " record of the XML document: " +
-                error.what() + ".\nUnable to Insert Record");
+    ReportUnchanged(record_type, error.what());
     return {XmlSetStatus::kRefused, 0};
   }
 }
@@ -1845,10 +1874,7 @@ XmlSetOutcome XmlSetRecordFieldsOutcome(int record_type, int idc, int field, std
     ReportError("Error: record_type_number " + std::to_string(record_type) + " is invalid.\nUnable to Insert Record");
     return {XmlSetStatus::kRefused, 0};
   }
-  std::vector<XmlFieldText> texts;
-  texts.reserve(rows.size());
-  for (const ChangedSubfield& row : rows) texts.push_back({row.mnemonic, row.text});
-  return GuardedSet(TableOf(record_type), idc, field, texts);
+  return GuardedSet(TableOf(record_type), idc, field, rows);
 }
 
 EditResult EditResultOf(XmlSetOutcome outcome) {
@@ -2030,8 +2056,7 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
     return {XmlSetStatus::kDone, result};
   } catch (const std::exception& error) {
     journal.Rollback();
-    ReportError("Error: unable to change the Type-" + std::to_string(record_type) + " record of the XML document: " +
-                error.what() + ".\nUnable to Insert Record");
+    ReportUnchanged(record_type, error.what());
     return {XmlSetStatus::kRefused, 0};
   }
 }

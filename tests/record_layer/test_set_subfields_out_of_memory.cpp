@@ -33,13 +33,29 @@ std::string Traditional() {
       .BuildString();
 }
 
+std::string Entry(const std::string& type, const std::string& idc) {
+  return Xml("biom:ContentRecordSummary", Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc) +
+                                              Xml("biom:RecordCategoryCode", type));
+}
+
 std::string XmlTransaction() {
   const std::string type1 = Xml("itl:PackageInformationRecord",
                                 Xml("biom:RecordCategoryCode", "1") +
                                     Xml("biom:Transaction", Xml("biom:TransactionMajorVersionValue", "05") +
-                                                                Xml("biom:TransactionMinorVersionValue", "00")));
+                                                                Xml("biom:TransactionMinorVersionValue", "00") +
+                                                                Xml("biom:TransactionContentSummary",
+                                                                    Xml("biom:ContentFirstRecordCategoryCode", "1") +
+                                                                        Xml("biom:ContentRecordQuantity", "2") +
+                                                                        Entry("2", "7") + Entry("9", "5"))));
   const std::string type2 = Xml("itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "7"));
-  return fixture::XmlPackage(type1 + type2);
+  // A line's first end point, then an element the schemas do not know there.
+  const std::string type9 = Xml(
+      "itl:PackageMinutiaeRecord",
+      fixture::XmlRecordHeader("9", "5") +
+          Xml("biom:ExtendedFeatureSetMinutiae/biom:EFSTemporaryLine",
+              Xml("biom:ImageLocationHorizontalCoordinateMeasure", "10") +
+                  Xml("biom:ImageLocationVerticalCoordinateMeasure", "11") + Xml("biom:LineNote", "n")));
+  return fixture::XmlPackage(type1 + type2 + type9);
 }
 
 class SetSubfieldsOutOfMemoryTest : public fixture::XmlStoreTest {
@@ -55,7 +71,7 @@ class SetSubfieldsOutOfMemoryTest : public fixture::XmlStoreTest {
   }
   // Every field value the rows could touch, and the records of the type.
   std::vector<std::string> Values(int type, int idc, int field, const std::vector<ChangedSubfield>& rows) {
-    std::vector<std::string> values{std::to_string(S().List(type).size())};
+    std::vector<std::string> values{std::to_string(S().List(type).size()), std::to_string(S().highest_idc)};
     for (const ChangedSubfield& row : rows) {
       const char* value = GetFieldValue(type, idc, field, field == -1 ? row.mnemonic.c_str() : "");
       values.push_back(value ? value : "<none>");
@@ -77,6 +93,10 @@ TEST_F(SetSubfieldsOutOfMemoryTest, RefusedEditIsPutBackOrSaysItIsNot) {
       // Checked first: nothing is written.
       {"one field", Encoding::kTraditional, 2, 1, 36, {{"DBR_SDA", "19470101"}, {"DBR_EDA", "\x1D"}}},
       {"xml", Encoding::kXml, 2, 7, 36, {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-13-45"}}},
+      // Elements made, a namespace declared and items moved, then put back.
+      {"xml, a new record", Encoding::kXml, 2, -1, 36, {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-13-45"}}},
+      {"xml, items placed", Encoding::kXml, 9, 5, 380,
+       {{"TPL_TYB", "21"}, {"TPL_TXB", "20"}, {"TPL_TLT", "thick"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,6 +125,8 @@ TEST_F(SetSubfieldsOutOfMemoryTest, RefusedEditIsPutBackOrSaysItIsNot) {
         ++not_put_back;
         ASSERT_FALSE(messages.empty());
         EXPECT_NE(messages.back().find("could not be put back"), std::string::npos) << messages.back();
+        // The XML journal puts back without allocating: no XML edit answers this.
+        EXPECT_NE(c.encoding, Encoding::kXml) << messages.back();
         continue;
       }
       ASSERT_EQ(Bytes(), before);

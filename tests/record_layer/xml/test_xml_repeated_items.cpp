@@ -786,6 +786,9 @@ TEST_F(XmlRepeatedItemsTest, ItemsFollowTheLongestRowWhateverTheOrderOfTheRows) 
       {2, 2, 34, {{"AKA_NM1", ""}, {"AKA_NM2", ""}, {"AKA_NM3", ""}, {"AKA_NM4", ""}, {"AKA_NM5", ""}, {"AKA_NM6", ""},
                   {"AKA_NM7", ""}},
        {{"AKA_NM2", ""}}, "", {"int-i:PersonBirthDate"}, {"int-i:PersonName", "int-i:PersonAliases"}},
+      // The whole field of one item, or of none: the items beyond go.
+      {2, 2, 34, {{"AKA", ", X, , Y, , , "}}, {{"AKA_NM2", "X"}, {"AKA_NM4", "Y"}}, "", {}, {">C<", ">D<"}},
+      {2, 2, 34, {{"AKA", ""}}, {{"AKA_NM2", ""}}, "", {"int-i:PersonBirthDate"}, {"int-i:PersonName", "int-i:PersonAliases"}},
       // A shorter X empties a required piece; a longer X alone makes an item without its Y.
       {9, 1, 137, {{"FMD_MXC", "1" + kRs + "2"}, {"FMD_MYC", "1" + kRs + "2" + kRs + "9"}}, {}, "(FMD_MXC) item 3 cannot be empty"},
       {9, 1, 137, {{"FMD_MXC", x3 + kRs + "50"}}, {}, "(FMD_MAN) item 4 must be given"},
@@ -809,6 +812,9 @@ TEST_F(XmlRepeatedItemsTest, ItemsFollowTheLongestRowWhateverTheOrderOfTheRows) 
       {14, 4, 997, {{"SOR_SRN", "S1" + kRs + "S2"}, {"SOR_RSP", "P9"}}, {{"SOR_SRN", "S1" + kRs + "S2"}, {"SOR_RSP", "P9" + kRs}}},
       {20, 6, 16, {{"SEG_IPT", "s1" + kRs + "s2" + kRs + "s3"}, {"SEG_RSP", "1" + kRs + "2"}}, {}, "(SEG_RSP) item 3 must be given"},
       {20, 6, 16, {{"SEG_IPT", "t1"}, {"SEG_RSP", "1" + kRs + "2"}}, {}, "(SEG_IPT) item 2 cannot be empty"},
+      // Refused after a later row removed the ridge count an earlier one made.
+      {9, 1, 12, {{"MRC_006", "5, 9" + kRs + kRs + "7"}, {"MRC_005", "2" + kRs + kRs + "1"},
+                  {"MRC_002X", "x" + kRs + "0300" + kRs + "0500"}}, {}, "(MRC_002X) takes"},
       // A vertex count is the number of vertices given.
       {20, 6, 16, {{"SEG_NOP", "5" + kRs + "2"}}, {}, "(SEG_NOP) item 1 states 5 vertices where its polygon holds 2"},
       {20, 6, 16, {{"SEG_NOP", "3" + kRs + "2"}, {"SEG_HPO", "21, 23, 29" + kRs + "25, 27"}, {"SEG_VPO", "22, 24, 30" + kRs + "26, 28"}},
