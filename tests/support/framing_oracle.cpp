@@ -1,5 +1,6 @@
 #include "support/framing_oracle.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "record_layer/store.h"
@@ -140,6 +141,9 @@ AssertionResult FramingIsSound(std::string_view bytes, bool idcs_match_cnt) {
       TaggedFields fields;
       if (auto r = SplitTagged(rest.substr(0, static_cast<size_t>(record_len)), type, fields); !r)
         return r << " (CNT entry " << e << ", offset " << at << ")";
+      // Given twice, the IDC a reader takes is its own choice: no framing to check against.
+      if (std::ranges::count(fields.fields, int64_t{2}, [](const auto& f) { return f.first; }) > 1)
+        return AssertionFailure() << "Type-" << type << " record at " << at << " gives its IDC twice";
       auto value = FieldValue(fields, 2);
       if (!value) return AssertionFailure() << "Type-" << type << " record at " << at << " has no numeric IDC";
       record_idc = *value;
