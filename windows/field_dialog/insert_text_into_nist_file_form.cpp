@@ -457,9 +457,10 @@ void TInsertTextIntoINistForm::InsertTextRecordButtonClick() {
         edit.pieces = values_;
         edit.edit_text = ToBytes(edit_->text());
         const std::string value = windows::PlainWriteBackValue(edit);
-        // A traditional field sent back as it stands changes no byte: nothing
-        // is written, so the transaction is not marked changed.
-        if (edit.encoding == nist::Encoding::kTraditional && value == current_field_text_) {
+        // A field sent back as it stands is not written: it would change no
+        // byte of a traditional file, and would give an XML document empty
+        // elements for a field it lacks. Nothing is marked changed.
+        if (value == current_field_text_) {
           done = true;
           return;
         }

@@ -171,6 +171,27 @@ TEST_F(FieldDialogTest, TraditionalFieldLeftAsItIsChangesNothing) {
   EXPECT_TRUE(ui_->messages.empty());
 }
 
+// The same in XML: a field left as it is, one the record holds and one it
+// does not, writes nothing and marks nothing.
+TEST_F(FieldDialogTest, XmlFieldLeftAsItIsChangesNothing) {
+  Open("t.xml", XmlTransaction());
+  ASSERT_EQ(nist::Store().current_encoding, nist::Encoding::kXml);
+  const auto document = [] { return nist::dom::SaveDocument(*nist::Store().xml_document); };
+  const std::string before = document();
+  const struct {
+    int type, idc, field;
+  } cases[] = {{1, -1, 2}, {2, 4, 18}, {10, 9, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + "." + std::to_string(c.field));
+    Click(c.type, c.idc, c.field);
+    Insert();
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_FALSE(form_->isWindowModified());
+    EXPECT_EQ(document(), before);
+  }
+  EXPECT_TRUE(ui_->messages.empty());
+}
+
 TEST_F(FieldDialogTest, TraditionalRepeatedSubfieldsAreJoined) {
   const std::string rs = fixture::kRS;
   Open("t.an2", Traditional());
