@@ -40,7 +40,9 @@ bool reads(const std::vector<uint8_t>& bytes) { return nist::ReadTransactionBuff
 std::string unread(const fuzz::EditStep& step) {
   const auto info = nist::RecordTypeOf(step.type);
   if (!info || info->layout == nist::RecordLayout::kFixedBinary || step.field == 1) return {};
-  const int idc = step.result;
+  // The record named, when it is there; else the new record the answer
+  // names (an edit in place of a record with data answers 1, not its IDC).
+  const int idc = step.idc != -1 && nist::FindRecordByIdc(step.type, step.idc) ? step.idc : step.result;
   if (step.type != 1) {
     // Records whose IDC texts read as one number: the lookup may name another.
     int same = 0;
