@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 #include <stdexcept>
 
 #include "record_layer/record.h"
@@ -83,6 +84,23 @@ class FieldDialogTest : public fixture::StoreTest {
     if (!editor) editor = Grid()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->setText(text);
+  }
+  struct FieldAt {
+    int type, idc, field;
+  };
+  // OK on each field as the dialog shows it: the dialog closes, and neither
+  // the transaction (as `contents` gives it) nor its modified mark changes.
+  void ExpectOkOnEachChangesNothing(std::initializer_list<FieldAt> fields,
+                                    const std::function<std::string()>& contents) {
+    const std::string before = contents();
+    for (const FieldAt& f : fields) {
+      SCOPED_TRACE(std::to_string(f.type) + "." + std::to_string(f.field));
+      Click(f.type, f.idc, f.field);
+      Insert();
+      EXPECT_FALSE(dialog_->isVisible());
+      EXPECT_FALSE(form_->isWindowModified());
+      EXPECT_EQ(contents(), before);
+    }
   }
   QString PageValue(int type, int field) const { return form_->GridModel(type)->CellText(nist::kValueColumn, field); }
   // Every field of every record of the types, to see that nothing else moved.
@@ -155,18 +173,7 @@ TEST_F(FieldDialogTest, TraditionalFieldLeftAsItIsChangesNothing) {
     const nist::TransactionStore& s = nist::Store();
     return std::string(reinterpret_cast<const char*>(s.Bytes()), static_cast<size_t>(s.buffer_length));
   };
-  const std::string before = bytes();
-  const struct {
-    int type, idc, field;
-  } cases[] = {{1, -1, 4}, {2, 1, 18}, {2, 1, 19}, {2, 1, 20}, {9, 5, 4}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.type) + "." + std::to_string(c.field));
-    Click(c.type, c.idc, c.field);
-    Insert();
-    EXPECT_FALSE(dialog_->isVisible());
-    EXPECT_FALSE(form_->isWindowModified());
-    EXPECT_EQ(bytes(), before);
-  }
+  ExpectOkOnEachChangesNothing({{1, -1, 4}, {2, 1, 18}, {2, 1, 19}, {2, 1, 20}, {9, 5, 4}}, bytes);
   EXPECT_EQ(PageValue(9, 4), QStringLiteral("U (IAFIS)"));
   EXPECT_TRUE(ui_->messages.empty());
 }
@@ -177,18 +184,7 @@ TEST_F(FieldDialogTest, XmlFieldLeftAsItIsChangesNothing) {
   Open("t.xml", XmlTransaction());
   ASSERT_EQ(nist::Store().current_encoding, nist::Encoding::kXml);
   const auto document = [] { return nist::dom::SaveDocument(*nist::Store().xml_document); };
-  const std::string before = document();
-  const struct {
-    int type, idc, field;
-  } cases[] = {{1, -1, 2}, {2, 4, 18}, {10, 9, 3}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.type) + "." + std::to_string(c.field));
-    Click(c.type, c.idc, c.field);
-    Insert();
-    EXPECT_FALSE(dialog_->isVisible());
-    EXPECT_FALSE(form_->isWindowModified());
-    EXPECT_EQ(document(), before);
-  }
+  ExpectOkOnEachChangesNothing({{1, -1, 2}, {2, 4, 18}, {10, 9, 3}}, document);
   EXPECT_TRUE(ui_->messages.empty());
 }
 
