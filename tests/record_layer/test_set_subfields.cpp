@@ -145,6 +145,9 @@ TEST_F(SetSubfieldsTest, OneRefusedSubfieldChangesNothing) {
       {Encoding::kTraditional, 9, 5, 8, {{"CRP_MXC", "5"}, {"CRP_MYC", "\x1D"}}, "field 8"},
       // Rows naming fields by mnemonic: the first is written, then put back.
       {Encoding::kTraditional, 9, 5, -1, {{"CRP", "5"}, {"IMP", "\x1D"}}, "field 3"},
+      // Two writes, each moving what follows it, then a refusal: put back
+      // the last first.
+      {Encoding::kTraditional, 9, 5, -1, {{"IMP", "11"}, {"CRP", "1234"}, {"FGP", "\x1D"}}, "field 6"},
       // A first row that makes a new record, checked or written.
       {Encoding::kTraditional, 2, -1, 18, {{"", "JONES"}, {"", "\x1D"}}, "field 18"},
       {Encoding::kTraditional, 2, -1, 18, {{"", "JONES"}, {"", "\x1D"}, {"", "SMITH"}}, "field 18"},
