@@ -145,6 +145,9 @@ TEST_F(SetSubfieldsTest, OneRefusedSubfieldChangesNothing) {
       {Encoding::kTraditional, 9, 5, 8, {{"CRP_MXC", "5"}, {"CRP_MYC", "\x1D"}}, "field 8"},
       // Rows naming fields by mnemonic: the first is written, then put back.
       {Encoding::kTraditional, 9, 5, -1, {{"CRP", "5"}, {"IMP", "\x1D"}}, "field 3"},
+      // Two writes, each moving what follows it, then a refusal: put back
+      // the last first.
+      {Encoding::kTraditional, 9, 5, -1, {{"IMP", "11"}, {"CRP", "1234"}, {"FGP", "\x1D"}}, "field 6"},
       // A first row that makes a new record, checked or written.
       {Encoding::kTraditional, 2, -1, 18, {{"", "JONES"}, {"", "\x1D"}}, "field 18"},
       {Encoding::kTraditional, 2, -1, 18, {{"", "JONES"}, {"", "\x1D"}, {"", "SMITH"}}, "field 18"},
@@ -237,6 +240,37 @@ TEST_F(SetSubfieldsTest, RollbackThatCannotCompleteSaysSo) {
   EXPECT_NE(reported[1].find("field 3"), std::string::npos) << reported[1];
   EXPECT_NE(reported[3].find("could not be put back"), std::string::npos) << reported[3];
   EXPECT_NE(reported[3].find("message box failed"), std::string::npos) << reported[3];
+}
+
+// A message box that fails on a refusal's report: the failure reaches the
+// caller in both encodings, and the transaction is as it was.
+TEST_F(SetSubfieldsTest, MessageBoxThatFailsOnARefusalReachesTheCaller) {
+  const struct {
+    Encoding encoding;
+    int type, idc, field;
+    ChangedSubfield row;
+  } cases[] = {
+      {Encoding::kTraditional, 2, 1, 36, {"", "1960\x1D" "1231"}},
+      {Encoding::kXml, 2, 7, 36, {"DBR_EDA", "1960-13-45"}},
+      {Encoding::kXml, 2, 7, 36, {"DBR_EDA", "1960\x1D"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row.mnemonic + " " + c.row.text);
+    Open(c.encoding);
+    const std::string before = Bytes();
+    const auto shown = Shown(c.type, c.idc, c.field, {c.row});
+    int reports = 0;
+    {
+      const fixture::ErrorSinkScope sink([&](const std::string&) {
+        ++reports;
+        throw std::runtime_error("message box failed");
+      });
+      EXPECT_THROW(SetRecordField(c.type, c.idc, c.field, c.row.mnemonic, c.row.text), std::runtime_error);
+    }
+    EXPECT_GT(reports, 0);
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_EQ(Shown(c.type, c.idc, c.field, {c.row}), shown);
+  }
 }
 
 TEST_F(SetSubfieldsTest, AllAcceptedAreAllWritten) {

@@ -30,6 +30,8 @@ constexpr const char* kAllTypesRow = "All Types (1-99)";
 constexpr const char* kSection = "Directories";
 
 const QString kBoxCaption = QStringLiteral("NIST batch extractor");
+const QString kStopAndCloseQuestion =
+    QStringLiteral("The export is still running.\nDo you want to stop the conversion and close this window?");
 
 constexpr qint64 kProgressPaintMs = 20;
 
@@ -168,6 +170,20 @@ void TNISTbatchExtractorForm::showEvent(QShowEvent* event) {
 }
 
 void TNISTbatchExtractorForm::closeEvent(QCloseEvent* event) {
+  // A run goes on only in sight: closing asks to stop it, and the window
+  // goes when the run has ended.
+  if (running_) {
+    event->ignore();
+    if (!stop_conversion_) {
+      const windows::Answer answer =
+          windows::Ui().ShowMessage(this, kBoxCaption, kStopAndCloseQuestion, windows::DialogKind::Confirmation,
+                                    windows::Buttons::YesNo);
+      if (answer != windows::Answer::Yes) return;
+      StopConversionButtonClick();
+    }
+    close_after_run_ = true;
+    return;
+  }
   WriteSettings();
   event->accept();  // hides: the window lives until the program ends
 }
@@ -275,6 +291,7 @@ void TNISTbatchExtractorForm::StartConversionButtonClick() {
   stop_button_->setEnabled(true);
   stop_conversion_ = false;
   stopped_by_close_ = false;
+  close_after_run_ = false;
   struct Idle {
     TNISTbatchExtractorForm& form;
     ~Idle() {
@@ -307,18 +324,11 @@ void TNISTbatchExtractorForm::StartConversionButtonClick() {
     }
   }
   RunExport(input, output);
+  if (std::exchange(close_after_run_, false)) close();  // asked during the run
 }
 
 void TNISTbatchExtractorForm::RunExport(const QString& input, const QString& output) {
-  ShowProgress(0);
-  QCoreApplication::processEvents();
-  if (stop_conversion_) {  // before the first file: a run that found nothing
-    last_summary_ = nist::BatchExportSummary{};
-    last_summary_.stopped = true;
-    ShowRunEnd({});
-    return;
-  }
-
+  // Running from the first pump on: a close or a show there sees the run.
   struct RunningFlag {
     TNISTbatchExtractorForm& form;
     explicit RunningFlag(TNISTbatchExtractorForm& f) : form(f) {
@@ -332,6 +342,15 @@ void TNISTbatchExtractorForm::RunExport(const QString& input, const QString& out
       emit form.RunningChanged(false);
     }
   } running{*this};
+
+  ShowProgress(0);
+  QCoreApplication::processEvents();
+  if (stop_conversion_) {  // before the first file: a run that found nothing
+    last_summary_ = nist::BatchExportSummary{};
+    last_summary_.stopped = true;
+    ShowRunEnd({});
+    return;
+  }
 
   // The run's messages wait for its end, each naming its file, so a folder
   // of bad files does not stop the run at every one of them.

@@ -96,6 +96,7 @@ class TNISTbatchExtractorForm : public QWidget {
   nist::RecordTypeChoice extract_record_type_{};
   bool stop_conversion_ = false;
   bool stopped_by_close_ = false;
+  bool close_after_run_ = false;  // the window was closed during the run
   bool running_ = false;
   std::optional<windows::WaitCursor> wait_cursor_;
   nist::BatchExportSummary last_summary_;

@@ -376,7 +376,11 @@ TEST_F(ReaderTest, OpenRefusesAFileWhoseType1CannotBeRead) {
       {"no CNT", "1.001:17" + kGS + "1.002:0502" + kFS, "its CNT field is missing or empty"},
       {"a later record cut", damaged_later, nullptr},
       {"LEN past the end, FS inside", head("57") + kGS + "1.004:X" + kFS, nullptr},
+      // LEN one byte either side of the end: one past it is a cut; one short
+      // of it is none, and opens as a plain read does.
+      {"no FS, LEN one past the end", head("30"), "the file ends inside it, 1 bytes before the end its LEN gives"},
       {"no FS, LEN at the end", head("29"), nullptr},
+      {"no FS, LEN one before the end", head("28"), nullptr},
       {"no FS, a Type-2 tag next", head("30") + kGS + "2.001:9" + kGS + "2.002:1" + kFS, nullptr},
   };
   fixture::TempDir dir;

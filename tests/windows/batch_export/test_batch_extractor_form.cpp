@@ -160,49 +160,65 @@ TEST_F(BatchFormTest, BadFilesAreReportedTogetherAtTheEndEachByName) {
 // Yes: the run stops after the file in hand, then every window closes. No:
 // the main window closes and the extractor stays, on its own, until the run
 // has written every file, then closes too. Cancel: nothing closes.
-TEST_F(BatchFormTest, ClosingTheMainWindowDuringARunAsksWhetherToStopIt) {
+// Closing the extractor itself asks whether to stop the export and close:
+// Yes stops it as Stop does, with its notice, and the extractor closes when
+// the run has ended; No keeps the extractor and the run. The run never goes
+// on out of sight, from its first pump on, and the main window's file
+// commands come back at its end.
+TEST_F(BatchFormTest, ClosingAWindowDuringARunAsksWhetherToStopIt) {
+  const QString stop_and_close =
+      QStringLiteral("The export is still running.\nDo you want to stop the conversion and close this window?");
   struct Case {
+    bool extractor;  // the window closed: the extractor, or the main window
     windows::Answer answer;
+    int closed_at_read;  // 0: at the run's first pump, before any file
     bool closed_at_once;  // what close() gave
     int exported;
-    bool open_after_run;  // main window and extractor
+    bool main_open_after_run;
+    bool extractor_open_after_run;
   };
   const Case cases[] = {
-      {windows::Answer::Yes, false, 2, false},
-      {windows::Answer::No, true, 6, false},
-      {windows::Answer::Cancel, false, 6, true},
+      {false, windows::Answer::Yes, 2, false, 2, false, false},
+      {false, windows::Answer::No, 2, true, 6, false, false},
+      {false, windows::Answer::Cancel, 2, false, 6, true, true},
+      {true, windows::Answer::Yes, 2, false, 2, true, false},
+      {true, windows::Answer::No, 2, false, 6, true, true},
+      {true, windows::Answer::Yes, 0, false, 0, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(int(c.answer));
+    const std::string name =
+        (c.extractor ? "extractor" : "main") + std::to_string(int(c.answer)) + "_" + std::to_string(c.closed_at_read);
+    SCOPED_TRACE(name);
     form_.reset();
     SetUp();  // a fresh main window with its extractor shown
     form_->show();
-    const fs::path in = fs::path(dir_.path()) / ("in" + std::to_string(int(c.answer)));
-    const fs::path out = fs::path(dir_.path()) / ("out" + std::to_string(int(c.answer)));
+    const fs::path in = fs::path(dir_.path()) / ("in" + name);
+    const fs::path out = fs::path(dir_.path()) / ("out" + name);
     for (int i = 0; i < 6; ++i) fixture::WriteFile((in / ("f" + std::to_string(i) + ".nist")).string(), Transaction("run"));
     fs::create_directories(out);
     SetDirectories(in, out);
     ui_->answers = {c.answer};
     int reads = 0;
-    bool closed = false, main_shown = true, main_enabled = true, alone = false, shown_later = false;
+    bool closed = false, main_shown = true, main_enabled = true, alone = false, shown = false, shown_later = false;
+    const auto close_now = [&] {
+      closed = c.extractor ? batch_->close() : form_->close();
+      main_shown = form_->isVisible();
+      main_enabled = form_->isEnabled();
+      alone = batch_->isVisible() && batch_->isWindow() && batch_->parentWidget() == nullptr;
+      shown = batch_->isVisible();
+    };
     batch_->SetTransactionReader([&](const std::string& path) {
-      if (++reads == 2) {
-        closed = form_->close();
-        main_shown = form_->isVisible();
-        main_enabled = form_->isEnabled();
-        alone = batch_->isVisible() && batch_->isWindow() && batch_->parentWidget() == nullptr;
-      }
+      if (++reads == c.closed_at_read) close_now();
       if (reads == 5) shown_later = batch_->isVisible();
       return nist::ReadTransactionFile(path);
     });
+    if (c.closed_at_read == 0) QTimer::singleShot(0, batch_, close_now);
     Button("StartConversionButton")->click();
-    ASSERT_EQ(ui_->messages.size(), 1u);
-    EXPECT_EQ(ui_->messages[0].text, windows::kBatchRunningQuestion);
-    EXPECT_EQ(ui_->messages[0].buttons, windows::Buttons::YesNoCancel);
     EXPECT_EQ(closed, c.closed_at_once);
     EXPECT_EQ(main_shown, !c.closed_at_once);
-    EXPECT_EQ(main_enabled, c.answer != windows::Answer::Yes);  // Yes: nothing changes while the run ends
-    EXPECT_EQ(alone, c.answer == windows::Answer::No);
+    EXPECT_EQ(main_enabled, c.extractor || c.answer != windows::Answer::Yes);  // Yes: nothing changes while the run ends
+    EXPECT_EQ(alone, !c.extractor && c.answer == windows::Answer::No);
+    EXPECT_TRUE(shown);
     if (c.exported == 6) {
       EXPECT_TRUE(shown_later);
     }
@@ -210,12 +226,24 @@ TEST_F(BatchFormTest, ClosingTheMainWindowDuringARunAsksWhetherToStopIt) {
     int folders = 0;
     for (const auto& e : fs::directory_iterator(out)) folders += fs::exists(e.path() / "type10_1.jpg") ? 1 : 0;
     EXPECT_EQ(folders, c.exported);
+    // The extractor's own Yes is a Stop: its notice says so.
+    const bool notice = c.extractor && c.answer == windows::Answer::Yes;
+    ASSERT_EQ(ui_->messages.size(), notice ? 2u : 1u);
+    EXPECT_EQ(ui_->messages[0].text, c.extractor ? stop_and_close : windows::kBatchRunningQuestion);
+    EXPECT_EQ(ui_->messages[0].buttons, c.extractor ? windows::Buttons::YesNo : windows::Buttons::YesNoCancel);
+    if (notice) {
+      EXPECT_EQ(ui_->messages[1].text,
+                QStringLiteral("Conversion stopped.\nNumber of converted files: ") + QString::number(c.exported));
+    }
 
     QCoreApplication::processEvents();  // the close that waited for the run's end
-    EXPECT_EQ(form_->isVisible(), c.open_after_run);
-    EXPECT_EQ(batch_->isVisible(), c.open_after_run);
+    EXPECT_FALSE(batch_->Running());
+    EXPECT_EQ(form_->isVisible(), c.main_open_after_run);
+    EXPECT_EQ(batch_->isVisible(), c.extractor_open_after_run);
     EXPECT_TRUE(form_->isEnabled());
-    EXPECT_EQ(ui_->messages.size(), 1u);
+    for (const char* action : {"FileOpen1", "FileSaveAs1"})
+      EXPECT_TRUE(form_->findChild<QAction*>(action)->isEnabled()) << action;
+    EXPECT_EQ(ui_->messages.size(), notice ? 2u : 1u);
   }
 }
 
