@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -86,15 +85,15 @@ class RebindingSearch : public pugi::xml_tree_walker {
 };
 
 // Every prefix an element or attribute name, a declaration or a type value
-// of the document uses, bound or not.
+// of the document uses, bound or not: views into the names, valid while the
+// document is left as it is.
 class PrefixesInUse : public pugi::xml_tree_walker {
  public:
   explicit PrefixesInUse(pugi::xml_node root) {
     Add(root);
     root.traverse(*this);
   }
-  bool Uses(const std::string& prefix) const { return prefixes_.contains(prefix); }
-  void Take(const std::string& prefix) { prefixes_.insert(prefix); }
+  bool Uses(std::string_view prefix) const { return prefixes_.contains(prefix); }
 
  private:
   bool for_each(pugi::xml_node& node) override {
@@ -106,7 +105,7 @@ class PrefixesInUse : public pugi::xml_tree_walker {
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
       const std::string_view name = attribute.name();
       if (std::string_view declared; DeclaredPrefix(name, declared)) {
-        prefixes_.emplace(declared);
+        Insert(declared);
         continue;
       }
       AddPrefixOf(name);
@@ -114,9 +113,16 @@ class PrefixesInUse : public pugi::xml_tree_walker {
     }
   }
   void AddPrefixOf(std::string_view name) {
-    if (const size_t colon = name.find(':'); colon != std::string_view::npos) prefixes_.emplace(name.substr(0, colon));
+    if (const size_t colon = name.find(':'); colon != std::string_view::npos) Insert(name.substr(0, colon));
   }
-  std::unordered_set<std::string> prefixes_;
+  void Insert(std::string_view prefix) {
+    // Names in a row mostly share their prefix.
+    if (prefix == last_) return;
+    last_ = prefix;
+    prefixes_.insert(prefix);
+  }
+  std::unordered_set<std::string_view> prefixes_;
+  std::string_view last_;
 };
 
 class PrefixRewrite : public pugi::xml_tree_walker {
@@ -170,15 +176,16 @@ class PrefixRewrite : public pugi::xml_tree_walker {
 
   // The prefix that stands for the usual prefix `usual` where the document
   // binds it to another namespace: the same one for every such binding (their
-  // scopes stay as they were), used nowhere in the document.
+  // scopes stay as they were), used nowhere in the document. All are chosen
+  // at the first need, from the names as they are then.
   std::string_view FreePrefix(size_t usual) {
-    std::string& free = free_[usual];
-    if (!free.empty()) return free;
-    if (!in_use_) in_use_.emplace(root_);
-    for (unsigned n = 1; free.empty() || in_use_->Uses(free); ++n)
-      free = std::string(known_.Prefix(usual)) + std::to_string(n);
-    in_use_->Take(free);
-    return free;
+    if (free_[usual].empty()) {
+      const PrefixesInUse in_use(root_);
+      for (size_t i = 0; i < KnownNamespaces::kCount; ++i)
+        for (unsigned n = 1; free_[i].empty() || in_use.Uses(free_[i]); ++n)
+          free_[i] = std::string(known_.Prefix(i)) + std::to_string(n);
+    }
+    return free_[usual];
   }
 
   // The name with the prefix its binding here takes into scratch_; false when
@@ -266,8 +273,7 @@ class PrefixRewrite : public pugi::xml_tree_walker {
   std::vector<Mark> marks_;
   std::vector<std::pair<pugi::xml_node, pugi::xml_attribute>> dropped_;
   std::array<bool, KnownNamespaces::kCount> needed_{};
-  std::array<std::string, KnownNamespaces::kCount> free_;  // by usual prefix, made when first needed
-  std::optional<PrefixesInUse> in_use_;
+  std::array<std::string, KnownNamespaces::kCount> free_;  // by usual prefix, made at the first need
   size_t generation_ = 0;  // counts the changes of bindings_
   size_t cached_generation_ = SIZE_MAX;
   std::string cached_prefix_;
