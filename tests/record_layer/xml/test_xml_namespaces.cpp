@@ -412,7 +412,7 @@ TEST_F(XmlNamespacesTest, BuiltTransactionReboundReadsTheSameFieldsAndAnEditSave
 // A usual prefix bound to another namespace takes, in that binding's scope
 // only, one prefix the document uses nowhere: its declaration, names and
 // xsi:type values. The root alone decides when nothing below it declares.
-TEST(UsualPrefixesTest, AUsualPrefixBoundToAnotherNamespaceTakesAFreeOneInItsScope) {
+TEST(XmlUsualPrefixesTest, AUsualPrefixBoundToAnotherNamespaceTakesAFreeOneInItsScope) {
   const std::string open = R"(<itl:NISTBiometricInformationExchangePackage xmlns:itl=")" +
                            std::string(kItl2011Namespace) + R"(" )";
   const std::string close = "</itl:NISTBiometricInformationExchangePackage>";
