@@ -44,7 +44,7 @@ enum class Binding {
   kDefaultOnRecords,  // the root as it was, the 2011 namespace the default one of each record
   kNcForSchemaInstance,  // NIEM core under n, nc bound to the XMLSchema-instance namespace
   kForeignUnderNc,  // an element of another namespace under nc before the ORI's
-  kSiblingRecords,  // x bound to biom on a record, to another namespace on the next
+  kSiblingRecords,  // x bound to biom on a record, b on the next, where x is another namespace
 };
 
 struct BindingRow {
@@ -61,7 +61,7 @@ constexpr BindingRow kBindings[] = {
   {Binding::kNcForSchemaInstance, "nc bound to the XMLSchema-instance namespace",
    "xmlns:nc=\"http://www.w3.org/2001/XMLSchema-instance\""},
   {Binding::kForeignUnderNc,    "an element of another namespace under nc", "xmlns:nc=\"urn:example:other\""},
-  {Binding::kSiblingRecords,    "x bound to biom on a record, to another namespace on the next",
+  {Binding::kSiblingRecords,    "x bound to biom on a record, b on the next, where x is another namespace",
    "xmlns:x=\"http://niem.gov/niem/biometrics/1.0\""},
 };
 // clang-format on
@@ -146,26 +146,21 @@ std::string Rebound(const std::string& text, Binding binding) {
     if (ori) add_foreign(ori, "nc:IdentificationID").append_attribute("xmlns:nc").set_value(kOtherNamespace);
   }
   if (binding == Binding::kSiblingRecords) {
-    // Every other record names biom x; x is the other namespace around them,
-    // where the next record holds its twins of biom's leaves.
+    // Records after the first name biom x and b in turn; x is the other
+    // namespace around them, where a b record holds x twins of biom's leaves.
     root.append_attribute("xmlns:x").set_value(kOtherNamespace);
     size_t index = 0;
     for (pugi::xml_node record : root.children()) {
       if (record.type() != pugi::node_element || index++ == 0) continue;
-      std::vector<pugi::xml_node> elements;
-      for (const pugi::xpath_node& found : record.select_nodes("descendant-or-self::*")) elements.push_back(found.node());
-      if (index % 2 == 0) {
-        record.append_attribute("xmlns:x").set_value("http://niem.gov/niem/biometrics/1.0");
-        for (pugi::xml_node element : elements) {
-          const std::string name = element.name();
-          if (name.starts_with("biom:")) element.set_name(("x:" + name.substr(5)).c_str());
-        }
-        continue;
-      }
-      for (pugi::xml_node element : elements) {
+      const std::string prefix = index % 2 == 0 ? "x" : "b";
+      record.append_attribute(("xmlns:" + prefix).c_str()).set_value("http://niem.gov/niem/biometrics/1.0");
+      for (const pugi::xpath_node& found : record.select_nodes("descendant-or-self::*")) {
+        pugi::xml_node element = found.node();
         const std::string name = element.name();
-        if (name.starts_with("biom:") && element.first_child().type() == pugi::node_pcdata)
-          add_foreign(element, "x:" + name.substr(5));
+        if (!name.starts_with("biom:")) continue;
+        element.set_name((prefix + name.substr(4)).c_str());
+        if (prefix == "b" && element.first_child().type() == pugi::node_pcdata)
+          add_foreign(element, "x" + name.substr(4));
       }
     }
   }
