@@ -205,7 +205,9 @@ void BM_XmlParseVsCopy(benchmark::State& state) {
 BENCHMARK(BM_XmlParseVsCopy)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same document with its prefixes declared on the root (0), bound to
-// other prefixes (1), or with the 2011 namespace as the default namespace (2).
+// other prefixes (1), with the 2011 namespace as the default namespace (2),
+// or bound to other prefixes with nc bound to another namespace (3: the
+// rewrite also looks for a prefix the document does not use).
 std::string Rebound(std::string text, int binding) {
   auto replace_all = [&text](const std::string& from, const std::string& to) {
     std::string out;
@@ -225,9 +227,11 @@ std::string Rebound(std::string text, int binding) {
                                            : " xmlns:" + prefix + "=\"" + uris[i] + "\"";
     if (binding == 0) continue;
     const std::string to = i == 0 && binding == 2 ? "" : prefix + ":";
-    replace_all("<" + std::string(usual[i]) + ":", "<" + to);
-    replace_all("</" + std::string(usual[i]) + ":", "</" + to);
+    // Appended, not "<" + name: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
+    replace_all(std::string("<").append(usual[i]).append(":"), std::string("<").append(to));
+    replace_all(std::string("</").append(usual[i]).append(":"), std::string("</").append(to));
   }
+  if (binding == 3) declarations += " xmlns:nc=\"urn:example:other\"";
   text.insert(text.find('>'), declarations);
   return text;
 }
@@ -260,7 +264,7 @@ void BM_XmlUsualPrefixes(benchmark::State& state) {
   state.counters["parse_ms"] = parse * 1e3 / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_XmlUsualPrefixes)
-    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);

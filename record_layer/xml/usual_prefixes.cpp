@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -37,16 +39,23 @@ class KnownNamespaces {
       if (Uri(i) == uri) return i;
     return kCount;
   }
-  // True when a declaration binds a known namespace under another prefix
-  // ("" the default namespace).
-  bool Aliases(std::string_view prefix, std::string_view uri) const {
-    const size_t known = IndexOf(uri);
-    return known != kCount && Prefix(known) != prefix;
+  // The index of a usual prefix; kCount for another.
+  size_t IndexOfPrefix(std::string_view prefix) const {
+    for (size_t i = 0; i < kCount; ++i)
+      if (Prefix(i) == prefix) return i;
+    return kCount;
   }
-  // True when an element's declarations make such an alias.
-  bool DeclaresAlias(pugi::xml_node element) const {
+  // True when a declaration makes names change: a known namespace bound under
+  // another prefix ("" the default namespace), or a usual prefix bound to a
+  // namespace that is not its own.
+  bool Rebinds(std::string_view prefix, std::string_view uri) const {
+    const size_t known = IndexOf(uri);
+    return known != kCount ? Prefix(known) != prefix : IndexOfPrefix(prefix) != kCount;
+  }
+  // True when an element's declarations make such a binding.
+  bool DeclaresRebinding(pugi::xml_node element) const {
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
-      if (std::string_view prefix; DeclaredPrefix(attribute.name(), prefix) && Aliases(prefix, attribute.value()))
+      if (std::string_view prefix; DeclaredPrefix(attribute.name(), prefix) && Rebinds(prefix, attribute.value()))
         return true;
     return false;
   }
@@ -58,15 +67,15 @@ class KnownNamespaces {
 // pugixml's own walks (no recursion: documents are untrusted) call for_each
 // on every node below the root, in document order, with its depth.
 
-// Whether some element below the root declares an alias: without one no
+// Whether some element below the root declares a rebinding: without one no
 // name has to change, and this walk is all a document with the usual
 // prefixes costs.
-class AliasSearch : public pugi::xml_tree_walker {
+class RebindingSearch : public pugi::xml_tree_walker {
  public:
-  explicit AliasSearch(const KnownNamespaces& known) : known_(known) {}
+  explicit RebindingSearch(const KnownNamespaces& known) : known_(known) {}
   bool for_each(pugi::xml_node& node) override {
     // Only elements have attributes.
-    found = node.first_attribute() && known_.DeclaresAlias(node);
+    found = node.first_attribute() && known_.DeclaresRebinding(node);
     return !found;
   }
   bool found = false;
@@ -75,11 +84,53 @@ class AliasSearch : public pugi::xml_tree_walker {
   const KnownNamespaces& known_;
 };
 
+// Every prefix an element or attribute name, a declaration or a type value
+// of the document uses, bound or not: views into the names, valid while the
+// document is left as it is.
+class PrefixesInUse : public pugi::xml_tree_walker {
+ public:
+  explicit PrefixesInUse(pugi::xml_node root) {
+    Add(root);
+    root.traverse(*this);
+  }
+  bool Uses(std::string_view prefix) const { return prefixes_.contains(prefix); }
+
+ private:
+  bool for_each(pugi::xml_node& node) override {
+    if (node.type() == pugi::node_element) Add(node);
+    return true;
+  }
+  void Add(pugi::xml_node element) {
+    AddPrefixOf(element.name());
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+      const std::string_view name = attribute.name();
+      if (std::string_view declared; DeclaredPrefix(name, declared)) {
+        Insert(declared);
+        continue;
+      }
+      AddPrefixOf(name);
+      if (name.ends_with(":type")) AddPrefixOf(attribute.value());
+    }
+  }
+  void AddPrefixOf(std::string_view name) {
+    if (const size_t colon = name.find(':'); colon != std::string_view::npos) Insert(name.substr(0, colon));
+  }
+  void Insert(std::string_view prefix) {
+    // Names in a row mostly share their prefix.
+    if (prefix == last_) return;
+    last_ = prefix;
+    prefixes_.insert(prefix);
+  }
+  std::unordered_set<std::string_view> prefixes_;
+  std::string_view last_;
+};
+
 class PrefixRewrite : public pugi::xml_tree_walker {
  public:
   explicit PrefixRewrite(const KnownNamespaces& known) : known_(known) {}
 
   std::string Run(pugi::xml_node root) {
+    root_ = root;
     Enter(root, -1);
     if (refusal_.empty()) root.traverse(*this);
     if (!refusal_.empty()) return refusal_;
@@ -87,18 +138,25 @@ class PrefixRewrite : public pugi::xml_tree_walker {
     for (size_t i = 0; i < KnownNamespaces::kCount; ++i) {
       if (!needed_[i]) continue;
       const std::string attribute = std::string(kDeclaration) + ":" + std::string(known_.Prefix(i));
-      // A root binding of the prefix left is its namespace or one the code does
-      // not know, which no renamed name sees (else the rename was refused).
+      // A root binding of the prefix left is its own namespace: the others
+      // were dropped or renamed.
       if (root.attribute(attribute.c_str())) continue;
-      root.append_attribute(attribute.c_str()).set_value(std::string(known_.Uri(i)).c_str());
+      if (!root.append_attribute(attribute.c_str()).set_value(std::string(known_.Uri(i)).c_str()))
+        return std::string(kNoMemory);
     }
     return {};
   }
 
  private:
+  static constexpr std::string_view kNoMemory =
+      "Error: not enough memory to give the XML document the usual prefixes. Unable to read the file.";
+
   struct Binding {
     std::string_view prefix;
     std::string_view uri;
+    // The prefix the names under this binding take; "" when they keep theirs.
+    std::string_view renamed_to;
+    size_t usual = KnownNamespaces::kCount;  // the namespace of a usual prefix taken
   };
 
   const Binding* Find(std::string_view prefix) const {
@@ -116,43 +174,36 @@ class PrefixRewrite : public pugi::xml_tree_walker {
     return binding ? binding->uri : std::string_view();
   }
 
-  // The index of the usual prefix a name under `prefix` takes here; kCount
-  // when it keeps its own (refused when the usual prefix is bound here to
-  // another namespace).
-  size_t UsualIndexFor(std::string_view name, std::string_view prefix, std::string_view what) {
-    const Binding* binding = Find(prefix);
-    if (!binding) return KnownNamespaces::kCount;
-    const size_t known = known_.IndexOf(binding->uri);
-    if (known == KnownNamespaces::kCount || known_.Prefix(known) == prefix) return KnownNamespaces::kCount;
-    const std::string_view usual = known_.Prefix(known);
-    // A binding of the usual prefix to another known namespace goes with the
-    // rewrite; one to a namespace the code does not know stays.
-    if (const Binding* own = Find(usual); own && known_.IndexOf(own->uri) == KnownNamespaces::kCount) {
-      refusal_ = "Error: the XML " + std::string(what) + " " + std::string(name) + " of the namespace " +
-                 std::string(binding->uri) + " is read under the prefix \"" + std::string(usual) +
-                 "\", which the document binds there to the namespace \"" + std::string(own->uri) +
-                 "\". Unable to read the file.";
-      return KnownNamespaces::kCount;
+  // The prefix that stands for the usual prefix `usual` where the document
+  // binds it to another namespace: the same one for every such binding (their
+  // scopes stay as they were), used nowhere in the document. All are chosen
+  // at the first need, from the names as they are then.
+  std::string_view FreePrefix(size_t usual) {
+    if (free_[usual].empty()) {
+      const PrefixesInUse in_use(root_);
+      for (size_t i = 0; i < KnownNamespaces::kCount; ++i)
+        for (unsigned n = 1; free_[i].empty() || in_use.Uses(free_[i]); ++n)
+          free_[i] = std::string(known_.Prefix(i)) + std::to_string(n);
     }
-    needed_[known] = true;
-    return known;
+    return free_[usual];
   }
 
-  // The name with its namespace's usual prefix into scratch_; false when it
-  // keeps its own.
-  bool Renamed(std::string_view name, bool by_default, std::string_view what) {
+  // The name with the prefix its binding here takes into scratch_; false when
+  // it keeps its own.
+  bool Renamed(std::string_view name, bool by_default) {
     const size_t colon = name.find(':');
     if (colon == std::string_view::npos && !by_default) return false;
     const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
     // Most names share a few prefixes under the same bindings.
     if (generation_ != cached_generation_ || prefix != cached_prefix_) {
-      cached_known_ = UsualIndexFor(name, prefix, what);
-      if (!refusal_.empty()) return false;
+      const Binding* binding = Find(prefix);
+      cached_renamed_to_ = binding ? binding->renamed_to : std::string_view();
+      if (binding && binding->usual != KnownNamespaces::kCount) needed_[binding->usual] = true;
       cached_generation_ = generation_;
       cached_prefix_.assign(prefix);
     }
-    if (cached_known_ == KnownNamespaces::kCount) return false;
-    scratch_.assign(known_.Prefix(cached_known_));
+    if (cached_renamed_to_.empty()) return false;
+    scratch_.assign(cached_renamed_to_);
     scratch_ += ':';
     scratch_ += name.substr(colon == std::string_view::npos ? 0 : colon + 1);
     return true;
@@ -178,13 +229,27 @@ class PrefixRewrite : public pugi::xml_tree_walker {
       if (!DeclaredPrefix(attribute.name(), prefix)) continue;
       if (!declares) marks_.push_back({depth, bindings_.size()});
       declares = true;
-      const std::string_view uri = attribute.value();
-      bindings_.push_back({prefix, uri});
       ++generation_;
-      // Every name in its scope is renamed: nothing needs it after.
-      if (known_.Aliases(prefix, uri)) dropped_.emplace_back(element, attribute);
+      Binding binding{prefix, attribute.value(), {}, KnownNamespaces::kCount};
+      if (const size_t known = known_.IndexOf(binding.uri); known != KnownNamespaces::kCount) {
+        // A known namespace under another prefix: every name in its scope
+        // takes the usual one, so nothing needs the declaration after.
+        if (known_.Prefix(known) != prefix) {
+          binding.renamed_to = known_.Prefix(known);
+          binding.usual = known;
+          dropped_.emplace_back(element, attribute);
+        }
+      } else if (const size_t usual = known_.IndexOfPrefix(prefix); usual != KnownNamespaces::kCount) {
+        // A usual prefix bound to another namespace: its names and the
+        // declaration take a free prefix, so none reads as the usual one's.
+        binding.prefix = known_.Prefix(usual);  // the attribute's name changes
+        binding.renamed_to = FreePrefix(usual);
+        const std::string declaration = std::string(kDeclaration) + ":" + std::string(binding.renamed_to);
+        if (!attribute.set_name(declaration.c_str())) refusal_ = kNoMemory;
+      }
+      bindings_.push_back(binding);
     }
-    if (Renamed(element.name(), true, "element")) element.set_name(scratch_.c_str());
+    if (Renamed(element.name(), true) && !element.set_name(scratch_.c_str())) refusal_ = kNoMemory;
     for (pugi::xml_attribute attribute = first; attribute; attribute = attribute.next_attribute()) {
       std::string_view prefix;
       const std::string_view name = attribute.name();
@@ -192,12 +257,13 @@ class PrefixRewrite : public pugi::xml_tree_walker {
       if (name.find(':') == std::string_view::npos) continue;
       // A type named in the document is a qualified name in the same namespaces.
       const bool type = name.ends_with(":type") && NamespaceOf(name, false) == kSchemaInstanceNamespace;
-      if (Renamed(name, false, "attribute")) attribute.set_name(scratch_.c_str());
-      if (type && Renamed(attribute.value(), true, "type")) attribute.set_value(scratch_.c_str());
+      if (Renamed(name, false) && !attribute.set_name(scratch_.c_str())) refusal_ = kNoMemory;
+      if (type && Renamed(attribute.value(), true) && !attribute.set_value(scratch_.c_str())) refusal_ = kNoMemory;
     }
   }
 
   const KnownNamespaces& known_;
+  pugi::xml_node root_;
   std::vector<Binding> bindings_;  // in scope, innermost last
   // Where the bindings of each open element that declares any begin.
   struct Mark {
@@ -207,10 +273,11 @@ class PrefixRewrite : public pugi::xml_tree_walker {
   std::vector<Mark> marks_;
   std::vector<std::pair<pugi::xml_node, pugi::xml_attribute>> dropped_;
   std::array<bool, KnownNamespaces::kCount> needed_{};
+  std::array<std::string, KnownNamespaces::kCount> free_;  // by usual prefix, made at the first need
   size_t generation_ = 0;  // counts the changes of bindings_
   size_t cached_generation_ = SIZE_MAX;
   std::string cached_prefix_;
-  size_t cached_known_ = KnownNamespaces::kCount;
+  std::string_view cached_renamed_to_;
   std::string scratch_;
   std::string refusal_;
 };
@@ -222,9 +289,9 @@ std::string UseUsualPrefixes(pugi::xml_document& document, std::string_view int_
   pugi::xml_node root = document.document_element();
   if (!root) return {};
   const KnownNamespaces known(int_i_namespace);
-  if (!known.DeclaresAlias(root)) {
+  if (!known.DeclaresRebinding(root)) {
     if (!declarations_below_root) return {};
-    AliasSearch search(known);
+    RebindingSearch search(known);
     root.traverse(search);
     if (!search.found) return {};
   }

@@ -32,12 +32,15 @@ inline constexpr UsualPrefix kFixedUsualPrefixes[] = {
 // Renames every element, attribute and xsi:type value whose namespace has a
 // usual prefix to that prefix, drops the declarations of those namespaces
 // under other prefixes (or as the default namespace) and declares on the root
-// the usual prefixes the renames use. Names under an unbound prefix, or in a
-// namespace the code does not know, keep their names and declarations. A
-// document that already uses the usual prefixes is left as it is. Answers ""
-// when done, or why the document cannot be read so (a usual prefix bound to
-// a namespace the code does not know where a renamed name needs it); the
-// document is then partly rewritten, to be dropped.
+// the usual prefixes the renames use. A usual prefix the document binds to
+// another namespace, on any element, is renamed in that binding's scope (its
+// declaration, names and xsi:type values) to a prefix the document does not
+// use, so that no name of another namespace reads as one of ours. Names under
+// an unbound prefix, or in a namespace the code does not know under another
+// prefix, keep their names and declarations. A document that already uses the
+// usual prefixes is left as it is. Answers "" when done, or why the document
+// cannot be read so (memory ran out); the document is then partly rewritten,
+// to be dropped.
 // `declarations_below_root` false tells that no element but the root declares
 // a namespace (a walk made already found none, dom::SurveyElements): the root
 // alone then decides, and the search of every element is spared.

@@ -1,8 +1,9 @@
 // XML transactions read by namespace, whatever prefixes bind the standard's
 // namespaces: the same document with other prefixes, or with the 2011
-// namespace as the default one, shows the same fields; an unchanged save
-// keeps the namespace of every element and attribute; an edit writes its new
-// elements in the right namespaces, so the saved file validates and reads.
+// namespace as the default one, shows the same fields; elements of another
+// namespace under a usual prefix are neither read nor written; an unchanged
+// save keeps the namespace of every element and attribute; an edit writes its
+// new elements in the right namespaces, so the saved file validates and reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/transaction_file.h"
+#include "record_layer/xml/usual_prefixes.h"
+#include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_editor.h"
 #include "record_layer/xml/xml_image_writer.h"
 #include "record_layer/xml/xml_reader.h"
@@ -39,32 +42,54 @@ enum class Binding {
   kOnRecords,  // other prefixes, those but the root's declared on each record element
   kDefaultNamespace,
   kDefaultOnRecords,  // the root as it was, the 2011 namespace the default one of each record
+  kNcForSchemaInstance,  // NIEM core under n, nc bound to the XMLSchema-instance namespace
+  kForeignUnderNc,  // an element of another namespace under nc before the ORI's
+  kSiblingRecords,  // x bound to biom on a record, b on the next, where x is another namespace
 };
 
-const char* NameOf(Binding binding) {
-  switch (binding) {
-    case Binding::kOtherPrefixes: return "other prefixes";
-    case Binding::kOnRecords: return "other prefixes declared on the records";
-    case Binding::kDefaultNamespace: return "default namespace";
-    case Binding::kDefaultOnRecords: return "default namespace declared on the records";
-  }
-  return "";
-}
+struct BindingRow {
+  Binding binding;
+  const char* name;
+  const char* shows;  // a text the rebound document holds
+};
+// clang-format off
+constexpr BindingRow kBindings[] = {
+  {Binding::kOtherPrefixes,     "other prefixes",                          "<ansi:"},
+  {Binding::kOnRecords,         "other prefixes declared on the records",  "<ansi:"},
+  {Binding::kDefaultNamespace,  "default namespace",                       "<PackageInformationRecord"},
+  {Binding::kDefaultOnRecords,  "default namespace declared on the records", "<PackageInformationRecord"},
+  {Binding::kNcForSchemaInstance, "nc bound to the XMLSchema-instance namespace",
+   "xmlns:nc=\"http://www.w3.org/2001/XMLSchema-instance\""},
+  {Binding::kForeignUnderNc,    "an element of another namespace under nc", "xmlns:nc=\"urn:example:other\""},
+  {Binding::kSiblingRecords,    "x bound to biom on a record, b on the next, where x is another namespace",
+   "xmlns:x=\"http://niem.gov/niem/biometrics/1.0\""},
+};
+// clang-format on
+
+// The text of the elements of another namespace the rebindings add.
+constexpr std::string_view kForeign = "FOREIGN";
+constexpr const char* kOtherNamespace = "urn:example:other";
 
 constexpr unsigned kParse = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments;
 
 // The document with the standard's prefixes renamed (itl as ansi, biom as bm,
 // nc as core, int-i as ii), or with the 2011 namespace as the default
-// namespace and its elements unprefixed. Its declarations are on the root,
-// but for the bindings declared on the records.
+// namespace and its elements unprefixed, or nc given to the
+// XMLSchema-instance namespace (and NIEM core to n). Its declarations are on
+// the root, but for the bindings declared on the records. The rows of
+// another namespace under a usual prefix add elements of that namespace,
+// each holding kForeign, beside ours of the same name.
 std::string Rebound(const std::string& text, Binding binding) {
   static const std::map<std::string, std::string, std::less<>> kOther = {
       {"itl", "ansi"}, {"biom", "bm"}, {"nc", "core"}, {"int-i", "ii"}};
+  static const std::map<std::string, std::string, std::less<>> kNcTaken = {{"nc", "n"}, {"xsi", "nc"}};
   auto new_prefix = [&](std::string_view prefix) {
     if (binding == Binding::kDefaultNamespace || binding == Binding::kDefaultOnRecords)
       return prefix == "itl" ? std::string() : std::string(prefix);
-    const auto other = kOther.find(prefix);
-    return other == kOther.end() ? std::string(prefix) : other->second;
+    if (binding == Binding::kForeignUnderNc || binding == Binding::kSiblingRecords) return std::string(prefix);
+    const auto& renames = binding == Binding::kNcForSchemaInstance ? kNcTaken : kOther;
+    const auto other = renames.find(prefix);
+    return other == renames.end() ? std::string(prefix) : other->second;
   };
   auto renamed = [&](std::string_view name) {
     const size_t colon = name.find(':');
@@ -104,6 +129,41 @@ std::string Rebound(const std::string& text, Binding binding) {
     for (pugi::xml_node record : document.document_element().children())
       if (record.type() == pugi::node_element)
         record.prepend_attribute("xmlns").set_value(std::string(kItl2011Namespace).c_str());
+  pugi::xml_node root = document.document_element();
+  if (binding == Binding::kNcForSchemaInstance && !root.attribute("xmlns:nc"))
+    root.append_attribute("xmlns:nc").set_value("http://www.w3.org/2001/XMLSchema-instance");
+  auto add_foreign = [](pugi::xml_node before, const std::string& name) {
+    pugi::xml_node foreign = before.parent().insert_child_before(name.c_str(), before);
+    foreign.text().set(std::string(kForeign).c_str());
+    return foreign;
+  };
+  if (binding == Binding::kForeignUnderNc) {
+    const pugi::xml_node ori =
+        document
+            .select_node("//biom:TransactionOriginatingOrganization/nc:OrganizationIdentification/nc:IdentificationID")
+            .node();
+    EXPECT_TRUE(ori) << "the document has an ORI";
+    if (ori) add_foreign(ori, "nc:IdentificationID").append_attribute("xmlns:nc").set_value(kOtherNamespace);
+  }
+  if (binding == Binding::kSiblingRecords) {
+    // Records after the first name biom x and b in turn; x is the other
+    // namespace around them, where a b record holds x twins of biom's leaves.
+    root.append_attribute("xmlns:x").set_value(kOtherNamespace);
+    size_t index = 0;
+    for (pugi::xml_node record : root.children()) {
+      if (record.type() != pugi::node_element || index++ == 0) continue;
+      const std::string prefix = index % 2 == 0 ? "x" : "b";
+      record.append_attribute(("xmlns:" + prefix).c_str()).set_value("http://niem.gov/niem/biometrics/1.0");
+      for (const pugi::xpath_node& found : record.select_nodes("descendant-or-self::*")) {
+        pugi::xml_node element = found.node();
+        const std::string name = element.name();
+        if (!name.starts_with("biom:")) continue;
+        element.set_name((prefix + name.substr(4)).c_str());
+        if (prefix == "b" && element.first_child().type() == pugi::node_pcdata)
+          add_foreign(element, "x" + name.substr(4));
+      }
+    }
+  }
   std::ostringstream out;
   document.save(out, "", pugi::format_raw);
   return out.str();
@@ -150,6 +210,42 @@ std::string ExpandedNames(const std::string& text) {
   };
   walk(document.document_element());
   return out;
+}
+
+// The document without the elements of another namespace the rebindings
+// add: what the schemas are to accept.
+std::string WithoutForeign(const std::string& text) {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_string(text.c_str(), kParse));
+  for (const pugi::xpath_node& found : document.select_nodes("//*")) {
+    pugi::xml_node element = found.node();
+    if (element.child_value() == kForeign && !element.first_element_by_path("*")) element.parent().remove_child(element);
+  }
+  std::ostringstream out;
+  document.save(out, "", pugi::format_raw);
+  return out.str();
+}
+
+size_t Count(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+// The first declaration that binds a usual prefix to another namespace; ""
+// when none does.
+std::string UsualPrefixBoundElsewhere(const std::string& text) {
+  const std::map<std::string, std::string, std::less<>> usual = {{"xmlns:itl", std::string(kItl2011Namespace)},
+                                                                 {"xmlns:biom", "http://niem.gov/niem/biometrics/1.0"},
+                                                                 {"xmlns:nc", "http://niem.gov/niem/niem-core/2.0"},
+                                                                 {"xmlns:int-i", std::string(kDefaultIntINamespace)}};
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_string(text.c_str(), kParse));
+  for (const pugi::xpath_node& found : document.select_nodes("//*"))
+    for (pugi::xml_attribute attribute : found.node().attributes())
+      if (const auto known = usual.find(attribute.name()); known != usual.end() && known->second != attribute.value())
+        return std::string(attribute.name()) + "=\"" + attribute.value() + "\"";
+  return {};
 }
 
 // The first line where two texts differ, with its number; "" when they are equal.
@@ -208,10 +304,11 @@ class XmlNamespacesTest : public fixture::XmlStoreTest {
   }
 
   // A new INT-I Type-2 record: new elements of all four namespaces, and the
-  // content summary of Type-1 updated.
+  // content summary of Type-1 updated; and the ORI changed.
   void Edit() {
     const int idc = XmlSetRecordField(2, -1, 4, "", "2020-01-02T10:11:12Z");
     EXPECT_GE(idc, 0) << S().last_error;
+    EXPECT_EQ(XmlSetRecordField(1, 0, 8, "", "ORI2"), 0) << S().last_error;
   }
 
   // The document with the usual prefixes against itself rebound each way.
@@ -224,24 +321,26 @@ class XmlNamespacesTest : public fixture::XmlStoreTest {
     ASSERT_EQ(fixture::SchemaErrors(Saved()), "") << "the edit validates in the usual-prefix document";
     ASSERT_TRUE(messages.empty()) << messages.front();
 
-    for (Binding binding :
-         {Binding::kOtherPrefixes, Binding::kOnRecords, Binding::kDefaultNamespace, Binding::kDefaultOnRecords}) {
-      SCOPED_TRACE(NameOf(binding));
-      const std::string rebound = Rebound(usual, binding);
-      const bool by_default = binding == Binding::kDefaultNamespace || binding == Binding::kDefaultOnRecords;
-      ASSERT_NE(rebound.find(by_default ? "<PackageInformationRecord" : "<ansi:"), std::string::npos);
+    for (const BindingRow& row : kBindings) {
+      SCOPED_TRACE(row.name);
+      const std::string rebound = Rebound(usual, row.binding);
+      ASSERT_NE(rebound.find(row.shows), std::string::npos);
       // The schemas take it as the same document: the rebinding is sound.
-      ASSERT_EQ(fixture::SchemaErrors(rebound), "");
+      ASSERT_EQ(fixture::SchemaErrors(WithoutForeign(rebound)), "");
       ASSERT_EQ(Read(rebound), 1);
       EXPECT_TRUE(messages.empty()) << messages.front();
       EXPECT_EQ(FieldsShown(), fields);
-      // An unchanged save keeps every name's namespace.
+      // An unchanged save keeps every name's namespace, and the usual
+      // prefixes their own.
       EXPECT_EQ(FirstDifference(ExpandedNames(Saved()), ExpandedNames(rebound)), "");
+      EXPECT_EQ(UsualPrefixBoundElsewhere(Saved()), "");
 
+      // The edit leaves the elements of another namespace as they were.
       Edit();
       EXPECT_EQ(FieldsShown(), edited_fields);
       const std::string saved = Saved();
-      EXPECT_EQ(fixture::SchemaErrors(saved), "");
+      EXPECT_EQ(Count(saved, ">" + std::string(kForeign) + "<"), Count(rebound, ">" + std::string(kForeign) + "<"));
+      EXPECT_EQ(fixture::SchemaErrors(WithoutForeign(saved)), "");
       ASSERT_EQ(Read(saved), 1);
       EXPECT_EQ(FieldsShown(), edited_fields);
       EXPECT_TRUE(messages.empty()) << messages.front();
@@ -303,6 +402,53 @@ TEST_F(XmlNamespacesTest, BuiltTransactionReboundReadsTheSameFieldsAndAnEditSave
   usual.insert(usual.find(record) + record.size(), " xsi:type=\"itl:PackageMinutiaeRecordType\"");
   ASSERT_NE(usual.find("<int-i:"), std::string::npos);
   ExpectReadByNamespace(usual);
+}
+
+// A usual prefix bound to another namespace takes, in that binding's scope
+// only, one prefix the document uses nowhere: its declaration, names and
+// xsi:type values. The root alone decides when nothing below it declares.
+TEST(XmlUsualPrefixesTest, AUsualPrefixBoundToAnotherNamespaceTakesAFreeOneInItsScope) {
+  const std::string open = R"(<itl:NISTBiometricInformationExchangePackage xmlns:itl=")" +
+                           std::string(kItl2011Namespace) + R"(" )";
+  const std::string close = "</itl:NISTBiometricInformationExchangePackage>";
+  const std::string core = R"(xmlns:nc="http://niem.gov/niem/niem-core/2.0")";
+  const std::string xsi = R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance")";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string rewritten;
+  };
+  const Case cases[] = {
+      {"declared on the root alone",
+       open + R"(xmlns:nc="urn:o"><nc:A nc:b="1">t</nc:A>)" + close,
+       open + R"(xmlns:nc1="urn:o"><nc1:A nc1:b="1">t</nc1:A>)" + close},
+      {"the free prefix is one the document uses nowhere, bound or not",
+       open + R"(xmlns:nc="urn:o" xmlns:nc1="urn:p"><nc:A/><nc1:B/><nc2:C/>)" + close,
+       open + R"(xmlns:nc3="urn:o" xmlns:nc1="urn:p"><nc3:A/><nc1:B/><nc2:C/>)" + close},
+      {"a binding on a record, and one to its own namespace inside it",
+       open + core + " " + xsi + R"(><itl:R xmlns:nc="urn:o"><nc:A xsi:type="nc:T"><nc:B )" + core +
+           R"(><nc:C/></nc:B><nc:D/></nc:A></itl:R><itl:R><nc:A/></itl:R>)" + close,
+       open + core + " " + xsi + R"(><itl:R xmlns:nc1="urn:o"><nc1:A xsi:type="nc1:T"><nc:B )" + core +
+           R"(><nc:C/></nc:B><nc1:D/></nc1:A></itl:R><itl:R><nc:A/></itl:R>)" + close},
+      {"an INT-I prefix bound to another version of it",
+       open + R"(xmlns:int-i="http://interpol.gov/int-i/9.9"><int-i:A/>)" + close,
+       open + R"(xmlns:int-i1="http://interpol.gov/int-i/9.9"><int-i1:A/>)" + close},
+      {"nc taken by the XMLSchema-instance namespace, NIEM core under n on a record",
+       open + R"(xmlns:nc="http://www.w3.org/2001/XMLSchema-instance"><itl:R nc:type="itl:T">)"
+              R"(<n:A xmlns:n="http://niem.gov/niem/niem-core/2.0" nc:type="n:U"/></itl:R>)" + close,
+       open + R"(xmlns:nc1="http://www.w3.org/2001/XMLSchema-instance" )" + core +
+           R"(><itl:R nc1:type="itl:T"><nc:A nc1:type="nc:U"/></itl:R>)" + close},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(c.text.c_str()));
+    const bool below_root = dom::SurveyElements(document, kDefaultXmlNestingDepth).declarations_below_root;
+    ASSERT_EQ(UseUsualPrefixes(document, kDefaultIntINamespace, below_root), "");
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    EXPECT_EQ(out.str(), c.rewritten);
+  }
 }
 
 }  // namespace

@@ -889,15 +889,6 @@ TEST_F(XmlRepeatedItemsTest, OtherSchemasAreRefusedAndTheHeldTransactionStays) {
       {"<ansi:NISTBiometricInformationExchangePackage/>", "the prefix \"ansi\" of the root element"},
       {"<NISTBiometricInformationExchangePackage/>", "XML of the namespace \"\" is not supported"},
       {"<itl:X xmlns:itl=\"http://biometrics.nist.gov/standard/2011\"/>", "is not supported (root element itl:X)"},
-      // A prefix the readers use for one namespace bound where a name of it needs it.
-      {"<ansi:NISTBiometricInformationExchangePackage xmlns:ansi=\"http://biometrics.nist.gov/standard/2011\" "
-       "xmlns:itl=\"urn:other\"/>",
-       "element ansi:NISTBiometricInformationExchangePackage of the namespace http://biometrics.nist.gov/standard/2011 "
-       "is read under the prefix \"itl\", which the document binds there to the namespace \"urn:other\""},
-      {"<itl:NISTBiometricInformationExchangePackage xmlns:itl=\"http://biometrics.nist.gov/standard/2011\">"
-       "<x:PackageMinutiaeRecord xmlns:x=\"http://biometrics.nist.gov/standard/2011\" xmlns:itl=\"urn:other\"/>"
-       "</itl:NISTBiometricInformationExchangePackage>",
-       "is read under the prefix \"itl\", which the document binds there to the namespace \"urn:other\""},
   };
   for (const Case& c : cases) {
     messages.clear();
@@ -909,6 +900,23 @@ TEST_F(XmlRepeatedItemsTest, OtherSchemasAreRefusedAndTheHeldTransactionStays) {
     EXPECT_EQ(Saved(), held);
     ASSERT_EQ(S().List(9).size(), 1u);
     EXPECT_EQ(Row(12), row12);
+  }
+  // A prefix the readers use for one namespace, bound to another where a name
+  // of the first needs it, is renamed out of the way: these read.
+  const std::string rebound[] = {
+      "<ansi:NISTBiometricInformationExchangePackage xmlns:ansi=\"http://biometrics.nist.gov/standard/2011\" "
+      "xmlns:itl=\"urn:other\"/>",
+      "<itl:NISTBiometricInformationExchangePackage xmlns:itl=\"http://biometrics.nist.gov/standard/2011\">"
+      "<x:PackageMinutiaeRecord xmlns:x=\"http://biometrics.nist.gov/standard/2011\" xmlns:itl=\"urn:other\"/>"
+      "</itl:NISTBiometricInformationExchangePackage>",
+  };
+  for (size_t i = 0; i < std::size(rebound); ++i) {
+    messages.clear();
+    const std::vector<uint8_t> bytes(rebound[i].begin(), rebound[i].end());
+    EXPECT_EQ(ReadTransactionBuffer(std::span<const uint8_t>(bytes)), 1) << rebound[i];
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(S().List(9).size(), i) << rebound[i];
+    EXPECT_NE(Saved().find("xmlns:itl1=\"urn:other\""), std::string::npos) << Saved();
   }
   // The 2011 namespace, declared or not, reads.
   const std::string declared =
