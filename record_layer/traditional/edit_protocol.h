@@ -111,6 +111,7 @@ class RebuildChecksOnly {
   bool previous_;
   std::vector<PlannedRebuild>* previous_planned_;
 };
+
 // RebuildTransaction, then the re-read must have read the written record
 // where it stands; when it has not, the replaced bytes are put back, the
 // objects of recreate_type kept from before are put back too (their decoded
