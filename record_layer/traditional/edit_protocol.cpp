@@ -124,6 +124,9 @@ void SpliceIntoNewBlock(TransactionStore& s, std::span<const ByteSplice> splices
   s.edit_buffer = TransactionBytes();
 }
 
+// Where the rebuilds checked under a RebuildChecksOnly that asked for them go.
+thread_local std::vector<PlannedRebuild>* planned_rebuilds = nullptr;
+
 // The re-read after the bytes changed; recreate_type's objects are built anew.
 void Reread(TransactionStore& s, int recreate_type) {
   const int slot = TypeSlot(recreate_type);
@@ -146,7 +149,15 @@ EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_
     new_length += static_cast<int64_t>(splice.bytes.size()) - (splice.end - splice.start);
     at = splice.end;
   }
-  if (s.rebuild_checks_only) return EditStatus::kDone;
+  if (s.rebuild_checks_only) {
+    if (planned_rebuilds) {
+      PlannedRebuild& planned = planned_rebuilds->emplace_back();
+      planned.recreate_type = recreate_type;
+      for (const ByteSplice& splice : splices)
+        planned.splices.push_back({splice.start, splice.end, std::string(splice.bytes)});
+    }
+    return EditStatus::kDone;
+  }
   try {
     for (const ByteSplice& splice : splices) KeepValuesOfChangedRecords(splice.start, splice.end, recreate_type);
     RecordUndo(s.transaction_buffer, splices, s.rebuild_undo);
@@ -252,8 +263,15 @@ void KeepUndoOfInPlaceWrite(int64_t start, int64_t size) {
   undo.valid = true;
 }
 
-RebuildChecksOnly::RebuildChecksOnly() : previous_(Store().rebuild_checks_only) { Store().rebuild_checks_only = true; }
-RebuildChecksOnly::~RebuildChecksOnly() { Store().rebuild_checks_only = previous_; }
+RebuildChecksOnly::RebuildChecksOnly(std::vector<PlannedRebuild>* planned)
+    : previous_(Store().rebuild_checks_only), previous_planned_(planned_rebuilds) {
+  Store().rebuild_checks_only = true;
+  planned_rebuilds = planned;
+}
+RebuildChecksOnly::~RebuildChecksOnly() {
+  Store().rebuild_checks_only = previous_;
+  planned_rebuilds = previous_planned_;
+}
 
 namespace {
 
@@ -271,7 +289,12 @@ bool WasReadAt(const WrittenRecord& written) {
 
 EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type, const WrittenRecord& written) {
   TransactionStore& s = Store();
-  if (s.rebuild_checks_only) return RebuildTransaction(splices, recreate_type);
+  if (s.rebuild_checks_only) {
+    const size_t planned = planned_rebuilds ? planned_rebuilds->size() : 0;
+    const EditStatus status = RebuildTransaction(splices, recreate_type);
+    if (planned_rebuilds && planned_rebuilds->size() > planned) planned_rebuilds->back().written = written;
+    return status;
+  }
   // The objects the re-read would release are kept aside instead, so an
   // undone edit gives them back with their decoded images.
   const int slot = TypeSlot(recreate_type);
@@ -441,7 +464,7 @@ EditStatus SpliceTaggedField(const TaggedRecordPlace& record, int field, const F
       {record.len_start, len_separator, len_text},
       {start, end, text},
   };
-  return RebuildTransaction(splices, 0, {record.record_type, record.record_start, record.record_start + new_len});
+  return RebuildTransaction(splices, 0, {record.record_type, record.record_start, record.record_start + new_len, field});
 }
 
 bool CheckFieldValue(int record_type, int field, std::string_view value) {

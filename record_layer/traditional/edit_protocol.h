@@ -73,28 +73,45 @@ void RevertRebuilds(std::span<const RebuildUndo> undos);
 // overwritten by as many. Throws std::bad_alloc before anything changes.
 void KeepUndoOfInPlaceWrite(int64_t start, int64_t size);
 
+// The record an edit writes, where it stands in the next transaction
+// ([start, end), Type-1 included), and the field it sets (0: the record).
+struct WrittenRecord {
+  int record_type = 0;
+  int64_t start = 0;
+  int64_t end = 0;
+  int field = 0;
+};
+
+// A rebuild an editor would have made, its splices' bytes held.
+struct PlannedRebuild {
+  struct Splice {
+    int64_t start = 0;
+    int64_t end = 0;
+    std::string bytes;
+  };
+  std::vector<Splice> splices;
+  int recreate_type = 0;
+  WrittenRecord written;  // record_type 0 when it named none
+};
+
 // While one lives, RebuildTransaction checks its splices and answers kDone
 // without changing anything: an editor called under it makes every check it
 // makes before it writes, and writes nothing. For a value checked as its
-// setter would check it before another is written.
+// setter would check it before another is written. Given planned, each
+// rebuild checked is also added to it, for a caller that joins several
+// edits' rebuilds into one.
 class RebuildChecksOnly {
  public:
-  RebuildChecksOnly();
+  explicit RebuildChecksOnly(std::vector<PlannedRebuild>* planned = nullptr);
   ~RebuildChecksOnly();
   RebuildChecksOnly(const RebuildChecksOnly&) = delete;
   RebuildChecksOnly& operator=(const RebuildChecksOnly&) = delete;
 
  private:
   bool previous_;
+  std::vector<PlannedRebuild>* previous_planned_;
 };
 
-// The record an edit writes, where it stands in the next transaction
-// ([start, end), Type-1 included).
-struct WrittenRecord {
-  int record_type = 0;
-  int64_t start = 0;
-  int64_t end = 0;
-};
 // RebuildTransaction, then the re-read must have read the written record
 // where it stands; when it has not, the replaced bytes are put back, the
 // objects of recreate_type kept from before are put back too (their decoded

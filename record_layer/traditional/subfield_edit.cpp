@@ -3,12 +3,15 @@
 // Type-1, Type-2 and tagged setters take the number and pass over the
 // mnemonic), so such rows are each checked as their setter checks a value
 // and only the last is written: one splice, as one field edit. Rows named by
-// mnemonic may name different fields, and the fixed-layout setters let a
-// mnemonic pick a part of a field: those rows are written one after the
-// other, each write's small undo kept, and put back the last first when a
-// row is refused.
+// mnemonic may name different fields of a record: each is checked as its
+// setter checks it, and the splices the setters would make are joined into
+// one rebuild. Where they cannot be (a field named twice, a new record, the
+// fixed-layout setters, which let a mnemonic pick a part of a field), the
+// rows are written one after the other, each write's small undo kept, and
+// put back the last first when a row is refused.
 #include "record_layer/traditional/subfield_edit.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
@@ -17,6 +20,7 @@
 #include "record_layer/record_types.h"
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
+#include "record_layer/traditional/content_field.h"
 #include "record_layer/traditional/edit_protocol.h"
 
 namespace nist {
@@ -28,6 +32,99 @@ bool RowsSetOneWholeField(int record_type, int field_number) {
   if (field_number == -1) return false;
   const auto info = RecordTypeOf(record_type);
   return !info || info->layout != RecordLayout::kFixedBinary;
+}
+
+// Whether the rows name fields of one record the transaction holds by
+// mnemonic, each row a field splice of that record.
+bool RowsNameFieldsOfOneRecord(int record_type, int idc, int field_number) {
+  if (field_number != -1) return false;
+  const auto info = RecordTypeOf(record_type);
+  if (!info || info->layout == RecordLayout::kFixedBinary) return false;
+  return record_type == 1 || NamesExistingRecord(record_type, idc);
+}
+
+using PlannedSplice = PlannedRebuild::Splice;
+
+// A field splice inserts a field the record lacks when it replaces the
+// separator of the field before with GS, tag, value and separator (a value
+// holds no GS: its setter refuses one); otherwise it replaces the value and
+// separator of a field the record holds.
+bool InsertsField(const PlannedSplice& splice) {
+  return splice.end - splice.start == 1 && splice.bytes.size() > 1 && splice.bytes[0] == static_cast<char>(GS);
+}
+
+int64_t Growth(const PlannedSplice& splice) {
+  return static_cast<int64_t>(splice.bytes.size()) - (splice.end - splice.start);
+}
+
+// The one rebuild that leaves the bytes the planned field splices leave
+// when made one after the other, each planned on the transaction as it is:
+// LEN and each field splice of one record, each field named once. Fields
+// inserted behind the same field follow it in field-number order, as each
+// insert goes behind the nearest lower field; that field's separator
+// becomes GS and the last of them takes the separator the inserts end
+// with. LEN is worked out as each rebuild in turn would write it. False
+// when the rebuilds are not of that form.
+bool JoinFieldRebuilds(std::span<const PlannedRebuild> planned, std::vector<PlannedSplice>& joined,
+                       WrittenRecord& written) {
+  const PlannedRebuild& first = planned.front();
+  for (const PlannedRebuild& p : planned) {
+    if (p.splices.size() != 2 || p.recreate_type != 0 || p.written.field <= 0 ||
+        p.written.record_type != first.written.record_type || p.written.start != first.written.start ||
+        p.splices[0].start != first.splices[0].start || p.splices[0].end != first.splices[0].end ||
+        p.splices[1].start < p.splices[0].end)
+      return false;
+    for (const PlannedRebuild& q : planned)
+      if (&q != &p && q.written.field == p.written.field) return false;
+  }
+
+  // LEN's digits as the last rebuild of the turn would write them.
+  const int64_t first_len = first.written.end - first.written.start;
+  int64_t rest = first_len - DecimalDigits(first_len) - Growth(first.splices[1]);
+  int64_t digits = first.splices[0].end - first.splices[0].start;
+  int64_t len = first_len;
+  for (const PlannedRebuild& p : planned) {
+    rest += Growth(p.splices[1]);
+    len = LenOfChangedRecord(rest, digits);
+    if (len > kMaxRecordLength) return false;  // refused on the way: the turn says where
+    digits = DecimalDigits(len);
+  }
+
+  std::vector<const PlannedRebuild*> order;
+  order.reserve(planned.size());
+  for (const PlannedRebuild& p : planned) order.push_back(&p);
+  std::sort(order.begin(), order.end(), [](const PlannedRebuild* a, const PlannedRebuild* b) {
+    if (a->splices[1].start != b->splices[1].start) return a->splices[1].start < b->splices[1].start;
+    return a->written.field < b->written.field;
+  });
+  joined.clear();
+  joined.push_back({first.splices[0].start, first.splices[0].end, std::to_string(len)});
+  int64_t inserts_at = -1;  // where the last inserts made so far go
+  for (size_t i = 0; i < order.size(); ++i) {
+    const PlannedSplice& splice = order[i]->splices[1];
+    const bool inserts_behind = i + 1 < order.size() && InsertsField(order[i + 1]->splices[1]) &&
+                                order[i + 1]->splices[1].start == splice.end - 1;
+    if (!InsertsField(splice)) {
+      // The separator goes to the inserts behind, if any.
+      if (inserts_behind)
+        joined.push_back({splice.start, splice.end - 1, splice.bytes.substr(0, splice.bytes.size() - 1)});
+      else
+        joined.push_back(splice);
+      continue;
+    }
+    if (inserts_at == splice.start) {
+      // One more insert behind the same field: before the separator they end with.
+      std::string& bytes = joined.back().bytes;
+      bytes.insert(bytes.size() - 1, std::string_view(splice.bytes).substr(0, splice.bytes.size() - 1));
+    } else {
+      joined.push_back(splice);
+      inserts_at = splice.start;
+    }
+  }
+  for (size_t k = 1; k < joined.size(); ++k)
+    if (joined[k].start < joined[k - 1].end) return false;
+  written = {first.written.record_type, first.written.start, first.written.start + len, 0};
+  return true;
 }
 
 // What the rows wrote, to be put back when a later one is refused or an
@@ -85,6 +182,29 @@ EditResult TraditionalSetRecordSubfields(int record_type, int idc, int field_num
         if (!result.ok()) break;
       }
       rows = result.ok() ? subfields.last(1) : std::span<const ChangedSubfield>();
+    } else if (subfields.size() > 1 && RowsNameFieldsOfOneRecord(record_type, idc, field_number)) {
+      // Every row checked as its setter checks it, then one rebuild for all.
+      std::vector<PlannedRebuild> planned;
+      {
+        const RebuildChecksOnly checks(&planned);
+        for (const ChangedSubfield& row : subfields) {
+          result = SetRecordField(record_type, idc, field_number, row.mnemonic, row.text);
+          if (!result.ok()) break;
+        }
+      }
+      std::vector<PlannedSplice> joined;
+      WrittenRecord record;
+      if (!result.ok() || planned.empty()) {
+        rows = {};
+      } else if (JoinFieldRebuilds(planned, joined, record)) {
+        rows = {};
+        std::vector<ByteSplice> splices;
+        splices.reserve(joined.size());
+        for (const PlannedSplice& splice : joined) splices.push_back({splice.start, splice.end, splice.bytes});
+        const EditStatus status = RebuildTransaction(splices, 0, record);
+        written.Keep();
+        if (status != EditStatus::kDone) result = EditResult::Failed(status);
+      }
     }
     int target = idc;
     for (const ChangedSubfield& row : rows) {

@@ -229,7 +229,7 @@ EditResult SpliceTaggedRecordField(int record_type, const NistRecord& record, in
       {plan.len_value_start, plan.len_end - 1, len_text},
       {plan.span_start, plan.span_end, plan.text},
   };
-  const WrittenRecord written{record_type, record.record_start, record.record_start + plan.new_len};
+  const WrittenRecord written{record_type, record.record_start, record.record_start + plan.new_len, row};
   return FromStatus(RebuildTransaction(splices, 0, written), 1);
 }
 

@@ -145,13 +145,15 @@ TEST_F(SetSubfieldsTest, OneRefusedSubfieldChangesNothing) {
       {Encoding::kTraditional, 9, 5, 8, {{"CRP_MXC", "5"}, {"CRP_MYC", "\x1D"}}, "field 8"},
       // Rows naming fields by mnemonic: the first is written, then put back.
       {Encoding::kTraditional, 9, 5, -1, {{"CRP", "5"}, {"IMP", "\x1D"}}, "field 3"},
-      // Two writes, each moving what follows it, then a refusal: put back
-      // the last first.
+      // Rows of other lengths, then a refusal: refused before any write.
       {Encoding::kTraditional, 9, 5, -1, {{"IMP", "11"}, {"CRP", "1234"}, {"FGP", "\x1D"}}, "field 6"},
       // A first row that makes a new record, checked or written.
       {Encoding::kTraditional, 2, -1, 18, {{"", "JONES"}, {"", "\x1D"}}, "field 18"},
       {Encoding::kTraditional, 2, -1, 18, {{"", "JONES"}, {"", "\x1D"}, {"", "SMITH"}}, "field 18"},
       {Encoding::kTraditional, 2, -1, -1, {{"FIB", "JONES"}, {"DBR", "\x1D"}}, "field 36"},
+      // Rows into a new record are written in turn: a write, one that
+      // shortens it, then a refusal put back the last write first.
+      {Encoding::kTraditional, 2, -1, -1, {{"FIB", "JONES"}, {"FIB", "JO"}, {"DBR", "\x1D"}}, "field 36"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rows.back().mnemonic + " " + c.refused);
@@ -234,10 +236,11 @@ TEST_F(SetSubfieldsTest, RollbackThatCannotCompleteSaysSo) {
     if (reported.size() == 3) throw std::runtime_error("message box failed");
   });
   EditResult result;
-  EXPECT_NO_THROW(result = SetRecordSubfields(9, 5, -1, {{{"CRP", "5"}, {"IMP", "\x1D"}}}));
+  // Rows into a new record are written in turn: the first makes it.
+  EXPECT_NO_THROW(result = SetRecordSubfields(2, -1, -1, {{{"FIB", "X"}, {"DBR", "\x1D"}}}));
   EXPECT_EQ(result.status, EditStatus::kNotPutBack);
   ASSERT_EQ(reported.size(), 4u);
-  EXPECT_NE(reported[1].find("field 3"), std::string::npos) << reported[1];
+  EXPECT_NE(reported[1].find("field 36"), std::string::npos) << reported[1];
   EXPECT_NE(reported[3].find("could not be put back"), std::string::npos) << reported[3];
   EXPECT_NE(reported[3].find("message box failed"), std::string::npos) << reported[3];
 }
@@ -270,6 +273,61 @@ TEST_F(SetSubfieldsTest, MessageBoxThatFailsOnARefusalReachesTheCaller) {
     EXPECT_GT(reports, 0);
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(Shown(c.type, c.idc, c.field, {c.row}), shown);
+  }
+}
+
+// Rows naming several fields of a record by mnemonic, accepted, leave the
+// bytes that setting the fields one by one leaves, and the record objects a
+// fresh read gives; a read that reports reports once.
+TEST_F(SetSubfieldsTest, RowsNamingSeveralFieldsWriteWhatOneByOneWrites) {
+  // A Type-9 record of LEN 99: rows that pass 100 and come back to as many
+  // bytes leave LEN 100, as its digits stood after the first.
+  std::string pad;
+  while (fixture::TaggedRecord(9, {{2, "6"}, {3, "0"}, {4, "S"}, {5, pad}}).size() < 99) pad += 'P';
+  const std::string bytes = fixture::TransactionBuilder()
+                                .Tagged(2, 1, {{18, "SMITH, JOHN"}, {36, "19480101"}})
+                                .Tagged(9, 5, {{3, "0"}, {4, "S"}, {137, "1\x1F" "1"}})
+                                .Tagged(9, 6, {{3, "0"}, {4, "S"}, {5, pad}})
+                                .Tagged(14, 7, {{3, "0"}, {6, "1"}, {7, "1"}, {8, "0"}, {11, "NONE"}, {12, "8"}, {13, "1"}},
+                                        std::string(1, '\x7F'))
+                                // CNT lists IDC 3, the record says 4: every read reports it.
+                                .Raw(2, 3, fixture::TaggedRecord(2, {{2, "4"}, {18, "X"}}))
+                                .BuildString();
+  const struct {
+    int type, idc;
+    std::vector<ChangedSubfield> rows;
+  } cases[] = {
+      // A field replaced, one inserted; inserts behind one field in any order.
+      {9, 5, {{"CRP", "5"}, {"IMP", "1"}}},
+      {9, 5, {{"CRP", "3"}, {"FPC", "T"}, {"FGP", "2"}, {"DLT", ""}}},
+      // A field replaced and fields inserted behind it, behind the last field too.
+      {9, 5, {{"OFR", "X"}, {"FMT", "U"}, {"RDG", "1"}}},
+      {9, 6, {{"IMP", "0000"}, {"OFR", pad.substr(3)}}},
+      {2, 1, {{"FIB", "JONES"}, {"POB", "PARIS"}, {"DBR", ""}}},
+      {1, 0, {{"TCN", "T1"}, {"DAI", "D1"}, {"TOT", "CAR"}, {"ORI", "O1"}, {"DCS", "0" + kRs + "ASCII"}, {"VER", "0400"}}},
+      // A record with data, by the image types' further names.
+      {14, 7, {{"HPS", "500"}, {"COM", "note"}, {"SLC", "1"}}},
+      // A row that writes nothing (LEN), beside one that does.
+      {2, 1, {{"LEN", "1"}, {"FIB", "Y"}}},
+  };
+  auto open = [&] {
+    ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), 1);
+    messages.clear();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + c.rows.front().mnemonic);
+    open();
+    EditResult one_by_one;
+    for (const ChangedSubfield& row : c.rows) ASSERT_TRUE((one_by_one = SetRecordField(c.type, c.idc, -1, row.mnemonic, row.text)).ok()) << S().last_error;
+    const std::string expected = Bytes();
+    ASSERT_NE(expected, bytes);
+    open();
+    const EditResult result = SetRecordSubfields(c.type, c.idc, -1, c.rows);
+    ASSERT_TRUE(result.ok()) << S().last_error;
+    EXPECT_EQ(result.value, one_by_one.value);
+    EXPECT_EQ(Bytes(), expected);
+    EXPECT_EQ(fixture::ObjectsSummary(), FreshObjects(expected));
+    EXPECT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
   }
 }
 
