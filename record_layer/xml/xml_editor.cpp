@@ -21,6 +21,7 @@
 #include "record_layer/record_types.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/child_order.h"
+#include "record_layer/xml/edit_journal.h"
 #include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/required_children.h"
 #include "record_layer/xml/step_interpreter.h"
@@ -82,162 +83,6 @@ constexpr std::string_view kRecordSummary = "biom:ContentRecordSummary";
 constexpr std::string_view kIdentity = "biom:ImageReferenceIdentification";
 constexpr std::string_view kIdentification = "nc:IdentificationID";
 
-class EditFailed : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The undo steps of one edit, run backwards when it fails. A step finds its
-// node by the child positions from the document down to it, never by a
-// handle: a later step may remove a node an earlier one refers to (its undo
-// puts back a copy), and a handle to a removed node is dangling. Undone
-// strictly in reverse order, each step finds the document as it left it.
-class EditJournal {
- public:
-  EditJournal() = default;
-  EditJournal(const EditJournal&) = delete;
-  EditJournal& operator=(const EditJournal&) = delete;
-
-  // A change made already whose step cannot be kept (no memory) is put back
-  // at once, so a rollback still finds the document as the steps say.
-  void Added(pugi::xml_node node) {
-    Keep([&] { return Step{Kind::kAdded, PlaceOf(node)}; }, [&] { node.parent().remove_child(node); });
-  }
-  void AttributeAdded(pugi::xml_node element, const std::string& name) {
-    Keep([&] { return Step{Kind::kAttributeAdded, PlaceOf(element), {}, name}; },
-         [&] { element.remove_attribute(name.c_str()); });
-  }
-  // Keeps copies of the element's children before they are replaced.
-  void ChildrenReplaced(pugi::xml_node element) {
-    Step step{Kind::kChildrenReplaced, PlaceOf(element)};
-    step.saved = saved_.append_child(pugi::node_element);
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-      step.saved.append_copy(child);
-    steps_.push_back(std::move(step));
-  }
-  // Keeps a copy of a node before it is removed, with its place.
-  void Removed(pugi::xml_node node) {
-    Step step{Kind::kRemoved, PlaceOf(node)};
-    step.saved = saved_.append_copy(node);
-    steps_.push_back(std::move(step));
-  }
-  // A node moved among the children of its parent: `from` its place before.
-  void Moved(pugi::xml_node node, const std::vector<uint32_t>& from) {
-    Keep([&] { return Step{Kind::kMoved, PlaceOf(node), from}; }, [&] { MoveBack(node, from); });
-  }
-  // The undo of a change about to be made: kept before it is made.
-  void Also(std::function<void()> step) {
-    steps_.push_back({Kind::kAlso, {}});
-    steps_.back().also = std::move(step);
-  }
-  void Rollback() {
-    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) Undo(*it);
-    steps_.clear();
-  }
-
-  // The child positions from the document down to the node.
-  std::vector<uint32_t> PlaceOf(pugi::xml_node node) {
-    if (!document_) document_ = node.root();
-    std::vector<uint32_t> place;
-    for (; node && node.parent(); node = node.parent()) {
-      uint32_t index = 0;
-      for (pugi::xml_node before = node.previous_sibling(); before; before = before.previous_sibling()) ++index;
-      place.push_back(index);
-    }
-    std::ranges::reverse(place);
-    return place;
-  }
-
- private:
-  enum class Kind : uint8_t { kAdded, kAttributeAdded, kChildrenReplaced, kRemoved, kMoved, kAlso };
-  struct Step {
-    Kind kind;
-    std::vector<uint32_t> place;
-    std::vector<uint32_t> from = {};
-    std::string name = {};
-    pugi::xml_node saved = {};
-    std::function<void()> also = {};
-  };
-
-  static pugi::xml_node ChildAt(pugi::xml_node parent, uint32_t index, pugi::xml_node skip = {}) {
-    for (pugi::xml_node child = parent.first_child();; child = child.next_sibling()) {
-      if (!child) return child;
-      if (child != skip && index-- == 0) return child;
-    }
-  }
-  pugi::xml_node NodeAt(std::span<const uint32_t> place) const {
-    pugi::xml_node node = document_;
-    for (uint32_t index : place) node = node ? ChildAt(node, index) : node;
-    return node;
-  }
-  pugi::xml_node ParentAt(std::span<const uint32_t> place) const { return NodeAt(place.first(place.size() - 1)); }
-
-  template <typename Make, typename PutBack>
-  void Keep(Make make, PutBack put_back) {
-    try {
-      steps_.push_back(make());
-    } catch (...) {
-      put_back();
-      throw;
-    }
-  }
-  // A node moved among its siblings back to its place before, `from`.
-  void MoveBack(pugi::xml_node node, std::span<const uint32_t> from) const {
-    pugi::xml_node parent = ParentAt(from);
-    if (pugi::xml_node next = ChildAt(parent, from.back(), node)) {
-      parent.insert_move_before(node, next);
-    } else {
-      parent.append_move(node);
-    }
-  }
-
-  void Undo(const Step& step) {
-    switch (step.kind) {
-      case Kind::kAdded:
-        if (pugi::xml_node node = NodeAt(step.place)) node.parent().remove_child(node);
-        break;
-      case Kind::kAttributeAdded:
-        NodeAt(step.place).remove_attribute(step.name.c_str());
-        break;
-      case Kind::kChildrenReplaced: {
-        pugi::xml_node element = NodeAt(step.place);
-        while (element.first_child()) element.remove_child(element.first_child());
-        for (pugi::xml_node child = step.saved.first_child(); child; child = child.next_sibling())
-          element.append_copy(child);
-        break;
-      }
-      case Kind::kRemoved: {
-        pugi::xml_node parent = ParentAt(step.place);
-        if (step.place.back() == 0) {
-          parent.prepend_copy(step.saved);
-        } else {
-          parent.insert_copy_after(step.saved, ChildAt(parent, step.place.back() - 1));
-        }
-        break;
-      }
-      case Kind::kMoved:
-        MoveBack(NodeAt(step.place), step.from);
-        break;
-      case Kind::kAlso:
-        step.also();
-        break;
-    }
-  }
-
-  std::vector<Step> steps_;
-  pugi::xml_node document_;
-  pugi::xml_document saved_;
-};
-
-// Moves `node` right after `after` (same parent), journaled.
-pugi::xml_node MoveAfter(pugi::xml_node parent, pugi::xml_node node, pugi::xml_node after, EditJournal& journal) {
-  std::vector<uint32_t> from = journal.PlaceOf(node);
-  pugi::xml_node moved = parent.insert_move_after(node, after);
-  if (!moved) throw EditFailed("an item cannot be placed");
-  journal.Moved(moved, from);
-  return moved;
-}
-
 pugi::xml_node Root() {
   TransactionStore& s = Store();
   return s.xml_document ? s.xml_document->document_element() : pugi::xml_node();
@@ -263,7 +108,7 @@ pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJou
     std::string attribute = "xmlns:" + std::string(prefix);
     pugi::xml_attribute declared = root.append_attribute(attribute.c_str());
     if (!declared) throw EditFailed("a namespace cannot be declared");
-    journal.AttributeAdded(root, attribute);
+    journal.AttributeAdded(root, declared);
     if (!declared.set_value(uri.c_str())) throw EditFailed("a namespace cannot be declared");
   }
   pugi::xml_node child = dom::InsertElement(parent, name);
@@ -296,7 +141,7 @@ bool ShowsAlready(pugi::xml_node element, std::string_view value) { return Shown
 
 void ReplaceText(pugi::xml_node element, std::string_view value, EditJournal& journal) {
   if (ShowsAlready(element, value)) return;
-  journal.ChildrenReplaced(element);
+  journal.DetachChildren(element);
   if (!dom::SetText(element, value)) throw EditFailed("a text cannot be written");
 }
 
@@ -379,7 +224,7 @@ std::vector<std::string_view> SplitItems(std::string_view value);  // below
 void WriteVertices(pugi::xml_node element, const XmlVertexList& list, std::string_view value,
                    EditJournal& journal) {
   if (ShowsAlready(element, value)) return;
-  journal.ChildrenReplaced(element);
+  journal.DetachChildren(element);
   if (!dom::SetText(element, {})) throw EditFailed("a text cannot be written");
   const std::vector<std::string_view> coordinates = SplitItems(value);
   for (size_t i = 0; i + 1 < coordinates.size(); i += 2) {
@@ -542,12 +387,12 @@ std::string ResolveAlternatives(const XmlSetterTable& table, pugi::xml_node reco
 
 // A new item of alternating coordinates (x, y, x, y) after the item before it
 // and the partner element right after that, so each point keeps its pair.
-pugi::xml_node PlaceAfterPrevious(pugi::xml_node parent, pugi::xml_node element, pugi::xml_node previous,
-                                  std::string_view partner, EditJournal& journal) {
+pugi::xml_node PlaceAfterPrevious(pugi::xml_node element, pugi::xml_node previous, std::string_view partner,
+                                  EditJournal& journal) {
   pugi::xml_node after = previous;
   if (pugi::xml_node next = previous.next_sibling(); next && next != element && dom::IsOrSubstitutes(next, partner))
     after = next;
-  return after.next_sibling() == element ? element : MoveAfter(parent, element, after, journal);
+  return after.next_sibling() == element ? element : journal.MoveAfter(element, after);
 }
 
 // The index-th item element below `parent`, padded with empty ones.
@@ -557,7 +402,7 @@ void WriteItemIn(pugi::xml_node parent, const XmlSetterRow& row, std::string_vie
   while (items.size() < index) {
     pugi::xml_node element = AppendNamed(parent, row.item, journal);
     if (!row.partner.empty() && !items.empty())
-      element = PlaceAfterPrevious(parent, element, items.back(), row.partner, journal);
+      element = PlaceAfterPrevious(element, items.back(), row.partner, journal);
     items.push_back(element);
   }
   WriteLeaf(items[index - 1], value, journal);
@@ -584,8 +429,7 @@ bool RemoveLeaf(pugi::xml_node item, std::string_view path, EditJournal& journal
   pugi::xml_node node = FindChoicePath(item, path);
   while (node && node != item) {
     pugi::xml_node parent = node.parent();
-    journal.Removed(node);
-    parent.remove_child(node);
+    journal.Remove(node);
     if (parent.first_child()) break;
     node = parent;
   }
@@ -604,7 +448,7 @@ bool WriteRepeatedIn(pugi::xml_node parent, const XmlSetterRow& row, std::string
   for (size_t i = 0; i < values.size(); ++i) {
     if (i == run.size()) {
       pugi::xml_node element = AppendNamed(parent, item, journal);
-      if (!run.empty() && run.back().next_sibling() != element) element = MoveAfter(parent, element, run.back(), journal);
+      if (!run.empty() && run.back().next_sibling() != element) element = journal.MoveAfter(element, run.back());
       run.push_back(element);
     }
     if (leaf.empty()) {
@@ -617,8 +461,7 @@ bool WriteRepeatedIn(pugi::xml_node parent, const XmlSetterRow& row, std::string
   // coordinate) and go only when nothing else is left in them.
   for (size_t i = values.size(); i < run.size(); ++i) {
     if (!leaf.empty() && !RemoveLeaf(run[i], leaf, journal)) continue;
-    journal.Removed(run[i]);
-    parent.remove_child(run[i]);
+    journal.Remove(run[i]);
   }
   return true;
 }
@@ -930,14 +773,13 @@ bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_
       pugi::xml_node element = AppendNamed(parent, field ? field->KindOfNew(k, item) : item, journal);
       wrote = true;
       if (!items.empty() && items.back().next_sibling() != element)
-        element = MoveAfter(parent, element, items.back(), journal);
+        element = journal.MoveAfter(element, items.back());
       items.push_back(element);
     }
     wrote = write(items[k], k) || wrote;
   }
   for (size_t k = pieces.size(); k < items.size(); ++k) {
-    journal.Removed(items[k]);
-    parent.remove_child(items[k]);
+    journal.Remove(items[k]);
     wrote = true;
   }
   return wrote;
@@ -1453,8 +1295,7 @@ class ItemEdit {
       // is written into the first ones only.
       if (k < field.items.target && (!HoldsNothing(items[k]) || (k < field.items.held && !field.filled[k])))
         continue;
-      journal.Removed(items[k]);
-      items[k].parent().remove_child(items[k]);
+      journal.Remove(items[k]);
       removed = true;
     }
     if (!removed && (field.items.held == 0 || !ItemsOf(field).empty())) return false;
@@ -1468,8 +1309,7 @@ class ItemEdit {
              return !name.empty() && dom::IsOrSubstitutes(node, name);
            })))
         break;
-      journal.Removed(node);
-      up.remove_child(node);
+      journal.Remove(node);
       node = up;
       removed = true;
     }
@@ -1690,14 +1530,23 @@ bool ValueFitsXml(const XmlSetterTable& table, const XmlSetterRow& row, std::str
   return std::ranges::all_of(ItemsOfValue(value), [](std::string_view piece) { return dom::IsXmlText(piece); });
 }
 
-// The refusal of a change the journal put back; a report that cannot be made
-// (no memory) leaves the answer to say it.
-void ReportUnchanged(int record_type, const char* why) {
+// The refusal of a change: the journal puts it back, or the answer says it
+// could not. A report that cannot be made (no memory) leaves the answer to
+// say it.
+XmlSetOutcome Refuse(EditJournal& journal, int record_type, const char* why) noexcept {
+  const bool put_back = journal.Rollback();
   try {
-    ReportError("Error: unable to change the Type-" + std::to_string(record_type) + " record of the XML document: " +
-                why + ".\nUnable to Insert Record");
-  } catch (const std::bad_alloc&) {
+    if (put_back) {
+      ReportError("Error: unable to change the Type-" + std::to_string(record_type) + " record of the XML document: " +
+                  why + ".\nUnable to Insert Record");
+    } else {
+      ReportError("Error: the Type-" + std::to_string(record_type) +
+                  " record could not be put back as it was after a refused change: " + why +
+                  ".\nThe transaction may hold part of the change: check the record before saving.");
+    }
+  } catch (...) {
   }
+  return {put_back ? XmlSetStatus::kRefused : XmlSetStatus::kNotPutBack, 0};
 }
 
 // Every setter's head: each row one the table has, of a value XML can carry;
@@ -1737,10 +1586,8 @@ XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::s
     if (record_type == 1) return SetType1Fields(table, rows, journal);
     return SetRecordFields(table, idc, rows, journal);
   } catch (const std::exception& error) {
-    journal.Rollback();
     s.create_record_objects = flags;
-    ReportUnchanged(record_type, error.what());
-    return {XmlSetStatus::kRefused, 0};
+    return Refuse(journal, record_type, error.what());
   }
 }
 
@@ -1885,6 +1732,8 @@ EditResult EditResultOf(XmlSetOutcome outcome) {
       return EditResult::Failed(EditStatus::kNotFound);
     case XmlSetStatus::kNotLoaded:
       return EditResult::Failed(EditStatus::kNotLoaded);
+    case XmlSetStatus::kNotPutBack:
+      return EditResult::Failed(EditStatus::kNotPutBack);
     case XmlSetStatus::kRefused:
       break;
   }
@@ -1944,8 +1793,9 @@ bool XmlSetElementPath(pugi::xml_node parent, std::string_view value, std::span<
     Reread(journal);
     return true;
   } catch (const std::exception& error) {
-    journal.Rollback();
-    ReportError(std::string("Error: unable to change the XML document: ") + error.what() + ".");
+    ReportError(std::string(journal.Rollback() ? "Error: unable to change the XML document: "
+                                               : "Error: the XML document could not be put back as it was: ") +
+                error.what() + ".");
     return false;
   }
 }
@@ -1969,7 +1819,11 @@ pugi::xml_node XmlCreateRecordElement(int record_type, int& new_idc) {
     if (XmlRecordElementName(record_type).empty() || record_type == 1) throw EditFailed("no such record type");
     return CreateRecord(record_type, new_idc, journal);
   } catch (const std::exception& error) {
-    journal.Rollback();
+    if (!journal.Rollback()) {
+      ReportError("Error: the XML document could not be put back as it was after a refused new Type-" +
+                  std::to_string(record_type) + " record: " + error.what() + ".");
+      return {};
+    }
     ReportError("Error: unable to add a Type-" + std::to_string(record_type) + " record to the XML document: " +
                 error.what() + ".\nUnable to Insert Record");
     return {};
@@ -2033,8 +1887,7 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
         pugi::xml_node old = find();
         if (element.use == XmlImageUse::kRemove) {
           for (; old; old = find()) {
-            journal.Removed(old);
-            old.parent().remove_child(old);
+            journal.Remove(old);
           }
           continue;
         }
@@ -2055,9 +1908,7 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
     Reread(journal);
     return {XmlSetStatus::kDone, result};
   } catch (const std::exception& error) {
-    journal.Rollback();
-    ReportUnchanged(record_type, error.what());
-    return {XmlSetStatus::kRefused, 0};
+    return Refuse(journal, record_type, error.what());
   }
 }
 
