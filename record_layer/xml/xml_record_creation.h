@@ -29,9 +29,11 @@ constexpr std::string_view kRecordSummary = "biom:ContentRecordSummary";
 constexpr std::string_view kIdentity = "biom:ImageReferenceIdentification";
 constexpr std::string_view kIdentification = "nc:IdentificationID";
 
+// Reports that the document holds no record of the type and IDC.
 void ReportNotFound(int record_type, int idc);
 
-// `linked_idc` >= 0: the record takes that IDC (a Type-9 record joining its
+// A new record element of the type, with its category and IDC, listed in
+// the content summary. `linked_idc` >= 0: the record takes that IDC (a Type-9 record joining its
 // image record); highest_idc is raised all the same.
 pugi::xml_node CreateRecord(int record_type, int& new_idc, EditJournal& journal, int linked_idc = -1);
 

@@ -48,15 +48,7 @@ std::string XmlTransaction() {
       Xml("itl:PackageMinutiaeRecord",
           fixture::XmlRecordHeader("9", "8") +
               Xml("biom:INCITSMinutiae", minutia("1", "1", "1") + minutia("2", "2", "2") + minutia("3", "3", "3")));
-  // A face record without occlusions, and with two source representations.
-  auto source = [](const char* id, const char* segment) {
-    return Xml("biom:SourceRepresentation", Xml("biom:SourceIdentification/nc:IdentificationID", id) +
-                                                Xml("biom:ImageSegmentIdentification/nc:IdentificationID", segment));
-  };
-  const std::string type10 = Xml("itl:PackageFacialAndSMTImageRecord",
-                                 fixture::XmlRecordHeader("10", "9") + source("S1", "P1") + source("S2", "P2") +
-                                     Xml("biom:FaceImage", Xml("biom:ImageCategoryCode", "FACE")));
-  return fixture::XmlPackage(type1 + type2 + type9 + type10);
+  return fixture::XmlPackage(type1 + type2 + type9 + fixture::XmlFaceRecordWithSources("9"));
 }
 
 std::string Traditional() {

@@ -1,7 +1,8 @@
 // Memory that runs out at any one allocation of a refused edit of several
-// subfields, the XML library's own allocations included: nothing leaves SetRecordSubfields, and either the transaction
-// and every field value are as before (the record objects as a fresh read
-// gives them), or the edit answers kNotPutBack with a message saying so.
+// subfields, the XML library's own allocations included: nothing leaves
+// SetRecordSubfields, and either the transaction and every field value are
+// as before (the record objects as a fresh read gives them), or the edit
+// answers kNotPutBack with a message saying so.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -71,14 +72,7 @@ std::string XmlTransaction(int minutiae) {
           Xml("biom:ExtendedFeatureSetMinutiae/biom:EFSTemporaryLine",
               Xml("biom:ImageLocationHorizontalCoordinateMeasure", "10") +
                   Xml("biom:ImageLocationVerticalCoordinateMeasure", "11") + Xml("biom:LineNote", "n")));
-  auto source = [](const char* id, const char* segment) {
-    return Xml("biom:SourceRepresentation", Xml("biom:SourceIdentification/nc:IdentificationID", id) +
-                                                Xml("biom:ImageSegmentIdentification/nc:IdentificationID", segment));
-  };
-  const std::string type10 = Xml("itl:PackageFacialAndSMTImageRecord",
-                                 fixture::XmlRecordHeader("10", "9") + source("S1", "P1") + source("S2", "P2") +
-                                     Xml("biom:FaceImage", Xml("biom:ImageCategoryCode", "FACE")));
-  return fixture::XmlPackage(type1 + type2 + type9 + type10);
+  return fixture::XmlPackage(type1 + type2 + type9 + fixture::XmlFaceRecordWithSources("9"));
 }
 
 class SetSubfieldsOutOfMemoryTest : public fixture::XmlStoreTest {
