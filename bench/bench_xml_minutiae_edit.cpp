@@ -12,6 +12,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <map>
 #include <span>
 #include <string>
@@ -102,18 +103,18 @@ std::vector<nist::ChangedSubfield> Rows(int minutiae, size_t n, bool refused) {
   return rows;
 }
 
-// Seconds per edit, over a few of them, in this run.
+// Seconds per edit, over about 200,000 minutiae changed, in this run.
 double EditSeconds(int minutiae, bool refused) {
   nist::StoreScope scope(OpenTransaction(minutiae));
-  constexpr int kEdits = 5;
+  const size_t edits = std::max<size_t>(4, 200000 / static_cast<size_t>(minutiae)) + 1;
   double seconds = 0;
-  for (size_t n = 0; n < kEdits; ++n) {
+  for (size_t n = 0; n < edits; ++n) {
     const std::vector<nist::ChangedSubfield> rows = Rows(minutiae, n, refused);
     const double start = Seconds();
     nist::SetRecordSubfields(9, kIdc, kMinutiaeField, rows);
     if (n > 0) seconds += Seconds() - start;  // the first warms up
   }
-  return seconds / (kEdits - 1);
+  return seconds / static_cast<double>(edits - 1);
 }
 
 void EveryX(benchmark::State& state, bool refused) {
