@@ -275,6 +275,7 @@ enum class XmlSetStatus : uint8_t {
   kNotFound,  // value -1, the not-found message reported
   kRefused,   // value 0; nothing changed (reported, but for an IDC below -1)
   kNotLoaded, // value 0; there is no XML document (reported)
+  kNotPutBack, // value 0; refused, and what was written could not be undone (reported)
 };
 struct XmlSetOutcome {
   XmlSetStatus status;

@@ -48,15 +48,7 @@ std::string XmlTransaction() {
       Xml("itl:PackageMinutiaeRecord",
           fixture::XmlRecordHeader("9", "8") +
               Xml("biom:INCITSMinutiae", minutia("1", "1", "1") + minutia("2", "2", "2") + minutia("3", "3", "3")));
-  // A face record without occlusions, and with two source representations.
-  auto source = [](const char* id, const char* segment) {
-    return Xml("biom:SourceRepresentation", Xml("biom:SourceIdentification/nc:IdentificationID", id) +
-                                                Xml("biom:ImageSegmentIdentification/nc:IdentificationID", segment));
-  };
-  const std::string type10 = Xml("itl:PackageFacialAndSMTImageRecord",
-                                 fixture::XmlRecordHeader("10", "9") + source("S1", "P1") + source("S2", "P2") +
-                                     Xml("biom:FaceImage", Xml("biom:ImageCategoryCode", "FACE")));
-  return fixture::XmlPackage(type1 + type2 + type9 + type10);
+  return fixture::XmlPackage(type1 + type2 + type9 + fixture::XmlFaceRecordWithSources("9"));
 }
 
 std::string Traditional() {
@@ -139,6 +131,12 @@ TEST_F(SetSubfieldsTest, OneRefusedSubfieldChangesNothing) {
       // The first row removes elements of both items (and what they leave
       // empty), the second is refused at the second item.
       {Encoding::kXml, 10, 9, 997, {{"SOR_RSP", ""}, {"SOR_SRN", "S1" + kRs}}, "SOR_SRN"},
+      // Every subfield of one item: the first row removes the two items
+      // after it, neighbours, then texts are replaced and a row is refused;
+      // the undos hold only newest first.
+      {Encoding::kXml, 9, 8, 137,
+       {{"FMD_MAN", "1"}, {"FMD_MXC", "6"}, {"FMD_MAV", "45"}, {"FMD_M1M", "0"}, {"FMD_QOM", "50"}, {"FMD_MYC", "x"}},
+       "FMD_MYC"},
       {Encoding::kTraditional, 2, 1, 36, {{"DBR_SDA", "19470101"}, {"DBR_EDA", "1960\x1D" "1231"}}, "field 36"},
       {Encoding::kTraditional, 9, 5, 137, {{"FMD_MXC", "2\x1F" "2"}, {"FMD_MYC", "\x1C"}}, "field 137"},
       // An absent field set by the first row.

@@ -1,7 +1,8 @@
 // Memory that runs out at any one allocation of a refused edit of several
-// subfields: nothing leaves SetRecordSubfields, and either the transaction
-// and every field value are as before (the record objects as a fresh read
-// gives them), or the edit answers kNotPutBack with a message saying so.
+// subfields, the XML library's own allocations included: nothing leaves
+// SetRecordSubfields, and either the transaction and every field value are
+// as before (the record objects as a fresh read gives them), or the edit
+// answers kNotPutBack with a message saying so.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -38,31 +39,47 @@ std::string Entry(const std::string& type, const std::string& idc) {
                                               Xml("biom:RecordCategoryCode", type));
 }
 
-std::string XmlTransaction() {
+const std::string kRs(1, '\x1E');
+
+std::string Minutiae(int count) {
+  std::string minutiae;
+  for (int i = 1; i <= count; ++i) {
+    const std::string n = std::to_string(i);
+    minutiae += Xml("biom:INCITSMinutia", Xml("biom:MinutiaIdentification/nc:IdentificationID", n) +
+                                              Xml("biom:INCITSMinutiaLocation",
+                                                  Xml("biom:PositionHorizontalCoordinateValue", n) +
+                                                      Xml("biom:PositionVerticalCoordinateValue", n)));
+  }
+  return Xml("biom:INCITSMinutiae", minutiae);
+}
+
+std::string XmlTransaction(int minutiae) {
   const std::string type1 = Xml("itl:PackageInformationRecord",
                                 Xml("biom:RecordCategoryCode", "1") +
                                     Xml("biom:Transaction", Xml("biom:TransactionMajorVersionValue", "05") +
                                                                 Xml("biom:TransactionMinorVersionValue", "00") +
                                                                 Xml("biom:TransactionContentSummary",
                                                                     Xml("biom:ContentFirstRecordCategoryCode", "1") +
-                                                                        Xml("biom:ContentRecordQuantity", "2") +
-                                                                        Entry("2", "7") + Entry("9", "5"))));
+                                                                        Xml("biom:ContentRecordQuantity", "3") +
+                                                                        Entry("2", "7") + Entry("9", "5") +
+                                                                        Entry("10", "9"))));
   const std::string type2 = Xml("itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "7"));
-  // A line's first end point, then an element the schemas do not know there.
+  // Minutiae, a line's first end point, then an element the schemas do not
+  // know there.
   const std::string type9 = Xml(
       "itl:PackageMinutiaeRecord",
-      fixture::XmlRecordHeader("9", "5") +
+      fixture::XmlRecordHeader("9", "5") + Minutiae(minutiae) +
           Xml("biom:ExtendedFeatureSetMinutiae/biom:EFSTemporaryLine",
               Xml("biom:ImageLocationHorizontalCoordinateMeasure", "10") +
                   Xml("biom:ImageLocationVerticalCoordinateMeasure", "11") + Xml("biom:LineNote", "n")));
-  return fixture::XmlPackage(type1 + type2 + type9);
+  return fixture::XmlPackage(type1 + type2 + type9 + fixture::XmlFaceRecordWithSources("9"));
 }
 
 class SetSubfieldsOutOfMemoryTest : public fixture::XmlStoreTest {
  protected:
   void SetUp() override { Init(); }
-  void Open(Encoding encoding) {
-    const std::string bytes = encoding == Encoding::kXml ? XmlTransaction() : Traditional();
+  void Open(Encoding encoding, int minutiae) {
+    const std::string bytes = encoding == Encoding::kXml ? XmlTransaction(minutiae) : Traditional();
     ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), 1);
   }
   std::string Bytes() {
@@ -86,6 +103,7 @@ TEST_F(SetSubfieldsOutOfMemoryTest, RefusedEditIsPutBackOrSaysItIsNot) {
     Encoding encoding;
     int type, idc, field;
     std::vector<ChangedSubfield> rows;
+    int minutiae = 3;
   } cases[] = {
       // The first row is written, then put back.
       {"fields by mnemonic", Encoding::kTraditional, 9, 5, -1, {{"CRP", "5"}, {"IMP", "\x1D"}}},
@@ -97,6 +115,12 @@ TEST_F(SetSubfieldsOutOfMemoryTest, RefusedEditIsPutBackOrSaysItIsNot) {
       {"xml, a new record", Encoding::kXml, 2, -1, 36, {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-13-45"}}},
       {"xml, items placed", Encoding::kXml, 9, 5, 380,
        {{"TPL_TYB", "21"}, {"TPL_TXB", "20"}, {"TPL_TLT", "thick"}}},
+      // Texts replaced, then put back; an identifier removed, then put back.
+      {"xml, minutiae", Encoding::kXml, 9, 5, 137,
+       {{"FMD_MXC", "6" + kRs + "7" + kRs + "8"}, {"FMD_MYC", "1" + kRs + "2" + kRs + "x"}}},
+      {"xml, many minutiae", Encoding::kXml, 9, 5, 137,
+       {{"FMD_MXC", "6" + kRs + "7" + kRs + "8"}, {"FMD_MYC", "1" + kRs + "2" + kRs + "x"}}, 400},
+      {"xml, an identifier emptied", Encoding::kXml, 10, 9, 997, {{"SOR_RSP", ""}, {"SOR_SRN", "S1" + kRs}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,13 +128,14 @@ TEST_F(SetSubfieldsOutOfMemoryTest, RefusedEditIsPutBackOrSaysItIsNot) {
     bool passed_the_end = false;
     for (int64_t first = 1; !passed_the_end && first < 100000; ++first) {
       SCOPED_TRACE(first);
-      Open(c.encoding);
+      Open(c.encoding, c.minutiae);
       const std::string before = Bytes();
       const auto values = Values(c.type, c.idc, c.field, c.rows);
       const std::string objects = fixture::ObjectsSummary();
       messages.clear();
       EditResult result;
       {
+        const fixture::XmlLibraryAllocations xml_library;
         const fixture::FailingAllocations shortage(first, fixture::FailingAllocations::Threads::kThis,
                                                    fixture::FailingAllocations::Shortage::kOnce);
         try {

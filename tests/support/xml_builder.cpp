@@ -32,6 +32,16 @@ std::string XmlRecordHeader(std::string_view rcc, std::string_view idc) {
   return Xml("biom:RecordCategoryCode", rcc) + Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc);
 }
 
+std::string XmlFaceRecordWithSources(std::string_view idc) {
+  auto source = [](std::string_view id, std::string_view segment) {
+    return Xml("biom:SourceRepresentation", Xml("biom:SourceIdentification/nc:IdentificationID", id) +
+                                                Xml("biom:ImageSegmentIdentification/nc:IdentificationID", segment));
+  };
+  return Xml("itl:PackageFacialAndSMTImageRecord", XmlRecordHeader("10", idc) + source("S1", "P1") +
+                                                       source("S2", "P2") +
+                                                       Xml("biom:FaceImage", Xml("biom:ImageCategoryCode", "FACE")));
+}
+
 std::string XmlVertex(std::string_view h, std::string_view v, std::string_view name) {
   std::string inner;
   if (!h.empty()) inner += Xml("biom:PositionHorizontalCoordinateValue", h);

@@ -17,6 +17,9 @@ std::string XmlRecord(std::string_view element_name, std::string_view children);
 std::string XmlRecordHeader(std::string_view rcc, std::string_view idc);
 // A polygon vertex element with the coordinates that are not empty.
 std::string XmlVertex(std::string_view h, std::string_view v, std::string_view name = "biom:PositionPolygonVertex");
+// A Type-10 face record of that IDC with two source representations (S1 of
+// segment P1, S2 of P2) and no occlusions.
+std::string XmlFaceRecordWithSources(std::string_view idc);
 // Bytes as the Base64 text of an nc:BinaryBase64Object.
 std::string Base64Of(std::string_view bytes);
 

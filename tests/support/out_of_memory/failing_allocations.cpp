@@ -9,6 +9,8 @@
 #include <new>
 #include <thread>
 
+#include <pugixml.hpp>
+
 namespace {
 
 std::atomic<bool> g_armed{false};
@@ -52,6 +54,15 @@ FailingAllocations::FailingAllocations(int64_t first, Threads threads, Shortage 
 FailingAllocations::~FailingAllocations() { g_armed.store(false, std::memory_order_release); }
 
 bool FailingAllocations::Failed() const { return g_failed.load(std::memory_order_relaxed); }
+
+XmlLibraryAllocations::XmlLibraryAllocations()
+    : allocate_(pugi::get_memory_allocation_function()), deallocate_(pugi::get_memory_deallocation_function()) {
+  // Both are malloc and free underneath, so memory either pair made is
+  // freed by the other.
+  pugi::set_memory_management_functions(Allocate, std::free);
+}
+
+XmlLibraryAllocations::~XmlLibraryAllocations() { pugi::set_memory_management_functions(allocate_, deallocate_); }
 
 }  // namespace fixture
 

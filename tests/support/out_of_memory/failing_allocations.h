@@ -4,6 +4,7 @@
 // fail, or every one from the n-th on, as memory that runs out and stays out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace fixture {
@@ -27,6 +28,22 @@ class FailingAllocations {
   // Whether an allocation failed: when none did, the work needed fewer than
   // `first`, and a sweep over first = 1, 2, ... has passed its end.
   bool Failed() const;
+};
+
+// pugixml allocates through functions of its own, not operator new: while
+// one of these lives, they go through the count above as well, so a sweep
+// fails the XML library's allocations one at a time too. The functions found
+// are restored after.
+class XmlLibraryAllocations {
+ public:
+  XmlLibraryAllocations();
+  ~XmlLibraryAllocations();
+  XmlLibraryAllocations(const XmlLibraryAllocations&) = delete;
+  XmlLibraryAllocations& operator=(const XmlLibraryAllocations&) = delete;
+
+ private:
+  void* (*allocate_)(size_t);
+  void (*deallocate_)(void*);
 };
 
 }  // namespace fixture

@@ -1,0 +1,83 @@
+// The undo journal of one XML edit.
+//
+// Contract:
+// - A step keeps node handles only: the node it changed, and for a removal
+//   or a move the parent and the previous sibling it had. No node is freed
+//   while the journal is open, so every handle stays valid: a node the edit
+//   removes, and the children a replaced text drops, are moved into a holding
+//   element, the last child of the document node (after the root element,
+//   so nothing that reads the document from its root element sees it).
+// - Recording a step and undoing it cost no more than the step's change.
+// - Rollback undoes the steps strictly newest first, each finding the
+//   document as the step left it; it allocates nothing, and the document is
+//   then byte-identical to what it was. When a step cannot be put back,
+//   Rollback answers false (the caller answers the not-put-back status).
+// - A change whose step cannot be kept (no memory) is either not made or put
+//   back at once, and EditFailed or bad_alloc leaves: the document stays as
+//   the kept steps say.
+// - The holding element never outlives the journal: a rollback and the
+//   destructor (the commit) remove it with what it holds.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace nist {
+
+// A refusal of an XML edit: what cannot be written, in words.
+class EditFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class EditJournal {
+ public:
+  EditJournal() = default;
+  ~EditJournal();
+  EditJournal(const EditJournal&) = delete;
+  EditJournal& operator=(const EditJournal&) = delete;
+
+  // A node made already; when its step cannot be kept it is taken out again.
+  void Added(pugi::xml_node node);
+  // An attribute made already, as Added.
+  void AttributeAdded(pugi::xml_node element, pugi::xml_attribute attribute);
+  // Takes the node out of the document (it is kept for an undo).
+  void Remove(pugi::xml_node node);
+  // Takes every child of the element out (they are kept for an undo).
+  void DetachChildren(pugi::xml_node element);
+  // Moves `node` right after `after`, a child of the same parent.
+  pugi::xml_node MoveAfter(pugi::xml_node node, pugi::xml_node after);
+  // The undo of a change about to be made: kept before it is made.
+  void Also(std::function<void()> undo);
+
+  // Undoes every step, newest first; false when one could not be put back.
+  // The journal is then empty, and says false until it is gone.
+  bool Rollback() noexcept;
+
+ private:
+  enum class Kind : uint8_t { kAdded, kAttributeAdded, kRemoved, kDetached, kMoved, kAlso };
+  struct Step {
+    Kind kind;
+    pugi::xml_node node;       // the node added, removed, moved; the element detached
+    pugi::xml_node parent;     // removed: its parent
+    pugi::xml_node previous;   // removed, moved: its previous sibling before; detached: its first child
+    pugi::xml_attribute attribute = {};
+    std::function<void()> also = {};
+  };
+
+  // Room for one more step, so a change once made is always recorded.
+  void MakeRoom();
+  // The element that holds what the edit took out; made on first need.
+  pugi::xml_node Holding(pugi::xml_node in_document);
+  bool Undo(Step& step) noexcept;
+  void DropHolding() noexcept;
+
+  std::vector<Step> steps_;
+  pugi::xml_node holding_;
+  bool put_back_ = true;
+};
+
+}  // namespace nist

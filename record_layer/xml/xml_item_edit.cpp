@@ -1,0 +1,344 @@
+#include "record_layer/xml/xml_item_edit.h"
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <span>
+#include <tuple>
+#include <vector>
+
+#include "record_layer/catalogues/subfield_tables.h"
+#include "record_layer/numbers.h"
+#include "record_layer/query_messages.h"
+#include "record_layer/record.h"
+#include "record_layer/record_types.h"
+#include "record_layer/store.h"
+#include "record_layer/xml/child_order.h"
+#include "record_layer/xml/edit_journal.h"
+#include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/required_children.h"
+#include "record_layer/xml/step_interpreter.h"
+#include "record_layer/xml/substitution_groups.h"
+#include "record_layer/xml/usual_prefixes.h"
+#include "record_layer/xml/value_forms.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_element_paths.h"
+#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/xml_record_creation.h"
+#include "record_layer/xml/xml_row_writes.h"
+
+namespace nist::xml_edit {
+
+// Where a row writes the pieces of a field read item by item: the path to
+// the items' parent, the kind a new item is made as (the kind the row's path
+// names), the kinds the field's items are ("a|b"), and the path inside an
+// item of what the row writes, its choices kept ("" the item itself).
+struct ItemPlace {
+  std::string to_parent;
+  std::string item;
+  std::string_view kinds;
+  std::string inside;
+};
+
+std::optional<ItemPlace> ItemPlaceOf(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row) {
+  const XmlRepeatedItem* repeated = ItemOfRow(table, row);
+  if (!repeated || row.write == XmlWrite::kJoin) return std::nullopt;
+  const bool text = row.write == XmlWrite::kText;
+  const std::string choices = text ? TextRowChoices(table, record, row, {}) : std::string(row.path);
+  const std::string path = ResolveAlternatives(table, record, choices);
+  std::string_view to_parent, inside;
+  if (!SplitAtItem(path, repeated->item, to_parent, inside) || (!text && !inside.empty())) return std::nullopt;
+  return ItemPlace{std::string(to_parent), std::string(ItemStepOf(path, to_parent, inside)), repeated->item,
+                   std::string(text ? InsideChoices(choices, path, inside, repeated->item.find('|') != std::string_view::npos)
+                                    : row.item)};
+}
+
+// An element that holds nothing: no child but blanks between elements.
+bool HoldsNothing(pugi::xml_node element) {
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    if (child.type() != pugi::node_pcdata || std::string_view(child.value()).find_first_not_of(" \t\r\n") !=
+                                                 std::string_view::npos)
+      return false;
+  return true;
+}
+
+// A polygon's stated vertex count and the vertices it holds; nullopt for an
+// element that states no count.
+struct PolygonCount {
+  std::string stated;
+  size_t vertices = 0;
+  bool operator==(const PolygonCount&) const = default;
+};
+// clang-format off
+constexpr std::pair<std::string_view, std::string_view> kPolygonCounts[] = {
+  // count element                          vertex element
+  {"biom:PositionPolygonVertexQuantity",    "biom:PositionPolygonVertex"},
+  {"biom:ImageFeatureVertexQuantity",       "biom:ImageFeatureVertex"},
+};
+// clang-format on
+std::optional<PolygonCount> PolygonCountOf(pugi::xml_node polygon) {
+  for (const auto& [count, vertex] : kPolygonCounts)
+    if (pugi::xml_node stated = polygon ? dom::FirstOrSubstitute(polygon, count) : pugi::xml_node())
+      return PolygonCount{dom::TextContent(stated), ChildrenNamed(polygon, vertex).size()};
+  return std::nullopt;
+}
+// A count its vertices disagree with (a polygon of no vertices yet, as one
+// whose vertices no row writes, takes any).
+bool StatesOtherCount(const PolygonCount& polygon) {
+  const std::optional<int64_t> stated = ParseInteger(polygon.stated);
+  return polygon.vertices > 0 && (!stated || *stated != static_cast<int64_t>(polygon.vertices));
+}
+
+// Items of several kinds whose kind their position code decides: a new item
+// is made as the first kind whose code element takes its code.
+// clang-format off
+constexpr std::pair<std::string_view, std::string_view> kKindsByCode[] = {
+  // item kind                        its code element
+  {"biom:PalmprintImageQuality",      "biom:PalmPositionCode"},
+  {"biom:FingerprintImageQuality",    "biom:FingerPositionCode"},
+};
+// clang-format on
+
+// The number of items a row's value gives (an empty value none).
+size_t ItemCount(std::string_view value) { return value.empty() ? 0 : ItemsOfValue(value).size(); }
+
+// The first step of a path, its choices kept.
+std::string_view FirstStep(std::string_view path) { return path.substr(0, path.find('/')); }
+
+// What an edit does to the items of the fields read item by item that its
+// rows write (FieldItems), and to the polygons they state the vertex count
+// of: planned before the first row is written, checked and tidied after the
+// last.
+class ItemEdit {
+ public:
+  ItemEdit(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows)
+      : table_(table), record_(record) {
+    for (const EditRow& given : rows) {
+      if (!ItemOfRow(table, *given.row)) {
+        NotePolygon(*given.row);
+        continue;
+      }
+      Field& field = FieldOf(given.row->field);
+      field.given.push_back(given);
+    }
+    for (Field& field : fields_) Plan(field);
+    std::erase_if(fields_, [](const Field& field) { return field.rows.empty(); });
+  }
+
+  // The plan of the row's field; nullptr for a row that writes no items.
+  const FieldItems* Of(const XmlSetterRow& row) const {
+    for (const Field& field : fields_)
+      if (field.items.field == row.field && !field.rows.empty()) return &field.items;
+    return nullptr;
+  }
+
+  // After the last row: every element its kind requires in each new item
+  // (refused when one is missing, the rows given or not), and in every
+  // polygon the edit changed a vertex count its vertices agree with; an
+  // item beyond the field's count, or one the edit left holding nothing,
+  // goes, with the containers it leaves empty. True when it removed
+  // something.
+  bool Finish(EditJournal& journal) {
+    for (const Field& field : fields_) CheckItems(field);
+    for (const auto& [row, path, before] : polygons_) {
+      const std::optional<PolygonCount> after = PolygonCountOf(FindChoicePath(record_, path));
+      if (after && after != before && StatesOtherCount(*after)) RefuseCount(CountNamed(row->field), *after);
+    }
+    bool removed = false;
+    for (const Field& field : fields_) removed = RemoveEmptied(field, journal) || removed;
+    return removed;
+  }
+
+ private:
+  struct Field {
+    FieldItems items;
+    std::vector<EditRow> given;
+    std::vector<std::pair<const XmlSetterRow*, ItemPlace>> rows;  // every row of the field that writes items
+    std::vector<bool> filled;                                     // of each item held: it held something
+    std::vector<std::optional<PolygonCount>> counts;              // of each item held
+  };
+
+  Field& FieldOf(int number) {
+    for (Field& field : fields_)
+      if (field.items.field == number) return field;
+    fields_.emplace_back().items.field = number;
+    return fields_.back();
+  }
+
+  pugi::xml_node ParentOf(const Field& field) const {
+    const std::string& to_parent = field.rows.front().second.to_parent;
+    return to_parent.empty() ? record_ : FindChoicePath(record_, to_parent);
+  }
+  std::vector<pugi::xml_node> ItemsOf(const Field& field) const {
+    const pugi::xml_node parent = ParentOf(field);
+    return parent ? ChildrenNamed(parent, field.rows.front().second.kinds) : std::vector<pugi::xml_node>();
+  }
+
+  void Plan(Field& field) {
+    const int number = field.items.field;
+    const auto entries = SubfieldEntries(table_.record_type, number);
+    bool every_row = true;
+    for (const SubfieldEntry& entry : entries) {
+      const XmlSetterRow* row = MatchSetterRow(table_, number, entry.mnemonic);
+      std::optional<ItemPlace> place = row && row->field == number ? ItemPlaceOf(table_, record_, *row) : std::nullopt;
+      if (!place) continue;
+      field.rows.emplace_back(row, std::move(*place));
+      every_row = every_row && std::ranges::any_of(field.given, [row](const EditRow& given) { return given.row == row; });
+    }
+    // A row of the field as a whole (a join, or a field without subfields)
+    // gives every item.
+    bool whole = every_row;
+    for (const EditRow& given : field.given) {
+      whole = whole || std::ranges::none_of(entries, [&](const SubfieldEntry& entry) {
+                return Upper(entry.mnemonic) == given.row->mnemonic;
+              });
+      if (field.rows.empty())
+        if (std::optional<ItemPlace> place = ItemPlaceOf(table_, record_, *given.row))
+          field.rows.emplace_back(given.row, std::move(*place));
+    }
+    if (field.rows.empty()) return;
+    const std::vector<pugi::xml_node> items = ItemsOf(field);
+    field.items.held = items.size();
+    for (pugi::xml_node item : items) {
+      field.filled.push_back(!HoldsNothing(item));
+      field.counts.push_back(PolygonCountOf(item));
+    }
+    size_t longest = 0;
+    for (const EditRow& given : field.given) longest = std::max(longest, ItemCount(given.value));
+    field.items.target = whole ? longest : std::max(longest, field.items.held);
+    PlanKinds(field);
+  }
+
+  // A new item of several kinds takes the kind its code decides.
+  void PlanKinds(Field& field) {
+    const ItemPlace& place = field.rows.front().second;
+    if (std::ranges::none_of(kKindsByCode, [&](const auto& kind) { return kind.first == place.item; })) return;
+    for (const EditRow& given : field.given) {
+      const auto row = std::ranges::find(field.rows, given.row, [](const auto& entry) { return entry.first; });
+      if (row == field.rows.end()) continue;
+      const std::vector<std::string_view> choices = SplitAtBars(FirstStep(row->second.inside));
+      if (std::ranges::none_of(kKindsByCode, [&](const auto& kind) {
+            return std::ranges::find(choices, kind.second) != choices.end();
+          }))
+        continue;
+      const std::vector<std::string_view> codes = ItemsOfValue(given.value);
+      for (size_t k = field.items.held; k < codes.size(); ++k) {
+        std::string_view kind;
+        for (const auto& [item, code] : kKindsByCode) {
+          const XmlElementForm* form = XmlFormOf(code);
+          if (!codes[k].empty() && form && XmlValueHasForm(*form, codes[k])) {
+            kind = item;
+            break;
+          }
+        }
+        field.items.new_kinds.resize(k - field.items.held + 1);
+        field.items.new_kinds[k - field.items.held] = kind;
+      }
+    }
+  }
+
+  // A row outside any item that writes a polygon's count or vertices: the
+  // polygon's count as it stands before the edit.
+  void NotePolygon(const XmlSetterRow& row) {
+    std::string path;
+    if (row.write == XmlWrite::kRepeated) {
+      const std::string_view element = FirstStep(row.item);
+      if (std::ranges::none_of(kPolygonCounts, [&](const auto& pair) { return pair.second == element; })) return;
+      path = ResolveAlternatives(table_, record_, row.path);
+    } else if (row.write == XmlWrite::kText) {
+      path = ResolveAlternatives(table_, record_, TextRowChoices(table_, record_, row, {}));
+      const size_t slash = path.rfind('/');
+      if (slash == std::string::npos ||
+          std::ranges::none_of(kPolygonCounts, [&](const auto& pair) { return pair.first == LeafOf(path); }))
+        return;
+      path.resize(slash);
+    } else {
+      return;
+    }
+    const std::optional<PolygonCount> before = PolygonCountOf(FindChoicePath(record_, path));
+    polygons_.push_back({&row, std::move(path), before});
+  }
+
+  // The field's vertex count, as messages name it.
+  std::string CountNamed(int field) const {
+    for (const SubfieldEntry& entry : SubfieldEntries(table_.record_type, field))
+      if (const XmlSetterRow* row = MatchSetterRow(table_, field, entry.mnemonic);
+          row && std::ranges::any_of(kPolygonCounts, [&](const auto& pair) {
+            return LeafOf(SetterRowPath(table_, *row)) == pair.first;
+          }))
+        return "field " + std::to_string(field) + " (" + std::string(entry.mnemonic) + ")";
+    return "field " + std::to_string(field);
+  }
+  [[noreturn]] static void RefuseCount(const std::string& what, const PolygonCount& polygon) {
+    throw EditFailed(what + " states " + (polygon.stated.empty() ? std::string("no number of") : polygon.stated) +
+                     " vertices where its polygon holds " + std::to_string(polygon.vertices) +
+                     ": the vertex count is the number of vertices given");
+  }
+
+  void CheckItems(const Field& field) const {
+    const std::vector<pugi::xml_node> items = ItemsOf(field);
+    for (size_t k = 0; k < items.size(); ++k) {
+      const bool added = k >= field.items.held;
+      for (const auto& [row, place] : field.rows) {
+        const std::string_view top = FirstStep(place.inside);
+        if (!added || top.empty() || ChoiceChild(items[k], top) || !dom::IsRequiredChildName(items[k], top)) continue;
+        throw EditFailed(ItemNamed(*row, k) + " must be given: the XML schemas require " +
+                         std::string(FirstChoice(top)) + " in each " + items[k].name() +
+                         " (a new item takes a value in every subfield its kind requires)");
+      }
+      const std::optional<PolygonCount> count = PolygonCountOf(items[k]);
+      if (count && (added || count != field.counts[k]) && StatesOtherCount(*count))
+        RefuseCount(CountNamed(field.items.field) + " item " + std::to_string(k + 1), *count);
+    }
+  }
+
+  bool RemoveEmptied(const Field& field, EditJournal& journal) const {
+    const pugi::xml_node parent = ParentOf(field);
+    if (!parent) return false;
+    const std::vector<pugi::xml_node> items = ItemsOf(field);
+    bool removed = false;
+    for (size_t k = items.size(); k-- > 0;) {
+      // Items beyond the edit's count go too: a whole value of fewer items
+      // is written into the first ones only.
+      if (k < field.items.target && (!HoldsNothing(items[k]) || (k < field.items.held && !field.filled[k])))
+        continue;
+      journal.Remove(items[k]);
+      removed = true;
+    }
+    if (!removed && (field.items.held == 0 || !ItemsOf(field).empty())) return false;
+    // The containers the items leave holding nothing go too, up to the record
+    // and its image element, unless the schemas require them.
+    const XmlRecordSpec* spec = XmlRecordSpecOf(table_.record_type);
+    for (pugi::xml_node node = parent; node != record_ && HoldsNothing(node);) {
+      pugi::xml_node up = node.parent();
+      if (dom::IsRequiredChild(up, node) ||
+          (up == record_ && spec && std::ranges::any_of(SplitAtBars(spec->image_container), [&](std::string_view name) {
+             return !name.empty() && dom::IsOrSubstitutes(node, name);
+           })))
+        break;
+      journal.Remove(node);
+      node = up;
+      removed = true;
+    }
+    return removed;
+  }
+
+  const XmlSetterTable& table_;
+  pugi::xml_node record_;
+  std::vector<Field> fields_;
+  std::vector<std::tuple<const XmlSetterRow*, std::string, std::optional<PolygonCount>>> polygons_;
+};
+
+bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
+               EditJournal& journal) {
+  ItemEdit items(table, record, rows);
+  bool changed = false;
+  for (const EditRow& given : rows)
+    changed = WriteRow(table, record, *given.row, given.value, journal, items.Of(*given.row)) || changed;
+  return items.Finish(journal) || changed;
+}
+
+}  // namespace nist::xml_edit
