@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <span>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "record_layer/catalogues/subfield_tables.h"
@@ -19,6 +20,7 @@
 #include "record_layer/query_messages.h"
 #include "record_layer/record.h"
 #include "record_layer/record_types.h"
+#include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/child_order.h"
 #include "record_layer/xml/edit_journal.h"
@@ -160,9 +162,11 @@ bool ValueFitsXml(const XmlSetterTable& table, const XmlSetterRow& row, std::str
 }
 
 // The refusal of a change: the journal puts it back, or the answer says it
-// could not. A report that cannot be made (no memory) leaves the answer to
-// say it.
-XmlSetOutcome Refuse(EditJournal& journal, int record_type, const char* why) noexcept {
+// could not. A report that cannot be made for want of memory leaves the
+// answer to say it. A message sink's own failure reaches the caller, except
+// from the rows of a subfield edit, which answer it as the traditional form
+// does (`field` names the field there).
+XmlSetOutcome Refuse(EditJournal& journal, int record_type, const char* why, std::optional<int> field = {}) {
   const bool put_back = journal.Rollback();
   try {
     if (put_back) {
@@ -173,7 +177,11 @@ XmlSetOutcome Refuse(EditJournal& journal, int record_type, const char* why) noe
                   " record could not be put back as it was after a refused change: " + why +
                   ".\nThe transaction may hold part of the change: check the record before saving.");
     }
+  } catch (const std::bad_alloc&) {
   } catch (...) {
+    if (!field) throw;
+    const EditResult answer = ReportStoppedSubfieldEdit(record_type, *field, std::current_exception(), put_back);
+    return {answer.status == EditStatus::kNotPutBack ? XmlSetStatus::kNotPutBack : XmlSetStatus::kRefused, 0};
   }
   return {put_back ? XmlSetStatus::kRefused : XmlSetStatus::kNotPutBack, 0};
 }
@@ -216,7 +224,9 @@ XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::s
     return SetRecordFields(table, idc, rows, journal);
   } catch (const std::exception& error) {
     s.create_record_objects = flags;
-    return Refuse(journal, record_type, error.what());
+    std::optional<int> subfield_edit;
+    if constexpr (std::is_same_v<Text, ChangedSubfield>) subfield_edit = field;
+    return Refuse(journal, record_type, error.what(), subfield_edit);
   }
 }
 

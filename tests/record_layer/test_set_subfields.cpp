@@ -244,7 +244,8 @@ TEST_F(SetSubfieldsTest, RollbackThatCannotCompleteSaysSo) {
 }
 
 // A message box that fails on a refusal's report: the failure reaches the
-// caller in both encodings, and the transaction is as it was.
+// caller of a field edit in both encodings, a subfield edit answers it as a
+// refusal, and the transaction is as it was.
 TEST_F(SetSubfieldsTest, MessageBoxThatFailsOnARefusalReachesTheCaller) {
   const struct {
     Encoding encoding;
@@ -267,6 +268,12 @@ TEST_F(SetSubfieldsTest, MessageBoxThatFailsOnARefusalReachesTheCaller) {
         throw std::runtime_error("message box failed");
       });
       EXPECT_THROW(SetRecordField(c.type, c.idc, c.field, c.row.mnemonic, c.row.text), std::runtime_error);
+      EXPECT_EQ(Bytes(), before);
+      // A subfield edit answers it: refused, everything put back.
+      const std::vector<ChangedSubfield> rows = {{c.row.mnemonic, "1948-01-01"}, c.row};
+      EditResult result;
+      EXPECT_NO_THROW(result = SetRecordSubfields(c.type, c.idc, c.field, rows));
+      EXPECT_EQ(result.status, EditStatus::kRefused);
     }
     EXPECT_GT(reports, 0);
     EXPECT_EQ(Bytes(), before);
