@@ -225,8 +225,9 @@ std::string Rebound(std::string text, int binding) {
                                            : " xmlns:" + prefix + "=\"" + uris[i] + "\"";
     if (binding == 0) continue;
     const std::string to = i == 0 && binding == 2 ? "" : prefix + ":";
-    replace_all("<" + std::string(usual[i]) + ":", "<" + to);
-    replace_all("</" + std::string(usual[i]) + ":", "</" + to);
+    // Built by appends: GCC's -Wrestrict misreads a literal + string in an optimised build.
+    replace_all(std::string("<").append(usual[i]).append(":"), "<" + to);
+    replace_all(std::string("</").append(usual[i]).append(":"), "</" + to);
   }
   text.insert(text.find('>'), declarations);
   return text;

@@ -411,7 +411,9 @@ TEST_F(BatchExportTest, KeptMemoryStaysWithinItsBoundAsTheAllocatorCountsIt) {
     const std::string first = std::string("f0.") + row.extension;
     fixture::WriteFile((in / first).string(), row.content);
     for (int i = 1; i < kFiles; ++i)
-      fs::create_hard_link(in / first, in / ("f" + std::to_string(i) + "." + row.extension));
+      // Built by appends: GCC's -Wrestrict misreads a literal + string in an optimised build.
+      fs::create_hard_link(in / first,
+                           in / std::string("f").append(std::to_string(i)).append(".").append(row.extension));
     BatchWorkers workers;
     BatchExportCallbacks callbacks;
     callbacks.threads = kWorkers;
