@@ -10,14 +10,12 @@
 namespace codec {
 
 namespace {
-// Decodes on any thread write through it while the program or a test installs another.
-platform::InstalledHook<DiagnosticSink>& sink() {
-  static platform::InstalledHook<DiagnosticSink> current{DiagnosticSink(WriteDiagnosticToStderr)};
-  return current;
-}
+// Decodes on any thread write through it while the program or a test installs
+// another. Constant-initialised: a decode worker may be the first to reach it.
+constinit platform::InstalledHook<DiagnosticSink> g_sink{[] { return DiagnosticSink(WriteDiagnosticToStderr); }};
 }  // namespace
 
-DiagnosticSink SetDiagnosticSink(DiagnosticSink replacement) { return sink().Install(std::move(replacement)); }
+DiagnosticSink SetDiagnosticSink(DiagnosticSink replacement) { return g_sink.Install(std::move(replacement)); }
 
 void WriteDiagnosticToStderr(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stderr);
@@ -25,7 +23,7 @@ void WriteDiagnosticToStderr(std::string_view line) {
 }
 
 void codec_vdiag(const char* format, va_list args) {
-  const auto out = sink().Get();
+  const auto out = g_sink.Get();
   if (!out) return;
   va_list again;
   va_copy(again, args);

@@ -10,7 +10,7 @@ namespace nist {
 namespace {
 // The windows install it once; tests swap it. Workers report into a hold and
 // their messages reach it on the calling thread.
-platform::InstalledHook<ErrorSink> g_sink;
+constinit platform::InstalledHook<ErrorSink> g_sink;
 thread_local std::vector<HeldReport>* t_hold = nullptr;
 thread_local ReportHold::StoreUse t_hold_store = ReportHold::StoreUse::kLastError;
 

@@ -20,7 +20,7 @@ TransactionStore& DefaultStore() {
 // Per thread: a batch worker's scope never shows through to another thread.
 thread_local TransactionStore* t_current = nullptr;
 // Tests fix it; the program keeps the system clock.
-platform::InstalledHook<Clock> g_clock;
+constinit platform::InstalledHook<Clock> g_clock;
 
 // Row count of type1_grid: the catalogue rows must exist, and the position
 // arrays hold 1025 entries.

@@ -19,8 +19,18 @@
 #include "support/transaction_builder.h"
 #include "support/xml_builder.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's allocator interface (its header does not ship with every compiler).
+// Address and thread sanitizers allocate from a heap of their own (GCC says
+// so by its macros, clang by __has_feature).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SANITIZER_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SANITIZER_HEAP 1
+#endif
+#endif
+
+#if defined(SANITIZER_HEAP)
+// The sanitizers' allocator interface (its header does not ship with every compiler).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #elif defined(__GLIBC__)
 #include <malloc.h>
@@ -336,8 +346,9 @@ TEST_P(BatchExportThreads, KeptWorkersExportAsNewOnesDo) {
 
 // What the program holds as its allocator sees it: the bytes in use and,
 // on glibc's heap, the anonymous resident set, which shows freed memory the
-// heap kept from the system. Under the address sanitizer only the bytes in
-// use: its own heap holds freed blocks back a while on purpose.
+// heap kept from the system. Under a sanitizer only the bytes in use, as its
+// allocator counts them: its own heap holds freed blocks back a while on
+// purpose, and its shadow memory is resident too.
 struct HeldMemory {
   int64_t in_use = -1;    // -1: not measured
   int64_t resident = -1;
@@ -345,7 +356,7 @@ struct HeldMemory {
 
 HeldMemory MeasureHeldMemory() {
   HeldMemory held;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(SANITIZER_HEAP)
   held.in_use = static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
 #elif defined(__GLIBC__)
   const struct mallinfo2 info = mallinfo2();
@@ -400,13 +411,15 @@ TEST_F(BatchExportTest, KeptMemoryStaysWithinItsBoundAsTheAllocatorCountsIt) {
     const std::string first = std::string("f0.") + row.extension;
     fixture::WriteFile((in / first).string(), row.content);
     for (int i = 1; i < kFiles; ++i)
-      fs::create_hard_link(in / first, in / ("f" + std::to_string(i) + "." + row.extension));
+      // Built by appends: GCC's -Wrestrict misreads a literal + string in an optimised build.
+      fs::create_hard_link(in / first,
+                           in / std::string("f").append(std::to_string(i)).append(".").append(row.extension));
     BatchWorkers workers;
     BatchExportCallbacks callbacks;
     callbacks.threads = kWorkers;
     callbacks.workers = &workers;
     callbacks.record_types = [&] { return type1_only; };
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__GLIBC__) && !defined(SANITIZER_HEAP)
     malloc_trim(0);  // what building the files freed is not counted as held
 #endif
     const HeldMemory before = MeasureHeldMemory();

@@ -13,9 +13,11 @@ std::string Xml(std::string_view path, std::string_view inner) {
   const size_t slash = path.find('/');
   const std::string_view head = path.substr(0, slash);
   const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-  std::string out = "<" + std::string(head) + ">";
+  // Built by appends: GCC's -Wrestrict misreads a literal + string in an optimised build.
+  std::string out = "<";
+  out.append(head).append(">");
   out += rest.empty() ? std::string(inner) : Xml(rest, inner);
-  out += "</" + std::string(head) + ">";
+  out.append("</").append(head).append(">");
   return out;
 }
 
