@@ -228,7 +228,8 @@ TEST_F(MainFormEditingTest, RollbackThatCannotCompleteIsShownAndMarked) {
     if (reported.size() == 3) throw std::runtime_error("message box failed");  // the rollback's read
   });
   const std::vector<nist::ChangedSubfield> rows = {{"FIB", "JONES"}, {"DBR", "\x1D"}};
-  const nist::EditResult r = form_->SetRecordSubfieldsAndRefresh(2, 1, -1, rows);
+  // Rows into a new record are written in turn: the first makes it.
+  const nist::EditResult r = form_->SetRecordSubfieldsAndRefresh(2, -1, -1, rows);
   EXPECT_EQ(r.status, EditStatus::kNotPutBack);
   ASSERT_FALSE(reported.empty());
   EXPECT_NE(reported.back().find("could not be put back"), std::string::npos) << reported.back();
