@@ -103,11 +103,15 @@ bool MayLeave(pugi::xml_node parent, pugi::xml_node child) {
   });
 }
 
-std::string MissingRequiredChild(pugi::xml_node element) {
-  std::string missing;
+std::string RequiredChild::Named() const {
+  return count > 1 ? std::to_string(count) + " of " + std::string(choices) : std::string(choices);
+}
+
+RequiredChild MissingRequiredChild(pugi::xml_node element) {
+  RequiredChild missing;
   ForEachRequired(element, [&](std::string_view choices, size_t count) {
     if (CountIn(element, choices) >= count) return false;
-    missing = std::string(choices) + (count > 1 ? ":" + std::to_string(count) : "");
+    missing = {choices, count};
     return true;
   });
   return missing;

@@ -4,6 +4,7 @@
 // facts (schema_facts.h).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,10 +22,17 @@ bool IsRequiredChildName(pugi::xml_node parent, std::string_view child);
 // `parent`: not required there, or `parent` holds more of its kind than the
 // schemas require.
 bool MayLeave(pugi::xml_node parent, pugi::xml_node child);
-// The first required child (with its least count, "a|b:2") that `element`
-// lacks, counting what stands in for it; "" when it holds them all or the
-// table has no row for it.
-std::string MissingRequiredChild(pugi::xml_node element);
+// A required child ("a|b" a choice) and the least number of it.
+struct RequiredChild {
+  std::string_view choices;
+  size_t count = 0;
+  // As messages name it: "a|b", "3 of a".
+  std::string Named() const;
+};
+// The first required child that `element` holds fewer of than the schemas
+// require, counting what stands in for it; empty choices when it holds them
+// all or the table has no row for it.
+RequiredChild MissingRequiredChild(pugi::xml_node element);
 // True when the schemas give `parent` a place for a child of the name (or for
 // an element it stands in for); true too for a parent the table has no row
 // for, which is not ours to judge.
