@@ -36,9 +36,9 @@ size_t CountOf(std::string_view required) {
   return count;
 }
 
-// True when `is` accepts one of the pieces of `text` cut at `separator`.
+// True when `is` accepts one of the names of `text` cut at `separator`.
 template <typename Is>
-bool AnyPiece(std::string_view text, char separator, Is&& is) {
+bool AnyName(std::string_view text, char separator, Is&& is) {
   for (;;) {
     const size_t cut = text.find(separator);
     if (is(text.substr(0, cut))) return true;
@@ -56,14 +56,14 @@ const SchemaElementFacts* FactsOf(pugi::xml_node element) {
 template <typename Fn>
 bool ForEachRequired(pugi::xml_node element, Fn&& fn) {
   const SchemaElementFacts* facts = FactsOf(element);
-  return facts && !facts->required.empty() && AnyPiece(facts->required, ' ', [&](std::string_view entry) {
+  return facts && !facts->required.empty() && AnyName(facts->required, ' ', [&](std::string_view entry) {
     return fn(WithoutCount(entry), CountOf(entry));
   });
 }
 
 // True when the node is one of the choices ("a|b") or stands in for one.
 bool IsOneOf(pugi::xml_node node, std::string_view choices) {
-  return AnyPiece(choices, '|', [node](std::string_view name) { return IsOrSubstitutes(node, name); });
+  return AnyName(choices, '|', [node](std::string_view name) { return IsOrSubstitutes(node, name); });
 }
 
 size_t CountIn(pugi::xml_node parent, std::string_view choices) {
@@ -82,7 +82,7 @@ bool StandsFor(std::string_view one, std::string_view name) {
 // what `is` accepts.
 template <typename Is>
 bool AnyRequired(pugi::xml_node parent, Is&& is) {
-  return ForEachRequired(parent, [&](std::string_view choices, size_t) { return AnyPiece(choices, '|', is); });
+  return ForEachRequired(parent, [&](std::string_view choices, size_t) { return AnyName(choices, '|', is); });
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ bool IsRequiredChild(pugi::xml_node parent, pugi::xml_node child) {
 
 bool IsRequiredChildName(pugi::xml_node parent, std::string_view child) {
   return AnyRequired(parent, [child](std::string_view required) {
-    return AnyPiece(child, '|', [required](std::string_view one) { return StandsFor(one, required); });
+    return AnyName(child, '|', [required](std::string_view one) { return StandsFor(one, required); });
   });
 }
 
@@ -119,7 +119,7 @@ RequiredChild MissingRequiredChild(pugi::xml_node element) {
 
 bool HasPlaceFor(pugi::xml_node parent, std::string_view child) {
   const SchemaElementFacts* facts = FactsOf(parent);
-  return !facts || AnyPiece(facts->children, ' ', [child](std::string_view name) {
+  return !facts || AnyName(facts->children, ' ', [child](std::string_view name) {
     return name == "*" || StandsFor(child, name);
   });
 }

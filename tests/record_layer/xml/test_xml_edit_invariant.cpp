@@ -120,7 +120,9 @@ class XmlEditInvariantTest : public fixture::StoreTest {
           << "Type-" << type << " " << field << ": " << S().last_error;
     };
     auto insert = [&](int type) {
-      const EditResult r = XmlInsertImageFile(type, -1, Image("t" + std::to_string(type) + ".png"));
+      std::string name = std::to_string(type);
+      name += ".png";
+      const EditResult r = XmlInsertImageFile(type, -1, Image(name));
       EXPECT_TRUE(r.ok()) << S().last_error;
       idcs[type] = idc = r.value;
     };
