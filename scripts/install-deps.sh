@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libpugixml-dev libopenjp2-7-dev libjpeg-dev libpng-dev libtiff-dev libgif-dev
-  libjpeg-tools libxml2-utils clang libclang-rt-dev libfuzzer-14-dev
+  libjpeg-tools libxml2-utils libxml2-dev clang libclang-rt-dev libfuzzer-14-dev
   fonts-dejavu-core)  # the font that draws the separator marks
 missing=()
 for p in "${packages[@]}"; do

@@ -1,180 +1,88 @@
-// Facts read off the sequences of the ANSI/NIST-ITL 2011 NIEM schemas: the
-// children without minOccurs="0" of the elements the readers take item by
-// item, and of the elements such an item holds several of.
+// The required children of the generated schema facts, looked up by the
+// parent's name.
 #include "record_layer/xml/required_children.h"
 
 #include <algorithm>
+#include <string>
 
+#include "record_layer/xml/schema_facts.h"
 #include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/xml_dom.h"
 
 namespace nist::dom {
 
-namespace {
-
-// clang-format off
-constexpr RequiredChildren kRequiredChildren[] = {
-  {"biom:AssociatedContext", "biom:ContextIdentification"},
-  {"biom:EFSFeatureColor", "biom:FeatureColorFieldReferencedCode biom:FeatureColorFieldOccurenceReferenced"},
-  {"biom:EFSMinutia",
-      "biom:ImageLocationHorizontalCoordinateMeasure "
-      "biom:ImageLocationVerticalCoordinateMeasure biom:ImageLocationThetaAngleMeasure "
-      "biom:EFSMinutiaCategoryCode"},
-  {"biom:EFSRidgeCountItem",
-      "biom:MinutiaIdentification biom:MinutiaReferenceIdentification "
-      "biom:RidgeCountValue"},
-  {"biom:EFSTemporaryLine",
-      "biom:ImageLocationHorizontalCoordinateMeasure "
-      "biom:ImageLocationVerticalCoordinateMeasure biom:FeatureLineColorValue "
-      "biom:FeatureLineThicknessValue"},
-  {"biom:FaceImage3DFeaturePoint",
-      "biom:FeaturePointHorizontalCoordinateValue biom:FeaturePointIdentification "
-      "biom:FeaturePointCategory biom:FeaturePointVerticalCoordinateValue "
-      "biom:FeaturePointZCoordinateValue"},
-  {"biom:FaceImageContour",
-      "biom:FaceImageContourCategoryCode biom:PositionPolygonVertexQuantity "
-      "biom:PositionPolygonVertex"},
-  {"biom:FaceImageFeaturePoint",
-      "biom:FeaturePointHorizontalCoordinateValue biom:FeaturePointIdentification "
-      "biom:FeaturePointCategory biom:FeaturePointVerticalCoordinateValue"},
-  {"biom:FaceImageOcclusion",
-      "biom:FaceImageOcclusionOpacityCode biom:FaceImageOcclusionCategoryCode "
-      "biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex"},
-  {"biom:FingerprintImageFingerMissing", "biom:FingerPositionCode biom:FingerMissingCode"},
-  {"biom:FingerprintImageNISTQuality", "biom:FingerPositionCode biom:NISTQualityMeasure"},
-  {"biom:FingerprintImageQuality",
-      "biom:FingerPositionCode biom:QualityAlgorithmProductIdentification "
-      "biom:QualityAlgorithmVendorIdentification biom:QualityValue"},
-  {"biom:FingerprintImageSegmentPositionPolygon",
-      "biom:FingerPositionCode biom:PositionPolygonVertexQuantity "
-      "biom:PositionPolygonVertex"},
-  {"biom:FingerprintImageSegmentPositionSquare",
-      "biom:SegmentBottomVerticalCoordinateValue "
-      "biom:SegmentLeftHorizontalCoordinateValue "
-      "biom:SegmentRightHorizontalCoordinateValue "
-      "biom:SegmentTopVerticalCoordinateValue"},
-  {"biom:FingerprintImageSegmentationQuality",
-      "biom:FingerPositionCode biom:QualityAlgorithmProductIdentification "
-      "biom:QualityAlgorithmVendorIdentification biom:QualityValue"},
-  {"biom:FingerprintPatternCoreLocation",
-      "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue "
-      "biom:ImageLocationThetaAngleMeasure"},
-  {"biom:FingerprintPatternDeltaLocation",
-      "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue "
-      "biom:ImageLocationThetaAngleMeasure"},
-  {"biom:FrictionRidgeImageAreaOfCorrespondence", "biom:ImageReferenceIdentification biom:ImageSegmentPolygon"},
-  {"biom:FrictionRidgeImageQuality",
-      "biom:FrictionRidgePositionCode biom:QualityAlgorithmProductIdentification "
-      "biom:QualityAlgorithmVendorIdentification biom:QualityValue"},
-  {"biom:FrictionRidgeImageSegmentPositionSquare",
-      "biom:SegmentBottomVerticalCoordinateValue "
-      "biom:SegmentLeftHorizontalCoordinateValue "
-      "biom:SegmentRightHorizontalCoordinateValue "
-      "biom:SegmentTopVerticalCoordinateValue"},
-  {"biom:INCITSMinutia",
-      "biom:MinutiaIdentification biom:INCITSMinutiaLocation "
-      "biom:INCITSMinutiaCategoryCode biom:MinutiaQualityValue"},
-  {"biom:ImageQuality", "biom:QualityValue"},
-  {"biom:ImageSegment", "biom:ImageSegmentIdentification biom:ImageSegmentInternalIdentification"},
-  {"biom:IrisImageOcclusion",
-      "biom:IrisImageOcclusionOpacityCode biom:IrisImageOcclusionCategoryCode "
-      "biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex"},
-  {"biom:MajorCasePrintSegmentOffset",
-      "biom:SegmentBottomVerticalCoordinateValue biom:SegmentLocationCode "
-      "biom:SegmentFingerViewCode biom:SegmentLeftHorizontalCoordinateValue "
-      "biom:SegmentRightHorizontalCoordinateValue "
-      "biom:SegmentTopVerticalCoordinateValue"},
-  {"biom:MinutiaeCore",
-      "biom:ImageLocationHorizontalCoordinateMeasure "
-      "biom:ImageLocationVerticalCoordinateMeasure"},
-  {"biom:MinutiaeDelta",
-      "biom:ImageLocationHorizontalCoordinateMeasure "
-      "biom:ImageLocationVerticalCoordinateMeasure"},
-  {"biom:MinutiaeDistinctiveFeature", "biom:MinutiaeDistinctiveFeatureCategoryCode"},
-  {"biom:MinutiaeDot",
-      "biom:ImageLocationHorizontalCoordinateMeasure "
-      "biom:ImageLocationVerticalCoordinateMeasure"},
-  {"biom:MinutiaeFeatureCorrespondence",
-      "biom:MinutiaeFeatureIdentification "
-      "biom:MinutiaeFeatureCorrespondenceCategoryCode"},
-  {"biom:MinutiaeFingerCorePosition", "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue"},
-  {"biom:MinutiaeFingerDeltaPosition",
-      "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue"},
-  {"biom:MinutiaeFlexionCrease",
-      "biom:MinutiaLocationPoint biom:MinutiaLocationReferencePoint "
-      "biom:MinutiaeFlexionCreaseCategoryCode"},
-  {"biom:MinutiaeIncipientRidge", "biom:MinutiaLocationPoint biom:MinutiaLocationReferencePoint"},
-  {"biom:MinutiaeLocalQualityIssues", "biom:MinutiaeLocalQualityIssuesCategoryCode biom:ImageSegmentPolygon"},
-  {"biom:MinutiaePore",
-      "biom:ImageLocationHorizontalCoordinateMeasure "
-      "biom:ImageLocationVerticalCoordinateMeasure"},
-  {"biom:MinutiaeRidgeCountConfidence",
-      "biom:MinutiaLocationPoint biom:MinutiaLocationReferencePoint "
-      "biom:MinutiaeRidgeCountMethodCode biom:MinutiaeRidgeCountConfidenceValue"},
-  {"biom:MinutiaeRidgeCountCoreToDelta",
-      "biom:MinutiaeCoreIdentification biom:MinutiaeDeltaIdentification "
-      "biom:RidgeCountMinimumValue"},
-  {"biom:MinutiaeRidgeCountItem",
-      "biom:MinutiaIdentification biom:MinutiaReferenceIdentification "
-      "biom:RidgeCountValue"},
-  {"biom:MinutiaeRidgeEdgeOrDiscontinuity",
-      "biom:ImageLocationHorizontalCoordinateMeasure "
-      "biom:ImageLocationVerticalCoordinateMeasure "
-      "biom:MinutiaeRidgeEdgeOrDiscontinuityCategoryCode"},
-  {"biom:MinutiaeRidgePathSegment", "biom:ImageSegmentVertex"},
-  {"biom:PalmprintImageMissingArea", "biom:PalmPositionCode biom:PalmMissingAreaReasonCode"},
-  {"biom:PalmprintImageQuality",
-      "biom:PalmPosition biom:QualityAlgorithmProductIdentification "
-      "biom:QualityAlgorithmVendorIdentification biom:QualityValue"},
-  {"biom:PlantarImageMissingArea", "biom:PlantarPositionCode biom:PlantarMissingAreaReasonCode"},
-  {"biom:PlantarImageQuality",
-      "biom:PlantarPosition biom:QualityAlgorithmProductIdentification "
-      "biom:QualityAlgorithmVendorIdentification biom:QualityValue"},
-  {"biom:PlantarImageSegmentPositionPolygon",
-      "biom:PlantarPositionCode biom:PositionPolygonVertexQuantity "
-      "biom:PositionPolygonVertex"},
-  {"biom:ProcessAnnotation",
-      "biom:ProcessUTCDate biom:ProcessName biom:ProcessOwnerText "
-      "biom:ProcessDescriptionText"},
-  {"biom:SourceRepresentation", "biom:SourceIdentification"},
-  {"biom:TimeSegment", "biom:TimeSegmentStartTimeValue biom:TimeSegmentEndTimeValue"},
-  {"itl:MinutiaDetail",
-      "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue "
-      "biom:MinutiaIdentification biom:PositionThetaAngleMeasure"},
-  // Elements one item holds several of.
-  {"biom:ImageFeatureVertex", "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue"},
-  {"biom:ImageSegmentVertex",
-      "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure"},
-  {"biom:MinutiaRidgeCount", "biom:RidgeCountReferenceIdentification biom:RidgeCountValue"},
-  {"biom:PositionPolygonVertex", "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue"},
-};
-// clang-format on
-
-}  // namespace
-
-std::span<const RequiredChildren> RequiredChildrenRows() { return kRequiredChildren; }
+const SchemaElementFacts* SchemaFactsOf(std::string_view element) {
+  const std::span<const SchemaElementFacts> rows = SchemaFactsRows();
+  const auto it = std::ranges::lower_bound(rows, element, {}, &SchemaElementFacts::element);
+  return it != rows.end() && it->element == element ? &*it : nullptr;
+}
 
 namespace {
+
+// "a|b:2" without its count.
+std::string_view WithoutCount(std::string_view required) {
+  const size_t colon = required.rfind(':');
+  const bool count = colon != std::string_view::npos && colon + 1 < required.size() &&
+                     std::ranges::all_of(required.substr(colon + 1), [](char c) { return c >= '0' && c <= '9'; });
+  return count ? required.substr(0, colon) : required;
+}
+
+// The least count of "a|b:2" (1 without one).
+size_t CountOf(std::string_view required) {
+  const std::string_view name = WithoutCount(required);
+  if (name.size() == required.size()) return 1;
+  size_t count = 0;
+  for (const char c : required.substr(name.size() + 1)) count = count * 10 + static_cast<size_t>(c - '0');
+  return count;
+}
+
+// True when `is` accepts one of the names of `text` cut at `separator`.
+template <typename Is>
+bool AnyName(std::string_view text, char separator, Is&& is) {
+  for (;;) {
+    const size_t cut = text.find(separator);
+    if (is(text.substr(0, cut))) return true;
+    if (cut == std::string_view::npos) return false;
+    text.remove_prefix(cut + 1);
+  }
+}
+
+const SchemaElementFacts* FactsOf(pugi::xml_node element) {
+  return element.type() == pugi::node_element ? SchemaFactsOf(element.name()) : nullptr;
+}
+
+// Calls fn(choices, count) for each required entry of the element's row
+// until it answers true; true when one did.
+template <typename Fn>
+bool ForEachRequired(pugi::xml_node element, Fn&& fn) {
+  const SchemaElementFacts* facts = FactsOf(element);
+  return facts && !facts->required.empty() && AnyName(facts->required, ' ', [&](std::string_view entry) {
+    return fn(WithoutCount(entry), CountOf(entry));
+  });
+}
+
+// True when the node is one of the choices ("a|b") or stands in for one.
+bool IsOneOf(pugi::xml_node node, std::string_view choices) {
+  return AnyName(choices, '|', [node](std::string_view name) { return IsOrSubstitutes(node, name); });
+}
+
+size_t CountIn(pugi::xml_node parent, std::string_view choices) {
+  size_t count = 0;
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element && IsOneOf(child, choices)) ++count;
+  return count;
+}
+
+// True when the name is `name`'s, or one that stands in for it.
+bool StandsFor(std::string_view one, std::string_view name) {
+  return one == name || std::ranges::find(SubstitutesOf(name), one) != SubstitutesOf(name).end();
+}
 
 // True when a required child of the parent's row is, or is stood in for by,
 // what `is` accepts.
 template <typename Is>
 bool AnyRequired(pugi::xml_node parent, Is&& is) {
-  for (const RequiredChildren& row : kRequiredChildren) {
-    if (!IsOrSubstitutes(parent, row.parent)) continue;
-    for (std::string_view names = row.children; !names.empty();) {
-      const size_t blank = names.find(' ');
-      std::string_view choices = names.substr(0, blank);
-      names = blank == std::string_view::npos ? std::string_view() : names.substr(blank + 1);
-      for (;;) {
-        const size_t bar = choices.find('|');
-        if (is(choices.substr(0, bar))) return true;
-        if (bar == std::string_view::npos) break;
-        choices.remove_prefix(bar + 1);
-      }
-    }
-  }
-  return false;
+  return ForEachRequired(parent, [&](std::string_view choices, size_t) { return AnyName(choices, '|', is); });
 }
 
 }  // namespace
@@ -185,14 +93,34 @@ bool IsRequiredChild(pugi::xml_node parent, pugi::xml_node child) {
 
 bool IsRequiredChildName(pugi::xml_node parent, std::string_view child) {
   return AnyRequired(parent, [child](std::string_view required) {
-    for (std::string_view name = child;;) {
-      const size_t bar = name.find('|');
-      const std::string_view one = name.substr(0, bar);
-      if (one == required || std::ranges::find(SubstitutesOf(required), one) != SubstitutesOf(required).end())
-        return true;
-      if (bar == std::string_view::npos) return false;
-      name.remove_prefix(bar + 1);
-    }
+    return AnyName(child, '|', [required](std::string_view one) { return StandsFor(one, required); });
+  });
+}
+
+bool MayLeave(pugi::xml_node parent, pugi::xml_node child) {
+  return !ForEachRequired(parent, [&](std::string_view choices, size_t count) {
+    return IsOneOf(child, choices) && CountIn(parent, choices) <= count;
+  });
+}
+
+std::string RequiredChild::Named() const {
+  return count > 1 ? std::to_string(count) + " of " + std::string(choices) : std::string(choices);
+}
+
+RequiredChild MissingRequiredChild(pugi::xml_node element) {
+  RequiredChild missing;
+  ForEachRequired(element, [&](std::string_view choices, size_t count) {
+    if (CountIn(element, choices) >= count) return false;
+    missing = {choices, count};
+    return true;
+  });
+  return missing;
+}
+
+bool HasPlaceFor(pugi::xml_node parent, std::string_view child) {
+  const SchemaElementFacts* facts = FactsOf(parent);
+  return !facts || AnyName(facts->children, ' ', [child](std::string_view name) {
+    return name == "*" || StandsFor(child, name);
   });
 }
 

@@ -1,27 +1,41 @@
-// The children the published schemas require in each element a field holds
-// many of (a minutia, a quality, a polygon vertex): an item's value there can
-// be changed, never emptied.
+// The children the published schemas require in each element (a minutia, a
+// quality, a polygon vertex, a transaction's character set): an item's value
+// there can be changed, never emptied. Answered from the generated schema
+// facts (schema_facts.h).
 #pragma once
 
-#include <span>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include <pugixml.hpp>
 
 namespace nist::dom {
 
-// One row: an item element and the children its sequence requires
-// ("a|b" a required choice), separated by blanks.
-struct RequiredChildren {
-  std::string_view parent;
-  std::string_view children;
-};
-std::span<const RequiredChildren> RequiredChildrenRows();
-
 // True when the schemas require `child` (its name, or the one it stands in
-// for) in `parent` (an element of a row, or one that stands in for it).
+// for) in `parent` (by the parent's own name).
 bool IsRequiredChild(pugi::xml_node parent, pugi::xml_node child);
 // The same for a child of the name (or one of "a|b"), held or not.
 bool IsRequiredChildName(pugi::xml_node parent, std::string_view child);
+
+// True when `child` (its name, or one it stands in for) may be absent from
+// `parent`: not required there, or `parent` holds more of its kind than the
+// schemas require.
+bool MayLeave(pugi::xml_node parent, pugi::xml_node child);
+// A required child ("a|b" a choice) and the least number of it.
+struct RequiredChild {
+  std::string_view choices;
+  size_t count = 0;
+  // As messages name it: "a|b", "3 of a".
+  std::string Named() const;
+};
+// The first required child that `element` holds fewer of than the schemas
+// require, counting what stands in for it; empty choices when it holds them
+// all or the table has no row for it.
+RequiredChild MissingRequiredChild(pugi::xml_node element);
+// True when the schemas give `parent` a place for a child of the name (or for
+// an element it stands in for); true too for a parent the table has no row
+// for, which is not ours to judge.
+bool HasPlaceFor(pugi::xml_node parent, std::string_view child);
 
 }  // namespace nist::dom

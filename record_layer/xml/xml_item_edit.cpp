@@ -7,7 +7,9 @@
 #include <optional>
 #include <stdexcept>
 #include <span>
+#include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "record_layer/catalogues/subfield_tables.h"
@@ -56,6 +58,25 @@ std::optional<ItemPlace> ItemPlaceOf(const XmlSetterTable& table, pugi::xml_node
                                     : row.item)};
 }
 
+namespace {
+
+// Every element below `base` (itself included) that `seen` does not hold
+// yet, added to it, in document order.
+std::vector<pugi::xml_node> NewElements(pugi::xml_node base, std::unordered_set<pugi::xml_node_struct*>& seen) {
+  std::vector<pugi::xml_node> found;
+  std::vector<pugi::xml_node> stack{base};
+  while (!stack.empty()) {
+    const pugi::xml_node node = stack.back();
+    stack.pop_back();
+    if (seen.insert(node.internal_object()).second) found.push_back(node);
+    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+      if (child.type() == pugi::node_element) stack.push_back(child);
+  }
+  return found;
+}
+
+}  // namespace
+
 // An element that holds nothing: no child but blanks between elements.
 bool HoldsNothing(pugi::xml_node element) {
   for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
@@ -99,6 +120,8 @@ constexpr std::pair<std::string_view, std::string_view> kKindsByCode[] = {
   // item kind                        its code element
   {"biom:PalmprintImageQuality",      "biom:PalmPositionCode"},
   {"biom:FingerprintImageQuality",    "biom:FingerPositionCode"},
+  {"biom:PlantarImageQuality",        "biom:PlantarPositionCode"},
+  {"biom:FrictionRidgeImageQuality",  "biom:FrictionRidgePositionCode"},
 };
 // clang-format on
 
@@ -212,10 +235,13 @@ class ItemEdit {
     PlanKinds(field);
   }
 
-  // A new item of several kinds takes the kind its code decides.
+  // A new item of several kinds takes the kind its code decides, among the
+  // kinds the items' parent (the record's image element) may hold: a code
+  // of another kind is refused.
   void PlanKinds(Field& field) {
     const ItemPlace& place = field.rows.front().second;
     if (std::ranges::none_of(kKindsByCode, [&](const auto& kind) { return kind.first == place.item; })) return;
+    const pugi::xml_node parent = ParentOf(field);
     for (const EditRow& given : field.given) {
       const auto row = std::ranges::find(field.rows, given.row, [](const auto& entry) { return entry.first; });
       if (row == field.rows.end()) continue;
@@ -227,13 +253,19 @@ class ItemEdit {
       const std::vector<std::string_view> codes = ItemsOfValue(given.value);
       for (size_t k = field.items.held; k < codes.size(); ++k) {
         std::string_view kind;
+        const XmlElementForm* held_form = nullptr;
         for (const auto& [item, code] : kKindsByCode) {
+          if (parent && !dom::HasPlaceFor(parent, item)) continue;
           const XmlElementForm* form = XmlFormOf(code);
+          if (!held_form) held_form = form;
           if (!codes[k].empty() && form && XmlValueHasForm(*form, codes[k])) {
             kind = item;
             break;
           }
         }
+        if (kind.empty() && parent && !codes[k].empty() && held_form)
+          throw EditFailed(ItemNamed(*given.row, k) + " takes " + XmlFormDescription(*held_form) + ", not \"" +
+                           std::string(codes[k]) + "\"");
         field.items.new_kinds.resize(k - field.items.held + 1);
         field.items.new_kinds[k - field.items.held] = kind;
       }
@@ -332,13 +364,26 @@ class ItemEdit {
   std::vector<std::tuple<const XmlSetterRow*, std::string, std::optional<PolygonCount>>> polygons_;
 };
 
+// Each element the rows create has a place in its parent in the schemas,
+// whatever the order of the rows.
 bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
                EditJournal& journal) {
+  std::unordered_set<pugi::xml_node_struct*> seen;
+  NewElements(record, seen);
   ItemEdit items(table, record, rows);
   bool changed = false;
-  for (const EditRow& given : rows)
-    changed = WriteRow(table, record, *given.row, given.value, journal, items.Of(*given.row)) || changed;
-  return items.Finish(journal) || changed;
+  for (const EditRow& given : rows) {
+    if (!WriteRow(table, record, *given.row, given.value, journal, items.Of(*given.row))) continue;
+    changed = true;
+    for (const pugi::xml_node node : NewElements(record, seen)) {
+      if (!dom::HasPlaceFor(node.parent(), node.name()))
+        throw EditFailed("field " + std::to_string(given.row->field) + " (" + std::string(given.row->mnemonic) +
+                         ") has no element in the XML schemas where this record keeps it (" + node.name() + " in " +
+                         node.parent().name() + ")");
+    }
+  }
+  const bool removed = items.Finish(journal);
+  return removed || changed;
 }
 
 }  // namespace nist::xml_edit

@@ -20,6 +20,7 @@
 #include "record_layer/xml/edit_journal.h"
 #include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/required_children.h"
+#include "record_layer/xml/schema_facts.h"
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/usual_prefixes.h"
@@ -83,6 +84,44 @@ bool RemoveLeaf(pugi::xml_node item, std::string_view path, EditJournal& journal
   return !item.first_child();
 }
 
+namespace {
+
+// True when the element holds nothing but `child` (blanks aside).
+bool HoldsOnly(pugi::xml_node element, pugi::xml_node child) {
+  for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling())
+    if (node != child && (node.type() != pugi::node_pcdata ||
+                          std::string_view(node.value()).find_first_not_of(" \t\r\n") != std::string_view::npos))
+      return false;
+  return true;
+}
+
+// An emptied value goes, and with it every element it leaves holding
+// nothing below the record's own children (its image element stays): the
+// highest of them goes where the schemas let it be absent; where they require
+// it, the edit is refused.
+void RemoveEmptied(pugi::xml_node record, const XmlSetterRow& row, pugi::xml_node node, EditJournal& journal) {
+  while (node.parent() != record && node.parent().parent() != record && HoldsOnly(node.parent(), node))
+    node = node.parent();
+  if (!dom::MayLeave(node.parent(), node))
+    throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) +
+                     ") cannot be empty: the XML schemas require " + node.name() + " in " + node.parent().name());
+  journal.Remove(node);
+}
+
+// The same for the value at `path`; a value the document does not hold
+// writes nothing. Nullopt for an element the schemas do not describe (a
+// record type they do not have), which is emptied in place.
+std::optional<bool> RemoveEmptiedValue(pugi::xml_node record, const XmlSetterRow& row, std::string_view path,
+                                       EditJournal& journal) {
+  const pugi::xml_node node = FindChoicePath(record, path);
+  if (node && !dom::SchemaFactsOf(node.parent().name())) return std::nullopt;
+  if (!node || ShownValue(node).empty()) return false;
+  RemoveEmptied(record, row, node, journal);
+  return true;
+}
+
+}  // namespace
+
 // One item element below `parent` per item of the value, reusing the run
 // that is there and keeping it together; "a/b" items hold their value in
 // the leaf b.
@@ -113,9 +152,19 @@ bool WriteRepeatedIn(pugi::xml_node parent, const XmlSetterRow& row, std::string
   return true;
 }
 
-// The same below the element at `parent_path`, made when absent.
+// The same below the element at `parent_path`, made when absent. An emptied
+// list that leaves its element holding nothing where the schemas require
+// something in it takes it along, as an emptied value does.
 bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_view parent_path,
                    std::string_view value, EditJournal& journal) {
+  if (value.empty()) {
+    const pugi::xml_node parent = FindChoicePath(record, parent_path);
+    if (!parent || ChildrenNamed(parent, row.item.substr(0, row.item.find('/'))).empty()) return false;
+    WriteRepeatedIn(parent, row, value, journal);
+    if (parent != record && HoldsOnly(parent, pugi::xml_node()) && !dom::MissingRequiredChild(parent).choices.empty())
+      RemoveEmptied(record, row, parent, journal);
+    return true;
+  }
   return WriteRepeatedIn(FindOrCreate(record, parent_path, journal), row, value, journal);
 }
 
@@ -346,7 +395,12 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
   for (const std::string& path : paths) wrote = ClearWholeText(record, path, journal) || wrote;
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string_view item = i < items.size() ? items[i] : std::string_view();
-    if (item.empty() && !FindChoicePath(record, paths[i])) continue;
+    if (item.empty()) {
+      if (const std::optional<bool> removed = RemoveEmptiedValue(record, row, paths[i], journal)) {
+        wrote = *removed || wrote;
+        continue;
+      }
+    }
     WriteAtPath(record, item, paths[i], journal);
     wrote = true;
   }
@@ -573,6 +627,9 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
       }
       CheckForm(record, row, path, value);
       if (PartOfWholeText(table, row)) ClearWholeText(record, path, journal);
+      // (A vertex list shares its vertices with its partner list.)
+      if (value.empty() && !XmlVertexListOf(LeafOf(path)))
+        if (const std::optional<bool> removed = RemoveEmptiedValue(record, row, path, journal)) return *removed;
       WriteAtPath(record, value, path, journal);
       return true;
     }

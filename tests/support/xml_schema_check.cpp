@@ -1,11 +1,12 @@
 #include "support/xml_schema_check.h"
 
-#include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <mutex>
 
 #include <gtest/gtest.h>
-
-#include "support/store_fixture.h"
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
 
 namespace fixture {
 
@@ -15,25 +16,72 @@ std::filesystem::path EntrySchema() {
   return std::filesystem::path(PELLOMAR_XML_SCHEMAS_DIR) / "XMLschemas" / "int-i" / "1.0" / "int-i.xsd";
 }
 
-}  // namespace
-
-bool SchemasAvailable() {
-  static const bool available = std::filesystem::exists(EntrySchema()) &&
-                                std::system("command -v xmllint > /dev/null 2>&1") == 0;
-  return available;
+// Collects the structured errors of one parse or validation.
+void Collect(void* context, xmlErrorPtr error) {
+  if (!error || !error->message) return;
+  std::string& out = *static_cast<std::string*>(context);
+  out += "line " + std::to_string(error->line) + ": " + error->message;
+  if (out.back() != '\n') out += '\n';
 }
 
+// The schemas, parsed at the first use; null when they are not there or
+// do not parse.
+class Schemas {
+ public:
+  static Schemas& Get() {
+    static Schemas schemas;
+    return schemas;
+  }
+  xmlSchemaPtr schema() const { return schema_; }
+  std::mutex& mutex() { return mutex_; }
+
+ private:
+  Schemas() {
+    xmlInitParser();
+    if (!std::filesystem::exists(EntrySchema())) return;
+    xmlSchemaParserCtxtPtr parser = xmlSchemaNewParserCtxt(EntrySchema().c_str());
+    if (!parser) return;
+    std::string errors;
+    xmlSchemaSetParserStructuredErrors(parser, Collect, &errors);
+    schema_ = xmlSchemaParse(parser);
+    xmlSchemaFreeParserCtxt(parser);
+    if (!schema_) ADD_FAILURE() << "the XML schemas do not parse:\n" << errors;
+  }
+  ~Schemas() {
+    if (schema_) xmlSchemaFree(schema_);
+  }
+  xmlSchemaPtr schema_ = nullptr;
+  std::mutex mutex_;
+};
+
+}  // namespace
+
+bool SchemasAvailable() { return Schemas::Get().schema() != nullptr; }
+
 std::optional<std::string> SchemaErrors(std::string_view xml_text) {
-  if (!SchemasAvailable()) return std::nullopt;
-  TempDir dir;
-  const std::string file = dir.File("transaction.xml");
-  const std::string log = dir.File("xmllint.log");
-  WriteFile(file, std::string(xml_text));
-  const std::string command =
-      "xmllint --noout --schema '" + EntrySchema().string() + "' '" + file + "' 2> '" + log + "'";
-  if (std::system(command.c_str()) == 0) return std::string();
-  std::string errors = ReadFile(log);
-  return errors.empty() ? std::string("xmllint failed without a message") : errors;
+  Schemas& schemas = Schemas::Get();
+  if (!schemas.schema()) return std::nullopt;
+  if (xml_text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return std::string("text too long\n");
+  const std::lock_guard lock(schemas.mutex());
+  std::string errors;
+  xmlParserCtxtPtr parser = xmlNewParserCtxt();
+  if (!parser) return std::string("no parser\n");
+  xmlSetStructuredErrorFunc(&errors, Collect);
+  const xmlDocPtr document = xmlCtxtReadMemory(parser, xml_text.data(), static_cast<int>(xml_text.size()),
+                                               "transaction.xml", nullptr, XML_PARSE_NONET);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  xmlFreeParserCtxt(parser);
+  if (!document) return errors.empty() ? std::string("the text does not parse\n") : errors;
+  xmlSchemaValidCtxtPtr validator = xmlSchemaNewValidCtxt(schemas.schema());
+  int status = -1;
+  if (validator) {
+    xmlSchemaSetValidStructuredErrors(validator, Collect, &errors);
+    status = xmlSchemaValidateDoc(validator, document);
+    xmlSchemaFreeValidCtxt(validator);
+  }
+  xmlFreeDoc(document);
+  if (status == 0) return std::string();
+  return errors.empty() ? "validation failed with status " + std::to_string(status) + "\n" : errors;
 }
 
 void ExpectSchemaValid(std::string_view xml_text) {

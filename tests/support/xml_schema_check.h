@@ -1,6 +1,7 @@
 // Validation of XML transaction texts against the published schemas of the
-// encoding (the INT-I profile, which imports the 2011 schema) by xmllint, an
-// independent validator.
+// encoding (the INT-I profile, which imports the 2011 schema) with libxml2's
+// schema validator, the library behind xmllint, in process: the schemas are
+// parsed once, each text validated on its own.
 #pragma once
 
 #include <optional>
@@ -9,15 +10,15 @@
 
 namespace fixture {
 
-// True when the schemas folder and xmllint are both there.
+// True when the schemas folder is there and its schemas parse.
 bool SchemasAvailable();
 
-// xmllint's complaints about the text ("" when it validates); nullopt when
-// the schemas or xmllint are not available.
+// The validator's complaints about the text, one "line N: message" a line
+// ("" when it validates); nullopt when the schemas are not available.
 std::optional<std::string> SchemaErrors(std::string_view xml_text);
 
 // A test expectation that the text validates; checks nothing when the
-// schemas or xmllint are not available.
+// schemas are not available.
 void ExpectSchemaValid(std::string_view xml_text);
 
 }  // namespace fixture

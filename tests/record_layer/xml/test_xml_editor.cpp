@@ -254,9 +254,11 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
     }
 
     // Cleared, the reader shows nothing (the subfields of a field together:
-    // an item goes when every subfield leaves it out).
+    // an item goes when every subfield leaves it out), but for a value the
+    // schemas require, which is refused and kept.
     for (size_t i = 0; i < writable.size(); ++i) {
       const size_t end = InOneEdit(writable, i);
+      const std::string before = Saved();
       if (end == i + 1) {
         SetByRow(type, idc, *writable[i], "");
       } else {
@@ -264,7 +266,21 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
         for (size_t j = i; j < end; ++j) rows.push_back({std::string(writable[j]->mnemonic), ""});
         XmlSetRecordFieldsOutcome(type, idc, writable[i]->field, rows);
       }
-      for (size_t j = i; j < end; ++j) EXPECT_EQ(Shown(type, idc, TextOfRow(*writable[j])), "") << writable[j]->mnemonic;
+      if (!messages.empty() && messages.back().find("cannot be empty: the XML schemas require") != std::string::npos) {
+        EXPECT_TRUE(Saved() == before) << writable[i]->mnemonic;
+        messages.pop_back();
+      } else {
+        // An emptied value takes its element out; the reader may then show
+        // what it shows for a record without it (a default).
+        const pugi::xml_node record =
+            type == 1 ? dom::FirstChild(Root(), "itl:PackageInformationRecord") : XmlFindRecordElement(type, idc);
+        for (size_t j = i; j < end; ++j) {
+          const std::string shown = Shown(type, idc, TextOfRow(*writable[j]));
+          if (shown.empty()) continue;
+          EXPECT_FALSE(dom::FindPathOrSubstitute(record, SetterRowPath(*table, *writable[j])))
+              << writable[j]->mnemonic << " shows " << shown;
+        }
+      }
       i = end - 1;
     }
   }

@@ -111,9 +111,8 @@ TEST_F(XmlInPlaceStoreTest, OpenKeepsTheFilesBytesAndParsesInThem) {
 TEST_F(XmlInPlaceStoreTest, EditsUndoMovesAndSaveOnADocumentReadInPlace) {
   fixture::WriteFile(dir.File("t.xml"), Transaction("MALE"));
   ASSERT_EQ(ReadTransactionFile(dir.File("t.xml")), 1);
-  // (The sex code is one letter: the shorter value is an empty one.)
-  ASSERT_EQ(XmlSetRecordField(2, 1, 39, "", ""), 1);
-  EXPECT_EQ(Sex(), "");
+  // (The sex code is one letter: the shorter value is a code. An empty one
+  // takes the element out, as the schemas refuse an empty code.)
   ASSERT_EQ(XmlSetRecordField(2, 1, 39, "", "M"), 1);
   EXPECT_EQ(Sex(), "M");
 

@@ -800,11 +800,14 @@ TEST_F(XmlRepeatedItemsTest, ItemsFollowTheLongestRowWhateverTheOrderOfTheRows) 
       {9, 1, 360, {{"AOC_CAC", "x" + kRs + "y" + kRs + "z"}, {"AOC_CIR", "21" + kRs + "22" + kRs + "23"}}, {},
        "(AOC_AOP) item 3 must be given"},
       {13, 9, 24, {{"LQM_QVU", "52" + kRs + "67"}, {"LQM_QAV", "9"}}, {}, "(LQM_QAV) item 2 cannot be empty"},
-      // New qualities of palm codes are palm qualities, of finger codes finger ones.
+      // New qualities in a finger image are finger qualities: a palm code is refused.
       {13, 9, 24, {{"LQM_FRMP", "2" + kRs + "3" + kRs + "22" + kRs + "36"}, {"LQM_QVU", "52" + kRs + "62" + kRs + "70" + kRs + "80"},
                    {"LQM_QAV", "11" + kRs + "11" + kRs + "11" + kRs + "11"}, {"LQM_QAP", "7" + kRs + "7" + kRs + "7" + kRs + "7"}},
-       {{"LQM_FRMP", "2" + kRs + "3" + kRs + "22" + kRs + "36"}}, "",
-       {"<biom:PalmPositionCode>22<", "<biom:PalmPositionCode>36<"}, {"<biom:FingerPositionCode>36<"}},
+       {}, "(LQM_FRMP) item 3 takes"},
+      {13, 9, 24, {{"LQM_FRMP", "2" + kRs + "3" + kRs + "4" + kRs + "36"}, {"LQM_QVU", "52" + kRs + "62" + kRs + "70" + kRs + "80"},
+                   {"LQM_QAV", "11" + kRs + "11" + kRs + "11" + kRs + "11"}, {"LQM_QAP", "7" + kRs + "7" + kRs + "7" + kRs + "7"}},
+       {{"LQM_FRMP", "2" + kRs + "3" + kRs + "4" + kRs + "36"}}, "",
+       {"<biom:FingerPositionCode>4<", "<biom:FingerPositionCode>36<"}, {"<biom:PalmPositionCode>"}},
       {13, 9, 902, {{"ANN_NAV", "a" + kRs + "b" + kRs + "c"}, {"ANN_OWN", "o"}}, {}, "(ANN_OWN) item 2 cannot be empty"},
       {14, 4, 902, {{"ANN_PRO", "p" + kRs + "q" + kRs + "r"}, {"ANN_OWN", "o" + kRs + "o" + kRs + "o"},
                     {"ANN_NAV", "a" + kRs + "b" + kRs + "c"}, {"ANN_GMT", "2020-01-01T00:00:00Z" + kRs + "2020-01-02T00:00:00Z" + kRs + "2020-01-03T00:00:00Z"}},

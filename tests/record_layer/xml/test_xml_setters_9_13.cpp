@@ -112,7 +112,8 @@ TEST_F(XmlSetters9To13Test, Type9RecordIsFoundThroughTheImageRecordOfItsIdc) {
   EXPECT_EQ(std::string(linked.name()), kMinutiae);
   EXPECT_EQ(dom::TextContent(dom::FindPath(linked, "biom:ImageReferenceIdentification/nc:IdentificationID")), "5");
   EXPECT_EQ(dom::TextContent(dom::FirstChild(linked, "biom:RecordCategoryCode")), "9");
-  EXPECT_TRUE(dom::FirstChild(linked, "biom:MinutiaeImpressionCaptureCategoryCode"));
+  // An empty value makes no element (the schemas refuse an empty code).
+  EXPECT_FALSE(dom::FirstChild(linked, "biom:MinutiaeImpressionCaptureCategoryCode"));
   pugi::xml_node summary = dom::FindPath(Root(), kSummaryPath);
   EXPECT_EQ(dom::TextContent(dom::FirstChild(summary, "biom:ContentRecordQuantity")), "5");
   EXPECT_EQ(dom::TextContent(dom::FindPath(summary.last_child(), "biom:ImageReferenceIdentification/nc:IdentificationID")), "5");
@@ -259,12 +260,16 @@ TEST_F(XmlSetters9To13Test, ImageRowsWriteIntoTheImageElementTheRecordHolds) {
                                                         Xml("biom:FingerprintImageQuality/biom:QualityValue", "40"))))));
   pugi::xml_node face = Elements("itl:PackageFacialAndSMTImageRecord", "1").at(0);
   EXPECT_EQ(XmlSetRecordField(10, 1, 3, "", "SCAR"), 1);
-  EXPECT_EQ(XmlSetRecordField(10, 1, 19, "", "A, B"), 1);
+  // A feature image has no place for lighting artifacts: refused.
+  EXPECT_EQ(XmlSetRecordField(10, 1, 19, "", "A, B"), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("field 19 (LAF) has no element in the XML schemas"), std::string::npos) << messages[0];
+  messages.clear();
   EXPECT_FALSE(dom::FirstChild(face, "biom:FaceImage"));
   EXPECT_EQ(dom::TextContent(dom::FindPath(face, "biom:PhysicalFeatureImage/biom:ImageCategoryCode")), "SCAR");
-  EXPECT_EQ(Count(dom::FirstChild(face, "biom:PhysicalFeatureImage"), "biom:FaceImageLightingArtifactsCode"), 2);
+  EXPECT_EQ(Count(dom::FirstChild(face, "biom:PhysicalFeatureImage"), "biom:FaceImageLightingArtifactsCode"), 0);
   EXPECT_EQ(Shown(10, 1, "IMT"), "SCAR");
-  EXPECT_EQ(Row(10, 1, 19), "A, B");
+  EXPECT_EQ(Row(10, 1, 19), "");
 
   pugi::xml_node latent = Elements("itl:PackageLatentImageRecord", "2").at(0);
   EXPECT_EQ(XmlSetRecordField(13, 2, 13, "", "255"), 2);
@@ -306,8 +311,6 @@ TEST_F(XmlSetters9To13Test, RepeatedItemsAreOneElementEach) {
   };
   const Case cases[] = {
       {10, 1, 28, "", "biom:FaceImage", "biom:FaceImageHairColorAttributeCode", 28},
-      {10, 1, 49, "CID_ULCL", "biom:FaceImage/biom:CheiloscopicImageInformation/biom:UpperLipCharacterizationCodeList",
-       "biom:LipCharacterizationCode", 49},
       {11, 2, 34, "", "biom:ForensicInvestigatoryVoiceDetail/biom:VocalCollisionIdentifierList", "biom:SegmentIdentifier", 34},
       {11, 2, 37, "SCC_T2C",
        "biom:ForensicInvestigatoryVoiceDetail/biom:SegmentSpeakerCharacteristicsInformation/"
@@ -315,6 +318,12 @@ TEST_F(XmlSetters9To13Test, RepeatedItemsAreOneElementEach) {
        "biom:Type2CrossReferenceIdentification", 37},
       {12, 3, 990, "", "", "biom:Type10CrossReferenceIdentification", 990},
   };
+  // A face image has no place for a lip print: refused, the document as it was.
+  const std::string before = dom::SaveDocument(*S().xml_document);
+  EXPECT_EQ(XmlSetRecordField(10, 1, 49, "CID_ULCL", "P, Q, R"), 0);
+  EXPECT_TRUE(dom::SaveDocument(*S().xml_document) == before);
+  ASSERT_EQ(messages.size(), 1u);
+  messages.clear();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + "." + std::to_string(c.field) + c.mnemonic);
     auto parent = [&] {

@@ -1,0 +1,29 @@
+// What the published schemas say of each element of element content a
+// transaction may hold: the children it requires and the children it may
+// hold. The table (schema_facts.cpp) is generated from the schemas by
+// tools/schema_facts; a test regenerates it and fails when it differs.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace nist::dom {
+
+struct SchemaElementFacts {
+  std::string_view element;
+  // Blank-separated: "a" required, "a|b" a required choice, ":n" after
+  // either at least n of them.
+  std::string_view required;
+  // Every child its content names, blank-separated, in sequence order
+  // ("*" any element); the elements that stand in for one are not listed.
+  std::string_view children;
+};
+
+// The rows, sorted by element name.
+std::span<const SchemaElementFacts> SchemaFactsRows();
+
+// The row of an element; nullptr for an element the table has none of (one
+// that holds a value, or that no transaction holds).
+const SchemaElementFacts* SchemaFactsOf(std::string_view element);
+
+}  // namespace nist::dom
