@@ -126,11 +126,12 @@ TEST_F(SubfieldWriteBackTest, ChangedRowsOnlyInRowOrder) {
   EXPECT_EQ(Stored(1, -1, "DCS_CSI"), "1");  // as the re-read document holds it
   EXPECT_EQ(Stored(1, -1, "DCS_CSV"), "1.0");
   EXPECT_TRUE(WriteBack(1, -1, 15, {"1", "", "1.0"}).empty());  // nothing changed
-  // (The index is a code of the schemas' list.) A trailing blank counts; an emptied cell writes the empty text.
+  // (The index is a code of the schemas' list.) A trailing blank counts; an emptied cell writes the empty
+  // text, which the index, required beside the version, refuses.
   EXPECT_EQ(WriteBack(1, -1, 15, {"2", "", "1.0 "}),
             (std::vector<Call>{{1, -1, 15, "DCS_CSI", "2"}, {1, -1, 15, "DCS_CSV", "1.0 "}}));
   EXPECT_EQ(WriteBack(1, -1, 15, {"", "", "1.0 "}), (std::vector<Call>{{1, -1, 15, "DCS_CSI", ""}}));
-  EXPECT_EQ(Stored(1, -1, "DCS_CSI"), "");
+  EXPECT_EQ(Stored(1, -1, "DCS_CSI"), "2");
 }
 
 TEST_F(SubfieldWriteBackTest, EachRowGoesToTheRecordOfItsIdcAfterEveryReread) {
