@@ -5,6 +5,7 @@
 // answers kNotPutBack with a message saying so.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -97,14 +98,16 @@ class SetSubfieldsOutOfMemoryTest : public fixture::XmlStoreTest {
   }
 };
 
-TEST_F(SetSubfieldsOutOfMemoryTest, RefusedEditIsPutBackOrSaysItIsNot) {
-  const struct {
-    const char* name;
-    Encoding encoding;
-    int type, idc, field;
-    std::vector<ChangedSubfield> rows;
-    int minutiae = 3;
-  } cases[] = {
+struct ShortageCase {
+  const char* name;
+  Encoding encoding;
+  int type, idc, field;
+  std::vector<ChangedSubfield> rows;
+  int minutiae = 3;
+};
+void PrintTo(const ShortageCase& c, std::ostream* os) { *os << c.name; }
+
+const ShortageCase kShortageCases[] = {
       // The first row is written, then put back.
       {"fields by mnemonic", Encoding::kTraditional, 9, 5, -1, {{"CRP", "5"}, {"IMP", "\x1D"}}},
       {"a new record", Encoding::kTraditional, 2, -1, -1, {{"FIB", "X"}, {"DBR", "\x1D"}}},
@@ -121,9 +124,15 @@ TEST_F(SetSubfieldsOutOfMemoryTest, RefusedEditIsPutBackOrSaysItIsNot) {
       {"xml, many minutiae", Encoding::kXml, 9, 5, 137,
        {{"FMD_MXC", "6" + kRs + "7" + kRs + "8"}, {"FMD_MYC", "1" + kRs + "2" + kRs + "x"}}, 400},
       {"xml, an identifier emptied", Encoding::kXml, 10, 9, 997, {{"SOR_RSP", ""}, {"SOR_SRN", "S1" + kRs}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+};
+
+// One test a case: each sweeps every allocation of its edit, and they run side by side.
+class RefusedEditIsPutBackOrSaysItIsNot : public SetSubfieldsOutOfMemoryTest,
+                                          public ::testing::WithParamInterface<ShortageCase> {};
+
+TEST_P(RefusedEditIsPutBackOrSaysItIsNot, UnderEveryFailingAllocation) {
+  const ShortageCase& c = GetParam();
+  {
     int not_put_back = 0;
     bool passed_the_end = false;
     for (int64_t first = 1; !passed_the_end && first < 100000; ++first) {
@@ -164,5 +173,13 @@ TEST_F(SetSubfieldsOutOfMemoryTest, RefusedEditIsPutBackOrSaysItIsNot) {
     std::cout << c.name << ": " << not_put_back << " not put back\n";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedEditIsPutBackOrSaysItIsNot, ::testing::ValuesIn(kShortageCases),
+                         [](const ::testing::TestParamInfo<ShortageCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
 
 }  // namespace
