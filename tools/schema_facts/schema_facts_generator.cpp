@@ -76,36 +76,13 @@ class Schemas {
     pugi::xml_document document;
     if (!document.load_file(canonical.c_str())) Fail("cannot read " + canonical.string());
     const pugi::xml_node schema = document.document_element();
-    std::map<std::string, std::string> uris;
-    for (const pugi::xml_attribute a : schema.attributes()) {
-      const std::string_view name = a.name();
-      if (name.starts_with("xmlns:")) uris[std::string(name.substr(6))] = a.value();
-      if (name == "xmlns") uris[""] = a.value();
-    }
+    const SchemaNames names(schema);
     const auto xsd_tag = [&](pugi::xml_node node) -> std::string_view {
-      const std::string_view tag = node.name();
-      const size_t colon = tag.find(':');
-      const std::string prefix(colon == std::string_view::npos ? std::string_view() : tag.substr(0, colon));
-      return uris[prefix] == kXsdNamespace ? LocalName(tag) : std::string_view();
+      return names.NamespaceOf(node.name()) == kXsdNamespace ? LocalName(node.name()) : std::string_view();
     };
     if (xsd_tag(schema) != "schema") Fail(canonical.string() + " is no schema");
-    const std::string target = schema.attribute("targetNamespace").value();
-    const auto prefix_of = [&](const std::string& uri, const std::string& fallback) {
-      const auto known = kPrefixes.find(uri);
-      return known != kPrefixes.end() ? known->second : fallback;
-    };
-    std::string target_prefix;
-    for (const auto& [prefix, uri] : uris)
-      if (uri == target && !prefix.empty()) target_prefix = prefix;
-    target_prefix = prefix_of(target, target_prefix);
-    const auto qname = [&](std::string_view value) {
-      const size_t colon = value.find(':');
-      const std::string prefix(colon == std::string_view::npos ? std::string_view() : value.substr(0, colon));
-      const auto uri = uris.find(prefix);
-      if (uri == uris.end()) Fail(canonical.string() + ": unbound prefix in " + std::string(value));
-      return prefix_of(uri->second, prefix) + ":" + std::string(LocalName(value));
-    };
-    const auto own = [&](std::string_view local) { return target_prefix + ":" + std::string(local); };
+    const auto qname = [&](std::string_view value) { return names.Qualified(value); };
+    const auto own = [&](std::string_view local) { return names.Own(local); };
     const auto where = [&](pugi::xml_node node) {
       return canonical.filename().string() + " " + node.name() + " " + node.attribute("name").value();
     };
@@ -383,6 +360,33 @@ std::vector<std::pair<std::string, std::string>> SubstitutionPairs(const fs::pat
   Schemas xsd;
   xsd.Load(entry);
   return xsd.Substitutions();
+}
+
+SchemaNames::SchemaNames(pugi::xml_node schema) {
+  for (const pugi::xml_attribute a : schema.attributes()) {
+    const std::string_view name = a.name();
+    if (name.starts_with("xmlns:")) uris_[std::string(name.substr(6))] = a.value();
+    if (name == "xmlns") uris_[""] = a.value();
+  }
+  const std::string target = schema.attribute("targetNamespace").value();
+  for (const auto& [prefix, uri] : uris_)
+    if (uri == target && !prefix.empty()) target_prefix_ = prefix;
+  if (const auto known = kPrefixes.find(target); known != kPrefixes.end()) target_prefix_ = known->second;
+}
+
+std::string_view SchemaNames::NamespaceOf(std::string_view tag) const {
+  const size_t colon = tag.find(':');
+  const auto uri = uris_.find(colon == std::string_view::npos ? std::string_view() : tag.substr(0, colon));
+  return uri == uris_.end() ? std::string_view() : std::string_view(uri->second);
+}
+
+std::string SchemaNames::Qualified(std::string_view value) const {
+  const size_t colon = value.find(':');
+  const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : value.substr(0, colon);
+  const auto uri = uris_.find(prefix);
+  if (uri == uris_.end()) Fail("unbound prefix in " + std::string(value));
+  const auto known = kPrefixes.find(uri->second);
+  return (known != kPrefixes.end() ? known->second : std::string(prefix)) + ":" + std::string(LocalName(value));
 }
 
 }  // namespace schema_facts

@@ -4,9 +4,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include <pugixml.hpp>
 
 namespace schema_facts {
 
@@ -17,5 +22,24 @@ std::string GenerateSource(const std::filesystem::path& entry);
 
 // Every substitutionGroup of those schemas as (head, member), sorted.
 std::vector<std::pair<std::string, std::string>> SubstitutionPairs(const std::filesystem::path& entry);
+
+// The names of one schema document: the namespaces its prefixes bind, and
+// its qualified names written with the prefixes the editor's tables use
+// (itl, biom, nc, int-i, xsd; other namespaces keep the schema's prefix).
+class SchemaNames {
+ public:
+  explicit SchemaNames(pugi::xml_node schema);
+  // The namespace the prefix of a tag binds ("" when none).
+  std::string_view NamespaceOf(std::string_view tag) const;
+  // A qualified name written in the schema; throws std::runtime_error when
+  // its prefix is bound to nothing.
+  std::string Qualified(std::string_view value) const;
+  // A name the schema declares, in its target namespace.
+  std::string Own(std::string_view local) const { return target_prefix_ + ":" + std::string(local); }
+
+ private:
+  std::map<std::string, std::string, std::less<>> uris_;
+  std::string target_prefix_;
+};
 
 }  // namespace schema_facts

@@ -21,6 +21,7 @@
 #include "record_layer/xml/value_forms.h"
 #include "record_layer/xml/xml_editor.h"
 #include "record_layer/xml/xml_reader.h"
+#include "tools/schema_facts/schema_facts_generator.h"
 
 using namespace nist;
 namespace fs = std::filesystem;
@@ -28,16 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kEntry = fs::path(PELLOMAR_XML_SCHEMAS_DIR) / "XMLschemas/int-i/1.0/int-i.xsd";
-
-// The prefixes the tables use, by namespace; other namespaces keep the
-// prefix their schema gives them.
-const std::map<std::string, std::string> kPrefixes = {
-    {"http://biometrics.nist.gov/standard/2011", "itl"},
-    {"http://niem.gov/niem/biometrics/1.0", "biom"},
-    {"http://niem.gov/niem/niem-core/2.0", "nc"},
-    {"http://interpol.gov/int-i/1.0", "int-i"},
-    {"http://www.w3.org/2001/XMLSchema", "xsd"},
-};
 
 // What the check needs of the schemas: global elements (every element of
 // these schemas is global; content models name them by ref) and types.
@@ -64,28 +55,9 @@ class Schemas {
     pugi::xml_document document;
     ASSERT_TRUE(document.load_file(canonical.c_str())) << canonical;
     const pugi::xml_node schema = document.document_element();
-    std::map<std::string, std::string> uris;
-    for (const pugi::xml_attribute a : schema.attributes()) {
-      const std::string name = a.name();
-      if (name.rfind("xmlns:", 0) == 0) uris[name.substr(6)] = a.value();
-      if (name == "xmlns") uris[""] = a.value();
-    }
-    const std::string target = schema.attribute("targetNamespace").value();
-    auto prefix_of = [&](const std::string& uri, const std::string& fallback) {
-      const auto known = kPrefixes.find(uri);
-      return known != kPrefixes.end() ? known->second : fallback;
-    };
-    std::string target_prefix;
-    for (const auto& [prefix, uri] : uris)
-      if (uri == target && !prefix.empty()) target_prefix = prefix;
-    target_prefix = prefix_of(target, target_prefix);
-    auto qname = [&](std::string_view value) {
-      const size_t colon = value.find(':');
-      const std::string prefix = colon == std::string_view::npos ? "" : std::string(value.substr(0, colon));
-      const std::string local(colon == std::string_view::npos ? value : value.substr(colon + 1));
-      return prefix_of(uris[prefix], prefix) + ":" + local;
-    };
-    auto own = [&](std::string_view local) { return target_prefix + ":" + std::string(local); };
+    const schema_facts::SchemaNames names(schema);
+    auto qname = [&](std::string_view value) { return names.Qualified(value); };
+    auto own = [&](std::string_view local) { return names.Own(local); };
 
     for (const pugi::xml_node child : schema.children()) {
       const std::string_view kind = child.name();
