@@ -8,7 +8,7 @@ build="$root/build-tsan"
 flags=-fsanitize=thread
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLOMAR_SANITIZE=OFF -DPELLOMAR_BENCH=OFF \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLOMAR_SANITIZE=OFF -DPELLOMAR_BENCH=OFF -DPELLOMAR_TEST_TIMEOUT=900 \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" "${launcher[@]}"
 targets=$(cd "$build" && ninja -t targets all | grep -oE '^(platform|image_codecs|record_layer|display|windows)[a-z0-9_]*_test_[a-z0-9_]+:' | tr -d : | sort -u)
 # shellcheck disable=SC2086
