@@ -21,6 +21,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -56,6 +57,15 @@ class EditJournal {
   // Undoes every step, newest first; false when one could not be put back.
   // The journal is then empty, and says false until it is gone.
   bool Rollback() noexcept;
+
+  // The number of steps kept, to mark where a part of the edit begins.
+  size_t Size() const { return steps_.size(); }
+  // Calls fn(node, parent) for each removal among steps [from, to).
+  template <typename Fn>
+  void ForEachRemoval(size_t from, size_t to, Fn&& fn) const {
+    for (size_t i = from; i < to && i < steps_.size(); ++i)
+      if (steps_[i].kind == Kind::kRemoved) fn(steps_[i].node, steps_[i].parent);
+  }
 
  private:
   enum class Kind : uint8_t { kAdded, kAttributeAdded, kRemoved, kDetached, kMoved, kAlso };

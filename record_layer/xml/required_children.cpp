@@ -103,6 +103,12 @@ bool MayLeave(pugi::xml_node parent, pugi::xml_node child) {
   });
 }
 
+bool LeftShort(pugi::xml_node parent, pugi::xml_node gone) {
+  return ForEachRequired(parent, [&](std::string_view choices, size_t count) {
+    return IsOneOf(gone, choices) && CountIn(parent, choices) < count;
+  });
+}
+
 std::string RequiredChild::Named() const {
   return count > 1 ? std::to_string(count) + " of " + std::string(choices) : std::string(choices);
 }
@@ -115,6 +121,20 @@ RequiredChild MissingRequiredChild(pugi::xml_node element) {
     return true;
   });
   return missing;
+}
+
+bool HoldsEveryRequiredChild(pugi::xml_node subtree) {
+  for (pugi::xml_node node = subtree; node;) {
+    if (node.type() == pugi::node_element && !MissingRequiredChild(node).choices.empty()) return false;
+    // Depth first, never leaving the subtree.
+    if (pugi::xml_node child = node.first_child()) {
+      node = child;
+      continue;
+    }
+    while (node != subtree && !node.next_sibling()) node = node.parent();
+    node = node == subtree ? pugi::xml_node() : node.next_sibling();
+  }
+  return true;
 }
 
 bool HasPlaceFor(pugi::xml_node parent, std::string_view child) {

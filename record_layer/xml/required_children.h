@@ -22,6 +22,9 @@ bool IsRequiredChildName(pugi::xml_node parent, std::string_view child);
 // `parent`: not required there, or `parent` holds more of its kind than the
 // schemas require.
 bool MayLeave(pugi::xml_node parent, pugi::xml_node child);
+// True when `gone`, taken out of `parent`, leaves it holding fewer of a
+// required child (what `gone` is or stands in for) than the schemas require.
+bool LeftShort(pugi::xml_node parent, pugi::xml_node gone);
 // A required child ("a|b" a choice) and the least number of it.
 struct RequiredChild {
   std::string_view choices;
@@ -33,6 +36,9 @@ struct RequiredChild {
 // require, counting what stands in for it; empty choices when it holds them
 // all or the table has no row for it.
 RequiredChild MissingRequiredChild(pugi::xml_node element);
+// True when no element of the subtree holds fewer of a child than the
+// schemas require.
+bool HoldsEveryRequiredChild(pugi::xml_node subtree);
 // True when the schemas give `parent` a place for a child of the name (or for
 // an element it stands in for); true too for a parent the table has no row
 // for, which is not ours to judge.

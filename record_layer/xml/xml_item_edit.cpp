@@ -22,6 +22,7 @@
 #include "record_layer/xml/edit_journal.h"
 #include "record_layer/xml/reader_specs.h"
 #include "record_layer/xml/required_children.h"
+#include "record_layer/xml/schema_facts.h"
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/usual_prefixes.h"
@@ -364,25 +365,89 @@ class ItemEdit {
   std::vector<std::tuple<const XmlSetterRow*, std::string, std::optional<PolygonCount>>> polygons_;
 };
 
+namespace {
+
+// True when `node` is still below `record` (not taken out by the edit).
+bool Below(pugi::xml_node record, pugi::xml_node node) {
+  for (; node; node = node.parent())
+    if (node == record) return true;
+  return false;
+}
+
+std::string RowNamed(const XmlSetterRow& row) {
+  return "field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) + ")";
+}
+
+// A row of the table whose path holds `child` (one of "a|b") right below
+// `parent`, as messages name it; empty when none does.
+std::string RowWriting(const XmlSetterTable& table, std::string_view parent, std::string_view child) {
+  const std::vector<std::string_view> wanted = SplitChoices(child);
+  for (const XmlSetterRow& row : table.rows)
+    for (const std::string& path : SetterRowPaths(table, row)) {
+      bool below = false, found = false;
+      ForEachName(path, [&](std::string_view choices) {
+        const std::vector<std::string_view> names = SplitChoices(choices);
+        if (below && std::ranges::any_of(names, [&](std::string_view n) { return std::ranges::find(wanted, n) != wanted.end(); }))
+          found = true;
+        below = std::ranges::find(names, parent) != names.end();
+      });
+      if (found) return RowNamed(row);
+    }
+  return {};
+}
+
+}  // namespace
+
 // Each element the rows create has a place in its parent in the schemas,
-// whatever the order of the rows.
+// whatever the order of the rows. An edit never makes a record that holds
+// every child the schemas require short of one: once every row is written,
+// what they made holds its required children, and what they took out leaves
+// no element short (either from any row of the edit). A record short of one
+// already is one being entered field by field, which may pass through such
+// states on its way to complete.
 bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
                EditJournal& journal) {
   std::unordered_set<pugi::xml_node_struct*> seen;
   NewElements(record, seen);
+  // (Records of a kind the schemas do not describe are not judged.)
+  const bool complete = dom::SchemaFactsOf(record.name()) && dom::HoldsEveryRequiredChild(record);
   ItemEdit items(table, record, rows);
   bool changed = false;
+  std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> made;
+  std::vector<std::pair<size_t, const EditRow*>> starts;
   for (const EditRow& given : rows) {
+    starts.emplace_back(journal.Size(), &given);
     if (!WriteRow(table, record, *given.row, given.value, journal, items.Of(*given.row))) continue;
     changed = true;
     for (const pugi::xml_node node : NewElements(record, seen)) {
       if (!dom::HasPlaceFor(node.parent(), node.name()))
-        throw EditFailed("field " + std::to_string(given.row->field) + " (" + std::string(given.row->mnemonic) +
-                         ") has no element in the XML schemas where this record keeps it (" + node.name() + " in " +
-                         node.parent().name() + ")");
+        throw EditFailed(RowNamed(*given.row) + " has no element in the XML schemas where this record keeps it (" +
+                         node.name() + " in " + node.parent().name() + ")");
+      made.emplace_back(node, given.row);
     }
   }
   const bool removed = items.Finish(journal);
+  if (!complete) return removed || changed;
+  for (const auto& [node, row] : made) {
+    if (!Below(record, node)) continue;
+    if (const dom::RequiredChild missing = dom::MissingRequiredChild(node); !missing.choices.empty()) {
+      const std::string writer = RowWriting(table, node.name(), missing.choices);
+      throw EditFailed(RowNamed(*row) + " makes " + node.name() + ", in which the XML schemas require " +
+                       missing.Named() + (writer.empty() ? std::string() : " (" + writer + "): give that first or with it"));
+    }
+  }
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const size_t to = i + 1 < starts.size() ? starts[i + 1].first : journal.Size();
+    journal.ForEachRemoval(starts[i].first, to, [&](pugi::xml_node gone, pugi::xml_node parent) {
+      if (!Below(record, parent) || !dom::LeftShort(parent, gone)) return;
+      const EditRow& given = *starts[i].second;
+      if (given.value.empty())
+        throw EditFailed(RowNamed(*given.row) + " cannot be empty: the XML schemas require " + gone.name() + " in " +
+                         parent.name());
+      throw EditFailed(RowNamed(*given.row) + " takes " + gone.name() + " out of " + parent.name() +
+                       ", which the XML schemas require there");
+    });
+  }
   return removed || changed;
 }
 

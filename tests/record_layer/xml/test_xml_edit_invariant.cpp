@@ -323,6 +323,13 @@ TEST_F(XmlEditInvariantTest, EmptiedValuesPlacesAndQualityKindsFollowTheSchemas)
        {{"LQM_FRMP", "2\x1E" "22"}, {"LQM_QVU", "50\x1E" "60"}, {"LQM_QAV", "11\x1E" "12"}, {"LQM_QAP", "21\x1E" "22"}},
        "\"22\"", ""},
       {"a palm position in a finger image", 13, 13, {{"FGP", "22"}}, "\"22\"", ""},
+      {"a character set index without its name", 1, 15, {{"DCS_CSI", "1"}}, "biom:CharacterSetCommonNameCode", ""},
+      {"a profile without its version", 1, 16, {{"APS_APO", "ORG"}, {"APS_APN", "NAME"}},
+       "biom:ApplicationProfileVersionIdentification", ""},
+      {"a candidate list without its count", 2, 64, {{"RLS_CSI", "1"}},
+       "int-i:TransactionCandidatesTotalQuantity", ""},
+      {"a container of other fields' values begun", 9, 128, {{"HLL", "1"}}, "biom:INCITSMinutiae", ""},
+      {"a shorter coordinate list alone", 19, 19, {{"FSP_HPO", "1, 5"}}, "biom:PositionHorizontalCoordinateValue", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -80,7 +80,7 @@ int SetByRow(int type, int idc, const XmlSetterRow& row, const std::string& valu
 // The reader's text a row fills and the field-table row that shows it.
 // (A fixed join: its first part, which a value without separator fills.)
 std::string_view TextOfRow(const XmlSetterRow& row) {
-  if (row.write == XmlWrite::kJoin) return row.parts.substr(0, row.parts.find(' '));
+  if (row.write == XmlWrite::kJoin) return row.mnemonic;
   return row.reads.empty() ? row.mnemonic : row.reads;
 }
 // A join whose parts each have a row of their own, which writes them.
@@ -118,6 +118,13 @@ std::string ValueFor(const XmlSetterTable& table, const XmlSetterRow& row, size_
                            std::to_string(i) + " \u00e9";
   const std::vector<std::string> paths = SetterRowPaths(table, row);
   if (paths.empty()) return text;
+  // A joined value gives each of its parts, which the schemas may require
+  // together.
+  if (row.write == XmlWrite::kJoin) {
+    std::string joined = text;
+    for (size_t part = 1; part < paths.size(); ++part) joined += Store().list_separator + std::to_string(part);
+    return joined;
+  }
   std::string_view leaf = paths.front();
   leaf = leaf.substr(leaf.rfind('/') + 1);
   if (XmlVertexListOf(leaf)) {
@@ -200,6 +207,18 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
         std::vector<ChangedSubfield> rows;
         for (size_t j = i; j < end; ++j) rows.push_back({std::string(writable[j]->mnemonic), values[j]});
         result = XmlSetRecordFieldsOutcome(type, idc, row.field, rows).value;
+      }
+      // A container that needs other fields' values cannot be begun in a
+      // record that holds all it requires: the field's rows are refused,
+      // left out.
+      if (result == 0 && type != 1 && !messages.empty() &&
+          messages.back().find("in which the XML schemas require") != std::string::npos) {
+        messages.pop_back();
+        values.resize(i);
+        writable.erase(writable.begin() + static_cast<std::ptrdiff_t>(i),
+                       writable.begin() + static_cast<std::ptrdiff_t>(end));
+        --i;
+        continue;
       }
       // Rows of the other image element of the type (a face row in a
       // feature image) have no place in this record: refused, left out.

@@ -161,9 +161,9 @@ TEST_F(XmlEditorTypes14To99Test, VertexListsAreOneVertexPerItem) {
   ASSERT_EQ(NewXmlTransaction(), 1);
   const int iris = XmlSetRecordField(17, -1, 3, "", "1");
   ASSERT_GE(iris, 0);
-  XmlSetRecordField(17, iris, 33, "IPB_BYC", "C");
-  XmlSetRecordField(17, iris, 33, "IPB_HPO", "10, 20, 30");
-  XmlSetRecordField(17, iris, 33, "IPB_VPO", "11, 21, 31");
+  const ChangedSubfield boundary_rows[] = {{"IPB_BYC", "C"}, {"IPB_NOP", "3"}, {"IPB_HPO", "10, 20, 30"},
+                                           {"IPB_VPO", "11, 21, 31"}};
+  ASSERT_EQ(XmlSetRecordFieldsOutcome(17, iris, 33, boundary_rows).status, XmlSetStatus::kDone) << S().last_error;
   pugi::xml_node boundary =
       dom::FindPath(Root().last_child(), "biom:IrisImage/biom:IrisImageIrisPupilBoundary");
   EXPECT_EQ(std::distance(boundary.children("biom:ImageFeatureVertex").begin(),
@@ -171,9 +171,19 @@ TEST_F(XmlEditorTypes14To99Test, VertexListsAreOneVertexPerItem) {
             3);
   EXPECT_EQ(Shown(17, iris, "IPB_HPO"), "10, 20, 30");
   EXPECT_EQ(Shown(17, iris, "IPB_VPO"), "11, 21, 31");
-  XmlSetRecordField(17, iris, 33, "IPB_HPO", "10, 20");  // a shorter list keeps the other list whole
-  EXPECT_EQ(Shown(17, iris, "IPB_HPO"), "10, 20");
+  // A shorter list alone would leave a vertex without the coordinate the
+  // schemas require: refused, both lists whole; with the other list, fewer
+  // vertices.
+  EXPECT_EQ(XmlSetRecordField(17, iris, 33, "IPB_HPO", "10, 20"), 0);
+  EXPECT_EQ(Shown(17, iris, "IPB_HPO"), "10, 20, 30");
   EXPECT_EQ(Shown(17, iris, "IPB_VPO"), "11, 21, 31");
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.back().find("biom:PositionHorizontalCoordinateValue"), std::string::npos) << messages.back();
+  messages.clear();
+  const ChangedSubfield shorter[] = {{"IPB_NOP", "2"}, {"IPB_HPO", "10, 20"}, {"IPB_VPO", "11, 21"}};
+  ASSERT_EQ(XmlSetRecordFieldsOutcome(17, iris, 33, shorter).status, XmlSetStatus::kDone) << S().last_error;
+  EXPECT_EQ(Shown(17, iris, "IPB_HPO"), "10, 20");
+  EXPECT_EQ(Shown(17, iris, "IPB_VPO"), "11, 21");
 
   const int finger = XmlSetRecordField(14, -1, 3, "", "0");
   const ChangedSubfield polygon_rows[] = {{"ASEG_FRAS", "2"}, {"ASEG_NOP", "4"}, {"ASEG_HPO", "1, 2, 3, 4"},
