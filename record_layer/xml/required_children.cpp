@@ -139,8 +139,8 @@ bool HoldsEveryRequiredChild(pugi::xml_node subtree) {
 
 bool HasPlaceFor(pugi::xml_node parent, std::string_view child) {
   const SchemaElementFacts* facts = FactsOf(parent);
-  return !facts || AnyName(facts->children, ' ', [child](std::string_view name) {
-    return name == "*" || StandsFor(child, name);
+  return !facts || AnyName(facts->children, ' ', [child](std::string_view position) {
+    return AnyName(position, '|', [child](std::string_view name) { return name == "*" || StandsFor(child, name); });
   });
 }
 

@@ -3,8 +3,10 @@
 //   cmake --build <build> --target update_schema_facts
 // One row per element of element content a transaction may hold: the
 // children its content requires ("a|b" a required choice, ":n" at least
-// n of them), then every child its content names, in order ("*" any
-// element). Elements that stand in for a child are not listed: see
+// n of them), then every child its content names, one position of its
+// sequence after the other ("a|b" the alternatives of one choice, a
+// name the sequence names twice written twice, "*" any element).
+// Elements that stand in for a child are not listed: see
 // substitution_groups.h.
 #include "record_layer/xml/schema_facts.h"
 
@@ -312,6 +314,7 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure "
    "biom:FeatureLineColorValue biom:FeatureLineThicknessValue",
    "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure "
+   "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure "
    "biom:FeatureLineColorValue biom:FeatureLineThicknessValue"},
   {"biom:ExtendedFeatureSetMinutiae",
    "biom:FrictionRidgeImageRegionOfInterest",
@@ -472,12 +475,12 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:ImageLocationThetaAngleMeasure"},
   {"biom:ForensicDentalOralDetail",
    "biom:DentalCaptureDetail biom:DentalSubjectInformation",
-   "biom:DentalCaptureDetail biom:SourceExternalAnalogFileReferenceText "
-   "biom:SourceExternalDigitalImageReferenceText biom:ForensicDentalSetting "
-   "biom:DentalSubjectInformation biom:OriginalDentalEncodingSystemInformation "
-   "biom:TransmittalDentalEncodingSystemInformation biom:DentalHistoryDataDetail "
-   "biom:ToothDataDetail biom:MouthDataDetail biom:DentalStudyToothImprintDetail "
-   "biom:ForensicDentalCommentText"},
+   "biom:DentalCaptureDetail "
+   "biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalImageReferenceText "
+   "biom:ForensicDentalSetting biom:DentalSubjectInformation "
+   "biom:OriginalDentalEncodingSystemInformation biom:TransmittalDentalEncodingSystemInformation "
+   "biom:DentalHistoryDataDetail biom:ToothDataDetail biom:MouthDataDetail "
+   "biom:DentalStudyToothImprintDetail biom:ForensicDentalCommentText"},
   {"biom:ForensicDentalSetting",
    "biom:ForensicAnalystCategoryCode",
    "biom:ForensicAnalystCategoryCode nc:OrganizationPrimaryContactInformation "
@@ -1336,7 +1339,7 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
   {"int-i:RecordOffence",
    "",
    "int-i:OffenceDescriptionCode int-i:OffenceDescriptionText int-i:ArrestLocation "
-   "int-i:OffenceDateTime int-i:OffenceDateTimeRange"},
+   "int-i:OffenceDateTime|int-i:OffenceDateTimeRange"},
   {"int-i:RecordSubject",
    "",
    "nc:PersonBirthDate nc:PersonBirthLocation nc:PersonCitizenship nc:PersonName int-i:PersonAliases "
@@ -1452,10 +1455,9 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
    "biom:ContextFileFormat biom:ContextCommentText biom:ContextIdentification "
-   "biom:ContextExternalFileReferenceText biom:SourceExternalAnalogFileReferenceText "
-   "biom:SourceExternalDigitalImageReferenceText biom:SourceExternalDigitalAudioReferenceText "
-   "biom:SourceExternalDigitalVideoReferenceText biom:ContextImage biom:ContextAudio "
-   "biom:ContextVideo biom:MedicalDeviceInformation biom:SubjectExistentialDetails"},
+   "biom:ContextExternalFileReferenceText|biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalImageReferenceText|biom:SourceExternalDigitalAudioReferenceText|biom:SourceExternalDigitalVideoReferenceText "
+   "biom:ContextImage|biom:ContextAudio|biom:ContextVideo biom:MedicalDeviceInformation "
+   "biom:SubjectExistentialDetails"},
   {"itl:PackageCBEFFBiometricDataRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:CBEFFImage",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
@@ -1475,7 +1477,7 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:FaceImage|biom:PhysicalFeatureImage",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:Type2CrossReferenceIdentification biom:ProcessAnnotation biom:AssociatedContext "
-   "biom:ImageHashValue biom:SourceRepresentation biom:FaceImage biom:PhysicalFeatureImage"},
+   "biom:ImageHashValue biom:SourceRepresentation biom:FaceImage|biom:PhysicalFeatureImage"},
   {"itl:PackageFingerprintImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:FingerImpressionImage",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
@@ -1512,7 +1514,7 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:FingerImpressionImage|biom:PalmprintImage|biom:PlantarImage|biom:FrictionRidgeImage",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
-   "biom:FingerImpressionImage biom:PalmprintImage biom:PlantarImage biom:FrictionRidgeImage"},
+   "biom:FingerImpressionImage|biom:PalmprintImage|biom:PlantarImage|biom:FrictionRidgeImage"},
   {"itl:PackageMinutiaeRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:MinutiaeImpressionCaptureCategory "
    "biom:MinutiaeFormatNISTStandardIndicator biom:RecordMinutiae",
@@ -1527,8 +1529,7 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:Type2CrossReferenceIdentification biom:ProcessAnnotation biom:AssociatedContext "
    "biom:ImageHashValue biom:SourceRepresentation biom:NonPhotographicImageryDetail "
-   "nc:BinaryBase64Object biom:SourceExternalAnalogFileReferenceText "
-   "biom:SourceExternalDigitalImageReferenceText"},
+   "nc:BinaryBase64Object|biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalImageReferenceText"},
   {"itl:PackagePalmprintImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:PalmprintImage",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
@@ -1550,10 +1551,9 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
    "biom:SourceRecordCardinalityCode biom:SourceAcquisition biom:SourceFileFormat "
-   "biom:SourceCommentText biom:SourceIdentification biom:SourceExternalFileReferenceText "
-   "biom:SourceExternalAnalogFileReferenceText biom:SourceExternalDigitalImageReferenceText "
-   "biom:SourceExternalDigitalAudioReferenceText biom:SourceExternalDigitalVideoReferenceText "
-   "biom:SourceImage biom:SourceAudio biom:SourceVideo"},
+   "biom:SourceCommentText biom:SourceIdentification "
+   "biom:SourceExternalFileReferenceText|biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalImageReferenceText|biom:SourceExternalDigitalAudioReferenceText|biom:SourceExternalDigitalVideoReferenceText "
+   "biom:SourceImage|biom:SourceAudio|biom:SourceVideo"},
   {"itl:PackageUserDefinedImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
@@ -1568,8 +1568,7 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:DigitalAudioRecordHashValue "
    "biom:SourceRepresentation nc:BinaryBase64Object biom:ForensicInvestigatoryVoiceDetail "
-   "biom:SourceExternalFileReferenceText biom:SourceExternalAnalogFileReferenceText "
-   "biom:SourceExternalDigitalAudioReferenceText biom:SourceExternalDigitalVideoReferenceText"},
+   "biom:SourceExternalFileReferenceText|biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalAudioReferenceText|biom:SourceExternalDigitalVideoReferenceText"},
   {"itl:PalmprintImage",
    "biom:PalmPosition",
    "nc:BinaryObject nc:BinaryDescriptionText biom:SourceExternalFileReferenceText "

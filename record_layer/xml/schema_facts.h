@@ -14,8 +14,10 @@ struct SchemaElementFacts {
   // Blank-separated: "a" required, "a|b" a required choice, ":n" after
   // either at least n of them.
   std::string_view required;
-  // Every child its content names, blank-separated, in sequence order
-  // ("*" any element); the elements that stand in for one are not listed.
+  // Every child its content names, blank-separated, one position of its
+  // sequence after the other: "a|b" the alternatives of one choice, a name
+  // the sequence names twice written twice, "*" any element. The elements
+  // that stand in for one are not listed.
   std::string_view children;
 };
 

@@ -244,16 +244,31 @@ void Required(const Particle& p, int times, std::vector<std::pair<std::string, i
   }
 }
 
-// Every element a content model names, in its order, once each; "*" for a
-// wildcard.
-void Named(const Particle& p, std::vector<std::string>& out) {
+// The names of a particle, once each, into `names` ("*" for a wildcard).
+void Names(const Particle& p, std::vector<std::string>& names) {
   if (p.max == 0) return;
   if (p.kind == Particle::Kind::kElement || p.kind == Particle::Kind::kAny) {
     const std::string name = p.kind == Particle::Kind::kAny ? "*" : p.name;
-    if (std::ranges::find(out, name) == out.end()) out.push_back(name);
+    if (std::ranges::find(names, name) == names.end()) names.push_back(name);
     return;
   }
-  for (const Particle& item : p.items) Named(item, out);
+  for (const Particle& item : p.items) Names(item, names);
+}
+
+// The positions of a content model in its order: each element of a
+// sequence one, a whole choice one ("a|b"); a name the sequence names twice
+// has a position each time.
+void Positions(const Particle& p, std::vector<std::string>& out) {
+  if (p.max == 0) return;
+  if (p.kind == Particle::Kind::kSequence) {
+    for (const Particle& item : p.items) Positions(item, out);
+    return;
+  }
+  std::vector<std::string> names;
+  Names(p, names);
+  std::string position;
+  for (const std::string& name : names) position += (position.empty() ? "" : "|") + name;
+  if (!position.empty()) out.push_back(position);
 }
 
 // A string literal of `text`, cut at blanks into pieces of at most about
@@ -311,15 +326,16 @@ std::string GenerateSource(const fs::path& entry) {
     if (!content) continue;
     std::vector<std::pair<std::string, int>> required;
     Required(*content, 1, required);
+    std::vector<std::string> positions;
+    Positions(*content, positions);
     std::vector<std::string> children;
-    Named(*content, children);
+    Names(*content, children);
     Row& row = rows[name];
     for (const auto& [child, least] : required)
       row.required += (row.required.empty() ? "" : " ") + child + (least > 1 ? ":" + std::to_string(least) : "");
-    for (const std::string& child : children) {
-      row.children += (row.children.empty() ? "" : " ") + child;
+    for (const std::string& position : positions) row.children += (row.children.empty() ? "" : " ") + position;
+    for (const std::string& child : children)
       if (child != "*") reach(child);
-    }
   }
 
   std::string out =
@@ -328,8 +344,10 @@ std::string GenerateSource(const fs::path& entry) {
       "//   cmake --build <build> --target update_schema_facts\n"
       "// One row per element of element content a transaction may hold: the\n"
       "// children its content requires (\"a|b\" a required choice, \":n\" at least\n"
-      "// n of them), then every child its content names, in order (\"*\" any\n"
-      "// element). Elements that stand in for a child are not listed: see\n"
+      "// n of them), then every child its content names, one position of its\n"
+      "// sequence after the other (\"a|b\" the alternatives of one choice, a\n"
+      "// name the sequence names twice written twice, \"*\" any element).\n"
+      "// Elements that stand in for a child are not listed: see\n"
       "// substitution_groups.h.\n"
       "#include \"record_layer/xml/schema_facts.h\"\n"
       "\n"

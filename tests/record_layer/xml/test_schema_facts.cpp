@@ -1,5 +1,6 @@
 // The generated schema facts against the published schemas they come from,
-// and the hand-kept child-order and substitution tables against both.
+// the hand-kept substitution table against them, and the child order read
+// off the facts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,16 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kEntry = fs::path(PELLOMAR_XML_SCHEMAS_DIR) / "XMLschemas/int-i/1.0/int-i.xsd";
-
-std::vector<std::string_view> Words(std::string_view text, char separator) {
-  std::vector<std::string_view> words;
-  for (;;) {
-    const size_t cut = text.find(separator);
-    if (!text.substr(0, cut).empty()) words.push_back(text.substr(0, cut));
-    if (cut == std::string_view::npos) return words;
-    text.remove_prefix(cut + 1);
-  }
-}
 
 TEST(SchemaFacts, CommittedTableIsWhatTheSchemasGive) {
   if (!fs::exists(kEntry)) GTEST_SKIP() << "the XML schemas are not available";
@@ -68,37 +59,52 @@ TEST(SchemaFacts, SubstitutionTableHoldsEveryGroupOfTheSchemas) {
   EXPECT_EQ(extra, "");
 }
 
-// Needs no schemas: both tables are in the sources. Every element the
-// child-order table orders has facts, and each child the facts name (or an
-// element standing in for it) has its place in that order, and no other.
-TEST(SchemaFacts, ChildOrderPlacesExactlyTheChildrenTheFactsName) {
-  std::string problems;
-  std::set<std::string_view> ordered;
-  for (const dom::ChildOrder& row : dom::ChildOrderRows()) ordered.insert(row.parent);
-  for (const std::string_view parent : ordered) {
-    const dom::SchemaElementFacts* facts = dom::SchemaFactsOf(parent);
-    if (!facts) {
-      problems += std::string(parent) + ": no facts\n";
-      continue;
-    }
-    std::set<std::string_view> named;
-    for (const std::string_view child : Words(facts->children, ' ')) {
-      if (child == "*") continue;
-      named.insert(child);
-      for (const std::string_view member : SubstitutesOf(child)) named.insert(member);
-      if (dom::ChildRank(parent, child) < 0) problems += std::string(parent) + ": " + std::string(child) + " unplaced\n";
-    }
-    for (const dom::ChildOrder& row : dom::ChildOrderRows()) {
-      if (row.parent != parent) continue;
-      std::string children(row.children);
-      if (const size_t image = children.find("=image"); image != std::string::npos)
-        children.replace(image, 6, dom::ImageSequence());
-      for (const std::string_view position : Words(children, ' '))
-        for (const std::string_view child : Words(position, '|'))
-          if (!named.contains(child)) problems += std::string(parent) + ": " + std::string(child) + " not named\n";
-    }
+// Needs no schemas: the child order is read off the committed facts. Each
+// case is two children of one parent and how their places compare.
+TEST(SchemaFacts, ChildOrderFollowsTheFactsPositions) {
+  struct Case {
+    std::string_view parent, a;
+    size_t a_occurrence;
+    char compares;  // '<' a before b, '=' one place
+    std::string_view b;
+    size_t b_occurrence;
+  };
+  const Case cases[] = {
+      // The two points of a line: a name the sequence holds twice.
+      {"biom:EFSTemporaryLine", "biom:ImageLocationHorizontalCoordinateMeasure", 0, '<',
+       "biom:ImageLocationVerticalCoordinateMeasure", 0},
+      {"biom:EFSTemporaryLine", "biom:ImageLocationVerticalCoordinateMeasure", 0, '<',
+       "biom:ImageLocationHorizontalCoordinateMeasure", 1},
+      {"biom:EFSTemporaryLine", "biom:ImageLocationVerticalCoordinateMeasure", 1, '<', "biom:FeatureLineColorValue", 0},
+      {"biom:EFSTemporaryLine", "biom:ImageLocationHorizontalCoordinateMeasure", 1, '=',
+       "biom:ImageLocationHorizontalCoordinateMeasure", 7},
+      // The alternatives of one choice.
+      {"itl:PackageSourceRepresentationRecord", "biom:SourceImage", 0, '=', "biom:SourceVideo", 0},
+      {"itl:PackageSourceRepresentationRecord", "biom:SourceIdentification", 0, '<', "biom:SourceAudio", 0},
+      // An element standing in for a child, and a member of a member.
+      {"itl:PackageFingerprintImageRecord", "itl:FingerprintImage", 0, '=', "biom:FingerImpressionImage", 0},
+      {"itl:PackageFingerprintImageRecord", "biom:SourceRepresentation", 0, '<', "itl:FingerprintImage", 0},
+      {"nc:StructuredAddress", "nc:LocationStreet", 0, '<', "nc:LocationCityName", 0},
+      {"itl:PackageUserDefinedImageRecord", "itl:FaceImage", 0, '=', "biom:BiometricImage", 0},
+      {"itl:PackageUserDefinedImageRecord", "itl:UserDefinedFields", 0, '<', "itl:FaceImage", 0},
+      // An extended type: the base's sequence first.
+      {"biom:FaceImage", "nc:BinaryBase64Object", 0, '<', "biom:FaceImage3DPoseAngle", 0},
+      {"itl:FaceImage", "biom:ImageCompressionAlgorithmCode", 0, '<', "biom:FaceImageAcquisitionSource", 0},
+  };
+  for (const Case& c : cases) {
+    const int a = dom::ChildRank(c.parent, c.a, c.a_occurrence);
+    const int b = dom::ChildRank(c.parent, c.b, c.b_occurrence);
+    EXPECT_GE(a, 0) << c.parent << " " << c.a;
+    EXPECT_GE(b, 0) << c.parent << " " << c.b;
+    EXPECT_TRUE(c.compares == '<' ? a < b : a == b) << c.parent << ": " << c.a << " " << c.compares << " " << c.b;
   }
-  EXPECT_EQ(problems, "");
+  EXPECT_TRUE(dom::RepeatsInSequence("biom:EFSTemporaryLine", "biom:ImageLocationVerticalCoordinateMeasure"));
+  EXPECT_FALSE(dom::RepeatsInSequence("biom:EFSTemporaryLine", "biom:FeatureLineColorValue"));
+  EXPECT_TRUE(dom::HasChildOrder("itl:NISTBiometricInformationExchangePackage"));
+  EXPECT_FALSE(dom::HasChildOrder("biom:RecordCategoryCode"));  // holds a value
+  EXPECT_EQ(dom::ChildRank("biom:RecordCategoryCode", "nc:IdentificationID"), -1);
+  EXPECT_EQ(dom::ChildRank("biom:FaceImage", "biom:FingerPositionCode"), -1);
+  EXPECT_EQ(dom::ChildRank("biom:FaceImage", "nc:BinaryBase64Object", 0), dom::ChildRank("biom:FaceImage", "nc:BinaryObject"));
 }
 
 }  // namespace

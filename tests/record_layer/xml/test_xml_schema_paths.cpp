@@ -1,5 +1,5 @@
-// Every element path of the XML reader and setter tables, the child-order
-// table and the value-form table, checked against the published schemas,
+// Every element path of the XML reader and setter tables, the child order
+// and the value-form table, checked against the published schemas,
 // which are parsed here (nothing of them is kept in the project's sources).
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "record_layer/record_types.h"
 #include "record_layer/xml/child_order.h"
 #include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/schema_facts.h"
 #include "record_layer/xml/value_forms.h"
 #include "record_layer/xml/xml_editor.h"
 #include "record_layer/xml/xml_reader.h"
@@ -369,50 +370,34 @@ void CheckSetter(PathCheck& check, const XmlSetterTable& table) {
   }
 }
 
-// The child-order rows against the sequences of the parents' types.
+// The order the editor places children in, which it reads off the generated
+// facts, against the sequences of the parents' types as read here: every
+// name of a position, and every element standing in for it, has that
+// position's rank (a name the sequence holds twice one per occurrence).
 void CheckChildOrder(const Schemas& xsd, std::set<std::string>& problems) {
-  for (const dom::ChildOrder& row : dom::ChildOrderRows()) {
-    const std::string parent(row.parent);
+  for (const dom::SchemaElementFacts& row : dom::SchemaFactsRows()) {
+    const std::string parent(row.element);
     const Schemas::Element* e = xsd.ElementOf(parent);
     if (!e) {
       problems.insert("order " + parent + ": no such element");
       continue;
     }
+    if (!dom::HasChildOrder(parent)) problems.insert("order " + parent + ": no order");
     const auto sequence = xsd.Sequence(e->type);
-    std::string children(row.children);
-    if (const size_t image = children.find("=image"); image != std::string::npos)
-      children.replace(image, 6, dom::ImageSequence());
-    // Each of our positions maps to one schema position, in rising order,
-    // and every schema position appears.
-    size_t next = 0;
-    std::set<size_t> seen;
-    for (const std::string& position : Split(children, ' ')) {
-      size_t at = sequence.size();
-      // A name the sequence holds twice (a line's two points) takes the
-      // first position after the one before it.
-      const size_t from = seen.empty() ? 0 : next + 1;
-      for (const std::string& name : Split(position, '|')) {
-        size_t found = sequence.size();
-        for (size_t k = from; k < sequence.size() && found == sequence.size(); ++k)
-          for (const std::string& s : sequence[k])
-            for (const std::string& m : xsd.WithMembers(s))
-              if (m == name) found = k;
-        if (found == sequence.size()) {
-          problems.insert("order " + parent + ": " + name + " not in its sequence");
-        } else if (at != sequence.size() && found != at) {
-          problems.insert("order " + parent + ": " + position + " spans positions");
-        } else {
-          at = found;
-        }
-      }
-      if (at == sequence.size()) continue;
-      if (at < next) problems.insert("order " + parent + ": " + position + " out of order");
-      next = at;
-      seen.insert(at);
+    if (sequence.empty()) problems.insert("order " + parent + ": no sequence read");
+    std::map<std::string, size_t> occurrences;
+    for (size_t k = 0; k < sequence.size(); ++k) {
+      std::set<std::string> here;
+      for (const std::string& name : sequence[k])
+        for (const std::string& m : xsd.WithMembers(name))
+          if (m != "*") here.insert(m);
+      for (const std::string& name : here)
+        if (dom::ChildRank(parent, name, occurrences[name]++) != static_cast<int>(k))
+          problems.insert("order " + parent + ": " + name + " not at position " + std::to_string(k));
     }
-    for (size_t k = 0; k < sequence.size(); ++k)
-      if (!seen.count(k) && sequence[k] != std::vector<std::string>{"*"})
-        problems.insert("order " + parent + ": misses " + Join(sequence[k], "|"));
+    for (const auto& [name, count] : occurrences)
+      if (dom::RepeatsInSequence(parent, name) != (count > 1))
+        problems.insert("order " + parent + ": " + name + (count > 1 ? " repeats" : " does not repeat"));
   }
 }
 
