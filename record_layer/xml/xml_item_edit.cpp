@@ -379,21 +379,21 @@ std::string RowNamed(const XmlSetterRow& row) {
 }
 
 // A row of the table whose path holds `child` (one of "a|b") right below
-// `parent`, as messages name it; empty when none does.
-std::string RowWriting(const XmlSetterTable& table, std::string_view parent, std::string_view child) {
+// `parent`; nullptr when none does.
+const XmlSetterRow* RowWriting(const XmlSetterTable& table, std::string_view parent, std::string_view child) {
   const std::vector<std::string_view> wanted = SplitChoices(child);
+  auto is_wanted = [&](std::string_view name) { return std::ranges::find(wanted, name) != wanted.end(); };
   for (const XmlSetterRow& row : table.rows)
     for (const std::string& path : SetterRowPaths(table, row)) {
       bool below = false, found = false;
       ForEachName(path, [&](std::string_view choices) {
         const std::vector<std::string_view> names = SplitChoices(choices);
-        if (below && std::ranges::any_of(names, [&](std::string_view n) { return std::ranges::find(wanted, n) != wanted.end(); }))
-          found = true;
+        found = found || (below && std::ranges::any_of(names, is_wanted));
         below = std::ranges::find(names, parent) != names.end();
       });
-      if (found) return RowNamed(row);
+      if (found) return &row;
     }
-  return {};
+  return nullptr;
 }
 
 }  // namespace
@@ -431,9 +431,15 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   for (const auto& [node, row] : made) {
     if (!Below(record, node)) continue;
     if (const dom::RequiredChild missing = dom::MissingRequiredChild(node); !missing.choices.empty()) {
-      const std::string writer = RowWriting(table, node.name(), missing.choices);
-      throw EditFailed(RowNamed(*row) + " makes " + node.name() + ", in which the XML schemas require " +
-                       missing.Named() + (writer.empty() ? std::string() : " (" + writer + "): give that first or with it"));
+      std::string why = RowNamed(*row) + " makes " + node.name() + ", in which the XML schemas require " +
+                        missing.Named();
+      const XmlSetterRow* writer = RowWriting(table, node.name(), missing.choices);
+      if (writer && writer->field != row->field)
+        why += " (" + RowNamed(*writer) + "): a record that holds all the schemas require takes it only with "
+               "that field's value, which an edit of one field cannot give";
+      else if (writer)
+        why += " (" + RowNamed(*writer) + "): give it in the same edit";
+      throw EditFailed(why);
     }
   }
   for (size_t i = 0; i < starts.size(); ++i) {
