@@ -17,6 +17,12 @@ const SchemaElementFacts* SchemaFactsOf(std::string_view element) {
   return it != rows.end() && it->element == element ? &*it : nullptr;
 }
 
+const SchemaValueBounds* SchemaValueBoundsOf(std::string_view element) {
+  const std::span<const SchemaValueBounds> rows = SchemaValueBoundsRows();
+  const auto it = std::ranges::lower_bound(rows, element, {}, &SchemaValueBounds::element);
+  return it != rows.end() && it->element == element ? &*it : nullptr;
+}
+
 namespace {
 
 // "a|b:2" without its count.
@@ -135,6 +141,28 @@ bool HoldsEveryRequiredChild(pugi::xml_node subtree) {
     node = node == subtree ? pugi::xml_node() : node.next_sibling();
   }
   return true;
+}
+
+pugi::xml_node OtherAlternativeHeld(pugi::xml_node parent, pugi::xml_node child) {
+  // The alternative of `choices` a node is (or stands in for).
+  const auto alternative = [](pugi::xml_node node, std::string_view choices) {
+    std::string_view found;
+    AnyName(choices, '|', [&](std::string_view name) {
+      found = name;
+      return IsOrSubstitutes(node, name);
+    });
+    return found;
+  };
+  pugi::xml_node other;
+  ForEachRequired(parent, [&](std::string_view choices, size_t) {
+    if (choices.find('|') == std::string_view::npos || !IsOneOf(child, choices)) return false;
+    for (pugi::xml_node held = parent.first_child(); held && !other; held = held.next_sibling())
+      if (held != child && held.type() == pugi::node_element && IsOneOf(held, choices) &&
+          alternative(held, choices) != alternative(child, choices))
+        other = held;
+    return static_cast<bool>(other);
+  });
+  return other;
 }
 
 bool HasPlaceFor(pugi::xml_node parent, std::string_view child) {

@@ -39,6 +39,10 @@ RequiredChild MissingRequiredChild(pugi::xml_node element);
 // True when no element of the subtree holds fewer of a child than the
 // schemas require.
 bool HoldsEveryRequiredChild(pugi::xml_node subtree);
+// Another alternative of a required choice of `parent` that `child` is one
+// of ("a|b"), held by the parent; a null node when it holds none. (No
+// required choice of the schemas repeats: the parent holds one of them.)
+pugi::xml_node OtherAlternativeHeld(pugi::xml_node parent, pugi::xml_node child);
 // True when the schemas give `parent` a place for a child of the name (or for
 // an element it stands in for); true too for a parent the table has no row
 // for, which is not ours to judge.

@@ -1654,10 +1654,42 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "nc:AddressDeliveryPoint nc:LocationCityName nc:LocationCounty nc:LocationState "
    "nc:LocationCountry nc:LocationPostalCode"},
 };
+
+// The inclusive bounds the schemas give the integer values of elements
+// ({} none), sorted by element name.
+constexpr SchemaValueBounds kValueBounds[] = {
+  {"biom:FaceImageFeaturePointTierNumeric", 100, 999},
+  {"biom:FamiliarityValue", {}, 5},
+  {"biom:FingerViewNumeric", {}, 15},
+  {"biom:ImageFeatureVertexQuantity", 2, 99},
+  {"biom:ImageLocationThetaAngleMeasure", {}, 359},
+  {"biom:ImageRelativeOverallRotationValue", -179, 180},
+  {"biom:ImpairmentValue", {}, 5},
+  {"biom:IntelligibilityValue", {}, 9},
+  {"biom:LanguageProficiencyValue", {}, 9},
+  {"biom:MinutiaDirectionUncertaintyValue", {}, 180},
+  {"biom:MinutiaeCoreDirectionMeasure", {}, 359},
+  {"biom:MinutiaeCoreDirectionUncertaintyValue", {}, 180},
+  {"biom:MinutiaeDeltaDirectionLeftMeasure", {}, 359},
+  {"biom:MinutiaeDeltaDirectionLeftUncertaintyValue", {}, 180},
+  {"biom:MinutiaeDeltaDirectionRightMeasure", {}, 359},
+  {"biom:MinutiaeDeltaDirectionRightUncertaintyValue", {}, 180},
+  {"biom:MinutiaeDeltaDirectionUpMeasure", {}, 359},
+  {"biom:MinutiaeDeltaDirectionUpUncertaintyValue", {}, 180},
+  {"biom:MinutiaeRidgeCountConfidenceValue", {}, 99},
+  {"biom:MinutiaeRidgeCountOctantNumeric", 0, 7},
+  {"biom:MinutiaeRidgeFlowMapSamplingFrequencyValue", 1, 41},
+  {"biom:MinutiaeRidgeQualityMapCellSizeValue", 1, 41},
+  {"biom:MinutiaeRidgeWavelengthMapSamplingFrequencyValue", 1, 41},
+  {"biom:OrientationAngleUncertaintyValue", {}, 180},
+  {"biom:OrientationAngleValue", -179, 180},
+  {"biom:VocalEffortValue", {}, 5},
+};
 // clang-format on
 
 }  // namespace
 
 std::span<const SchemaElementFacts> SchemaFactsRows() { return kSchemaFacts; }
+std::span<const SchemaValueBounds> SchemaValueBoundsRows() { return kValueBounds; }
 
 }  // namespace nist::dom

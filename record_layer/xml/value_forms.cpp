@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "record_layer/numbers.h"
+#include "record_layer/xml/schema_facts.h"
 #include "record_layer/xml/value_code_lists.h"
 
 namespace nist {
@@ -10,7 +12,8 @@ namespace nist {
 namespace {
 
 // The transaction category codes of the 2011 list and of the INT-I list:
-// they pick the element of a new TOT, and a code in neither is written.
+// they pick the element of a new TOT; a code the element the transaction
+// holds does not take is refused (both types are enumerations).
 constexpr std::string_view kStandardTransactionCodes =
     "AMN CAR CFS CNA CPD CPR DEK DEU ELR FANC FAUF FIS IRQ LFFS LFIS LFS LPNQ LSRQ MAP MCS MPR NFUF TPFS TPIS "
     "ULAC ULD";
@@ -338,8 +341,8 @@ constexpr XmlElementForm kForms[] = {
   {"nc:PersonCitizenshipISO3166Alpha3Code", XmlValueForm::kCode, code_lists::kIso3166Alpha3Codes},
   {"nc:UTMEastingValue", XmlValueForm::kNonNegativeInteger},
   {"nc:UTMNorthingValue", XmlValueForm::kNonNegativeInteger},
-  {"biom:TransactionCategoryCode",  XmlValueForm::kCode, kStandardTransactionCodes, false},
-  {"int-i:TransactionCategoryCode", XmlValueForm::kCode, kIntiTransactionCodes, false},
+  {"biom:TransactionCategoryCode",  XmlValueForm::kCode, kStandardTransactionCodes},
+  {"int-i:TransactionCategoryCode", XmlValueForm::kCode, kIntiTransactionCodes},
 };
 // clang-format on
 
@@ -452,6 +455,24 @@ bool InCodes(std::string_view codes, std::string_view value) {
   return false;
 }
 
+// An integer within the bounds the schemas give the element's values (one
+// too long for any bound is outside them).
+bool WithinBounds(std::string_view element, std::string_view value) {
+  const dom::SchemaValueBounds* bounds = dom::SchemaValueBoundsOf(element);
+  if (!bounds) return true;
+  const std::optional<int64_t> number = ParseInteger(IntegerValue(value));
+  return number && (!bounds->least || *number >= *bounds->least) && (!bounds->most || *number <= *bounds->most);
+}
+
+// The bounds in words (", from 2 to 99"), "" for none.
+std::string BoundsDescription(std::string_view element) {
+  const dom::SchemaValueBounds* bounds = dom::SchemaValueBoundsOf(element);
+  if (!bounds || (!bounds->least && !bounds->most)) return {};
+  if (bounds->least && bounds->most)
+    return ", from " + std::to_string(*bounds->least) + " to " + std::to_string(*bounds->most);
+  return bounds->least ? ", at least " + std::to_string(*bounds->least) : ", at most " + std::to_string(*bounds->most);
+}
+
 }  // namespace
 
 std::span<const XmlElementForm> XmlElementForms() { return kForms; }
@@ -488,12 +509,13 @@ bool XmlValueHasForm(const XmlElementForm& entry, std::string_view value) {
     case XmlValueForm::kBoolean:
       return value == "true" || value == "false" || value == "1" || value == "0";
     case XmlValueForm::kInteger:
-      return IsInteger(value, true);
+      return IsInteger(value, true) && WithinBounds(entry.element, value);
     case XmlValueForm::kNonNegativeInteger:
-      return IsInteger(value, false) || (value.size() > 1 && value[0] == '+' && IsInteger(value.substr(1), false));
+      return (IsInteger(value, false) || (value.size() > 1 && value[0] == '+' && IsInteger(value.substr(1), false))) &&
+             WithinBounds(entry.element, value);
     case XmlValueForm::kPositiveInteger:
       return IsInteger(value, true) && value[0] != '-' &&
-             value.find_first_of("123456789") != std::string_view::npos;
+             value.find_first_of("123456789") != std::string_view::npos && WithinBounds(entry.element, value);
     case XmlValueForm::kDecimal:
       return IsDecimal(value);
     case XmlValueForm::kDate: {
@@ -515,11 +537,11 @@ std::string XmlFormDescription(const XmlElementForm& entry) {
     case XmlValueForm::kBoolean:
       return "a boolean (true, false, 1 or 0)";
     case XmlValueForm::kInteger:
-      return "an integer";
+      return "an integer" + BoundsDescription(entry.element);
     case XmlValueForm::kNonNegativeInteger:
-      return "a whole number of 0 or more";
+      return "a whole number of 0 or more" + BoundsDescription(entry.element);
     case XmlValueForm::kPositiveInteger:
-      return "a whole number of 1 or more";
+      return "a whole number of 1 or more" + BoundsDescription(entry.element);
     case XmlValueForm::kDecimal:
       return "a decimal number";
     case XmlValueForm::kDate:

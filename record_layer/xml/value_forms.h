@@ -29,7 +29,6 @@ struct XmlElementForm {
   std::string_view element;
   XmlValueForm form;
   std::string_view codes = {};
-  bool refuse = true;  // false: the form only picks among alternatives (a code outside it is written)
 };
 
 // The table, for the schema check.

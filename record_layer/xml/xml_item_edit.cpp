@@ -374,10 +374,6 @@ bool Below(pugi::xml_node record, pugi::xml_node node) {
   return false;
 }
 
-std::string RowNamed(const XmlSetterRow& row) {
-  return "field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) + ")";
-}
-
 // A row of the table whose path holds `child` (one of "a|b") right below
 // `parent`; nullptr when none does.
 const XmlSetterRow* RowWriting(const XmlSetterTable& table, std::string_view parent, std::string_view child) {
@@ -421,9 +417,13 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
     changed = true;
     for (const pugi::xml_node node : NewElements(record, seen)) {
       if (!dom::HasPlaceFor(node.parent(), node.name()))
-        throw EditFailed(RowNamed(*given.row) + " has no element in the XML schemas where this record keeps it (" +
+        throw EditFailed(FieldNamed(*given.row) + " has no element in the XML schemas where this record keeps it (" +
                          node.name() + " in " + node.parent().name() + ")");
       made.emplace_back(node, given.row);
+      if (const pugi::xml_node other = dom::OtherAlternativeHeld(node.parent(), node))
+        throw EditFailed(FieldNamed(*given.row) + " has no place in this record: the XML schemas let " +
+                         node.parent().name() + " hold " + other.name() + " or " + node.name() +
+                         ", not both, and it holds " + other.name());
     }
   }
   const bool removed = items.Finish(journal);
@@ -431,14 +431,14 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   for (const auto& [node, row] : made) {
     if (!Below(record, node)) continue;
     if (const dom::RequiredChild missing = dom::MissingRequiredChild(node); !missing.choices.empty()) {
-      std::string why = RowNamed(*row) + " makes " + node.name() + ", in which the XML schemas require " +
+      std::string why = FieldNamed(*row) + " makes " + node.name() + ", in which the XML schemas require " +
                         missing.Named();
       const XmlSetterRow* writer = RowWriting(table, node.name(), missing.choices);
       if (writer && writer->field != row->field)
-        why += " (" + RowNamed(*writer) + "): a record that holds all the schemas require takes it only with "
+        why += " (" + FieldNamed(*writer) + "): a record that holds all the schemas require takes it only with "
                "that field's value, which an edit of one field cannot give";
       else if (writer)
-        why += " (" + RowNamed(*writer) + "): give it in the same edit";
+        why += " (" + FieldNamed(*writer) + "): give it in the same edit";
       throw EditFailed(why);
     }
   }
@@ -448,9 +448,9 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
       if (!Below(record, parent) || !dom::LeftShort(parent, gone)) return;
       const EditRow& given = *starts[i].second;
       if (given.value.empty())
-        throw EditFailed(RowNamed(*given.row) + " cannot be empty: the XML schemas require " + gone.name() + " in " +
+        throw EditFailed(FieldNamed(*given.row) + " cannot be empty: the XML schemas require " + gone.name() + " in " +
                          parent.name());
-      throw EditFailed(RowNamed(*given.row) + " takes " + gone.name() + " out of " + parent.name() +
+      throw EditFailed(FieldNamed(*given.row) + " takes " + gone.name() + " out of " + parent.name() +
                        ", which the XML schemas require there");
     });
   }

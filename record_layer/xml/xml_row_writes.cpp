@@ -33,6 +33,18 @@
 
 namespace nist::xml_edit {
 
+namespace {
+
+// The code of a position not known, which a missing position reads as.
+constexpr std::string_view kUnknown = "255";
+
+}  // namespace
+
+std::string FieldNamed(const XmlSetterRow& row) {
+  const std::string mnemonic(row.mnemonic);
+  return row.field == 0 ? mnemonic : "field " + std::to_string(row.field) + " (" + mnemonic + ")";
+}
+
 // A new item of alternating coordinates (x, y, x, y) after the item before it
 // and the partner element right after that, so each point keeps its pair.
 pugi::xml_node PlaceAfterPrevious(pugi::xml_node element, pugi::xml_node previous, std::string_view partner,
@@ -43,7 +55,8 @@ pugi::xml_node PlaceAfterPrevious(pugi::xml_node element, pugi::xml_node previou
   return after.next_sibling() == element ? element : journal.MoveAfter(element, after);
 }
 
-// The index-th item element below `parent`, padded with empty ones.
+// The index-th item element below `parent`, padded with empty ones (with
+// unknown ones, "255", in a list of positions).
 void WriteItemIn(pugi::xml_node parent, const XmlSetterRow& row, std::string_view value, EditJournal& journal) {
   const size_t index = static_cast<size_t>(row.index);
   std::vector<pugi::xml_node> items = ChildrenNamed(parent, row.item);
@@ -51,24 +64,10 @@ void WriteItemIn(pugi::xml_node parent, const XmlSetterRow& row, std::string_vie
     pugi::xml_node element = AppendNamed(parent, row.item, journal);
     if (!row.partner.empty() && !items.empty())
       element = PlaceAfterPrevious(element, items.back(), row.partner, journal);
+    if ((row.flags & kUnknownPosition) != 0 && items.size() + 1 < index) WriteLeaf(element, kUnknown, journal);
     items.push_back(element);
   }
   WriteLeaf(items[index - 1], value, journal);
-}
-
-// The index-th item element below the row's parent, padded with empty ones.
-bool WriteItem(pugi::xml_node record, const XmlSetterRow& row, std::string_view parent_path, std::string_view value,
-               EditJournal& journal) {
-  const std::vector<std::string_view> names = SplitPath(parent_path);
-  if ((row.flags & kInExistingImage) != 0 && (names.empty() || !ChoiceChild(record, names.front())))
-    return false;
-  const size_t index = static_cast<size_t>(row.index);
-  // An unknown later position that is not there reads as unknown already.
-  if ((row.flags & kUnknownPosition) != 0 && index > 1 && value == "255" &&
-      ChildrenNamed(FindChoicePath(record, parent_path), row.item).size() < index)
-    return false;
-  WriteItemIn(FindOrCreate(record, parent_path, journal), row, value, journal);
-  return true;
 }
 
 // Removes the element at `path` below `item` and the elements it leaves
@@ -103,8 +102,8 @@ void RemoveEmptied(pugi::xml_node record, const XmlSetterRow& row, pugi::xml_nod
   while (node.parent() != record && node.parent().parent() != record && HoldsOnly(node.parent(), node))
     node = node.parent();
   if (!dom::MayLeave(node.parent(), node))
-    throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) +
-                     ") cannot be empty: the XML schemas require " + node.name() + " in " + node.parent().name());
+    throw EditFailed(FieldNamed(row) + " cannot be empty: the XML schemas require " + node.name() + " in " +
+                     node.parent().name());
   journal.Remove(node);
 }
 
@@ -243,8 +242,7 @@ void CheckVertices(const XmlSetterRow& row, const XmlVertexList& list, std::stri
   }
   if (fits) return;
   const std::string& separator = Store().list_separator;
-  throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) + ") takes " +
-                   std::to_string(list.least) + " to " + std::to_string(list.most) +
+  throw EditFailed(FieldNamed(row) + " takes " + std::to_string(list.least) + " to " + std::to_string(list.most) +
                    " vertices, each its x and y as integers, all separated by \"" + separator + "\", not \"" +
                    std::string(value) + "\"");
 }
@@ -268,16 +266,14 @@ void CheckForm(pugi::xml_node record, const XmlSetterRow& row, std::string_view 
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
   }
   if (!rest.empty() && !SchemaPlace(held_name, rest, false))
-    throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) +
-                     ") has no element in the XML schemas where this record keeps it");
+    throw EditFailed(FieldNamed(row) + " has no element in the XML schemas where this record keeps it");
   if (const XmlVertexList* list = XmlVertexListOf(LeafOf(path))) {
     CheckVertices(row, *list, value);
     return;
   }
   const XmlElementForm* form = XmlFormOf(LeafOf(path));
-  if (!form || !form->refuse || value.empty() || XmlValueHasForm(*form, value)) return;
-  throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) + ") takes " +
-                   XmlFormDescription(*form) + ", not \"" + std::string(value) + "\"");
+  if (!form || value.empty() || XmlValueHasForm(*form, value)) return;
+  throw EditFailed(FieldNamed(row) + " takes " + XmlFormDescription(*form) + ", not \"" + std::string(value) + "\"");
 }
 
 // The path a text of the reader is written at: the whole path the record
@@ -320,13 +316,12 @@ void CheckNamedParts(const XmlSetterTable& table, const XmlSetterRow& row, std::
     if (!names.empty()) names += ", ";
     names += entry.description;
   }
-  throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) + ") takes its " +
-                   std::to_string(parts.size()) + " parts separated by \"" + Store().list_separator + "\" (" +
-                   names + "), not \"" + std::string(value) + "\"");
+  throw EditFailed(FieldNamed(row) + " takes its " + std::to_string(parts.size()) + " parts separated by \"" +
+                   Store().list_separator + "\" (" + names + "), not \"" + std::string(value) + "\"");
 }
 
 std::string ItemNamed(const XmlSetterRow& row, size_t k) {
-  return "field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) + ") item " + std::to_string(k + 1);
+  return FieldNamed(row) + " item " + std::to_string(k + 1);
 }
 
 bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece, EditJournal& journal,
@@ -603,6 +598,35 @@ std::string TextRowChoices(const XmlSetterTable& table, pugi::xml_node record, c
   return TextChoicesFor(table, record, row.field, row.reads.empty() ? row.mnemonic : row.reads, value);
 }
 
+// The index-th item element below the row's parent, padded with empty ones.
+// In a list of positions the n-th code is position n and a missing one
+// reads as unknown: the padding is unknown positions, an unknown or emptied
+// position beyond those held writes nothing, and only the last position
+// can go (a later one would take its place).
+bool WriteItem(pugi::xml_node record, const XmlSetterRow& row, std::string_view parent_path, std::string_view value,
+               EditJournal& journal) {
+  const std::vector<std::string_view> names = SplitPath(parent_path);
+  if ((row.flags & kInExistingImage) != 0 && (names.empty() || !ChoiceChild(record, names.front())))
+    return false;
+  if ((row.flags & kUnknownPosition) != 0) {
+    const size_t index = static_cast<size_t>(row.index);
+    const pugi::xml_node parent = FindChoicePath(record, parent_path);
+    const std::vector<pugi::xml_node> held = parent ? ChildrenNamed(parent, row.item) : std::vector<pugi::xml_node>();
+    if (held.size() < index && (value.empty() || (index > 1 && value == kUnknown))) return false;
+    if (value.empty()) {
+      if (held.size() > index)
+        throw EditFailed(FieldNamed(row) + " cannot be emptied while a later position is given: the XML record " +
+                         "lists its positions in order, and the next would take its place (" + std::string(kUnknown) +
+                         " marks a position not known)");
+      RemoveEmptied(record, row, held.back(), journal);
+      return true;
+    }
+    CheckForm(record, row, std::string(parent_path) + "/" + std::string(row.item), value);
+  }
+  WriteItemIn(FindOrCreate(record, parent_path, journal), row, value, journal);
+  return true;
+}
+
 bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view value,
               EditJournal& journal, const FieldItems* field) {
   switch (row.write) {
@@ -634,8 +658,7 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
       return true;
     }
     case XmlWrite::kNoPlace:
-      throw EditFailed("field " + std::to_string(row.field) + " (" + std::string(row.mnemonic) +
-                       ") has no element in the XML schemas where this record keeps it");
+      throw EditFailed(FieldNamed(row) + " has no element in the XML schemas where this record keeps it");
     case XmlWrite::kItem: {
       const std::string parent_path = ResolveAlternatives(table, record, row.path);
       if ((row.flags & kInEachItem) == 0) return WriteItem(record, row, parent_path, value, journal);

@@ -44,7 +44,9 @@ struct FieldItems {
   }
 };
 
-// Item k of a row's field, as messages name it.
+// A row's field ("field 4 (TOT)"; a row of no field number by its mnemonic),
+// and item k of it, as messages name them.
+std::string FieldNamed(const XmlSetterRow& row);
 std::string ItemNamed(const XmlSetterRow& row, size_t k);
 
 // The value's items into the elements of the parts, in order; a missing

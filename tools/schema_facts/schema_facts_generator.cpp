@@ -49,7 +49,22 @@ struct Type {
   bool extension = false;  // complex content extending `base` (its content first)
   std::string base;
   Particle content;  // a sequence of the type's own particles
+  // A value type: the type it derives from, and the inclusive bounds its
+  // own facets give ("" none).
+  std::string value_base;
+  std::string least, most;
 };
+
+// The inclusive bounds of an integer value.
+struct Bounds {
+  std::string least, most;
+};
+
+// The built-in types of integer values.
+const std::set<std::string, std::less<>> kIntegerTypes = {
+    "xsd:integer", "xsd:nonNegativeInteger", "xsd:positiveInteger", "xsd:nonPositiveInteger",
+    "xsd:negativeInteger", "xsd:long", "xsd:int", "xsd:short", "xsd:byte", "xsd:unsignedLong",
+    "xsd:unsignedInt", "xsd:unsignedShort", "xsd:unsignedByte"};
 
 struct Element {
   std::string type;
@@ -111,13 +126,27 @@ class Schemas {
         into.items.push_back(std::move(p));
       }
     };
+    // A value type: its base and bounds from the derivation below `node`
+    // (a simple type's restriction, simple content's extension or restriction).
+    const auto value_type = [&](pugi::xml_node node, Type& t) {
+      t.value = true;
+      for (const pugi::xml_node derivation : node.children()) {
+        const std::string_view how = xsd_tag(derivation);
+        if ((how != "restriction" && how != "extension") || !derivation.attribute("base")) continue;
+        t.value_base = qname(derivation.attribute("base").value());
+        for (const pugi::xml_node facet : derivation.children()) {
+          if (xsd_tag(facet) == "minInclusive") t.least = facet.attribute("value").value();
+          if (xsd_tag(facet) == "maxInclusive") t.most = facet.attribute("value").value();
+        }
+      }
+    };
     // A complex type's definition (named, or anonymous in an element).
     const auto complex_type = [&](pugi::xml_node node, Type& t) {
       pugi::xml_node model = node;
       for (const pugi::xml_node child : node.children()) {
         const std::string_view kind = xsd_tag(child);
         if (kind == "simpleContent") {
-          t.value = true;
+          value_type(child, t);
           return;
         }
         if (kind != "complexContent") continue;
@@ -148,7 +177,7 @@ class Schemas {
           e.type = name + "#type";
           Type& t = types_[e.type];
           if (xsd_tag(inline_type) == "simpleType") {
-            t.value = true;
+            value_type(inline_type, t);
           } else {
             complex_type(inline_type, t);
           }
@@ -159,7 +188,7 @@ class Schemas {
         }
         e.abstract = child.attribute("abstract").as_bool();
       } else if (kind == "simpleType") {
-        types_[own(child.attribute("name").value())].value = true;
+        value_type(child, types_[own(child.attribute("name").value())]);
       } else if (kind == "complexType") {
         complex_type(child, types_[own(child.attribute("name").value())]);
       } else if (kind == "group") {
@@ -189,6 +218,22 @@ class Schemas {
     }
     for (const Particle& p : t.content.items) content.items.push_back(p);
     return content;
+  }
+
+  // The bounds of a value type of integers, each from the most derived type
+  // that gives it; nullopt for one of other values or of no bounds.
+  std::optional<Bounds> IntegerBounds(std::string type_name) const {
+    Bounds bounds;
+    for (size_t depth = 0; depth <= types_.size(); ++depth) {
+      if (kIntegerTypes.contains(type_name))
+        return bounds.least.empty() && bounds.most.empty() ? std::nullopt : std::optional(bounds);
+      const auto it = types_.find(type_name);
+      if (it == types_.end() || !it->second.value || it->second.value_base.empty()) return std::nullopt;
+      if (bounds.least.empty()) bounds.least = it->second.least;
+      if (bounds.most.empty()) bounds.most = it->second.most;
+      type_name = it->second.value_base;
+    }
+    Fail("simple types deriving from each other at " + type_name);
   }
 
   // The element and every element of its substitution group, transitively.
@@ -305,6 +350,7 @@ std::string GenerateSource(const fs::path& entry) {
     std::string required, children;
   };
   std::map<std::string, Row> rows;
+  std::map<std::string, Bounds> bounds;
   std::set<std::string> seen{std::string(kRoot)};
   std::deque<std::string> queue{std::string(kRoot)};
   while (!queue.empty()) {
@@ -323,7 +369,10 @@ std::string GenerateSource(const fs::path& entry) {
       continue;
     }
     const std::optional<Particle> content = xsd.ContentOf(e->type);
-    if (!content) continue;
+    if (!content) {
+      if (const std::optional<Bounds> b = xsd.IntegerBounds(e->type)) bounds[name] = *b;
+      continue;
+    }
     std::vector<std::pair<std::string, int>> required;
     Required(*content, 1, required);
     std::vector<std::string> positions;
@@ -364,11 +413,26 @@ std::string GenerateSource(const fs::path& entry) {
   }
   out +=
       "};\n"
+      "\n"
+      "// The inclusive bounds the schemas give the integer values of elements\n"
+      "// ({} none), sorted by element name.\n"
+      "constexpr SchemaValueBounds kValueBounds[] = {\n";
+  const auto bound = [](const std::string& value) {
+    if (value.empty()) return std::string("{}");
+    size_t end = 0;
+    const long long number = std::stoll(value, &end);
+    if (end != value.size()) Fail("an integer bound " + value);
+    return std::to_string(number);
+  };
+  for (const auto& [name, b] : bounds) out += "  {\"" + name + "\", " + bound(b.least) + ", " + bound(b.most) + "},\n";
+  out +=
+      "};\n"
       "// clang-format on\n"
       "\n"
       "}  // namespace\n"
       "\n"
       "std::span<const SchemaElementFacts> SchemaFactsRows() { return kSchemaFacts; }\n"
+      "std::span<const SchemaValueBounds> SchemaValueBoundsRows() { return kValueBounds; }\n"
       "\n"
       "}  // namespace nist::dom\n";
   return out;

@@ -307,8 +307,9 @@ TEST_F(XmlEditInvariantTest, EmptiedValuesPlacesAndQualityKindsFollowTheSchemas)
     int type;
     int field;
     std::vector<ChangedSubfield> rows;
-    const char* refusal;  // words of the message; "" accepted
-    const char* gone;     // accepted: an element the edit took out
+    const char* refusal;    // words of the message; "" accepted
+    const char* gone;       // accepted: an element the edit took out, if any
+    const char* shown = "";  // accepted: "MNEMONIC text" the reader then shows
   };
   const Case cases[] = {
       {"a required value emptied", 1, 4, {{"TOT", ""}}, "field 4 (TOT) cannot be empty", ""},
@@ -330,6 +331,17 @@ TEST_F(XmlEditInvariantTest, EmptiedValuesPlacesAndQualityKindsFollowTheSchemas)
        "int-i:TransactionCandidatesTotalQuantity", ""},
       {"a container of other fields' values begun", 9, 128, {{"HLL", "1"}}, "biom:INCITSMinutiae", ""},
       {"a shorter coordinate list alone", 19, 19, {{"FSP_HPO", "1, 5"}}, "biom:PositionHorizontalCoordinateValue", ""},
+      {"a code of the other element of a choice", 1, 4, {{"TOT", "CPS"}}, "(TOT) takes one of the codes AMN", ""},
+      {"the only finger position emptied", 4, 0, {{"FGP1", ""}},
+       "FGP1 cannot be empty: the XML schemas require biom:FingerprintImagePosition", ""},
+      {"a finger position after one not given", 4, 0, {{"FGP3", "7"}}, "", "", "FGP 1, 255, 7, 255, 255, 255"},
+      {"a finger position emptied before a later one", 4, 0, {{"FGP3", "7"}, {"FGP2", ""}},
+       "FGP2 cannot be emptied while a later position is given", ""},
+      {"a file reference where the record holds its image", 22, 994, {{"EFR", "A1"}},
+       "and it holds nc:BinaryBase64Object", ""},
+      {"a polygon of one vertex", 17, 37,
+       {{"NEO_OCY", "T"}, {"NEO_OCT", "L"}, {"NEO_NOP", "1"}, {"NEO_HPO", "1"}, {"NEO_VPO", "1"}},
+       "(NEO_NOP) takes a whole number of 0 or more, from 2 to 99, not \"1\"", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -345,8 +357,14 @@ TEST_F(XmlEditInvariantTest, EmptiedValuesPlacesAndQualityKindsFollowTheSchemas)
     } else {
       EXPECT_EQ(outcome.status, XmlSetStatus::kDone) << S().last_error;
       EXPECT_EQ(fixture::SchemaErrors(after), "");
-      EXPECT_EQ(after.find(std::string("<") + c.gone + ">"), std::string::npos);
-      EXPECT_NE(baseline.find(std::string("<") + c.gone + ">"), std::string::npos);
+      if (*c.gone) {
+        EXPECT_EQ(after.find(std::string("<") + c.gone + ">"), std::string::npos);
+        EXPECT_NE(baseline.find(std::string("<") + c.gone + ">"), std::string::npos);
+      }
+      if (const std::string_view shown = c.shown; !shown.empty()) {
+        const size_t blank = shown.find(' ');
+        EXPECT_EQ(Shown(c.type, idcs.at(c.type), shown.substr(0, blank)), shown.substr(blank + 1));
+      }
     }
   }
 }

@@ -3,6 +3,8 @@
 // the dispatch, and the refusals that leave the document untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -13,6 +15,7 @@
 
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/xml/schema_facts.h"
 #include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/value_forms.h"
 #include "record_layer/xml/xml_dom.h"
@@ -133,7 +136,7 @@ std::string ValueFor(const XmlSetterTable& table, const XmlSetterRow& row, size_
     return vertices;
   }
   const XmlElementForm* form = XmlFormOf(leaf.substr(0, leaf.find('|')));
-  if (!form || !form->refuse) return text;
+  if (!form) return text;
   const std::string date = std::to_string(1000 + i) + "-01-02";
   switch (form->form) {
     case XmlValueForm::kBoolean:
@@ -141,6 +144,12 @@ std::string ValueFor(const XmlSetterTable& table, const XmlSetterRow& row, size_
     case XmlValueForm::kInteger:
     case XmlValueForm::kNonNegativeInteger:
     case XmlValueForm::kPositiveInteger:
+      // Within the bounds the schemas give (unique where they allow).
+      if (const dom::SchemaValueBounds* bounds = dom::SchemaValueBoundsOf(form->element)) {
+        const int64_t least = bounds->least.value_or(0);
+        const int64_t span = bounds->most ? *bounds->most - least + 1 : INT64_MAX;
+        return std::to_string(least + static_cast<int64_t>(i) % span);
+      }
       return std::to_string(i + 1);
     case XmlValueForm::kDecimal:
       return std::to_string(i + 1) + ".5";
@@ -196,10 +205,22 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
       // items takes every subfield its kind requires.
       const size_t end = InOneEdit(writable, i);
       for (size_t j = i; j < end; ++j) values.push_back(ValueFor(*table, *writable[j], j));
-      // A polygon's vertex count is the one vertex its lists give.
+      // A polygon's vertex count is the number of vertices its lists give:
+      // one, or the least count the schemas let it state.
       if (end > i + 1)
-        for (size_t j = i; j < end; ++j)
-          if (IsVertexCount(*table, *writable[j])) values[j] = "1";
+        for (size_t j = i; j < end; ++j) {
+          if (!IsVertexCount(*table, *writable[j])) continue;
+          const std::string count = SetterRowPaths(*table, *writable[j]).front();
+          const dom::SchemaValueBounds* bounds = dom::SchemaValueBoundsOf(count.substr(count.rfind('/') + 1));
+          const int64_t vertices = bounds && bounds->least ? std::max<int64_t>(1, *bounds->least) : 1;
+          values[j] = std::to_string(vertices);
+          for (size_t k = i; k < end; ++k) {
+            if (writable[k]->write != XmlWrite::kRepeated || writable[k]->item.find("Vertex") == std::string_view::npos)
+              continue;
+            const std::string one = values[k];
+            for (int64_t n = 1; n < vertices; ++n) values[k] += S().list_separator + one;
+          }
+        }
       int result = 0;
       if (end == i + 1) {
         result = SetByRow(type, idc, row, values.back());
@@ -285,7 +306,9 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
         for (size_t j = i; j < end; ++j) rows.push_back({std::string(writable[j]->mnemonic), ""});
         XmlSetRecordFieldsOutcome(type, idc, writable[i]->field, rows);
       }
-      if (!messages.empty() && messages.back().find("cannot be empty: the XML schemas require") != std::string::npos) {
+      // (A finger position goes only from the end: the next would take its place.)
+      if (!messages.empty() && (messages.back().find("cannot be empty: the XML schemas require") != std::string::npos ||
+                                messages.back().find("while a later position is given") != std::string::npos)) {
         EXPECT_TRUE(Saved() == before) << writable[i]->mnemonic;
         messages.pop_back();
       } else {
@@ -296,6 +319,14 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
         for (size_t j = i; j < end; ++j) {
           const std::string shown = Shown(type, idc, TextOfRow(*writable[j]));
           if (shown.empty()) continue;
+          // Position n is the n-th code: those before it stay.
+          if ((writable[j]->flags & kUnknownPosition) != 0) {
+            const std::string code(writable[j]->item);
+            const auto codes = dom::FindPathOrSubstitute(record, writable[j]->path).children(code.c_str());
+            EXPECT_LT(std::distance(codes.begin(), codes.end()), writable[j]->index)
+                << writable[j]->mnemonic << " shows " << shown;
+            continue;
+          }
           EXPECT_FALSE(dom::FindPathOrSubstitute(record, SetterRowPath(*table, *writable[j])))
               << writable[j]->mnemonic << " shows " << shown;
         }
@@ -482,17 +513,26 @@ TEST_F(XmlEditorTest, FingerPositionsAreTheRepeatedCodes) {
                                   Xml("biom:FingerPositionCode", "3") + Xml("biom:FingerPositionCode", "4") +
                                   Xml("biom:FingerPositionCode", "5") + Xml("biom:FingerPositionCode", "6"));
   ASSERT_TRUE(fixture::OpenXml(XmlPackage(Type1({}, "0") + Xml(t4, Idc("1") + image) + Xml(t4, Idc("2") + six))));
+  // The positions before a new one are unknown (255), as a missing one reads.
   EXPECT_EQ(XmlSetRecordField(4, 1, -1, "FGP3", "7"), 1);
   pugi::xml_node positions = dom::FindPath(dom::FirstChild(Root(), t4), "biom:FingerprintImage/biom:FingerprintImagePosition");
-  EXPECT_EQ(dom::TextContent(positions), "7");
   EXPECT_EQ(std::distance(positions.children().begin(), positions.children().end()), 3);
-  EXPECT_EQ(Shown(4, 1, "FGP3"), "7");
-  EXPECT_EQ(Shown(4, 1, "FGP1"), "");
+  EXPECT_EQ(Shown(4, 1, "FGP"), "255, 255, 7, 255, 255, 255");
   XmlSetRecordField(4, 1, -1, "FGP5", "255");  // absent, reads 255: nothing added
   EXPECT_EQ(std::distance(positions.children().begin(), positions.children().end()), 3);
   EXPECT_EQ(Shown(4, 1, "FGP5"), "255");
   XmlSetRecordField(4, 2, -1, "FGP4", "9");
   EXPECT_EQ(Shown(4, 2, "FGP"), "1, 2, 3, 9, 5, 6");
+  // The last position emptied goes; one before it is refused (the next would
+  // take its place).
+  EXPECT_EQ(XmlSetRecordField(4, 2, -1, "FGP6", ""), 2);
+  EXPECT_EQ(Shown(4, 2, "FGP"), "1, 2, 3, 9, 5, 255");
+  const std::string five = Saved();
+  EXPECT_EQ(XmlSetRecordField(4, 2, -1, "FGP4", ""), 0);
+  EXPECT_EQ(Saved(), five);
+  ASSERT_EQ(messages.size(), 1u);
+  messages.clear();
+  EXPECT_EQ(XmlSetRecordField(4, 2, -1, "FGP6", "6"), 2);
   // An unknown position over a known one shows unknown afterwards.
   XmlSetRecordField(4, 2, -1, "FGP2", "255");
   EXPECT_EQ(Shown(4, 2, "FGP2"), "255");
@@ -500,7 +540,7 @@ TEST_F(XmlEditorTest, FingerPositionsAreTheRepeatedCodes) {
   EXPECT_EQ(Shown(4, 2, "FGP1"), "255");
   // Position mnemonics match as written, before ISR and after IMP.
   EXPECT_EQ(XmlSetRecordField(4, 1, -1, "fgp1", "3"), 0);  // no row: refused
-  EXPECT_EQ(Shown(4, 1, "FGP1"), "");
+  EXPECT_EQ(Shown(4, 1, "FGP1"), "255");
   ASSERT_EQ(messages.size(), 1u);
   messages.clear();
   XmlSetRecordField(4, 1, 3, "FGP1", "2");

@@ -231,7 +231,7 @@ TEST_F(XmlEditorTypes14To99Test, OneCoordinateListLeavesTheOtherWhole) {
       {20, 16, "SEG_HPO", "SEG_VPO", {{"SEG_RSP", "1"}, {"SEG_IPT", "s"}}, "SEG_NOP"},
       {21, 16, "SEG_HPO", "SEG_VPO", {{"SEG_ASP", "1"}, {"SEG_IPT", "s"}}, "SEG_NOP"},
   };
-  // One list written, then both lists and the vertices left (from 1,2,3 / 4,5,6).
+  // One list written, then both lists and the vertices left (from 1,2,3,0 / 4,5,6,0).
   struct Step {
     bool first;  // the first list is written, else the second
     const char* value;
@@ -239,12 +239,14 @@ TEST_F(XmlEditorTypes14To99Test, OneCoordinateListLeavesTheOtherWhole) {
     const char* second_after;
     size_t vertices;
   };
+  // (No step leaves fewer than three vertices, as many as the schemas
+  // require in a polygon.)
   const Step steps[] = {
-      {true, "1, 2", "1, 2", "4, 5, 6", 3},
-      {true, "", "", "4, 5, 6", 3},
-      {false, "4", "", "4", 1},
-      {true, "7, 8", "7, 8", "4", 2},
-      {false, "", "7, 8", "", 2},
+      {true, "1, 2, 3", "1, 2, 3", "4, 5, 6, 0", 4},
+      {true, "", "", "4, 5, 6, 0", 4},
+      {false, "4, 9, 7", "", "4, 9, 7", 3},
+      {true, "7, 8, 3, 5", "7, 8, 3, 5", "4, 9, 7", 4},
+      {false, "", "7, 8, 3, 5", "", 4},
       {true, "", "", "", 0},
   };
   for (const Polygon& p : polygons) {
@@ -257,13 +259,13 @@ TEST_F(XmlEditorTypes14To99Test, OneCoordinateListLeavesTheOtherWhole) {
       int idc = -1;
       if (item) {
         std::vector<ChangedSubfield> rows = p.item;
-        rows.insert(rows.end(), {{first, "1, 2, 3"}, {second, "4, 5, 6"}, {p.count, "3"}});
+        rows.insert(rows.end(), {{first, "1, 2, 3, 0"}, {second, "4, 5, 6, 0"}, {p.count, "4"}});
         idc = XmlSetRecordFieldsOutcome(p.type, -1, p.field, rows).value;
         ASSERT_GE(idc, 0) << S().last_error;
       } else {
-        idc = XmlSetRecordField(p.type, -1, p.field, first, "1, 2, 3");
+        idc = XmlSetRecordField(p.type, -1, p.field, first, "1, 2, 3, 0");
         ASSERT_GE(idc, 0);
-        ASSERT_EQ(XmlSetRecordField(p.type, idc, p.field, second, "4, 5, 6"), idc);
+        ASSERT_EQ(XmlSetRecordField(p.type, idc, p.field, second, "4, 5, 6, 0"), idc);
       }
       const XmlSetterRow* first_row = MatchSetterRow(*XmlSetterTableOf(p.type), p.field, first);
       const XmlSetterRow* second_row = MatchSetterRow(*XmlSetterTableOf(p.type), p.field, second);

@@ -213,7 +213,8 @@ TEST_F(XmlIntITest, ValuesAtTheEarlierPlacesStillRead) {
 }
 
 // A date without time goes to nc:Date, with time to nc:DateTime; a new
-// transaction's TOT goes to the element whose code list holds it.
+// transaction's TOT goes to the element whose code list holds it (a code of
+// neither list is refused: see below).
 TEST_F(XmlIntITest, NewElementsFollowTheValuesForm) {
   ASSERT_EQ(NewXmlTransaction(), 1);
   const int idc = XmlSetRecordField(2, -1, 4, "", "2020-01-01");
@@ -228,8 +229,7 @@ TEST_F(XmlIntITest, NewElementsFollowTheValuesForm) {
     const char* value;
     const char* element;
   };
-  for (const Tot& t : {Tot{"CPS", "int-i:TransactionCategoryCode"}, Tot{"CAR", "biom:TransactionCategoryCode"},
-                       Tot{"XYZ", "biom:TransactionCategoryCode"}}) {
+  for (const Tot& t : {Tot{"CPS", "int-i:TransactionCategoryCode"}, Tot{"CAR", "biom:TransactionCategoryCode"}}) {
     ASSERT_EQ(NewXmlTransaction(), 1);
     ASSERT_EQ(XmlSetRecordField(1, 0, 4, "", t.value), 0);
     const pugi::xml_node transaction = Root().child("itl:PackageInformationRecord").child("biom:Transaction");
@@ -266,6 +266,7 @@ TEST_F(XmlIntITest, RefusalsLeaveTheDocumentByteIdentical) {
       {14, t14, 13, "", "77", "one of the codes"},
       {14, -1, 13, "", "77", "field 13"},
       {18, -1, 18, "", "profile", "UDP"},  // abstract, no member in the schemas
+      {1, 0, 4, "", "XYZ", "(TOT) takes one of the codes AMN"},  // in neither list of transaction codes
       // Long code lists and codes with blanks.
       {2, t2, 22, "POA_PA6", "XYZ", "(POA_PA6) takes one of the codes of its list (244 codes"},
       {10, t10, 3, "", "RIGHTLEG", "RIGHT LEG|LEFT LEG"},

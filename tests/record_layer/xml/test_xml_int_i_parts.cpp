@@ -127,7 +127,7 @@ TEST_F(XmlIntIPartsTest, NamesEditPartByPartAndAliasByAlias) {
 
 std::string Delta(const std::string& x, const std::string& angles) {
   std::string inner = Xml("biom:PositionHorizontalCoordinateValue", x) + Xml("biom:PositionVerticalCoordinateValue", x);
-  for (char angle : angles) inner += Xml("biom:ImageLocationThetaAngleMeasure", std::string(3, angle));
+  for (char angle : angles) inner += Xml("biom:ImageLocationThetaAngleMeasure", std::string(2, angle));
   return Xml("biom:FingerprintPatternDeltaLocation", inner);
 }
 
@@ -148,23 +148,25 @@ TEST_F(XmlIntIPartsTest, DeltaAnglesAndFingerLocationRead) {
                                            Xml("biom:INCITSMinutiae", Delta("10", "123") + Delta("20", "456")) +
                                            Xml("biom:ExtendedFeatureSetMinutiae", efs)))));
   const std::string sep = S().list_separator;
-  EXPECT_EQ(Shown(9, 1, "DIN_ANG1"), "111" + kRs + "444");
-  EXPECT_EQ(Shown(9, 1, "ADA_ANG2"), "222" + kRs + "555");
-  EXPECT_EQ(Shown(9, 1, "ADA_ANG3"), "333" + kRs + "666");
-  EXPECT_EQ(RowShown(9, 1, 141), "222" + sep + "333" + kRs + "555" + sep + "666");
+  EXPECT_EQ(Shown(9, 1, "DIN_ANG1"), "11" + kRs + "44");
+  EXPECT_EQ(Shown(9, 1, "ADA_ANG2"), "22" + kRs + "55");
+  EXPECT_EQ(Shown(9, 1, "ADA_ANG3"), "33" + kRs + "66");
+  EXPECT_EQ(RowShown(9, 1, 141), "22" + sep + "33" + kRs + "55" + sep + "66");
   EXPECT_EQ(Shown(9, 1, "FPP_FGP"), "2");
   EXPECT_EQ(Shown(9, 1, "FPP_SGP"), "1" + sep + "2" + sep + "3" + sep + "4" + sep + "5" + sep + "6");
 
   // The second delta's second angle is written where it is read; the shown
   // value written back changes nothing; a value of the wrong form is refused.
   std::string expected = Saved();
-  expected.replace(expected.find(">555<"), 5, ">565<");
-  EXPECT_EQ(XmlSetRecordField(9, 1, 141, "ADA_ANG2", "222" + kRs + "565"), 1);
+  expected.replace(expected.find(">55<"), 4, ">65<");
+  EXPECT_EQ(XmlSetRecordField(9, 1, 141, "ADA_ANG2", "22" + kRs + "65"), 1);
   EXPECT_EQ(Saved(), expected);
-  EXPECT_EQ(RowShown(9, 1, 141), "222" + sep + "333" + kRs + "565" + sep + "666");
+  EXPECT_EQ(RowShown(9, 1, 141), "22" + sep + "33" + kRs + "65" + sep + "66");
   EXPECT_EQ(XmlSetRecordField(9, 1, 141, "ADA_ANG3", Shown(9, 1, "ADA_ANG3")), 1);
   EXPECT_EQ(Saved(), expected);
-  EXPECT_EQ(XmlSetRecordField(9, 1, 141, "ADA_ANG3", "333" + kRs + "x"), 0);
+  EXPECT_EQ(XmlSetRecordField(9, 1, 141, "ADA_ANG3", "33" + kRs + "x"), 0);
+  EXPECT_EQ(Saved(), expected);
+  EXPECT_EQ(XmlSetRecordField(9, 1, 141, "ADA_ANG3", "33" + kRs + "360"), 0);  // the schemas' bound: 359
   EXPECT_EQ(Saved(), expected);
 
   // A part the finger location lacks goes into it, not into a second location.
