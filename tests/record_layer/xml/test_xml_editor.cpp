@@ -247,7 +247,8 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
           messages.back().find("has no element in the XML schemas") != std::string::npos) {
         size_t refused = i;
         for (size_t j = i; j < end; ++j)
-          if (messages.back().find("(" + std::string(writable[j]->mnemonic) + ")") != std::string::npos) refused = j;
+          if (messages.back().find(std::string("(").append(writable[j]->mnemonic).append(")")) != std::string::npos)
+            refused = j;
         messages.pop_back();
         values.resize(i);
         writable.erase(writable.begin() + static_cast<std::ptrdiff_t>(refused));
