@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <string_view>
@@ -202,15 +201,6 @@ bool OfItems(int type, const XmlSetterRow& row) {
 }
 
 TEST_F(XmlEditInvariantTest, EveryRowRefusedByteIdenticalOrGivesAValidDocument) {
-  // Left to do, each listed when the test runs (PELLOMAR_RUN_OPEN_INVARIANT=1):
-  // a container a row creates outside the items of a field (extended
-  // features, segment lists, character sets) lacking children the schemas
-  // require; coordinate lists of fewer values than an existing polygon's
-  // vertices; finger positions padded with empty codes; a code of a list of
-  // the other element of a choice (1.004 CPS).
-  if (!std::getenv("PELLOMAR_RUN_OPEN_INVARIANT"))
-    GTEST_SKIP() << "edits that still break a valid document: created containers without their required children, "
-                    "short coordinate lists, padded finger positions, codes of the other choice";
   const std::map<int, int> idcs = Build();
   const std::string baseline = Saved();
   ASSERT_EQ(fixture::SchemaErrors(baseline), "") << "the fixture validates";
