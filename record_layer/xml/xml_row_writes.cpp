@@ -172,7 +172,7 @@ std::string_view LeafOf(std::string_view path) {
   return FirstChoice(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// A path the schemas have a place for, as far as the child-order table
+// A path the schemas have a place for, as far as the schemas' child order
 // knows the parents, ending in an element that holds a value: an earlier
 // place the reader still reads is not written.
 bool SchemaPlace(std::string_view record_name, std::string_view path, bool value_leaf = true) {
@@ -271,6 +271,9 @@ void CheckForm(pugi::xml_node record, const XmlSetterRow& row, std::string_view 
     CheckVertices(row, *list, value);
     return;
   }
+  // A value written back as the document holds it writes nothing, whatever
+  // its form.
+  if (rest.empty() && dom::TextContent(held) == value) return;
   const XmlElementForm* form = XmlFormOf(LeafOf(path));
   if (!form || value.empty() || XmlValueHasForm(*form, value)) return;
   throw EditFailed(FieldNamed(row) + " takes " + XmlFormDescription(*form) + ", not \"" + std::string(value) + "\"");

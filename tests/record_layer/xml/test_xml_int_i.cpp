@@ -290,4 +290,23 @@ TEST_F(XmlIntITest, RefusalsLeaveTheDocumentByteIdentical) {
   EXPECT_EQ(XmlSetRecordField(10, t10, 3, "", "RIGHT  LEG"), t10);
 }
 
+// A value the document holds already, written back as it stands, writes
+// nothing and is not refused, even where its element's type refuses it.
+TEST_F(XmlIntITest, AHeldValueWrittenBackIsNotJudged) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  ASSERT_EQ(XmlSetRecordField(1, 0, 4, "", "CAR"), 0);
+  std::string text = Saved();
+  const size_t at = text.find(">CAR<");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at + 1, 3, "XYZ");
+  ASSERT_TRUE(fixture::OpenXml(text));
+  const std::string before = Saved();
+  messages.clear();
+  EXPECT_EQ(XmlSetRecordFieldOutcome(1, 0, 4, "", "XYZ").status, XmlSetStatus::kDone);
+  EXPECT_EQ(Saved(), before);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(XmlSetRecordFieldOutcome(1, 0, 4, "", "XYY").status, XmlSetStatus::kRefused);
+  EXPECT_EQ(Saved(), before);
+}
+
 }  // namespace
