@@ -60,11 +60,14 @@ class EditJournal {
 
   // The number of steps kept, to mark where a part of the edit begins.
   size_t Size() const { return steps_.size(); }
-  // Calls fn(node, parent) for each removal among steps [from, to).
+  // Calls fn(node, parent) for each removal among steps [from, to), and
+  // fn(null node, element) for each element whose children were taken out.
   template <typename Fn>
   void ForEachRemoval(size_t from, size_t to, Fn&& fn) const {
-    for (size_t i = from; i < to && i < steps_.size(); ++i)
+    for (size_t i = from; i < to && i < steps_.size(); ++i) {
       if (steps_[i].kind == Kind::kRemoved) fn(steps_[i].node, steps_[i].parent);
+      if (steps_[i].kind == Kind::kDetached) fn(pugi::xml_node(), steps_[i].node);
+    }
   }
 
  private:

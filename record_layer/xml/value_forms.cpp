@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "record_layer/numbers.h"
+#include "record_layer/xml/base64.h"
 #include "record_layer/xml/schema_facts.h"
 #include "record_layer/xml/value_code_lists.h"
 
@@ -343,6 +344,18 @@ constexpr XmlElementForm kForms[] = {
   {"nc:UTMNorthingValue", XmlValueForm::kNonNegativeInteger},
   {"biom:TransactionCategoryCode",  XmlValueForm::kCode, kStandardTransactionCodes},
   {"int-i:TransactionCategoryCode", XmlValueForm::kCode, kIntiTransactionCodes},
+  // Unions of code lists: a code of any of them.
+  {"biom:FaceImageDescriptionCode", XmlValueForm::kCode, code_lists::kFaceImageDescriptionCodes},
+  {"biom:FaceImageHairColorAttributeCode", XmlValueForm::kCode, "BAL STR BLK BLN BLU BRO GRY GRN WHI XXX ONG PLE PNK RED SDY"},
+  {"biom:FrictionRidgePositionCode", XmlValueForm::kCode, "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 33 36 40 41 42 43 44 45 46 47 48 49 50 51 52 53 54 255 20 21 22 23 24 25 26 27 28 29 30 31 32 34 35 37 38 81 82 83 84 85 86 60 61 62 63 64 65 66 67 68 69 70 71 72 73 74 75 76 77 78 79"},
+  {"biom:MajorCasePrintCode", XmlValueForm::kCode, "FV1 FV2 FV3 FV4 EJI TIP TPP NA PRX DST MED UNK"},
+  {"biom:PhysicalFeatureNCICCode", XmlValueForm::kCode, code_lists::kPhysicalFeatureCodes},
+  {"int-i:LatentMatchingPositionCandidate", XmlValueForm::kCode, "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 33 36 40 41 42 43 44 45 46 47 48 49 50 51 52 53 54 255 20 21 22 23 24 25 26 27 28 29 30 31 32 34 35 37 38 81 82 83 84 85 86"},
+  {"int-i:LatentMatchingPositionSearch", XmlValueForm::kCode, "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 33 36 40 41 42 43 44 45 46 47 48 49 50 51 52 53 54 255 20 21 22 23 24 25 26 27 28 29 30 31 32 34 35 37 38 81 82 83 84 85 86"},
+  // Binary objects: Base64 text.
+  {"biom:DNAElectropherogramBinaryObject", XmlValueForm::kBase64Binary},
+  {"biom:FrictionRidgeSkeletonizedImageBinaryObject", XmlValueForm::kBase64Binary},
+  {"nc:BinaryBase64Object", XmlValueForm::kBase64Binary},
 };
 // clang-format on
 
@@ -526,6 +539,14 @@ bool XmlValueHasForm(const XmlElementForm& entry, std::string_view value) {
       return IsDateTime(value);
     case XmlValueForm::kCode:
       return InCodes(entry.codes, value);
+    case XmlValueForm::kBase64Binary:
+      try {
+        std::vector<uint8_t> bytes;
+        Base64DecodeToStream(bytes, value, true);
+        return true;
+      } catch (const Base64Error&) {
+        return false;
+      }
   }
   return false;
 }
@@ -556,6 +577,8 @@ std::string XmlFormDescription(const XmlElementForm& entry) {
                std::string(codes.front()) + ")";
       return "one of the codes " + std::string(entry.codes);
     }
+    case XmlValueForm::kBase64Binary:
+      return "Base64 text (groups of four of A-Z, a-z, 0-9, + and /, \"=\" padding the last)";
   }
   return {};
 }

@@ -21,6 +21,7 @@ enum class XmlValueForm : uint8_t {
   kDate,                // YYYY-MM-DD, an optional zone
   kDateTime,            // YYYY-MM-DDThh:mm:ss, optional fraction and zone
   kCode,                // one of a list of codes
+  kBase64Binary,        // Base64 text, padded
 };
 
 // One element of a form other than text; `codes` (kCode) blank-separated,

@@ -445,12 +445,22 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   for (size_t i = 0; i < starts.size(); ++i) {
     const size_t to = i + 1 < starts.size() ? starts[i + 1].first : journal.Size();
     journal.ForEachRemoval(starts[i].first, to, [&](pugi::xml_node gone, pugi::xml_node parent) {
-      if (!Below(record, parent) || !dom::LeftShort(parent, gone)) return;
+      if (!Below(record, parent)) return;
+      // What went: the removed element, or the first child its element now
+      // lacks when all its children were replaced.
+      std::string what;
+      if (gone) {
+        if (!dom::LeftShort(parent, gone)) return;
+        what = gone.name();
+      } else {
+        what = std::string(dom::MissingRequiredChild(parent).choices);
+        if (what.empty()) return;
+      }
       const EditRow& given = *starts[i].second;
       if (given.value.empty())
-        throw EditFailed(FieldNamed(*given.row) + " cannot be empty: the XML schemas require " + gone.name() + " in " +
+        throw EditFailed(FieldNamed(*given.row) + " cannot be empty: the XML schemas require " + what + " in " +
                          parent.name());
-      throw EditFailed(FieldNamed(*given.row) + " takes " + gone.name() + " out of " + parent.name() +
+      throw EditFailed(FieldNamed(*given.row) + " takes " + what + " out of " + parent.name() +
                        ", which the XML schemas require there");
     });
   }

@@ -654,8 +654,7 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
       }
       CheckForm(record, row, path, value);
       if (PartOfWholeText(table, row)) ClearWholeText(record, path, journal);
-      // (A vertex list shares its vertices with its partner list.)
-      if (value.empty() && !XmlVertexListOf(LeafOf(path)))
+      if (value.empty())
         if (const std::optional<bool> removed = RemoveEmptiedValue(record, row, path, journal)) return *removed;
       WriteAtPath(record, value, path, journal);
       return true;

@@ -18,6 +18,7 @@
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/required_children.h"
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/value_forms.h"
 #include "record_layer/xml/xml_dom.h"
@@ -41,8 +42,8 @@ std::string_view LeafName(std::string_view path) {
   return leaf.substr(0, leaf.find('|'));
 }
 
-// Values of the types the forms table leaves as text (patterns, durations,
-// unions of code lists), as their schema types take them.
+// Values of the types the forms table leaves as text (patterns, durations),
+// as their schema types take them.
 const std::map<std::string_view, std::string_view> kTypedValues = {
     {"biom:ImageHashValue", "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"},
     {"biom:DigitalAudioRecordHashValue", "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"},
@@ -55,9 +56,6 @@ const std::map<std::string_view, std::string_view> kTypedValues = {
     {"biom:ImageCaptureDateEstimateRange", "P1D"},
     {"int-i:LocationCountryISO3166Alpha3Code", "AUS"},
     {"int-i:LatentMatchingPositionSearch", "1"},
-    {"biom:FaceImageDescriptionCode", "NEUTRAL"},
-    {"biom:FaceImageHairColorAttributeCode", "BLK"},
-    {"biom:MajorCasePrintCode", "FV1"},
 };
 
 // A value the element's form takes.
@@ -80,6 +78,8 @@ std::string ValueOfForm(std::string_view element) {
       return "2020-01-02";
     case XmlValueForm::kDateTime:
       return "2020-01-02T10:11:12Z";
+    case XmlValueForm::kBase64Binary:
+      return "QUJD";
     case XmlValueForm::kCode:
       for (std::string_view code : XmlCodesOf(*entry))
         if (!code.empty()) return std::string(code);
@@ -143,6 +143,7 @@ class XmlEditInvariantTest : public fixture::StoreTest {
     set(9, 4, "", "true"), set(9, 6, "", "1"), set(9, 3, "", "0");
     rows(9, 12, {{"MRC_002T", "90"}, {"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}});
     set(9, 11, "", "false"), set(9, 10, "", "1");
+    rows(9, 300, {{"ROI_EWI", "100"}, {"ROI_EHI", "100"}, {"ROI_ROP", "1, 1, 9, 1, 9, 9"}});
     idcs[9] = idc;
     insert(15), set(15, 13, "", "21"), set(15, 3, "", "0");
     insert(16);
@@ -314,6 +315,7 @@ TEST_F(XmlEditInvariantTest, EmptiedValuesPlacesAndQualityKindsFollowTheSchemas)
        {{"LQM_FRMP", "2\x1E" "22"}, {"LQM_QVU", "50\x1E" "60"}, {"LQM_QAV", "11\x1E" "12"}, {"LQM_QAP", "21\x1E" "22"}},
        "\"22\"", ""},
       {"a palm position in a finger image", 13, 13, {{"FGP", "22"}}, "\"22\"", ""},
+      {"an emptied vertex list takes its polygon with it", 9, 300, {{"ROI_ROP", ""}}, "", "biom:ImageSegmentPolygon"},
       {"a character set index without its name", 1, 15, {{"DCS_CSI", "1"}}, "biom:CharacterSetCommonNameCode", ""},
       {"a profile without its version", 1, 16, {{"APS_APO", "ORG"}, {"APS_APN", "NAME"}},
        "biom:ApplicationProfileVersionIdentification", ""},

@@ -15,6 +15,7 @@
 
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/xml/base64.h"
 #include "record_layer/xml/schema_facts.h"
 #include "record_layer/xml/substitution_groups.h"
 #include "record_layer/xml/value_forms.h"
@@ -159,6 +160,8 @@ std::string ValueFor(const XmlSetterTable& table, const XmlSetterRow& row, size_
       return date + "T01:02:03";
     case XmlValueForm::kCode:
       return std::string(XmlCodesOf(*form).front());
+    case XmlValueForm::kBase64Binary:
+      return EncodeBytesBase64(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     case XmlValueForm::kText:
       break;
   }

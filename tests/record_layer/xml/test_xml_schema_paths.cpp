@@ -47,6 +47,7 @@ class Schemas {
     std::string base;
     std::vector<std::vector<std::string>> sequence;  // positions; a choice is one position
     std::vector<std::string> enumerations;
+    std::vector<std::string> members;  // a union's member types
     std::map<std::string, std::pair<int, int>> occurs;  // of the elements its content names
   };
 
@@ -73,9 +74,27 @@ class Schemas {
       } else if (kind == "xsd:simpleType") {
         Type& t = types_[own(child.attribute("name").value())];
         t.simple = true;
-        if (const pugi::xml_node r = child.child("xsd:restriction")) {
-          t.base = qname(r.attribute("base").value());
-          for (const pugi::xml_node e : r.children("xsd:enumeration")) t.enumerations.push_back(e.attribute("value").value());
+        const std::string name = own(child.attribute("name").value());
+        auto restriction = [&](Type& type, pugi::xml_node r) {
+          type.base = qname(r.attribute("base").value());
+          for (const pugi::xml_node e : r.children("xsd:enumeration"))
+            type.enumerations.push_back(e.attribute("value").value());
+        };
+        if (const pugi::xml_node r = child.child("xsd:restriction")) restriction(t, r);
+        if (const pugi::xml_node u = child.child("xsd:union")) {
+          for (std::string_view list = u.attribute("memberTypes").value(); !list.empty();) {
+            const size_t cut = list.find(' ');
+            if (cut != 0) t.members.push_back(qname(list.substr(0, cut)));
+            list = cut == std::string_view::npos ? std::string_view() : list.substr(cut + 1);
+          }
+          // Members declared in place get names of their own.
+          for (const pugi::xml_node member : u.children("xsd:simpleType")) {
+            const std::string member_name = name + "#" + std::to_string(t.members.size());
+            Type& m = types_[member_name];
+            m.simple = true;
+            if (const pugi::xml_node r = member.child("xsd:restriction")) restriction(m, r);
+            t.members.push_back(member_name);
+          }
         }
       } else if (kind == "xsd:complexType") {
         Type& t = types_[own(child.attribute("name").value())];
@@ -169,7 +188,11 @@ class Schemas {
   // and the code list it enumerates (first restriction that has one).
   XmlValueForm FormOf(const std::string& element, std::vector<std::string>& codes) const {
     const Element* e = ElementOf(element);
-    std::string type = e ? e->type : std::string();
+    return FormOfType(e ? e->type : std::string(), codes);
+  }
+  // A union of code lists is a code list of all their codes; a union with a
+  // member of another form is text.
+  XmlValueForm FormOfType(std::string type, std::vector<std::string>& codes) const {
     for (int depth = 0; depth < 20 && !type.empty(); ++depth) {
       if (type.rfind("xsd:", 0) == 0) {
         if (!codes.empty()) return XmlValueForm::kCode;
@@ -177,6 +200,15 @@ class Schemas {
       }
       const Type* t = TypeOf(type);
       if (!t) break;
+      if (codes.empty() && !t->members.empty()) {
+        for (const std::string& member : t->members) {
+          std::vector<std::string> of_member;
+          if (FormOfType(member, of_member) != XmlValueForm::kCode) return XmlValueForm::kText;
+          for (std::string& code : of_member)
+            if (std::ranges::find(codes, code) == codes.end()) codes.push_back(std::move(code));
+        }
+        return XmlValueForm::kCode;
+      }
       if (codes.empty()) codes = t->enumerations;
       type = t->base;
     }
@@ -211,6 +243,7 @@ class Schemas {
     if (builtin == "decimal" || builtin == "double" || builtin == "float") return XmlValueForm::kDecimal;
     if (builtin == "date") return XmlValueForm::kDate;
     if (builtin == "dateTime") return XmlValueForm::kDateTime;
+    if (builtin == "base64Binary") return XmlValueForm::kBase64Binary;
     return XmlValueForm::kText;
   }
 
