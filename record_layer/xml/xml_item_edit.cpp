@@ -392,6 +392,65 @@ const XmlSetterRow* RowWriting(const XmlSetterTable& table, std::string_view par
   return nullptr;
 }
 
+// True when the element holds no text at all (blanks are a value).
+bool HoldsNoText(pugi::xml_node node) {
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    if ((child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) || *child.value()) return false;
+  return true;
+}
+
+// True for an element of the edit that holds a value (no element content in
+// the schemas) and holds none.
+bool EmptyValue(pugi::xml_node record, pugi::xml_node node) {
+  return node && Below(record, node) && !dom::SchemaFactsOf(node.name()) && HoldsNoText(node);
+}
+
+// True when a later sibling of the same name holds a value.
+bool ValueAfter(pugi::xml_node node) {
+  for (pugi::xml_node next = node.next_sibling(node.name()); next; next = next.next_sibling(node.name()))
+    if (!HoldsNoText(next)) return true;
+  return false;
+}
+
+// Values the rows left empty, which their types refuse (an emptied item of
+// a list, one made before the item given): the last of their name go, from
+// the end, whatever the order of the rows; one before a value refuses the
+// edit, as the next would take its place. True when one went.
+bool RemoveEmptyValues(pugi::xml_node record, std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
+                       std::span<const std::pair<size_t, const EditRow*>> starts, EditJournal& journal,
+                       bool complete) {
+  std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> empty;
+  for (const auto& [node, row] : made)
+    if (EmptyValue(record, node)) empty.emplace_back(node, row);
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const size_t to = i + 1 < starts.size() ? starts[i + 1].first : journal.Size();
+    journal.ForEachRemoval(starts[i].first, to, [&](pugi::xml_node gone, pugi::xml_node element) {
+      if (!gone && EmptyValue(record, element) &&
+          std::ranges::none_of(empty, [&](const auto& e) { return e.first == element; }))
+        empty.emplace_back(element, starts[i].second->row);
+    });
+  }
+  bool removed = false;
+  for (bool again = true; again;) {
+    again = false;
+    for (auto& [node, row] : empty) {
+      if (!EmptyValue(record, node) || ValueAfter(node)) continue;
+      const pugi::xml_node parent = node.parent();
+      journal.Remove(node);
+      if (complete && dom::LeftShort(parent, node))
+        throw EditFailed(FieldNamed(*row) + " cannot be empty: the XML schemas require " + node.name() + " in " +
+                         parent.name());
+      node = pugi::xml_node();
+      removed = again = true;
+    }
+  }
+  for (const auto& [node, row] : empty)
+    if (EmptyValue(record, node))
+      throw EditFailed(FieldNamed(*row) + " leaves " + node.name() + " without a value before a later one: the " +
+                       "XML element lists its values in order, and the next would take its place");
+  return removed;
+}
+
 }  // namespace
 
 // Each element the rows create has a place in its parent in the schemas,
@@ -426,7 +485,8 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
                          ", not both, and it holds " + other.name());
     }
   }
-  const bool removed = items.Finish(journal);
+  bool removed = items.Finish(journal);
+  removed = RemoveEmptyValues(record, made, starts, journal, complete) || removed;
   if (!complete) return removed || changed;
   for (const auto& [node, row] : made) {
     if (!Below(record, node)) continue;

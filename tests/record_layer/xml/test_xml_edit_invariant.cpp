@@ -105,8 +105,9 @@ class XmlEditInvariantTest : public fixture::StoreTest {
   }
 
   // One record of each type the editor makes, with what the schemas require
-  // and a few items in the fields of items; answers the IDC of each type.
-  std::map<int, int> Build() {
+  // and a few items in the fields of items (the Type-9 record with its INCITS
+  // block or without); answers the IDC of each type.
+  std::map<int, int> Build(bool incits = true) {
     std::map<int, int> idcs{{1, 0}};
     EXPECT_EQ(NewXmlTransaction(), 1);
     int idc = 0;
@@ -141,6 +142,23 @@ class XmlEditInvariantTest : public fixture::StoreTest {
     rows(14, 25, {{"ASEG_FRAS", "2"}, {"ASEG_NOP", "3"}, {"ASEG_HPO", "1, 5, 9"}, {"ASEG_VPO", "2, 6, 8"}});
     rows(14, 995, {{"ASC_ASP", "3"}, {"ASC_ACN", "1"}});
     set(9, 4, "", "true"), set(9, 6, "", "1"), set(9, 3, "", "0");
+    // The INCITS block and other containers of several fields, which the
+    // record takes only while it is being filled in.
+    if (incits) {
+      rows(9, 126, {{"CBI_CFO", "27"}, {"CBI_CFT", "513"}, {"CBI_CPI", "1"}});
+      rows(9, 127, {{"CEI_AFS", "APPF"}, {"CEI_CID", "1"}});
+      set(9, 128, "", "100"), set(9, 129, "", "100"), set(9, 130, "", "1"), set(9, 131, "", "500");
+      set(9, 132, "", "500"), set(9, 133, "", "0"), set(9, 134, "M1_FGP", "1");
+      rows(9, 135, {{"FQD_QVU", "50"}, {"FQD_QAV", "1"}, {"FQD_QAP", "1"}});
+      set(9, 136, "", "1");
+      rows(9, 140, {{"DIN_XCD", "10"}, {"DIN_YCD", "10"}, {"DIN_ANG1", "5"}});
+      rows(9, 141, {{"ADA_ANG2", "6"}, {"ADA_ANG3", "7"}});
+      set(9, 308, "", "A1"), rows(9, 309, {{"RQF_GSZ", "1"}, {"RQF_RDF", "UNC"}});
+      set(9, 310, "", "A1"), rows(9, 311, {{"RFF_SFQ", "1"}, {"RFF_RDF", "UNC"}});
+      set(9, 312, "", "A1"), rows(9, 313, {{"RWF_FWS", "1"}, {"RWF_FDF", "UNC"}});
+      rows(9, 137, {{"FMD_MAN", "1"}, {"FMD_MXC", "10"}, {"FMD_MYC", "10"}, {"FMD_MAV", "10"}, {"FMD_M1M", "1"},
+                    {"FMD_QOM", "50"}});
+    }
     rows(9, 12, {{"MRC_002T", "90"}, {"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}});
     set(9, 11, "", "false"), set(9, 10, "", "1");
     rows(9, 300, {{"ROI_EWI", "100"}, {"ROI_EHI", "100"}, {"ROI_ROP", "1, 1, 9, 1, 9, 9"}});
@@ -285,7 +303,7 @@ namespace {
 // the element the schemas require (document byte-identical), or accepted
 // and valid with what it took out gone.
 TEST_F(XmlEditInvariantTest, EmptiedValuesPlacesAndQualityKindsFollowTheSchemas) {
-  const std::map<int, int> idcs = Build();
+  const std::map<int, int> idcs = Build(/*incits=*/false);
   ASSERT_EQ(XmlSetRecordFieldsOutcome(2, idcs.at(2), 56, std::vector<ChangedSubfield>{{"DOR_SDA", "2020-01-02"},
                                                                                       {"DOR_EDA", "2020-01-03"}})
                 .status,

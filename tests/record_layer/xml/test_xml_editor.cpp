@@ -233,10 +233,12 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
         result = XmlSetRecordFieldsOutcome(type, idc, row.field, rows).value;
       }
       // A container that needs other fields' values cannot be begun in a
-      // record that holds all it requires: the field's rows are refused,
+      // record that holds all it requires, nor a list's later value without
+      // the one before it (another field's): the field's rows are refused,
       // left out.
       if (result == 0 && type != 1 && !messages.empty() &&
-          messages.back().find("in which the XML schemas require") != std::string::npos) {
+          (messages.back().find("in which the XML schemas require") != std::string::npos ||
+           messages.back().find("without a value before a later one") != std::string::npos)) {
         messages.pop_back();
         values.resize(i);
         writable.erase(writable.begin() + static_cast<std::ptrdiff_t>(i),
