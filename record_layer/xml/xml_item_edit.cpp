@@ -392,6 +392,19 @@ const XmlSetterRow* RowWriting(const XmlSetterTable& table, std::string_view par
   return nullptr;
 }
 
+// Calls fn(given, gone, parent) for each removal of the edit (EditJournal::
+// ForEachRemoval), `given` the row whose write made it; the steps after the
+// last row's are its too.
+template <typename Fn>
+void ForEachRowRemoval(std::span<const std::pair<size_t, const EditRow*>> starts, const EditJournal& journal,
+                       Fn&& fn) {
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const size_t to = i + 1 < starts.size() ? starts[i + 1].first : journal.Size();
+    journal.ForEachRemoval(starts[i].first, to,
+                           [&](pugi::xml_node gone, pugi::xml_node parent) { fn(*starts[i].second, gone, parent); });
+  }
+}
+
 // True when the element holds no text at all (blanks are a value).
 bool HoldsNoText(pugi::xml_node node) {
   for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
@@ -422,14 +435,11 @@ bool RemoveEmptyValues(pugi::xml_node record, std::span<const std::pair<pugi::xm
   std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> empty;
   for (const auto& [node, row] : made)
     if (EmptyValue(record, node)) empty.emplace_back(node, row);
-  for (size_t i = 0; i < starts.size(); ++i) {
-    const size_t to = i + 1 < starts.size() ? starts[i + 1].first : journal.Size();
-    journal.ForEachRemoval(starts[i].first, to, [&](pugi::xml_node gone, pugi::xml_node element) {
-      if (!gone && EmptyValue(record, element) &&
-          std::ranges::none_of(empty, [&](const auto& e) { return e.first == element; }))
-        empty.emplace_back(element, starts[i].second->row);
-    });
-  }
+  ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node element) {
+    if (!gone && EmptyValue(record, element) &&
+        std::ranges::none_of(empty, [&](const auto& e) { return e.first == element; }))
+      empty.emplace_back(element, given.row);
+  });
   bool removed = false;
   for (bool again = true; again;) {
     again = false;
@@ -502,28 +512,24 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
       throw EditFailed(why);
     }
   }
-  for (size_t i = 0; i < starts.size(); ++i) {
-    const size_t to = i + 1 < starts.size() ? starts[i + 1].first : journal.Size();
-    journal.ForEachRemoval(starts[i].first, to, [&](pugi::xml_node gone, pugi::xml_node parent) {
-      if (!Below(record, parent)) return;
-      // What went: the removed element, or the first child its element now
-      // lacks when all its children were replaced.
-      std::string what;
-      if (gone) {
-        if (!dom::LeftShort(parent, gone)) return;
-        what = gone.name();
-      } else {
-        what = std::string(dom::MissingRequiredChild(parent).choices);
-        if (what.empty()) return;
-      }
-      const EditRow& given = *starts[i].second;
-      if (given.value.empty())
-        throw EditFailed(FieldNamed(*given.row) + " cannot be empty: the XML schemas require " + what + " in " +
-                         parent.name());
-      throw EditFailed(FieldNamed(*given.row) + " takes " + what + " out of " + parent.name() +
-                       ", which the XML schemas require there");
-    });
-  }
+  ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
+    if (!Below(record, parent)) return;
+    // What went: the removed element, or the first child its element now
+    // lacks when all its children were replaced.
+    std::string what;
+    if (gone) {
+      if (!dom::LeftShort(parent, gone)) return;
+      what = gone.name();
+    } else {
+      what = std::string(dom::MissingRequiredChild(parent).choices);
+      if (what.empty()) return;
+    }
+    if (given.value.empty())
+      throw EditFailed(FieldNamed(*given.row) + " cannot be empty: the XML schemas require " + what + " in " +
+                       parent.name());
+    throw EditFailed(FieldNamed(*given.row) + " takes " + what + " out of " + parent.name() +
+                     ", which the XML schemas require there");
+  });
   return removed || changed;
 }
 
