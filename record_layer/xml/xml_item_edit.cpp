@@ -415,7 +415,8 @@ bool HoldsNoText(pugi::xml_node node) {
 // True for an element of the edit that holds a value (no element content in
 // the schemas) and holds none.
 bool EmptyValue(pugi::xml_node record, pugi::xml_node node) {
-  return node && Below(record, node) && !dom::SchemaFactsOf(node.name()) && HoldsNoText(node);
+  // Cheapest first: most elements an edit touches hold a value.
+  return node && HoldsNoText(node) && !dom::SchemaFactsOf(node.name()) && Below(record, node);
 }
 
 // True when a later sibling of the same name holds a value.
@@ -433,13 +434,17 @@ bool RemoveEmptyValues(pugi::xml_node record, std::span<const std::pair<pugi::xm
                        std::span<const std::pair<size_t, const EditRow*>> starts, EditJournal& journal,
                        bool complete) {
   std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> empty;
-  for (const auto& [node, row] : made)
-    if (EmptyValue(record, node)) empty.emplace_back(node, row);
+  std::unordered_set<pugi::xml_node_struct*> listed;
+  const auto list = [&](pugi::xml_node node, const XmlSetterRow* row) {
+    if (EmptyValue(record, node) && listed.insert(node.internal_object()).second) empty.emplace_back(node, row);
+  };
+  for (const auto& [node, row] : made) list(node, row);
   ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node element) {
-    if (!gone && EmptyValue(record, element) &&
-        std::ranges::none_of(empty, [&](const auto& e) { return e.first == element; }))
-      empty.emplace_back(element, given.row);
+    if (!gone) list(element, given.row);
   });
+  // Last first: in a run of values emptied together, each then finds the
+  // ones after it gone already, and no scan goes over them again.
+  std::ranges::reverse(empty);
   bool removed = false;
   for (bool again = true; again;) {
     again = false;
