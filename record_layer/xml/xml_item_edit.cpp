@@ -78,15 +78,6 @@ std::vector<pugi::xml_node> NewElements(pugi::xml_node base, std::unordered_set<
 
 }  // namespace
 
-// An element that holds nothing: no child but blanks between elements.
-bool HoldsNothing(pugi::xml_node element) {
-  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-    if (child.type() != pugi::node_pcdata || std::string_view(child.value()).find_first_not_of(" \t\r\n") !=
-                                                 std::string_view::npos)
-      return false;
-  return true;
-}
-
 // A polygon's stated vertex count and the vertices it holds; nullopt for an
 // element that states no count.
 struct PolygonCount {
@@ -227,7 +218,7 @@ class ItemEdit {
     const std::vector<pugi::xml_node> items = ItemsOf(field);
     field.items.held = items.size();
     for (pugi::xml_node item : items) {
-      field.filled.push_back(!HoldsNothing(item));
+      field.filled.push_back(!HoldsOnly(item));
       field.counts.push_back(PolygonCountOf(item));
     }
     size_t longest = 0;
@@ -336,7 +327,7 @@ class ItemEdit {
     for (size_t k = items.size(); k-- > 0;) {
       // Items beyond the edit's count go too: a whole value of fewer items
       // is written into the first ones only.
-      if (k < field.items.target && (!HoldsNothing(items[k]) || (k < field.items.held && !field.filled[k])))
+      if (k < field.items.target && (!HoldsOnly(items[k]) || (k < field.items.held && !field.filled[k])))
         continue;
       journal.Remove(items[k]);
       removed = true;
@@ -345,7 +336,7 @@ class ItemEdit {
     // The containers the items leave holding nothing go too, up to the record
     // and its image element, unless the schemas require them.
     const XmlRecordSpec* spec = XmlRecordSpecOf(table_.record_type);
-    for (pugi::xml_node node = parent; node != record_ && HoldsNothing(node);) {
+    for (pugi::xml_node node = parent; node != record_ && HoldsOnly(node);) {
       pugi::xml_node up = node.parent();
       if (dom::IsRequiredChild(up, node) ||
           (up == record_ && spec && std::ranges::any_of(SplitAtBars(spec->image_container), [&](std::string_view name) {

@@ -83,9 +83,6 @@ bool RemoveLeaf(pugi::xml_node item, std::string_view path, EditJournal& journal
   return !item.first_child();
 }
 
-namespace {
-
-// True when the element holds nothing but `child` (blanks aside).
 bool HoldsOnly(pugi::xml_node element, pugi::xml_node child) {
   for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling())
     if (node != child && (node.type() != pugi::node_pcdata ||
@@ -93,6 +90,8 @@ bool HoldsOnly(pugi::xml_node element, pugi::xml_node child) {
       return false;
   return true;
 }
+
+namespace {
 
 // An emptied value goes, and with it every element it leaves holding
 // nothing below the record's own children (its image element stays): the
@@ -160,7 +159,7 @@ bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_v
     const pugi::xml_node parent = FindChoicePath(record, parent_path);
     if (!parent || ChildrenNamed(parent, row.item.substr(0, row.item.find('/'))).empty()) return false;
     WriteRepeatedIn(parent, row, value, journal);
-    if (parent != record && HoldsOnly(parent, pugi::xml_node()) && !dom::MissingRequiredChild(parent).choices.empty())
+    if (parent != record && HoldsOnly(parent) && !dom::MissingRequiredChild(parent).choices.empty())
       RemoveEmptied(record, row, parent, journal);
     return true;
   }

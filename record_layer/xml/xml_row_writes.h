@@ -49,6 +49,10 @@ struct FieldItems {
 std::string FieldNamed(const XmlSetterRow& row);
 std::string ItemNamed(const XmlSetterRow& row, size_t k);
 
+// True when the element holds nothing but `child` (none: nothing at all),
+// blanks between elements aside.
+bool HoldsOnly(pugi::xml_node element, pugi::xml_node child = {});
+
 // The value's items into the elements of the parts, in order; a missing
 // item clears its element, or creates nothing when there is none. A field
 // read item by item takes a value of several items (RS between them) item
