@@ -486,7 +486,7 @@ constexpr SubfieldEntry kFcc[] = {
 };
 constexpr SubfieldField kType9Fields[] = {
   {5, kOfr}, {7, kFpc}, {8, kCrp, kItems}, {9, kDlt, kItems}, {12, kMrc, kItems},
-  {126, kCbi}, {127, kCei}, {135, kFqd}, {137, kFmd, kItems}, {138, kRci, kItems}, {139, kCin, kItems},
+  {126, kCbi}, {127, kCei}, {135, kFqd, kItems}, {137, kFmd, kItems}, {138, kRci, kItems}, {139, kCin, kItems},
   {140, kDin, kItems}, {141, kAda, kItems},
   {177, kPag}, {178, kSod},
   {300, kRoi}, {301, kOrt}, {302, kFpp}, {307, kPat}, {309, kRqf}, {311, kRff}, {313, kRwf}, {316, kFqm9},

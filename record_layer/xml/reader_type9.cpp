@@ -345,6 +345,7 @@ constexpr XmlRepeatedItem kType9RepeatedItems[] = {
   {8, "biom:MinutiaeFingerCorePosition"},
   {9, "biom:MinutiaeFingerDeltaPosition"},
   {12, "itl:MinutiaDetail", "biom:MinutiaRidgeCount"},
+  {135, "biom:MinutiaeQuality"},
   {137, "biom:INCITSMinutia"},
   {138, "biom:MinutiaeRidgeCountItem"},
   {139, "biom:FingerprintPatternCoreLocation"},

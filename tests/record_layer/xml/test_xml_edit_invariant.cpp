@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include "record_layer/catalogues/subfield_tables.h"
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
@@ -377,6 +378,53 @@ TEST_F(XmlEditInvariantTest, EmptiedValuesPlacesAndQualityKindsFollowTheSchemas)
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// The INCITS minutiae quality is a field of items, one biom:MinutiaeQuality
+// each: a document holding two shows both, and an edit of items writes one
+// element per item.
+TEST_F(XmlEditInvariantTest, MinutiaeQualitiesAreReadAndWrittenAsItems) {
+  const int idc = Build().at(9);
+  const std::string baseline = Saved();
+  const std::string rs(1, kRS);
+  const std::string open = "<biom:MinutiaeQuality>", close = "</biom:MinutiaeQuality>";
+  ASSERT_EQ(Count(baseline, open), 1u);
+
+  // Read: the quality held twice, the second of other values.
+  const size_t from = baseline.find(open), to = baseline.find(close) + close.size();
+  std::string second = baseline.substr(from, to - from);
+  second.replace(second.find(">50<"), 4, ">60<");
+  std::string two = baseline;
+  two.insert(to, second);
+  ASSERT_EQ(fixture::SchemaErrors(two), "");
+  ASSERT_TRUE(fixture::OpenXml(two));
+  EXPECT_EQ(Shown(9, idc, "FQD_QVU"), "50" + rs + "60");
+  EXPECT_EQ(Shown(9, idc, "FQD_QAV"), "1" + rs + "1");
+  const NistRecord* record = FindRecordByIdc(9, idc);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(SplitRepeatedSubfields(record->field_table.Value(135)).size(), 2u);
+
+  // Write: three items from the document of one, each its own element.
+  ASSERT_TRUE(fixture::OpenXml(baseline));
+  const ChangedSubfield three[] = {{"FQD_QVU", "50" + rs + "60" + rs + "70"},
+                                   {"FQD_QAV", "1" + rs + "2" + rs + "3"},
+                                   {"FQD_QAP", "1" + rs + "4" + rs + "5"}};
+  ASSERT_EQ(XmlSetRecordFieldsOutcome(9, idc, 135, three).status, XmlSetStatus::kDone) << S().last_error;
+  const std::string written = Saved();
+  EXPECT_EQ(Count(written, open), 3u);
+  EXPECT_EQ(fixture::SchemaErrors(written), "");
+  ASSERT_TRUE(fixture::OpenXml(written));
+  for (const ChangedSubfield& item : three) EXPECT_EQ(Shown(9, idc, item.mnemonic), item.text) << item.mnemonic;
 }
 
 }  // namespace
