@@ -186,10 +186,10 @@ EditResult TMainNISTForm::InsertRecordFromFile(int record_type, int idc, const Q
       if (!HasRecordWithIdc(9, idc)) {
         // A new minutiae record: the next IDC, or the IDC of the image record it describes.
         result = nist::SetRecordField(9, idc, 3, "", "");
-      } else if (xml) {
-        result = nist::PutBinaryData(9, idc, nullptr, 0, {}, 0, 0, 0);  // an empty record in its place
       } else {
-        // A minutiae record carries no image to replace: it stays as it is, selected.
+        // A minutiae record carries no image to replace (in either encoding:
+        // the image writers write nothing into one): it stays as it is,
+        // selected, and the transaction is not marked changed.
         result = EditResult::Done(idc);
         changed = false;
       }
