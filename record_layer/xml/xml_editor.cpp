@@ -205,6 +205,9 @@ XmlSetOutcome GuardedSet(const XmlSetterTable& table, int idc, int field, std::s
       const std::string_view mnemonic = text.mnemonic;
       const std::string named = mnemonic.empty() ? std::string() : " (" + std::string(mnemonic) + ")";
       const XmlSetterRow* row = MatchSetterRow(table, field, mnemonic);
+      // A new record is made whatever field creates it (the insert dialog
+      // gives field 3 empty); a field without a row then writes nothing.
+      if (!row && idc == -1 && record_type != 1 && text.text.empty()) continue;
       // A row that does not exist is named as such, whatever the value holds.
       if (!row) {
         ReportError("Error: Type-" + std::to_string(record_type) + " record has no field " + std::to_string(field) +

@@ -347,9 +347,11 @@ void TInsertRecordIntoNistForm::PreviewButtonClick() {
 void TInsertRecordIntoNistForm::InsertRecordButtonClick() {
   setEnabled(false);
   const int index = record_type_->currentIndex();
-  const auto finish = [&](int idc) {
+  // Only a new record that was made leads to its field 3: after a refusal
+  // the page shown is not the new record's.
+  const auto finish = [&](int idc, bool done) {
     PrepareReplaceRecordList(index);
-    last_insert_was_new_ = idc == -1 ? 1 : 0;
+    last_insert_was_new_ = idc == -1 && done ? 1 : 0;
     width_->clear();
     height_->clear();
     file_name_->clear();
@@ -359,7 +361,9 @@ void TInsertRecordIntoNistForm::InsertRecordButtonClick() {
     accept();
   };
   auto insert = [&](int type, int idc, const QString& file, int compression, int w, int h) {
-    if (insert_) windows::RunGuarded(this, [&] { insert_(type, idc, file, compression, w, h); });
+    bool done = false;
+    if (insert_) windows::RunGuarded(this, [&] { done = insert_(type, idc, file, compression, w, h).ok(); });
+    return done;
   };
   if (index == 0) {
     {
@@ -386,8 +390,7 @@ void TInsertRecordIntoNistForm::InsertRecordButtonClick() {
   const Group group = GroupOf(index);
   const int compression = group == Group::kNoFile ? 0 : (compression_->currentIndex() == 1 ? 1 : 0);
   if (type == 9 || type == 18 || type == 98) {
-    insert(type, idc, QString(), 0, 0, 0);
-    return finish(idc);
+    return finish(idc, insert(type, idc, QString(), 0, 0, 0));
   }
   const QString name = file_name_->text();
   const auto restore = [&] {
@@ -405,8 +408,7 @@ void TInsertRecordIntoNistForm::InsertRecordButtonClick() {
     }
     ShowError(QStringLiteral("No file was selected.\nRecord without binary data will be inserted."),
               QStringLiteral("Warning"));
-    insert(type, idc, QString(), compression, w, h);
-    return finish(idc);
+    return finish(idc, insert(type, idc, QString(), compression, w, h));
   }
   if (!QFileInfo(name).isFile()) {
     ShowError(QStringLiteral("File for insertion was not found. Bad file name."));
@@ -418,8 +420,7 @@ void TInsertRecordIntoNistForm::InsertRecordButtonClick() {
     return restore();
   }
   if (group == Group::kImage && compression == 0 && !windows::NamedPictureDecodes(name)) return restore();
-  insert(type, idc, name, compression, w, h);
-  finish(idc);
+  finish(idc, insert(type, idc, name, compression, w, h));
 }
 
 void TInsertRecordIntoNistForm::CloseButtonClick() { reject(); }

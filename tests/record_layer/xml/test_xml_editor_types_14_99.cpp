@@ -380,4 +380,30 @@ TEST_F(XmlEditorTypes14To99Test, UserDefinedAndOutOfTableFieldsAreRefused) {
   EXPECT_EQ(RowShown(20, 1, 100), "u100");
 }
 
+// IDC -1 makes a record of any type, whichever field it names (the insert
+// dialog gives field 3 empty): a field without a row then writes nothing.
+// An existing record still refuses that field, and a value for it refuses
+// the new record, the document unchanged.
+TEST_F(XmlEditorTypes14To99Test, AFieldWithoutARowMakesANewRecordAndNothingMore) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  int without_row = 0;
+  for (const int type : {2, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 98, 99}) {
+    SCOPED_TRACE(type);
+    messages.clear();
+    const XmlSetOutcome made = XmlSetRecordFieldOutcome(type, -1, 3, "", "");
+    ASSERT_EQ(made.status, XmlSetStatus::kDone) << (messages.empty() ? "" : messages.back());
+    ASSERT_EQ(S().List(type).size(), 1u);
+    EXPECT_EQ(S().List(type).front()->IDC, std::to_string(made.value));
+    const XmlSetterTable* table = XmlSetterTableOf(type);
+    if (table && MatchSetterRow(*table, 3, "")) continue;
+    ++without_row;
+    const std::string before = Saved();
+    EXPECT_EQ(XmlSetRecordFieldOutcome(type, made.value, 3, "", "").status, XmlSetStatus::kRefused);
+    EXPECT_EQ(XmlSetRecordFieldOutcome(type, -1, 3, "", "x").status, XmlSetStatus::kRefused);
+    EXPECT_EQ(Saved(), before);
+    EXPECT_EQ(S().List(type).size(), 1u);
+  }
+  EXPECT_GE(without_row, 4);  // Types 12, 18, 21 and 99 at least
+}
+
 }  // namespace

@@ -19,10 +19,14 @@
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
 #include "record_layer/store_edits.h"
+#include "record_layer/xml/xml_dom.h"
 #include "support/framing_oracle.h"
 #include "support/store_fixture.h"
 #include "support/synthetic_images.h"
+#include "support/transaction_builder.h"
+#include "support/xml_builder.h"
 #include "support/window_test_support.h"
+#include "windows/field_dialog/insert_text_into_nist_file_form.h"
 #include "windows/main_form/pellomar_main_form.h"
 #include "windows/record_dialogs/insert_record_into_nist_file_form.h"
 #include "windows/record_dialogs/insert_type_4_record_form.h"
@@ -83,6 +87,12 @@ class InsertDialogsTest : public fixture::StoreTest {
     return out;
   }
   QImage PageImage(int type) const { return form_->PageImageLabel(type)->pixmap().toImage(); }
+  // The transaction as it would be saved: the traditional bytes or the XML document.
+  static std::string HeldTransaction() {
+    const nist::TransactionStore& s = nist::Store();
+    if (s.current_encoding == nist::Encoding::kXml) return nist::dom::SaveDocument(*s.xml_document);
+    return std::string(reinterpret_cast<const char*>(s.transaction_buffer.data()), static_cast<size_t>(s.buffer_length));
+  }
 
   mutable wtest::FakeUiScope ui_;
   fixture::TempDir dir_;
@@ -366,6 +376,116 @@ TEST_F(InsertDialogsTest, FingerprintDialogUsesATypedFilePath) {
   EXPECT_EQ(std::string(record.Data().begin(), record.Data().end()), Bytes(small));
   EXPECT_TRUE(fixture::StoreFramingIsSound());
   EXPECT_TRUE(ui_->messages.empty()) << ui_->messages.front().text.toStdString();
+}
+
+// Insert > Type 9 > "Replace record": a minutiae record carries no image,
+// so the transaction stays as it was and unmarked, in either encoding, the
+// record selected.
+TEST_F(InsertDialogsTest, ReplacingAMinutiaeRecordChangesNothingInEitherEncoding) {
+  using fixture::Xml;
+  fixture::WriteFile(Path("minutiae.an2"), fixture::TransactionBuilder()
+                                              .Tagged(9, 1, {{3, "0"}, {4, "S"}, {6, "1"}, {10, "0"}, {11, "0"}})
+                                              .BuildString());
+  fixture::WriteFile(Path("minutiae.xml"),
+                     fixture::XmlPackage(Xml("itl:PackageMinutiaeRecord",
+                                             fixture::XmlRecordHeader("9", "1") +
+                                                 Xml("biom:MinutiaeFormatNISTStandardIndicator", "true"))));
+  for (const char* name : {"minutiae.an2", "minutiae.xml"}) {
+    SCOPED_TRACE(name);
+    form_->FileOpen1Accept(QString::fromStdString(Path(name)));
+    ASSERT_EQ(nist::Store().List(9).size(), 1u);
+    ASSERT_FALSE(form_->isWindowModified());
+    ui_->messages.clear();
+    const std::string before = HeldTransaction();
+    form_->MenuInsertRecordClick();
+    Dialog()->RecordTypeComboBox()->setCurrentIndex(7);
+    Dialog()->RecordTypeComboBoxChange();
+    ASSERT_TRUE(Dialog()->ReplaceRecordRadioButton()->isVisible());
+    Dialog()->ReplaceRecordRadioButton()->setChecked(true);
+    Dialog()->ReplaceRecordRadioButtonClick();
+    ASSERT_EQ(Dialog()->SelectRecordForReplacingListBox()->count(), 1);
+    Dialog()->SelectRecordForReplacingListBox()->setCurrentRow(0);
+    Dialog()->SelectRecordForReplacingListBoxClick();
+    EXPECT_EQ(Dialog()->InsertRecordButton()->text(), QStringLiteral("Replace record"));
+    Dialog()->InsertRecordButtonClick();
+    EXPECT_FALSE(Dialog()->isVisible());
+    EXPECT_EQ(Dialog()->LastInsertWasNew(), 0);
+    EXPECT_FALSE(form_->isWindowModified());
+    EXPECT_FALSE(wtest::ShownCaption(*form_).contains(QLatin1Char('*'))) << wtest::ShownCaption(*form_).toStdString();
+    EXPECT_EQ(HeldTransaction(), before);
+    EXPECT_EQ(form_->ActivePageType(), 9);
+    EXPECT_EQ(form_->ListBox(9)->currentItem()->text(), QStringLiteral("1"));
+    EXPECT_TRUE(ui_->messages.empty()) << Messages().front();
+  }
+}
+
+// Every type the insert dialog offers, without a file, in a new transaction
+// of each encoding: the fixed-layout image types (3 to 8) ask for a file in
+// both; every other is made and selected, and a new record leads to its
+// field 3 (Type-2 excepted). The XML document saved reads each back.
+TEST_F(InsertDialogsTest, EveryOfferedTypeIsMadeWithoutAFileInEitherEncoding) {
+  const QString no_file = QStringLiteral("No file was selected.\nRecord without binary data will be inserted.");
+  for (const bool xml : {false, true}) {
+    SCOPED_TRACE(xml ? "XML" : "traditional");
+    if (form_->isWindowModified()) ui_->answers.push_back(windows::Answer::No);  // the changes before are dropped
+    if (xml) form_->MenuNewXMLencodingClick();
+    else form_->MenuNewTraditionalEncodingClick();
+    std::vector<int> made;
+    for (int index = 0; index < Dialog()->RecordTypeComboBox()->count(); ++index) {
+      const int type = Dialog()->RecordTypeOfIndex(index);
+      SCOPED_TRACE(type);
+      ui_->messages.clear();
+      QSignalSpy field_dialog(form_.get(), &TMainNISTForm::FieldDialogRequested);
+      form_->MenuInsertRecordClick();
+      Dialog()->RecordTypeComboBox()->setCurrentIndex(index);
+      Dialog()->RecordTypeComboBoxChange();
+      Dialog()->InsertRecordButtonClick();
+      if (type >= 3 && type <= 8) {
+        EXPECT_EQ(ui_->Texts(), std::vector<QString>{QStringLiteral("Please select a file for insertion")});
+        EXPECT_TRUE(Dialog()->isVisible());
+        Dialog()->CloseButtonClick();
+        EXPECT_TRUE(nist::Store().List(type).empty());
+        continue;
+      }
+      EXPECT_FALSE(Dialog()->isVisible());
+      ASSERT_EQ(nist::Store().List(type).size(), 1u) << (Messages().empty() ? "" : Messages().back());
+      EXPECT_EQ(form_->ActivePageType(), type);
+      EXPECT_EQ(field_dialog.size(), type == 2 ? 0 : 1);
+      const bool asks_for_a_file = type >= 10 && type != 18 && type != 98;
+      EXPECT_EQ(ui_->Texts(), asks_for_a_file ? std::vector<QString>{no_file} : std::vector<QString>{});
+      made.push_back(type);
+    }
+    EXPECT_EQ(made.size(), 17u);
+    if (!xml) {
+      EXPECT_TRUE(fixture::StoreFramingIsSound());
+      continue;
+    }
+    ASSERT_TRUE(fixture::OpenXml(HeldTransaction()));
+    for (const int type : made) EXPECT_EQ(nist::Store().List(type).size(), 1u) << type;
+  }
+}
+
+// An insert the record layer refuses (no IDC is left for a new record)
+// opens no dialog by itself: the page shown is not the new record's.
+TEST_F(InsertDialogsTest, ARefusedInsertOpensNoDialog) {
+  fixture::WriteFile(Path("full.an2"),
+                     fixture::TransactionBuilder().Tagged(2, 255, {{18, "SMITH, JOHN"}}).BuildString());
+  form_->FileOpen1Accept(QString::fromStdString(Path("full.an2")));
+  ASSERT_EQ(nist::Store().List(2).size(), 1u);
+  ui_->messages.clear();
+  const std::string before = HeldTransaction();
+  QSignalSpy field_dialog(form_.get(), &TMainNISTForm::FieldDialogRequested);
+  form_->MenuInsertRecordClick();
+  Dialog()->RecordTypeComboBox()->setCurrentIndex(16);
+  Dialog()->RecordTypeComboBoxChange();
+  ASSERT_EQ(Dialog()->RecordTypeOfIndex(16), 18);
+  Dialog()->InsertRecordButtonClick();
+  EXPECT_EQ(ui_->messages.size(), 1u);  // the refusal
+  EXPECT_TRUE(nist::Store().List(18).empty());
+  EXPECT_EQ(HeldTransaction(), before);
+  EXPECT_EQ(Dialog()->LastInsertWasNew(), 0);
+  EXPECT_EQ(field_dialog.size(), 0);
+  EXPECT_FALSE(form_->FieldDialog()->isVisible());
 }
 
 }  // namespace
