@@ -463,8 +463,8 @@ TEST_F(XmlEditInvariantTest, ChoicesCountsAndRepeatedNamesFollowTheSchemas) {
     if (*c.refusal) {
       EXPECT_EQ(status, XmlSetStatus::kRefused);
       EXPECT_TRUE(after == before) << "the refused edit changed the document";
-      ASSERT_FALSE(messages.empty());
-      EXPECT_NE(messages.back().find(c.refusal), std::string::npos) << messages.back();
+      const std::string said = messages.empty() ? "" : messages.back();
+      EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
     } else {
       EXPECT_EQ(status, XmlSetStatus::kDone) << S().last_error;
       EXPECT_TRUE(after != before) << "the accepted edit changed nothing";
