@@ -448,6 +448,9 @@ TEST_F(XmlEditInvariantTest, ChoicesCountsAndRepeatedNamesFollowTheSchemas) {
       {"a line's second point emptied", {}, {9, 380, {{"TPL_TXB", ""}, {"TPL_TYB", ""}}},
        "cannot be empty: the XML schemas require"},
       {"a line's second point changed", {}, {9, 380, {{"TPL_TXB", "7"}, {"TPL_TYB", "8"}}}, ""},
+      {"a line emptied whole", {},
+       {9, 380, {{"TPL_TXA", ""}, {"TPL_TYA", ""}, {"TPL_TXB", ""}, {"TPL_TYB", ""}, {"TPL_TLC", ""}, {"TPL_TLT", ""}}},
+       ""},
   };
   const auto apply = [&](const Edit& edit) {
     return XmlSetRecordFieldsOutcome(edit.type, idcs.at(edit.type), edit.field, edit.rows).status;
