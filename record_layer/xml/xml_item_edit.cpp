@@ -485,8 +485,7 @@ void RefuseTooMany(pugi::xml_node record, std::span<const std::pair<pugi::xml_no
 }  // namespace
 
 // Each element the rows create has a place in its parent in the schemas,
-// whatever the order of the rows, and leaves it no more of its kind than
-// they allow. An edit never makes a record that holds
+// whatever the order of the rows. An edit never makes a record that holds
 // every child the schemas require short of one: once every row is written,
 // what they made holds its required children, and what they took out leaves
 // no element short (either from any row of the edit). A record short of one

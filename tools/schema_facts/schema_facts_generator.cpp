@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -306,12 +307,18 @@ std::vector<std::pair<std::string, int>> RequiredOnce(const Particle& content) {
 // summed over the positions that name it, each bound multiplied by those
 // of the sequences and choices around it.
 void Most(const Particle& p, int times, std::map<std::string, int>& most) {
-  if (p.max == 0) return;
-  const int here = times == kUnbounded || p.max == kUnbounded ? kUnbounded : times * p.max;
-  if (p.kind == Particle::Kind::kAny) return;
+  // Counts of kUnbounded stay so; the table's are ints.
+  const auto count = [](int a, int b, bool product) {
+    if (a == kUnbounded || b == kUnbounded) return kUnbounded;
+    const long long n = product ? 1LL * a * b : 1LL * a + b;
+    if (n > std::numeric_limits<int>::max()) Fail("a count of more than the table holds");
+    return static_cast<int>(n);
+  };
+  if (p.max == 0 || p.kind == Particle::Kind::kAny) return;
+  const int here = count(times, p.max, true);
   if (p.kind == Particle::Kind::kElement) {
     const auto [it, fresh] = most.emplace(p.name, here);
-    if (!fresh) it->second = it->second == kUnbounded || here == kUnbounded ? kUnbounded : it->second + here;
+    if (!fresh) it->second = count(it->second, here, false);
     return;
   }
   // The editor reads an "a|b" position as one of them only.
