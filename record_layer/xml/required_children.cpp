@@ -3,6 +3,7 @@
 #include "record_layer/xml/required_children.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "record_layer/xml/schema_facts.h"
@@ -153,8 +154,11 @@ pugi::xml_node OtherAlternativeHeld(pugi::xml_node parent, pugi::xml_node child)
     });
     return found;
   };
+  const SchemaElementFacts* facts = FactsOf(parent);
   pugi::xml_node other;
-  ForEachRequired(parent, [&](std::string_view choices, size_t) {
+  if (!facts) return other;
+  // Every choice of the schemas, required or not, holds one alternative.
+  AnyName(facts->children, ' ', [&](std::string_view choices) {
     if (choices.find('|') == std::string_view::npos || !IsOneOf(child, choices)) return false;
     for (pugi::xml_node held = parent.first_child(); held && !other; held = held.next_sibling())
       if (held != child && held.type() == pugi::node_element && IsOneOf(held, choices) &&
@@ -163,6 +167,35 @@ pugi::xml_node OtherAlternativeHeld(pugi::xml_node parent, pugi::xml_node child)
     return static_cast<bool>(other);
   });
   return other;
+}
+
+ChildCount MostOf(std::string_view parent, std::string_view child) {
+  const SchemaElementFacts* facts = SchemaFactsOf(parent);
+  ChildCount count;
+  if (!facts || !AnyName(facts->children, ' ', [&](std::string_view position) {
+        return AnyName(position, '|', [&](std::string_view name) {
+          count.kind = name;
+          return name != "*" && StandsFor(child, name);
+        });
+      })) {
+    count.kind = {};
+    return count;
+  }
+  count.most = 1;
+  AnyName(facts->most, ' ', [&](std::string_view entry) {
+    const size_t colon = entry.rfind(':');
+    if (entry.substr(0, colon) != count.kind) return false;
+    count.most = entry.substr(colon + 1) == "*" ? SIZE_MAX : CountOf(entry);
+    return true;
+  });
+  return count;
+}
+
+std::optional<ChildCount> HoldsTooMany(pugi::xml_node parent, pugi::xml_node child) {
+  ChildCount count = MostOf(parent.name(), child.name());
+  if (count.kind.empty() || count.most == SIZE_MAX) return std::nullopt;
+  count.held = CountIn(parent, count.kind);
+  return count.held > count.most ? std::optional(count) : std::nullopt;
 }
 
 bool HasPlaceFor(pugi::xml_node parent, std::string_view child) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,10 +40,24 @@ RequiredChild MissingRequiredChild(pugi::xml_node element);
 // True when no element of the subtree holds fewer of a child than the
 // schemas require.
 bool HoldsEveryRequiredChild(pugi::xml_node subtree);
-// Another alternative of a required choice of `parent` that `child` is one
-// of ("a|b"), held by the parent; a null node when it holds none. (No
-// required choice of the schemas repeats: the parent holds one of them.)
+// Another alternative of a choice of `parent` (required or not) that
+// `child` is one of ("a|b"), held by the parent; a null node when it holds
+// none. (No choice of the schemas repeats: the parent holds one of them.)
 pugi::xml_node OtherAlternativeHeld(pugi::xml_node parent, pugi::xml_node child);
+// The children of `child`'s kind (its name, or the one it stands in for)
+// that `parent` holds, and the most the schemas let it hold.
+struct ChildCount {
+  std::string_view kind;
+  size_t most = 0;  // SIZE_MAX any number
+  size_t held = 0;
+};
+// The kind and its most, by the elements' names (nothing held); an empty
+// kind when the table has no place for the child in the parent.
+ChildCount MostOf(std::string_view parent, std::string_view child);
+// Their count when `parent` holds more of them than the schemas allow;
+// nullopt otherwise, and for a parent or child the table has no place for.
+// Walks the parent's children once.
+std::optional<ChildCount> HoldsTooMany(pugi::xml_node parent, pugi::xml_node child);
 // True when the schemas give `parent` a place for a child of the name (or for
 // an element it stands in for); true too for a parent the table has no row
 // for, which is not ours to judge.

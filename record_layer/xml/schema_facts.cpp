@@ -3,9 +3,12 @@
 //   cmake --build <build> --target update_schema_facts
 // One row per element of element content a transaction may hold: the
 // children its content requires ("a|b" a required choice, ":n" at least
-// n of them), then every child its content names, one position of its
-// sequence after the other ("a|b" the alternatives of one choice, a
-// name the sequence names twice written twice, "*" any element).
+// n of them, a name required at several positions once with their sum),
+// then every child its content names, one position of its sequence
+// after the other ("a|b" the alternatives of one choice, of which it
+// holds one only, a name the sequence names twice written twice, "*"
+// any element), then the children it may hold more than one of (":n"
+// at most n, ":*" any number; every other child at most one).
 // Elements that stand in for a child are not listed: see
 // substitution_groups.h.
 #include "record_layer/xml/schema_facts.h"
@@ -68,7 +71,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
    "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
    "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:CBEFFFormatOwnerIdentification "
-   "biom:CBEFFFormatCategoryIdentification biom:CBEFFVersionIdentification biom:CBEFFCategoryCode"},
+   "biom:CBEFFFormatCategoryIdentification biom:CBEFFVersionIdentification biom:CBEFFCategoryCode",
+   "biom:ImageQuality:9"},
   {"biom:CBEFFProductIdentification",
    "nc:IdentificationID",
    "nc:IdentificationID"},
@@ -86,7 +90,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "nc:IdentificationID"},
   {"biom:CaptureLocation",
    "",
-   "nc:LocationAddress biom:LocationAlternateGeographicSystemValue"},
+   "nc:LocationAddress biom:LocationAlternateGeographicSystemValue",
+   "nc:LocationAddress:*"},
   {"biom:CaptureOrganization",
    "",
    "nc:OrganizationIdentification nc:OrganizationName"},
@@ -115,7 +120,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:ImageReferenceIdentification biom:RecordCategoryCode"},
   {"biom:ContextAudio",
    "biom:BiometricCaptureDetail",
-   "nc:BinaryObject nc:BinaryDescriptionText biom:BiometricCaptureDetail biom:TimeSegment"},
+   "nc:BinaryObject nc:BinaryDescriptionText biom:BiometricCaptureDetail biom:TimeSegment",
+   "biom:TimeSegment:99"},
   {"biom:ContextFileFormat",
    "biom:ContextFileCategoryText",
    "biom:ContextFileCategoryText biom:ContextFileDecodingInstructionsText"},
@@ -129,11 +135,13 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:ImageCommentText biom:ImageCompressionAlgorithm biom:ImageHorizontalLineLengthPixelQuantity "
    "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
    "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:ImageSegment"},
+   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:ImageSegment",
+   "biom:ImageQuality:9 biom:ImageSegment:99"},
   {"biom:ContextVideo",
    "biom:BiometricCaptureDetail",
    "nc:BinaryObject nc:BinaryDescriptionText biom:BiometricCaptureDetail biom:ImageSegment "
-   "biom:TimeSegment"},
+   "biom:TimeSegment",
+   "biom:ImageSegment:99 biom:TimeSegment:99"},
   {"biom:DNABatchIdentification",
    "nc:IdentificationID",
    "nc:IdentificationID"},
@@ -141,7 +149,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:DNADonorCategoryCode",
    "nc:PersonBirthDate nc:PersonBirthLocation nc:PersonCitizenship nc:PersonName "
    "biom:DNADonorCategoryCode biom:DNADonorLastContactDate biom:DNADonorDentalRecordsAvailableCode "
-   "biom:DNADonorCollectionLocationDescriptionText biom:DNADonorStatusCode"},
+   "biom:DNADonorCollectionLocationDescriptionText biom:DNADonorStatusCode",
+   "nc:PersonBirthLocation:* nc:PersonCitizenship:*"},
   {"biom:DNADonorLastContactDate",
    "",
    "nc:DateRepresentation"},
@@ -170,7 +179,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:ImageCommentText biom:ImageCompressionAlgorithm biom:ImageHorizontalLineLengthPixelQuantity "
    "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
    "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion"},
+   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion",
+   "biom:ImageQuality:9"},
   {"biom:DNAGenotypeAllelePair",
    "biom:DNALocusIdentification biom:DNAGenotypeAllelePairText biom:DNAGenotypeWeightNumeric",
    "biom:DNALocusIdentification biom:DNAGenotypeAllelePairText biom:DNAGenotypeWeightNumeric"},
@@ -184,10 +194,12 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:DNALaboratoryUnitCategoryCode",
    "nc:OrganizationIdentification nc:OrganizationName biom:DNALaboratoryUnitCategoryCode "
    "biom:DNALaboratoryCategoryCode biom:DNALaboratoryAccreditation "
-   "biom:DNALaboratoryProcessingCountry biom:DNALaboratoryInternationalOrganizationName"},
+   "biom:DNALaboratoryProcessingCountry biom:DNALaboratoryInternationalOrganizationName",
+   "biom:DNALaboratoryAccreditation:6"},
   {"biom:DNALaboratoryAccreditation",
    "biom:DNALaboratoryAccreditationLevelCode",
-   "biom:DNALaboratoryAccreditationLevelCode biom:DNALaboratoryAccreditationScopeCode"},
+   "biom:DNALaboratoryAccreditationLevelCode biom:DNALaboratoryAccreditationScopeCode",
+   "biom:DNALaboratoryAccreditationScopeCode:4"},
   {"biom:DNALocusIdentification",
    "nc:IdentificationID",
    "nc:IdentificationID"},
@@ -246,7 +258,9 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:DNASampleOrigin biom:DNATypingTechnologyCategoryCode biom:DNASampleCollectionMethodText "
    "biom:DNAProfileStorageDate biom:DNAProfile biom:DNASTRProfile biom:DNAMitochondrialData "
    "biom:DNAUserDefinedProfile biom:DNAElectropherogram biom:DNAElectropherogramLadder "
-   "biom:DNAGenotypeDistributionCode biom:DNAGenotypeAllelePair biom:DNACommentText"},
+   "biom:DNAGenotypeDistributionCode biom:DNAGenotypeAllelePair biom:DNACommentText",
+   "biom:DNATypingTechnologyCategoryCode:5 biom:DNASTRProfile:* biom:DNAUserDefinedProfile:* "
+   "biom:DNAElectropherogram:* biom:DNAElectropherogramLadder:* biom:DNAGenotypeAllelePair:*"},
   {"biom:DNASampleOrigin",
    "biom:DNACellularCategoryCode",
    "biom:DNACellularCategoryCode biom:DNASampleOriginCode"},
@@ -310,12 +324,12 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:MinutiaIdentification biom:MinutiaReferenceIdentification biom:RidgeCountValue "
    "biom:MinutiaeRidgeCountOctantNumeric biom:MinutiaeRidgeCountResidualCode"},
   {"biom:EFSTemporaryLine",
-   "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure "
-   "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure "
+   "biom:ImageLocationHorizontalCoordinateMeasure:2 biom:ImageLocationVerticalCoordinateMeasure:2 "
    "biom:FeatureLineColorValue biom:FeatureLineThicknessValue",
    "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure "
    "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure "
-   "biom:FeatureLineColorValue biom:FeatureLineThicknessValue"},
+   "biom:FeatureLineColorValue biom:FeatureLineThicknessValue",
+   "biom:ImageLocationHorizontalCoordinateMeasure:2 biom:ImageLocationVerticalCoordinateMeasure:2"},
   {"biom:ExtendedFeatureSetMinutiae",
    "biom:FrictionRidgeImageRegionOfInterest",
    "biom:ExtendedFeatureSetProfileIdentification biom:FrictionRidgeImageRegionOfInterest "
@@ -338,7 +352,19 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:MinutiaeLocalQualityIssues biom:FrictionRidgeImageAreaOfCorrespondence "
    "biom:MinutiaeFeatureCorrespondence biom:MinutiaeExaminerComparisonDetermination "
    "biom:FrictionRidgeImageRelativeRotation biom:FrictionRidgeSkeletonizedImageBinaryObject "
-   "biom:MinutiaeImageRidgePathRepresentation biom:EFSTemporaryLine biom:EFSFeatureColor"},
+   "biom:MinutiaeImageRidgePathRepresentation biom:EFSTemporaryLine biom:EFSFeatureColor",
+   "biom:ExtendedFeatureSetProfileIdentification:9 biom:MinutiaeFrictionRidgeLocation:20 "
+   "biom:MinutiaeFingerLocation:20 biom:MinutiaePalmLocation:20 biom:MinutiaePlantarLocation:20 "
+   "biom:FingerprintPatternClassification:7 biom:ImageQuality:9 biom:MinutiaeCore:* "
+   "biom:MinutiaeDelta:* biom:MinutiaeRidgeCountCoreToDelta:* biom:FrictionRidgeImageCenter:3 "
+   "biom:MinutiaeDistinctiveFeature:99 biom:EFSMinutia:999 biom:EFSRidgeCountItem:* "
+   "biom:MinutiaeRidgeCountConfidence:7992 biom:MinutiaeDot:999 biom:MinutiaeIncipientRidge:999 "
+   "biom:MinutiaeFlexionCrease:999 biom:MinutiaeRidgeEdgeOrDiscontinuity:999 biom:MinutiaePore:9999 "
+   "biom:MinutiaeFeatureDetection:99 biom:LatentProcessingCategoryCode:9 "
+   "biom:MinutiaeFraudEvidence:4 biom:MinutiaeLatentSubstrate:3 biom:MinutiaeLatentMatrix:3 "
+   "biom:MinutiaeLocalQualityIssues:* biom:FrictionRidgeImageAreaOfCorrespondence:* "
+   "biom:MinutiaeFeatureCorrespondence:* biom:MinutiaeExaminerComparisonDetermination:* "
+   "biom:FrictionRidgeImageRelativeRotation:* biom:EFSTemporaryLine:999 biom:EFSFeatureColor:999"},
   {"biom:ExtendedFeatureSetProfileIdentification",
    "nc:IdentificationID",
    "nc:IdentificationID"},
@@ -357,7 +383,11 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:FaceImageFeaturePointTier biom:FaceImage3DFeaturePoint biom:FaceImageContour "
    "biom:FaceImageOcclusion biom:PhysicalFeatureReferenceIdentification biom:ImageTransformationCode "
    "biom:SubjectExistentialDetails biom:PatternedInjuryDetail biom:PhysicalFeatureSize "
-   "biom:RulerScalePresenceInformation"},
+   "biom:RulerScalePresenceInformation",
+   "biom:ImageQuality:9 biom:FaceImageAttribute:9 biom:FaceImageDescription:50 "
+   "biom:FaceImageFeaturePoint:88 biom:FaceImageHairColorAttribute:2 "
+   "biom:FaceImageLightingArtifactsCode:3 biom:FaceImage3DFeaturePoint:88 biom:FaceImageContour:12 "
+   "biom:FaceImageOcclusion:16 biom:ImageTransformationCode:18 biom:PatternedInjuryDetail:*"},
   {"biom:FaceImage3DFeaturePoint",
    "biom:FeaturePointHorizontalCoordinateValue biom:FeaturePointIdentification "
    "biom:FeaturePointCategory biom:FeaturePointVerticalCoordinateValue "
@@ -377,7 +407,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:FaceImageAttributeCode biom:FaceImageAttributeText"},
   {"biom:FaceImageBoundary",
    "biom:FaceImageBoundaryShapeCode biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex:2",
-   "biom:FaceImageBoundaryShapeCode biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex"},
+   "biom:FaceImageBoundaryShapeCode biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex",
+   "biom:PositionPolygonVertex:99"},
   {"biom:FaceImageBoundingSquare",
    "biom:SegmentBottomVerticalCoordinateValue biom:SegmentLeftHorizontalCoordinateValue "
    "biom:SegmentRightHorizontalCoordinateValue biom:SegmentTopVerticalCoordinateValue",
@@ -387,7 +418,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
   {"biom:FaceImageContour",
    "biom:FaceImageContourCategoryCode biom:PositionPolygonVertexQuantity "
    "biom:PositionPolygonVertex:3",
-   "biom:FaceImageContourCategoryCode biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex"},
+   "biom:FaceImageContourCategoryCode biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex",
+   "biom:PositionPolygonVertex:99"},
   {"biom:FaceImageFeaturePoint",
    "biom:FeaturePointHorizontalCoordinateValue biom:FeaturePointIdentification "
    "biom:FeaturePointCategory biom:FeaturePointVerticalCoordinateValue",
@@ -397,7 +429,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:FaceImageOcclusionOpacityCode biom:FaceImageOcclusionCategoryCode "
    "biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex:3",
    "biom:FaceImageOcclusionOpacityCode biom:FaceImageOcclusionCategoryCode "
-   "biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex"},
+   "biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex",
+   "biom:PositionPolygonVertex:99"},
   {"biom:FeaturePointIdentification",
    "nc:IdentificationID",
    "nc:IdentificationID"},
@@ -415,7 +448,11 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:FingerprintImageSegmentationQuality biom:FingerprintImageQuality "
    "biom:FingerprintImageSegmentPositionPolygon biom:FingerprintImageAcquisitionProfile "
    "biom:FingerprintImageStitchedIndicator biom:RulerScalePresenceInformationForm "
-   "biom:ResolutionMethodInformation biom:SubjectExistentialDetails"},
+   "biom:ResolutionMethodInformation biom:SubjectExistentialDetails",
+   "biom:ImageQuality:9 biom:FingerPositionCode:6 biom:FingerprintImageFingerMissing:5 "
+   "biom:FingerprintImageSegmentPositionSquare:5 biom:FingerprintImageNISTQuality:5 "
+   "biom:FingerprintImageSegmentationQuality:45 biom:FingerprintImageQuality:45 "
+   "biom:FingerprintImageSegmentPositionPolygon:5"},
   {"biom:FingerprintImage",
    "biom:FingerprintImagePosition biom:FrictionRidgeImageImpressionCaptureCategory",
    "nc:BinaryObject nc:BinaryDescriptionText biom:SourceExternalFileReferenceText "
@@ -424,7 +461,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
    "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
    "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:FingerprintImagePosition "
-   "biom:FrictionRidgeImageImpressionCaptureCategory"},
+   "biom:FrictionRidgeImageImpressionCaptureCategory",
+   "biom:ImageQuality:9"},
   {"biom:FingerprintImageFingerMissing",
    "biom:FingerPositionCode biom:FingerMissingCode",
    "biom:FingerPositionCode biom:FingerMissingCode"},
@@ -433,13 +471,15 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:OrientationAngleValue biom:OrientationAngleUncertaintyValue"},
   {"biom:FingerprintImageMajorCasePrint",
    "",
-   "biom:FingerPositionCode biom:MajorCasePrintCode biom:MajorCasePrintSegmentOffset"},
+   "biom:FingerPositionCode biom:MajorCasePrintCode biom:MajorCasePrintSegmentOffset",
+   "biom:FingerPositionCode:9 biom:MajorCasePrintCode:9 biom:MajorCasePrintSegmentOffset:12"},
   {"biom:FingerprintImageNISTQuality",
    "biom:FingerPositionCode biom:NISTQualityMeasure",
    "biom:FingerPositionCode biom:NISTQualityMeasure"},
   {"biom:FingerprintImagePosition",
    "biom:FingerPositionCode",
-   "biom:FingerPositionCode"},
+   "biom:FingerPositionCode",
+   "biom:FingerPositionCode:6"},
   {"biom:FingerprintImageQuality",
    "biom:FingerPositionCode biom:QualityAlgorithmProductIdentification "
    "biom:QualityAlgorithmVendorIdentification biom:QualityValue",
@@ -447,7 +487,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:QualityAlgorithmVendorIdentification biom:QualityValue"},
   {"biom:FingerprintImageSegmentPositionPolygon",
    "biom:FingerPositionCode biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex:3",
-   "biom:FingerPositionCode biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex"},
+   "biom:FingerPositionCode biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex",
+   "biom:PositionPolygonVertex:99"},
   {"biom:FingerprintImageSegmentPositionSquare",
    "biom:SegmentBottomVerticalCoordinateValue biom:SegmentLeftHorizontalCoordinateValue "
    "biom:SegmentRightHorizontalCoordinateValue biom:SegmentTopVerticalCoordinateValue",
@@ -472,7 +513,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue "
    "biom:ImageLocationThetaAngleMeasure:3",
    "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue "
-   "biom:ImageLocationThetaAngleMeasure"},
+   "biom:ImageLocationThetaAngleMeasure",
+   "biom:ImageLocationThetaAngleMeasure:3"},
   {"biom:ForensicDentalOralDetail",
    "biom:DentalCaptureDetail biom:DentalSubjectInformation",
    "biom:DentalCaptureDetail "
@@ -480,7 +522,9 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:ForensicDentalSetting biom:DentalSubjectInformation "
    "biom:OriginalDentalEncodingSystemInformation biom:TransmittalDentalEncodingSystemInformation "
    "biom:DentalHistoryDataDetail biom:ToothDataDetail biom:MouthDataDetail "
-   "biom:DentalStudyToothImprintDetail biom:ForensicDentalCommentText"},
+   "biom:DentalStudyToothImprintDetail biom:ForensicDentalCommentText",
+   "biom:DentalHistoryDataDetail:* biom:ToothDataDetail:* biom:MouthDataDetail:* "
+   "biom:DentalStudyToothImprintDetail:*"},
   {"biom:ForensicDentalSetting",
    "biom:ForensicAnalystCategoryCode",
    "biom:ForensicAnalystCategoryCode nc:OrganizationPrimaryContactInformation "
@@ -496,7 +540,12 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:OtherContentDiaryInformation biom:VocalSegmentQualityValue "
    "biom:VocalCollisionIdentifierList biom:SegmentProcessingPriorityInformation "
    "biom:SegmentContentInformation biom:SegmentSpeakerCharacteristicsInformation "
-   "biom:SegmentChannelInformation biom:AudioCommentText"},
+   "biom:SegmentChannelInformation biom:AudioCommentText",
+   "biom:SegmentGeographicalLocation:600000 biom:RedactionDiaryInformation:600000 "
+   "biom:DiscontinuityDiaryInformation:600000 biom:VocalContentDiaryInformation:600000 "
+   "biom:OtherContentDiaryInformation:600000 biom:VocalSegmentQualityValue:9 "
+   "biom:SegmentProcessingPriorityInformation:9 biom:SegmentContentInformation:600000 "
+   "biom:SegmentSpeakerCharacteristicsInformation:600000 biom:SegmentChannelInformation:600000"},
   {"biom:FrictionRidgeImage",
    "biom:FrictionRidgeImageImpressionCaptureCategory biom:FrictionRidgePositionCode",
    "nc:BinaryObject nc:BinaryDescriptionText biom:SourceExternalFileReferenceText "
@@ -508,7 +557,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:FrictionRidgeImageImpressionCaptureCategory biom:FrictionRidgeCaptureTechnology "
    "biom:FrictionRidgePositionCode biom:FingerprintImageMajorCasePrint "
    "biom:FrictionRidgeImageQuality biom:RulerScalePresenceInformationForm "
-   "biom:ResolutionMethodInformation biom:SubjectExistentialDetails"},
+   "biom:ResolutionMethodInformation biom:SubjectExistentialDetails",
+   "biom:ImageQuality:9 biom:FrictionRidgePositionCode:6 biom:FrictionRidgeImageQuality:9"},
   {"biom:FrictionRidgeImageAreaOfCorrespondence",
    "biom:ImageReferenceIdentification biom:ImageSegmentPolygon",
    "biom:ImageReferenceIdentification biom:ImageSegmentPolygon biom:MinutiaeCommentText"},
@@ -554,7 +604,9 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:CBEFFProductIdentification biom:ImageCaptureDetail biom:FingerImpressionImage "
    "biom:FingerViewNumeric biom:MinutiaeQuality biom:MinutiaeQuantity biom:INCITSMinutia "
    "biom:MinutiaeRidgeCountDetail biom:FingerprintPatternCoreLocation "
-   "biom:FingerprintPatternDeltaLocation"},
+   "biom:FingerprintPatternDeltaLocation",
+   "biom:MinutiaeQuality:9 biom:INCITSMinutia:9999 biom:FingerprintPatternCoreLocation:9 "
+   "biom:FingerprintPatternDeltaLocation:9"},
   {"biom:ImageCaptureDetail",
    "",
    "biom:CaptureLocation biom:CaptureUTCDateTime biom:CaptureDate biom:ImageCaptureDateEstimateRange "
@@ -581,7 +633,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
   {"biom:ImageSegment",
    "biom:ImageSegmentIdentification biom:ImageSegmentInternalIdentification",
    "biom:ImageSegmentIdentification biom:ImageSegmentInternalIdentification "
-   "biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex"},
+   "biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex",
+   "biom:PositionPolygonVertex:99"},
   {"biom:ImageSegmentIdentification",
    "nc:IdentificationID",
    "nc:IdentificationID"},
@@ -590,7 +643,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "nc:IdentificationID"},
   {"biom:ImageSegmentPolygon",
    "biom:ImageSegmentVertex:3",
-   "biom:ImageSegmentVertex"},
+   "biom:ImageSegmentVertex",
+   "biom:ImageSegmentVertex:99"},
   {"biom:ImageSegmentVertex",
    "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure",
    "biom:ImageLocationHorizontalCoordinateMeasure biom:ImageLocationVerticalCoordinateMeasure"},
@@ -607,7 +661,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:IrisDiameterPixelQuantity biom:IrisImageMissingReasonCode biom:IrisImageAcquisitionProfile "
    "biom:IrisImageStorageFormatCode biom:IrisImageIrisPupilBoundary biom:IrisImageIrisScleraBoundary "
    "biom:IrisImageIrisUpperEyelidBoundary biom:IrisImageIrisLowerEyelidBoundary "
-   "biom:IrisImageOcclusion biom:IrisImageRangeMeasure biom:IrisImageGazeAngleMeasure"},
+   "biom:IrisImageOcclusion biom:IrisImageRangeMeasure biom:IrisImageGazeAngleMeasure",
+   "biom:ImageQuality:9 biom:IrisImageOcclusion:*"},
   {"biom:IrisImageAcquisitionLightingSpectrum",
    "biom:AcquisitionLightingSpectrumLowerMeasure biom:AcquisitionLightingSpectrumUpperMeasure",
    "biom:AcquisitionLightingSpectrumCode biom:AcquisitionLightingSpectrumLowerMeasure "
@@ -617,27 +672,34 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:IrisImageHorizontalOrientation biom:IrisImageScanCategory biom:IrisImageVerticalOrientation"},
   {"biom:IrisImageIrisLowerEyelidBoundary",
    "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex:2",
-   "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex"},
+   "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex",
+   "biom:ImageFeatureVertex:99"},
   {"biom:IrisImageIrisPupilBoundary",
    "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex:2",
-   "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex"},
+   "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex",
+   "biom:ImageFeatureVertex:99"},
   {"biom:IrisImageIrisScleraBoundary",
    "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex:2",
-   "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex"},
+   "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex",
+   "biom:ImageFeatureVertex:99"},
   {"biom:IrisImageIrisUpperEyelidBoundary",
    "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex:2",
-   "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex"},
+   "biom:IrisBoundaryShapeCode biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex",
+   "biom:ImageFeatureVertex:99"},
   {"biom:IrisImageOcclusion",
    "biom:IrisImageOcclusionOpacityCode biom:IrisImageOcclusionCategoryCode "
    "biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex:3",
    "biom:IrisImageOcclusionOpacityCode biom:IrisImageOcclusionCategoryCode "
-   "biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex"},
+   "biom:ImageFeatureVertexQuantity biom:ImageFeatureVertex",
+   "biom:ImageFeatureVertex:99"},
   {"biom:LipPrintPathologiesPeculiaritiesCodeList",
    "biom:LipPrintPathologiesPeculiaritiesCode",
-   "biom:LipPrintPathologiesPeculiaritiesCode"},
+   "biom:LipPrintPathologiesPeculiaritiesCode",
+   "biom:LipPrintPathologiesPeculiaritiesCode:13"},
   {"biom:LipPrintSurfaceCodeList",
    "biom:LipPrintSurfaceCode",
-   "biom:LipPrintSurfaceCode"},
+   "biom:LipPrintSurfaceCode",
+   "biom:LipPrintSurfaceCode:3"},
   {"biom:LocationAlternateGeographicSystemValue",
    "biom:GeographicLocationSystemName",
    "biom:GeographicLocationSystemName biom:GeographicLocationText"},
@@ -647,7 +709,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:GeodeticDatumCoordinateSystem"},
   {"biom:LowerLipCharacterizationCodeList",
    "biom:LipCharacterizationCode",
-   "biom:LipCharacterizationCode"},
+   "biom:LipCharacterizationCode",
+   "biom:LipCharacterizationCode:5"},
   {"biom:MajorCasePrintSegmentOffset",
    "biom:SegmentBottomVerticalCoordinateValue biom:SegmentLocationCode biom:SegmentFingerViewCode "
    "biom:SegmentLeftHorizontalCoordinateValue biom:SegmentRightHorizontalCoordinateValue "
@@ -713,7 +776,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:MinutiaeDotLengthMeasure"},
   {"biom:MinutiaeExaminer",
    "",
-   "nc:PersonBirthDate nc:PersonBirthLocation nc:PersonCitizenship nc:PersonName"},
+   "nc:PersonBirthDate nc:PersonBirthLocation nc:PersonCitizenship nc:PersonName",
+   "nc:PersonBirthLocation:* nc:PersonCitizenship:*"},
   {"biom:MinutiaeExaminerAffiliation",
    "",
    "nc:OrganizationIdentification nc:OrganizationName"},
@@ -779,7 +843,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:MinutiaeGrowthOrShrinkageCode biom:MinutiaeCommentText"},
   {"biom:MinutiaeImageRidgePathRepresentation",
    "biom:MinutiaeRidgePathSegment",
-   "biom:MinutiaeRidgePathSegment"},
+   "biom:MinutiaeRidgePathSegment",
+   "biom:MinutiaeRidgePathSegment:*"},
   {"biom:MinutiaeIncipientRidge",
    "biom:MinutiaLocationPoint biom:MinutiaLocationReferencePoint",
    "biom:MinutiaLocationPoint biom:MinutiaLocationReferencePoint"},
@@ -820,7 +885,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:RidgeCountMaximumValue"},
   {"biom:MinutiaeRidgeCountDetail",
    "biom:INCITSRidgeCountAlgorithmCode biom:MinutiaeRidgeCountItem",
-   "biom:INCITSRidgeCountAlgorithmCode biom:MinutiaeRidgeCountItem"},
+   "biom:INCITSRidgeCountAlgorithmCode biom:MinutiaeRidgeCountItem",
+   "biom:MinutiaeRidgeCountItem:*"},
   {"biom:MinutiaeRidgeCountItem",
    "biom:MinutiaIdentification biom:MinutiaReferenceIdentification biom:RidgeCountValue",
    "biom:MinutiaIdentification biom:MinutiaReferenceIdentification biom:RidgeCountValue"},
@@ -833,20 +899,24 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:MinutiaeRidgeFlowMapSamplingFrequencyValue biom:MinutiaeRidgeFlowMapFormatCode "
    "biom:MinutiaeRidgeFlowMapRowText",
    "biom:MinutiaeRidgeFlowMapSamplingFrequencyValue biom:MinutiaeRidgeFlowMapFormatCode "
-   "biom:MinutiaeRidgeFlowMapRowText"},
+   "biom:MinutiaeRidgeFlowMapRowText",
+   "biom:MinutiaeRidgeFlowMapRowText:*"},
   {"biom:MinutiaeRidgePathSegment",
    "biom:ImageSegmentVertex:2",
-   "biom:ImageSegmentVertex"},
+   "biom:ImageSegmentVertex",
+   "biom:ImageSegmentVertex:99"},
   {"biom:MinutiaeRidgeQualityMap",
    "biom:MinutiaeRidgeQualityMapCellSizeValue biom:MinutiaeRidgeQualityMapFormatCode "
    "biom:MinutiaeRidgeQualityMapRowText",
    "biom:MinutiaeRidgeQualityMapCellSizeValue biom:MinutiaeRidgeQualityMapFormatCode "
-   "biom:MinutiaeRidgeQualityMapRowText"},
+   "biom:MinutiaeRidgeQualityMapRowText",
+   "biom:MinutiaeRidgeQualityMapRowText:*"},
   {"biom:MinutiaeRidgeWavelengthMap",
    "biom:MinutiaeRidgeWavelengthMapSamplingFrequencyValue biom:MinutiaeRidgeWavelengthMapFormatCode "
    "biom:MinutiaeRidgeWavelengthMapRowText",
    "biom:MinutiaeRidgeWavelengthMapSamplingFrequencyValue biom:MinutiaeRidgeWavelengthMapFormatCode "
-   "biom:MinutiaeRidgeWavelengthMapRowText"},
+   "biom:MinutiaeRidgeWavelengthMapRowText",
+   "biom:MinutiaeRidgeWavelengthMapRowText:*"},
   {"biom:MinutiaeValueAssessment",
    "biom:MinutiaeValueAssessmentResultCode biom:MinutiaeExaminer biom:MinutiaeExaminerAffiliation "
    "biom:MinutiaeValueAssessmentDateTime",
@@ -858,7 +928,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "nc:DateRepresentation"},
   {"biom:MouthDataADAReferenceCodeList",
    "biom:ADAReferenceCodeText",
-   "biom:ADAReferenceCodeText"},
+   "biom:ADAReferenceCodeText",
+   "biom:ADAReferenceCodeText:*"},
   {"biom:MouthDataDetail",
    "biom:MouthDataADAReferenceCodeList",
    "biom:MouthDataRecordingDate biom:MouthDataRecordingDateEstimateRange "
@@ -891,7 +962,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
   {"biom:OtherMinutiae",
    "biom:MinutiaeAlgorithmOwnerText biom:MinutiaeAlgorithm biom:MinutiaeFormatContactOrganization",
    "biom:MinutiaeAlgorithmOwnerText biom:MinutiaeAlgorithm biom:MinutiaeCaptureDevice "
-   "biom:MinutiaeFormatContactOrganization biom:Minutia"},
+   "biom:MinutiaeFormatContactOrganization biom:Minutia",
+   "biom:Minutia:*"},
   {"biom:PalmprintImage",
    "biom:PalmPosition",
    "nc:BinaryObject nc:BinaryDescriptionText biom:SourceExternalFileReferenceText "
@@ -903,7 +975,9 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:FrictionRidgeImageImpressionCaptureCategory biom:FrictionRidgeCaptureTechnology "
    "biom:PalmPosition biom:PalmprintImageMissingArea biom:PalmprintImageQuality "
    "biom:PalmPrintImageAcquisitionProfileCode biom:RulerScalePresenceInformationForm "
-   "biom:ResolutionMethodInformation"},
+   "biom:ResolutionMethodInformation",
+   "biom:ImageQuality:9 biom:PalmPosition:* biom:PalmprintImageMissingArea:9 "
+   "biom:PalmprintImageQuality:9"},
   {"biom:PalmprintImageMissingArea",
    "biom:PalmPositionCode biom:PalmMissingAreaReasonCode",
    "biom:PalmPositionCode biom:PalmMissingAreaReasonCode"},
@@ -914,16 +988,19 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:QualityAlgorithmVendorIdentification biom:QualityValue"},
   {"biom:PatternedInjuryADAReferenceCodeList",
    "",
-   "biom:PatternedInjuryADAReferenceCodeText"},
+   "biom:PatternedInjuryADAReferenceCodeText",
+   "biom:PatternedInjuryADAReferenceCodeText:*"},
   {"biom:PatternedInjuryDetail",
    "",
    "biom:PatternedInjuryReferenceCodeList biom:PatternedInjuryDescriptiveText"},
   {"biom:PatternedInjuryOtherReferenceCodeList",
    "biom:PatternedInjuryOtherReferenceCodeText",
-   "biom:PatternedInjuryOtherReferenceCodeText"},
+   "biom:PatternedInjuryOtherReferenceCodeText",
+   "biom:PatternedInjuryOtherReferenceCodeText:*"},
   {"biom:PhysicalFeatureColorDetail",
    "biom:PhysicalFeaturePrimaryColorCode",
-   "biom:PhysicalFeaturePrimaryColorCode biom:PhysicalFeatureSecondaryColorCode"},
+   "biom:PhysicalFeaturePrimaryColorCode biom:PhysicalFeatureSecondaryColorCode",
+   "biom:PhysicalFeatureSecondaryColorCode:5"},
   {"biom:PhysicalFeatureDescriptionDetail",
    "biom:PhysicalFeatureCategoryCode",
    "biom:PhysicalFeatureColorDetail biom:PhysicalFeatureCategoryCode biom:PhysicalFeatureClassCode "
@@ -940,7 +1017,10 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:PhysicalFeatureReferenceIdentification biom:FaceImageFeaturePoint "
    "biom:FaceImage3DFeaturePoint biom:FaceImageContour biom:ImageTransformationCode "
    "biom:SubjectExistentialDetails biom:PatternedInjuryDetail biom:CheiloscopicImageInformation "
-   "biom:DentalVisualImageDataInformation biom:RulerScalePresenceInformation"},
+   "biom:DentalVisualImageDataInformation biom:RulerScalePresenceInformation",
+   "biom:ImageQuality:9 biom:PhysicalFeatureDescriptionDetail:9 biom:PhysicalFeatureNCICCode:3 "
+   "biom:FaceImageFeaturePoint:88 biom:FaceImage3DFeaturePoint:88 biom:FaceImageContour:12 "
+   "biom:ImageTransformationCode:18 biom:PatternedInjuryDetail:*"},
   {"biom:PhysicalFeatureReferenceIdentification",
    "nc:IdentificationID",
    "nc:IdentificationID"},
@@ -962,7 +1042,9 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:FrictionRidgeImageImpressionCaptureCategory biom:FrictionRidgeCaptureTechnology "
    "biom:PlantarPosition biom:PlantarImageMissingArea biom:PlantarImageQuality "
    "biom:PlantarPrintImageAcquisitionProfileCode biom:PlantarImageSegmentPositionPolygon "
-   "biom:RulerScalePresenceInformationForm biom:ResolutionMethodInformation"},
+   "biom:RulerScalePresenceInformationForm biom:ResolutionMethodInformation",
+   "biom:ImageQuality:9 biom:PlantarImageMissingArea:8 biom:PlantarImageQuality:9 "
+   "biom:PlantarImageSegmentPositionPolygon:5"},
   {"biom:PlantarImageMissingArea",
    "biom:PlantarPositionCode biom:PlantarMissingAreaReasonCode",
    "biom:PlantarPositionCode biom:PlantarMissingAreaReasonCode"},
@@ -973,7 +1055,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:QualityAlgorithmVendorIdentification biom:QualityValue"},
   {"biom:PlantarImageSegmentPositionPolygon",
    "biom:PlantarPositionCode biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex:3",
-   "biom:PlantarPositionCode biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex"},
+   "biom:PlantarPositionCode biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex",
+   "biom:PositionPolygonVertex:99"},
   {"biom:PositionPolygonVertex",
    "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue",
    "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue"},
@@ -1044,7 +1127,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:LocationAlternateGeographicSystemValue biom:CellPhoneTowerCodeText"},
   {"biom:SegmentIdentifierList",
    "biom:SegmentIdentifier",
-   "biom:SegmentIdentifier"},
+   "biom:SegmentIdentifier",
+   "biom:SegmentIdentifier:600000"},
   {"biom:SegmentProcessingPriorityInformation",
    "biom:SegmentIdentifierList biom:ProcessingPriorityValue",
    "biom:SegmentIdentifierList biom:ProcessingPriorityValue"},
@@ -1069,7 +1153,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
    "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
    "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:SignatureImageVectorRepresentation "
-   "biom:SignatureRepresentationCode biom:SignatureCategoryCode"},
+   "biom:SignatureRepresentationCode biom:SignatureCategoryCode",
+   "biom:ImageQuality:9"},
   {"biom:SignatureImageVector",
    "biom:VectorPenPressureValue biom:VectorPositionVerticalCoordinateValue "
    "biom:VectorPositionHorizontalCoordinateValue",
@@ -1077,7 +1162,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:VectorPositionHorizontalCoordinateValue"},
   {"biom:SignatureImageVectorRepresentation",
    "biom:SignatureImageVector:2",
-   "biom:SignatureImageVector"},
+   "biom:SignatureImageVector",
+   "biom:SignatureImageVector:*"},
   {"biom:SourceAcquisition",
    "biom:AcquisitionSourceCode",
    "biom:AcquisitionSourceCode biom:AcquisitionDigitalConversionDescriptionText "
@@ -1085,7 +1171,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:AcquisitionSpecialCharacteristicsText"},
   {"biom:SourceAudio",
    "biom:BiometricCaptureDetail",
-   "nc:BinaryObject nc:BinaryDescriptionText biom:BiometricCaptureDetail biom:TimeSegment"},
+   "nc:BinaryObject nc:BinaryDescriptionText biom:BiometricCaptureDetail biom:TimeSegment",
+   "biom:TimeSegment:99"},
   {"biom:SourceFileFormat",
    "biom:SourceFileCategoryText",
    "biom:SourceFileCategoryText biom:SourceFileDecodingInstructionsText"},
@@ -1099,20 +1186,24 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:ImageCommentText biom:ImageCompressionAlgorithm biom:ImageHorizontalLineLengthPixelQuantity "
    "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
    "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:ImageSegment"},
+   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion biom:ImageSegment",
+   "biom:ImageQuality:9 biom:ImageSegment:99"},
   {"biom:SourceRepresentation",
    "biom:SourceIdentification",
    "biom:SourceIdentification biom:ImageSegmentIdentification"},
   {"biom:SourceVideo",
    "biom:BiometricCaptureDetail",
    "nc:BinaryObject nc:BinaryDescriptionText biom:BiometricCaptureDetail biom:ImageSegment "
-   "biom:TimeSegment"},
+   "biom:TimeSegment",
+   "biom:ImageSegment:99 biom:TimeSegment:99"},
   {"biom:SpeakerList",
    "",
-   "biom:SpeakerIdentifier"},
+   "biom:SpeakerIdentifier",
+   "biom:SpeakerIdentifier:9999"},
   {"biom:SpeakerTrackList",
    "",
-   "biom:TrackID"},
+   "biom:TrackID",
+   "biom:TrackID:9999"},
   {"biom:SubjectExistentialDetails",
    "biom:SubjectExistentialStatusCode",
    "biom:SubjectExistentialStatusCode biom:SubjectBodyStatusCode biom:SubjectBodyClassCode"},
@@ -1132,13 +1223,15 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:ImageCommentText biom:ImageCompressionAlgorithm biom:ImageHorizontalLineLengthPixelQuantity "
    "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
    "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion"},
+   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion",
+   "biom:ImageQuality:9"},
   {"biom:TimeSegment",
    "biom:TimeSegmentStartTimeValue biom:TimeSegmentEndTimeValue",
    "biom:TimeSegmentStartTimeValue biom:TimeSegmentEndTimeValue"},
   {"biom:ToothDataADAReferenceCodeList",
    "biom:ADAReferenceCodeText",
-   "biom:ADAReferenceCodeText"},
+   "biom:ADAReferenceCodeText",
+   "biom:ADAReferenceCodeText:*"},
   {"biom:ToothDataDetail",
    "biom:ToothID biom:ToothDataADAReferenceCodeList",
    "biom:ToothDataRecordingDate biom:ToothDataRecordingDateEstimateRange biom:ToothID "
@@ -1150,7 +1243,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "nc:DateRepresentation"},
   {"biom:TrackChannelList",
    "",
-   "biom:TrackID"},
+   "biom:TrackID",
+   "biom:TrackID:9999"},
   {"biom:Transaction",
    "biom:TransactionDate biom:TransactionDestinationOrganization "
    "biom:TransactionOriginatingOrganization biom:TransactionControlIdentification "
@@ -1162,7 +1256,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:TransactionDomain biom:TransactionApplicationProfile biom:TransactionImageResolutionDetails "
    "biom:TransactionMajorVersionValue biom:TransactionMinorVersionValue "
    "biom:TransactionPriorityValue biom:TransactionCategory biom:TransactionContentSummary "
-   "biom:TransactionCharacterSetDirectory biom:TransactionGeographicNameSetCode"},
+   "biom:TransactionCharacterSetDirectory biom:TransactionGeographicNameSetCode",
+   "biom:TransactionApplicationProfile:99"},
   {"biom:TransactionApplicationProfile",
    "biom:ApplicationProfileOrganizationName biom:ApplicationProfileName "
    "biom:ApplicationProfileVersionIdentification",
@@ -1174,7 +1269,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:CharacterSetVersionIdentification"},
   {"biom:TransactionContentSummary",
    "biom:ContentFirstRecordCategoryCode biom:ContentRecordQuantity biom:ContentRecordSummary",
-   "biom:ContentFirstRecordCategoryCode biom:ContentRecordQuantity biom:ContentRecordSummary"},
+   "biom:ContentFirstRecordCategoryCode biom:ContentRecordQuantity biom:ContentRecordSummary",
+   "biom:ContentRecordSummary:*"},
   {"biom:TransactionControlIdentification",
    "nc:IdentificationID",
    "nc:IdentificationID"},
@@ -1214,13 +1310,16 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "nc:IdentificationID"},
   {"biom:Type2CrossReferenceIdentificationList",
    "",
-   "biom:Type2CrossReferenceIdentification"},
+   "biom:Type2CrossReferenceIdentification",
+   "biom:Type2CrossReferenceIdentification:98"},
   {"biom:UpperLipCharacterizationCodeList",
    "biom:LipCharacterizationCode",
-   "biom:LipCharacterizationCode"},
+   "biom:LipCharacterizationCode",
+   "biom:LipCharacterizationCode:5"},
   {"biom:VocalCollisionIdentifierList",
    "biom:SegmentIdentifier",
-   "biom:SegmentIdentifier"},
+   "biom:SegmentIdentifier",
+   "biom:SegmentIdentifier:600000"},
   {"biom:VocalContentDiaryInformation",
    "biom:SegmentIdentifier biom:RelativeStartTime biom:RelativeEndTime",
    "biom:SegmentIdentifier biom:TrackChannelList biom:RelativeStartTime biom:RelativeEndTime "
@@ -1237,7 +1336,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:QualityAlgorithmProductIdentification biom:VocalSegmentQualityCommentText"},
   {"int-i:ArrestLocation",
    "",
-   "nc:LocationAddress"},
+   "nc:LocationAddress",
+   "nc:LocationAddress:*"},
   {"int-i:CandidateSequenceID",
    "nc:IdentificationID",
    "nc:IdentificationID"},
@@ -1301,25 +1401,31 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "nc:DateRepresentation"},
   {"int-i:OffenceDateTimeRange",
    "",
-   "nc:StartDate nc:EndDate"},
+   "nc:StartDate nc:EndDate",
+   "nc:StartDate:* nc:EndDate:*"},
   {"int-i:PersonAliases",
    "",
-   "int-i:PersonName"},
+   "int-i:PersonName",
+   "int-i:PersonName:*"},
   {"int-i:PersonBirthDateRange",
    "",
-   "nc:StartDate nc:EndDate"},
+   "nc:StartDate nc:EndDate",
+   "nc:StartDate:* nc:EndDate:*"},
   {"int-i:PersonFather",
    "",
    "nc:PersonNamePrefixText nc:PersonGivenName nc:PersonMiddleName nc:PersonSurName "
-   "nc:PersonNameSuffixText nc:PersonMaidenName int-i:PersonExtendedName"},
+   "nc:PersonNameSuffixText nc:PersonMaidenName int-i:PersonExtendedName",
+   "int-i:PersonExtendedName:*"},
   {"int-i:PersonMother",
    "",
    "nc:PersonNamePrefixText nc:PersonGivenName nc:PersonMiddleName nc:PersonSurName "
-   "nc:PersonNameSuffixText nc:PersonMaidenName int-i:PersonExtendedName"},
+   "nc:PersonNameSuffixText nc:PersonMaidenName int-i:PersonExtendedName",
+   "int-i:PersonExtendedName:*"},
   {"int-i:PersonName",
    "",
    "nc:PersonNamePrefixText nc:PersonGivenName nc:PersonMiddleName nc:PersonSurName "
-   "nc:PersonNameSuffixText nc:PersonMaidenName int-i:PersonExtendedName"},
+   "nc:PersonNameSuffixText nc:PersonMaidenName int-i:PersonExtendedName",
+   "int-i:PersonExtendedName:*"},
   {"int-i:RecordActivity",
    "",
    "biom:RecordCreationDate int-i:CaptureOrganization"},
@@ -1335,7 +1441,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
   {"int-i:RecordMetadata",
    "",
    "int-i:MiscellaneousIdentification int-i:ContactInformation nc:ExpirationDate "
-   "int-i:RecordCreationDate int-i:RecordLastUpdateDate"},
+   "int-i:RecordCreationDate int-i:RecordLastUpdateDate",
+   "int-i:ContactInformation:*"},
   {"int-i:RecordOffence",
    "",
    "int-i:OffenceDescriptionCode int-i:OffenceDescriptionText int-i:ArrestLocation "
@@ -1343,7 +1450,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
   {"int-i:RecordSubject",
    "",
    "nc:PersonBirthDate nc:PersonBirthLocation nc:PersonCitizenship nc:PersonName int-i:PersonAliases "
-   "int-i:PersonBirthDateRange int-i:PersonSexCode int-i:PersonFather int-i:PersonMother"},
+   "int-i:PersonBirthDateRange int-i:PersonSexCode int-i:PersonFather int-i:PersonMother",
+   "nc:PersonBirthLocation:* nc:PersonCitizenship:*"},
   {"int-i:RespondentsList",
    "int-i:TransactionCandidate int-i:TransactionCandidatesTotalQuantity "
    "int-i:TransactionCategoryCode int-i:TransactionSearchResultsCode",
@@ -1363,7 +1471,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "nc:OrganizationIdentification nc:OrganizationName int-i:LocationCountryISO3166Alpha3Code"},
   {"int-i:TransactionResponseData",
    "",
-   "int-i:ErrorMessage int-i:RespondentsList int-i:LatentMatchingPosition"},
+   "int-i:ErrorMessage int-i:RespondentsList int-i:LatentMatchingPosition",
+   "int-i:ErrorMessage:*"},
   {"itl:FaceImage",
    "",
    "nc:BinaryObject nc:BinaryDescriptionText biom:SourceExternalFileReferenceText "
@@ -1379,7 +1488,11 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:FaceImageFeaturePointTier biom:FaceImage3DFeaturePoint biom:FaceImageContour "
    "biom:FaceImageOcclusion biom:PhysicalFeatureReferenceIdentification biom:ImageTransformationCode "
    "biom:SubjectExistentialDetails biom:PatternedInjuryDetail biom:PhysicalFeatureSize "
-   "biom:RulerScalePresenceInformation"},
+   "biom:RulerScalePresenceInformation",
+   "biom:ImageQuality:9 biom:FaceImageAttribute:9 biom:FaceImageDescription:50 "
+   "biom:FaceImageFeaturePoint:88 biom:FaceImageHairColorAttribute:2 "
+   "biom:FaceImageLightingArtifactsCode:3 biom:FaceImage3DFeaturePoint:88 biom:FaceImageContour:12 "
+   "biom:FaceImageOcclusion:16 biom:ImageTransformationCode:18 biom:PatternedInjuryDetail:*"},
   {"itl:FaceImageAcquisitionSource",
    "biom:CaptureSource",
    "biom:CaptureSource biom:CaptureSourceDescriptionText"},
@@ -1397,7 +1510,11 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:FingerprintImageSegmentationQuality biom:FingerprintImageQuality "
    "biom:FingerprintImageSegmentPositionPolygon biom:FingerprintImageAcquisitionProfile "
    "biom:FingerprintImageStitchedIndicator biom:RulerScalePresenceInformationForm "
-   "biom:ResolutionMethodInformation biom:SubjectExistentialDetails"},
+   "biom:ResolutionMethodInformation biom:SubjectExistentialDetails",
+   "biom:ImageQuality:9 biom:FingerPositionCode:6 biom:FingerprintImageFingerMissing:5 "
+   "biom:FingerprintImageSegmentPositionSquare:5 biom:FingerprintImageNISTQuality:5 "
+   "biom:FingerprintImageSegmentationQuality:45 biom:FingerprintImageQuality:45 "
+   "biom:FingerprintImageSegmentPositionPolygon:5"},
   {"itl:FingerprintImageFingerMissing",
    "biom:FingerPositionCode biom:FingerMissingCode",
    "biom:FingerPositionCode biom:FingerMissingCode"},
@@ -1408,7 +1525,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:QualityAlgorithmVendorIdentification biom:QualityValue"},
   {"itl:FingerprintImageSegmentPositionPolygon",
    "biom:FingerPositionCode biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex:3",
-   "biom:FingerPositionCode biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex"},
+   "biom:FingerPositionCode biom:PositionPolygonVertexQuantity biom:PositionPolygonVertex",
+   "biom:PositionPolygonVertex:99"},
   {"itl:FingerprintImageSegmentPositionSquare",
    "biom:SegmentBottomVerticalCoordinateValue biom:SegmentLeftHorizontalCoordinateValue "
    "biom:SegmentRightHorizontalCoordinateValue biom:SegmentTopVerticalCoordinateValue",
@@ -1428,27 +1546,35 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:IrisDiameterPixelQuantity biom:IrisImageMissingReasonCode biom:IrisImageAcquisitionProfile "
    "biom:IrisImageStorageFormatCode biom:IrisImageIrisPupilBoundary biom:IrisImageIrisScleraBoundary "
    "biom:IrisImageIrisUpperEyelidBoundary biom:IrisImageIrisLowerEyelidBoundary "
-   "biom:IrisImageOcclusion biom:IrisImageRangeMeasure biom:IrisImageGazeAngleMeasure"},
+   "biom:IrisImageOcclusion biom:IrisImageRangeMeasure biom:IrisImageGazeAngleMeasure",
+   "biom:ImageQuality:9 biom:IrisImageOcclusion:*"},
   {"itl:MinutiaDetail",
    "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue "
    "biom:MinutiaIdentification biom:PositionThetaAngleMeasure",
    "biom:PositionHorizontalCoordinateValue biom:PositionVerticalCoordinateValue "
    "biom:MinutiaIdentification biom:PositionThetaAngleMeasure biom:MinutiaQualityValue "
-   "biom:MinutiaCategoryCode biom:MinutiaRidgeCount"},
+   "biom:MinutiaCategoryCode biom:MinutiaRidgeCount",
+   "biom:MinutiaRidgeCount:*"},
   {"itl:Minutiae",
    "itl:MinutiaeNISTStandard",
    "itl:MinutiaeNISTStandard biom:MinutiaeFingerCorePosition biom:MinutiaeFingerDeltaPosition "
-   "itl:MinutiaeFingerPatternDetail biom:MinutiaeFingerPositionCode biom:MinutiaePalmPositionCode"},
+   "itl:MinutiaeFingerPatternDetail biom:MinutiaeFingerPositionCode biom:MinutiaePalmPositionCode",
+   "biom:MinutiaeFingerCorePosition:* biom:MinutiaeFingerDeltaPosition:* "
+   "itl:MinutiaeFingerPatternDetail:* biom:MinutiaeFingerPositionCode:* "
+   "biom:MinutiaePalmPositionCode:*"},
   {"itl:MinutiaeFingerPatternDetail",
    "itl:FingerPatternCodeSourceCode biom:FingerPattern",
-   "itl:FingerPatternCodeSourceCode biom:FingerPattern"},
+   "itl:FingerPatternCodeSourceCode biom:FingerPattern",
+   "biom:FingerPattern:*"},
   {"itl:MinutiaeNISTStandard",
    "itl:MinutiaDetail biom:MinutiaeQuantity biom:MinutiaeRidgeCountIndicator",
    "itl:MinutiaDetail biom:MinutiaeQuantity biom:MinutiaeReadingSystem "
-   "biom:MinutiaeRidgeCountIndicator"},
+   "biom:MinutiaeRidgeCountIndicator",
+   "itl:MinutiaDetail:*"},
   {"itl:NISTBiometricInformationExchangePackage",
    "itl:PackageInformationRecord",
-   "itl:PackageInformationRecord itl:PackageDescriptiveTextRecord itl:PackageDataRecord"},
+   "itl:PackageInformationRecord itl:PackageDescriptiveTextRecord itl:PackageDataRecord",
+   "itl:PackageDescriptiveTextRecord:* itl:PackageDataRecord:*"},
   {"itl:PackageAssociatedContextRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:ContextFileFormat "
    "biom:ContextIdentification biom:ContextImage|biom:ContextAudio|biom:ContextVideo",
@@ -1457,42 +1583,56 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:ContextFileFormat biom:ContextCommentText biom:ContextIdentification "
    "biom:ContextExternalFileReferenceText|biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalImageReferenceText|biom:SourceExternalDigitalAudioReferenceText|biom:SourceExternalDigitalVideoReferenceText "
    "biom:ContextImage|biom:ContextAudio|biom:ContextVideo biom:MedicalDeviceInformation "
-   "biom:SubjectExistentialDetails"},
+   "biom:SubjectExistentialDetails",
+   "itl:UserDefinedFields:* biom:ProcessAnnotation:* biom:AssociatedContext:255 "
+   "biom:SourceRepresentation:255 biom:MedicalDeviceInformation:*"},
   {"itl:PackageCBEFFBiometricDataRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:CBEFFImage",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
-   "biom:CBEFFImage"},
+   "biom:CBEFFImage",
+   "itl:UserDefinedFields:* biom:ProcessAnnotation:* biom:AssociatedContext:255 "
+   "biom:SourceRepresentation:255"},
   {"itl:PackageDNARecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:DNASample",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:Type2CrossReferenceIdentification biom:ProcessAnnotation biom:AssociatedContext "
-   "biom:ImageHashValue biom:SourceRepresentation biom:DNASample"},
+   "biom:ImageHashValue biom:SourceRepresentation biom:DNASample",
+   "itl:UserDefinedFields:* biom:ProcessAnnotation:* biom:AssociatedContext:255 "
+   "biom:SourceRepresentation:255"},
   {"itl:PackageDescriptiveTextRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
-   "itl:UserDefinedDescriptiveDetail"},
+   "itl:UserDefinedDescriptiveDetail",
+   "itl:UserDefinedFields:*"},
   {"itl:PackageFacialAndSMTImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification "
    "biom:FaceImage|biom:PhysicalFeatureImage",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:Type2CrossReferenceIdentification biom:ProcessAnnotation biom:AssociatedContext "
-   "biom:ImageHashValue biom:SourceRepresentation biom:FaceImage|biom:PhysicalFeatureImage"},
+   "biom:ImageHashValue biom:SourceRepresentation biom:FaceImage|biom:PhysicalFeatureImage",
+   "itl:UserDefinedFields:* biom:ProcessAnnotation:* biom:AssociatedContext:255 "
+   "biom:SourceRepresentation:255"},
   {"itl:PackageFingerprintImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:FingerImpressionImage",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
-   "biom:FingerImpressionImage biom:SubjectExistentialDetails"},
+   "biom:FingerImpressionImage biom:SubjectExistentialDetails",
+   "itl:UserDefinedFields:* biom:ProcessAnnotation:* biom:AssociatedContext:255 "
+   "biom:SourceRepresentation:255"},
   {"itl:PackageForensicDentalDataRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:ForensicDentalOralDetail",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:Type2CrossReferenceIdentification biom:Type10CrossReferenceIdentification "
    "biom:Type22CrossReferenceIdentification biom:ProcessAnnotation biom:AssociatedContext "
-   "biom:ImageHashValue nc:BinaryBase64Object biom:ForensicDentalOralDetail"},
+   "biom:ImageHashValue nc:BinaryBase64Object biom:ForensicDentalOralDetail",
+   "itl:UserDefinedFields:* biom:Type10CrossReferenceIdentification:99 "
+   "biom:Type22CrossReferenceIdentification:99 biom:ProcessAnnotation:* biom:AssociatedContext:255"},
   {"itl:PackageHighResolutionGrayscaleImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:FingerprintImage",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
-   "biom:FingerprintImage"},
+   "biom:FingerprintImage",
+   "itl:UserDefinedFields:*"},
   {"itl:PackageInformationAssuranceRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification "
    "biom:AssuranceFormatOwnerIdentification biom:AssuranceOrganization "
@@ -1500,7 +1640,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:AssuranceFormatOwnerIdentification biom:AssuranceOrganization "
    "biom:AssuranceFormatIdentification biom:AssuranceDateTime biom:AssuranceLogEntry "
-   "biom:AssuranceAuditRevisionIdentification"},
+   "biom:AssuranceAuditRevisionIdentification",
+   "itl:UserDefinedFields:* biom:AssuranceLogEntry:*"},
   {"itl:PackageInformationRecord",
    "biom:RecordCategoryCode biom:Transaction",
    "biom:RecordCategoryCode biom:Transaction"},
@@ -1508,13 +1649,17 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:IrisImage",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
-   "biom:IrisImage"},
+   "biom:IrisImage",
+   "itl:UserDefinedFields:* biom:ProcessAnnotation:* biom:AssociatedContext:255 "
+   "biom:SourceRepresentation:255"},
   {"itl:PackageLatentImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification "
    "biom:FingerImpressionImage|biom:PalmprintImage|biom:PlantarImage|biom:FrictionRidgeImage",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
-   "biom:FingerImpressionImage|biom:PalmprintImage|biom:PlantarImage|biom:FrictionRidgeImage"},
+   "biom:FingerImpressionImage|biom:PalmprintImage|biom:PlantarImage|biom:FrictionRidgeImage",
+   "itl:UserDefinedFields:* biom:ProcessAnnotation:* biom:AssociatedContext:255 "
+   "biom:SourceRepresentation:255"},
   {"itl:PackageMinutiaeRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:MinutiaeImpressionCaptureCategory "
    "biom:MinutiaeFormatNISTStandardIndicator biom:RecordMinutiae",
@@ -1522,28 +1667,38 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
    "biom:MinutiaeImpressionCaptureCategory biom:MinutiaeFormatNISTStandardIndicator "
    "biom:MinutiaeUniversalLatentWorkstationAnnotationText biom:BiometricCaptureDetail "
-   "biom:RecordMinutiae"},
+   "biom:RecordMinutiae",
+   "itl:UserDefinedFields:* biom:ProcessAnnotation:* biom:AssociatedContext:255 "
+   "biom:SourceRepresentation:255 biom:MinutiaeUniversalLatentWorkstationAnnotationText:* "
+   "biom:RecordMinutiae:*"},
   {"itl:PackageNonPhotographicImageryRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:NonPhotographicImageryDetail "
    "nc:BinaryBase64Object|biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalImageReferenceText",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:Type2CrossReferenceIdentification biom:ProcessAnnotation biom:AssociatedContext "
    "biom:ImageHashValue biom:SourceRepresentation biom:NonPhotographicImageryDetail "
-   "nc:BinaryBase64Object|biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalImageReferenceText"},
+   "nc:BinaryBase64Object|biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalImageReferenceText",
+   "itl:UserDefinedFields:* biom:ProcessAnnotation:* biom:AssociatedContext:255 "
+   "biom:SourceRepresentation:255"},
   {"itl:PackagePalmprintImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:PalmprintImage",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
-   "biom:PalmprintImage biom:FrictionRidgeImageSegmentPositionSquare biom:SubjectExistentialDetails"},
+   "biom:PalmprintImage biom:FrictionRidgeImageSegmentPositionSquare biom:SubjectExistentialDetails",
+   "itl:UserDefinedFields:* biom:ProcessAnnotation:* biom:AssociatedContext:255 "
+   "biom:SourceRepresentation:255 biom:FrictionRidgeImageSegmentPositionSquare:17"},
   {"itl:PackagePlantarImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:PlantarImage",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
-   "biom:PlantarImage biom:FrictionRidgeImageSegmentPositionSquare biom:SubjectExistentialDetails"},
+   "biom:PlantarImage biom:FrictionRidgeImageSegmentPositionSquare biom:SubjectExistentialDetails",
+   "itl:UserDefinedFields:* biom:ProcessAnnotation:* biom:AssociatedContext:255 "
+   "biom:SourceRepresentation:255 biom:FrictionRidgeImageSegmentPositionSquare:17"},
   {"itl:PackageSignatureImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:SignatureImage",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
-   "biom:SignatureImage"},
+   "biom:SignatureImage",
+   "itl:UserDefinedFields:*"},
   {"itl:PackageSourceRepresentationRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:SourceRecordCardinalityCode "
    "biom:SourceAcquisition biom:SourceFileFormat biom:SourceIdentification "
@@ -1553,22 +1708,29 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:SourceRecordCardinalityCode biom:SourceAcquisition biom:SourceFileFormat "
    "biom:SourceCommentText biom:SourceIdentification "
    "biom:SourceExternalFileReferenceText|biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalImageReferenceText|biom:SourceExternalDigitalAudioReferenceText|biom:SourceExternalDigitalVideoReferenceText "
-   "biom:SourceImage|biom:SourceAudio|biom:SourceVideo"},
+   "biom:SourceImage|biom:SourceAudio|biom:SourceVideo",
+   "itl:UserDefinedFields:* biom:ProcessAnnotation:* biom:AssociatedContext:255 "
+   "biom:SourceRepresentation:255 biom:SourceAcquisition:9"},
   {"itl:PackageUserDefinedImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
-   "biom:BiometricImage"},
+   "biom:BiometricImage",
+   "itl:UserDefinedFields:*"},
   {"itl:PackageUserDefinedTestingImageRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:TestImage",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:ImageHashValue biom:SourceRepresentation "
-   "biom:TestImage"},
+   "biom:TestImage",
+   "itl:UserDefinedFields:* biom:ProcessAnnotation:* biom:AssociatedContext:255 "
+   "biom:SourceRepresentation:255"},
   {"itl:PackageVoiceDataRecord",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification biom:ForensicInvestigatoryVoiceDetail",
    "biom:RecordCategoryCode biom:ImageReferenceIdentification itl:UserDefinedFields "
    "biom:ProcessAnnotation biom:AssociatedContext biom:DigitalAudioRecordHashValue "
    "biom:SourceRepresentation nc:BinaryBase64Object biom:ForensicInvestigatoryVoiceDetail "
-   "biom:SourceExternalFileReferenceText|biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalAudioReferenceText|biom:SourceExternalDigitalVideoReferenceText"},
+   "biom:SourceExternalFileReferenceText|biom:SourceExternalAnalogFileReferenceText|biom:SourceExternalDigitalAudioReferenceText|biom:SourceExternalDigitalVideoReferenceText",
+   "itl:UserDefinedFields:* biom:ProcessAnnotation:* biom:AssociatedContext:255 "
+   "biom:SourceRepresentation:255"},
   {"itl:PalmprintImage",
    "biom:PalmPosition",
    "nc:BinaryObject nc:BinaryDescriptionText biom:SourceExternalFileReferenceText "
@@ -1580,7 +1742,9 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:FrictionRidgeImageImpressionCaptureCategory biom:FrictionRidgeCaptureTechnology "
    "biom:PalmPosition biom:PalmprintImageMissingArea biom:PalmprintImageQuality "
    "biom:PalmPrintImageAcquisitionProfileCode biom:RulerScalePresenceInformationForm "
-   "biom:ResolutionMethodInformation"},
+   "biom:ResolutionMethodInformation",
+   "biom:ImageQuality:9 biom:PalmPosition:* biom:PalmprintImageMissingArea:9 "
+   "biom:PalmprintImageQuality:9"},
   {"itl:PalmprintImageQuality",
    "biom:PalmPosition biom:QualityAlgorithmProductIdentification "
    "biom:QualityAlgorithmVendorIdentification biom:QualityValue",
@@ -1596,13 +1760,16 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "biom:ImageCommentText biom:ImageCompressionAlgorithm biom:ImageHorizontalLineLengthPixelQuantity "
    "biom:ImageHorizontalPixelDensityValue biom:ImageQuality biom:ImageScaleUnitsCode "
    "biom:ImageCategoryCode biom:ImageVerticalLineLengthPixelQuantity "
-   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion"},
+   "biom:ImageVerticalPixelDensityValue biom:ImageDistortion",
+   "biom:ImageQuality:9"},
   {"itl:UserDefinedDescriptiveDetail",
    "itl:DomainDefinedDescriptiveDetail",
-   "itl:DomainDefinedDescriptiveDetail itl:OtherDescriptiveDetail"},
+   "itl:DomainDefinedDescriptiveDetail itl:OtherDescriptiveDetail",
+   "itl:OtherDescriptiveDetail:*"},
   {"nc:ContactTelephoneNumber",
    "",
-   "nc:TelephoneNumberRepresentation"},
+   "nc:TelephoneNumberRepresentation",
+   "nc:TelephoneNumberRepresentation:*"},
   {"nc:EndDate",
    "",
    "nc:DateRepresentation"},
@@ -1611,7 +1778,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "nc:DateRepresentation"},
   {"nc:FullTelephoneNumber",
    "",
-   "nc:TelephoneNumberFullID nc:TelephoneSuffixID"},
+   "nc:TelephoneNumberFullID nc:TelephoneSuffixID",
+   "nc:TelephoneNumberFullID:* nc:TelephoneSuffixID:*"},
   {"nc:GeographicCoordinateLatitude",
    "",
    "nc:LatitudeDegreeValue nc:LatitudeMinuteValue nc:LatitudeSecondValue"},
@@ -1620,13 +1788,15 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "nc:LongitudeDegreeValue nc:LongitudeMinuteValue nc:LongitudeSecondValue"},
   {"nc:LocationAddress",
    "",
-   "nc:AddressRepresentation"},
+   "nc:AddressRepresentation",
+   "nc:AddressRepresentation:*"},
   {"nc:LocationGeographicElevation",
    "nc:MeasureValue",
    "nc:MeasureValue"},
   {"nc:LocationStreet",
    "",
-   "nc:StreetNumberText nc:StreetName"},
+   "nc:StreetNumberText nc:StreetName",
+   "nc:StreetNumberText:* nc:StreetName:*"},
   {"nc:LocationUTMCoordinate",
    "",
    "nc:UTMEastingValue nc:UTMGridZoneID nc:UTMNorthingValue"},
@@ -1641,7 +1811,8 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
    "nc:DateRepresentation"},
   {"nc:PersonBirthLocation",
    "",
-   "nc:LocationAddress"},
+   "nc:LocationAddress",
+   "nc:LocationAddress:*"},
   {"nc:PersonName",
    "",
    "nc:PersonNamePrefixText nc:PersonGivenName nc:PersonMiddleName nc:PersonSurName "
@@ -1652,7 +1823,9 @@ constexpr SchemaElementFacts kSchemaFacts[] = {
   {"nc:StructuredAddress",
    "",
    "nc:AddressDeliveryPoint nc:LocationCityName nc:LocationCounty nc:LocationState "
-   "nc:LocationCountry nc:LocationPostalCode"},
+   "nc:LocationCountry nc:LocationPostalCode",
+   "nc:AddressDeliveryPoint:* nc:LocationCityName:* nc:LocationCounty:* nc:LocationState:* "
+   "nc:LocationCountry:* nc:LocationPostalCode:*"},
 };
 
 // The inclusive bounds the schemas give the integer values of elements

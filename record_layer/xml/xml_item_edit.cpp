@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_set>
 #include <vector>
@@ -457,6 +458,30 @@ bool RemoveEmptyValues(pugi::xml_node record, std::span<const std::pair<pugi::xm
   return removed;
 }
 
+// Each parent the rows added children to holds no more of their kind than
+// the schemas allow (items past a field's most): one count per parent and
+// name, once every row is written and what they emptied is gone.
+struct ParentAndName {
+  pugi::xml_node_struct* parent;
+  std::string_view name;
+  bool operator==(const ParentAndName&) const = default;
+};
+struct ParentAndNameHash {
+  size_t operator()(const ParentAndName& key) const {
+    return std::hash<const void*>()(key.parent) * 31 + std::hash<std::string_view>()(key.name);
+  }
+};
+void RefuseTooMany(pugi::xml_node record, std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made) {
+  std::unordered_set<ParentAndName, ParentAndNameHash> counted;
+  for (const auto& [node, row] : made) {
+    if (!Below(record, node) || !counted.insert({node.parent().internal_object(), node.name()}).second) continue;
+    if (const std::optional<dom::ChildCount> count = dom::HoldsTooMany(node.parent(), node))
+      throw EditFailed(FieldNamed(*row) + " gives " + node.parent().name() + " " + std::to_string(count->held) +
+                       " of " + std::string(count->kind) + ", where the XML schemas allow at most " +
+                       std::to_string(count->most));
+  }
+}
+
 }  // namespace
 
 // Each element the rows create has a place in its parent in the schemas,
@@ -493,6 +518,7 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   }
   bool removed = items.Finish(journal);
   removed = RemoveEmptyValues(record, made, starts, journal, complete) || removed;
+  RefuseTooMany(record, made);
   if (!complete) return removed || changed;
   for (const auto& [node, row] : made) {
     if (!Below(record, node)) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -289,6 +290,44 @@ void Required(const Particle& p, int times, std::vector<std::pair<std::string, i
   }
 }
 
+// The required children of `Required`, a name (or choice) the sequence
+// requires at several positions once, with the sum of their counts.
+std::vector<std::pair<std::string, int>> RequiredOnce(const Particle& content) {
+  std::vector<std::pair<std::string, int>> each, once;
+  Required(content, 1, each);
+  for (const auto& [name, least] : each) {
+    const auto held = std::ranges::find(once, name, &std::pair<std::string, int>::first);
+    if (held == once.end()) once.emplace_back(name, least);
+    else held->second += least;
+  }
+  return once;
+}
+
+// The most of each element a content model holds (kUnbounded any number),
+// summed over the positions that name it, each bound multiplied by those
+// of the sequences and choices around it.
+void Most(const Particle& p, int times, std::map<std::string, int>& most) {
+  // Counts of kUnbounded stay so; the table's are ints.
+  const auto count = [](int a, int b, bool product) {
+    if (a == kUnbounded || b == kUnbounded) return kUnbounded;
+    const long long n = product ? 1LL * a * b : 1LL * a + b;
+    if (n > std::numeric_limits<int>::max()) Fail("a count of more than the table holds");
+    return static_cast<int>(n);
+  };
+  if (p.max == 0 || p.kind == Particle::Kind::kAny) return;
+  const int here = count(times, p.max, true);
+  if (p.kind == Particle::Kind::kElement) {
+    const auto [it, fresh] = most.emplace(p.name, here);
+    if (!fresh) it->second = count(it->second, here, false);
+    return;
+  }
+  // The editor reads an "a|b" position as one of them only.
+  if (p.kind == Particle::Kind::kChoice &&
+      (p.max != 1 || std::ranges::any_of(p.items, [](const Particle& item) { return item.kind != Particle::Kind::kElement; })))
+    Fail("a choice that repeats or holds more than elements");
+  for (const Particle& item : p.items) Most(item, here, most);
+}
+
 // The names of a particle, once each, into `names` ("*" for a wildcard).
 void Names(const Particle& p, std::vector<std::string>& names) {
   if (p.max == 0) return;
@@ -347,7 +386,7 @@ std::string GenerateSource(const fs::path& entry) {
   // Every element a transaction may hold, from the root through the content
   // models and the substitution groups; those of element content are rows.
   struct Row {
-    std::string required, children;
+    std::string required, children, most;
   };
   std::map<std::string, Row> rows;
   std::map<std::string, Bounds> bounds;
@@ -373,18 +412,22 @@ std::string GenerateSource(const fs::path& entry) {
       if (const std::optional<Bounds> b = xsd.IntegerBounds(e->type)) bounds[name] = *b;
       continue;
     }
-    std::vector<std::pair<std::string, int>> required;
-    Required(*content, 1, required);
     std::vector<std::string> positions;
     Positions(*content, positions);
     std::vector<std::string> children;
     Names(*content, children);
+    std::map<std::string, int> most;
+    Most(*content, 1, most);
     Row& row = rows[name];
-    for (const auto& [child, least] : required)
+    for (const auto& [child, least] : RequiredOnce(*content))
       row.required += (row.required.empty() ? "" : " ") + child + (least > 1 ? ":" + std::to_string(least) : "");
     for (const std::string& position : positions) row.children += (row.children.empty() ? "" : " ") + position;
-    for (const std::string& child : children)
-      if (child != "*") reach(child);
+    for (const std::string& child : children) {
+      if (child == "*") continue;
+      reach(child);
+      if (const int n = most.at(child); n != 1)
+        row.most += (row.most.empty() ? "" : " ") + child + ":" + (n == kUnbounded ? "*" : std::to_string(n));
+    }
   }
 
   std::string out =
@@ -393,9 +436,12 @@ std::string GenerateSource(const fs::path& entry) {
       "//   cmake --build <build> --target update_schema_facts\n"
       "// One row per element of element content a transaction may hold: the\n"
       "// children its content requires (\"a|b\" a required choice, \":n\" at least\n"
-      "// n of them), then every child its content names, one position of its\n"
-      "// sequence after the other (\"a|b\" the alternatives of one choice, a\n"
-      "// name the sequence names twice written twice, \"*\" any element).\n"
+      "// n of them, a name required at several positions once with their sum),\n"
+      "// then every child its content names, one position of its sequence\n"
+      "// after the other (\"a|b\" the alternatives of one choice, of which it\n"
+      "// holds one only, a name the sequence names twice written twice, \"*\"\n"
+      "// any element), then the children it may hold more than one of (\":n\"\n"
+      "// at most n, \":*\" any number; every other child at most one).\n"
       "// Elements that stand in for a child are not listed: see\n"
       "// substitution_groups.h.\n"
       "#include \"record_layer/xml/schema_facts.h\"\n"
@@ -409,7 +455,9 @@ std::string GenerateSource(const fs::path& entry) {
   for (const auto& [name, row] : rows) {
     out += "  {\"" + name + "\",\n";
     out += "   " + Literal(row.required, 96, "   ") + ",\n";
-    out += "   " + Literal(row.children, 96, "   ") + "},\n";
+    out += "   " + Literal(row.children, 96, "   ");
+    if (!row.most.empty()) out += ",\n   " + Literal(row.most, 96, "   ");
+    out += "},\n";
   }
   out +=
       "};\n"

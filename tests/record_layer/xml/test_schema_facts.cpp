@@ -1,9 +1,10 @@
 // The generated schema facts against the published schemas they come from,
 // the hand-kept substitution table against them, and the child order read
-// off the facts.
+// off the facts, and the most of each child.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "record_layer/xml/child_order.h"
+#include "record_layer/xml/required_children.h"
 #include "record_layer/xml/schema_facts.h"
 #include "record_layer/xml/substitution_groups.h"
 #include "support/store_fixture.h"
@@ -105,6 +107,33 @@ TEST(SchemaFacts, ChildOrderFollowsTheFactsPositions) {
   EXPECT_EQ(dom::ChildRank("biom:RecordCategoryCode", "nc:IdentificationID"), -1);
   EXPECT_EQ(dom::ChildRank("biom:FaceImage", "biom:FingerPositionCode"), -1);
   EXPECT_EQ(dom::ChildRank("biom:FaceImage", "nc:BinaryBase64Object", 0), dom::ChildRank("biom:FaceImage", "nc:BinaryObject"));
+}
+
+// Needs no schemas: the most of each kind of child, read off the committed
+// facts (a name the sequence holds at two places counts twice; an element
+// standing in for a child counts as it).
+TEST(SchemaFacts, MostChildrenFollowTheFacts) {
+  struct Case {
+    std::string_view parent, child, kind;
+    size_t most;
+  };
+  const Case cases[] = {
+      {"biom:FaceImage", "biom:FaceImageLightingArtifactsCode", "biom:FaceImageLightingArtifactsCode", 3},
+      {"biom:FaceImage", "biom:FaceImageDescriptionCode", "biom:FaceImageDescription", 50},
+      {"biom:FingerImpressionImage", "biom:FingerprintImageSegmentPositionSquare",
+       "biom:FingerprintImageSegmentPositionSquare", 5},
+      {"biom:EFSTemporaryLine", "biom:ImageLocationHorizontalCoordinateMeasure",
+       "biom:ImageLocationHorizontalCoordinateMeasure", 2},
+      {"biom:EFSTemporaryLine", "biom:FeatureLineColorValue", "biom:FeatureLineColorValue", 1},
+      {"int-i:RecordOffence", "int-i:OffenceDateTime", "int-i:OffenceDateTime", 1},
+      {"biom:CaptureLocation", "nc:LocationAddress", "nc:LocationAddress", SIZE_MAX},
+      {"biom:FaceImage", "biom:FingerPositionCode", "", 0},
+  };
+  for (const Case& c : cases) {
+    const dom::ChildCount count = dom::MostOf(c.parent, c.child);
+    EXPECT_EQ(count.kind, c.kind) << c.parent << " " << c.child;
+    EXPECT_EQ(count.most, c.most) << c.parent << " " << c.child;
+  }
 }
 
 }  // namespace

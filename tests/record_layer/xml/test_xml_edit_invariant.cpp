@@ -129,6 +129,7 @@ class XmlEditInvariantTest : public fixture::StoreTest {
     };
     for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}}) set(1, field, "", value);
     idcs[2] = idc = XmlSetRecordField(2, -1, 4, "", "2020-01-02T10:11:12Z");
+    rows(2, 56, {{"DOR_SDA", "2020-01-02"}, {"DOR_EDA", "2020-01-03"}});  // one alternative of an optional choice
     insert(4), set(4, 4, "FGP1", "1");
     insert(7);
     insert(8), set(8, 4, "", "0"), set(8, 3, "", "0");
@@ -163,6 +164,9 @@ class XmlEditInvariantTest : public fixture::StoreTest {
     rows(9, 12, {{"MRC_002T", "90"}, {"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}});
     set(9, 11, "", "false"), set(9, 10, "", "1");
     rows(9, 300, {{"ROI_EWI", "100"}, {"ROI_EHI", "100"}, {"ROI_ROP", "1, 1, 9, 1, 9, 9"}});
+    // A line of two points: its sequence names each coordinate twice.
+    rows(9, 380, {{"TPL_TXA", "1"}, {"TPL_TYA", "2"}, {"TPL_TXB", "3"}, {"TPL_TYB", "4"}, {"TPL_TLC", "FF0000"},
+                  {"TPL_TLT", "3"}});
     idcs[9] = idc;
     insert(15), set(15, 13, "", "21"), set(15, 3, "", "0");
     insert(16);
@@ -425,6 +429,138 @@ TEST_F(XmlEditInvariantTest, MinutiaeQualitiesAreReadAndWrittenAsItems) {
   EXPECT_EQ(fixture::SchemaErrors(written), "");
   ASSERT_TRUE(fixture::OpenXml(written));
   for (const ChangedSubfield& item : three) EXPECT_EQ(Shown(9, idc, item.mnemonic), item.text) << item.mnemonic;
+}
+
+}  // namespace
+
+namespace {
+
+// The most items the schemas let a row of one element per item give where
+// the record keeps them (its parent's first choice that has a place for the
+// item); 0 when they do not say, or allow more than a test writes.
+size_t MostItems(const XmlSetterRow& row) {
+  std::string_view parents = row.path.substr(row.path.rfind('/') == std::string_view::npos ? 0 : row.path.rfind('/') + 1);
+  for (const std::string_view item = row.item.substr(0, row.item.find('/'));;) {
+    if (const dom::ChildCount count = dom::MostOf(parents.substr(0, parents.find('|')), item); !count.kind.empty())
+      return count.most <= 999 ? count.most : 0;
+    if (parents.find('|') == std::string_view::npos) return 0;
+    parents.remove_prefix(parents.find('|') + 1);
+  }
+}
+
+// Choices, counts and names a sequence holds twice, each from the fixture
+// (after the edits that set it up, each accepted): refused naming what the
+// schemas allow, the document byte-identical, or accepted and valid. Every
+// row of one element per item takes the most items the schemas allow, and
+// is refused one past them.
+TEST_F(XmlEditInvariantTest, ChoicesCountsAndRepeatedNamesFollowTheSchemas) {
+  const std::map<int, int> idcs = Build();
+  const std::string baseline = Saved();
+  ASSERT_EQ(fixture::SchemaErrors(baseline), "");
+  struct Edit {
+    int type;
+    int field;
+    std::vector<ChangedSubfield> rows;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Edit> before;
+    Edit edit;
+    const char* refusal;  // words of the message; "" accepted
+  };
+  // n items of a field read item by item (RS between), or of a list.
+  const auto items = [](std::string_view item, size_t n, std::string_view separator = "\x1E") {
+    std::string value;
+    for (size_t k = 0; k < n; ++k) value += (k ? std::string(separator) : "") + std::string(item);
+    return value;
+  };
+  const auto segments = [&](size_t n) {
+    return Edit{14, 21, {{"SEG_FRSP", items("2", n)}, {"SEG_LHC", items("1", n)}, {"SEG_RHC", items("9", n)},
+                         {"SEG_TVC", items("1", n)}, {"SEG_BVC", items("9", n)}}};
+  };
+  const Edit offence_range{2, 56, {{"DOR_SDA", "2020-01-02"}, {"DOR_EDA", "2020-01-03"}}};
+  const Edit no_offence_range{2, 56, {{"DOR_SDA", ""}, {"DOR_EDA", ""}}};
+  const Case cases[] = {
+      {"an offence date beside its held range", {}, {2, 55, {{"DOO", "2020-01-02T10:11:12Z"}}},
+       "not both, and it holds int-i:OffenceDateTimeRange"},
+      {"an offence range beside its held date", {no_offence_range, {2, 55, {{"DOO", "2020-01-02T10:11:12Z"}}}},
+       offence_range, "not both, and it holds int-i:OffenceDateTime"},
+      {"an offence date in place of its range", {no_offence_range}, {2, 55, {{"DOO", "2020-01-02T10:11:12Z"}}}, ""},
+      {"three lighting artifacts", {}, {10, 19, {{"LAF", "F, H, R"}}}, ""},
+      {"four lighting artifacts", {}, {10, 19, {{"LAF", "F, H, R, F"}}},
+       "4 of biom:FaceImageLightingArtifactsCode, where the XML schemas allow at most 3"},
+      {"five segments", {}, segments(5), ""},
+      {"a sixth segment", {segments(5)}, segments(6),
+       "6 of biom:FingerprintImageSegmentPositionSquare, where the XML schemas allow at most 5"},
+      {"six segments at once", {}, segments(6), "allow at most 5"},
+      {"a line's second point emptied", {}, {9, 380, {{"TPL_TXB", ""}, {"TPL_TYB", ""}}},
+       "cannot be empty: the XML schemas require"},
+      {"a line's second point changed", {}, {9, 380, {{"TPL_TXB", "7"}, {"TPL_TYB", "8"}}}, ""},
+      {"a line emptied whole", {},
+       {9, 380, {{"TPL_TXA", ""}, {"TPL_TYA", ""}, {"TPL_TXB", ""}, {"TPL_TYB", ""}, {"TPL_TLC", ""}, {"TPL_TLT", ""}}},
+       ""},
+  };
+  const auto apply = [&](const Edit& edit) {
+    return XmlSetRecordFieldsOutcome(edit.type, idcs.at(edit.type), edit.field, edit.rows).status;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(fixture::OpenXml(baseline));
+    for (const Edit& edit : c.before) ASSERT_EQ(apply(edit), XmlSetStatus::kDone) << S().last_error;
+    const std::string before = Saved();
+    messages.clear();
+    const XmlSetStatus status = apply(c.edit);
+    const std::string after = Saved();
+    if (*c.refusal) {
+      EXPECT_EQ(status, XmlSetStatus::kRefused);
+      EXPECT_TRUE(after == before) << "the refused edit changed the document";
+      const std::string said = messages.empty() ? "" : messages.back();
+      EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(status, XmlSetStatus::kDone) << S().last_error;
+      EXPECT_TRUE(after != before) << "the accepted edit changed nothing";
+      EXPECT_EQ(fixture::SchemaErrors(after), "");
+    }
+  }
+
+  int accepted = 0;  // rows given their most items, accepted
+  for (const auto& [type, idc] : idcs) {
+    for (const XmlSetterRow& row : XmlSetterTableOf(type)->rows) {
+      const size_t most = row.write == XmlWrite::kRepeated ? MostItems(row) : 0;
+      if (most == 0) continue;
+      SCOPED_TRACE("Type-" + std::to_string(type) + " " + std::to_string(row.field) + " " + std::string(row.mnemonic));
+      // The field's other subfields given too: n items in a list of the
+      // same most (a polygon's other coordinates), n in a vertex count.
+      const auto edit_of = [&, type = type](size_t n) {
+        Edit edit{type, row.field, {}};
+        for (const XmlSetterRow& other : XmlSetterTableOf(type)->rows) {
+          if (&other != &row && (other.field != row.field || row.match != XmlMatch::kSubfield ||
+                                 other.match != XmlMatch::kSubfield || other.write == XmlWrite::kNothing ||
+                                 other.write == XmlWrite::kNoPlace))
+            continue;
+          std::string value = ValuesOfRow(*XmlSetterTableOf(type), other, S().list_separator).front();
+          if (other.write == XmlWrite::kRepeated && MostItems(other) == most)
+            value = items(ValueOfForm(LeafName(other.item)), n, S().list_separator);
+          else if (LeafName(SetterRowPath(*XmlSetterTableOf(type), other)).ends_with("VertexQuantity"))
+            value = std::to_string(n);
+          edit.rows.push_back({std::string(other.mnemonic), value});
+        }
+        return edit;
+      };
+      for (const size_t n : {most, most + 1}) {
+        ASSERT_TRUE(fixture::OpenXml(baseline));
+        messages.clear();
+        if (apply(edit_of(n)) != XmlSetStatus::kDone) {
+          EXPECT_TRUE(Saved() == baseline) << n << " items: refused, but the document changed";
+        } else {
+          EXPECT_LE(n, most) << "one item past the most was accepted";
+          accepted += n == most;
+          EXPECT_EQ(fixture::SchemaErrors(Saved()), "") << n << " items";
+        }
+      }
+    }
+  }
+  EXPECT_GE(accepted, 20);
 }
 
 }  // namespace

@@ -234,11 +234,12 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
       }
       // A container that needs other fields' values cannot be begun in a
       // record that holds all it requires, nor a list's later value without
-      // the one before it (another field's): the field's rows are refused,
-      // left out.
+      // the one before it (another field's), nor the other alternative of a
+      // choice another field wrote: the field's rows are refused, left out.
       if (result == 0 && type != 1 && !messages.empty() &&
           (messages.back().find("in which the XML schemas require") != std::string::npos ||
-           messages.back().find("without a value before a later one") != std::string::npos)) {
+           messages.back().find("without a value before a later one") != std::string::npos ||
+           messages.back().find(", not both, and it holds") != std::string::npos)) {
         messages.pop_back();
         values.resize(i);
         writable.erase(writable.begin() + static_cast<std::ptrdiff_t>(i),

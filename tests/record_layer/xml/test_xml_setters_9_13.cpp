@@ -310,7 +310,7 @@ TEST_F(XmlSetters9To13Test, RepeatedItemsAreOneElementEach) {
     int row;
   };
   const Case cases[] = {
-      {10, 1, 28, "", "biom:FaceImage", "biom:FaceImageHairColorAttributeCode", 28},
+      {10, 1, 44, "", "biom:FaceImage", "biom:ImageTransformationCode", 44},  // (two hair colours at most)
       {11, 2, 34, "", "biom:ForensicInvestigatoryVoiceDetail/biom:VocalCollisionIdentifierList", "biom:SegmentIdentifier", 34},
       {11, 2, 37, "SCC_T2C",
        "biom:ForensicInvestigatoryVoiceDetail/biom:SegmentSpeakerCharacteristicsInformation/"
