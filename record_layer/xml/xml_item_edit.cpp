@@ -61,17 +61,33 @@ std::optional<ItemPlace> ItemPlaceOf(const XmlSetterTable& table, pugi::xml_node
 
 namespace {
 
-// Every element below `base` (itself included) that `seen` does not hold
-// yet, added to it, in document order.
-std::vector<pugi::xml_node> NewElements(pugi::xml_node base, std::unordered_set<pugi::xml_node_struct*>& seen) {
+// The elements added among the journal's steps from `from` on that are
+// below `record` (not taken out again), in document order: the walk goes
+// down only through their ancestors.
+std::vector<pugi::xml_node> AddedElements(pugi::xml_node record, const EditJournal& journal, size_t from) {
+  std::unordered_set<pugi::xml_node_struct*> added;
+  journal.ForEachAdded(from, journal.Size(), [&](pugi::xml_node node) {
+    if (node.type() == pugi::node_element) added.insert(node.internal_object());
+  });
+  if (added.empty()) return {};
+  // Each added element and its ancestors up to the record, when it reaches
+  // the record.
+  std::unordered_set<pugi::xml_node_struct*> on_way{record.internal_object()};
+  std::vector<pugi::xml_node_struct*> path;
+  for (pugi::xml_node_struct* node : added) {
+    path.clear();
+    pugi::xml_node up(node);
+    for (; up && !on_way.contains(up.internal_object()); up = up.parent()) path.push_back(up.internal_object());
+    if (up) on_way.insert(path.begin(), path.end());
+  }
   std::vector<pugi::xml_node> found;
-  std::vector<pugi::xml_node> stack{base};
+  std::vector<pugi::xml_node> stack{record};
   while (!stack.empty()) {
     const pugi::xml_node node = stack.back();
     stack.pop_back();
-    if (seen.insert(node.internal_object()).second) found.push_back(node);
+    if (added.contains(node.internal_object())) found.push_back(node);
     for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-      if (child.type() == pugi::node_element) stack.push_back(child);
+      if (on_way.contains(child.internal_object())) stack.push_back(child);
   }
   return found;
 }
@@ -468,19 +484,22 @@ bool RemoveEmptyValues(pugi::xml_node record, std::span<const std::pair<pugi::xm
 // states on its way to complete.
 bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
                EditJournal& journal) {
-  std::unordered_set<pugi::xml_node_struct*> seen;
-  NewElements(record, seen);
   // (Records of a kind the schemas do not describe are not judged.)
   const bool complete = dom::SchemaFactsOf(record.name()) && dom::HoldsEveryRequiredChild(record);
   ItemEdit items(table, record, rows);
   bool changed = false;
   std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> made;
   std::vector<std::pair<size_t, const EditRow*>> starts;
+  // The journal's steps before this are listed (a row that changed nothing
+  // leaves its steps to the next that does).
+  size_t listed = journal.Size();
   for (const EditRow& given : rows) {
     starts.emplace_back(journal.Size(), &given);
     if (!WriteRow(table, record, *given.row, given.value, journal, items.Of(*given.row))) continue;
     changed = true;
-    for (const pugi::xml_node node : NewElements(record, seen)) {
+    const std::vector<pugi::xml_node> added = AddedElements(record, journal, listed);
+    listed = journal.Size();
+    for (const pugi::xml_node node : added) {
       if (!dom::HasPlaceFor(node.parent(), node.name()))
         throw EditFailed(FieldNamed(*given.row) + " has no element in the XML schemas where this record keeps it (" +
                          node.name() + " in " + node.parent().name() + ")");
@@ -508,13 +527,15 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
       throw EditFailed(why);
     }
   }
+  // The document no longer changes: each parent's children are counted once.
+  dom::RequiredCounts counts;
   ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
     if (!Below(record, parent)) return;
     // What went: the removed element, or the first child its element now
     // lacks when all its children were replaced.
     std::string what;
     if (gone) {
-      if (!dom::LeftShort(parent, gone)) return;
+      if (!dom::LeftShort(parent, gone, &counts)) return;
       what = gone.name();
     } else {
       what = std::string(dom::MissingRequiredChild(parent).choices);
