@@ -1,7 +1,6 @@
 // pugixml behind the readers' and editors' document operations.
 #include "record_layer/xml/xml_dom.h"
 
-#include <cctype>
 #include <cstring>
 #include <sstream>
 #include <utility>
@@ -18,8 +17,10 @@ bool IsTextNode(pugi::xml_node node) {
   return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
-bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
-bool IsNameChar(unsigned char c) { return IsNameStart(c) || std::isdigit(c) || c == '-' || c == '.'; }
+// ASCII letters and digits as every locale has them, without a call per
+// character: each element an edit makes is checked.
+bool IsNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80; }
+bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 }  // namespace
 

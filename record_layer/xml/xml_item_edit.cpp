@@ -61,31 +61,60 @@ std::optional<ItemPlace> ItemPlaceOf(const XmlSetterTable& table, pugi::xml_node
 
 namespace {
 
+// The number of nodes from `node` up to the document node, both counted.
+size_t Depth(pugi::xml_node node) {
+  size_t depth = 0;
+  for (; node; node = node.parent()) ++depth;
+  return depth;
+}
+
+// True when `a` comes before `b` in document order (an element before what
+// it holds), both of one document; the scan goes over the siblings between.
+bool Precedes(pugi::xml_node a, pugi::xml_node b) {
+  if (a == b) return false;
+  size_t depth_a = Depth(a), depth_b = Depth(b);
+  for (; depth_b > depth_a; --depth_b) b = b.parent();
+  if (a == b) return true;
+  for (; depth_a > depth_b; --depth_a) a = a.parent();
+  if (a == b) return false;
+  while (a.parent() != b.parent()) a = a.parent(), b = b.parent();
+  for (pugi::xml_node next = a.next_sibling(); next; next = next.next_sibling())
+    if (next == b) return true;
+  return false;
+}
+
 // The elements added among the journal's steps from `from` on that are
-// below `record` (not taken out again), in document order: the walk goes
-// down only through their ancestors.
+// below `record` (not taken out again), in document order. They are most
+// often made in that order, which a scan over them confirms; otherwise a
+// walk down through their ancestors puts them in it.
 std::vector<pugi::xml_node> AddedElements(pugi::xml_node record, const EditJournal& journal, size_t from) {
-  std::unordered_set<pugi::xml_node_struct*> added;
+  std::vector<pugi::xml_node> added;
   journal.ForEachAdded(from, journal.Size(), [&](pugi::xml_node node) {
-    if (node.type() == pugi::node_element) added.insert(node.internal_object());
+    if (node.type() != pugi::node_element) return;
+    for (pugi::xml_node up = node.parent(); up; up = up.parent())
+      if (up == record) {
+        added.push_back(node);
+        return;
+      }
   });
-  if (added.empty()) return {};
-  // Each added element and its ancestors up to the record, when it reaches
-  // the record.
+  bool ordered = true;
+  for (size_t i = 1; i < added.size() && ordered; ++i) ordered = Precedes(added[i - 1], added[i]);
+  if (ordered) return added;
+  const std::unordered_set<pugi::xml_node_struct*> listed = [&] {
+    std::unordered_set<pugi::xml_node_struct*> nodes;
+    for (const pugi::xml_node node : added) nodes.insert(node.internal_object());
+    return nodes;
+  }();
+  // Each added element and its ancestors up to the record.
   std::unordered_set<pugi::xml_node_struct*> on_way{record.internal_object()};
-  std::vector<pugi::xml_node_struct*> path;
-  for (pugi::xml_node_struct* node : added) {
-    path.clear();
-    pugi::xml_node up(node);
-    for (; up && !on_way.contains(up.internal_object()); up = up.parent()) path.push_back(up.internal_object());
-    if (up) on_way.insert(path.begin(), path.end());
-  }
+  for (const pugi::xml_node node : added)
+    for (pugi::xml_node up = node; on_way.insert(up.internal_object()).second;) up = up.parent();
   std::vector<pugi::xml_node> found;
   std::vector<pugi::xml_node> stack{record};
   while (!stack.empty()) {
     const pugi::xml_node node = stack.back();
     stack.pop_back();
-    if (added.contains(node.internal_object())) found.push_back(node);
+    if (listed.contains(node.internal_object())) found.push_back(node);
     for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
       if (on_way.contains(child.internal_object())) stack.push_back(child);
   }
