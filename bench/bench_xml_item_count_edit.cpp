@@ -9,10 +9,9 @@
 // value (9.011) of a record of N minutiae beside the re-read of the
 // transaction the editor does after it ("x_reread", goal: at most 2: the
 // edit's own work costs no more than the re-read). Times are the thread's
-// processor time.
+// processor time. With PELLOMAR_BENCH_KEEP_XML=prefix set, each starting
+// transaction is written to prefix-N.xml, to be checked against the schemas.
 #include <benchmark/benchmark.h>
-
-#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -38,13 +37,6 @@ namespace {
 constexpr int kMinutiaeField = 137;
 constexpr int kSmallest = 1000;
 const std::string kRs(1, '\x1E');
-
-// The thread's processor time: the machine runs other work beside.
-double Seconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // The six subfields of n minutiae; every X moved by `shift`; the last
 // item's number left out when `gap`.
@@ -112,8 +104,8 @@ const std::string& Document(int n, int& idc) {
     made_idc = MakeRecord();
     if (n > 1 && !nist::SetRecordSubfields(9, made_idc, kMinutiaeField, Minutiae(n)).ok()) Fail("the minutiae");
     text = nist::dom::SaveDocument(*nist::Store().xml_document);
-    if (const char* keep = std::getenv("PELLOMAR_BENCH_KEEP_XML"); keep && n == 1) {
-      if (FILE* out = fopen(keep, "wb")) {
+    if (const char* keep = std::getenv("PELLOMAR_BENCH_KEEP_XML")) {
+      if (FILE* out = fopen((std::string(keep) + "-" + std::to_string(n) + ".xml").c_str(), "wb")) {
         fwrite(text.data(), 1, text.size(), out);
         fclose(out);
       }
@@ -143,9 +135,9 @@ double OneEdit(Kind kind, int n, size_t round, const std::string& start, int idc
       kind == Kind::kCut ? Minutiae(n / 2)
                          : Minutiae(n, kind == Kind::kChange ? 1 + static_cast<int>(round % 2) : 0,
                                     kind == Kind::kAddRefused);
-  const double begin = Seconds();
+  const double begin = fixture::ThreadSeconds();
   const bool ok = nist::SetRecordSubfields(9, idc, kMinutiaeField, rows).ok();
-  const double seconds = Seconds() - begin;
+  const double seconds = fixture::ThreadSeconds() - begin;
   if (ok == (kind == Kind::kAddRefused)) Fail(ok ? "an edit that should be refused" : "an edit");
   return seconds;
 }
@@ -199,12 +191,12 @@ void BM_OneValue(benchmark::State& state) {
   double edit = 0, reread = 0;
   size_t round = 0;
   for (auto _ : state) {
-    const double begin = Seconds();
+    const double begin = fixture::ThreadSeconds();
     if (!nist::XmlSetRecordFieldEdit(9, idc, 11, "", round++ % 2 ? "false" : "true").ok()) Fail("one value");
-    const double middle = Seconds();
+    const double middle = fixture::ThreadSeconds();
     nist::SetAllRecordTypeFlags(1);
     nist::ParseXmlTransaction();
-    const double end = Seconds();
+    const double end = fixture::ThreadSeconds();
     edit += middle - begin;
     reread += end - middle;
     state.SetIterationTime(middle - begin);
