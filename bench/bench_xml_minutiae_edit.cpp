@@ -10,8 +10,6 @@
 // processor time.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <map>
 #include <span>
@@ -30,13 +28,6 @@ constexpr int kIdc = 1;
 constexpr int kMinutiaeField = 137;
 constexpr int kSmallest = 2000;
 const std::string kRs(1, '\x1E');
-
-// The thread's processor time: the machine runs other work beside.
-double Seconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 std::string Transaction(int minutiae) {
   std::string items;
@@ -110,9 +101,9 @@ double EditSeconds(int minutiae, bool refused) {
   double seconds = 0;
   for (size_t n = 0; n < edits; ++n) {
     const std::vector<nist::ChangedSubfield> rows = Rows(minutiae, n, refused);
-    const double start = Seconds();
+    const double start = fixture::ThreadSeconds();
     nist::SetRecordSubfields(9, kIdc, kMinutiaeField, rows);
-    if (n > 0) seconds += Seconds() - start;  // the first warms up
+    if (n > 0) seconds += fixture::ThreadSeconds() - start;  // the first warms up
   }
   return seconds / static_cast<double>(edits - 1);
 }
@@ -126,9 +117,9 @@ void EveryX(benchmark::State& state, bool refused) {
   size_t n = 0;
   for (auto _ : state) {
     const std::vector<nist::ChangedSubfield> rows = Rows(minutiae, n++, refused);
-    const double start = Seconds();
+    const double start = fixture::ThreadSeconds();
     const bool ok = nist::SetRecordSubfields(9, kIdc, kMinutiaeField, rows).ok();
-    seconds += Seconds() - start;
+    seconds += fixture::ThreadSeconds() - start;
     if (ok == refused) state.SkipWithError(refused ? "the edit was accepted" : nist::Store().last_error.c_str());
   }
   const double iterations = static_cast<double>(state.iterations());

@@ -60,6 +60,12 @@ class EditJournal {
 
   // The number of steps kept, to mark where a part of the edit begins.
   size_t Size() const { return steps_.size(); }
+  // Calls fn(node) for each node added among steps [from, to), oldest first.
+  template <typename Fn>
+  void ForEachAdded(size_t from, size_t to, Fn&& fn) const {
+    for (size_t i = from; i < to && i < steps_.size(); ++i)
+      if (steps_[i].kind == Kind::kAdded) fn(steps_[i].node);
+  }
   // Calls fn(node, parent) for each removal among steps [from, to), and
   // fn(null node, element) for each element whose children were taken out.
   template <typename Fn>

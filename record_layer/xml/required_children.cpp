@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "record_layer/xml/schema_facts.h"
 #include "record_layer/xml/substitution_groups.h"
@@ -13,9 +15,14 @@
 namespace nist::dom {
 
 const SchemaElementFacts* SchemaFactsOf(std::string_view element) {
-  const std::span<const SchemaElementFacts> rows = SchemaFactsRows();
-  const auto it = std::ranges::lower_bound(rows, element, {}, &SchemaElementFacts::element);
-  return it != rows.end() && it->element == element ? &*it : nullptr;
+  // Hashed once: a walk over a record asks this of every element it holds.
+  static const auto index = [] {
+    std::unordered_map<std::string_view, const SchemaElementFacts*> built;
+    for (const SchemaElementFacts& row : SchemaFactsRows()) built.emplace(row.element, &row);
+    return built;
+  }();
+  const auto it = index.find(element);
+  return it == index.end() ? nullptr : it->second;
 }
 
 const SchemaValueBounds* SchemaValueBoundsOf(std::string_view element) {
@@ -58,14 +65,35 @@ const SchemaElementFacts* FactsOf(pugi::xml_node element) {
   return element.type() == pugi::node_element ? SchemaFactsOf(element.name()) : nullptr;
 }
 
+// The required entries of each row, read once: a walk over a record asks
+// for them at every element.
+struct RequiredEntry {
+  std::string_view choices;
+  size_t count;
+};
+const std::vector<RequiredEntry>& RequiredEntriesOf(const SchemaElementFacts& facts) {
+  static const auto entries = [] {
+    std::vector<std::vector<RequiredEntry>> built;
+    for (const SchemaElementFacts& row : SchemaFactsRows()) {
+      std::vector<RequiredEntry>& own = built.emplace_back();
+      if (!row.required.empty())
+        AnyName(row.required, ' ', [&](std::string_view entry) {
+          own.push_back({WithoutCount(entry), CountOf(entry)});
+          return false;
+        });
+    }
+    return built;
+  }();
+  return entries[static_cast<size_t>(&facts - SchemaFactsRows().data())];
+}
+
 // Calls fn(choices, count) for each required entry of the element's row
 // until it answers true; true when one did.
 template <typename Fn>
 bool ForEachRequired(pugi::xml_node element, Fn&& fn) {
   const SchemaElementFacts* facts = FactsOf(element);
-  return facts && !facts->required.empty() && AnyName(facts->required, ' ', [&](std::string_view entry) {
-    return fn(WithoutCount(entry), CountOf(entry));
-  });
+  return facts && std::ranges::any_of(RequiredEntriesOf(*facts),
+                                      [&](const RequiredEntry& entry) { return fn(entry.choices, entry.count); });
 }
 
 // True when the node is one of the choices ("a|b") or stands in for one.
@@ -73,9 +101,11 @@ bool IsOneOf(pugi::xml_node node, std::string_view choices) {
   return AnyName(choices, '|', [node](std::string_view name) { return IsOrSubstitutes(node, name); });
 }
 
-size_t CountIn(pugi::xml_node parent, std::string_view choices) {
+// The number of the parent's children that are one of the choices, counted
+// up to `limit` at most.
+size_t CountIn(pugi::xml_node parent, std::string_view choices, size_t limit = SIZE_MAX) {
   size_t count = 0;
-  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+  for (pugi::xml_node child = parent.first_child(); child && count < limit; child = child.next_sibling())
     if (child.type() == pugi::node_element && IsOneOf(child, choices)) ++count;
   return count;
 }
@@ -110,9 +140,15 @@ bool MayLeave(pugi::xml_node parent, pugi::xml_node child) {
   });
 }
 
-bool LeftShort(pugi::xml_node parent, pugi::xml_node gone) {
+size_t RequiredCounts::In(pugi::xml_node parent, std::string_view choices) {
+  const auto [it, inserted] = counts_.try_emplace({parent.internal_object(), choices}, 0);
+  if (inserted) it->second = CountIn(parent, choices);
+  return it->second;
+}
+
+bool LeftShort(pugi::xml_node parent, pugi::xml_node gone, RequiredCounts* counts) {
   return ForEachRequired(parent, [&](std::string_view choices, size_t count) {
-    return IsOneOf(gone, choices) && CountIn(parent, choices) < count;
+    return IsOneOf(gone, choices) && (counts ? counts->In(parent, choices) : CountIn(parent, choices)) < count;
   });
 }
 
@@ -123,7 +159,7 @@ std::string RequiredChild::Named() const {
 RequiredChild MissingRequiredChild(pugi::xml_node element) {
   RequiredChild missing;
   ForEachRequired(element, [&](std::string_view choices, size_t count) {
-    if (CountIn(element, choices) >= count) return false;
+    if (CountIn(element, choices, count) >= count) return false;
     missing = {choices, count};
     return true;
   });

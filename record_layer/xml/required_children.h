@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include <pugixml.hpp>
 
@@ -23,9 +25,27 @@ bool IsRequiredChildName(pugi::xml_node parent, std::string_view child);
 // `parent`: not required there, or `parent` holds more of its kind than the
 // schemas require.
 bool MayLeave(pugi::xml_node parent, pugi::xml_node child);
+// Each parent's count of each of its required children, counted once: for
+// the checks of many removals against a document that no longer changes
+// while they run.
+class RequiredCounts {
+ public:
+  size_t In(pugi::xml_node parent, std::string_view choices);
+
+ private:
+  struct Hash {
+    size_t operator()(const std::pair<pugi::xml_node_struct*, std::string_view>& key) const {
+      return std::hash<pugi::xml_node_struct*>()(key.first) ^ std::hash<std::string_view>()(key.second);
+    }
+  };
+  // Keyed by the parent and the choices' text in the schema facts.
+  std::unordered_map<std::pair<pugi::xml_node_struct*, std::string_view>, size_t, Hash> counts_;
+};
+
 // True when `gone`, taken out of `parent`, leaves it holding fewer of a
 // required child (what `gone` is or stands in for) than the schemas require.
-bool LeftShort(pugi::xml_node parent, pugi::xml_node gone);
+// With `counts`, what the parent holds is counted once for every call.
+bool LeftShort(pugi::xml_node parent, pugi::xml_node gone, RequiredCounts* counts = nullptr);
 // A required child ("a|b" a choice) and the least number of it.
 struct RequiredChild {
   std::string_view choices;

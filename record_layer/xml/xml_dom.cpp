@@ -1,7 +1,6 @@
 // pugixml behind the readers' and editors' document operations.
 #include "record_layer/xml/xml_dom.h"
 
-#include <cctype>
 #include <cstring>
 #include <sstream>
 #include <utility>
@@ -18,8 +17,10 @@ bool IsTextNode(pugi::xml_node node) {
   return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
-bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
-bool IsNameChar(unsigned char c) { return IsNameStart(c) || std::isdigit(c) || c == '-' || c == '.'; }
+// ASCII letters and digits as every locale has them, without a call per
+// character: each element an edit makes is checked.
+bool IsNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80; }
+bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 }  // namespace
 
@@ -165,11 +166,12 @@ bool IsValidElementName(std::string_view name) {
   return !at_start;
 }
 
-pugi::xml_node InsertElement(pugi::xml_node parent, std::string_view name) {
-  name = ConcreteElementOf(name);
-  if (!parent || !IsValidElementName(name)) return {};
-  // Before the first element of a later position; siblings the order does
-  // not know are passed over.
+namespace {
+
+// Before the first element of a later position among the parent's
+// children; siblings the order does not know are passed over. A null node
+// for the last place.
+pugi::xml_node PlaceBySequence(pugi::xml_node parent, std::string_view name) {
   pugi::xml_node before;
   const std::string_view parent_name = parent.type() == pugi::node_element ? parent.name() : "";
   // A name the sequence holds more than once takes the position of its next
@@ -192,11 +194,21 @@ pugi::xml_node InsertElement(pugi::xml_node parent, std::string_view name) {
           ChildRank(parent_name, sibling.name(), occurrence(sibling.name())) > rank)
         before = sibling;
   }
+  return before;
+}
+
+}  // namespace
+
+pugi::xml_node InsertElement(pugi::xml_node parent, std::string_view name, pugi::xml_node after) {
+  name = ConcreteElementOf(name);
+  if (!parent || !IsValidElementName(name) || (after && after.parent() != parent)) return {};
+  const pugi::xml_node before = after ? pugi::xml_node() : PlaceBySequence(parent, name);
   // The name is copied before the element is placed, and a name that cannot
   // be set takes the element out again: a failure leaves the parent as it was.
   const std::string owned(name);
-  pugi::xml_node child =
-      before ? parent.insert_child_before(pugi::node_element, before) : parent.append_child(pugi::node_element);
+  pugi::xml_node child = after    ? parent.insert_child_after(pugi::node_element, after)
+                         : before ? parent.insert_child_before(pugi::node_element, before)
+                                  : parent.append_child(pugi::node_element);
   if (!child) return {};
   if (!child.set_name(owned.c_str())) {
     parent.remove_child(child);

@@ -44,7 +44,8 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJournal& journal) {
+pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJournal& journal,
+                           pugi::xml_node after) {
   name = dom::ConcreteElementOf(name);
   if (!dom::IsValidElementName(name)) throw EditFailed("\"" + std::string(name) + "\" is not a valid XML name");
   const std::string_view prefix = dom::PrefixOf(name);
@@ -58,7 +59,7 @@ pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJou
     journal.AttributeAdded(root, declared);
     if (!declared.set_value(uri.c_str())) throw EditFailed("a namespace cannot be declared");
   }
-  pugi::xml_node child = dom::InsertElement(parent, name);
+  pugi::xml_node child = dom::InsertElement(parent, name, after);
   if (!child) throw EditFailed("element \"" + std::string(name) + "\" cannot be made");
   journal.Added(child);
   return child;

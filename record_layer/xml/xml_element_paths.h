@@ -24,9 +24,11 @@ pugi::xml_node Root();
 
 std::string Upper(std::string_view text);
 
-// A new child element at its place among its siblings, its prefix declared
-// on the root when nothing binds it.
-pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJournal& journal);
+// A new child element at its place among its siblings (right after `after`
+// when given: the item before it in its run), its prefix declared on the
+// root when nothing binds it.
+pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJournal& journal,
+                           pugi::xml_node after = {});
 
 pugi::xml_node AppendTextNode(pugi::xml_node parent, std::string_view value, EditJournal& journal);
 

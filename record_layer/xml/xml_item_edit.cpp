@@ -62,17 +62,62 @@ std::optional<ItemPlace> ItemPlaceOf(const XmlSetterTable& table, pugi::xml_node
 
 namespace {
 
-// Every element below `base` (itself included) that `seen` does not hold
-// yet, added to it, in document order.
-std::vector<pugi::xml_node> NewElements(pugi::xml_node base, std::unordered_set<pugi::xml_node_struct*>& seen) {
+// The number of nodes from `node` up to the document node, both counted.
+size_t Depth(pugi::xml_node node) {
+  size_t depth = 0;
+  for (; node; node = node.parent()) ++depth;
+  return depth;
+}
+
+// True when `a` comes before `b` in document order (an element before what
+// it holds), both of one document; the scan goes over the siblings between.
+bool Precedes(pugi::xml_node a, pugi::xml_node b) {
+  if (a == b) return false;
+  size_t depth_a = Depth(a), depth_b = Depth(b);
+  for (; depth_b > depth_a; --depth_b) b = b.parent();
+  if (a == b) return true;
+  for (; depth_a > depth_b; --depth_a) a = a.parent();
+  if (a == b) return false;
+  while (a.parent() != b.parent()) a = a.parent(), b = b.parent();
+  for (pugi::xml_node next = a.next_sibling(); next; next = next.next_sibling())
+    if (next == b) return true;
+  return false;
+}
+
+// The elements added among the journal's steps from `from` on that are
+// below `record` (not taken out again), in document order. They are most
+// often made in that order, which a scan over them confirms; otherwise a
+// walk down through their ancestors puts them in it.
+std::vector<pugi::xml_node> AddedElements(pugi::xml_node record, const EditJournal& journal, size_t from) {
+  std::vector<pugi::xml_node> added;
+  journal.ForEachAdded(from, journal.Size(), [&](pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return;
+    for (pugi::xml_node up = node.parent(); up; up = up.parent())
+      if (up == record) {
+        added.push_back(node);
+        return;
+      }
+  });
+  bool ordered = true;
+  for (size_t i = 1; i < added.size() && ordered; ++i) ordered = Precedes(added[i - 1], added[i]);
+  if (ordered) return added;
+  const std::unordered_set<pugi::xml_node_struct*> listed = [&] {
+    std::unordered_set<pugi::xml_node_struct*> nodes;
+    for (const pugi::xml_node node : added) nodes.insert(node.internal_object());
+    return nodes;
+  }();
+  // Each added element and its ancestors up to the record.
+  std::unordered_set<pugi::xml_node_struct*> on_way{record.internal_object()};
+  for (const pugi::xml_node node : added)
+    for (pugi::xml_node up = node; on_way.insert(up.internal_object()).second;) up = up.parent();
   std::vector<pugi::xml_node> found;
-  std::vector<pugi::xml_node> stack{base};
+  std::vector<pugi::xml_node> stack{record};
   while (!stack.empty()) {
     const pugi::xml_node node = stack.back();
     stack.pop_back();
-    if (seen.insert(node.internal_object()).second) found.push_back(node);
+    if (listed.contains(node.internal_object())) found.push_back(node);
     for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
-      if (child.type() == pugi::node_element) stack.push_back(child);
+      if (on_way.contains(child.internal_object())) stack.push_back(child);
   }
   return found;
 }
@@ -493,19 +538,22 @@ void RefuseTooMany(pugi::xml_node record, std::span<const std::pair<pugi::xml_no
 // states on its way to complete.
 bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
                EditJournal& journal) {
-  std::unordered_set<pugi::xml_node_struct*> seen;
-  NewElements(record, seen);
   // (Records of a kind the schemas do not describe are not judged.)
   const bool complete = dom::SchemaFactsOf(record.name()) && dom::HoldsEveryRequiredChild(record);
   ItemEdit items(table, record, rows);
   bool changed = false;
   std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> made;
   std::vector<std::pair<size_t, const EditRow*>> starts;
+  // The journal's steps before this are listed (a row that changed nothing
+  // leaves its steps to the next that does).
+  size_t listed = journal.Size();
   for (const EditRow& given : rows) {
     starts.emplace_back(journal.Size(), &given);
     if (!WriteRow(table, record, *given.row, given.value, journal, items.Of(*given.row))) continue;
     changed = true;
-    for (const pugi::xml_node node : NewElements(record, seen)) {
+    const std::vector<pugi::xml_node> added = AddedElements(record, journal, listed);
+    listed = journal.Size();
+    for (const pugi::xml_node node : added) {
       if (!dom::HasPlaceFor(node.parent(), node.name()))
         throw EditFailed(FieldNamed(*given.row) + " has no element in the XML schemas where this record keeps it (" +
                          node.name() + " in " + node.parent().name() + ")");
@@ -534,13 +582,15 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
       throw EditFailed(why);
     }
   }
+  // The document no longer changes: each parent's children are counted once.
+  dom::RequiredCounts counts;
   ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
     if (!Below(record, parent)) return;
     // What went: the removed element, or the first child its element now
     // lacks when all its children were replaced.
     std::string what;
     if (gone) {
-      if (!dom::LeftShort(parent, gone)) return;
+      if (!dom::LeftShort(parent, gone, &counts)) return;
       what = gone.name();
     } else {
       what = std::string(dom::MissingRequiredChild(parent).choices);

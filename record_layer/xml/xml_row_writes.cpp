@@ -130,11 +130,7 @@ bool WriteRepeatedIn(pugi::xml_node parent, const XmlSetterRow& row, std::string
   std::vector<pugi::xml_node> run = ChildrenNamed(parent, item);
   const std::vector<std::string_view> values = SplitItems(value);
   for (size_t i = 0; i < values.size(); ++i) {
-    if (i == run.size()) {
-      pugi::xml_node element = AppendNamed(parent, item, journal);
-      if (!run.empty() && run.back().next_sibling() != element) element = journal.MoveAfter(element, run.back());
-      run.push_back(element);
-    }
+    if (i == run.size()) run.push_back(AppendNamed(parent, item, journal, run.empty() ? pugi::xml_node() : run.back()));
     if (leaf.empty()) {
       ReplaceText(run[i], values[i], journal);
     } else {
@@ -436,11 +432,10 @@ bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_
     if (k >= items.size()) {
       if (k >= needed) break;
       if (!parent) parent = FindOrCreate(base, to_parent, journal);
-      pugi::xml_node element = AppendNamed(parent, field ? field->KindOfNew(k, item) : item, journal);
+      // Right after the item before it: the run stays together.
+      items.push_back(AppendNamed(parent, field ? field->KindOfNew(k, item) : item, journal,
+                                  items.empty() ? pugi::xml_node() : items.back()));
       wrote = true;
-      if (!items.empty() && items.back().next_sibling() != element)
-        element = journal.MoveAfter(element, items.back());
-      items.push_back(element);
     }
     wrote = write(items[k], k) || wrote;
   }

@@ -2,6 +2,8 @@
 // and generated payloads.
 #pragma once
 
+#include <time.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +32,14 @@ class BenchStore {
   nist::TransactionStore store_;
   nist::StoreScope scope_{store_};
 };
+
+// The thread's processor time in seconds: the machine runs other work
+// beside.
+inline double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Image-like data without separator bytes.
 inline std::string Data(size_t size) {

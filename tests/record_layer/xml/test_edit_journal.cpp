@@ -54,6 +54,28 @@ TEST(EditJournalTest, RollbackPutsBackEveryStepByteForByte) {
   EXPECT_EQ(Bytes(document), before);
 }
 
+// The added nodes of a range of steps, oldest first; removals, moves and
+// attributes are no additions.
+TEST(EditJournalTest, AddedStepsAreListedByRange) {
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_string(kDocument));
+  EditJournal journal;
+  Edit(document, journal);
+  const size_t mark = journal.Size();
+  pugi::xml_node p = document.child("r").child("p");
+  pugi::xml_node first = p.append_child("a:s");
+  journal.Added(first);
+  pugi::xml_node text = first.append_child(pugi::node_pcdata);
+  journal.Added(text);
+  journal.Remove(p.child("a:w"));
+  std::string all, later;
+  journal.ForEachAdded(0, journal.Size(), [&](pugi::xml_node node) { all += node.name() + std::string(";"); });
+  journal.ForEachAdded(mark, journal.Size(), [&](pugi::xml_node node) { later += node.name() + std::string(";"); });
+  EXPECT_EQ(all, "a:v;a:s;;");
+  EXPECT_EQ(later, "a:s;;");
+  EXPECT_TRUE(journal.Rollback());
+}
+
 TEST(EditJournalTest, WhatAnAcceptedEditRemovedGoesWithTheJournal) {
   pugi::xml_document document;
   ASSERT_TRUE(document.load_string(kDocument));

@@ -457,6 +457,22 @@ TEST_F(XmlReaderTest, Type9RefillKeepsTextsOfAbsentElements) {
 // ---------------------------------------------------------------------------
 // The document adapter
 
+// A new element given the sibling it follows goes right after it (the next
+// item of a run), its name checked as any; a sibling of another parent is
+// refused, and nothing is added.
+TEST(XmlDom, InsertElementAfterASibling) {
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string("<r><a/><b/><c/></r><s/>"));
+  pugi::xml_node root = doc.document_element();
+  EXPECT_TRUE(dom::InsertElement(root, "x", root.child("b")));
+  EXPECT_TRUE(dom::InsertElement(root, "y", root.last_child()));
+  EXPECT_FALSE(dom::InsertElement(root, "1a", root.child("a")));
+  EXPECT_FALSE(dom::InsertElement(root, "z", doc.child("s")));
+  std::string names;
+  for (pugi::xml_node child : root.children()) names += child.name();
+  EXPECT_EQ(names, "abxcy");
+}
+
 TEST(XmlDom, TextContentSetTextAndNames) {
   const std::string text = "<?xml version=\"1.0\"?><!-- top --><r><a>x<b>y<c>z</c></b><![CDATA[w]]></a><a>2</a>"
                            "<e>  </e></r>";
