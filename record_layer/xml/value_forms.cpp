@@ -202,7 +202,8 @@ std::string CodesWords(const std::vector<std::string_view>& codes) {
   // Codes that hold blanks are told apart by bars.
   const bool blanks = std::ranges::any_of(codes, [](std::string_view code) { return code.find(' ') != code.npos; });
   std::string words;
-  for (const std::string_view code : codes) words += (words.empty() ? "" : blanks ? "|" : " ") + std::string(code);
+  for (const std::string_view code : codes)
+    if (!code.empty()) words += (words.empty() ? "" : blanks ? "|" : " ") + std::string(code);
   return "one of the codes " + words;
 }
 

@@ -460,6 +460,8 @@ TEST_F(XmlEditInvariantTest, ValuesTheSchemasRefuseAreRefusedNamingTheirForm) {
       {11, 32, {{"SGEO_SIL", "1"}, {"SGEO_LTM", "60"}}, "a decimal number, from 0, below 60",
        {{"SGEO_SIL", "1"}, {"SGEO_LTD", "45"}, {"SGEO_LTM", "59.5"}}},
       {10, 996, {{"HAS", "1"}}, "([0-9a-fA-F]){64}", {{"HAS", hash}}},
+      {20, 22, {{"ICDR", "x"}}, "takes a duration", {{"ICDR", "P1D"}}},
+      {22, 5, {{"ICDR", "1D"}}, "takes a duration", {{"ICDR", "PT2H30M"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + "." + std::to_string(c.field) + " " + c.refused.back().mnemonic + " = " +
