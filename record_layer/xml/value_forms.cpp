@@ -1,6 +1,7 @@
 #include "record_layer/xml/value_forms.h"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <set>
 #include <string>
@@ -33,7 +34,12 @@ xmlSchemaTypePtr BuiltinType(std::string_view builtin) {
     xmlInitParser();
     xmlSchemaInitTypes();
   });
-  return xmlSchemaGetPredefinedType(Chars(std::string(builtin)), reinterpret_cast<const xmlChar*>(kXsdNamespace));
+  // The name on the stack: a check allocates nothing of its own for it.
+  std::array<char, 32> name{};
+  if (builtin.size() >= name.size()) return nullptr;
+  std::ranges::copy(builtin, name.begin());
+  return xmlSchemaGetPredefinedType(reinterpret_cast<const xmlChar*>(name.data()),
+                                    reinterpret_cast<const xmlChar*>(kXsdNamespace));
 }
 
 // A value of a built-in type, freed with it.
