@@ -1,5 +1,6 @@
 // The forms of value the elements the XML setters write can hold, as their
-// schema types give them: a value of another form is refused before the
+// schema types give them (checked with libxml2's XML Schema types and
+// regular expressions): a value of another form is refused before the
 // document is touched.
 #pragma once
 
@@ -9,42 +10,25 @@
 #include <string_view>
 #include <vector>
 
+#include "record_layer/xml/schema_value_forms.h"
+
 namespace nist {
 
-enum class XmlValueForm : uint8_t {
-  kText,                // any text
-  kBoolean,             // true, false, 1, 0
-  kInteger,             // an optional sign and digits
-  kNonNegativeInteger,  // digits
-  kPositiveInteger,     // digits, not all zeros
-  kDecimal,             // an optional sign, digits with at most one point
-  kDate,                // YYYY-MM-DD, an optional zone
-  kDateTime,            // YYYY-MM-DDThh:mm:ss, optional fraction and zone
-  kCode,                // one of a list of codes
-  kBase64Binary,        // Base64 text, padded
-};
-
-// One element of a form other than text; `codes` (kCode) blank-separated,
-// or "|"-separated where codes hold blanks.
-struct XmlElementForm {
-  std::string_view element;
-  XmlValueForm form;
-  std::string_view codes = {};
-};
-
-// The table, for the schema check.
-std::span<const XmlElementForm> XmlElementForms();
+// An element's form is the one the schemas give its type
+// (schema_value_forms.h): an element of any text has none.
+using XmlElementForm = dom::SchemaValueForm;
 
 // The entry of an element (its qualified name), nullptr when it holds any text.
 const XmlElementForm* XmlFormOf(std::string_view element);
 
-// The codes of a kCode entry, in table order.
-std::vector<std::string_view> XmlCodesOf(const XmlElementForm& entry);
-
-// True when the value has the form (kCode: is one of the entry's codes).
+// True when the value has the form: of its built-in type (dates and times by
+// the calendar), within its facets, of any member of a union. Enumerations
+// compare as the type compares: strings as written after the type's blank
+// rule, numbers and dates as values.
 bool XmlValueHasForm(const XmlElementForm& entry, std::string_view value);
+bool XmlValueHasType(const dom::SchemaSimpleType& type, std::string_view value);
 
-// The form in words for a message ("a date (YYYY-MM-DD)", "one of: A B C").
+// The form in words for a message ("a date (YYYY-MM-DD)", "one of the codes A B C").
 std::string XmlFormDescription(const XmlElementForm& entry);
 
 // An element whose value is a list of vertices (a polygon): one `vertex`

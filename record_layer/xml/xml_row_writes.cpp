@@ -45,6 +45,23 @@ std::string FieldNamed(const XmlSetterRow& row) {
   return row.field == 0 ? mnemonic : "field " + std::to_string(row.field) + " (" + mnemonic + ")";
 }
 
+namespace {
+
+// A value of another form than the schemas give the element it goes into is
+// refused; an empty one is not judged here (emptying has rules of its own).
+void CheckValueForm(std::string_view element, std::string_view value, const std::function<std::string()>& what) {
+  const XmlElementForm* form = XmlFormOf(element);
+  if (!form || value.empty() || XmlValueHasForm(*form, value)) return;
+  throw EditFailed(what() + " takes " + XmlFormDescription(*form) + ", not \"" + std::string(value) + "\"");
+}
+
+// The same for a value written into `element`, unless it holds it already.
+void CheckWrite(pugi::xml_node element, std::string_view value, const std::function<std::string()>& what) {
+  if (!ShowsAlready(element, value)) CheckValueForm(element.name(), value, what);
+}
+
+}  // namespace
+
 // A new item of alternating coordinates (x, y, x, y) after the item before it
 // and the partner element right after that, so each point keeps its pair.
 pugi::xml_node PlaceAfterPrevious(pugi::xml_node element, pugi::xml_node previous, std::string_view partner,
@@ -67,6 +84,7 @@ void WriteItemIn(pugi::xml_node parent, const XmlSetterRow& row, std::string_vie
     if ((row.flags & kUnknownPosition) != 0 && items.size() + 1 < index) WriteLeaf(element, kUnknown, journal);
     items.push_back(element);
   }
+  CheckWrite(items[index - 1], value, [&row] { return FieldNamed(row); });
   WriteLeaf(items[index - 1], value, journal);
 }
 
@@ -132,9 +150,14 @@ bool WriteRepeatedIn(pugi::xml_node parent, const XmlSetterRow& row, std::string
   for (size_t i = 0; i < values.size(); ++i) {
     if (i == run.size()) run.push_back(AppendNamed(parent, item, journal, run.empty() ? pugi::xml_node() : run.back()));
     if (leaf.empty()) {
+      CheckWrite(run[i], values[i], [&row] { return FieldNamed(row); });
       ReplaceText(run[i], values[i], journal);
     } else {
+      const pugi::xml_node held = FindChoicePath(run[i], leaf);
+      const bool same = held && ShowsAlready(held, values[i]);
       WriteAtPath(run[i], values[i], leaf, journal);
+      if (const pugi::xml_node written = FindChoicePath(run[i], leaf); written && !same)
+        CheckValueForm(written.name(), values[i], [&row] { return FieldNamed(row); });
     }
   }
   // Surplus items of a leaf row lose only that leaf (a vertex keeps its other
@@ -269,9 +292,7 @@ void CheckForm(pugi::xml_node record, const XmlSetterRow& row, std::string_view 
   // A value written back as the document holds it writes nothing, whatever
   // its form.
   if (rest.empty() && dom::TextContent(held) == value) return;
-  const XmlElementForm* form = XmlFormOf(LeafOf(path));
-  if (!form || value.empty() || XmlValueHasForm(*form, value)) return;
-  throw EditFailed(FieldNamed(row) + " takes " + XmlFormDescription(*form) + ", not \"" + std::string(value) + "\"");
+  CheckValueForm(LeafOf(path), value, [&row] { return FieldNamed(row); });
 }
 
 // The path a text of the reader is written at: the whole path the record
@@ -465,9 +486,11 @@ bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_vi
     return true;
   }
   if (inside.empty()) {
+    CheckValueForm(item.name(), piece, what);
     WriteLeaf(item, piece, journal);
   } else {
     WriteAtPath(item, piece, inside, journal);
+    if (const pugi::xml_node written = FindChoicePath(item, inside)) CheckValueForm(written.name(), piece, what);
   }
   return true;
 }

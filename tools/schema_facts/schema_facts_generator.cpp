@@ -29,6 +29,7 @@ const std::map<std::string, std::string, std::less<>> kPrefixes = {
     {"http://niem.gov/niem/biometrics/1.0", "biom"},
     {"http://niem.gov/niem/niem-core/2.0", "nc"},
     {"http://interpol.gov/int-i/1.0", "int-i"},
+    {"http://niem.gov/niem/iso_3166/2.0", "iso_3166"},  // int-i.xsd binds it to iso3166
     {std::string(kXsdNamespace), "xsd"},
 };
 

@@ -18,6 +18,7 @@
 #include "record_layer/xml/substitution_groups.h"
 #include "support/store_fixture.h"
 #include "tools/schema_facts/schema_facts_generator.h"
+#include "tools/schema_facts/schema_value_forms_generator.h"
 
 using namespace nist;
 namespace fs = std::filesystem;
@@ -26,24 +27,32 @@ namespace {
 
 const fs::path kEntry = fs::path(PELLOMAR_XML_SCHEMAS_DIR) / "XMLschemas/int-i/1.0/int-i.xsd";
 
-TEST(SchemaFacts, CommittedTableIsWhatTheSchemasGive) {
-  if (!fs::exists(kEntry)) GTEST_SKIP() << "the XML schemas are not available";
-  const std::string generated = schema_facts::GenerateSource(kEntry);
-  const std::string committed = fixture::ReadFile(PELLOMAR_SOURCE_DIR "/record_layer/xml/schema_facts.cpp");
-  if (generated == committed) return;
+// The first line where a committed generated file differs from what the
+// generator gives now, "" when none.
+std::string FirstDifference(const std::string& file, const std::string& generated) {
+  const std::string committed = fixture::ReadFile(PELLOMAR_SOURCE_DIR "/" + file);
+  if (generated == committed) return {};
   std::istringstream a(committed), b(generated);
   std::string left, right;
   for (int line = 1;; ++line) {
     const bool more_left = static_cast<bool>(std::getline(a, left));
     const bool more_right = static_cast<bool>(std::getline(b, right));
-    if (left != right || more_left != more_right) {
-      ADD_FAILURE() << "record_layer/xml/schema_facts.cpp differs from the schemas at line " << line
-                    << "\n  committed: " << (more_left ? left : "<end>")
-                    << "\n  schemas:   " << (more_right ? right : "<end>")
-                    << "\nregenerate: cmake --build <build> --target update_schema_facts";
-      return;
-    }
+    if (left != right || more_left != more_right)
+      return file + " differs from the schemas at line " + std::to_string(line) +
+             "\n  committed: " + (more_left ? left : "<end>") + "\n  schemas:   " + (more_right ? right : "<end>") +
+             "\nregenerate: cmake --build <build> --target update_schema_facts";
   }
+}
+
+TEST(SchemaFacts, CommittedTableIsWhatTheSchemasGive) {
+  if (!fs::exists(kEntry)) GTEST_SKIP() << "the XML schemas are not available";
+  EXPECT_EQ(FirstDifference("record_layer/xml/schema_facts.cpp", schema_facts::GenerateSource(kEntry)), "");
+}
+
+TEST(SchemaFacts, CommittedValueFormsAreWhatTheSchemasGive) {
+  if (!fs::exists(kEntry)) GTEST_SKIP() << "the XML schemas are not available";
+  EXPECT_EQ(FirstDifference("record_layer/xml/schema_value_forms.cpp", schema_facts::GenerateValueFormsSource(kEntry)),
+            "");
 }
 
 TEST(SchemaFacts, SubstitutionTableHoldsEveryGroupOfTheSchemas) {

@@ -30,6 +30,7 @@
 #include "support/synthetic_images.h"
 #include "support/xml_builder.h"
 #include "support/xml_schema_check.h"
+#include "support/xml_value_samples.h"
 
 using namespace nist;
 
@@ -43,50 +44,11 @@ std::string_view LeafName(std::string_view path) {
   return leaf.substr(0, leaf.find('|'));
 }
 
-// Values of the types the forms table leaves as text (patterns, durations),
-// as their schema types take them.
-const std::map<std::string_view, std::string_view> kTypedValues = {
-    {"biom:ImageHashValue", "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"},
-    {"biom:DigitalAudioRecordHashValue", "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"},
-    {"biom:SubjectLastContactDateEstimateRange", "P1D"},
-    {"biom:SubjectBirthDateEstimateRange", "P1D"},
-    {"biom:SubjectDeathDateRange", "P1D"},
-    {"biom:ToothDataRecordingDateEstimateRange", "P1D"},
-    {"biom:MouthDataRecordingDateEstimateRange", "P1D"},
-    {"biom:DentalStudyRecordingDateEstimateRange", "P1D"},
-    {"biom:ImageCaptureDateEstimateRange", "P1D"},
-    {"int-i:LocationCountryISO3166Alpha3Code", "AUS"},
-    {"int-i:LatentMatchingPositionSearch", "1"},
-};
-
 // A value the element's form takes.
 std::string ValueOfForm(std::string_view element) {
-  if (const auto typed = kTypedValues.find(element); typed != kTypedValues.end()) return std::string(typed->second);
   if (const XmlVertexList* list = XmlVertexListOf(element)) return list->least > 2 ? "1, 5, 9" : "1, 5";
   const XmlElementForm* entry = XmlFormOf(element);
-  if (!entry) return "A1";
-  switch (entry->form) {
-    case XmlValueForm::kText:
-      return "A1";
-    case XmlValueForm::kBoolean:
-      return "true";
-    case XmlValueForm::kInteger:
-    case XmlValueForm::kNonNegativeInteger:
-    case XmlValueForm::kPositiveInteger:
-    case XmlValueForm::kDecimal:
-      return "1";
-    case XmlValueForm::kDate:
-      return "2020-01-02";
-    case XmlValueForm::kDateTime:
-      return "2020-01-02T10:11:12Z";
-    case XmlValueForm::kBase64Binary:
-      return "QUJD";
-    case XmlValueForm::kCode:
-      for (std::string_view code : XmlCodesOf(*entry))
-        if (!code.empty()) return std::string(code);
-      return "A1";
-  }
-  return "A1";
+  return entry ? fixture::ValueOfForm(*entry) : "A1";
 }
 
 class XmlEditInvariantTest : public fixture::StoreTest {
@@ -329,10 +291,10 @@ TEST_F(XmlEditInvariantTest, EmptiedValuesPlacesAndQualityKindsFollowTheSchemas)
       {"a required value emptied", 1, 4, {{"TOT", ""}}, "field 4 (TOT) cannot be empty", ""},
       {"a required date emptied", 1, 5, {{"DAT", ""}}, "field 5 (DAT) cannot be empty", ""},
       {"an optional date takes its start date with it", 2, 56, {{"DOR_SDA", ""}}, "", "nc:StartDate"},
-      {"a lip print in a face image", 10, 49, {{"CID_ULCL", "1"}}, "has no element", ""},
-      {"a lip print in a face image, rows the other way", 10, 49, {{"CID_PHH", "1"}, {"CID_ULCL", "1"}},
+      {"a lip print in a face image", 10, 49, {{"CID_ULCL", "I"}}, "has no element", ""},
+      {"a lip print in a face image, rows the other way", 10, 49, {{"CID_PHH", "1"}, {"CID_ULCL", "I"}},
        "has no element", ""},
-      {"a lip print in a face image, rows this way", 10, 49, {{"CID_ULCL", "1"}, {"CID_PHH", "1"}}, "has no element",
+      {"a lip print in a face image, rows this way", 10, 49, {{"CID_ULCL", "I"}, {"CID_PHH", "1"}}, "has no element",
        ""},
       {"a palm quality in a finger image", 13, 24,
        {{"LQM_FRMP", "2\x1E" "22"}, {"LQM_QVU", "50\x1E" "60"}, {"LQM_QAV", "11\x1E" "12"}, {"LQM_QAP", "21\x1E" "22"}},
@@ -561,6 +523,143 @@ TEST_F(XmlEditInvariantTest, ChoicesCountsAndRepeatedNamesFollowTheSchemas) {
     }
   }
   EXPECT_GE(accepted, 20);
+}
+
+}  // namespace
+
+namespace {
+
+// Values of another form than the row's elements take, from the generated
+// table: for a join one part's at a time (the other parts of their form),
+// else each leaf choice's.
+std::vector<std::string> RefusedOfRow(const XmlSetterTable& table, const XmlSetterRow& row, std::string_view separator) {
+  std::vector<std::string> paths = SetterRowPaths(table, row);
+  if (row.write != XmlWrite::kJoin && (row.write == XmlWrite::kRepeated || paths.empty()))
+    paths = {std::string(row.item.empty() ? row.path : row.item)};
+  std::vector<std::string> values;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    std::string_view choices = std::string_view(paths[i]).substr(paths[i].rfind('/') + 1);
+    for (size_t bar = 0; bar != std::string_view::npos; choices.remove_prefix(bar + 1)) {
+      bar = choices.find('|');
+      const XmlElementForm* form = XmlFormOf(choices.substr(0, bar));
+      for (const std::string& refused : form ? fixture::ValuesRefusedBy(*form) : std::vector<std::string>()) {
+        std::string value = refused;
+        if (row.write == XmlWrite::kJoin) {
+          value.clear();
+          for (size_t j = 0; j < paths.size(); ++j)
+            value += (j ? std::string(separator) : "") + (j == i ? refused : ValueOfForm(LeafName(paths[j])));
+        }
+        if (std::ranges::find(values, value) == values.end()) values.push_back(value);
+      }
+      if (bar == std::string_view::npos) break;
+    }
+  }
+  return values;
+}
+
+// Every row given values of another form than its elements take, whole and
+// as a new item: each is refused with the document byte-identical, or
+// accepted and valid (a value another member of a union takes).
+TEST_F(XmlEditInvariantTest, EveryRowRefusesValuesOfAnotherForm) {
+  const std::map<int, int> idcs = Build();
+  const std::string baseline = Saved();
+  ASSERT_EQ(fixture::SchemaErrors(baseline), "") << "the fixture validates";
+  std::string failures;
+  int edits = 0, refused = 0;
+  auto check = [&](const std::string& what, const XmlSetOutcome& outcome) {
+    ++edits;
+    const std::string after = Saved();
+    if (outcome.status != XmlSetStatus::kDone) {
+      ++refused;
+      if (after != baseline) failures += what + ": refused, but the document changed\n";
+    } else if (after != baseline) {
+      const std::string errors = fixture::SchemaErrors(after).value_or("");
+      if (!errors.empty()) failures += what + ": " + errors.substr(0, errors.find('\n')) + "\n";
+    }
+    if (after != baseline) {
+      ASSERT_TRUE(fixture::OpenXml(baseline));
+    }
+  };
+  for (const auto& [type, idc] : idcs) {
+    const XmlSetterTable* table = XmlSetterTableOf(type);
+    ASSERT_NE(table, nullptr) << type;
+    for (const XmlSetterRow& row : table->rows) {
+      if (row.write == XmlWrite::kNothing) continue;
+      const std::string mnemonic(row.mnemonic);
+      const std::string name = "Type-" + std::to_string(type) + " " + std::to_string(row.field) + " " + mnemonic;
+      const std::vector<std::string> values = RefusedOfRow(*table, row, S().list_separator);
+      for (const std::string& value : values)
+        check(name + " = " + value, XmlSetRecordFieldOutcome(type, idc, row.field, mnemonic, value));
+      if (values.empty() || !OfItems(type, row)) continue;
+      // A new item of the first such value, the field's other subfields
+      // given one of their form.
+      std::vector<ChangedSubfield> item;
+      for (const XmlSetterRow& other : table->rows) {
+        if (other.field != row.field || (&other != &row && (other.match != XmlMatch::kSubfield ||
+                                                            other.write == XmlWrite::kNothing ||
+                                                            other.write == XmlWrite::kNoPlace)))
+          continue;
+        const std::string held = Shown(type, idc, other.mnemonic);
+        const std::string value =
+            &other == &row ? values.front() : ValuesOfRow(*table, other, S().list_separator).front();
+        item.push_back({std::string(other.mnemonic), held.empty() ? value : held + kRS + value});
+      }
+      check(name + " new item " + values.front(), XmlSetRecordFieldsOutcome(type, idc, row.field, item));
+    }
+  }
+  EXPECT_EQ(failures, "") << edits << " edits, " << refused << " refused";
+  EXPECT_GT(refused, edits * 9 / 10) << "most values of another form are refused";
+}
+
+// The values measured written though the schemas refuse them: each refused
+// naming the form, the document byte-identical; and the same rows take a
+// value of their form.
+TEST_F(XmlEditInvariantTest, ValuesTheSchemasRefuseAreRefusedNamingTheirForm) {
+  const std::map<int, int> idcs = Build();
+  ASSERT_EQ(XmlSetRecordFieldOutcome(2, idcs.at(2), 74, "ERM_ECO", "001").status, XmlSetStatus::kDone)
+      << S().last_error;
+  const std::string baseline = Saved();
+  ASSERT_EQ(fixture::SchemaErrors(baseline), "");
+  struct Case {
+    int type;
+    int field;
+    std::vector<ChangedSubfield> refused;
+    const char* words;  // of the message
+    std::vector<ChangedSubfield> taken;  // of the form, accepted and valid
+  };
+  const std::string hash(64, 'a');
+  const Case cases[] = {
+      {1, 5, {{"DAT", "2020-02-30"}}, "takes a date", {{"DAT", "2020-02-29"}}},
+      {1, 5, {{"DAT", "2021-02-29"}}, "takes a date", {{"DAT", "2021-02-28"}}},
+      {1, 5, {{"DAT", "2020-04-31"}}, "takes a date", {{"DAT", "2020-04-30"}}},
+      {2, 4, {{"DAR", "2020-02-30T10:11:12Z"}}, "takes a date and time", {{"DAR", "2020-02-29T10:11:12Z"}}},
+      {2, 74, {{"ERM_ECO", "1"}}, "takes one of the codes 001", {{"ERM_ECO", "101"}}},
+      {2, 74, {{"ERM_ECO", "+1"}}, "takes one of the codes 001", {{"ERM_ECO", "002"}}},
+      {2, 74, {{"ERM_ECO", "0001"}}, "takes one of the codes 001", {{"ERM_ECO", "003"}}},
+      {2, 7, {{"CNO_CN1", "x"}, {"CNO_CN2", "A1"}}, "takes one of the codes", {{"CNO_CN1", "FRA"}, {"CNO_CN2", "A1"}}},
+      {10, 19, {{"LAF", "x"}}, "takes one of the codes F H R", {{"LAF", "H"}}},
+      {10, 19, {{"LAF", "F, 1"}}, "takes one of the codes F H R", {{"LAF", "F, H"}}},
+      {11, 32, {{"SGEO_SIL", "1"}, {"SGEO_LTD", "255"}}, "a decimal number, from -90 to 90",
+       {{"SGEO_SIL", "1"}, {"SGEO_LTD", "45"}}},
+      {11, 32, {{"SGEO_SIL", "1"}, {"SGEO_LTM", "60"}}, "a decimal number, from 0, below 60",
+       {{"SGEO_SIL", "1"}, {"SGEO_LTD", "45"}, {"SGEO_LTM", "59.5"}}},
+      {10, 996, {{"HAS", "1"}}, "([0-9a-fA-F]){64}", {{"HAS", hash}}},
+      {20, 22, {{"ICDR", "x"}}, "takes a duration", {{"ICDR", "P1D"}}},
+      {22, 5, {{"ICDR", "1D"}}, "takes a duration", {{"ICDR", "PT2H30M"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + "." + std::to_string(c.field) + " " + c.refused.back().mnemonic + " = " +
+                 c.refused.back().text);
+    ASSERT_TRUE(fixture::OpenXml(baseline));
+    messages.clear();
+    EXPECT_EQ(XmlSetRecordFieldsOutcome(c.type, idcs.at(c.type), c.field, c.refused).status, XmlSetStatus::kRefused);
+    EXPECT_TRUE(Saved() == baseline) << "the refused edit changed the document";
+    EXPECT_NE((messages.empty() ? "" : messages.back()).find(c.words), std::string::npos) << S().last_error;
+    ASSERT_TRUE(fixture::OpenXml(baseline));
+    EXPECT_EQ(XmlSetRecordFieldsOutcome(c.type, idcs.at(c.type), c.field, c.taken).status, XmlSetStatus::kDone)
+        << S().last_error;
+    EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
+  }
 }
 
 }  // namespace

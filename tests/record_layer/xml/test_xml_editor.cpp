@@ -24,6 +24,7 @@
 #include "record_layer/xml/xml_reader.h"
 #include "support/store_fixture.h"
 #include "support/xml_builder.h"
+#include "support/xml_value_samples.h"
 
 using namespace nist;
 using fixture::Xml;
@@ -125,8 +126,14 @@ std::string ValueFor(const XmlSetterTable& table, const XmlSetterRow& row, size_
   // A joined value gives each of its parts, which the schemas may require
   // together.
   if (row.write == XmlWrite::kJoin) {
-    std::string joined = text;
-    for (size_t part = 1; part < paths.size(); ++part) joined += Store().list_separator + std::to_string(part);
+    std::string joined;
+    for (size_t part = 0; part < paths.size(); ++part) {
+      std::string_view leaf = paths[part];
+      leaf = leaf.substr(leaf.rfind('/') + 1);
+      const XmlElementForm* form = XmlFormOf(leaf.substr(0, leaf.find('|')));
+      joined += (part ? Store().list_separator : "") +
+                (form ? fixture::ValueOfForm(*form, i) : part ? std::to_string(part) : text);
+    }
     return joined;
   }
   std::string_view leaf = paths.front();
@@ -138,34 +145,10 @@ std::string ValueFor(const XmlSetterTable& table, const XmlSetterRow& row, size_
   }
   const XmlElementForm* form = XmlFormOf(leaf.substr(0, leaf.find('|')));
   if (!form) return text;
-  const std::string date = std::to_string(1000 + i) + "-01-02";
-  switch (form->form) {
-    case XmlValueForm::kBoolean:
-      return i % 2 ? "true" : "false";
-    case XmlValueForm::kInteger:
-    case XmlValueForm::kNonNegativeInteger:
-    case XmlValueForm::kPositiveInteger:
-      // Within the bounds the schemas give (unique where they allow).
-      if (const dom::SchemaValueBounds* bounds = dom::SchemaValueBoundsOf(form->element)) {
-        const int64_t least = bounds->least.value_or(0);
-        const int64_t span = bounds->most ? *bounds->most - least + 1 : INT64_MAX;
-        return std::to_string(least + static_cast<int64_t>(i) % span);
-      }
-      return std::to_string(i + 1);
-    case XmlValueForm::kDecimal:
-      return std::to_string(i + 1) + ".5";
-    case XmlValueForm::kDate:
-      return date;
-    case XmlValueForm::kDateTime:
-      return date + "T01:02:03";
-    case XmlValueForm::kCode:
-      return std::string(XmlCodesOf(*form).front());
-    case XmlValueForm::kBase64Binary:
-      return EncodeBytesBase64(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    case XmlValueForm::kText:
-      break;
-  }
-  return text;
+  // Binary values carry the text, so each edit is told apart.
+  if (form->types.front().builtin == "base64Binary" && form->types.front().enumeration.empty())
+    return EncodeBytesBase64(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  return fixture::ValueOfForm(*form, i);
 }
 
 // ---------------------------------------------------------------------------
@@ -708,14 +691,14 @@ TEST_F(XmlEditorTest, RepeatedItemsAndFixedJoinsReadBackThroughTheReaders) {
   };
   const XmlSetterTable face{10, kFaceRows};
   EXPECT_EQ(CheckXmlSetterTable(face), "");
-  const int idc = XmlSetFieldWithTable(face, -1, 19, "", "F, H, S");
+  const int idc = XmlSetFieldWithTable(face, -1, 19, "", "F, H, R");
   ASSERT_GE(idc, 0);
   pugi::xml_node image = dom::FindPath(Root().last_child(), "biom:FaceImage");
   EXPECT_EQ(std::distance(image.children().begin(), image.children().end()), 3);
-  EXPECT_EQ(Shown(10, idc, "LAF"), "F, H, S");
-  XmlSetFieldWithTable(face, idc, 19, "", "S");
+  EXPECT_EQ(Shown(10, idc, "LAF"), "F, H, R");
+  XmlSetFieldWithTable(face, idc, 19, "", "R");
   EXPECT_EQ(std::distance(image.children().begin(), image.children().end()), 1);
-  EXPECT_EQ(Shown(10, idc, "LAF"), "S");
+  EXPECT_EQ(Shown(10, idc, "LAF"), "R");
   XmlSetFieldWithTable(face, idc, 19, "", "");
   EXPECT_FALSE(image.first_child());
   EXPECT_EQ(Shown(10, idc, "LAF"), "");

@@ -346,12 +346,13 @@ TEST_F(XmlEditorTypes14To99Test, FileReferenceAndDataBlockFollowTheReader) {
       Type1Listing("99", "1") + Xml(t99, Xml("biom:RecordCategoryCode", "99") + Idc("1") +
                                              Xml("biom:CBEFFImage/nc:BinaryBase64Object", fixture::Base64Of(bytes))))));
   EXPECT_EQ(XmlSetRecordField(99, 1, 100, "", "2.0"), 1);
-  EXPECT_EQ(XmlSetRecordField(99, 1, 996, "", "hash"), 1);
+  const std::string hash(64, 'c');  // 64 hexadecimal digits, as the schemas type it
+  EXPECT_EQ(XmlSetRecordField(99, 1, 996, "", hash), 1);
   record = dom::FirstChild(Root(), t99);
   pugi::xml_node image = dom::FirstChild(record, "biom:CBEFFImage");
   EXPECT_EQ(std::distance(record.children("biom:CBEFFImage").begin(), record.children("biom:CBEFFImage").end()), 1);
   EXPECT_EQ(ChildNames(image), (std::vector<std::string>{"nc:BinaryBase64Object", "biom:CBEFFVersionIdentification"}));
-  EXPECT_EQ(dom::TextContent(dom::FirstChild(record, "biom:ImageHashValue")), "hash");
+  EXPECT_EQ(dom::TextContent(dom::FirstChild(record, "biom:ImageHashValue")), hash);
   EXPECT_EQ(Shown(99, 1, "HDV"), "2.0");
   NistRecord* cbeff = Record(99, 1);
   ASSERT_NE(cbeff, nullptr);

@@ -29,6 +29,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The forms of value this test tells apart.
+enum class Form { kText, kBoolean, kInteger, kNonNegativeInteger, kPositiveInteger, kDecimal, kDate, kDateTime, kCode, kBase64Binary };
+
 const fs::path kEntry = fs::path(PELLOMAR_XML_SCHEMAS_DIR) / "XMLschemas/int-i/1.0/int-i.xsd";
 
 // What the check needs of the schemas: global elements (every element of
@@ -186,16 +189,16 @@ class Schemas {
 
   // The value form an element's type gives, as the forms table names it,
   // and the code list it enumerates (first restriction that has one).
-  XmlValueForm FormOf(const std::string& element, std::vector<std::string>& codes) const {
+  Form FormOf(const std::string& element, std::vector<std::string>& codes) const {
     const Element* e = ElementOf(element);
     return FormOfType(e ? e->type : std::string(), codes);
   }
   // A union of code lists is a code list of all their codes; a union with a
   // member of another form is text.
-  XmlValueForm FormOfType(std::string type, std::vector<std::string>& codes) const {
+  Form FormOfType(std::string type, std::vector<std::string>& codes) const {
     for (int depth = 0; depth < 20 && !type.empty(); ++depth) {
       if (type.rfind("xsd:", 0) == 0) {
-        if (!codes.empty()) return XmlValueForm::kCode;
+        if (!codes.empty()) return Form::kCode;
         return BuiltinForm(type.substr(4));
       }
       const Type* t = TypeOf(type);
@@ -203,16 +206,30 @@ class Schemas {
       if (codes.empty() && !t->members.empty()) {
         for (const std::string& member : t->members) {
           std::vector<std::string> of_member;
-          if (FormOfType(member, of_member) != XmlValueForm::kCode) return XmlValueForm::kText;
+          if (FormOfType(member, of_member) != Form::kCode) return Form::kText;
           for (std::string& code : of_member)
             if (std::ranges::find(codes, code) == codes.end()) codes.push_back(std::move(code));
         }
-        return XmlValueForm::kCode;
+        return Form::kCode;
       }
       if (codes.empty()) codes = t->enumerations;
       type = t->base;
     }
-    return codes.empty() ? XmlValueForm::kText : XmlValueForm::kCode;
+    return codes.empty() ? Form::kText : Form::kCode;
+  }
+
+  // The form of a built-in type.
+  static Form BuiltinForm(const std::string& builtin) {
+    if (builtin == "boolean") return Form::kBoolean;
+    if (builtin == "nonNegativeInteger" || builtin.rfind("unsigned", 0) == 0) return Form::kNonNegativeInteger;
+    if (builtin == "positiveInteger") return Form::kPositiveInteger;
+    if (builtin == "integer" || builtin == "int" || builtin == "long" || builtin == "short" || builtin == "byte")
+      return Form::kInteger;
+    if (builtin == "decimal" || builtin == "double" || builtin == "float") return Form::kDecimal;
+    if (builtin == "date") return Form::kDate;
+    if (builtin == "dateTime") return Form::kDateTime;
+    if (builtin == "base64Binary") return Form::kBase64Binary;
+    return Form::kText;
   }
 
  private:
@@ -232,19 +249,6 @@ class Schemas {
     } else if (kind == "xsd:any") {
       positions.push_back({"*"});
     }
-  }
-
-  static XmlValueForm BuiltinForm(const std::string& builtin) {
-    if (builtin == "boolean") return XmlValueForm::kBoolean;
-    if (builtin == "nonNegativeInteger" || builtin.rfind("unsigned", 0) == 0) return XmlValueForm::kNonNegativeInteger;
-    if (builtin == "positiveInteger") return XmlValueForm::kPositiveInteger;
-    if (builtin == "integer" || builtin == "int" || builtin == "long" || builtin == "short" || builtin == "byte")
-      return XmlValueForm::kInteger;
-    if (builtin == "decimal" || builtin == "double" || builtin == "float") return XmlValueForm::kDecimal;
-    if (builtin == "date") return XmlValueForm::kDate;
-    if (builtin == "dateTime") return XmlValueForm::kDateTime;
-    if (builtin == "base64Binary") return XmlValueForm::kBase64Binary;
-    return XmlValueForm::kText;
   }
 
   std::set<std::string> loaded_;
@@ -434,24 +438,29 @@ void CheckChildOrder(const Schemas& xsd, std::set<std::string>& problems) {
   }
 }
 
-// The forms table against the element types: each entry as its type says,
-// and every leaf the tables name whose type is not plain text has an entry.
+// The generated forms table against the element types: each entry's form
+// and codes as its type says, and every leaf the tables name whose type is
+// not plain text has an entry.
+Form FormOfEntry(const XmlElementForm& entry) {
+  if (std::ranges::all_of(entry.types, [](const dom::SchemaSimpleType& t) { return !t.enumeration.empty(); }))
+    return Form::kCode;
+  return entry.types.size() == 1 ? Schemas::BuiltinForm(std::string(entry.types.front().builtin)) : Form::kText;
+}
 void CheckForms(const Schemas& xsd, const std::set<std::string>& leaves, std::set<std::string>& problems) {
-  for (const XmlElementForm& entry : XmlElementForms()) {
+  for (const XmlElementForm& entry : dom::SchemaValueFormRows()) {
     std::vector<std::string> codes;
-    const XmlValueForm form = xsd.FormOf(std::string(entry.element), codes);
-    if (form != entry.form) problems.insert("form " + std::string(entry.element) + ": the schema gives another form");
-    std::erase(codes, std::string());  // an empty value is never refused
-    if (form != XmlValueForm::kCode) continue;
+    const Form form = xsd.FormOf(std::string(entry.element), codes);
+    if (form != FormOfEntry(entry)) problems.insert("form " + std::string(entry.element) + ": the schema gives another form");
+    if (form != Form::kCode) continue;
     std::set<std::string> listed;
-    for (std::string_view code : XmlCodesOf(entry)) listed.emplace(code);
-    if (listed != std::set<std::string>(codes.begin(), codes.end()) || listed.size() != XmlCodesOf(entry).size())
+    for (const dom::SchemaSimpleType& t : entry.types) listed.insert(t.enumeration.begin(), t.enumeration.end());
+    if (listed != std::set<std::string>(codes.begin(), codes.end()))
       problems.insert("form " + std::string(entry.element) + ": codes " + Join(codes, " "));
   }
   for (const std::string& leaf : leaves) {
     std::vector<std::string> codes;
-    const XmlValueForm form = xsd.FormOf(leaf, codes);
-    if (form != XmlValueForm::kText && !XmlFormOf(leaf))
+    const Form form = xsd.FormOf(leaf, codes);
+    if (form != Form::kText && !XmlFormOf(leaf))
       problems.insert("form " + leaf + ": " + std::to_string(static_cast<int>(form)) + " " + Join(codes, " "));
   }
 }

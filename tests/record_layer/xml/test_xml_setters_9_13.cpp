@@ -261,7 +261,7 @@ TEST_F(XmlSetters9To13Test, ImageRowsWriteIntoTheImageElementTheRecordHolds) {
   pugi::xml_node face = Elements("itl:PackageFacialAndSMTImageRecord", "1").at(0);
   EXPECT_EQ(XmlSetRecordField(10, 1, 3, "", "SCAR"), 1);
   // A feature image has no place for lighting artifacts: refused.
-  EXPECT_EQ(XmlSetRecordField(10, 1, 19, "", "A, B"), 0);
+  EXPECT_EQ(XmlSetRecordField(10, 1, 19, "", "F, H"), 0);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("field 19 (LAF) has no element in the XML schemas"), std::string::npos) << messages[0];
   messages.clear();
@@ -308,10 +308,15 @@ TEST_F(XmlSetters9To13Test, RepeatedItemsAreOneElementEach) {
     const char* parent;
     const char* item;
     int row;
+    // Three items of the element's form, the middle one, and one other.
+    const char* three = "P, Q, R";
+    const char* middle = "Q";
+    const char* other = "Z";
   };
   const Case cases[] = {
-      {10, 1, 44, "", "biom:FaceImage", "biom:ImageTransformationCode", 44},  // (two hair colours at most)
-      {11, 2, 34, "", "biom:ForensicInvestigatoryVoiceDetail/biom:VocalCollisionIdentifierList", "biom:SegmentIdentifier", 34},
+      {10, 1, 44, "", "biom:FaceImage", "biom:ImageTransformationCode", 44, "AGE, CROP, GRAY", "CROP", "AXIS"},  // (10.028 takes two hair colours at most)
+      {11, 2, 34, "", "biom:ForensicInvestigatoryVoiceDetail/biom:VocalCollisionIdentifierList", "biom:SegmentIdentifier", 34,
+       "7, 8, 9", "8", "5"},
       {11, 2, 37, "SCC_T2C",
        "biom:ForensicInvestigatoryVoiceDetail/biom:SegmentSpeakerCharacteristicsInformation/"
        "biom:Type2CrossReferenceIdentificationList",
@@ -331,13 +336,13 @@ TEST_F(XmlSetters9To13Test, RepeatedItemsAreOneElementEach) {
       while (record && XmlRecordTypeOf(record.name()) != c.type) record = record.next_sibling();
       return *c.parent ? dom::FindPath(record, c.parent) : record;
     };
-    EXPECT_EQ(XmlSetRecordField(c.type, c.idc, c.field, c.mnemonic, "P, Q, R"), c.idc);
+    EXPECT_EQ(XmlSetRecordField(c.type, c.idc, c.field, c.mnemonic, c.three), c.idc);
     EXPECT_EQ(Count(parent(), c.item), 3);
-    EXPECT_NE(Row(c.type, c.idc, c.row).find("P, Q, R"), std::string::npos);
-    EXPECT_EQ(XmlSetRecordField(c.type, c.idc, c.field, c.mnemonic, "Z"), c.idc);
+    EXPECT_NE(Row(c.type, c.idc, c.row).find(c.three), std::string::npos);
+    EXPECT_EQ(XmlSetRecordField(c.type, c.idc, c.field, c.mnemonic, c.other), c.idc);
     EXPECT_EQ(Count(parent(), c.item), 1);
-    EXPECT_EQ(Row(c.type, c.idc, c.row).find("Q"), std::string::npos);
-    EXPECT_NE(Row(c.type, c.idc, c.row).find("Z"), std::string::npos);
+    EXPECT_EQ(Row(c.type, c.idc, c.row).find(c.middle), std::string::npos);
+    EXPECT_NE(Row(c.type, c.idc, c.row).find(c.other), std::string::npos);
   }
   EXPECT_TRUE(messages.empty());
 }
