@@ -1,8 +1,10 @@
 // Memory that runs out at any one allocation of a refused edit of several
-// subfields, the XML library's own allocations included: nothing leaves
-// SetRecordSubfields, and either the transaction and every field value are
-// as before (the record objects as a fresh read gives them), or the edit
-// answers kNotPutBack with a message saying so.
+// subfields, or runs out and stays out during an accepted one, the XML
+// library's own allocations included: nothing leaves SetRecordSubfields, and
+// either the transaction, every field value and the record objects are as
+// before, or the edit answers kNotPutBack with a message saying so. An XML
+// document's memory page is filled first, so that the edit needs the XML
+// library's allocations, and the sweep checks that one of them failed.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -82,6 +84,9 @@ class SetSubfieldsOutOfMemoryTest : public fixture::XmlStoreTest {
   void Open(Encoding encoding, int minutiae) {
     const std::string bytes = encoding == Encoding::kXml ? XmlTransaction(minutiae) : Traditional();
     ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), 1);
+    if (encoding == Encoding::kXml) {
+      ASSERT_TRUE(fixture::FillXmlMemoryPage(*S().xml_document));
+    }
   }
   std::string Bytes() {
     if (S().current_encoding == Encoding::kXml) return Saved();
@@ -104,6 +109,7 @@ struct ShortageCase {
   int type, idc, field;
   std::vector<ChangedSubfield> rows;
   int minutiae = 3;
+  bool writes = true;  // the document is written before the edit is refused
 };
 void PrintTo(const ShortageCase& c, std::ostream* os) { *os << c.name; }
 
@@ -113,7 +119,7 @@ const ShortageCase kShortageCases[] = {
       {"a new record", Encoding::kTraditional, 2, -1, -1, {{"FIB", "X"}, {"DBR", "\x1D"}}},
       // Checked first: nothing is written.
       {"one field", Encoding::kTraditional, 2, 1, 36, {{"DBR_SDA", "19470101"}, {"DBR_EDA", "\x1D"}}},
-      {"xml", Encoding::kXml, 2, 7, 36, {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-13-45"}}},
+      {"xml", Encoding::kXml, 2, 7, 36, {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-13-45"}}, 3, false},
       // Elements made, a namespace declared and items moved, then put back.
       {"xml, a new record", Encoding::kXml, 2, -1, 36, {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-13-45"}}},
       {"xml, items placed", Encoding::kXml, 9, 5, 380,
@@ -134,6 +140,7 @@ TEST_P(RefusedEditIsPutBackOrSaysItIsNot, UnderEveryFailingAllocation) {
   const ShortageCase& c = GetParam();
   {
     int not_put_back = 0;
+    int64_t xml_library_failures = 0;
     bool passed_the_end = false;
     for (int64_t first = 1; !passed_the_end && first < 100000; ++first) {
       SCOPED_TRACE(first);
@@ -153,6 +160,7 @@ TEST_P(RefusedEditIsPutBackOrSaysItIsNot, UnderEveryFailingAllocation) {
           FAIL() << "an exception left the edit";
         }
         passed_the_end = !shortage.Failed();
+        xml_library_failures += xml_library.Failures();
       }
       ASSERT_FALSE(result.ok());
       if (result.status == EditStatus::kNotPutBack) {
@@ -165,21 +173,106 @@ TEST_P(RefusedEditIsPutBackOrSaysItIsNot, UnderEveryFailingAllocation) {
       }
       ASSERT_EQ(Bytes(), before);
       ASSERT_EQ(Values(c.type, c.idc, c.field, c.rows), values);
-      if (c.encoding == Encoding::kTraditional) {
-        ASSERT_EQ(fixture::ObjectsSummary(), objects);
-      }
+      ASSERT_EQ(fixture::ObjectsSummary(), objects);
     }
     EXPECT_TRUE(passed_the_end);
-    std::cout << c.name << ": " << not_put_back << " not put back\n";
+    if (c.encoding == Encoding::kXml && c.writes) {
+      EXPECT_GT(xml_library_failures, 0);
+    }
+    std::cout << c.name << ": " << not_put_back << " not put back, " << xml_library_failures
+              << " of the XML library's allocations failed\n";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusedEditIsPutBackOrSaysItIsNot, ::testing::ValuesIn(kShortageCases),
-                         [](const ::testing::TestParamInfo<ShortageCase>& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
-                         });
+std::string CaseName(const ::testing::TestParamInfo<ShortageCase>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedEditIsPutBackOrSaysItIsNot, ::testing::ValuesIn(kShortageCases), CaseName);
+
+// Edits that are accepted when memory lasts: each re-reads the document.
+const ShortageCase kAcceptedCases[] = {
+    {"xml, a Type-2 date range", Encoding::kXml, 2, 7, 56, {{"DOR_SDA", "1948-01-01"}, {"DOR_EDA", "1960-01-01"}}},
+    {"xml, one minutia", Encoding::kXml, 9, 5, 137,
+     {{"FMD_MAN", "1"}, {"FMD_MXC", "6"}, {"FMD_MYC", "7"}, {"FMD_MAV", "90"}, {"FMD_M1M", "0"}, {"FMD_QOM", "40"}},
+     1},
+    {"xml, a minutia added", Encoding::kXml, 9, 5, 137,
+     {{"FMD_MAN", "1" + kRs + "2"},
+      {"FMD_MXC", "6" + kRs + "8"},
+      {"FMD_MYC", "7" + kRs + "9"},
+      {"FMD_MAV", "90" + kRs + "180"},
+      {"FMD_M1M", "0" + kRs + "1"},
+      {"FMD_QOM", "40" + kRs + "50"}},
+     1},
+    {"xml, a new record", Encoding::kXml, 2, -1, 56, {{"DOR_SDA", "1948-01-01"}, {"DOR_EDA", "1960-01-01"}}},
+    {"xml, Type-1", Encoding::kXml, 1, 0, 13, {{"DOM_DNM", "NORAM"}, {"DOM_DVN", "1.0"}}},
+};
+
+// Memory that runs out at one allocation of an accepted edit and stays out
+// (the re-read after the edit, and after its undoing, included): the edit is
+// refused with the document and the record objects as they were, or answers
+// kNotPutBack with its message, or it got through whole. Never a refusal
+// that leaves the store without its records.
+class AcceptedEditKeepsItsRecords : public SetSubfieldsOutOfMemoryTest,
+                                    public ::testing::WithParamInterface<ShortageCase> {};
+
+TEST_P(AcceptedEditKeepsItsRecords, WhenMemoryRunsOutAndStaysOut) {
+  const ShortageCase& c = GetParam();
+  Open(c.encoding, c.minutiae);
+  ASSERT_TRUE(SetRecordSubfields(c.type, c.idc, c.field, c.rows).ok()) << S().last_error;
+  int refused = 0;
+  int64_t xml_library_failures = 0;
+  bool passed_the_end = false;
+  for (int64_t first = 1; !passed_the_end && first < 100000; ++first) {
+    SCOPED_TRACE(first);
+    Open(c.encoding, c.minutiae);
+    const std::string before = Bytes();
+    const auto values = Values(c.type, c.idc, c.field, c.rows);
+    const std::string objects = fixture::ObjectsSummary();
+    messages.clear();
+    EditResult result;
+    {
+      const fixture::XmlLibraryAllocations xml_library;
+      const fixture::FailingAllocations shortage(first, fixture::FailingAllocations::Threads::kThis,
+                                                 fixture::FailingAllocations::Shortage::kStaysOut);
+      try {
+        result = SetRecordSubfields(c.type, c.idc, c.field, c.rows);
+      } catch (...) {
+        FAIL() << "an exception left the edit";
+      }
+      passed_the_end = !shortage.Failed();
+      xml_library_failures += xml_library.Failures();
+    }
+    if (result.ok()) {
+      // Through whole: the objects are what a read of the document gives.
+      const std::string objects_after = fixture::ObjectsSummary();
+      const std::string saved = Bytes();
+      ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(saved.data()), saved.size()}), 1);
+      ASSERT_EQ(fixture::ObjectsSummary(), objects_after);
+      continue;
+    }
+    if (result.status == EditStatus::kNotPutBack) {
+      ASSERT_FALSE(messages.empty());
+      EXPECT_NE(messages.back().find("could not be put back"), std::string::npos) << messages.back();
+      continue;
+    }
+    ++refused;
+    ASSERT_EQ(Bytes(), before);
+    ASSERT_EQ(Values(c.type, c.idc, c.field, c.rows), values);
+    ASSERT_EQ(fixture::ObjectsSummary(), objects);
+  }
+  EXPECT_TRUE(passed_the_end);
+  EXPECT_GT(refused, 0);
+  if (c.encoding == Encoding::kXml) {
+    EXPECT_GT(xml_library_failures, 0);
+  }
+  std::cout << c.name << ": " << refused << " refused, " << xml_library_failures
+            << " of the XML library's allocations failed\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AcceptedEditKeepsItsRecords, ::testing::ValuesIn(kAcceptedCases), CaseName);
 
 }  // namespace
