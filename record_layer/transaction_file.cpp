@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <utility>
 #include <pugixml.hpp>
 
 #include "platform/settings_folder.h"
@@ -104,10 +105,23 @@ int TakeXmlDocument(OwnedXmlDocument&& document) {
     s.current_encoding = mode;
     if (made != 1) return 0;
   }
+  // A read that cannot complete leaves the records as they were, and with
+  // them the transaction they belong to.
+  const Encoding mode = s.current_encoding;
+  const auto create = s.create_record_objects;
+  const auto edited = s.record_edited;
+  OwnedXmlDocument previous = std::exchange(s.xml_document, std::move(document));
   s.current_encoding = Encoding::kXml;
-  s.xml_document = std::move(document);
   SetAllRecordTypeFlags(true);
-  ParseXmlTransaction();
+  try {
+    ParseXmlTransaction();
+  } catch (...) {
+    s.xml_document = std::move(previous);
+    s.current_encoding = mode;
+    s.create_record_objects = create;
+    s.record_edited = edited;
+    throw;
+  }
   return 1;
 }
 

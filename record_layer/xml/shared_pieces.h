@@ -271,7 +271,7 @@ inline constexpr XmlStep kMajorCaseSegmentSteps[] = {
 
 // Create mode only: decodes the Base64 text of `element` (lenient) into the
 // record's own image buffer (count + 1 bytes). Nothing happens for an empty
-// handle, in refill mode, or without a record object; a failure leaves the
+// handle, for a record that keeps its image, or without a record object; a failure leaves the
 // record without image bytes. For images the record table's container cannot
 // place; such specs leave image_container empty so that the interpreter does
 // not decode (and clear) the image again.

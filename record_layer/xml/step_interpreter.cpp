@@ -1,6 +1,5 @@
 // The interpreter of the XML record tables: element look-ups, the three ways
-// of joining values, the record object's life in create and refill mode, and
-// the record image.
+// of joining values, the record object, and the record image.
 #include "record_layer/xml/step_interpreter.h"
 
 #include <algorithm>
@@ -585,49 +584,55 @@ std::string XmlReadContext::JoinTexts(std::string_view names) {
   return joined;
 }
 
+namespace {
+
+// The records of each type, counted from the first, whose images the objects
+// read before keep for the read in progress (XmlImagesKept).
+thread_local const std::array<size_t, kTypeCount>* t_images_kept = nullptr;
+
+}  // namespace
+
+XmlImagesKept::XmlImagesKept(const std::array<size_t, kTypeCount>& kept) : previous_(t_images_kept) {
+  t_images_kept = &kept;
+}
+XmlImagesKept::~XmlImagesKept() { t_images_kept = previous_; }
+
 NistRecord* ReadXmlRecord(const XmlRecordSpec& spec, pugi::xml_node record_element) {
   TransactionStore& s = Store();
   const int slot = TypeSlot(spec.record_type);
   if (slot < 0) return nullptr;
   RecordList& list = s.record_lists[slot];
   const int index = s.record_index[slot];
+  const bool image_kept =
+      t_images_kept && index >= 0 && static_cast<size_t>(index) < (*t_images_kept)[static_cast<size_t>(slot)];
 
-  // Refill mode takes the object at the running position; a record element
-  // beyond the list's end gets a new object, as in create mode.
-  std::unique_ptr<NistRecord> fresh;
-  NistRecord* record = nullptr;
-  if (s.create_record_objects[slot] != 1 && index >= 0 && index < static_cast<int>(list.size())) {
-    record = list[static_cast<size_t>(index)].get();
-  } else {
-    fresh = std::make_unique<NistRecord>(spec.record_type);
-    fresh->field_table = FieldTable(spec.catalogue ? spec.catalogue() : nullptr, spec.row_count);
-    for (const XmlRowCaption& caption : spec.captions) {
-      fresh->field_table.SetCell(kCodeColumn, caption.row, std::string(caption.code));
-      fresh->field_table.SetCell(kDescriptionColumn, caption.row, std::string(caption.description));
-    }
-    record = fresh.get();
+  auto record = std::make_unique<NistRecord>(spec.record_type);
+  record->field_table = FieldTable(spec.catalogue ? spec.catalogue() : nullptr, spec.row_count);
+  for (const XmlRowCaption& caption : spec.captions) {
+    record->field_table.SetCell(kCodeColumn, caption.row, std::string(caption.code));
+    record->field_table.SetCell(kDescriptionColumn, caption.row, std::string(caption.description));
   }
-  s.current_record_object[slot] = record;
-  record->LEN = 0;
 
   XmlReadContext context(spec, record_element, record->field_table, s.list_separator);
   context.container = FindContainer(spec, record_element);
-  context.record = record;
-  context.create_mode = fresh != nullptr;
+  context.record = record.get();
+  context.create_mode = !image_kept;
   record->subfield_values.resize(static_cast<size_t>(SubfieldSlotCount(record->record_type) + 1));  // every slot the steps may name
   context.texts = std::span<std::string>(record->subfield_values);
   context.idc = &record->IDC;
   context.rcc = &record->RCC;
   StepRunner(context).Run();
 
-  if (fresh) {
+  if (!image_kept) {
     if (!spec.image_container.empty() || spec.image_without_container)
       DecodeRecordImage(spec, record_element, context.container, *record);
-    fresh->has_bitmap = spec.bitmap;
-    list.push_back(std::move(fresh));
+    record->has_bitmap = spec.bitmap;
   }
+  NistRecord* read = record.get();
+  list.push_back(std::move(record));
+  s.current_record_object[slot] = read;
   ++s.record_index[slot];
-  return record;
+  return read;
 }
 
 void RunXmlSteps(const XmlRecordSpec& spec, pugi::xml_node record_element, FieldTable& table,

@@ -33,16 +33,16 @@
 // - Steps run in table order. After the last one, every row named by Part()
 //   steps receives the fixed join of its parts (in table order), rows in
 //   ascending order: a whole record can be written as Part() lines only.
-// - Texts that append steps build are emptied at the start of every read, in
-//   both modes; every other text keeps its value when its element is absent,
-//   so a refill keeps what the previous read (or the field dialog) left.
+// - Every read fills a new object, so a text whose element is absent stays
+//   empty; only the decoded image of a record read again at its place is
+//   kept, and its object (XmlImagesKept).
 // - The element path of a text, as the setters write it, is found with
 //   XmlElementPath(): one path per field, the reader's own.
 // - Types with odd rules add Custom() steps: a function over XmlReadContext.
 //
-// The interpreter obtains the record object (create or refill mode), writes
-// the steps, decodes the image container's nc:BinaryBase64Object in create
-// mode and finishes the object (bitmap, list, record_index).
+// The interpreter makes the record object, writes the steps, decodes the
+// image container's nc:BinaryBase64Object unless the image is kept, and
+// finishes the object (bitmap, list, record_index).
 #pragma once
 
 #include <array>
@@ -56,6 +56,7 @@
 #include <pugixml.hpp>
 
 #include "record_layer/field_table.h"
+#include "record_layer/record_types.h"
 
 namespace nist {
 
@@ -329,7 +330,7 @@ struct XmlReadContext {
   pugi::xml_node container;     // empty when the record has none
   NistRecord* record = nullptr; // nullptr for Type-1, which writes the store
   FieldTable& table;
-  bool create_mode = false;
+  bool create_mode = false;     // the image is decoded (not kept from the read before)
   std::string_view separator;   // list_separator
 
   // The text a name stands for (a scratch text for unknown names, so a
@@ -348,12 +349,26 @@ struct XmlReadContext {
   std::string discard;             // what a name without a text writes to
 };
 
-// Reads one record element by its spec into the record object of the type's
-// list (create mode: a new object appended; refill mode: the object at
-// record_index, or a new one when the list has run out). Decodes the image in
-// create mode; an image that cannot be decoded leaves the record without one.
-// Answers the object.
+// Reads one record element by its spec into a new object appended to the
+// type's list, and decodes its image unless XmlImagesKept says the object read
+// before at its place keeps it; an image that cannot be decoded leaves the
+// record without one. Answers the object.
 NistRecord* ReadXmlRecord(const XmlRecordSpec& spec, pugi::xml_node record_element);
+
+// For the length of a read that replaces the objects read before
+// (ParseXmlTransaction): the first kept[slot] records of each type are read
+// without decoding their image. The object read before at the same place,
+// which keeps its image, takes what was read once the read completes.
+class XmlImagesKept {
+ public:
+  explicit XmlImagesKept(const std::array<size_t, kTypeCount>& kept);
+  ~XmlImagesKept();
+  XmlImagesKept(const XmlImagesKept&) = delete;
+  XmlImagesKept& operator=(const XmlImagesKept&) = delete;
+
+ private:
+  const std::array<size_t, kTypeCount>* previous_;
+};
 
 // The Base64 text of `element` (lenient) into the record's own buffer
 // (count + 1 bytes, the last 0) as its image. An empty handle or a failure

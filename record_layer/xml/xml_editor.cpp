@@ -82,15 +82,13 @@ constexpr SetterEntry kSetterTables[] = {
 };
 // clang-format on
 
-// Re-reads the document after a change; a re-read that fails undoes the
-// change and reads the document as it was.
+// Re-reads the document after a change; a re-read that fails leaves the
+// record objects as they were, and the change is undone.
 void Reread(EditJournal& journal) {
   try {
     ParseXmlTransaction();
   } catch (...) {
     journal.Rollback();
-    SetAllRecordTypeFlags(true);
-    ParseXmlTransaction();
     throw;
   }
 }
@@ -121,11 +119,7 @@ XmlSetOutcome SetRecordFields(const XmlSetterTable& table, int idc, std::span<co
     if (!record) return {XmlSetStatus::kNotFound, -1};
   }
   changed = WriteRows(table, record, rows, journal) || changed;
-  if (changed) {
-    // Values the document no longer feeds (an element removed) go.
-    ForgetXmlRecordValues(record);
-    Reread(journal);
-  }
+  if (changed) Reread(journal);
   return {XmlSetStatus::kDone, result};
 }
 

@@ -2,8 +2,10 @@
 
 #include <deque>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,22 @@ EditResult Refuse(EditStatus status, const std::string& message) {
   return EditResult::Failed(status);
 }
 
+// Memory that runs out before the document changes (the XML editor answers
+// for the change itself): nothing changed, and the answer says so.
+template <typename Write>
+EditResult UnlessMemoryRunsOut(int record_type, Write&& write) {
+  try {
+    return write();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  try {
+    ReportError("Error: not enough memory to write the " + TypeName(record_type) + " image." + InsertLine(record_type));
+  } catch (...) {
+  }
+  return EditResult::Failed(EditStatus::kNoMemory);
+}
+
 // Where the image element holds what an image's headers state.
 std::string_view HeaderElementOf(std::string_view code) {
   if (code == "SLC") return "biom:ImageScaleUnitsCode";
@@ -82,8 +100,8 @@ std::string_view HeaderElementOf(std::string_view code) {
 // The writer procedure shared by every type: the record rebuilt with its
 // identity, the image element and what the shape puts into it. A replaced
 // image also sets what its headers state, where the type holds it.
-EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64_t count, int code,
-                            std::string_view label, int hll, int vll, const ImageHeaderValues& stated = {}) {
+EditResult WriteImage(int record_type, int idc, const uint8_t* data, int64_t count, int code, std::string_view label,
+                      int hll, int vll, const ImageHeaderValues& stated) {
   const std::optional<Shape> shape = ShapeOf(record_type);
   if (!shape) return Refuse(EditStatus::kNotFound, "Error: " + TypeName(record_type) + " record is not supported");
   const bool has_data = data != nullptr && count > 0;
@@ -180,10 +198,21 @@ EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64
     }
   }
   const EditResult result = EditResultOf(XmlPutImageRecord(record_type, idc, containers, elements));
-  if (result.ok())
-    if (const std::string left_out = ReplacedImageMessage(record_type, idc, {}, reference_dropped); !left_out.empty())
-      ReportError(left_out);
+  // The record is written: a note that cannot be made for want of memory
+  // does not turn that into a failure.
+  try {
+    if (result.ok())
+      if (const std::string left_out = ReplacedImageMessage(record_type, idc, {}, reference_dropped); !left_out.empty())
+        ReportError(left_out);
+  } catch (const std::bad_alloc&) {
+  }
   return result;
+}
+
+EditResult WriteImageRecord(int record_type, int idc, const uint8_t* data, int64_t count, int code,
+                            std::string_view label, int hll, int vll, const ImageHeaderValues& stated = {}) {
+  return UnlessMemoryRunsOut(record_type,
+                             [&] { return WriteImage(record_type, idc, data, count, code, label, hll, vll, stated); });
 }
 
 // Width and height from the data's headers by the compression key; nullopt
@@ -230,8 +259,10 @@ std::string_view XmlImageElementOf(int record_type) {
   return containers.substr(0, containers.find('|'));
 }
 
-EditResult XmlPutBinaryData(int record_type, int idc, const uint8_t* data, int64_t count, std::string_view label,
-                            int code, int hll, int vll) {
+namespace {
+
+EditResult PutImageData(int record_type, int idc, const uint8_t* data, int64_t count, std::string_view label, int code,
+                        int hll, int vll) {
   TransactionStore& s = Store();
   // The document is the transaction: a new XML one has no traditional bytes behind it.
   if (!s.xml_document) return Refuse(EditStatus::kNotLoaded, std::string(kNotLoadedMessage));
@@ -281,7 +312,7 @@ EditResult XmlPutBinaryData(int record_type, int idc, const uint8_t* data, int64
   return WriteImageRecord(record_type, idc, data, count, code, label, hll, vll, stated);
 }
 
-EditResult XmlInsertImageFile(int record_type, int idc, std::string_view file_name) {
+EditResult ReadAndPutImageFile(int record_type, int idc, std::string_view file_name) {
   TransactionStore& s = Store();
   // The document is the transaction: a new XML one has no traditional bytes behind it.
   if (!s.xml_document) return Refuse(EditStatus::kNotLoaded, std::string(kNotLoadedMessage));
@@ -320,6 +351,18 @@ EditResult XmlInsertImageFile(int record_type, int idc, std::string_view file_na
   }
   if (result.ok()) s.last_inserted_idc = result.value;
   return result;
+}
+
+}  // namespace
+
+EditResult XmlPutBinaryData(int record_type, int idc, const uint8_t* data, int64_t count, std::string_view label,
+                            int code, int hll, int vll) {
+  return UnlessMemoryRunsOut(record_type,
+                             [&] { return PutImageData(record_type, idc, data, count, label, code, hll, vll); });
+}
+
+EditResult XmlInsertImageFile(int record_type, int idc, std::string_view file_name) {
+  return UnlessMemoryRunsOut(record_type, [&] { return ReadAndPutImageFile(record_type, idc, file_name); });
 }
 
 // The writers by type.

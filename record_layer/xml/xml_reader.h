@@ -38,14 +38,12 @@ inline constexpr std::string_view kTransactionRootName = "NISTBiometricInformati
 std::string XmlForeignSchemaMessage(const pugi::xml_document& document);
 
 // Reads Store().xml_document into the store: Type-1 table, record objects,
-// presence flags; every create flag is 0 afterwards. Types whose create flag
-// is 0 refill their objects in place and decode no image again.
+// presence flags; every create flag is 0 afterwards. Each record object holds
+// what a fresh read of its element gives. A type whose create flag is 0 keeps
+// its objects (the one read before at a record's place) and their decoded
+// images: no image is decoded again. A read that does not complete (memory
+// runs out) leaves the store's objects, Type-1 table and flags as they were.
 void ParseXmlTransaction();
-
-// Empties the values of the record object that the next refill read fills
-// from this record element (its image stays decoded), so that read gives
-// what a fresh read of the element gives; nothing for a type read afresh.
-void ForgetXmlRecordValues(pugi::xml_node record_element);
 
 // The record element name of a type ("itl:PackageMinutiaeRecord"), "" for
 // numbers that are no type.

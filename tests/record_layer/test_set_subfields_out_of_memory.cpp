@@ -1,12 +1,16 @@
 // Memory that runs out at any one allocation of a refused edit of several
-// subfields, the XML library's own allocations included: nothing leaves
-// SetRecordSubfields, and either the transaction and every field value are
-// as before (the record objects as a fresh read gives them), or the edit
-// answers kNotPutBack with a message saying so.
+// subfields, or runs out and stays out during an accepted one, the XML
+// library's own allocations included: nothing leaves the edit, and
+// either the transaction, every field value and the record objects are as
+// before, or the edit answers kNotPutBack with a message saying so. An XML
+// document's memory page is filled first, so that the edit needs the XML
+// library's allocations, and the sweep checks that one of them failed.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <iostream>
+#include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "record_layer/transaction_api.h"
 #include "record_layer/transaction_file.h"
 #include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_image_writer.h"
 #include "support/out_of_memory/failing_allocations.h"
 #include "support/record_helpers.h"
 #include "support/store_fixture.h"
@@ -76,12 +81,30 @@ std::string XmlTransaction(int minutiae) {
   return fixture::XmlPackage(type1 + type2 + type9 + fixture::XmlFaceRecordWithSources("9"));
 }
 
+struct ShortageCase {
+  const char* name;
+  Encoding encoding;
+  int type, idc, field;
+  std::vector<ChangedSubfield> rows;
+  int minutiae = 3;
+  bool writes = true;  // the document is written before the edit is refused
+  bool image = false;  // the edit puts a PNG as the record's image, not the rows
+};
+
+EditResult Edit(const ShortageCase& c) {
+  static constexpr uint8_t kImage[] = {1, 2, 3, 4};
+  if (c.image) return XmlPutType10BinaryData(c.idc, kImage, 4, "PNG", -1, 7);
+  return SetRecordSubfields(c.type, c.idc, c.field, c.rows);
+}
 class SetSubfieldsOutOfMemoryTest : public fixture::XmlStoreTest {
  protected:
   void SetUp() override { Init(); }
   void Open(Encoding encoding, int minutiae) {
     const std::string bytes = encoding == Encoding::kXml ? XmlTransaction(minutiae) : Traditional();
     ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), 1);
+    if (encoding == Encoding::kXml) {
+      ASSERT_TRUE(fixture::FillXmlMemoryPage(*S().xml_document));
+    }
   }
   std::string Bytes() {
     if (S().current_encoding == Encoding::kXml) return Saved();
@@ -96,15 +119,50 @@ class SetSubfieldsOutOfMemoryTest : public fixture::XmlStoreTest {
     }
     return values;
   }
+
+  // One run of a sweep: the case's transaction opened, what the edit may
+  // change noted, and the edit made with the first-th allocation failing
+  // (and every one after it, when memory stays out).
+  struct Run {
+    std::string before, objects;
+    std::vector<std::string> values;
+    EditResult result;
+    bool escaped = false;  // an exception left the edit
+    bool failed = false;   // an allocation failed: else the sweep has passed the edit's end
+    int64_t xml_library_failures = 0;
+  };
+  Run EditShort(const ShortageCase& c, int64_t first, fixture::FailingAllocations::Shortage shortage_kind) {
+    Run run;
+    Open(c.encoding, c.minutiae);
+    if (HasFatalFailure()) return run;
+    run.before = Bytes();
+    run.values = Values(c.type, c.idc, c.field, c.rows);
+    // The XML record objects are compared where memory stays out: in the
+    // refused edits' sweep, reading many minutiae so would outlast the test's time.
+    if (shortage_kind == fixture::FailingAllocations::Shortage::kStaysOut || c.encoding == Encoding::kTraditional)
+      run.objects = fixture::ObjectsSummary();
+    messages.clear();
+    const fixture::XmlLibraryAllocations xml_library;
+    const fixture::FailingAllocations shortage(first, fixture::FailingAllocations::Threads::kThis, shortage_kind);
+    try {
+      run.result = Edit(c);
+    } catch (...) {
+      run.escaped = true;
+    }
+    run.failed = shortage.Failed();
+    run.xml_library_failures = xml_library.Failures();
+    return run;
+  }
+  // Refused: the transaction, the values and the record objects as before.
+  void ExpectAsBefore(const ShortageCase& c, const Run& run) {
+    ASSERT_EQ(Bytes(), run.before);
+    ASSERT_EQ(Values(c.type, c.idc, c.field, c.rows), run.values);
+    if (!run.objects.empty()) {
+      ASSERT_EQ(fixture::ObjectsSummary(), run.objects);
+    }
+  }
 };
 
-struct ShortageCase {
-  const char* name;
-  Encoding encoding;
-  int type, idc, field;
-  std::vector<ChangedSubfield> rows;
-  int minutiae = 3;
-};
 void PrintTo(const ShortageCase& c, std::ostream* os) { *os << c.name; }
 
 const ShortageCase kShortageCases[] = {
@@ -113,7 +171,7 @@ const ShortageCase kShortageCases[] = {
       {"a new record", Encoding::kTraditional, 2, -1, -1, {{"FIB", "X"}, {"DBR", "\x1D"}}},
       // Checked first: nothing is written.
       {"one field", Encoding::kTraditional, 2, 1, 36, {{"DBR_SDA", "19470101"}, {"DBR_EDA", "\x1D"}}},
-      {"xml", Encoding::kXml, 2, 7, 36, {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-13-45"}}},
+      {"xml", Encoding::kXml, 2, 7, 36, {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-13-45"}}, 3, false},
       // Elements made, a namespace declared and items moved, then put back.
       {"xml, a new record", Encoding::kXml, 2, -1, 36, {{"DBR_SDA", "1948-01-01"}, {"DBR_EDA", "1960-13-45"}}},
       {"xml, items placed", Encoding::kXml, 9, 5, 380,
@@ -132,54 +190,148 @@ class RefusedEditIsPutBackOrSaysItIsNot : public SetSubfieldsOutOfMemoryTest,
 
 TEST_P(RefusedEditIsPutBackOrSaysItIsNot, UnderEveryFailingAllocation) {
   const ShortageCase& c = GetParam();
-  {
-    int not_put_back = 0;
-    bool passed_the_end = false;
-    for (int64_t first = 1; !passed_the_end && first < 100000; ++first) {
-      SCOPED_TRACE(first);
-      Open(c.encoding, c.minutiae);
-      const std::string before = Bytes();
-      const auto values = Values(c.type, c.idc, c.field, c.rows);
-      const std::string objects = fixture::ObjectsSummary();
-      messages.clear();
-      EditResult result;
-      {
-        const fixture::XmlLibraryAllocations xml_library;
-        const fixture::FailingAllocations shortage(first, fixture::FailingAllocations::Threads::kThis,
-                                                   fixture::FailingAllocations::Shortage::kOnce);
-        try {
-          result = SetRecordSubfields(c.type, c.idc, c.field, c.rows);
-        } catch (...) {
-          FAIL() << "an exception left the edit";
-        }
-        passed_the_end = !shortage.Failed();
-      }
-      ASSERT_FALSE(result.ok());
-      if (result.status == EditStatus::kNotPutBack) {
-        ++not_put_back;
-        ASSERT_FALSE(messages.empty());
-        EXPECT_NE(messages.back().find("could not be put back"), std::string::npos) << messages.back();
-        // The XML journal puts back without allocating: no XML edit answers this.
-        EXPECT_NE(c.encoding, Encoding::kXml) << messages.back();
-        continue;
-      }
-      ASSERT_EQ(Bytes(), before);
-      ASSERT_EQ(Values(c.type, c.idc, c.field, c.rows), values);
-      if (c.encoding == Encoding::kTraditional) {
-        ASSERT_EQ(fixture::ObjectsSummary(), objects);
-      }
+  int not_put_back = 0;
+  int64_t xml_library_failures = 0;
+  bool passed_the_end = false;
+  for (int64_t first = 1; !passed_the_end && first < 100000; ++first) {
+    SCOPED_TRACE(first);
+    const Run run = EditShort(c, first, fixture::FailingAllocations::Shortage::kOnce);
+    ASSERT_FALSE(run.escaped) << "an exception left the edit";
+    passed_the_end = !run.failed;
+    xml_library_failures += run.xml_library_failures;
+    ASSERT_FALSE(run.result.ok());
+    if (run.result.status == EditStatus::kNotPutBack) {
+      ++not_put_back;
+      ASSERT_FALSE(messages.empty());
+      EXPECT_NE(messages.back().find("could not be put back"), std::string::npos) << messages.back();
+      // The XML journal puts back without allocating: no XML edit answers this.
+      EXPECT_NE(c.encoding, Encoding::kXml) << messages.back();
+      continue;
     }
-    EXPECT_TRUE(passed_the_end);
-    std::cout << c.name << ": " << not_put_back << " not put back\n";
+    ExpectAsBefore(c, run);
   }
+  EXPECT_TRUE(passed_the_end);
+  if (c.encoding == Encoding::kXml && c.writes) {
+    EXPECT_GT(xml_library_failures, 0);
+  }
+  std::cout << c.name << ": " << not_put_back << " not put back, " << xml_library_failures
+            << " of the XML library's allocations failed\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusedEditIsPutBackOrSaysItIsNot, ::testing::ValuesIn(kShortageCases),
-                         [](const ::testing::TestParamInfo<ShortageCase>& info) {
-                           std::string name;
-                           for (const char* c = info.param.name; *c; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
-                         });
+std::string CaseName(const ::testing::TestParamInfo<ShortageCase>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedEditIsPutBackOrSaysItIsNot, ::testing::ValuesIn(kShortageCases), CaseName);
+
+// Edits that are accepted when memory lasts: each re-reads the document.
+const ShortageCase kAcceptedCases[] = {
+    {"xml, a Type-2 date range", Encoding::kXml, 2, 7, 56, {{"DOR_SDA", "1948-01-01"}, {"DOR_EDA", "1960-01-01"}}},
+    {"xml, one minutia", Encoding::kXml, 9, 5, 137,
+     {{"FMD_MAN", "1"}, {"FMD_MXC", "6"}, {"FMD_MYC", "7"}, {"FMD_MAV", "90"}, {"FMD_M1M", "0"}, {"FMD_QOM", "40"}},
+     1},
+    {"xml, a minutia added", Encoding::kXml, 9, 5, 137,
+     {{"FMD_MAN", "1" + kRs + "2"},
+      {"FMD_MXC", "6" + kRs + "8"},
+      {"FMD_MYC", "7" + kRs + "9"},
+      {"FMD_MAV", "90" + kRs + "180"},
+      {"FMD_M1M", "0" + kRs + "1"},
+      {"FMD_QOM", "40" + kRs + "50"}},
+     1},
+    {"xml, a new record", Encoding::kXml, 2, -1, 56, {{"DOR_SDA", "1948-01-01"}, {"DOR_EDA", "1960-01-01"}}},
+    {"xml, Type-1", Encoding::kXml, 1, 0, 13, {{"DOM_DNM", "NORAM"}, {"DOM_DVN", "1.0"}}},
+    // The image writer's re-read.
+    {"xml, an image put", Encoding::kXml, 10, 9, 0, {}, 3, true, true},
+    {"xml, an image record added", Encoding::kXml, 10, -1, 0, {}, 3, true, true},
+};
+
+// Memory that runs out at one allocation of an accepted edit and stays out
+// (the re-read after the edit, and after its undoing, included): the edit is
+// refused with the document and the record objects as they were, or answers
+// kNotPutBack with its message, or it got through whole. Never a refusal
+// that leaves the store without its records.
+class AcceptedEditKeepsItsRecords : public SetSubfieldsOutOfMemoryTest,
+                                    public ::testing::WithParamInterface<ShortageCase> {};
+
+TEST_P(AcceptedEditKeepsItsRecords, WhenMemoryRunsOutAndStaysOut) {
+  const ShortageCase& c = GetParam();
+  Open(c.encoding, c.minutiae);
+  ASSERT_TRUE(Edit(c).ok()) << S().last_error;
+  int refused = 0;
+  int64_t xml_library_failures = 0;
+  bool passed_the_end = false;
+  for (int64_t first = 1; !passed_the_end && first < 100000; ++first) {
+    SCOPED_TRACE(first);
+    const Run run = EditShort(c, first, fixture::FailingAllocations::Shortage::kStaysOut);
+    ASSERT_FALSE(run.escaped) << "an exception left the edit";
+    passed_the_end = !run.failed;
+    xml_library_failures += run.xml_library_failures;
+    if (run.result.ok()) {
+      // Through whole: the objects are what a read of the document gives.
+      const std::string objects = fixture::ObjectsSummary();
+      const std::string saved = Bytes();
+      ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(saved.data()), saved.size()}), 1);
+      ASSERT_EQ(fixture::ObjectsSummary(), objects);
+      continue;
+    }
+    if (run.result.status == EditStatus::kNotPutBack) {
+      ASSERT_FALSE(messages.empty());
+      EXPECT_NE(messages.back().find("could not be put back"), std::string::npos) << messages.back();
+      continue;
+    }
+    ++refused;
+    ExpectAsBefore(c, run);
+  }
+  EXPECT_TRUE(passed_the_end);
+  EXPECT_GT(refused, 0);
+  if (c.encoding == Encoding::kXml) {
+    EXPECT_GT(xml_library_failures, 0);
+  }
+  std::cout << c.name << ": " << refused << " refused, " << xml_library_failures
+            << " of the XML library's allocations failed\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AcceptedEditKeepsItsRecords, ::testing::ValuesIn(kAcceptedCases), CaseName);
+
+// The read of another XML transaction while memory runs out and stays out:
+// the one held before stays whole, its document and its records, or the new
+// one is read whole.
+TEST_F(SetSubfieldsOutOfMemoryTest, XmlReadKeepsTheHeldTransactionWhenMemoryStaysOut) {
+  const std::string next = XmlTransaction(1);
+  const std::span<const uint8_t> next_bytes(reinterpret_cast<const uint8_t*>(next.data()), next.size());
+  int kept = 0;
+  bool passed_the_end = false;
+  for (int64_t first = 1; !passed_the_end && first < 100000; ++first) {
+    SCOPED_TRACE(first);
+    Open(Encoding::kXml, 3);
+    const std::string before = Bytes();
+    const std::string objects = fixture::ObjectsSummary();
+    int read = 0;
+    {
+      const fixture::XmlLibraryAllocations xml_library;
+      const fixture::FailingAllocations shortage(first, fixture::FailingAllocations::Threads::kThis,
+                                                 fixture::FailingAllocations::Shortage::kStaysOut);
+      try {
+        read = ReadTransactionBuffer(next_bytes);
+      } catch (const std::bad_alloc&) {
+      }
+      passed_the_end = !shortage.Failed();
+    }
+    if (read == 1) {
+      const std::string objects_read = fixture::ObjectsSummary();
+      ASSERT_EQ(ReadTransactionBuffer(next_bytes), 1);
+      ASSERT_EQ(fixture::ObjectsSummary(), objects_read);
+      continue;
+    }
+    ++kept;
+    ASSERT_EQ(Bytes(), before);
+    ASSERT_EQ(fixture::ObjectsSummary(), objects);
+  }
+  EXPECT_TRUE(passed_the_end);
+  EXPECT_GT(kept, 0);
+}
 
 }  // namespace

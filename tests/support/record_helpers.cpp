@@ -43,7 +43,13 @@ std::string ReadSummary() {
     for (const auto& r : s.List(type)) {
       out += " record " + std::to_string(r->record_start) + ".." + std::to_string(r->record_end) + " LEN " +
              std::to_string(r->LEN) + " IDC " + r->IDC + " RCC " + r->RCC + " data ";
-      out += r->image_data ? std::to_string(r->image_data - s.Bytes()) : std::string("none");
+      // An XML record's data lies in a block of its own.
+      if (!r->image_data)
+        out += "none";
+      else if (r->image_data == r->own_data.data())
+        out += "own";
+      else
+        out += std::to_string(r->image_data - s.Bytes());
       out += "+" + std::to_string(r->image_length) + "\n";
       for (const auto& [row, value] : r->field_table.Values())
         out += "  " + std::to_string(row) + "=" + value + " at " + std::to_string(r->FieldStart(row)) + ".." +

@@ -47,7 +47,8 @@ class TraditionalEditTest : public TraditionalReadTest {
 
 // What a read left in the store, as text: the Type-1 table, and per record
 // its framing, values, positions and where its data lies in the buffer
-// (as an offset, so reads into different blocks compare equal).
+// (as an offset, so reads into different blocks compare equal; "own" for a
+// record's own block).
 std::string ReadSummary();
 // The same without the last message: what a read left in the objects,
 // whatever message the read or an edit gave.

@@ -445,13 +445,19 @@ TEST_F(XmlReaderTest, Type9ReadsRepeatedFeaturesWholeAndOtherElementsFirst) {
   for (int row = 1; row < 999; ++row) EXPECT_EQ(Value(9, row), before[static_cast<size_t>(row - 1)]) << row;
 }
 
-TEST_F(XmlReaderTest, Type9RefillKeepsTextsOfAbsentElements) {
+TEST_F(XmlReaderTest, Type9RefillHoldsWhatAFreshReadGives) {
   ASSERT_TRUE(fixture::OpenXml(XmlPackage(Xml(kType9, Idc("1")))));
+  NistRecord* type9 = &Rec(9);
+  const std::string angles = Value(9, 141);
+  const std::string references = Value(9, 5);
   Rec(9).subfield_values[XmlTextSlot(9, "ADA_ANG2")] = "45";
   Rec(9).subfield_values[XmlTextSlot(9, "OFR_002")] = "edited";
   fixture::RereadXml();
-  EXPECT_EQ(Value(9, 141), "45, ");
-  EXPECT_EQ(Value(9, 5), ", edited, ");
+  // The same object, without the texts no element feeds.
+  EXPECT_EQ(&Rec(9), type9);
+  EXPECT_EQ(Rec(9).Slot(XmlTextSlot(9, "ADA_ANG2")), "");
+  EXPECT_EQ(Value(9, 141), angles);
+  EXPECT_EQ(Value(9, 5), references);
 }
 
 // ---------------------------------------------------------------------------

@@ -615,7 +615,7 @@ TEST_F(XmlTypes10To15Test, Type14RefillKeepsImageAndRebuildsRows) {
   EXPECT_EQ(&Rec(14), first);
   EXPECT_EQ(Data(14), "INK");
   EXPECT_EQ(Row(14, 18), "");             // append rows start empty at every read
-  EXPECT_EQ(Text(14, "AMP_ABC"), "XX");   // subfield texts of absent elements stay
+  EXPECT_EQ(Text(14, "AMP_ABC"), "");     // so do the texts of absent elements, as in a fresh read
 }
 
 // ---------------------------------------------------------------------------

@@ -519,16 +519,16 @@ TEST_F(XmlTypes16To99Test, Type18AccreditationIsOneItemOfTheLaboratoryRow) {
   }
 }
 
-TEST_F(XmlTypes16To99Test, AbsentElementsKeepWhatTheEarlierReadLeft) {
+TEST_F(XmlTypes16To99Test, AbsentElementsLeaveNothingOfTheEarlierRead) {
   ASSERT_TRUE(Open(98, XmlRecordHeader("98", "1") + Xml("biom:AssuranceLogEntry/biom:AssuranceLogEventReasonText", "R") +
                            Xml("biom:AssuranceDateTime/nc:DateTime", "t")));
   EXPECT_EQ(Rec(98).field_table.Value(900), ", R");
-  // The document loses elements; a refill keeps their rows and texts.
+  // The document loses elements; a refill holds what a fresh read gives.
   ASSERT_TRUE(fixture::LoadXml(XmlPackage(Xml(Element(98), XmlRecordHeader("98", "1")))));
   fixture::RereadXml();
-  EXPECT_EQ(Rec(98).field_table.Value(900), ", R");
-  EXPECT_EQ(Rec(98).field_table.Value(6), "t");
-  EXPECT_EQ(Text(98, "ALF_EVR"), "R");
+  EXPECT_EQ(Rec(98).field_table.Value(900), "");
+  EXPECT_EQ(Rec(98).field_table.Value(6), "");
+  EXPECT_EQ(Text(98, "ALF_EVR"), "");
 }
 
 }  // namespace

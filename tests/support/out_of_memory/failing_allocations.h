@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace pugi {
+class xml_document;
+}
+
 namespace fixture {
 
 class FailingAllocations {
@@ -41,9 +45,23 @@ class XmlLibraryAllocations {
   XmlLibraryAllocations(const XmlLibraryAllocations&) = delete;
   XmlLibraryAllocations& operator=(const XmlLibraryAllocations&) = delete;
 
+  // The library's own allocations since this scope began (a page of nodes
+  // and short texts, or one large text), and those of them that failed.
+  int64_t Allocations() const;
+  int64_t Failures() const;
+
  private:
   void* (*allocate_)(size_t);
   void (*deallocate_)(void*);
+  int64_t allocations_;
+  int64_t failures_;
 };
+
+// pugixml takes nodes and short texts from pages of 32 KiB, and a document
+// seldom ends a page: an edit then needs none of the library's allocations.
+// Fills the document's current page to its end with comments after the root
+// element (the same comments for the same document), so the next node or
+// text the document makes needs a new page. False when it could not.
+bool FillXmlMemoryPage(pugi::xml_document& document);
 
 }  // namespace fixture
