@@ -583,19 +583,13 @@ std::string RowsNamed(const XmlSetterTable& table, std::span<const XmlSetterRow*
   throw EditFailed(why + (own ? ": give " + std::string(needs.size() > 1 ? "them" : "it") + " in the same edit" : ""));
 }
 
-// The answer of an edit that leaves what it made short: the fields, and the
-// elements no field gives, the record still needs.
+// The answer of an edit that leaves what it made short: the fields the
+// record still needs. (What no field gives, such as an image's data, comes
+// from elsewhere; a record that held all the schemas require refuses it.)
 std::string NoteOf(const XmlSetterTable& table, std::span<const Need> needs) {
   std::vector<const XmlSetterRow*> rows;
-  std::string unwritten;
-  for (const Need& need : needs) {
-    rows.insert(rows.end(), need.rows.begin(), need.rows.end());
-    if (need.by == GivenBy::kNoRow)
-      unwritten += ", " + need.child.Named() + " in " + need.element.name() + " (which no field gives)";
-  }
-  std::string named = RowsNamed(table, rows) + unwritten;
-  if (named.starts_with(", ")) named.erase(0, 2);
-  return named.empty() ? named : "The XML schemas still need in this record: " + named + ".";
+  for (const Need& need : needs) rows.insert(rows.end(), need.rows.begin(), need.rows.end());
+  return rows.empty() ? std::string() : "The XML schemas still need in this record: " + RowsNamed(table, rows) + ".";
 }
 
 }  // namespace
