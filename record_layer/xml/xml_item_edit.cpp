@@ -534,14 +534,29 @@ std::vector<Need> NeedsOf(const XmlSetterTable& table, pugi::xml_node record,
                           std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
                           std::span<const EditRow> rows) {
   std::vector<Need> needs;
-  std::unordered_set<pugi::xml_node_struct*> looked;
+  // Few allocations: an edit of many items makes many elements.
+  std::vector<pugi::xml_node_struct*> made_nodes;
+  made_nodes.reserve(made.size());
+  for (const auto& entry : made) made_nodes.push_back(entry.first.internal_object());
+  std::ranges::sort(made_nodes);
+  const auto is_made = [&](pugi::xml_node node) {
+    return std::ranges::binary_search(made_nodes, node.internal_object());
+  };
+  std::vector<pugi::xml_node> above;  // elements above what the rows made, each looked at once
+  const auto add = [&](pugi::xml_node at, const XmlSetterRow* made_by) {
+    for (const dom::RequiredChild& missing : dom::MissingRequiredChildren(at)) {
+      needs.push_back(NeedOf(table, at, missing, rows));
+      needs.back().made_by = made_by;
+    }
+  };
   for (const auto& [node, row] : made) {
     if (!Below(record, node)) continue;
-    for (pugi::xml_node at = node; at != record && looked.insert(at.internal_object()).second; at = at.parent())
-      for (const dom::RequiredChild& missing : dom::MissingRequiredChildren(at)) {
-        needs.push_back(NeedOf(table, at, missing, rows));
-        if (at == node) needs.back().made_by = row;
-      }
+    add(node, row);
+    for (pugi::xml_node at = node.parent(); at != record && !is_made(at) && std::ranges::find(above, at) == above.end();
+         at = at.parent()) {
+      above.push_back(at);
+      add(at, nullptr);
+    }
   }
   return needs;
 }
