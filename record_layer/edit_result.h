@@ -3,6 +3,9 @@
 // of 0 is a valid result, so success is never read from the value.
 #pragma once
 
+#include <string>
+#include <utility>
+
 namespace nist {
 
 enum class EditStatus {
@@ -19,10 +22,14 @@ enum class EditStatus {
 struct EditResult {
   EditStatus status = EditStatus::kRefused;
   int value = 0;  // meaningful only when ok()
+  // On success, what the user should know of the edit (an XML edit that
+  // begins a container: the fields the schemas still need in the record);
+  // empty otherwise.
+  std::string note;
 
   bool ok() const { return status == EditStatus::kDone; }
-  static EditResult Done(int value) { return {EditStatus::kDone, value}; }
-  static EditResult Failed(EditStatus status) { return {status, 0}; }
+  static EditResult Done(int value, std::string note = {}) { return {EditStatus::kDone, value, std::move(note)}; }
+  static EditResult Failed(EditStatus status) { return {status, 0, {}}; }
 };
 
 }  // namespace nist

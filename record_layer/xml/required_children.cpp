@@ -156,12 +156,33 @@ std::string RequiredChild::Named() const {
   return count > 1 ? std::to_string(count) + " of " + std::string(choices) : std::string(choices);
 }
 
+namespace {
+
+// Calls fn(missing) for each required child the element holds fewer of than
+// the schemas require, until it answers true.
+template <typename Fn>
+void ForEachMissing(pugi::xml_node element, Fn&& fn) {
+  ForEachRequired(element, [&](std::string_view choices, size_t count) {
+    return CountIn(element, choices, count) < count && fn(RequiredChild{choices, count});
+  });
+}
+
+}  // namespace
+
 RequiredChild MissingRequiredChild(pugi::xml_node element) {
   RequiredChild missing;
-  ForEachRequired(element, [&](std::string_view choices, size_t count) {
-    if (CountIn(element, choices, count) >= count) return false;
-    missing = {choices, count};
+  ForEachMissing(element, [&](const RequiredChild& child) {
+    missing = child;
     return true;
+  });
+  return missing;
+}
+
+std::vector<RequiredChild> MissingRequiredChildren(pugi::xml_node element) {
+  std::vector<RequiredChild> missing;
+  ForEachMissing(element, [&](const RequiredChild& child) {
+    missing.push_back(child);
+    return false;
   });
   return missing;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -57,6 +58,9 @@ struct RequiredChild {
 // require, counting what stands in for it; empty choices when it holds them
 // all or the table has no row for it.
 RequiredChild MissingRequiredChild(pugi::xml_node element);
+// Every required child `element` holds fewer of than the schemas require, in
+// the order of its row.
+std::vector<RequiredChild> MissingRequiredChildren(pugi::xml_node element);
 // True when no element of the subtree holds fewer of a child than the
 // schemas require.
 bool HoldsEveryRequiredChild(pugi::xml_node subtree);

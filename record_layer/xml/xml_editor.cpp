@@ -118,9 +118,10 @@ XmlSetOutcome SetRecordFields(const XmlSetterTable& table, int idc, std::span<co
     record = XmlFindRecordElement(record_type, idc);
     if (!record) return {XmlSetStatus::kNotFound, -1};
   }
-  changed = WriteRows(table, record, rows, journal) || changed;
+  std::string note;
+  changed = WriteRows(table, record, rows, journal, &note) || changed;
   if (changed) Reread(journal);
-  return {XmlSetStatus::kDone, result};
+  return {XmlSetStatus::kDone, result, std::move(note)};
 }
 
 // Type-1: every Type-1 element, no IDC, never created; a document without
@@ -128,6 +129,7 @@ XmlSetOutcome SetRecordFields(const XmlSetterTable& table, int idc, std::span<co
 XmlSetOutcome SetType1Fields(const XmlSetterTable& table, std::span<const EditRow> rows, EditJournal& journal) {
   bool wrote = false;
   bool found = false;
+  std::string note;
   for (pugi::xml_node node = Root().first_child(); node; node = node.next_sibling()) {
     if (!dom::HasName(node, kPackageInformation)) continue;
     found = true;
@@ -137,14 +139,16 @@ XmlSetOutcome SetType1Fields(const XmlSetterTable& table, std::span<const EditRo
       AppendWithText(node, kRecordCategory, "1", journal);
       if (!dom::FirstChild(node, kTransaction)) AppendNamed(node, kTransaction, journal);
     }
-    wrote = WriteRows(table, node, rows, journal) || wrote;
+    std::string needs;
+    wrote = WriteRows(table, node, rows, journal, &needs) || wrote;
+    if (note.empty()) note = std::move(needs);
   }
   if (!found) {
     ReportError(TypeMissingMessage(1));
     return {XmlSetStatus::kNotFound, -1};
   }
   if (wrote) Reread(journal);
-  return {XmlSetStatus::kDone, 0};
+  return {XmlSetStatus::kDone, 0, std::move(note)};
 }
 
 // A value XML can carry; a field of repeated items also takes RS between
@@ -363,7 +367,7 @@ XmlSetOutcome XmlSetRecordFieldsOutcome(int record_type, int idc, int field, std
 EditResult EditResultOf(XmlSetOutcome outcome) {
   switch (outcome.status) {
     case XmlSetStatus::kDone:
-      return EditResult::Done(outcome.value);
+      return EditResult::Done(outcome.value, std::move(outcome.note));
     case XmlSetStatus::kNotFound:
       return EditResult::Failed(EditStatus::kNotFound);
     case XmlSetStatus::kNotLoaded:

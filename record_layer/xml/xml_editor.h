@@ -47,6 +47,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -278,8 +279,14 @@ enum class XmlSetStatus : uint8_t {
   kNotPutBack, // value 0; refused, and what was written could not be undone (reported)
 };
 struct XmlSetOutcome {
+  XmlSetOutcome(XmlSetStatus status, int value, std::string note = {})
+      : status(status), value(value), note(std::move(note)) {}
   XmlSetStatus status;
   int value;
+  // kDone: an edit that began a container short of values other fields give
+  // names them ("The XML schemas still need in this record: field 126
+  // (CBI_CFO), ..."); empty otherwise.
+  std::string note;
 };
 XmlSetOutcome XmlSetRecordFieldOutcome(int record_type, int idc, int field, std::string_view mnemonic,
                                        std::string_view value);

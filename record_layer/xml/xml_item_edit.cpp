@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <new>
 #include <optional>
@@ -411,22 +412,35 @@ bool Below(pugi::xml_node record, pugi::xml_node node) {
   return false;
 }
 
-// A row of the table whose path holds `child` (one of "a|b") right below
-// `parent`; nullptr when none does.
-const XmlSetterRow* RowWriting(const XmlSetterTable& table, std::string_view parent, std::string_view child) {
+// A row of the table whose path holds a child of a name right below a
+// parent, and how many of the child it can give: one for a row whose value
+// is that child, any number for one that writes below it or a list of them.
+struct Writer {
+  const XmlSetterRow* row;
+  size_t gives;
+};
+// The rows that write `child` (one of "a|b") right below `parent`, in table
+// order.
+std::vector<Writer> RowsWriting(const XmlSetterTable& table, std::string_view parent, std::string_view child) {
   const std::vector<std::string_view> wanted = SplitChoices(child);
   auto is_wanted = [&](std::string_view name) { return std::ranges::find(wanted, name) != wanted.end(); };
-  for (const XmlSetterRow& row : table.rows)
+  std::vector<Writer> writers;
+  for (const XmlSetterRow& row : table.rows) {
+    size_t gives = 0;
     for (const std::string& path : SetterRowPaths(table, row)) {
-      bool below = false, found = false;
+      bool below = false, found = false, leaf = false;
       ForEachName(path, [&](std::string_view choices) {
         const std::vector<std::string_view> names = SplitChoices(choices);
+        leaf = found;
         found = found || (below && std::ranges::any_of(names, is_wanted));
         below = std::ranges::find(names, parent) != names.end();
       });
-      if (found) return &row;
+      // `leaf` says a step followed the child: it is no value of its own.
+      if (found) gives = row.write == XmlWrite::kRepeated || leaf ? SIZE_MAX : gives + 1;
     }
-  return nullptr;
+    if (gives > 0) writers.push_back({&row, gives});
+  }
+  return writers;
 }
 
 // Calls fn(given, gone, parent) for each removal of the edit (EditJournal::
@@ -527,17 +541,155 @@ void RefuseTooMany(pugi::xml_node record, std::span<const std::pair<pugi::xml_no
   }
 }
 
+// Required children that need no content of their own (every child
+// optional, such as biom:MinutiaeFormatContactOrganization) are made with
+// the element the rows made, as the containers on a row's path are: no row
+// gives them a value.
+void MakeContentFreeChildren(pugi::xml_node record,
+                             std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
+                             EditJournal& journal) {
+  for (const auto& [node, row] : made) {
+    if (!dom::SchemaFactsOf(node.name()) || !Below(record, node)) continue;
+    for (const dom::RequiredChild& missing : dom::MissingRequiredChildren(node)) {
+      const dom::SchemaElementFacts* facts = dom::SchemaFactsOf(missing.choices);
+      if (!facts || !facts->required.empty()) continue;
+      for (size_t held = ChildrenNamed(node, missing.choices).size(); held < missing.count; ++held)
+        AppendNamed(node, missing.choices, journal);
+    }
+  }
+}
+
+// A required child that an element lacks once the rows are written, and
+// who gives it: the fields of the edit's own rows (in the same edit), other
+// fields (in edits of their own), or no row.
+enum class GivenBy : uint8_t { kOwnRows, kOtherFields, kNoRow };
+struct Need {
+  pugi::xml_node element;
+  dom::RequiredChild child;
+  GivenBy by = GivenBy::kNoRow;
+  std::vector<const XmlSetterRow*> rows;
+  const XmlSetterRow* made_by = nullptr;  // the row that made the element; nullptr for one above
+};
+
+size_t AddCapped(size_t a, size_t b) { return a > SIZE_MAX - b ? SIZE_MAX : a + b; }
+
+Need NeedOf(const XmlSetterTable& table, pugi::xml_node element, const dom::RequiredChild& child,
+            std::span<const EditRow> rows) {
+  Need need{element, child, GivenBy::kNoRow, {}, nullptr};
+  const size_t held = ChildrenNamed(element, child.choices).size();
+  const size_t wanted = child.count > held ? child.count - held : 0;
+  std::vector<const XmlSetterRow*> own, other;
+  size_t own_gives = 0, other_gives = 0;
+  for (const Writer& writer : RowsWriting(table, element.name(), child.choices)) {
+    const bool is_own =
+        std::ranges::any_of(rows, [&](const EditRow& given) { return given.row->field == writer.row->field; });
+    (is_own ? own : other).push_back(writer.row);
+    (is_own ? own_gives : other_gives) = AddCapped(is_own ? own_gives : other_gives, writer.gives);
+  }
+  // Other fields take it when they can give all that is wanted (a delta's
+  // second and third angles); the edit's own rows when only with them.
+  if (!other.empty() && other_gives >= wanted) {
+    need.by = GivenBy::kOtherFields;
+    need.rows = std::move(other);
+  } else if (!own.empty() && AddCapped(own_gives, other_gives) >= wanted) {
+    need.by = GivenBy::kOwnRows;
+    need.rows = std::move(own);
+  }
+  return need;
+}
+
+// What the elements the rows made, and those above them in the record,
+// still lack, each once.
+std::vector<Need> NeedsOf(const XmlSetterTable& table, pugi::xml_node record,
+                          std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
+                          std::span<const EditRow> rows) {
+  std::vector<Need> needs;
+  // Few allocations: an edit of many items makes many elements.
+  std::vector<pugi::xml_node_struct*> made_nodes;
+  made_nodes.reserve(made.size());
+  for (const auto& entry : made) made_nodes.push_back(entry.first.internal_object());
+  std::ranges::sort(made_nodes);
+  const auto is_made = [&](pugi::xml_node node) {
+    return std::ranges::binary_search(made_nodes, node.internal_object());
+  };
+  std::vector<pugi::xml_node> above;  // elements above what the rows made, each looked at once
+  const auto add = [&](pugi::xml_node at, const XmlSetterRow* made_by) {
+    for (const dom::RequiredChild& missing : dom::MissingRequiredChildren(at)) {
+      needs.push_back(NeedOf(table, at, missing, rows));
+      needs.back().made_by = made_by;
+    }
+  };
+  for (const auto& [node, row] : made) {
+    if (!Below(record, node)) continue;
+    add(node, row);
+    for (pugi::xml_node at = node.parent(); at != record && !is_made(at) && std::ranges::find(above, at) == above.end();
+         at = at.parent()) {
+      above.push_back(at);
+      add(at, nullptr);
+    }
+  }
+  return needs;
+}
+
+// Rows as messages name them, in table order, those of one field together:
+// "field 126 (CBI_CFO, CBI_CFT)".
+std::string RowsNamed(const XmlSetterTable& table, std::span<const XmlSetterRow* const> rows) {
+  std::string named;
+  int field = -1;
+  for (const XmlSetterRow& row : table.rows) {
+    if (std::ranges::find(rows, &row) == rows.end()) continue;
+    const std::string mnemonic(row.mnemonic);
+    if (row.field != 0 && row.field == field) {
+      named.insert(named.size() - 1, ", " + mnemonic);
+      continue;
+    }
+    named += (named.empty() ? "" : ", ") + FieldNamed(row);
+    field = row.field;
+  }
+  return named;
+}
+
+// The refusal of an edit that made elements without children its own rows
+// (or no row) give, naming every one.
+[[noreturn]] void RefuseShort(const XmlSetterTable& table, std::span<const Need> needs) {
+  std::string why;
+  bool own = false;
+  for (size_t i = 0; i < needs.size(); ++i) {
+    const Need& need = needs[i];
+    if (i > 0 && needs[i - 1].element == need.element)
+      why += i + 1 < needs.size() && needs[i + 1].element == need.element ? ", " : " and ";
+    else
+      why += (i > 0 ? "; " : "") + FieldNamed(*need.made_by) + " makes " + need.element.name() +
+             ", in which the XML schemas require ";
+    why += need.child.Named();
+    if (need.by == GivenBy::kOwnRows) why += " (" + RowsNamed(table, need.rows) + ")";
+    own = own || need.by == GivenBy::kOwnRows;
+  }
+  throw EditFailed(why + (own ? ": give " + std::string(needs.size() > 1 ? "them" : "it") + " in the same edit" : ""));
+}
+
+// The answer of an edit that leaves what it made short: the fields the
+// record still needs. (What no field gives, such as an image's data, comes
+// from elsewhere; a record that held all the schemas require refuses it.)
+std::string NoteOf(const XmlSetterTable& table, std::span<const Need> needs) {
+  std::vector<const XmlSetterRow*> rows;
+  for (const Need& need : needs) rows.insert(rows.end(), need.rows.begin(), need.rows.end());
+  return rows.empty() ? std::string() : "The XML schemas still need in this record: " + RowsNamed(table, rows) + ".";
+}
+
 }  // namespace
 
 // Each element the rows create has a place in its parent in the schemas,
-// whatever the order of the rows. An edit never makes a record that holds
-// every child the schemas require short of one: once every row is written,
-// what they made holds its required children, and what they took out leaves
-// no element short (either from any row of the edit). A record short of one
-// already is one being entered field by field, which may pass through such
-// states on its way to complete.
+// whatever the order of the rows. In a record that holds every child the
+// schemas require, what the rows take out leaves no element short, and what
+// they make holds the required children the edit's own rows give (every one
+// missing named at once); a container whose required children other fields
+// give may be begun in any record, the answer naming those fields, so a
+// block of several fields is entered field by field. A record short of a
+// child already is one being entered, which may pass through such states on
+// its way to complete.
 bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
-               EditJournal& journal) {
+               EditJournal& journal, std::string* note) {
   // (Records of a kind the schemas do not describe are not judged.)
   const bool complete = dom::SchemaFactsOf(record.name()) && dom::HoldsEveryRequiredChild(record);
   ItemEdit items(table, record, rows);
@@ -567,21 +719,17 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   bool removed = items.Finish(journal);
   removed = RemoveEmptyValues(record, made, starts, journal, complete) || removed;
   RefuseTooMany(record, made);
-  if (!complete) return removed || changed;
-  for (const auto& [node, row] : made) {
-    if (!Below(record, node)) continue;
-    if (const dom::RequiredChild missing = dom::MissingRequiredChild(node); !missing.choices.empty()) {
-      std::string why = FieldNamed(*row) + " makes " + node.name() + ", in which the XML schemas require " +
-                        missing.Named();
-      const XmlSetterRow* writer = RowWriting(table, node.name(), missing.choices);
-      if (writer && writer->field != row->field)
-        why += " (" + FieldNamed(*writer) + "): a record that holds all the schemas require takes it only with "
-               "that field's value, which an edit of one field cannot give";
-      else if (writer)
-        why += " (" + FieldNamed(*writer) + "): give it in the same edit";
-      throw EditFailed(why);
-    }
+  MakeContentFreeChildren(record, made, journal);
+  std::vector<Need> needs = NeedsOf(table, record, made, rows);
+  if (complete) {
+    // What the rows made lacks what they could give, or what nothing gives.
+    std::vector<Need> short_of;
+    for (const Need& need : needs)
+      if (need.made_by && need.by != GivenBy::kOtherFields) short_of.push_back(need);
+    if (!short_of.empty()) RefuseShort(table, short_of);
   }
+  if (note) *note = NoteOf(table, needs);
+  if (!complete) return removed || changed;
   // The document no longer changes: each parent's children are counted once.
   dom::RequiredCounts counts;
   ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {

@@ -34,8 +34,9 @@ struct EditRow {
 };
 
 // Writes an edit's rows into the record, its items by one rule (ItemEdit);
-// true when the document changed.
+// true when the document changed. `note`, when given, receives what the
+// record still needs of what the edit began (XmlSetOutcome::note), else "".
 bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
-               EditJournal& journal);
+               EditJournal& journal, std::string* note = nullptr);
 
 }  // namespace nist::xml_edit

@@ -23,6 +23,7 @@
 #include "windows/common/fit_text.h"
 #include "windows/common/handler_guard.h"
 #include "windows/common/key_filters.h"
+#include "windows/common/ui_services.h"
 #include "windows/main_form/main_form_texts.h"
 
 namespace {
@@ -426,6 +427,7 @@ void TInsertTextIntoINistForm::InsertTextRecordButtonClick() {
   if (busy_) return;
   busy_ = true;
   bool done = false;
+  std::string note;  // what the record still needs after the write
   {
     const windows::WaitCursor wait;
     // The cell being typed into belongs to the values written.
@@ -439,7 +441,10 @@ void TInsertTextIntoINistForm::InsertTextRecordButtonClick() {
           const QTableWidgetItem* item = grid_->item(r, 1);
           cells.push_back(item ? ToBytes(item->text()) : std::string());
         }
-        done = windows::WriteBackSubfields(record_type_, idc_, field, cells, services_.set_subfields).ok();
+        const nist::EditResult result =
+            windows::WriteBackSubfields(record_type_, idc_, field, cells, services_.set_subfields);
+        done = result.ok();
+        note = result.note;
       } else {
         windows::PlainWriteBack edit;
         edit.encoding = nist::Store().current_encoding;
@@ -464,7 +469,9 @@ void TInsertTextIntoINistForm::InsertTextRecordButtonClick() {
           done = true;
           return;
         }
-        done = services_.set_field(record_type_, idc_, field, "", value).ok();
+        const nist::EditResult result = services_.set_field(record_type_, idc_, field, "", value);
+        done = result.ok();
+        note = result.note;
       }
     });
     SetControlsEnabled(true);
@@ -472,7 +479,11 @@ void TInsertTextIntoINistForm::InsertTextRecordButtonClick() {
   busy_ = false;
   // A refused value has been reported (and so has an edit whose undo could
   // not complete, which the main window shows again); the dialog stays open
-  // with what the user typed, to be mended rather than typed again.
+  // with what the user typed, to be mended rather than typed again. A write
+  // that began a block of several fields says which the record still needs.
+  if (done && !note.empty())
+    windows::Ui().ShowMessage(this, windowTitle(), QString::fromStdString(note), windows::DialogKind::Information,
+                              windows::Buttons::Ok);
   if (done) accept();
 }
 

@@ -180,6 +180,20 @@ std::vector<std::string> ValuesOfRow(const XmlSetterTable& table, const XmlSette
   return values;
 }
 
+// True when every complaint of the validator is of an element short of a
+// child (or holding a later one where it is wanted).
+bool ShortOnly(const std::string& errors) {
+  for (size_t at = 0; at < errors.size();) {
+    const size_t end = std::min(errors.find('\n', at), errors.size());
+    const std::string_view line = std::string_view(errors).substr(at, end - at);
+    if (line.find("Missing child element(s)") == std::string_view::npos &&
+        line.find("This element is not expected. Expected is") == std::string_view::npos)
+      return false;
+    at = end + 1;
+  }
+  return true;
+}
+
 bool OfItems(int type, const XmlSetterRow& row) {
   if (row.write == XmlWrite::kRepeated || row.write == XmlWrite::kItem) return true;
   const XmlRecordSpec* spec = XmlRecordSpecOf(type);
@@ -216,8 +230,14 @@ TEST_F(XmlEditInvariantTest, EveryRowRefusedByteIdenticalOrGivesAValidDocument) 
     current = after;
     if (!changed) return true;
     const std::string errors = fixture::SchemaErrors(after).value_or("");
-    if (errors.empty()) return true;
-    failures += what + ": " + errors.substr(0, errors.find('\n')) + "\n";
+    if (errors.empty() && outcome.note.empty()) return true;
+    // A container begun whose required children other fields give: accepted
+    // only with the answer naming them, and short of nothing else.
+    if (!errors.empty() && outcome.note.starts_with("The XML schemas still need in this record: ") &&
+        ShortOnly(errors))
+      return false;
+    failures += what + ": " +
+                (errors.empty() ? "valid, yet answered " + outcome.note : errors.substr(0, errors.find('\n'))) + "\n";
     return false;
   };
 
@@ -306,7 +326,6 @@ TEST_F(XmlEditInvariantTest, EmptiedValuesPlacesAndQualityKindsFollowTheSchemas)
        "biom:ApplicationProfileVersionIdentification", ""},
       {"a candidate list without its count", 2, 64, {{"RLS_CSI", "1"}},
        "int-i:TransactionCandidatesTotalQuantity", ""},
-      {"a container of other fields' values begun", 9, 128, {{"HLL", "1"}}, "biom:INCITSMinutiae", ""},
       {"a shorter coordinate list alone", 19, 19, {{"FSP_HPO", "1, 5"}}, "biom:PositionHorizontalCoordinateValue", ""},
       {"a code of the other element of a choice", 1, 4, {{"TOT", "CPS"}}, "(TOT) takes one of the codes AMN", ""},
       {"the only finger position emptied", 4, 0, {{"FGP1", ""}},

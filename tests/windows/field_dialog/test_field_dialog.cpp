@@ -486,6 +486,31 @@ TEST_F(FieldDialogTest, RefusedValueKeepsTheDialogOpenWithTheTypedText) {
   EXPECT_EQ(ui_->messages.size(), 1u);
 }
 
+// A write that begins a block of several fields closes the dialog and tells
+// the user, in one information box, the fields the record still needs; the
+// write that completes it says nothing.
+TEST_F(FieldDialogTest, XmlBlockBegunShowsTheFieldsTheRecordStillNeeds) {
+  Open("t.xml", XmlTransaction());
+  Click(9, 8, 176);
+  ASSERT_FALSE(dialog_->SubfieldMode());
+  Edit()->setText(QStringLiteral("OWNER"));
+  Insert();
+  EXPECT_FALSE(dialog_->isVisible());
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].kind, windows::DialogKind::Information);
+  EXPECT_TRUE(ui_->messages[0].text.contains(QStringLiteral("field 177 (PAG_PAN, PAG_PAV)")))
+      << ui_->messages[0].text.toStdString();
+  EXPECT_EQ(Value(9, 8, 176), "OWNER");
+
+  Click(9, 8, 177);
+  ASSERT_TRUE(dialog_->SubfieldMode());
+  Grid()->item(0, 1)->setText(QStringLiteral("ALGORITHM"));
+  Grid()->item(1, 1)->setText(QStringLiteral("1"));
+  Insert();
+  EXPECT_FALSE(dialog_->isVisible());
+  EXPECT_EQ(ui_->messages.size(), 1u);
+}
+
 TEST_F(FieldDialogTest, XmlRowsNoSetterWritesAreReadOnly) {
   Open("t.xml", XmlTransaction());
   const struct {
