@@ -63,6 +63,10 @@ int DeleteTraditionalRecord(int record_type, int idc) {
     return kNothingDeleted;
   }
   if (record_type == 1) return kNothingDeleted;  // the transaction's own header stays
+  if (ContentFieldHeldTwice()) {
+    ReportError(edit_messages::ContentFieldTwice(record_type, "Delete"));
+    return kNothingDeleted;
+  }
 
   const ContentRemoval cnt = ContentFieldWithout(s.type1_cnt, record_type, idc);
   if (cnt.outcome == ContentRemoval::Outcome::kUnreadable) {
