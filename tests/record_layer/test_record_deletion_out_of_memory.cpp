@@ -180,6 +180,10 @@ TEST_P(DeletionUnderShortage, CompletesOrLeavesTheTransactionAsItWas) {
       // Memory that stays out may leave no room to read the records again.
       if (shortage == Shortage::kOnce) {
         ASSERT_EQ(fixture::ObjectsSummary(), objects_before);
+        // Memory came back: the refusal says so.
+        ASSERT_NE(S().last_error.find(c.encoding == Encoding::kXml ? "Unable to Delete Type-14 Record" : "malloc"),
+                  std::string::npos)
+            << S().last_error;
       }
     }
     EXPECT_TRUE(passed_the_end);
