@@ -128,13 +128,9 @@ void SpliceIntoNewBlock(TransactionStore& s, std::span<const ByteSplice> splices
 thread_local std::vector<PlannedRebuild>* planned_rebuilds = nullptr;
 
 // The re-read after the bytes changed; recreate_type's objects are built anew.
-// What the file holds amiss was reported when it was opened: the re-read
-// neither shows it again nor leaves it as the edit's last error.
 void Reread(TransactionStore& s, int recreate_type) {
   const int slot = TypeSlot(recreate_type);
   if (slot > 0) s.create_record_objects[static_cast<size_t>(slot)] = true;
-  std::vector<HeldReport> known;
-  const ReportHold quiet(known, ReportHold::StoreUse::kNone);
   ParseTraditionalTransaction();
 }
 
