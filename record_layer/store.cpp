@@ -147,6 +147,7 @@ void ClearTransactionState() {
   s.type1_marks.fill(0);
   s.type1_len = 0;
   s.type1_cnt.clear();
+  s.type1_fields_twice.clear();
   s.type1_grid.ClearValues();
   std::fill(s.type1_field_start.begin(), s.type1_field_start.end(), 0);
   std::fill(s.type1_field_end.begin(), s.type1_field_end.end(), 0);

@@ -107,6 +107,9 @@ struct TransactionStore {
   std::array<int64_t, 4> type1_marks{};
   std::vector<int64_t> type1_field_start = std::vector<int64_t>(kFieldPositionCount, 0);
   std::vector<int64_t> type1_field_end = std::vector<int64_t>(kFieldPositionCount, 0);
+  // The fields Type-1 holds more than once (a damaged file), each once, in
+  // the order found: a reader may take either copy.
+  std::vector<int> type1_fields_twice;
 
   // Settings of "Quendral.ini".
   int type1_record_number_of_fields = 19;

@@ -65,7 +65,7 @@ pugi::xml_node Child(pugi::xml_node parent, const char* name) {
 }
 
 void AppendText(pugi::xml_node parent, const char* name, const std::string& text) {
-  Child(parent, name).text().set(text.c_str());
+  if (!Child(parent, name).text().set(text.c_str())) throw std::runtime_error(name);
 }
 
 // Both encodings' last step: the folder made when missing, then a write
@@ -124,7 +124,8 @@ int NewXmlTransaction() {
     auto document = std::make_unique<pugi::xml_document>();
     pugi::xml_node root = document->append_child("itl:NISTBiometricInformationExchangePackage");
     if (!root) throw std::runtime_error("root");
-    for (const auto& ns : kNamespaces) root.append_attribute(ns.attribute).set_value(ns.value);
+    for (const auto& ns : kNamespaces)
+      if (!root.append_attribute(ns.attribute).set_value(ns.value)) throw std::runtime_error(ns.attribute);
     const std::tm now = UtcNow();
     pugi::xml_node record = Child(root, "itl:PackageInformationRecord");
     AppendText(record, "biom:RecordCategoryCode", "1");

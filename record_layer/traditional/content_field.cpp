@@ -2,6 +2,7 @@
 // that adds a record together with its CNT entry.
 #include "record_layer/traditional/content_field.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "record_layer/numbers.h"
@@ -181,6 +182,8 @@ std::string ContentFieldWithEntry(std::string_view cnt, int record_type, int idc
   return out;
 }
 
+bool ContentFieldHeldTwice() { return std::ranges::find(Store().type1_fields_twice, 3) != Store().type1_fields_twice.end(); }
+
 EditStatus CommitNewRecord(int record_type, int idc, std::string_view record_bytes) {
   return CommitNewRecord(record_type, idc, std::span<const std::string_view>(&record_bytes, 1));
 }
@@ -192,6 +195,10 @@ EditStatus CommitNewRecord(int record_type, int idc, std::span<const std::string
   if (static_cast<int64_t>(record_size) > kMaxRecordLength) {
     ReportError(edit_messages::RecordTooLong(record_type));
     return EditStatus::kTooLarge;
+  }
+  if (ContentFieldHeldTwice()) {
+    ReportError(edit_messages::ContentFieldTwice(record_type, "Insert"));
+    return EditStatus::kRefused;
   }
   const int64_t m0 = s.type1_marks[0], m1 = s.type1_marks[1], m2 = s.type1_marks[2], m3 = s.type1_marks[3];
   // CNT must have been read: its value and its separator inside the Type-1 record.

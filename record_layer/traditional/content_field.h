@@ -55,6 +55,10 @@ int64_t EndOfListedRecords();
 // lies behind it. Pure.
 bool RecordEndIsConfirmed(const NistRecord& record);
 
+// Whether the last read found CNT twice in Type-1 (a damaged file): readers
+// differ in the copy they take, so no edit adds or takes out a record. Pure.
+bool ContentFieldHeldTwice();
+
 // The highest IDC CNT lists besides the Type-1 entry, plus 1 (0 when CNT
 // lists nothing but Type-1). Pure.
 int64_t NextIdcFromContentField();

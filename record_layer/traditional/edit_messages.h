@@ -70,6 +70,13 @@ inline std::string RecordNotReadable(int record_type) {
          TypeName(record_type) + " Record Field";
 }
 
+// Type-1 holds CNT twice (a damaged file): readers differ in the copy they
+// take, so no record is added or taken out. `action` is "Insert" or "Delete".
+inline std::string ContentFieldTwice(int record_type, std::string_view action) {
+  return "Error: Type-1 record holds field 3 (CNT) twice, so the records it lists cannot be changed.\nUnable to " +
+         std::string(action) + " " + TypeName(record_type) + " Record";
+}
+
 // The re-read after an edit did not find the record the edit wrote (the
 // edit is undone).
 inline std::string RecordNotReadBack(int record_type) {

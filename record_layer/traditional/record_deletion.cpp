@@ -3,6 +3,7 @@
 #include "record_layer/record_deletion.h"
 
 #include <algorithm>
+#include <new>
 
 #include "record_layer/deletion_messages.h"
 #include "record_layer/numbers.h"
@@ -52,15 +53,20 @@ ContentRemoval ContentFieldWithout(std::string_view cnt, int record_type, int id
   return removal;
 }
 
-int DeleteRecord(int record_type, int idc) {
+namespace {
+
+int DeleteTraditionalRecord(int record_type, int idc) {
   TransactionStore& s = Store();
-  if (s.current_encoding == Encoding::kXml) return XmlDeleteRecord(record_type, idc);
   if (!BeginTraditionalEdit()) return kNothingDeleted;
   if (!s.Present(record_type)) {
     ReportError(TypeMissingMessage(record_type));
     return kNothingDeleted;
   }
   if (record_type == 1) return kNothingDeleted;  // the transaction's own header stays
+  if (ContentFieldHeldTwice()) {
+    ReportError(edit_messages::ContentFieldTwice(record_type, "Delete"));
+    return kNothingDeleted;
+  }
 
   const ContentRemoval cnt = ContentFieldWithout(s.type1_cnt, record_type, idc);
   if (cnt.outcome == ContentRemoval::Outcome::kUnreadable) {
@@ -105,6 +111,22 @@ int DeleteRecord(int record_type, int idc) {
   if (RebuildTransaction(splices, record_type) != EditStatus::kDone) return kNothingDeleted;
   s.last_inserted_idc = 0;
   return kRecordDeleted;
+}
+
+}  // namespace
+
+int DeleteRecord(int record_type, int idc) {
+  if (Store().current_encoding == Encoding::kXml) return XmlDeleteRecord(record_type, idc);
+  // What is read before the rebuild allocates; the rebuild answers its own failures.
+  try {
+    return DeleteTraditionalRecord(record_type, idc);
+  } catch (const std::bad_alloc&) {
+    try {
+      ReportError(std::string(edit_messages::kAllocationFailed));
+    } catch (const std::bad_alloc&) {
+    }
+    return kNothingDeleted;
+  }
 }
 
 }  // namespace nist

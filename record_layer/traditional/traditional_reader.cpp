@@ -58,6 +58,12 @@ bool ProcessCntEntry(ParseCursor& cursor, const std::string& type_text, const st
 void ParseTraditionalTransaction() {
   TransactionStore& s = Store();
   ParseCursor cursor(s);
+  // Room first, so that no object leaves its list unless all of them can.
+  size_t spare = 0;
+  for (const RecordTypeInfo& info : kRecordTypeTable)
+    if (info.layout != RecordLayout::kType1 && s.create_record_objects[info.slot])
+      spare += s.record_lists[info.slot].size();
+  cursor.spare_records.reserve(spare);
   for (const RecordTypeInfo& info : kRecordTypeTable) {
     if (info.layout == RecordLayout::kType1 || !s.create_record_objects[info.slot]) continue;
     for (auto& record : s.record_lists[info.slot]) cursor.spare_records.push_back(std::move(record));

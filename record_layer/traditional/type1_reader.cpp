@@ -24,6 +24,10 @@ ParseStatus ParseType1Record(ParseCursor& cursor) {
   bool ended = false;
   std::string value;
   bool len_read = false;
+  const auto held_twice = [&s](int field) {
+    if (std::ranges::find(s.type1_fields_twice, field) == s.type1_fields_twice.end())
+      s.type1_fields_twice.push_back(field);
+  };
   while (!ended) {
     status = ParseStatus::kRead;
     const int64_t remembered = cursor.position;
@@ -38,6 +42,7 @@ ParseStatus ParseType1Record(ParseCursor& cursor) {
       // Only the first LEN is the record's: a repeated LEN tag would move the
       // length that edits rewrite away from the record's own.
       if (tf == 1 && len_read) {
+        held_twice(1);
         ReportError(RepeatedLenMessage(1, value));
         continue;
       }
@@ -51,6 +56,9 @@ ParseStatus ParseType1Record(ParseCursor& cursor) {
         s.type1_marks[1] = cursor.position;
       }
       if (tf >= 1 && tf < rows) {
+        // LEN stands first, at position 0 of the bytes; any other field read
+        // before has a position.
+        if (tf > 1 && s.type1_field_start[tf] != 0) held_twice(tf);
         s.type1_grid.SetValue(tf, value);
         s.type1_field_start[tf] = cursor.word_start;
         s.type1_field_end[tf] = cursor.position;
@@ -101,6 +109,9 @@ std::string Type1ReadProblem(TransactionBytes& bytes) {
     return "the file ends inside it, " + std::to_string(int64_t{own.type1_len} - length) +
            " bytes before the end its LEN gives";
   if (own.type1_marks[1] == 0) return "it has no LEN field";  // set where LEN is read
+  // Readers differ in the copy they take: this one the last (the first LEN).
+  if (!own.type1_fields_twice.empty())
+    return "it holds field " + std::to_string(own.type1_fields_twice.front()) + " twice";
   if (own.type1_cnt.empty()) return "its CNT field is missing or empty";
   return {};
 }

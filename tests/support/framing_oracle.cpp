@@ -99,8 +99,11 @@ AssertionResult FramingIsSound(std::string_view bytes, bool idcs_match_cnt) {
   if (auto r = SplitTagged(bytes.substr(0, static_cast<size_t>(len)), 1, type1); !r) return r;
   std::string_view cnt;
   bool found = false;
+  // CNT given twice: the first, as a reader that stops at it takes it (the
+  // program's reader takes the last), so an edit that rewrote one copy only
+  // frames differently here.
   for (const auto& [n, v] : type1.fields)
-    if (n == 3) {
+    if (n == 3 && !found) {
       cnt = v;
       found = true;
     }

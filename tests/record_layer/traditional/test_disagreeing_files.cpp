@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "record_layer/put_binary_data.h"
+#include "record_layer/record_deletion.h"
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/store_edits.h"
@@ -299,6 +300,50 @@ TEST_F(DisagreeingFileTest, SecondLenIsReportedAndTheFirstHolds) {
     ASSERT_NE(kept_at, std::string::npos);
     EXPECT_EQ(S().List(c.type)[1]->record_start, Count(c.record) + static_cast<int64_t>(kept_at));
   }
+}
+
+// The Type-1 record a fuzzer found (its first CNT lists no record, its second
+// is empty, and a field number lies outside the table) and one whose two CNTs
+// both list a Type-2 record.
+std::string Type1WithCntTwice(bool listing) {
+  const std::string gs = fixture::kGS, us = fixture::kUS, rs = fixture::kRS;
+  if (!listing)
+    return "1.001:97" + gs + "1.002:0300" + gs + "1.003:1" + us + "0" + gs + "1.004:" + gs + "1.0999:0240101" + gs +
+           "1.003:" + gs + "1.008:" + gs + "1.009:" + gs + "1.011:19.69" + gs + "1.012:19.69" + kFS;
+  const std::string cnt = "1" + us + "1" + rs + "2" + us + "0";
+  const std::string rest = gs + "1.002:0502" + gs + "1.003:" + cnt + gs + "1.003:" + cnt + kFS;
+  return "1.001:" + std::to_string(8 + rest.size()) + rest + TaggedRecord(2, {{2, "0"}, {3, "A"}});
+}
+
+// A Type-1 holding CNT twice: readers differ in the copy they take (this one
+// the last), so no record is added or taken out and the bytes stay, the
+// refusal the last error. An edit that lists no record is made.
+TEST_F(DisagreeingFileTest, Type1HoldingCntTwiceGetsNoRecordAddedOrTakenOut) {
+  struct Case {
+    const char* what;
+    bool listing;
+    std::function<bool()> accepted;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a new Type-9 record", false, [] { return SetRecordField(9, -1, 5, "", "TEST").ok(); },
+       edit_messages::ContentFieldTwice(9, "Insert")},
+      {"a new Type-2 record", true, [] { return SetRecordField(2, -1, 3, "", "B").ok(); },
+       edit_messages::ContentFieldTwice(2, "Insert")},
+      {"a deletion", true, [] { return DeleteRecord(2, 0) == kRecordDeleted; },
+       edit_messages::ContentFieldTwice(2, "Delete")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = Type1WithCntTwice(c.listing);
+    Open(before);
+    EXPECT_FALSE(c.accepted());
+    EXPECT_EQ(S().last_error, c.message);
+    EXPECT_EQ(Bytes(), before);
+  }
+  Open(Type1WithCntTwice(false));
+  ASSERT_TRUE(SetRecordField(1, -1, 8, "", "X").ok()) << S().last_error;
+  EXPECT_NE(Bytes().find("1.008:X"), std::string::npos);
 }
 
 // A listed record whose LEN is 0 or ends inside its own fields leaves the end

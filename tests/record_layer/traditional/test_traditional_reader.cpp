@@ -374,6 +374,12 @@ TEST_F(ReaderTest, OpenRefusesAFileWhoseType1CannotBeRead) {
       {"no tag", "1.0 this is not a transaction", "it has no LEN field"},
       {"no LEN", "1.002:0502" + kGS + "1.003:1" + kUS + "0" + kFS, "it has no LEN field"},
       {"no CNT", "1.001:17" + kGS + "1.002:0502" + kFS, "its CNT field is missing or empty"},
+      // Readers differ in the copy of a field held twice they take.
+      {"CNT twice, the second empty", "1.001:97" + kGS + "1.002:0300" + kGS + "1.003:1" + kUS + "0" + kGS + "1.004:" +
+       kGS + "1.0999:0240101" + kGS + "1.003:" + kGS + "1.008:" + kGS + "1.009:" + kGS + "1.011:19.69" + kGS +
+       "1.012:19.69" + kFS, "it holds field 3 twice"},
+      {"a field twice", head("46") + kGS + "1.004:X" + kGS + "1.004:Y" + kFS, "it holds field 4 twice"},
+      {"LEN twice", head("39") + kGS + "1.001:39" + kFS, "it holds field 1 twice"},
       {"a later record cut", damaged_later, nullptr},
       {"LEN past the end, FS inside", head("57") + kGS + "1.004:X" + kFS, nullptr},
       // LEN one byte either side of the end: one past it is a cut; one short

@@ -5,10 +5,13 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
+#include <new>
 #include <sstream>
 #include <string>
 
 #include "record_layer/xml/edit_journal.h"
+#include "support/out_of_memory/failing_allocations.h"
 
 using namespace nist;
 
@@ -86,6 +89,60 @@ TEST(EditJournalTest, WhatAnAcceptedEditRemovedGoesWithTheJournal) {
   EXPECT_EQ(Bytes(document), "<r xmlns:a=\"urn:a\" b=\"\"><p><a:x>9</a:x><a:v/><a:w>4</a:w></p><q/></r>");
   // Only the root element is left below the document.
   EXPECT_EQ(document.first_child(), document.last_child());
+}
+
+// Steps whose undo no later step hides (an added node's removal would hide
+// its move): each alone, rolled back, gives the document back byte for byte.
+// A node or attribute made whose step finds no room (no memory) is taken out
+// again before the failure leaves: the document is as the kept steps say.
+TEST(EditJournalTest, EachStepAloneIsPutBack) {
+  struct Case {
+    const char* what;
+    std::function<void(pugi::xml_node r, EditJournal&)> edit;
+    bool no_room = false;  // the journal's first allocation, the room for its steps, fails
+  };
+  const Case cases[] = {
+      {"the first child moved after a later one", [](pugi::xml_node r, EditJournal& journal) {
+         journal.MoveAfter(r.child("p").child("a:x"), r.child("p").child("a:z"));
+       }},
+      {"a child moved after an earlier one", [](pugi::xml_node r, EditJournal& journal) {
+         journal.MoveAfter(r.child("p").child("a:w"), r.child("p").child("a:x"));
+       }},
+      // Four children taken out, three nodes written in their place.
+      {"several children detached", [](pugi::xml_node r, EditJournal& journal) {
+         pugi::xml_node p = r.child("p");
+         journal.DetachChildren(p);
+         p.append_child(pugi::node_pcdata).set_value("new");
+         p.append_child("a:n");
+         p.append_child(pugi::node_comment).set_value("c");
+       }},
+      {"an element without room", [](pugi::xml_node r, EditJournal& journal) {
+         journal.Added(r.child("p").append_child("a:v"));
+       }, true},
+      {"an attribute without room", [](pugi::xml_node r, EditJournal& journal) {
+         journal.AttributeAdded(r, r.append_attribute("b"));
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(kDocument));
+    const std::string before = Bytes(document);
+    EditJournal journal;
+    if (c.no_room) {
+      // The XML library's own allocations come from the document's page.
+      const fixture::FailingAllocations shortage(1, fixture::FailingAllocations::Threads::kThis,
+                                                 fixture::FailingAllocations::Shortage::kOnce);
+      EXPECT_THROW(c.edit(document.child("r"), journal), std::bad_alloc);
+      EXPECT_TRUE(shortage.Failed());
+      EXPECT_EQ(Bytes(document), before);
+    } else {
+      c.edit(document.child("r"), journal);
+      ASSERT_NE(Bytes(document), before);
+    }
+    EXPECT_TRUE(journal.Rollback());
+    EXPECT_EQ(Bytes(document), before);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,204 @@
+// Memory that runs out at any one allocation of a record deletion, the XML
+// library's own included (once, or staying out): nothing leaves DeleteRecord,
+// and either the record is deleted as with memory enough, or nothing is and
+// the transaction is as it was, its record objects as a fresh read gives
+// them while memory comes back.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <cctype>
+#include <cstdint>
+#include <string>
+
+#include "record_layer/record_deletion.h"
+#include "record_layer/store.h"
+#include "record_layer/transaction_file.h"
+#include "support/out_of_memory/failing_allocations.h"
+#include "support/record_helpers.h"
+#include "support/store_fixture.h"
+#include "support/transaction_builder.h"
+#include "support/xml_builder.h"
+
+using namespace nist;
+using fixture::Xml;
+using Shortage = fixture::FailingAllocations::Shortage;
+
+namespace {
+
+// Counts the XML library's allocations and those that failed, through the
+// functions installed before it (made after, and gone before, the failing ones).
+class XmlAllocationCount {
+ public:
+  XmlAllocationCount() : next_(pugi::get_memory_allocation_function()) {
+    calls_ = failed_ = 0;
+    forward_ = next_;
+    pugi::set_memory_management_functions(Count, pugi::get_memory_deallocation_function());
+  }
+  ~XmlAllocationCount() { pugi::set_memory_management_functions(next_, pugi::get_memory_deallocation_function()); }
+  XmlAllocationCount(const XmlAllocationCount&) = delete;
+  XmlAllocationCount& operator=(const XmlAllocationCount&) = delete;
+  static int Calls() { return calls_; }
+  static int Failed() { return failed_; }
+
+ private:
+  static void* Count(size_t size) {
+    ++calls_;
+    void* p = forward_(size);
+    if (!p) ++failed_;
+    return p;
+  }
+  void* (*next_)(size_t);
+  static inline void* (*forward_)(size_t) = nullptr;
+  static inline int calls_ = 0;
+  static inline int failed_ = 0;
+};
+
+std::string Entry(const std::string& type, const std::string& idc) {
+  return Xml("biom:ContentRecordSummary", Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc) +
+                                              Xml("biom:RecordCategoryCode", type));
+}
+
+// Type-2 and two Type-14 records, with or without a content summary; the
+// comments in the Type-2 record take room in the XML library's page, so
+// that the deletion's first new node needs another page.
+std::string XmlTransaction(bool summary, int comments) {
+  std::string listed;
+  if (summary)
+    listed = Xml("biom:TransactionContentSummary", Xml("biom:ContentFirstRecordCategoryCode", "1") +
+                                                       Xml("biom:ContentRecordQuantity", "3") + Entry("2", "0") +
+                                                       Entry("14", "1") + Entry("14", "2"));
+  const std::string type1 =
+      Xml("itl:PackageInformationRecord", Xml("biom:RecordCategoryCode", "1") +
+                                              Xml("biom:Transaction", Xml("biom:TransactionMajorVersionValue", "05") +
+                                                                          Xml("biom:TransactionMinorVersionValue", "00") +
+                                                                          listed));
+  std::string padding;
+  for (int i = 0; i < comments; ++i) padding += "<!---->";
+  return fixture::XmlPackage(
+      type1 + fixture::XmlRecord("itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "0") + padding) +
+      fixture::XmlRecord("itl:PackageFingerprintImageRecord", fixture::XmlRecordHeader("14", "1")) +
+      fixture::XmlRecord("itl:PackageFingerprintImageRecord", fixture::XmlRecordHeader("14", "2")));
+}
+
+std::string Traditional() {
+  return fixture::TransactionBuilder()
+      .Tagged(2, 0, {{18, "SMITH, JOHN"}})
+      .Tagged(14, 1, {{3, "0"}}, "data")
+      .Tagged(14, 2, {{3, "1"}}, "more")
+      .BuildString();
+}
+
+struct DeletionCase {
+  const char* name;
+  Encoding encoding;
+  bool summary = true;
+};
+void PrintTo(const DeletionCase& c, std::ostream* os) { *os << c.name; }
+
+const DeletionCase kCases[] = {
+    // The record and its entry taken out, the count's text replaced.
+    {"xml", Encoding::kXml},
+    // A summary made where the transaction had none.
+    {"xml without a summary", Encoding::kXml, false},
+    {"traditional", Encoding::kTraditional},
+};
+
+class DeletionUnderShortage : public fixture::XmlStoreTest, public ::testing::WithParamInterface<DeletionCase> {
+ protected:
+  void SetUp() override { Init(); }
+  void Open(const std::string& bytes) {
+    SetAllRecordTypeFlags(true);
+    ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), 1);
+  }
+  std::string Bytes() {
+    if (S().current_encoding == Encoding::kXml) return Saved();
+    return std::string(reinterpret_cast<const char*>(S().Bytes()), static_cast<size_t>(S().buffer_length));
+  }
+  // The deletion under the allocation count, `first` failing as `shortage` says.
+  int Delete(int64_t first, Shortage shortage, bool& failed, int& xml_calls, int& xml_failed) {
+    int result = -2;
+    const fixture::XmlLibraryAllocations xml_library;
+    const XmlAllocationCount count;
+    const fixture::FailingAllocations failing(first, fixture::FailingAllocations::Threads::kThis, shortage);
+    try {
+      result = DeleteRecord(14, 1);
+    } catch (...) {
+      ADD_FAILURE() << "an exception left the deletion";
+    }
+    failed = failing.Failed();
+    xml_calls = XmlAllocationCount::Calls();
+    xml_failed = XmlAllocationCount::Failed();
+    return result;
+  }
+  // The transaction in which the deletion makes an allocation of the XML library.
+  std::string Transaction(const DeletionCase& c) {
+    if (c.encoding == Encoding::kTraditional) return Traditional();
+    for (int comments = 0; comments < 2000; ++comments) {
+      const std::string text = XmlTransaction(c.summary, comments);
+      Open(text);
+      bool failed = false;
+      int calls = 0, xml_failed = 0;
+      if (Delete(int64_t{1} << 40, Shortage::kOnce, failed, calls, xml_failed) == kRecordDeleted && calls > 0)
+        return text;
+    }
+    ADD_FAILURE() << "no deletion needed a page of the XML library";
+    return {};
+  }
+};
+
+TEST_P(DeletionUnderShortage, CompletesOrLeavesTheTransactionAsItWas) {
+  const DeletionCase& c = GetParam();
+  const std::string transaction = Transaction(c);
+  ASSERT_FALSE(transaction.empty());
+  Open(transaction);
+  const std::string before = Bytes();
+  const std::string objects_before = fixture::ObjectsSummary();
+  ASSERT_EQ(DeleteRecord(14, 1), kRecordDeleted);
+  const std::string deleted = Bytes();
+  const std::string objects_deleted = fixture::ObjectsSummary();
+
+  for (const Shortage shortage : {Shortage::kOnce, Shortage::kStaysOut}) {
+    SCOPED_TRACE(shortage == Shortage::kOnce ? "once" : "stays out");
+    int xml_failures = 0;
+    bool passed_the_end = false;
+    for (int64_t first = 1; !passed_the_end && first < 100000; ++first) {
+      SCOPED_TRACE(first);
+      Open(transaction);
+      bool failed = false;
+      int xml_calls = 0, xml_failed = 0;
+      const int result = Delete(first, shortage, failed, xml_calls, xml_failed);
+      passed_the_end = !failed;
+      xml_failures += xml_failed;
+      if (result == kRecordDeleted) {
+        ASSERT_EQ(Bytes(), deleted);
+        ASSERT_EQ(fixture::ObjectsSummary(), objects_deleted);
+        continue;
+      }
+      ASSERT_EQ(result, kNothingDeleted);
+      ASSERT_EQ(Bytes(), before);
+      // Memory that stays out may leave no room to read the records again.
+      if (shortage == Shortage::kOnce) {
+        ASSERT_EQ(fixture::ObjectsSummary(), objects_before);
+        // Memory came back: the refusal says so.
+        ASSERT_NE(S().last_error.find(c.encoding == Encoding::kXml ? "Unable to Delete Type-14 Record" : "malloc"),
+                  std::string::npos)
+            << S().last_error;
+      }
+    }
+    EXPECT_TRUE(passed_the_end);
+    if (c.encoding == Encoding::kXml) {
+      EXPECT_GT(xml_failures, 0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeletionUnderShortage, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<DeletionCase>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                           return name;
+                         });
+
+}  // namespace
