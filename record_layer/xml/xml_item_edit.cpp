@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -419,26 +421,63 @@ struct Writer {
   const XmlSetterRow* row;
   size_t gives;
 };
+// Every path of each row, split into its steps' names. An edit that leaves
+// elements short asks who writes each missing child, so a registered table's
+// paths are split once and kept (they are constant); another table's each
+// time.
+struct RowPaths {
+  const XmlSetterRow* row;
+  std::vector<std::vector<std::vector<std::string>>> paths;  // path, step, names
+};
+std::vector<RowPaths> SplitRowPaths(const XmlSetterTable& table) {
+  std::vector<RowPaths> split;
+  for (const XmlSetterRow& row : table.rows) {
+    RowPaths& entry = split.emplace_back(RowPaths{&row, {}});
+    for (const std::string& path : SetterRowPaths(table, row)) {
+      auto& steps = entry.paths.emplace_back();
+      ForEachName(path, [&](std::string_view choices) {
+        auto& names = steps.emplace_back();
+        for (std::string_view name : SplitChoices(choices)) names.emplace_back(name);
+      });
+    }
+  }
+  return split;
+}
+const std::vector<RowPaths>& RowPathsOf(const XmlSetterTable& table, std::vector<RowPaths>& own) {
+  // (The editor works on copies of the registered tables: their rows tell.)
+  const XmlSetterTable* registered = XmlSetterTableOf(table.record_type);
+  if (!registered || registered->rows.data() != table.rows.data() || registered->rows.size() != table.rows.size() ||
+      registered->new_elements != table.new_elements)
+    return own = SplitRowPaths(table);
+  static std::mutex mutex;
+  static std::map<const XmlSetterTable*, std::vector<RowPaths>> kept;
+  const std::lock_guard lock(mutex);
+  auto found = kept.find(registered);
+  if (found == kept.end()) found = kept.emplace(registered, SplitRowPaths(*registered)).first;
+  // Entries of a map stay where they are while others are added.
+  return found->second;
+}
+
 // The rows that write `child` (one of "a|b") right below `parent`, in table
 // order.
 std::vector<Writer> RowsWriting(const XmlSetterTable& table, std::string_view parent, std::string_view child) {
   const std::vector<std::string_view> wanted = SplitChoices(child);
   auto is_wanted = [&](std::string_view name) { return std::ranges::find(wanted, name) != wanted.end(); };
+  std::vector<RowPaths> own;
   std::vector<Writer> writers;
-  for (const XmlSetterRow& row : table.rows) {
+  for (const RowPaths& entry : RowPathsOf(table, own)) {
     size_t gives = 0;
-    for (const std::string& path : SetterRowPaths(table, row)) {
+    for (const auto& steps : entry.paths) {
       bool below = false, found = false, leaf = false;
-      ForEachName(path, [&](std::string_view choices) {
-        const std::vector<std::string_view> names = SplitChoices(choices);
+      for (const std::vector<std::string>& names : steps) {
         leaf = found;
         found = found || (below && std::ranges::any_of(names, is_wanted));
         below = std::ranges::find(names, parent) != names.end();
-      });
+      }
       // `leaf` says a step followed the child: it is no value of its own.
-      if (found) gives = row.write == XmlWrite::kRepeated || leaf ? SIZE_MAX : gives + 1;
+      if (found) gives = entry.row->write == XmlWrite::kRepeated || leaf ? SIZE_MAX : gives + 1;
     }
-    if (gives > 0) writers.push_back({&row, gives});
+    if (gives > 0) writers.push_back({entry.row, gives});
   }
   return writers;
 }

@@ -190,6 +190,11 @@ class RefusedEditIsPutBackOrSaysItIsNot : public SetSubfieldsOutOfMemoryTest,
 
 TEST_P(RefusedEditIsPutBackOrSaysItIsNot, UnderEveryFailingAllocation) {
   const ShortageCase& c = GetParam();
+  // Once in full first: what the program builds once and keeps (pattern and
+  // row look-ups) is built, so the sweep reaches every allocation of the
+  // edit as it is run from then on.
+  Open(c.encoding, c.minutiae);
+  ASSERT_FALSE(Edit(c).ok());
   int not_put_back = 0;
   int64_t xml_library_failures = 0;
   bool passed_the_end = false;
