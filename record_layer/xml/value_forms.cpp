@@ -207,10 +207,15 @@ std::string CodesWords(const std::vector<std::string_view>& codes) {
            std::string(codes.front().empty() && codes.size() > 1 ? codes[1] : codes.front()) + ")";
   // Codes that hold blanks are told apart by bars.
   const bool blanks = std::ranges::any_of(codes, [](std::string_view code) { return code.find(' ') != code.npos; });
-  std::string words;
-  for (const std::string_view code : codes)
-    if (!code.empty()) words += (words.empty() ? "" : blanks ? "|" : " ") + std::string(code);
-  return "one of the codes " + words;
+  std::string words = "one of the codes";
+  bool first = true;
+  for (const std::string_view code : codes) {
+    if (code.empty()) continue;
+    words += first ? " " : blanks ? "|" : " ";
+    words += code;
+    first = false;
+  }
+  return words;
 }
 
 std::string TypeWords(const dom::SchemaSimpleType& t) {

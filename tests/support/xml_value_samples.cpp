@@ -63,7 +63,7 @@ std::string ValueOfType(const SchemaSimpleType& t, size_t i) {
   if (b == "time") return "10:11:12";
   if (b == "gYear") return year;
   if (b == "gYearMonth") return year + "-01";
-  if (b == "duration") return "P" + std::to_string(i + 1) + "D";
+  if (b == "duration") return std::string("P").append(std::to_string(i + 1)).append("D");
   if (b == "hexBinary") return "0A1B";
   if (b == "base64Binary") return "QUJD";
   if (b == "anyURI") return "http://example.org/a";
