@@ -90,19 +90,13 @@ class Schemas {
   void Load(const fs::path& file) {
     const fs::path canonical = fs::weakly_canonical(file);
     if (!loaded_.insert(canonical.string()).second) return;
-    pugi::xml_document document;
-    if (!document.load_file(canonical.c_str())) Fail("cannot read " + canonical.string());
-    const pugi::xml_node schema = document.document_element();
-    const SchemaNames names(schema);
-    const auto xsd_tag = [&](pugi::xml_node node) -> std::string_view {
-      return names.NamespaceOf(node.name()) == kXsdNamespace ? LocalName(node.name()) : std::string_view();
-    };
-    if (xsd_tag(schema) != "schema") Fail(canonical.string() + " is no schema");
+    const SchemaDocument read(canonical);
+    const pugi::xml_node schema = read.schema;
+    const SchemaNames& names = read.names;
+    const auto xsd_tag = [&](pugi::xml_node node) { return read.XsdTag(node); };
     const auto qname = [&](std::string_view value) { return names.Qualified(value); };
     const auto own = [&](std::string_view local) { return names.Own(local); };
-    const auto where = [&](pugi::xml_node node) {
-      return canonical.filename().string() + " " + node.name() + " " + node.attribute("name").value();
-    };
+    const auto where = [&](pugi::xml_node node) { return read.Where(node); };
 
     // The particles below a sequence or choice (or a type's model).
     std::function<void(pugi::xml_node, Particle&)> particles = [&](pugi::xml_node model, Particle& into) {
@@ -520,4 +514,22 @@ std::string SchemaNames::Qualified(std::string_view value) const {
   return (known != kPrefixes.end() ? known->second : std::string(prefix)) + ":" + std::string(LocalName(value));
 }
 
+SchemaDocument::SchemaDocument(fs::path path)
+    : canonical(std::move(path)),
+      schema(document.load_file(canonical.c_str()) ? document.document_element() : pugi::xml_node()),
+      names(schema) {
+  if (!schema) Fail("cannot read " + canonical.string());
+  if (XsdTag(schema) != "schema") Fail(canonical.string() + " is no schema");
+}
+
+std::string_view SchemaDocument::XsdTag(pugi::xml_node node) const {
+  if (node.type() != pugi::node_element || names.NamespaceOf(node.name()) != kXsdNamespace) return {};
+  return LocalName(node.name());
+}
+
+std::string SchemaDocument::Where(pugi::xml_node node) const {
+  return canonical.filename().string() + " " + node.name() + " " + node.attribute("name").value();
+}
+
 }  // namespace schema_facts
+

@@ -42,4 +42,21 @@ class SchemaNames {
   std::string target_prefix_;
 };
 
+// One schema document as the generators read it: the document, its
+// canonical path and its names. Throws std::runtime_error when it cannot be
+// read or is no schema.
+class SchemaDocument {
+ public:
+  explicit SchemaDocument(std::filesystem::path canonical);
+  // The XML Schema tag of a node ("element"), "" for anything else.
+  std::string_view XsdTag(pugi::xml_node node) const;
+  // A node as messages name it: "file tag name".
+  std::string Where(pugi::xml_node node) const;
+
+  std::filesystem::path canonical;
+  pugi::xml_document document;
+  pugi::xml_node schema;
+  SchemaNames names;
+};
+
 }  // namespace schema_facts

@@ -75,19 +75,11 @@ class SimpleTypes {
   void Load(const fs::path& file) {
     const fs::path canonical = fs::weakly_canonical(file);
     if (!loaded_.insert(canonical.string()).second) return;
-    pugi::xml_document document;
-    if (!document.load_file(canonical.c_str())) Fail("cannot read " + canonical.string());
-    const pugi::xml_node schema = document.document_element();
-    const SchemaNames names(schema);
-    const auto xsd_tag = [&](pugi::xml_node node) -> std::string_view {
-      if (node.type() != pugi::node_element || names.NamespaceOf(node.name()) != kXsdNamespace) return {};
-      const std::string_view tag = node.name();
-      return tag.substr(tag.find(':') == std::string_view::npos ? 0 : tag.find(':') + 1);
-    };
-    if (xsd_tag(schema) != "schema") Fail(canonical.string() + " is no schema");
-    const auto where = [&](pugi::xml_node node) {
-      return canonical.filename().string() + " " + node.name() + " " + node.attribute("name").value();
-    };
+    const SchemaDocument read(canonical);
+    const pugi::xml_node schema = read.schema;
+    const SchemaNames& names = read.names;
+    const auto xsd_tag = [&](pugi::xml_node node) { return read.XsdTag(node); };
+    const auto where = [&](pugi::xml_node node) { return read.Where(node); };
     int anonymous = 0;
     // Types are named by their namespace, whatever prefix a document binds
     // to it ("{uri}local"); the built-in ones "xsd:local".
