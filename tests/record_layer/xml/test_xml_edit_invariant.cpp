@@ -51,6 +51,9 @@ std::string ValueOfForm(std::string_view element) {
   return entry ? fixture::ValueOfForm(*entry) : "A1";
 }
 
+// Values of the row's form (defined below).
+std::vector<std::string> ValuesOfRow(const XmlSetterTable& table, const XmlSetterRow& row, std::string_view separator);
+
 class XmlEditInvariantTest : public fixture::StoreTest {
  protected:
   void SetUp() override {
@@ -141,6 +144,23 @@ class XmlEditInvariantTest : public fixture::StoreTest {
     insert(22), set(22, 102, "", "PNG"), set(22, 101, "", "1"), set(22, 3, "", "2020-01-02");
     insert(99), set(99, 104, "", "1"), set(99, 103, "", "1"), set(99, 101, "", "1"), set(99, 100, "", "0101");
     return idcs;
+  }
+
+  // The field's subfield rows with one item more, each after the items it
+  // holds: `row` gives `value`, every other row of the field one of its form.
+  std::vector<ChangedSubfield> WithNewItem(const XmlSetterTable& table, int idc, const XmlSetterRow& row,
+                                           const std::string& value) {
+    std::vector<ChangedSubfield> item;
+    for (const XmlSetterRow& other : table.rows) {
+      if (other.field != row.field || (&other != &row && (other.match != XmlMatch::kSubfield ||
+                                                          other.write == XmlWrite::kNothing ||
+                                                          other.write == XmlWrite::kNoPlace)))
+        continue;
+      const std::string given = &other == &row ? value : ValuesOfRow(table, other, S().list_separator).front();
+      const std::string held = Shown(table.record_type, idc, other.mnemonic);
+      item.push_back({std::string(other.mnemonic), held.empty() ? given : held + kRS + given});
+    }
+    return item;
   }
 
   // The row's text in the record as the reader shows it.
@@ -262,16 +282,8 @@ TEST_F(XmlEditInvariantTest, EveryRowRefusedByteIdenticalOrGivesAValidDocument) 
       if (!OfItems(type, row)) continue;
       // A new item, the field's other subfields given one too: each row
       // as it stands with one more item.
-      auto more = [&, type = type, idc = idc](const XmlSetterRow& of, const std::string& value) {
-        const std::string held = Shown(type, idc, of.mnemonic);
-        return ChangedSubfield{std::string(of.mnemonic), held.empty() ? value : held + kRS + value};
-      };
       for (const std::string& value : values) {
-        std::vector<ChangedSubfield> item{more(row, value)};
-        for (const XmlSetterRow& other : table->rows)
-          if (&other != &row && other.field == row.field && other.match == XmlMatch::kSubfield &&
-              other.write != XmlWrite::kNothing && other.write != XmlWrite::kNoPlace)
-            item.push_back(more(other, ValuesOfRow(*table, other, S().list_separator).front()));
+        const std::vector<ChangedSubfield> item = WithNewItem(*table, idc, row, value);
         check(name + " new item " + value, [&, type = type, idc = idc] {
           return XmlSetRecordFieldsOutcome(type, idc, row.field, item);
         });
@@ -612,17 +624,7 @@ TEST_F(XmlEditInvariantTest, EveryRowRefusesValuesOfAnotherForm) {
       if (values.empty() || !OfItems(type, row)) continue;
       // A new item of the first such value, the field's other subfields
       // given one of their form.
-      std::vector<ChangedSubfield> item;
-      for (const XmlSetterRow& other : table->rows) {
-        if (other.field != row.field || (&other != &row && (other.match != XmlMatch::kSubfield ||
-                                                            other.write == XmlWrite::kNothing ||
-                                                            other.write == XmlWrite::kNoPlace)))
-          continue;
-        const std::string held = Shown(type, idc, other.mnemonic);
-        const std::string value =
-            &other == &row ? values.front() : ValuesOfRow(*table, other, S().list_separator).front();
-        item.push_back({std::string(other.mnemonic), held.empty() ? value : held + kRS + value});
-      }
+      const std::vector<ChangedSubfield> item = WithNewItem(*table, idc, row, values.front());
       check(name + " new item " + values.front(), XmlSetRecordFieldsOutcome(type, idc, row.field, item));
     }
   }
