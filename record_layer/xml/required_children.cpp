@@ -128,9 +128,11 @@ bool IsRequiredChild(pugi::xml_node parent, pugi::xml_node child) {
   return AnyRequired(parent, [child](std::string_view required) { return IsOrSubstitutes(child, required); });
 }
 
-bool IsRequiredChildName(pugi::xml_node parent, std::string_view child) {
-  return AnyRequired(parent, [child](std::string_view required) {
-    return AnyName(child, '|', [required](std::string_view one) { return StandsFor(one, required); });
+bool IsRequiredChildName(pugi::xml_node parent, std::string_view child, size_t nth) {
+  return ForEachRequired(parent, [&](std::string_view choices, size_t count) {
+    return count >= nth && AnyName(choices, '|', [child](std::string_view required) {
+             return AnyName(child, '|', [required](std::string_view one) { return StandsFor(one, required); });
+           });
   });
 }
 

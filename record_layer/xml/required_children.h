@@ -19,8 +19,9 @@ namespace nist::dom {
 // True when the schemas require `child` (its name, or the one it stands in
 // for) in `parent` (by the parent's own name).
 bool IsRequiredChild(pugi::xml_node parent, pugi::xml_node child);
-// The same for a child of the name (or one of "a|b"), held or not.
-bool IsRequiredChildName(pugi::xml_node parent, std::string_view child);
+// The same for a child of the name (or one of "a|b"), held or not; with
+// `nth`, true when the schemas require at least that many of it.
+bool IsRequiredChildName(pugi::xml_node parent, std::string_view child, size_t nth = 1);
 
 // True when `child` (its name, or one it stands in for) may be absent from
 // `parent`: not required there, or `parent` holds more of its kind than the

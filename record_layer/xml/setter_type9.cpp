@@ -10,7 +10,7 @@ namespace nist {
 namespace {
 
 // A temporary line holds its two points as x, y, x, y: the second point is
-// the second of each coordinate element.
+// the second of each coordinate element, of each line.
 constexpr std::string_view kTemporaryLine = "biom:ExtendedFeatureSetMinutiae/biom:EFSTemporaryLine";
 constexpr std::string_view kLineX = "biom:ImageLocationHorizontalCoordinateMeasure";
 constexpr std::string_view kLineY = "biom:ImageLocationVerticalCoordinateMeasure";
@@ -244,8 +244,8 @@ constexpr auto kType9Rows = JoinRows(
     Subfield(373, "RPS_VPO"),
     Subfield(380, "TPL_TXA"),
     Subfield(380, "TPL_TYA"),
-    Subfield(380, "TPL_TXB", PointItem(kTemporaryLine, kLineX, kLineY, 2)),
-    Subfield(380, "TPL_TYB", PointItem(kTemporaryLine, kLineY, kLineX, 2)),
+    Subfield(380, "TPL_TXB", PointItem(kTemporaryLine, kLineX, kLineY, 2, kInEachItem)),
+    Subfield(380, "TPL_TYB", PointItem(kTemporaryLine, kLineY, kLineX, 2, kInEachItem)),
     Subfield(380, "TPL_TLC"),
     Subfield(380, "TPL_TLT"),
     Subfield(381, "FCC_FTF"),

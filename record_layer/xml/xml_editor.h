@@ -147,8 +147,9 @@ constexpr XmlWriteSpec Item(std::string_view parent, std::string_view item, int 
 }
 // An item of points whose coordinates alternate (x, y, x, y): a new item goes
 // after the item before it and the partner element right after that.
-constexpr XmlWriteSpec PointItem(std::string_view parent, std::string_view item, std::string_view partner, int index) {
-  XmlWriteSpec how = Item(parent, item, index);
+constexpr XmlWriteSpec PointItem(std::string_view parent, std::string_view item, std::string_view partner, int index,
+                                 uint8_t flags = 0) {
+  XmlWriteSpec how = Item(parent, item, index, flags);
   how.partner = partner;
   return how;
 }

@@ -357,15 +357,27 @@ class ItemEdit {
       const bool added = k >= field.items.held;
       for (const auto& [row, place] : field.rows) {
         const std::string_view top = FirstStep(place.inside);
-        if (!added || top.empty() || ChoiceChild(items[k], top) || !dom::IsRequiredChildName(items[k], top)) continue;
+        // An item row writes the index-th element of its name (a line's
+        // second point): the ones before it, padded empty, are other rows'.
+        const size_t nth = row->write == XmlWrite::kItem ? static_cast<size_t>(row->index) : 1;
+        if (!added || top.empty() || Holds(items[k], top, nth) || !dom::IsRequiredChildName(items[k], top, nth))
+          continue;
         throw EditFailed(ItemNamed(*row, k) + " must be given: the XML schemas require " +
-                         std::string(FirstChoice(top)) + " in each " + items[k].name() +
+                         (nth > 1 ? std::to_string(nth) + " of " : std::string()) + std::string(FirstChoice(top)) +
+                         " in each " + items[k].name() +
                          " (a new item takes a value in every subfield its kind requires)");
       }
       const std::optional<PolygonCount> count = PolygonCountOf(items[k]);
       if (count && (added || count != field.counts[k]) && StatesOtherCount(*count))
         RefuseCount(CountNamed(field.items.field) + " item " + std::to_string(k + 1), *count);
     }
+  }
+
+  // True when the item holds `nth` children of the name, the last one a
+  // container or holding something.
+  static bool Holds(pugi::xml_node item, std::string_view name, size_t nth) {
+    const std::vector<pugi::xml_node> held = ChildrenNamed(item, name);
+    return held.size() >= nth && (held[nth - 1].first_child() || dom::SchemaFactsOf(held[nth - 1].name()));
   }
 
   bool RemoveEmptied(const Field& field, EditJournal& journal) const {

@@ -467,6 +467,18 @@ bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_
   return wrote;
 }
 
+namespace {
+
+// The refusal of an emptied piece of an item whose element (`required`: ""
+// its own value) the schemas require in each item.
+[[noreturn]] void RefuseEmptyPiece(const std::string& what, std::string_view required, pugi::xml_node item) {
+  throw EditFailed(what + " cannot be empty: the XML schemas require " +
+                   (required.empty() ? std::string("a value") : std::string(required)) + " in each " + item.name() +
+                   " (an item goes when every subfield of the field leaves it out)");
+}
+
+}  // namespace
+
 // A piece into the element at `inside` of one item ("" the item itself);
 // a piece equal to what it holds, or empty where it holds nothing, leaves
 // it alone. An empty piece removes an element the item may go without (and
@@ -478,10 +490,7 @@ bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_vi
   if (held ? ShownValue(held) == piece : piece.empty()) return false;
   if (piece.empty() && !XmlVertexListOf(LeafOf(inside))) {
     const pugi::xml_node top = inside.empty() ? pugi::xml_node() : ChoiceChild(item, inside.substr(0, inside.find('/')));
-    if (!top || dom::IsRequiredChild(item, top))
-      throw EditFailed(what() + " cannot be empty: the XML schemas require " +
-                       (top ? std::string(top.name()) + " in each " : std::string("a value in each ")) + item.name() +
-                       " (an item goes when every subfield of the field leaves it out)");
+    if (!top || dom::IsRequiredChild(item, top)) RefuseEmptyPiece(what(), top ? top.name() : "", item);
     RemoveLeaf(item, inside, journal);
     return true;
   }
@@ -591,6 +600,12 @@ bool WriteInEachItem(const XmlSetterTable& table, pugi::xml_node record, const X
                          const std::vector<pugi::xml_node> held = ChildrenNamed(item, row.item);
                          const size_t index = static_cast<size_t>(row.index);
                          if (index <= held.size() ? ShownValue(held[index - 1]) == piece : piece.empty()) return false;
+                         // The index-th of the element (a line's second point) where the
+                         // schemas require as many.
+                         if (piece.empty() && dom::IsRequiredChildName(item, row.item, index))
+                           RefuseEmptyPiece(ItemNamed(row, k),
+                                            (index > 1 ? std::to_string(index) + " of " : "") + std::string(row.item),
+                                            item);
                          WriteItemIn(item, row, piece, journal);
                          return true;
                        }, field);

@@ -684,3 +684,82 @@ TEST_F(XmlEditInvariantTest, ValuesTheSchemasRefuseAreRefusedNamingTheirForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// Temporary lines are items, every row one value per line, as many lines as
+// the schemas allow. Each case from the fixture (one line held), after the
+// edits that set it up: refused naming the row and what it lacks, the
+// document byte-identical, or accepted, valid, and read back as given.
+TEST_F(XmlEditInvariantTest, TemporaryLinesAreItemsEachRowOneValuePerLine) {
+  const int idc = Build().at(9);
+  const std::string baseline = Saved();
+  ASSERT_EQ(fixture::SchemaErrors(baseline), "");
+  constexpr const char* kLineRows[] = {"TPL_TXA", "TPL_TYA", "TPL_TXB", "TPL_TYB", "TPL_TLC", "TPL_TLT"};
+  // n lines, the coordinates of line k (from 0) 100k + 1 to 100k + 4; the
+  // row `left_out` has no value for the last line.
+  const auto lines = [&](size_t n, std::string_view left_out = "") {
+    std::vector<ChangedSubfield> rows;
+    for (size_t r = 0; r < std::size(kLineRows); ++r) {
+      std::string value;
+      for (size_t k = 0; k < n; ++k) {
+        if (k > 0) value += kRS;
+        if (kLineRows[r] == left_out && k + 1 == n) continue;
+        value += r == 4 ? "FF0000" : r == 5 ? "3" : std::to_string(100 * k + r + 1);
+      }
+      rows.push_back({kLineRows[r], value});
+    }
+    return rows;
+  };
+  const std::string rs(1, kRS);
+  const size_t most = dom::MostOf("biom:ExtendedFeatureSetMinutiae", "biom:EFSTemporaryLine").most;
+  ASSERT_EQ(most, 999u);
+  struct Case {
+    const char* what;
+    std::vector<std::vector<ChangedSubfield>> before;
+    std::vector<ChangedSubfield> edit;
+    std::string refusal;  // words of the message; "" accepted
+  };
+  const Case cases[] = {
+      {"two lines in place of the one", {}, lines(2), ""},
+      {"two lines where none was", {lines(0)}, lines(2), ""},
+      {"the second line's second point changed", {lines(2)}, {{"TPL_TXB", "3" + rs + "7"}}, ""},
+      {"a new line without its first x", {}, lines(2, "TPL_TXA"), "(TPL_TXA) item 2"},
+      {"a new line without its first y", {}, lines(2, "TPL_TYA"), "(TPL_TYA) item 2"},
+      {"a new line without its second x", {}, lines(2, "TPL_TXB"), "(TPL_TXB) item 2"},
+      {"a new line without its second y", {}, lines(2, "TPL_TYB"), "(TPL_TYB) item 2"},
+      {"a held line without its first x", {lines(2)}, lines(2, "TPL_TXA"), "(TPL_TXA) item 2"},
+      {"a held line without its first y", {lines(2)}, lines(2, "TPL_TYA"), "(TPL_TYA) item 2"},
+      {"a held line without its second x", {lines(2)}, lines(2, "TPL_TXB"), "(TPL_TXB) item 2"},
+      {"a held line without its second y", {lines(2)}, lines(2, "TPL_TYB"), "(TPL_TYB) item 2"},
+      {"the most lines", {}, lines(most), ""},
+      {"one line past the most", {}, lines(most + 1),
+       std::to_string(most + 1) + " of biom:EFSTemporaryLine, where the XML schemas allow at most " +
+           std::to_string(most)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(fixture::OpenXml(baseline));
+    for (const auto& edit : c.before)
+      ASSERT_EQ(XmlSetRecordFieldsOutcome(9, idc, 380, edit).status, XmlSetStatus::kDone) << S().last_error;
+    const std::string before = Saved();
+    messages.clear();
+    const XmlSetOutcome outcome = XmlSetRecordFieldsOutcome(9, idc, 380, c.edit);
+    const std::string after = Saved();
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(outcome.status, XmlSetStatus::kRefused);
+      EXPECT_TRUE(after == before) << "the refused edit changed the document";
+      const std::string said = messages.empty() ? "" : messages.back();
+      EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
+      continue;
+    }
+    EXPECT_EQ(outcome.status, XmlSetStatus::kDone) << S().last_error;
+    if (outcome.status != XmlSetStatus::kDone) continue;
+    EXPECT_EQ(outcome.note, "");
+    EXPECT_EQ(fixture::SchemaErrors(after), "");
+    ASSERT_TRUE(fixture::OpenXml(after));
+    for (const ChangedSubfield& row : c.edit) EXPECT_EQ(Shown(9, idc, row.mnemonic), row.text) << row.mnemonic;
+  }
+}
+
+}  // namespace
