@@ -444,6 +444,52 @@ TEST_F(XmlLibraryFailsInTurn, AtEachAllocationOfEveryXmlEdit) {
   EXPECT_GT(own_blocks, 0) << "no text needed a block of its own";
 }
 
+// A new XML transaction built while the XML library fails at each of its
+// nodes and texts in turn: refused with the transaction held before whole,
+// or made with every element holding its value.
+TEST_F(XmlLibraryFailsInTurn, NewTransactionAtEachAllocation) {
+  int refused = 0;
+  bool fits = false;
+  for (size_t room = 0; !fits; room += 8) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    ASSERT_LT(room, 8192u);
+    Open(Encoding::kXml, 1);
+    const std::string before = Bytes();
+    const std::string objects = fixture::ObjectsSummary();
+    messages.clear();
+    int made = 0;
+    {
+      const fixture::XmlLibraryAllocations xml_library;
+      const fixture::XmlNewDocumentShortage shortage(room);
+      made = NewXmlTransaction();
+      ASSERT_TRUE(shortage.Filled());
+      fits = !shortage.RequestFailed();
+    }
+    if (made) {
+      // Every element without elements holds its value.
+      struct Leaves : pugi::xml_tree_walker {
+        std::string empty;
+        bool for_each(pugi::xml_node& node) override {
+          if (node.type() == pugi::node_element && !node.find_child([](pugi::xml_node child) {
+                return child.type() == pugi::node_element;
+              }) && !*node.child_value())
+            empty += std::string(node.name()) + " ";
+          return true;
+        }
+      } leaves;
+      Root().traverse(leaves);
+      EXPECT_EQ(leaves.empty, "");
+      ExpectObjectsOfAFreshRead();
+      continue;
+    }
+    ++refused;
+    EXPECT_FALSE(messages.empty());
+    ASSERT_EQ(Bytes(), before);
+    ASSERT_EQ(fixture::ObjectsSummary(), objects);
+  }
+  EXPECT_GT(refused, 0);
+}
+
 // The read of another XML transaction while memory runs out and stays out:
 // the one held before stays whole, its document and its records, or the new
 // one is read whole.
