@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <algorithm>
 #include <iostream>
 #include <map>
 #include <new>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "record_layer/field_edit_setup.h"
@@ -488,6 +490,58 @@ TEST_F(XmlLibraryFailsInTurn, NewTransactionAtEachAllocation) {
     ASSERT_EQ(fixture::ObjectsSummary(), objects);
   }
   EXPECT_GT(refused, 0);
+}
+
+// The read of a document written under other prefixes, its names then
+// renamed to the usual ones and those declared, while the XML library fails
+// at each of its allocations after the parse in turn: the transaction held
+// before stays whole, or the document read has every prefix it uses declared.
+TEST_F(XmlLibraryFailsInTurn, ReadUnderOtherPrefixesAtEachAllocation) {
+  std::string next = XmlTransaction(1, true);
+  for (const auto& [usual, other] : {std::pair{"itl", "i0"}, std::pair{"biom", "b0"}, std::pair{"nc", "n0"}}) {
+    for (const std::string& from : {"<" + std::string(usual) + ":", "</" + std::string(usual) + ":",
+                                   "xmlns:" + std::string(usual) + "="})
+      for (size_t at = next.find(from); at != std::string::npos; at = next.find(from, at))
+        next.replace(at + from.size() - std::strlen(usual) - 1, std::strlen(usual), other);
+  }
+  const std::span<const uint8_t> next_bytes(reinterpret_cast<const uint8_t*>(next.data()), next.size());
+  int kept = 0;
+  bool fits = false;
+  for (size_t room = 0; !fits; room += 8) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    ASSERT_LT(room, 16384u);
+    Open(Encoding::kXml, 1);
+    const std::string before = Bytes();
+    const std::string objects = fixture::ObjectsSummary();
+    int read = 0;
+    {
+      const fixture::XmlLibraryAllocations xml_library;
+      const fixture::XmlNewDocumentShortage shortage(room);
+      read = ReadTransactionBuffer(next_bytes);
+      ASSERT_TRUE(shortage.Filled());
+      fits = !shortage.RequestFailed();
+    }
+    if (read == 1) {
+      struct Undeclared : pugi::xml_tree_walker {
+        std::string names;
+        bool for_each(pugi::xml_node& node) override {
+          if (node.type() == pugi::node_element && !nist::dom::PrefixDeclared(node, nist::dom::PrefixOf(node.name())))
+            names += std::string(node.name()) + " ";
+          for (pugi::xml_attribute attribute : node.attributes())
+            if (*attribute.name() == 0) names += "(a nameless attribute) ";
+          return true;
+        }
+      } undeclared;
+      S().xml_document->traverse(undeclared);
+      EXPECT_EQ(undeclared.names, "");
+      ExpectObjectsOfAFreshRead();
+      continue;
+    }
+    ++kept;
+    ASSERT_EQ(Bytes(), before);
+    ASSERT_EQ(fixture::ObjectsSummary(), objects);
+  }
+  EXPECT_GT(kept, 0);
 }
 
 // The read of another XML transaction while memory runs out and stays out:
