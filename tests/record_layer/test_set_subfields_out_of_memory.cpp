@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <algorithm>
 #include <iostream>
 #include <map>
@@ -380,6 +381,41 @@ class XmlLibraryFailsInTurn : public SetSubfieldsOutOfMemoryTest {
     }
     return failed;
   }
+  // A call that starts a new XML document (`start`, answering 1 when it
+  // holds it as the transaction), its page filled after its first node with
+  // room for 0, 8, 16, ... bytes until the document fits and the library's
+  // next request failing: refused, the transaction held before stays whole;
+  // taken, `check` holds and the objects are those of a fresh read.
+  void SweepNewDocument(const std::function<int()>& start, const std::function<void()>& check) {
+    int refused = 0;
+    bool fits = false;
+    for (size_t room = 0; !fits; room += 8) {
+      SCOPED_TRACE("room " + std::to_string(room));
+      ASSERT_LT(room, 16384u);
+      Open(Encoding::kXml, 1);
+      const std::string before = Bytes();
+      const std::string objects = fixture::ObjectsSummary();
+      messages.clear();
+      int taken = 0;
+      {
+        const fixture::XmlLibraryAllocations xml_library;
+        const fixture::XmlNewDocumentShortage shortage(room);
+        taken = start();
+        ASSERT_TRUE(shortage.Filled());
+        fits = !shortage.RequestFailed();
+      }
+      if (taken == 1) {
+        check();
+        ExpectObjectsOfAFreshRead();
+        continue;
+      }
+      ++refused;
+      EXPECT_FALSE(messages.empty());
+      ASSERT_EQ(Bytes(), before);
+      ASSERT_EQ(fixture::ObjectsSummary(), objects);
+    }
+    EXPECT_GT(refused, 0);
+  }
 };
 
 const char* KindName(fixture::XmlAllocationKind kind) {
@@ -450,46 +486,21 @@ TEST_F(XmlLibraryFailsInTurn, AtEachAllocationOfEveryXmlEdit) {
 // nodes and texts in turn: refused with the transaction held before whole,
 // or made with every element holding its value.
 TEST_F(XmlLibraryFailsInTurn, NewTransactionAtEachAllocation) {
-  int refused = 0;
-  bool fits = false;
-  for (size_t room = 0; !fits; room += 8) {
-    SCOPED_TRACE("room " + std::to_string(room));
-    ASSERT_LT(room, 8192u);
-    Open(Encoding::kXml, 1);
-    const std::string before = Bytes();
-    const std::string objects = fixture::ObjectsSummary();
-    messages.clear();
-    int made = 0;
-    {
-      const fixture::XmlLibraryAllocations xml_library;
-      const fixture::XmlNewDocumentShortage shortage(room);
-      made = NewXmlTransaction();
-      ASSERT_TRUE(shortage.Filled());
-      fits = !shortage.RequestFailed();
-    }
-    if (made) {
-      // Every element without elements holds its value.
-      struct Leaves : pugi::xml_tree_walker {
-        std::string empty;
-        bool for_each(pugi::xml_node& node) override {
-          if (node.type() == pugi::node_element && !node.find_child([](pugi::xml_node child) {
-                return child.type() == pugi::node_element;
-              }) && !*node.child_value())
-            empty += std::string(node.name()) + " ";
-          return true;
-        }
-      } leaves;
-      Root().traverse(leaves);
-      EXPECT_EQ(leaves.empty, "");
-      ExpectObjectsOfAFreshRead();
-      continue;
-    }
-    ++refused;
-    EXPECT_FALSE(messages.empty());
-    ASSERT_EQ(Bytes(), before);
-    ASSERT_EQ(fixture::ObjectsSummary(), objects);
-  }
-  EXPECT_GT(refused, 0);
+  SweepNewDocument(NewXmlTransaction, [] {
+    // Every element without elements holds its value.
+    struct Leaves : pugi::xml_tree_walker {
+      std::string empty;
+      bool for_each(pugi::xml_node& node) override {
+        if (node.type() == pugi::node_element && !node.find_child([](pugi::xml_node child) {
+              return child.type() == pugi::node_element;
+            }) && !*node.child_value())
+          empty += std::string(node.name()) + " ";
+        return true;
+      }
+    } leaves;
+    nist::Store().xml_document->traverse(leaves);
+    EXPECT_EQ(leaves.empty, "");
+  });
 }
 
 // The read of a document written under other prefixes, its names then
@@ -500,48 +511,27 @@ TEST_F(XmlLibraryFailsInTurn, ReadUnderOtherPrefixesAtEachAllocation) {
   std::string next = XmlTransaction(1, true);
   for (const auto& [usual, other] : {std::pair{"itl", "i0"}, std::pair{"biom", "b0"}, std::pair{"nc", "n0"}}) {
     for (const std::string& from : {"<" + std::string(usual) + ":", "</" + std::string(usual) + ":",
-                                   "xmlns:" + std::string(usual) + "="})
+                                    "xmlns:" + std::string(usual) + "="})
       for (size_t at = next.find(from); at != std::string::npos; at = next.find(from, at))
         next.replace(at + from.size() - std::strlen(usual) - 1, std::strlen(usual), other);
   }
-  const std::span<const uint8_t> next_bytes(reinterpret_cast<const uint8_t*>(next.data()), next.size());
-  int kept = 0;
-  bool fits = false;
-  for (size_t room = 0; !fits; room += 8) {
-    SCOPED_TRACE("room " + std::to_string(room));
-    ASSERT_LT(room, 16384u);
-    Open(Encoding::kXml, 1);
-    const std::string before = Bytes();
-    const std::string objects = fixture::ObjectsSummary();
-    int read = 0;
-    {
-      const fixture::XmlLibraryAllocations xml_library;
-      const fixture::XmlNewDocumentShortage shortage(room);
-      read = ReadTransactionBuffer(next_bytes);
-      ASSERT_TRUE(shortage.Filled());
-      fits = !shortage.RequestFailed();
-    }
-    if (read == 1) {
-      struct Undeclared : pugi::xml_tree_walker {
-        std::string names;
-        bool for_each(pugi::xml_node& node) override {
-          if (node.type() == pugi::node_element && !nist::dom::PrefixDeclared(node, nist::dom::PrefixOf(node.name())))
-            names += std::string(node.name()) + " ";
-          for (pugi::xml_attribute attribute : node.attributes())
-            if (*attribute.name() == 0) names += "(a nameless attribute) ";
-          return true;
-        }
-      } undeclared;
-      S().xml_document->traverse(undeclared);
-      EXPECT_EQ(undeclared.names, "");
-      ExpectObjectsOfAFreshRead();
-      continue;
-    }
-    ++kept;
-    ASSERT_EQ(Bytes(), before);
-    ASSERT_EQ(fixture::ObjectsSummary(), objects);
-  }
-  EXPECT_GT(kept, 0);
+  SweepNewDocument(
+      [&next] { return ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(next.data()), next.size()}); },
+      [] {
+        struct Undeclared : pugi::xml_tree_walker {
+          std::string names;
+          bool for_each(pugi::xml_node& node) override {
+            if (node.type() == pugi::node_element &&
+                !nist::dom::PrefixDeclared(node, nist::dom::PrefixOf(node.name())))
+              names += std::string(node.name()) + " ";
+            for (pugi::xml_attribute attribute : node.attributes())
+              if (*attribute.name() == 0) names += "(a nameless attribute) ";
+            return true;
+          }
+        } undeclared;
+        nist::Store().xml_document->traverse(undeclared);
+        EXPECT_EQ(undeclared.names, "");
+      });
 }
 
 // The read of another XML transaction while memory runs out and stays out:
