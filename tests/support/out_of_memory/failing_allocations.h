@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
 #include <vector>
 
 namespace pugi {
@@ -102,10 +101,11 @@ class XmlPageWatch {
   std::vector<XmlPageUse> Stop(int& requests);
 };
 
-// The next document the XML library starts (the page it asks for first) has
-// its page filled, leaving `room` bytes, at the first allocation of the
-// program after that, and the library's next page request fails: a shortage
-// at any node or text of a document built inside one call.
+// The next document the XML library starts (the page it asks for first,
+// a node its first use) has that page filled, leaving `room` bytes, at the
+// first allocation of the program after that, and the library's next request
+// fails: a shortage at any node or text of a document built or read inside
+// one call.
 class XmlNewDocumentShortage {
  public:
   explicit XmlNewDocumentShortage(size_t room);
