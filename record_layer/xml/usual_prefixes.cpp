@@ -141,7 +141,7 @@ class PrefixRewrite : public pugi::xml_tree_walker {
       // A root binding of the prefix left is its own namespace: the others
       // were dropped or renamed.
       if (root.attribute(attribute.c_str())) continue;
-      if (!root.append_attribute(attribute.c_str()).set_value(std::string(known_.Uri(i)).c_str()))
+      if (!dom::AppendAttribute(root, attribute.c_str()).set_value(std::string(known_.Uri(i)).c_str()))
         return std::string(kNoMemory);
     }
     return {};

@@ -199,6 +199,16 @@ pugi::xml_node PlaceBySequence(pugi::xml_node parent, std::string_view name) {
 
 }  // namespace
 
+pugi::xml_attribute AppendAttribute(pugi::xml_node element, const char* name) {
+  pugi::xml_attribute attribute = element.append_attribute(name);
+  // The library answers the attribute also when its name could not be set.
+  if (attribute && std::strcmp(attribute.name(), name) != 0) {
+    element.remove_attribute(attribute);
+    return {};
+  }
+  return attribute;
+}
+
 pugi::xml_node InsertElement(pugi::xml_node parent, std::string_view name, pugi::xml_node after) {
   name = ConcreteElementOf(name);
   if (!parent || !IsValidElementName(name) || (after && after.parent() != parent)) return {};

@@ -76,6 +76,10 @@ bool DeclaredPrefix(std::string_view attribute, std::string_view& prefix);
 // prefix, one colon at most, letters, digits, "-", "_", "." after the first).
 bool IsValidElementName(std::string_view name);
 
+// A new attribute of that name, last on the element; an empty handle, the
+// element as it was, when memory runs out for it or for its name.
+pugi::xml_attribute AppendAttribute(pugi::xml_node element, const char* name);
+
 // A new child element, placed where the parent's schema sequence puts it:
 // before the first sibling of a later position, else last (also when the
 // parent or the name has no known order); right after `after` instead when

@@ -54,7 +54,7 @@ pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJou
     pugi::xml_node root = Root();
     if (uri.empty() || !root) throw EditFailed("no namespace is known for the prefix \"" + std::string(prefix) + "\"");
     std::string attribute = "xmlns:" + std::string(prefix);
-    pugi::xml_attribute declared = root.append_attribute(attribute.c_str());
+    pugi::xml_attribute declared = dom::AppendAttribute(root, attribute.c_str());
     if (!declared) throw EditFailed("a namespace cannot be declared");
     journal.AttributeAdded(root, declared);
     if (!declared.set_value(uri.c_str())) throw EditFailed("a namespace cannot be declared");

@@ -4,14 +4,20 @@
 // either the transaction, every field value and the record objects are as
 // before, or the edit answers kNotPutBack with a message saying so. An XML
 // document's memory page is filled first, so that the edit needs the XML
-// library's allocations, and the sweep checks that one of them failed.
+// library's allocations, and the sweep checks that one of them failed; a
+// sweep of its own fails each of the library's allocations in an XML edit.
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
+#include <functional>
+#include <algorithm>
 #include <iostream>
+#include <map>
 #include <new>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "record_layer/field_edit_setup.h"
@@ -59,7 +65,18 @@ std::string Minutiae(int count) {
   return Xml("biom:INCITSMinutiae", minutiae);
 }
 
-std::string XmlTransaction(int minutiae) {
+// As real documents do, the root may declare the namespaces the records use:
+// the elements an edit makes then declare none.
+std::string DeclaringNamespaces(std::string package) {
+  const std::string root = "<itl:NISTBiometricInformationExchangePackage";
+  package.insert(package.find(root) + root.size(),
+                 " xmlns:itl=\"http://biometrics.nist.gov/standard/2011\""
+                 " xmlns:biom=\"http://niem.gov/niem/biometrics/1.0\""
+                 " xmlns:nc=\"http://niem.gov/niem/niem-core/2.0\"");
+  return package;
+}
+
+std::string XmlTransaction(int minutiae, bool declared = false) {
   const std::string type1 = Xml("itl:PackageInformationRecord",
                                 Xml("biom:RecordCategoryCode", "1") +
                                     Xml("biom:Transaction", Xml("biom:TransactionMajorVersionValue", "05") +
@@ -78,7 +95,8 @@ std::string XmlTransaction(int minutiae) {
           Xml("biom:ExtendedFeatureSetMinutiae/biom:EFSTemporaryLine",
               Xml("biom:ImageLocationHorizontalCoordinateMeasure", "10") +
                   Xml("biom:ImageLocationVerticalCoordinateMeasure", "11") + Xml("biom:LineNote", "n")));
-  return fixture::XmlPackage(type1 + type2 + type9 + fixture::XmlFaceRecordWithSources("9"));
+  const std::string package = fixture::XmlPackage(type1 + type2 + type9 + fixture::XmlFaceRecordWithSources("9"));
+  return declared ? DeclaringNamespaces(package) : package;
 }
 
 struct ShortageCase {
@@ -92,18 +110,19 @@ struct ShortageCase {
 };
 
 EditResult Edit(const ShortageCase& c) {
-  static constexpr uint8_t kImage[] = {1, 2, 3, 4};
-  if (c.image) return XmlPutType10BinaryData(c.idc, kImage, 4, "PNG", -1, 7);
+  // Long enough that its text takes a block of the XML library's own.
+  static const std::vector<uint8_t> kImage(7000, 0x5A);
+  if (c.image) return XmlPutType10BinaryData(c.idc, kImage.data(), static_cast<int64_t>(kImage.size()), "PNG", -1, 7);
   return SetRecordSubfields(c.type, c.idc, c.field, c.rows);
 }
 class SetSubfieldsOutOfMemoryTest : public fixture::XmlStoreTest {
  protected:
   void SetUp() override { Init(); }
-  void Open(Encoding encoding, int minutiae) {
-    const std::string bytes = encoding == Encoding::kXml ? XmlTransaction(minutiae) : Traditional();
+  void Open(Encoding encoding, int minutiae, size_t room = 0, bool declared = false) {
+    const std::string bytes = encoding == Encoding::kXml ? XmlTransaction(minutiae, declared) : Traditional();
     ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), 1);
     if (encoding == Encoding::kXml) {
-      ASSERT_TRUE(fixture::FillXmlMemoryPage(*S().xml_document));
+      ASSERT_TRUE(fixture::FillXmlMemoryPage(*S().xml_document, room));
     }
   }
   std::string Bytes() {
@@ -152,6 +171,18 @@ class SetSubfieldsOutOfMemoryTest : public fixture::XmlStoreTest {
     run.failed = shortage.Failed();
     run.xml_library_failures = xml_library.Failures();
     return run;
+  }
+  // Done: the record objects are what a read of the document gives.
+  void ExpectObjectsOfAFreshRead() {
+    const std::string objects = fixture::ObjectsSummary();
+    const std::string saved = Bytes();
+    ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(saved.data()), saved.size()}), 1);
+    ASSERT_EQ(fixture::ObjectsSummary(), objects);
+  }
+  // Not put back: the edit says so.
+  void ExpectNotPutBackMessage() {
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find("could not be put back"), std::string::npos) << messages.back();
   }
   // Refused: the transaction, the values and the record objects as before.
   void ExpectAsBefore(const ShortageCase& c, const Run& run) {
@@ -207,8 +238,8 @@ TEST_P(RefusedEditIsPutBackOrSaysItIsNot, UnderEveryFailingAllocation) {
     ASSERT_FALSE(run.result.ok());
     if (run.result.status == EditStatus::kNotPutBack) {
       ++not_put_back;
-      ASSERT_FALSE(messages.empty());
-      EXPECT_NE(messages.back().find("could not be put back"), std::string::npos) << messages.back();
+      ExpectNotPutBackMessage();
+      if (HasFatalFailure()) return;
       // The XML journal puts back without allocating: no XML edit answers this.
       EXPECT_NE(c.encoding, Encoding::kXml) << messages.back();
       continue;
@@ -275,16 +306,12 @@ TEST_P(AcceptedEditKeepsItsRecords, WhenMemoryRunsOutAndStaysOut) {
     passed_the_end = !run.failed;
     xml_library_failures += run.xml_library_failures;
     if (run.result.ok()) {
-      // Through whole: the objects are what a read of the document gives.
-      const std::string objects = fixture::ObjectsSummary();
-      const std::string saved = Bytes();
-      ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(saved.data()), saved.size()}), 1);
-      ASSERT_EQ(fixture::ObjectsSummary(), objects);
+      ExpectObjectsOfAFreshRead();
       continue;
     }
     if (run.result.status == EditStatus::kNotPutBack) {
-      ASSERT_FALSE(messages.empty());
-      EXPECT_NE(messages.back().find("could not be put back"), std::string::npos) << messages.back();
+      ExpectNotPutBackMessage();
+      if (HasFatalFailure()) return;
       continue;
     }
     ++refused;
@@ -300,6 +327,212 @@ TEST_P(AcceptedEditKeepsItsRecords, WhenMemoryRunsOutAndStaysOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AcceptedEditKeepsItsRecords, ::testing::ValuesIn(kAcceptedCases), CaseName);
+
+// The XML library fails at each of an edit's allocations in turn: its page
+// filled first with room for only the first k of them (k = 0, 1, 2, ...
+// until the edit fits), then its next request (a new page, or a block of
+// its own for a text too long for the room) failing.
+// The document declares its namespaces, as real ones do, so that new
+// elements declare none.
+class XmlLibraryFailsInTurn : public SetSubfieldsOutOfMemoryTest {
+ protected:
+  using Kind = fixture::XmlAllocationKind;
+  // The document as saved without the comments that filled its page.
+  std::string WithoutFill() {
+    pugi::xml_document& document = *S().xml_document;
+    for (pugi::xml_node node = document.first_child(); node;) {
+      const pugi::xml_node next = node.next_sibling();
+      if (node.type() == pugi::node_comment) document.remove_child(node);
+      node = next;
+    }
+    return Saved();
+  }
+  // One run: `room` bytes left in the page and the library's next request
+  // failing. Answers whether one failed, and whether it was for a block of
+  // its own.
+  bool EditShortOfXml(const ShortageCase& c, size_t room, const std::string& whole, bool& own_block) {
+    Open(c.encoding, c.minutiae, room, true);
+    if (HasFatalFailure()) return false;
+    Run run;
+    run.before = Bytes();
+    run.values = Values(c.type, c.idc, c.field, c.rows);
+    run.objects = fixture::ObjectsSummary();
+    messages.clear();
+    bool failed = false;
+    {
+      fixture::XmlLibraryAllocations xml_library;
+      xml_library.FailNextRequest();
+      try {
+        run.result = Edit(c);
+      } catch (...) {
+        run.escaped = true;
+      }
+      failed = xml_library.Failures() > 0;
+      own_block = failed && xml_library.FailedAnOwnBlock();
+    }
+    EXPECT_FALSE(run.escaped) << "an exception left the edit";
+    if (run.result.ok()) {
+      ExpectObjectsOfAFreshRead();
+      EXPECT_EQ(WithoutFill(), whole) << "done without every value written";
+    } else if (run.result.status == EditStatus::kNotPutBack) {
+      ExpectNotPutBackMessage();
+    } else {
+      ExpectAsBefore(c, run);
+    }
+    return failed;
+  }
+  // A call that starts a new XML document (`start`, answering 1 when it
+  // holds it as the transaction), its page filled after its first node with
+  // room for 0, 8, 16, ... bytes until the document fits and the library's
+  // next request failing: refused, the transaction held before stays whole;
+  // taken, `check` holds and the objects are those of a fresh read.
+  void SweepNewDocument(const std::function<int()>& start, const std::function<void()>& check) {
+    int refused = 0;
+    bool fits = false;
+    for (size_t room = 0; !fits; room += 8) {
+      SCOPED_TRACE("room " + std::to_string(room));
+      ASSERT_LT(room, 16384u);
+      Open(Encoding::kXml, 1);
+      const std::string before = Bytes();
+      const std::string objects = fixture::ObjectsSummary();
+      messages.clear();
+      int taken = 0;
+      {
+        const fixture::XmlLibraryAllocations xml_library;
+        const fixture::XmlNewDocumentShortage shortage(room);
+        taken = start();
+        ASSERT_TRUE(shortage.Filled());
+        fits = !shortage.RequestFailed();
+      }
+      if (taken == 1) {
+        check();
+        ExpectObjectsOfAFreshRead();
+        continue;
+      }
+      ++refused;
+      EXPECT_FALSE(messages.empty());
+      ASSERT_EQ(Bytes(), before);
+      ASSERT_EQ(fixture::ObjectsSummary(), objects);
+    }
+    EXPECT_GT(refused, 0);
+  }
+};
+
+const char* KindName(fixture::XmlAllocationKind kind) {
+  switch (kind) {
+    case fixture::XmlAllocationKind::kElement:
+      return "elements made";
+    case fixture::XmlAllocationKind::kText:
+      return "texts written";
+    case fixture::XmlAllocationKind::kNamespace:
+      return "namespaces declared";
+    case fixture::XmlAllocationKind::kHolding:
+      return "the journal's holding element";
+    case fixture::XmlAllocationKind::kOther:
+      break;
+  }
+  return "not seen";
+}
+
+TEST_F(XmlLibraryFailsInTurn, AtEachAllocationOfEveryXmlEdit) {
+  std::vector<ShortageCase> cases;
+  for (const ShortageCase& c : kShortageCases)
+    if (c.encoding == Encoding::kXml) cases.push_back(c);
+  cases.insert(cases.end(), std::begin(kAcceptedCases), std::end(kAcceptedCases));
+  std::map<Kind, int> failed;
+  int own_blocks = 0;
+  for (const ShortageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // What the edit leaves when memory lasts (nothing when it is refused).
+    Open(c.encoding, c.minutiae, 0, true);
+    const std::string whole = Edit(c).ok() ? WithoutFill() : std::string();
+    // Where the edit's allocations land in a new page, and what each is.
+    std::vector<fixture::XmlPageUse> uses;
+    int requests = 0;
+    Open(c.encoding, c.minutiae, 0, true);
+    {
+      const fixture::XmlLibraryAllocations xml_library;
+      fixture::XmlPageWatch watch([] { return pugi::xml_node(*nist::Store().xml_document); });
+      Edit(c);
+      uses = watch.Stop(requests);
+    }
+    ASSERT_LE(requests, 1) << "the sweep covers one page";
+    std::map<Kind, int> failed_here;
+    size_t room = 0;
+    for (bool fits = false; !fits;) {
+      SCOPED_TRACE("room " + std::to_string(room));
+      bool own_block = false;
+      fits = !EditShortOfXml(c, room, whole, own_block);
+      if (HasFailure()) return;
+      const auto use = std::find_if(uses.begin(), uses.end(), [&](const auto& u) { return u.offset == room; });
+      if (!fits) ++failed_here[use == uses.end() ? Kind::kOther : use->kind];
+      own_blocks += own_block;
+      // Room for one allocation more: the one that failed, else one block.
+      room += use == uses.end() ? 8 : use->size;
+    }
+    std::cout << c.name << ", failed:";
+    for (const auto& [kind, n] : failed_here) {
+      std::cout << " " << n << " " << KindName(kind) << ",";
+      failed[kind] += n;
+    }
+    std::cout << " " << own_blocks << " blocks of their own so far\n";
+  }
+  EXPECT_GT(failed[Kind::kElement], 0) << "no element made failed";
+  EXPECT_GT(failed[Kind::kText], 0) << "no text written failed";
+  EXPECT_GT(own_blocks, 0) << "no text needed a block of its own";
+}
+
+// A new XML transaction built while the XML library fails at each of its
+// nodes and texts in turn: refused with the transaction held before whole,
+// or made with every element holding its value.
+TEST_F(XmlLibraryFailsInTurn, NewTransactionAtEachAllocation) {
+  SweepNewDocument(NewXmlTransaction, [] {
+    // Every element without elements holds its value.
+    struct Leaves : pugi::xml_tree_walker {
+      std::string empty;
+      bool for_each(pugi::xml_node& node) override {
+        if (node.type() == pugi::node_element && !node.find_child([](pugi::xml_node child) {
+              return child.type() == pugi::node_element;
+            }) && !*node.child_value())
+          empty += std::string(node.name()) + " ";
+        return true;
+      }
+    } leaves;
+    nist::Store().xml_document->traverse(leaves);
+    EXPECT_EQ(leaves.empty, "");
+  });
+}
+
+// The read of a document written under other prefixes, its names then
+// renamed to the usual ones and those declared, while the XML library fails
+// at each of its allocations after the parse in turn: the transaction held
+// before stays whole, or the document read has every prefix it uses declared.
+TEST_F(XmlLibraryFailsInTurn, ReadUnderOtherPrefixesAtEachAllocation) {
+  std::string next = XmlTransaction(1, true);
+  for (const auto& [usual, other] : {std::pair{"itl", "i0"}, std::pair{"biom", "b0"}, std::pair{"nc", "n0"}}) {
+    for (const std::string& from : {"<" + std::string(usual) + ":", "</" + std::string(usual) + ":",
+                                    "xmlns:" + std::string(usual) + "="})
+      for (size_t at = next.find(from); at != std::string::npos; at = next.find(from, at))
+        next.replace(at + from.size() - std::strlen(usual) - 1, std::strlen(usual), other);
+  }
+  SweepNewDocument(
+      [&next] { return ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(next.data()), next.size()}); },
+      [] {
+        struct Undeclared : pugi::xml_tree_walker {
+          std::string names;
+          bool for_each(pugi::xml_node& node) override {
+            if (node.type() == pugi::node_element &&
+                !nist::dom::PrefixDeclared(node, nist::dom::PrefixOf(node.name())))
+              names += std::string(node.name()) + " ";
+            for (pugi::xml_attribute attribute : node.attributes())
+              if (*attribute.name() == 0) names += "(a nameless attribute) ";
+            return true;
+          }
+        } undeclared;
+        nist::Store().xml_document->traverse(undeclared);
+        EXPECT_EQ(undeclared.names, "");
+      });
+}
 
 // The read of another XML transaction while memory runs out and stays out:
 // the one held before stays whole, its document and its records, or the new
