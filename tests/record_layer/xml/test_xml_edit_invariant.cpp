@@ -51,6 +51,18 @@ std::string ValueOfForm(std::string_view element) {
   return entry ? fixture::ValueOfForm(*entry) : "A1";
 }
 
+// A vertex list of the least vertices a polygon holds.
+constexpr const char* kTriangle = "1, 1, 9, 1, 9, 9";
+
+// True when the row writes a vertex list.
+bool OfVertices(const XmlSetterTable& table, const XmlSetterRow& row) {
+  return std::ranges::any_of(SetterRowPaths(table, row),
+                             [](const std::string& path) { return XmlVertexListOf(LeafName(path)) != nullptr; });
+}
+
+// True when the row writes a field of items (defined below).
+bool OfItems(int type, const XmlSetterRow& row);
+
 // Values of the row's form (defined below).
 std::vector<std::string> ValuesOfRow(const XmlSetterTable& table, const XmlSetterRow& row, std::string_view separator);
 
@@ -161,6 +173,27 @@ class XmlEditInvariantTest : public fixture::StoreTest {
       item.push_back({std::string(other.mnemonic), held.empty() ? given : held + kRS + given});
     }
     return item;
+  }
+
+  // The field's subfield rows, `row` given `value`, each other one what the
+  // record holds or, holding nothing, a value of its form (`polygon` 1: a list
+  // of coordinates as many as a polygon least holds; 2: each item such a list).
+  std::vector<ChangedSubfield> WithSiblings(const XmlSetterTable& table, int idc, const XmlSetterRow& row,
+                                            const std::string& value, int polygon) {
+    std::vector<ChangedSubfield> rows;
+    for (const XmlSetterRow& other : table.rows) {
+      if (&other != &row && (other.field != row.field || other.match != XmlMatch::kSubfield ||
+                             other.write == XmlWrite::kNothing || other.write == XmlWrite::kNoPlace))
+        continue;
+      const std::string held = Shown(table.record_type, idc, other.mnemonic);
+      std::string given = held.empty() ? ValuesOfRow(table, other, S().list_separator).front() : held;
+      if (held.empty() && OfVertices(table, other)) given = kTriangle;
+      if (polygon > 0 && held.empty() &&
+          (other.write == XmlWrite::kRepeated || (polygon == 2 && OfItems(table.record_type, other))))
+        given += S().list_separator + given + S().list_separator + given;
+      rows.push_back({std::string(other.mnemonic), &other == &row ? value : given});
+    }
+    return rows;
   }
 
   // The row's text in the record as the reader shows it.
@@ -588,15 +621,29 @@ std::vector<std::string> RefusedOfRow(const XmlSetterTable& table, const XmlSett
   return values;
 }
 
+// The fields no edit of their own completes in the fixture: the face
+// boundary's vertices have no row, the iris lighting spectrum takes its
+// bounds from field 27.
+constexpr std::pair<int, int> kNotJudged[] = {{10, 15}, {17, 25}};
+
 // Every row given values of another form than its elements take, whole and
 // as a new item: each is refused with the document byte-identical, or
-// accepted and valid (a value another member of a union takes).
+// accepted and valid (a value another member of a union takes). A row is
+// given with the other rows of its field that its container requires, each
+// of its form, so that its value's form alone can refuse the edit: the
+// row's own value of its form, so given, leaves a valid document.
+
 TEST_F(XmlEditInvariantTest, EveryRowRefusesValuesOfAnotherForm) {
   const std::map<int, int> idcs = Build();
   const std::string baseline = Saved();
   ASSERT_EQ(fixture::SchemaErrors(baseline), "") << "the fixture validates";
-  std::string failures;
+  std::string failures, unplaced;
   int edits = 0, refused = 0;
+  auto back = [&] {
+    if (Saved() != baseline) {
+      ASSERT_TRUE(fixture::OpenXml(baseline));
+    }
+  };
   auto check = [&](const std::string& what, const XmlSetOutcome& outcome) {
     ++edits;
     const std::string after = Saved();
@@ -607,9 +654,14 @@ TEST_F(XmlEditInvariantTest, EveryRowRefusesValuesOfAnotherForm) {
       const std::string errors = fixture::SchemaErrors(after).value_or("");
       if (!errors.empty()) failures += what + ": " + errors.substr(0, errors.find('\n')) + "\n";
     }
-    if (after != baseline) {
-      ASSERT_TRUE(fixture::OpenXml(baseline));
-    }
+    back();
+  };
+  // True when the edit is accepted and leaves a valid document.
+  auto takes = [&](int type, int idc, int field, const std::vector<ChangedSubfield>& edit) {
+    const bool done = XmlSetRecordFieldsOutcome(type, idc, field, edit).status == XmlSetStatus::kDone;
+    const bool valid = done && fixture::SchemaErrors(Saved()) == "";
+    back();
+    return valid;
   };
   for (const auto& [type, idc] : idcs) {
     const XmlSetterTable* table = XmlSetterTableOf(type);
@@ -619,9 +671,47 @@ TEST_F(XmlEditInvariantTest, EveryRowRefusesValuesOfAnotherForm) {
       const std::string mnemonic(row.mnemonic);
       const std::string name = "Type-" + std::to_string(type) + " " + std::to_string(row.field) + " " + mnemonic;
       const std::vector<std::string> values = RefusedOfRow(*table, row, S().list_separator);
-      for (const std::string& value : values)
-        check(name + " = " + value, XmlSetRecordFieldOutcome(type, idc, row.field, mnemonic, value));
-      if (values.empty() || !OfItems(type, row)) continue;
+      if (values.empty()) continue;
+      // The row alone or with the other subfields of its field, given a
+      // value of its form, else what the record holds: the first such edit
+      // taken into a valid document is the one the values are tried in.
+      std::vector<std::string> goods = ValuesOfRow(*table, row, S().list_separator);
+      if (const std::string held = Shown(type, idc, mnemonic); !held.empty()) goods.push_back(held);
+      if (OfVertices(*table, row)) goods.push_back(kTriangle);
+      if (row.write == XmlWrite::kRepeated || OfItems(type, row))
+        goods.push_back(goods.front() + S().list_separator + goods.front() + S().list_separator + goods.front());
+      std::vector<ChangedSubfield> edit;
+      for (const std::string& good : goods) {
+        if (takes(type, idc, row.field, {{mnemonic, good}})) edit = {{mnemonic, good}};
+        for (const int polygon : {0, 1, 2}) {
+          std::vector<ChangedSubfield> with = WithSiblings(*table, idc, row, good, polygon);
+          if (edit.empty() && with.size() > 1 && takes(type, idc, row.field, with)) edit = std::move(with);
+        }
+        if (!edit.empty()) break;
+      }
+      if (edit.empty()) {
+        // A record that has no place for the row, or holds another
+        // alternative of a choice the row's element is one of, cannot judge it.
+        const XmlSetOutcome alone = XmlSetRecordFieldOutcome(type, idc, row.field, mnemonic, goods.front());
+        const std::string why = alone.status == XmlSetStatus::kDone ? alone.note : S().last_error;
+        back();
+        if (row.write != XmlWrite::kNoPlace && why.find("has no element in the XML schemas") == std::string::npos &&
+            why.find("has no place in this record") == std::string::npos &&
+            std::ranges::find(kNotJudged, std::pair{type, row.field}) == std::end(kNotJudged))
+          unplaced += name + ": " + why + "\n";
+        edit = {{mnemonic, goods.front()}};
+      }
+      const size_t at = static_cast<size_t>(std::ranges::find(edit, mnemonic, &ChangedSubfield::mnemonic) - edit.begin());
+      // In a list of several items (a polygon's coordinates) the value
+      // takes the first item's place.
+      const std::string good = edit[at].text;
+      const size_t separator = row.write == XmlWrite::kJoin ? std::string::npos
+                                                               : good.find(S().list_separator);
+      for (const std::string& value : values) {
+        edit[at].text = separator == std::string::npos ? value : value + good.substr(separator);
+        check(name + " = " + edit[at].text, XmlSetRecordFieldsOutcome(type, idc, row.field, edit));
+      }
+      if (!OfItems(type, row)) continue;
       // A new item of the first such value, the field's other subfields
       // given one of their form.
       const std::vector<ChangedSubfield> item = WithNewItem(*table, idc, row, values.front());
@@ -629,7 +719,10 @@ TEST_F(XmlEditInvariantTest, EveryRowRefusesValuesOfAnotherForm) {
     }
   }
   EXPECT_EQ(failures, "") << edits << " edits, " << refused << " refused";
-  EXPECT_GT(refused, edits * 9 / 10) << "most values of another form are refused";
+  EXPECT_EQ(unplaced, "") << "rows no value of their form is taken in";
+  // (Values the value space takes, a code's number spelled with a sign or
+  // zeros, are accepted and valid.)
+  EXPECT_GT(refused, edits * 8 / 10) << "most values of another form are refused";
 }
 
 // The values measured written though the schemas refuse them: each refused
