@@ -226,21 +226,52 @@ size_t HeldDepth(pugi::xml_node record, std::string_view path) {
   return depth;
 }
 
-// Of a field's whole-path alternatives, the one the record holds; when it
-// holds none, of those that reach deepest into what it holds (a part goes
+// True when the form of the path's leaf holds the value (any value where it
+// has none, and the empty one).
+bool LeafTakes(std::string_view path, std::string_view value) {
+  const XmlElementForm* form = XmlFormOf(LeafOf(path));
+  return !form || value.empty() || XmlValueHasForm(*form, value);
+}
+
+std::string_view ParentPathOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+// The element the record holds at another of a field's whole-path
+// alternatives than `path` that a write at `path` replaces: one in the same
+// parent that the schemas give one place with `path`'s leaf (a date or a
+// date and time); a null node when there is none, or `path` is held.
+pugi::xml_node ReplacedAlternative(pugi::xml_node record, const std::vector<std::string>& paths,
+                                   std::string_view path) {
+  if (paths.size() < 2 || FindChoicePath(record, path)) return {};
+  for (const std::string& other : paths) {
+    const pugi::xml_node held = other == path ? pugi::xml_node() : FindChoicePath(record, other);
+    if (held && held.parent() == FindChoicePath(record, ParentPathOf(path)) &&
+        dom::AreAlternatives(held.parent().name(), held.name(), LeafOf(path)))
+      return held;
+  }
+  return {};
+}
+
+// Of a field's whole-path alternatives, the one the record holds, unless its
+// leaf's form refuses the value and an alternative it replaces takes it; when
+// it holds none, of those that reach deepest into what it holds (a part goes
 // into the group the record has), the first whose leaf's form holds the
 // value (a date without time goes to nc:Date, not nc:DateTime).
 std::string ChooseWholePath(pugi::xml_node record, const std::vector<std::string>& paths, std::string_view value) {
   if (paths.size() == 1) return paths.front();
-  for (const std::string& path : paths)
-    if (FindChoicePath(record, path)) return path;
+  for (const std::string& path : paths) {
+    if (!FindChoicePath(record, path)) continue;
+    if (!LeafTakes(path, value))
+      for (const std::string& other : paths)
+        if (ReplacedAlternative(record, paths, other) && LeafTakes(other, value)) return other;
+    return path;
+  }
   size_t deepest = 0;
   for (const std::string& path : paths) deepest = std::max(deepest, HeldDepth(record, path));
-  for (const std::string& path : paths) {
-    if (HeldDepth(record, path) != deepest) continue;
-    const XmlElementForm* form = XmlFormOf(LeafOf(path));
-    if (!form || value.empty() || XmlValueHasForm(*form, value)) return path;
-  }
+  for (const std::string& path : paths)
+    if (HeldDepth(record, path) == deepest && LeafTakes(path, value)) return path;
   for (const std::string& path : paths)
     if (HeldDepth(record, path) == deepest) return path;
   return paths.front();
@@ -618,6 +649,14 @@ std::string TextRowChoices(const XmlSetterTable& table, pugi::xml_node record, c
   return TextChoicesFor(table, record, row.field, row.reads.empty() ? row.mnemonic : row.reads, value);
 }
 
+// The whole-path alternatives of a text row of the reader's paths; none for
+// a row of a path of its own.
+std::vector<std::string> TextRowPaths(const XmlSetterTable& table, const XmlSetterRow& row) {
+  if ((row.flags & kBelowImage) != 0 || !row.path.empty()) return {};
+  return WritablePaths(table.record_type, XmlElementPathAlternativesOf(table.record_type, row.field,
+                                                                       row.reads.empty() ? row.mnemonic : row.reads));
+}
+
 // The index-th item element below the row's parent, padded with empty ones.
 // In a list of positions the n-th code is position n and a missing one
 // reads as unknown: the padding is unknown positions, an unknown or emptied
@@ -671,6 +710,8 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
       }
       CheckForm(record, row, path, value);
       if (PartOfWholeText(table, row)) ClearWholeText(record, path, journal);
+      if (const pugi::xml_node replaced = ReplacedAlternative(record, TextRowPaths(table, row), path))
+        journal.Remove(replaced);
       if (value.empty())
         if (const std::optional<bool> removed = RemoveEmptiedValue(record, row, path, journal)) return *removed;
       WriteAtPath(record, value, path, journal);
