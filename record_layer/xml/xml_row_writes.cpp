@@ -40,6 +40,21 @@ constexpr std::string_view kUnknown = "255";
 
 }  // namespace
 
+bool FormRefusals::Run(const std::function<bool()>& run) {
+  try {
+    return run();
+  } catch (const ValueOutOfForm& refused) {
+    refused_ += (refused_.empty() ? "" : "; ") + std::string(refused.what());
+  } catch (const EditFailed&) {
+    if (refused_.empty()) throw;
+  }
+  return false;
+}
+
+void FormRefusals::Refuse() const {
+  if (!refused_.empty()) throw ValueOutOfForm(refused_);
+}
+
 std::string FieldNamed(const XmlSetterRow& row) {
   const std::string mnemonic(row.mnemonic);
   return row.field == 0 ? mnemonic : "field " + std::to_string(row.field) + " (" + mnemonic + ")";
@@ -52,7 +67,7 @@ namespace {
 void CheckValueForm(std::string_view element, std::string_view value, const std::function<std::string()>& what) {
   const XmlElementForm* form = XmlFormOf(element);
   if (!form || value.empty() || XmlValueHasForm(*form, value)) return;
-  throw EditFailed(what() + " takes " + XmlFormDescription(*form) + ", not \"" + std::string(value) + "\"");
+  throw ValueOutOfForm(what() + " takes " + XmlFormDescription(*form) + ", not \"" + std::string(value) + "\"");
 }
 
 // The same for a value written into `element`, unless it holds it already.
@@ -291,7 +306,7 @@ void CheckVertices(const XmlSetterRow& row, const XmlVertexList& list, std::stri
   }
   if (fits) return;
   const std::string& separator = Store().list_separator;
-  throw EditFailed(FieldNamed(row) + " takes " + std::to_string(list.least) + " to " + std::to_string(list.most) +
+  throw ValueOutOfForm(FieldNamed(row) + " takes " + std::to_string(list.least) + " to " + std::to_string(list.most) +
                    " vertices, each its x and y as integers, all separated by \"" + separator + "\", not \"" +
                    std::string(value) + "\"");
 }
@@ -402,11 +417,14 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
       to_parent = parent_i;
       item = ItemStepOf(paths[i], to_parent, insides[i]);
     }
+    FormRefusals forms;
     for (std::string_view piece : pieces) {
       CheckNamedParts(table, row, parts, piece);
       const std::vector<std::string_view> items = SplitItems(piece);
-      for (size_t i = 0; i < parts.size(); ++i) CheckForm(record, row, paths[i], i < items.size() ? items[i] : "");
+      for (size_t i = 0; i < parts.size(); ++i)
+        forms.Check([&] { CheckForm(record, row, paths[i], i < items.size() ? items[i] : ""); });
     }
+    forms.Refuse();
     bool wrote = false;
     for (const std::string& path : paths) wrote = ClearWholeText(record, path, journal) || wrote;
     return WriteEachItem(record, to_parent, item, item, pieces, journal,
@@ -431,11 +449,13 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
     items.back() = value.substr(last_start);
   }
   std::vector<std::string> paths(parts.size());
+  FormRefusals forms;
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string_view item = i < items.size() ? items[i] : std::string_view();
     paths[i] = TextPathFor(table, record, row.field, parts[i], item);
-    CheckForm(record, row, paths[i], item);
+    forms.Check([&] { CheckForm(record, row, paths[i], item); });
   }
+  forms.Refuse();
   bool wrote = false;
   for (const std::string& path : paths) wrote = ClearWholeText(record, path, journal) || wrote;
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -614,7 +634,9 @@ bool WriteInEachItem(const XmlSetterTable& table, pugi::xml_node record, const X
     throw EditFailed("the field's items have no element of their own");
   const std::string leaf_path = std::string(parent_path) + "/" + std::string(row.item);
   std::vector<std::string_view> pieces = ItemsOfValue(value);
-  for (std::string_view piece : pieces) CheckForm(record, row, leaf_path, piece);
+  FormRefusals forms;
+  for (std::string_view piece : pieces) forms.Check([&] { CheckForm(record, row, leaf_path, piece); });
+  forms.Refuse();
   const std::string_view item_step = ItemStepOf(parent_path, to_parent, inside);
   return WriteEachItem(record, to_parent, item_step, item_step, pieces, journal,
                        [&](pugi::xml_node item, size_t k) {
@@ -697,14 +719,16 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
       if (const XmlRepeatedItem* repeated = ItemOfRow(table, row)) {
         // An item of several kinds is checked at its own kind's element.
         const bool kinds = repeated->item.find('|') != std::string_view::npos;
+        FormRefusals forms;
         for (std::string_view piece : ItemsOfValue(value)) {
           if (kinds) break;
           if (repeated->nested.empty()) {
-            CheckForm(record, row, path, piece);
+            forms.Check([&] { CheckForm(record, row, path, piece); });
           } else {
-            for (std::string_view one : SplitItems(piece)) CheckForm(record, row, path, one);
+            for (std::string_view one : SplitItems(piece)) forms.Check([&] { CheckForm(record, row, path, one); });
           }
         }
+        forms.Refuse();
         const bool cleared = PartOfWholeText(table, row) && ClearWholeText(record, path, journal);
         return WriteItems(table, record, row, path, choices, *repeated, value, journal, field) || cleared;
       }

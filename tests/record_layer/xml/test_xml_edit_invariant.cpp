@@ -845,6 +845,30 @@ TEST_F(XmlEditInvariantTest, AFieldOfADateOrADateAndTimeTakesEitherInOneEdit) {
   }
 }
 
+// An edit of several values out of their forms is refused naming each of
+// them, the document byte-identical; the same rows take values of their form.
+TEST_F(XmlEditInvariantTest, ARefusalNamesEveryValueOutOfItsForm) {
+  const std::map<int, int> idcs = Build();
+  const std::string baseline = Saved();
+  const XmlSetterTable& table = *XmlSetterTableOf(2);
+  std::vector<ChangedSubfield> taken;
+  for (const char* mnemonic : {"RLS_CSI", "RLS_MVI", "RLS_CTQ", "RLS_CAC", "RLS_SRC"}) {
+    const XmlSetterRow* row = MatchSetterRow(table, 64, mnemonic);
+    ASSERT_NE(row, nullptr) << mnemonic;
+    taken.push_back({mnemonic, ValuesOfRow(table, *row, S().list_separator).front()});
+  }
+  std::vector<ChangedSubfield> refused = taken;
+  refused[1].text = "maybe", refused[2].text = "x", refused[3].text = "?";
+  messages.clear();
+  EXPECT_EQ(XmlSetRecordFieldsOutcome(2, idcs.at(2), 64, refused).status, XmlSetStatus::kRefused);
+  EXPECT_TRUE(Saved() == baseline) << "the refused edit changed the document";
+  const std::string message = messages.empty() ? "" : messages.back();
+  for (const char* named : {"(RLS_MVI) takes", "(RLS_CTQ) takes", "(RLS_CAC) takes", "\"maybe\"", "\"x\"", "\"?\""})
+    EXPECT_NE(message.find(named), std::string::npos) << named << " in " << message;
+  EXPECT_EQ(XmlSetRecordFieldsOutcome(2, idcs.at(2), 64, taken).status, XmlSetStatus::kDone) << S().last_error;
+  EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
+}
+
 // The values measured written though the schemas refuse them: each refused
 // naming the form, the document byte-identical; and the same rows take a
 // value of their form.
