@@ -332,7 +332,7 @@ constexpr SubfieldField kType11Fields[] = {
 // The en dashes of six descriptions and the hyphens of the others are as
 // the dialog has always shown them.
 constexpr SubfieldEntry kFds[] = {
-  {"FDS_FACC", "Forensic agency case number"},
+  {"FDS_FACC", "Forensic analyst category code"},
   {"FDS_FOPC", "Forensic organization primary contact information"},
   {"FDS_FSCC", "Forensic source country code"},
 };

@@ -257,6 +257,17 @@ std::optional<ChildCount> HoldsTooMany(pugi::xml_node parent, pugi::xml_node chi
   return count.held > count.most ? std::optional(count) : std::nullopt;
 }
 
+bool AreAlternatives(std::string_view parent, std::string_view a, std::string_view b) {
+  const SchemaElementFacts* facts = SchemaFactsOf(parent);
+  if (a == b || !facts) return false;
+  return AnyName(facts->children, ' ', [&](std::string_view position) {
+    const auto fills = [position](std::string_view child) {
+      return AnyName(position, '|', [child](std::string_view name) { return name != "*" && StandsFor(child, name); });
+    };
+    return fills(a) && fills(b) && (position.find('|') != std::string_view::npos || MostOf(parent, a).most == 1);
+  });
+}
+
 bool HasPlaceFor(pugi::xml_node parent, std::string_view child) {
   const SchemaElementFacts* facts = FactsOf(parent);
   return !facts || AnyName(facts->children, ' ', [child](std::string_view position) {

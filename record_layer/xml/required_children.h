@@ -83,6 +83,10 @@ ChildCount MostOf(std::string_view parent, std::string_view child);
 // nullopt otherwise, and for a parent or child the table has no place for.
 // Walks the parent's children once.
 std::optional<ChildCount> HoldsTooMany(pugi::xml_node parent, pugi::xml_node child);
+// True when `a` and `b`, two names, are alternatives for one place of
+// `parent` that holds one element: the alternatives of one choice, or
+// elements that stand in for the one element of a place.
+bool AreAlternatives(std::string_view parent, std::string_view a, std::string_view b);
 // True when the schemas give `parent` a place for a child of the name (or for
 // an element it stands in for); true too for a parent the table has no row
 // for, which is not ours to judge.

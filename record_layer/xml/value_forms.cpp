@@ -260,6 +260,18 @@ bool XmlValueHasForm(const XmlElementForm& entry, std::string_view value) {
   return std::ranges::any_of(entry.types, [value](const dom::SchemaSimpleType& t) { return XmlValueHasType(t, value); });
 }
 
+std::string_view XmlWrittenValue(std::string_view element, std::string_view value) {
+  if (value.empty() || (!IsBlank(value.front()) && !IsBlank(value.back()))) return value;
+  const XmlElementForm* form = XmlFormOf(element);
+  if (!form || !std::ranges::all_of(form->types, [](const dom::SchemaSimpleType& t) {
+        return !t.list && (t.builtin == "date" || t.builtin == "dateTime" || t.builtin == "duration");
+      }))
+    return value;
+  const size_t first = value.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return value.substr(first, value.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 std::string XmlFormDescription(const XmlElementForm& entry) {
   // A union of code lists is one list of all their codes.
   if (std::ranges::all_of(entry.types, [](const dom::SchemaSimpleType& t) { return !t.enumeration.empty() && !t.list; })) {

@@ -28,6 +28,11 @@ const XmlElementForm* XmlFormOf(std::string_view element);
 bool XmlValueHasForm(const XmlElementForm& entry, std::string_view value);
 bool XmlValueHasType(const dom::SchemaSimpleType& type, std::string_view value);
 
+// The value as it is written into the element: a date, date-time or
+// duration without the blanks around it, which the schemas' validator does
+// not take there though the type collapses them; any other value as given.
+std::string_view XmlWrittenValue(std::string_view element, std::string_view value);
+
 // The form in words for a message ("a date (YYYY-MM-DD)", "one of the codes A B C").
 std::string XmlFormDescription(const XmlElementForm& entry);
 

@@ -66,6 +66,7 @@ pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJou
 }
 
 pugi::xml_node AppendTextNode(pugi::xml_node parent, std::string_view value, EditJournal& journal) {
+  value = XmlWrittenValue(parent.name(), value);
   pugi::xml_node text = parent.append_child(pugi::node_pcdata);
   if (!text) throw EditFailed("a text cannot be written");
   journal.Added(text);
@@ -83,10 +84,13 @@ pugi::xml_node AppendWithText(pugi::xml_node parent, std::string_view name, std:
 // A write of the value an element already shows leaves it as it is: the
 // comments, blanks and nested elements it holds stay, and a value written
 // back unchanged changes no byte.
-bool ShowsAlready(pugi::xml_node element, std::string_view value) { return ShownValue(element) == value; }
+bool ShowsAlready(pugi::xml_node element, std::string_view value) {
+  return ShownValue(element) == XmlWrittenValue(element.name(), value);
+}
 
 void ReplaceText(pugi::xml_node element, std::string_view value, EditJournal& journal) {
   if (ShowsAlready(element, value)) return;
+  value = XmlWrittenValue(element.name(), value);
   journal.DetachChildren(element);
   if (!dom::SetText(element, value)) throw EditFailed("a text cannot be written");
 }

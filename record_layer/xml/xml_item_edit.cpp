@@ -750,9 +750,12 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   // The journal's steps before this are listed (a row that changed nothing
   // leaves its steps to the next that does).
   size_t listed = journal.Size();
+  // Every value out of its form is named at once.
+  FormRefusals forms;
   for (const EditRow& given : rows) {
     starts.emplace_back(journal.Size(), &given);
-    if (!WriteRow(table, record, *given.row, given.value, journal, items.Of(*given.row))) continue;
+    if (!forms.Run([&] { return WriteRow(table, record, *given.row, given.value, journal, items.Of(*given.row)); }))
+      continue;
     changed = true;
     const std::vector<pugi::xml_node> added = AddedElements(record, journal, listed);
     listed = journal.Size();
@@ -767,6 +770,7 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
                          ", not both, and it holds " + other.name());
     }
   }
+  forms.Refuse();
   bool removed = items.Finish(journal);
   removed = RemoveEmptyValues(record, made, starts, journal, complete) || removed;
   RefuseTooMany(record, made);

@@ -40,6 +40,21 @@ constexpr std::string_view kUnknown = "255";
 
 }  // namespace
 
+bool FormRefusals::Run(const std::function<bool()>& run) {
+  try {
+    return run();
+  } catch (const ValueOutOfForm& refused) {
+    refused_ += (refused_.empty() ? "" : "; ") + std::string(refused.what());
+  } catch (const EditFailed&) {
+    if (refused_.empty()) throw;
+  }
+  return false;
+}
+
+void FormRefusals::Refuse() const {
+  if (!refused_.empty()) throw ValueOutOfForm(refused_);
+}
+
 std::string FieldNamed(const XmlSetterRow& row) {
   const std::string mnemonic(row.mnemonic);
   return row.field == 0 ? mnemonic : "field " + std::to_string(row.field) + " (" + mnemonic + ")";
@@ -52,7 +67,7 @@ namespace {
 void CheckValueForm(std::string_view element, std::string_view value, const std::function<std::string()>& what) {
   const XmlElementForm* form = XmlFormOf(element);
   if (!form || value.empty() || XmlValueHasForm(*form, value)) return;
-  throw EditFailed(what() + " takes " + XmlFormDescription(*form) + ", not \"" + std::string(value) + "\"");
+  throw ValueOutOfForm(what() + " takes " + XmlFormDescription(*form) + ", not \"" + std::string(value) + "\"");
 }
 
 // The same for a value written into `element`, unless it holds it already.
@@ -226,21 +241,52 @@ size_t HeldDepth(pugi::xml_node record, std::string_view path) {
   return depth;
 }
 
-// Of a field's whole-path alternatives, the one the record holds; when it
-// holds none, of those that reach deepest into what it holds (a part goes
+// True when the form of the path's leaf holds the value (any value where it
+// has none, and the empty one).
+bool LeafTakes(std::string_view path, std::string_view value) {
+  const XmlElementForm* form = XmlFormOf(LeafOf(path));
+  return !form || value.empty() || XmlValueHasForm(*form, value);
+}
+
+std::string_view ParentPathOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+// The element the record holds at another of a field's whole-path
+// alternatives than `path` that a write at `path` replaces: one in the same
+// parent that the schemas give one place with `path`'s leaf (a date or a
+// date and time); a null node when there is none, or `path` is held.
+pugi::xml_node ReplacedAlternative(pugi::xml_node record, const std::vector<std::string>& paths,
+                                   std::string_view path) {
+  if (paths.size() < 2 || FindChoicePath(record, path)) return {};
+  for (const std::string& other : paths) {
+    const pugi::xml_node held = other == path ? pugi::xml_node() : FindChoicePath(record, other);
+    if (held && held.parent() == FindChoicePath(record, ParentPathOf(path)) &&
+        dom::AreAlternatives(held.parent().name(), held.name(), LeafOf(path)))
+      return held;
+  }
+  return {};
+}
+
+// Of a field's whole-path alternatives, the one the record holds, unless its
+// leaf's form refuses the value and an alternative it replaces takes it; when
+// it holds none, of those that reach deepest into what it holds (a part goes
 // into the group the record has), the first whose leaf's form holds the
 // value (a date without time goes to nc:Date, not nc:DateTime).
 std::string ChooseWholePath(pugi::xml_node record, const std::vector<std::string>& paths, std::string_view value) {
   if (paths.size() == 1) return paths.front();
-  for (const std::string& path : paths)
-    if (FindChoicePath(record, path)) return path;
+  for (const std::string& path : paths) {
+    if (!FindChoicePath(record, path)) continue;
+    if (!LeafTakes(path, value))
+      for (const std::string& other : paths)
+        if (ReplacedAlternative(record, paths, other) && LeafTakes(other, value)) return other;
+    return path;
+  }
   size_t deepest = 0;
   for (const std::string& path : paths) deepest = std::max(deepest, HeldDepth(record, path));
-  for (const std::string& path : paths) {
-    if (HeldDepth(record, path) != deepest) continue;
-    const XmlElementForm* form = XmlFormOf(LeafOf(path));
-    if (!form || value.empty() || XmlValueHasForm(*form, value)) return path;
-  }
+  for (const std::string& path : paths)
+    if (HeldDepth(record, path) == deepest && LeafTakes(path, value)) return path;
   for (const std::string& path : paths)
     if (HeldDepth(record, path) == deepest) return path;
   return paths.front();
@@ -260,7 +306,7 @@ void CheckVertices(const XmlSetterRow& row, const XmlVertexList& list, std::stri
   }
   if (fits) return;
   const std::string& separator = Store().list_separator;
-  throw EditFailed(FieldNamed(row) + " takes " + std::to_string(list.least) + " to " + std::to_string(list.most) +
+  throw ValueOutOfForm(FieldNamed(row) + " takes " + std::to_string(list.least) + " to " + std::to_string(list.most) +
                    " vertices, each its x and y as integers, all separated by \"" + separator + "\", not \"" +
                    std::string(value) + "\"");
 }
@@ -371,11 +417,14 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
       to_parent = parent_i;
       item = ItemStepOf(paths[i], to_parent, insides[i]);
     }
+    FormRefusals forms;
     for (std::string_view piece : pieces) {
       CheckNamedParts(table, row, parts, piece);
       const std::vector<std::string_view> items = SplitItems(piece);
-      for (size_t i = 0; i < parts.size(); ++i) CheckForm(record, row, paths[i], i < items.size() ? items[i] : "");
+      for (size_t i = 0; i < parts.size(); ++i)
+        forms.Check([&] { CheckForm(record, row, paths[i], i < items.size() ? items[i] : ""); });
     }
+    forms.Refuse();
     bool wrote = false;
     for (const std::string& path : paths) wrote = ClearWholeText(record, path, journal) || wrote;
     return WriteEachItem(record, to_parent, item, item, pieces, journal,
@@ -400,11 +449,13 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
     items.back() = value.substr(last_start);
   }
   std::vector<std::string> paths(parts.size());
+  FormRefusals forms;
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string_view item = i < items.size() ? items[i] : std::string_view();
     paths[i] = TextPathFor(table, record, row.field, parts[i], item);
-    CheckForm(record, row, paths[i], item);
+    forms.Check([&] { CheckForm(record, row, paths[i], item); });
   }
+  forms.Refuse();
   bool wrote = false;
   for (const std::string& path : paths) wrote = ClearWholeText(record, path, journal) || wrote;
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -592,7 +643,9 @@ bool WriteInEachItem(const XmlSetterTable& table, pugi::xml_node record, const X
     throw EditFailed("the field's items have no element of their own");
   const std::string leaf_path = std::string(parent_path) + "/" + std::string(row.item);
   std::vector<std::string_view> pieces = ItemsOfValue(value);
-  for (std::string_view piece : pieces) CheckForm(record, row, leaf_path, piece);
+  FormRefusals forms;
+  for (std::string_view piece : pieces) forms.Check([&] { CheckForm(record, row, leaf_path, piece); });
+  forms.Refuse();
   const std::string_view item_step = ItemStepOf(parent_path, to_parent, inside);
   return WriteEachItem(record, to_parent, item_step, item_step, pieces, journal,
                        [&](pugi::xml_node item, size_t k) {
@@ -631,6 +684,14 @@ std::string TextRowChoices(const XmlSetterTable& table, pugi::xml_node record, c
   if ((row.flags & kBelowImage) != 0) return ImagePathOf(table.record_type, row.path);
   if (!row.path.empty()) return std::string(row.path);
   return TextChoicesFor(table, record, row.field, row.reads.empty() ? row.mnemonic : row.reads, value);
+}
+
+// The whole-path alternatives of a text row of the reader's paths; none for
+// a row of a path of its own.
+std::vector<std::string> TextRowPaths(const XmlSetterTable& table, const XmlSetterRow& row) {
+  if ((row.flags & kBelowImage) != 0 || !row.path.empty()) return {};
+  return WritablePaths(table.record_type, XmlElementPathAlternativesOf(table.record_type, row.field,
+                                                                       row.reads.empty() ? row.mnemonic : row.reads));
 }
 
 // The index-th item element below the row's parent, padded with empty ones.
@@ -673,19 +734,23 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
       if (const XmlRepeatedItem* repeated = ItemOfRow(table, row)) {
         // An item of several kinds is checked at its own kind's element.
         const bool kinds = repeated->item.find('|') != std::string_view::npos;
+        FormRefusals forms;
         for (std::string_view piece : ItemsOfValue(value)) {
           if (kinds) break;
           if (repeated->nested.empty()) {
-            CheckForm(record, row, path, piece);
+            forms.Check([&] { CheckForm(record, row, path, piece); });
           } else {
-            for (std::string_view one : SplitItems(piece)) CheckForm(record, row, path, one);
+            for (std::string_view one : SplitItems(piece)) forms.Check([&] { CheckForm(record, row, path, one); });
           }
         }
+        forms.Refuse();
         const bool cleared = PartOfWholeText(table, row) && ClearWholeText(record, path, journal);
         return WriteItems(table, record, row, path, choices, *repeated, value, journal, field) || cleared;
       }
       CheckForm(record, row, path, value);
       if (PartOfWholeText(table, row)) ClearWholeText(record, path, journal);
+      if (const pugi::xml_node replaced = ReplacedAlternative(record, TextRowPaths(table, row), path))
+        journal.Remove(replaced);
       if (value.empty())
         if (const std::optional<bool> removed = RemoveEmptiedValue(record, row, path, journal)) return *removed;
       WriteAtPath(record, value, path, journal);

@@ -20,6 +20,32 @@
 
 namespace nist::xml_edit {
 
+// A refusal of a value of another form than its element takes.
+class ValueOutOfForm : public EditFailed {
+ public:
+  using EditFailed::EditFailed;
+};
+
+// The values of one edit out of their forms, refused together so that one
+// try names them all: Run keeps such a refusal and goes on; another refusal
+// after one is left for them (a later row may stand on the value refused).
+class FormRefusals {
+ public:
+  // What `run` answers; false when it was refused and the refusal kept.
+  bool Run(const std::function<bool()>& run);
+  void Check(const std::function<void()>& check) {
+    Run([&check] {
+      check();
+      return true;
+    });
+  }
+  // Throws every refusal kept, in order, as one.
+  void Refuse() const;
+
+ private:
+  std::string refused_;
+};
+
 // The name a path ends in (its first choice).
 std::string_view LeafOf(std::string_view path);
 

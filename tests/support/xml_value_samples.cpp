@@ -42,13 +42,16 @@ const std::map<std::string_view, std::string_view> kPatternValues = {
     {"<>", "<>"},
 };
 
+// A value the type's first pattern matches.
+std::string PatternValue(const SchemaSimpleType& t) {
+  const auto known = kPatternValues.find(t.patterns.front());
+  return known == kPatternValues.end() ? "A1" : std::string(known->second);
+}
+
 std::string ValueOfType(const SchemaSimpleType& t, size_t i) {
   for (const std::string_view code : t.enumeration)
     if (!code.empty()) return std::string(code);
-  if (!t.patterns.empty()) {
-    const auto known = kPatternValues.find(t.patterns.front());
-    return known == kPatternValues.end() ? "A1" : std::string(known->second);
-  }
+  if (!t.patterns.empty()) return PatternValue(t);
   const std::string_view b = t.builtin;
   const std::string year = std::to_string(2000 + i % 100);
   if (IsIntegerType(b) || b == "decimal" || b == "float" || b == "double") {
@@ -98,7 +101,9 @@ void AddRefused(const nist::XmlElementForm& form, const SchemaSimpleType& t, std
     return;
   }
   out.push_back("x");
-  if (!t.patterns.empty()) out.push_back("1");
+  // A value whose start matches and that goes on past the match (a line
+  // break ends what "." takes, blanks collapsed or not).
+  if (!t.patterns.empty()) out.insert(out.end(), {"1", PatternValue(t) + "\n!"});
   if (t.max_length >= 0) out.push_back(std::string(static_cast<size_t>(t.max_length) + 1, 'a'));
   if (b == "date") out.insert(out.end(), {"2021-02-29", "2020-04-31", "2020-02-30", "2020-13-01"});
   if (b == "dateTime") out.insert(out.end(), {"2020-02-30T10:11:12Z", "2021-02-29T10:11:12", "2020-01-02T10:60:00"});

@@ -174,6 +174,7 @@ const SpotRow kSpotRows[] = {
   {11, 32,  15, "SGEO_OSI",   "Geographic coordinate other system identifier (or landmark)"},
   {11, 37,  3,  "SCC_T2C",    "Type-2 record cross reference"},
   {11, 38,  7,  "SCH_VMT",    "Voice modification description text"},
+  {12, 3,   1,  "FDS_FACC",   "Forensic analyst category code"},
   {12, 6,   11, "DSI_DTER",   "Subject " + kEnDash + " death time estimate rationale text"},
   {12, 6,   2,  "DSI_DLCD",   "Subject - last contact date"},
   {12, 10,  5,  "TDD_TARC",   "Tooth data " + kEnDash + " ADA reference code list"},

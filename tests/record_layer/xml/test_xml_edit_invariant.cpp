@@ -51,6 +51,23 @@ std::string ValueOfForm(std::string_view element) {
   return entry ? fixture::ValueOfForm(*entry) : "A1";
 }
 
+// The fields no edit of their own completes in the fixture: the face
+// boundary's vertices have no row, the iris lighting spectrum takes its
+// bounds from field 27.
+constexpr std::pair<int, int> kNotJudged[] = {{10, 15}, {17, 25}};
+
+// A vertex list of the least vertices a polygon holds.
+constexpr const char* kTriangle = "1, 1, 9, 1, 9, 9";
+
+// True when the row writes a vertex list.
+bool OfVertices(const XmlSetterTable& table, const XmlSetterRow& row) {
+  return std::ranges::any_of(SetterRowPaths(table, row),
+                             [](const std::string& path) { return XmlVertexListOf(LeafName(path)) != nullptr; });
+}
+
+// True when the row writes a field of items (defined below).
+bool OfItems(int type, const XmlSetterRow& row);
+
 // Values of the row's form (defined below).
 std::vector<std::string> ValuesOfRow(const XmlSetterTable& table, const XmlSetterRow& row, std::string_view separator);
 
@@ -161,6 +178,72 @@ class XmlEditInvariantTest : public fixture::StoreTest {
       item.push_back({std::string(other.mnemonic), held.empty() ? given : held + kRS + given});
     }
     return item;
+  }
+
+  // The field's subfield rows, `row` given `value`, each other one what the
+  // record holds or, holding nothing, a value of its form (`polygon` 1: a list
+  // of coordinates as many as a polygon least holds; 2: each item such a list).
+  std::vector<ChangedSubfield> WithSiblings(const XmlSetterTable& table, int idc, const XmlSetterRow& row,
+                                            const std::string& value, int polygon) {
+    std::vector<ChangedSubfield> rows;
+    for (const XmlSetterRow& other : table.rows) {
+      if (&other != &row && (other.field != row.field || other.match != XmlMatch::kSubfield ||
+                             other.write == XmlWrite::kNothing || other.write == XmlWrite::kNoPlace))
+        continue;
+      const std::string held = Shown(table.record_type, idc, other.mnemonic);
+      std::string given = held.empty() ? ValuesOfRow(table, other, S().list_separator).front() : held;
+      if (held.empty() && OfVertices(table, other)) given = kTriangle;
+      if (polygon > 0 && held.empty() &&
+          (other.write == XmlWrite::kRepeated || (polygon == 2 && OfItems(table.record_type, other))))
+        given += S().list_separator + given + S().list_separator + given;
+      rows.push_back({std::string(other.mnemonic), &other == &row ? value : given});
+    }
+    return rows;
+  }
+
+  // True when the edit is accepted and leaves a valid document; the
+  // document is put back to `baseline` after it.
+  bool Takes(int type, int idc, int field, const std::vector<ChangedSubfield>& edit, const std::string& baseline) {
+    const bool done = XmlSetRecordFieldsOutcome(type, idc, field, edit).status == XmlSetStatus::kDone;
+    const bool valid = done && fixture::SchemaErrors(Saved()) == "";
+    if (Saved() != baseline) {
+      EXPECT_TRUE(fixture::OpenXml(baseline));
+    }
+    return valid;
+  }
+
+  // The first edit that gives `row` one of `goods`, alone or with the other
+  // rows of its field (WithSiblings), and is taken into a valid document;
+  // empty when none is.
+  std::vector<ChangedSubfield> TakenEdit(const XmlSetterTable& table, int idc, const XmlSetterRow& row,
+                                         const std::vector<std::string>& goods, const std::string& baseline) {
+    const int type = table.record_type;
+    const std::string mnemonic(row.mnemonic);
+    for (const std::string& good : goods) {
+      if (Takes(type, idc, row.field, {{mnemonic, good}}, baseline)) return {{mnemonic, good}};
+      for (const int polygon : {0, 1, 2})
+        if (std::vector<ChangedSubfield> with = WithSiblings(table, idc, row, good, polygon);
+            with.size() > 1 && Takes(type, idc, row.field, with, baseline))
+          return with;
+    }
+    return {};
+  }
+
+  // Why no edit TakenEdit tries is taken: the answer to the row given
+  // `value` alone; "" when the record cannot judge the row (it has no place
+  // for it, or holds another alternative of a choice its element is one of).
+  std::string WhyNotTaken(const XmlSetterTable& table, int idc, const XmlSetterRow& row, const std::string& value,
+                          const std::string& baseline) {
+    const XmlSetOutcome alone = XmlSetRecordFieldOutcome(table.record_type, idc, row.field, row.mnemonic, value);
+    const std::string why = alone.status == XmlSetStatus::kDone ? alone.note : S().last_error;
+    if (Saved() != baseline) {
+      EXPECT_TRUE(fixture::OpenXml(baseline));
+    }
+    if (row.write == XmlWrite::kNoPlace || why.find("has no element in the XML schemas") != std::string::npos ||
+        why.find("has no place in this record") != std::string::npos ||
+        std::ranges::find(kNotJudged, std::pair{table.record_type, row.field}) != std::end(kNotJudged))
+      return "";
+    return why.empty() ? "accepted, the document invalid" : why;
   }
 
   // The row's text in the record as the reader shows it.
@@ -590,12 +673,16 @@ std::vector<std::string> RefusedOfRow(const XmlSetterTable& table, const XmlSett
 
 // Every row given values of another form than its elements take, whole and
 // as a new item: each is refused with the document byte-identical, or
-// accepted and valid (a value another member of a union takes).
+// accepted and valid (a value another member of a union takes). A row is
+// given with the other rows of its field that its container requires, each
+// of its form, so that its value's form alone can refuse the edit: the
+// row's own value of its form, so given, leaves a valid document.
+
 TEST_F(XmlEditInvariantTest, EveryRowRefusesValuesOfAnotherForm) {
   const std::map<int, int> idcs = Build();
   const std::string baseline = Saved();
   ASSERT_EQ(fixture::SchemaErrors(baseline), "") << "the fixture validates";
-  std::string failures;
+  std::string failures, unplaced;
   int edits = 0, refused = 0;
   auto check = [&](const std::string& what, const XmlSetOutcome& outcome) {
     ++edits;
@@ -619,9 +706,32 @@ TEST_F(XmlEditInvariantTest, EveryRowRefusesValuesOfAnotherForm) {
       const std::string mnemonic(row.mnemonic);
       const std::string name = "Type-" + std::to_string(type) + " " + std::to_string(row.field) + " " + mnemonic;
       const std::vector<std::string> values = RefusedOfRow(*table, row, S().list_separator);
-      for (const std::string& value : values)
-        check(name + " = " + value, XmlSetRecordFieldOutcome(type, idc, row.field, mnemonic, value));
-      if (values.empty() || !OfItems(type, row)) continue;
+      if (values.empty()) continue;
+      // The row alone or with the other subfields of its field, given a
+      // value of its form, else what the record holds: the first such edit
+      // taken into a valid document is the one the values are tried in.
+      std::vector<std::string> goods = ValuesOfRow(*table, row, S().list_separator);
+      if (const std::string held = Shown(type, idc, mnemonic); !held.empty()) goods.push_back(held);
+      if (OfVertices(*table, row)) goods.push_back(kTriangle);
+      if (row.write == XmlWrite::kRepeated || OfItems(type, row))
+        goods.push_back(goods.front() + S().list_separator + goods.front() + S().list_separator + goods.front());
+      std::vector<ChangedSubfield> edit = TakenEdit(*table, idc, row, goods, baseline);
+      if (edit.empty()) {
+        if (const std::string why = WhyNotTaken(*table, idc, row, goods.front(), baseline); !why.empty())
+          unplaced += name + ": " + why + "\n";
+        edit = {{mnemonic, goods.front()}};
+      }
+      const size_t at = static_cast<size_t>(std::ranges::find(edit, mnemonic, &ChangedSubfield::mnemonic) - edit.begin());
+      // In a list of several items (a polygon's coordinates) the value
+      // takes the first item's place.
+      const std::string good = edit[at].text;
+      const size_t separator = row.write == XmlWrite::kJoin ? std::string::npos
+                                                               : good.find(S().list_separator);
+      for (const std::string& value : values) {
+        edit[at].text = separator == std::string::npos ? value : value + good.substr(separator);
+        check(name + " = " + edit[at].text, XmlSetRecordFieldsOutcome(type, idc, row.field, edit));
+      }
+      if (!OfItems(type, row)) continue;
       // A new item of the first such value, the field's other subfields
       // given one of their form.
       const std::vector<ChangedSubfield> item = WithNewItem(*table, idc, row, values.front());
@@ -629,7 +739,134 @@ TEST_F(XmlEditInvariantTest, EveryRowRefusesValuesOfAnotherForm) {
     }
   }
   EXPECT_EQ(failures, "") << edits << " edits, " << refused << " refused";
-  EXPECT_GT(refused, edits * 9 / 10) << "most values of another form are refused";
+  EXPECT_EQ(unplaced, "") << "rows no value of their form is taken in";
+  // (Values the value space takes, a code's number spelled with a sign or
+  // zeros, are accepted and valid.)
+  EXPECT_GT(refused, edits * 8 / 10) << "most values of another form are refused";
+}
+
+// True when the element holds a date, a date and time or a duration.
+bool OfTemporalForm(std::string_view element) {
+  const XmlElementForm* form = XmlFormOf(element);
+  return form && std::ranges::all_of(form->types, [](const dom::SchemaSimpleType& t) {
+           return t.builtin == "date" || t.builtin == "dateTime" || t.builtin == "duration";
+         });
+}
+
+// Every row whose element holds a date, a date and time or a duration,
+// given one with blanks around it (each such part of a join, the others of
+// their form), alone or with the rows of its field its container requires:
+// accepted, the document valid, the value written without the blanks.
+TEST_F(XmlEditInvariantTest, DatesTimesAndDurationsAreWrittenWithoutTheBlanksAroundThem) {
+  const std::map<int, int> idcs = Build();
+  const std::string baseline = Saved();
+  ASSERT_EQ(fixture::SchemaErrors(baseline), "") << "the fixture validates";
+  const std::string separator = S().list_separator;
+  std::string failures;
+  int taken = 0;
+  for (const auto& [type, idc] : idcs) {
+    const XmlSetterTable* table = XmlSetterTableOf(type);
+    ASSERT_NE(table, nullptr) << type;
+    for (const XmlSetterRow& row : table->rows) {
+      if (row.write == XmlWrite::kNothing) continue;
+      const std::string name = "Type-" + std::to_string(type) + " " + std::to_string(row.field) + " " +
+                               std::string(row.mnemonic);
+      // (given, written): each leaf choice of a temporal form, each part of a join.
+      std::vector<std::pair<std::string, std::string>> values;
+      const std::vector<std::string> paths = SetterRowPaths(*table, row);
+      for (size_t i = 0; i < paths.size(); ++i) {
+        std::string_view choices = std::string_view(paths[i]).substr(paths[i].rfind('/') + 1);
+        for (size_t bar = 0; bar != std::string_view::npos; choices.remove_prefix(bar + 1)) {
+          bar = choices.find('|');
+          const std::string_view leaf = choices.substr(0, bar);
+          if (OfTemporalForm(leaf)) {
+            std::string given, written;
+            for (size_t j = 0; j < paths.size(); ++j) {
+              if (row.write != XmlWrite::kJoin && j != i) continue;
+              const std::string value = j == i ? ValueOfForm(leaf) : ValueOfForm(LeafName(paths[j]));
+              const std::string lead = given.empty() ? "" : separator;
+              given += lead + (j == i ? " " + value + " \t" : value);
+              written += lead + value;
+            }
+            values.emplace_back(given, written);
+          }
+          if (bar == std::string_view::npos) break;
+        }
+      }
+      for (const auto& [given, written] : values) {
+        std::vector<ChangedSubfield> edit = TakenEdit(*table, idc, row, {given}, baseline);
+        if (edit.empty()) {
+          if (const std::string why = WhyNotTaken(*table, idc, row, given, baseline); !why.empty())
+            failures += name + " = \"" + given + "\": " + why + "\n";
+          continue;
+        }
+        ++taken;
+        ASSERT_EQ(XmlSetRecordFieldsOutcome(type, idc, row.field, edit).status, XmlSetStatus::kDone);
+        const std::string shown = Shown(type, idc, row.reads.empty() ? row.mnemonic : row.reads);
+        if (shown != written) failures += name + " = \"" + given + "\": shows \"" + shown + "\"\n";
+        ASSERT_TRUE(fixture::OpenXml(baseline));
+      }
+    }
+  }
+  EXPECT_EQ(failures, "");
+  EXPECT_GE(taken, 30) << "rows of dates, times and durations";
+}
+
+// A field whose element is a date or a date and time takes a value of
+// either form in one edit, in place of the one it holds: accepted, the
+// document valid, the field showing the value.
+TEST_F(XmlEditInvariantTest, AFieldOfADateOrADateAndTimeTakesEitherInOneEdit) {
+  const std::map<int, int> idcs = Build();
+  const int idc = idcs.at(2);
+  // The offence's time range and time are alternatives: the range goes first.
+  const std::vector<ChangedSubfield> no_range = {{"DOR_SDA", ""}, {"DOR_EDA", ""}};
+  ASSERT_EQ(XmlSetRecordFieldsOutcome(2, idc, 56, no_range).status, XmlSetStatus::kDone) << S().last_error;
+  struct Case {
+    int field;
+    const char* mnemonic;
+    const char* held;
+    const char* given;
+  };
+  const Case cases[] = {
+      {55, "DOO", "2020-01-02T10:11:12Z", "2020-02-29"},
+      {55, "DOO", "2020-02-29", "2020-01-02T10:11:12Z"},
+      {19, "DPR", "2020-01-02T10:11:12Z", "2020-02-29"},
+      {4, "DAR", "2020-01-02T10:11:12Z", "2020-02-29"},
+      {4, "DAR", "2020-02-29", "2020-01-02T10:11:12Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mnemonic) + " holding " + c.held + " given " + c.given);
+    ASSERT_EQ(XmlSetRecordFieldOutcome(2, idc, c.field, c.mnemonic, c.held).status, XmlSetStatus::kDone)
+        << S().last_error;
+    EXPECT_EQ(XmlSetRecordFieldOutcome(2, idc, c.field, c.mnemonic, c.given).status, XmlSetStatus::kDone)
+        << S().last_error;
+    EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
+    EXPECT_EQ(Shown(2, idc, c.mnemonic), c.given);
+  }
+}
+
+// An edit of several values out of their forms is refused naming each of
+// them, the document byte-identical; the same rows take values of their form.
+TEST_F(XmlEditInvariantTest, ARefusalNamesEveryValueOutOfItsForm) {
+  const std::map<int, int> idcs = Build();
+  const std::string baseline = Saved();
+  const XmlSetterTable& table = *XmlSetterTableOf(2);
+  std::vector<ChangedSubfield> taken;
+  for (const char* mnemonic : {"RLS_CSI", "RLS_MVI", "RLS_CTQ", "RLS_CAC", "RLS_SRC"}) {
+    const XmlSetterRow* row = MatchSetterRow(table, 64, mnemonic);
+    ASSERT_NE(row, nullptr) << mnemonic;
+    taken.push_back({mnemonic, ValuesOfRow(table, *row, S().list_separator).front()});
+  }
+  std::vector<ChangedSubfield> refused = taken;
+  refused[1].text = "maybe", refused[2].text = "x", refused[3].text = "?";
+  messages.clear();
+  EXPECT_EQ(XmlSetRecordFieldsOutcome(2, idcs.at(2), 64, refused).status, XmlSetStatus::kRefused);
+  EXPECT_TRUE(Saved() == baseline) << "the refused edit changed the document";
+  const std::string message = messages.empty() ? "" : messages.back();
+  for (const char* named : {"(RLS_MVI) takes", "(RLS_CTQ) takes", "(RLS_CAC) takes", "\"maybe\"", "\"x\"", "\"?\""})
+    EXPECT_NE(message.find(named), std::string::npos) << named << " in " << message;
+  EXPECT_EQ(XmlSetRecordFieldsOutcome(2, idcs.at(2), 64, taken).status, XmlSetStatus::kDone) << S().last_error;
+  EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
 }
 
 // The values measured written though the schemas refuse them: each refused
