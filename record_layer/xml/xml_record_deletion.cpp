@@ -91,17 +91,19 @@ int XmlDeleteRecord(int record_type, int idc) {
   // Type-1 is the transaction's own header; a number that is no type names nothing.
   if (!info || record_type == 1) return kNothingDeleted;
   pugi::xml_node root = s.xml_document ? s.xml_document->document_element() : pugi::xml_node();
-  // The setters' lookup, so a record they find can be deleted (it reports a missing one).
-  pugi::xml_node record = XmlFindRecordElement(record_type, idc);
-  if (!record) return kRecordNotFound;
-  if (!OtherRecordBeside(root, record)) {
-    ReportError(deletion_messages::LastXmlRecord(record_type));
-    return kNothingDeleted;
-  }
   const auto flags = s.create_record_objects;
   EditJournal journal;
   bool reading = false;
+  // The refusals' reports allocate too: a shortage there is answered as one
+  // in the deletion.
   try {
+    // The setters' lookup, so a record they find can be deleted (it reports a missing one).
+    pugi::xml_node record = XmlFindRecordElement(record_type, idc);
+    if (!record) return kRecordNotFound;
+    if (!OtherRecordBeside(root, record)) {
+      ReportError(deletion_messages::LastXmlRecord(record_type));
+      return kNothingDeleted;
+    }
     journal.Remove(record);
     RemoveSummaryEntry(root, record_type, idc, journal);
     s.create_record_objects[static_cast<size_t>(info->slot)] = true;
