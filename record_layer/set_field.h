@@ -43,6 +43,18 @@ EditResult SetRecordSubfields(int record_type, int idc, int field_number, std::s
 EditResult ReportStoppedSubfieldEdit(int record_type, int field_number, const std::exception_ptr& failure,
                                      bool put_back) noexcept;
 
+// Runs one edit of the traditional encoding, whose editors throw before
+// anything changes: a failure that leaves one (no memory) is reported as
+// ReportStoppedSubfieldEdit reports one put back, and no exception leaves.
+template <typename Edit>
+EditResult RunTraditionalEdit(int record_type, int field_number, Edit&& edit) noexcept {
+  try {
+    return edit();
+  } catch (...) {
+    return ReportStoppedSubfieldEdit(record_type, field_number, std::current_exception(), true);
+  }
+}
+
 // Position of the first record of the type with this IDC, -1 when there is
 // none (Type-1: 0).
 int RecordIndexOfIdc(int record_type, int idc);
