@@ -5,6 +5,7 @@
 #pragma once
 
 #include <exception>
+#include <new>
 #include <span>
 #include <string_view>
 
@@ -16,7 +17,8 @@ namespace nist {
 // A field is named by its number (mnemonic empty) or by its mnemonic (field
 // -1); idc -1 asks the setters that can create records for a new one
 // (Type-1 ignores it). On success value is the setter's result: 1, or the
-// IDC of the record changed or created.
+// IDC of the record changed or created. No exception leaves it: memory that
+// runs out is answered as a failed edit, reported when there is room for it.
 EditResult SetRecordField(int record_type, int idc, int field_number, std::string_view mnemonic,
                           std::string_view value);
 
@@ -44,13 +46,14 @@ EditResult ReportStoppedSubfieldEdit(int record_type, int field_number, const st
                                      bool put_back) noexcept;
 
 // Runs one edit of the traditional encoding, whose editors throw before
-// anything changes: a failure that leaves one (no memory) is reported as
-// ReportStoppedSubfieldEdit reports one put back, and no exception leaves.
+// anything changes: memory that runs out is reported as
+// ReportStoppedSubfieldEdit reports a failure put back. What the error sink
+// throws (a dialog that failed) reaches the caller, as from every edit.
 template <typename Edit>
-EditResult RunTraditionalEdit(int record_type, int field_number, Edit&& edit) noexcept {
+EditResult RunTraditionalEdit(int record_type, int field_number, Edit&& edit) {
   try {
     return edit();
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     return ReportStoppedSubfieldEdit(record_type, field_number, std::current_exception(), true);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <new>
 #include <pugixml.hpp>
 
 #include "platform/settings_folder.h"
@@ -31,10 +32,10 @@ std::string Format(const std::tm& tm, const char* format) {
 
 // A refusal whose report is left out when there is no memory for it: the
 // answer says what happened.
-int Unable(const char* what, const std::exception& error) noexcept {
+int Unable(const char* what, const std::exception& error) {
   try {
     ReportError("Error: unable to " + std::string(what) + ": " + error.what() + ".");
-  } catch (const std::exception&) {
+  } catch (const std::bad_alloc&) {
   }
   return 0;
 }
@@ -134,7 +135,7 @@ int MakeTraditionalTransaction() {
 int NewTraditionalTransaction() {
   try {
     return MakeTraditionalTransaction();
-  } catch (const std::exception& error) {
+  } catch (const std::bad_alloc& error) {
     return Unable("create a new transaction", error);
   }
 }
@@ -180,7 +181,7 @@ int SaveTransactionToFile(const std::string& file_name) {
   try {
     if (!RequireTransaction()) return 0;
     return WriteTransactionFile(file_name, s.transaction_buffer.data(), static_cast<size_t>(s.buffer_length), false);
-  } catch (const std::exception& error) {
+  } catch (const std::bad_alloc& error) {
     return Unable("save the transaction", error);
   }
 }
@@ -195,7 +196,7 @@ int SaveXmlTransactionToFile(const std::string& file_name) {
     const std::string text = dom::SaveDocument(*s.xml_document);
     // An XML transaction saved under a bare name goes to the current folder.
     return WriteTransactionFile(file_name, text.data(), text.size(), true);
-  } catch (const std::exception& error) {
+  } catch (const std::bad_alloc& error) {
     return Unable("save the transaction", error);
   }
 }

@@ -179,7 +179,7 @@ pugi::xml_node XmlCreateRecordElement(int record_type, int& new_idc) {
       else
         ReportError("Error: unable to add a Type-" + std::to_string(record_type) + " record to the XML document: " +
                     error.what() + ".\nUnable to Insert Record");
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
     }
     return {};
   }

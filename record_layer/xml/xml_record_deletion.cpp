@@ -94,16 +94,21 @@ int XmlDeleteRecord(int record_type, int idc) {
   const auto flags = s.create_record_objects;
   EditJournal journal;
   bool reading = false;
+  pugi::xml_node record;
   // The refusals' reports allocate too: a shortage there is answered as one
-  // in the deletion.
+  // in the deletion (what the error sink throws reaches the caller).
   try {
     // The setters' lookup, so a record they find can be deleted (it reports a missing one).
-    pugi::xml_node record = XmlFindRecordElement(record_type, idc);
+    record = XmlFindRecordElement(record_type, idc);
     if (!record) return kRecordNotFound;
     if (!OtherRecordBeside(root, record)) {
       ReportError(deletion_messages::LastXmlRecord(record_type));
       return kNothingDeleted;
     }
+  } catch (const std::bad_alloc&) {
+    return RefuseDeletion(journal, reading, record_type, "no memory is left");
+  }
+  try {
     journal.Remove(record);
     RemoveSummaryEntry(root, record_type, idc, journal);
     s.create_record_objects[static_cast<size_t>(info->slot)] = true;
