@@ -4,13 +4,17 @@
 // "change" retypes every X of N items, "add" gives N items to a record of one
 // minutia, "add_refused" does the same with the last item's number left out
 // (refused after every item was written), "cut" gives N/2 items to a record of
-// N. "x_1000" is a case's time over the 1,000-item case of the same kind,
-// measured in the same run (goal: at most 20 at 16,000). "OneValue" edits one
+// N. N runs from 600 to 9,600 (16x; the schemas allow at most 9,999
+// minutiae). "x_600" is a case's time over the 600-item case of the same
+// kind, measured in the same run (goal: at most 20 at 9,600). "OneValue" edits one
 // value (9.011) of a record of N minutiae beside the re-read of the
 // transaction the editor does after it ("x_reread", goal: at most 2: the
 // edit's own work costs no more than the re-read). Times are the thread's
 // processor time. With PELLOMAR_BENCH_KEEP_XML=prefix set, each starting
 // transaction is written to prefix-N.xml, to be checked against the schemas.
+// Measured (Release, two runs on a busy 8-core machine), x_600 at 9,600 items:
+// change 18.3-20.0, add 12.4-20.2, add_refused 11.5, cut 16.6: the edits grow
+// about linearly with the items (16x). x_reread of one value 1.6 to 1.8.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -35,7 +39,7 @@
 namespace {
 
 constexpr int kMinutiaeField = 137;
-constexpr int kSmallest = 1000;
+constexpr int kSmallest = 600;
 const std::string kRs(1, '\x1E');
 
 // The six subfields of n minutiae; every X moved by `shift`; the last
@@ -169,17 +173,17 @@ void Edit(benchmark::State& state, Kind kind) {
   const std::string& start = Start(kind, n, idc);
   size_t round = 0;
   for (auto _ : state) state.SetIterationTime(OneEdit(kind, n, round++, start, idc));
-  state.counters["x_1000"] = EditSeconds(kind, n) / smallest;
+  state.counters["x_600"] = EditSeconds(kind, n) / smallest;
 }
 
 void BM_Change(benchmark::State& state) { Edit(state, Kind::kChange); }
 void BM_Add(benchmark::State& state) { Edit(state, Kind::kAdd); }
 void BM_AddRefused(benchmark::State& state) { Edit(state, Kind::kAddRefused); }
 void BM_Cut(benchmark::State& state) { Edit(state, Kind::kCut); }
-BENCHMARK(BM_Change)->Arg(1000)->Arg(4000)->Arg(16000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Add)->Arg(1000)->Arg(4000)->Arg(16000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddRefused)->Arg(1000)->Arg(4000)->Arg(16000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Cut)->Arg(1000)->Arg(4000)->Arg(16000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Change)->Arg(600)->Arg(2400)->Arg(9600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Add)->Arg(600)->Arg(2400)->Arg(9600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddRefused)->Arg(600)->Arg(2400)->Arg(9600)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cut)->Arg(600)->Arg(2400)->Arg(9600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One value of a record of n minutiae, and beside it the re-read of the
 // transaction the editor does after each accepted edit.
@@ -205,7 +209,7 @@ void BM_OneValue(benchmark::State& state) {
   state.counters["reread_ms"] = reread * 1e3 / static_cast<double>(state.iterations());
   state.counters["x_reread"] = edit / reread;
 }
-BENCHMARK(BM_OneValue)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(32000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneValue)->Arg(600)->Arg(2400)->Arg(9600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -117,11 +117,11 @@ std::optional<LineLengths> MeasureImageData(std::string_view designation, std::s
   return LineLengths{measured->width, measured->height, {measured->ppi, measured->bits_per_pixel, measured->components}};
 }
 
-EditResult PutBinaryData(int record_type, int idc, const uint8_t* data, int64_t count, std::string_view label,
-                         int code, int hll, int vll) {
+namespace {
+
+EditResult PutTraditionalBinaryData(int record_type, int idc, const uint8_t* data, int64_t count,
+                                    std::string_view label, int code, int hll, int vll) {
   TransactionStore& s = Store();
-  if (s.current_encoding == Encoding::kXml)
-    return kXmlPutBinaryData(record_type, idc, data, count, label, code, hll, vll);
   if (!BeginTraditionalEdit()) return EditResult::Failed(EditStatus::kNotLoaded);
 
   // Types that cannot hold the data are refused before anything is looked at.
@@ -161,9 +161,7 @@ EditResult PutBinaryData(int record_type, int idc, const uint8_t* data, int64_t 
   return tagged_writer(idc, data, count, label, hll, vll, stated);
 }
 
-EditResult InsertImageFile(int record_type, int idc, std::string_view file_name) {
-  TransactionStore& s = Store();
-  if (s.current_encoding == Encoding::kXml) return kXmlInsertImageFile(record_type, idc, file_name);
+EditResult InsertTraditionalImageFile(int record_type, int idc, std::string_view file_name) {
   if (!BeginTraditionalEdit()) return EditResult::Failed(EditStatus::kNotLoaded);
 
   EditResult result;
@@ -185,6 +183,25 @@ EditResult InsertImageFile(int record_type, int idc, std::string_view file_name)
     result = PutBinaryData(record_type, idc, file_buffer.data(), static_cast<int64_t>(file_buffer.size()),
                            compression.label, compression.code, 0, 0);
   }
+  return result;
+}
+
+}  // namespace
+
+EditResult PutBinaryData(int record_type, int idc, const uint8_t* data, int64_t count, std::string_view label,
+                         int code, int hll, int vll) {
+  if (Store().current_encoding == Encoding::kXml)
+    return kXmlPutBinaryData(record_type, idc, data, count, label, code, hll, vll);
+  return RunTraditionalEdit(record_type, -1, [&] {
+    return PutTraditionalBinaryData(record_type, idc, data, count, label, code, hll, vll);
+  });
+}
+
+EditResult InsertImageFile(int record_type, int idc, std::string_view file_name) {
+  TransactionStore& s = Store();
+  if (s.current_encoding == Encoding::kXml) return kXmlInsertImageFile(record_type, idc, file_name);
+  const EditResult result =
+      RunTraditionalEdit(record_type, -1, [&] { return InsertTraditionalImageFile(record_type, idc, file_name); });
   s.last_inserted_idc = result.ok() ? result.value : 0;
   return result;
 }

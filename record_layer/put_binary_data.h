@@ -51,7 +51,9 @@ EditResult InsertImageFile(int record_type, int idc, std::string_view file_name)
 // and the tagged image types are measured from the data (when the store's
 // measure_image_dimensions is 1); Types 5, 6 and 8 take hll and vll as
 // given. Refused: types that hold no binary data, a compression that names
-// nothing known. On success the IDC of the record written.
+// nothing known. On success the IDC of the record written. Neither this nor
+// InsertImageFile lets an exception out: memory that runs out is answered as
+// a failed edit, reported when there is room for it.
 EditResult PutBinaryData(int record_type, int idc, const uint8_t* data, int64_t count, std::string_view label,
                          int code, int hll, int vll);
 

@@ -30,7 +30,9 @@ int DeleteRecord(int record_type, int idc);
 // kRecordDeleted when the element was removed; kNothingDeleted for Type-1
 // or a number that is no record type, and (reported, document unchanged) for
 // the only record besides Type-1; kRecordNotFound (reported, document
-// unchanged) when no element has the IDC.
+// unchanged) when no element has the IDC. Memory that runs out at any step,
+// a refusal's report included: kNothingDeleted, reported when there is room
+// for the message, the document as it was; no exception leaves.
 int XmlDeleteRecord(int record_type, int idc);
 
 // The CNT value without the first entry of (record_type, idc) and with the

@@ -100,19 +100,21 @@ EditResult SetRecordField(int record_type, int idc, int field_number, std::strin
                           std::string_view value) {
   TransactionStore& s = Store();
   if (s.current_encoding == Encoding::kXml) return kXmlSetRecordField(record_type, idc, field_number, mnemonic, value);
-  if (s.buffer_length < 1) {
-    ReportError(std::string(kNotLoadedMessage));
-    return EditResult::Failed(EditStatus::kNotLoaded);
-  }
-  s.last_error = std::string(kOkNoError);
-  const SetterRow* row = SetterOf(record_type);
-  // A number that is no record type ends here with the same message as an
-  // absent type.
-  if (!row || (!row->may_create && !s.Present(record_type))) {
-    ReportError(TypeMissingMessage(record_type));
-    return EditResult::Failed(EditStatus::kNotFound);
-  }
-  return row->setter(idc, field_number, mnemonic, value);
+  return RunTraditionalEdit(record_type, field_number, [&] {
+    if (s.buffer_length < 1) {
+      ReportError(std::string(kNotLoadedMessage));
+      return EditResult::Failed(EditStatus::kNotLoaded);
+    }
+    s.last_error = std::string(kOkNoError);
+    const SetterRow* row = SetterOf(record_type);
+    // A number that is no record type ends here with the same message as an
+    // absent type.
+    if (!row || (!row->may_create && !s.Present(record_type))) {
+      ReportError(TypeMissingMessage(record_type));
+      return EditResult::Failed(EditStatus::kNotFound);
+    }
+    return row->setter(idc, field_number, mnemonic, value);
+  });
 }
 
 EditResult SetRecordSubfields(int record_type, int idc, int field_number, std::span<const ChangedSubfield> subfields) {

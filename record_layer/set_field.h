@@ -5,6 +5,7 @@
 #pragma once
 
 #include <exception>
+#include <new>
 #include <span>
 #include <string_view>
 
@@ -16,7 +17,8 @@ namespace nist {
 // A field is named by its number (mnemonic empty) or by its mnemonic (field
 // -1); idc -1 asks the setters that can create records for a new one
 // (Type-1 ignores it). On success value is the setter's result: 1, or the
-// IDC of the record changed or created.
+// IDC of the record changed or created. No exception leaves it: memory that
+// runs out is answered as a failed edit, reported when there is room for it.
 EditResult SetRecordField(int record_type, int idc, int field_number, std::string_view mnemonic,
                           std::string_view value);
 
@@ -42,6 +44,19 @@ EditResult SetRecordSubfields(int record_type, int idc, int field_number, std::s
 // back and the transaction may hold part of the change.
 EditResult ReportStoppedSubfieldEdit(int record_type, int field_number, const std::exception_ptr& failure,
                                      bool put_back) noexcept;
+
+// Runs one edit of the traditional encoding, whose editors throw before
+// anything changes: memory that runs out is reported as
+// ReportStoppedSubfieldEdit reports a failure put back. What the error sink
+// throws (a dialog that failed) reaches the caller, as from every edit.
+template <typename Edit>
+EditResult RunTraditionalEdit(int record_type, int field_number, Edit&& edit) {
+  try {
+    return edit();
+  } catch (const std::bad_alloc&) {
+    return ReportStoppedSubfieldEdit(record_type, field_number, std::current_exception(), true);
+  }
+}
 
 // Position of the first record of the type with this IDC, -1 when there is
 // none (Type-1: 0).

@@ -74,7 +74,58 @@ inline constexpr int kMaxXmlNestingDepth = 4096;
 inline constexpr int kType1ValueTexts = 30;
 inline constexpr std::string_view kDefaultIntINamespace = "http://interpol.gov/int-i/1.0";
 
-struct TransactionStore {
+// What a read of the transaction fills: the Type-1 table, the record objects
+// and their per-type flags, the query caches and the XML reader's content
+// table. A re-read of an XML document builds a new one beside the held one
+// and exchanges the two whole, so a read that does not complete puts every
+// member back.
+struct TransactionReadState {
+  // Type-1.
+  FieldTable type1_grid;
+  int32_t type1_len = 0;
+  std::string type1_cnt;
+  std::array<int64_t, 4> type1_marks{};
+  std::vector<int64_t> type1_field_start = std::vector<int64_t>(kFieldPositionCount, 0);
+  std::vector<int64_t> type1_field_end = std::vector<int64_t>(kFieldPositionCount, 0);
+  // The fields Type-1 holds more than once (a damaged file), each once, in
+  // the order found: a reader may take either copy.
+  std::vector<int> type1_fields_twice;
+
+  // The Type-2 name style the template is filled for.
+  int type2_field_names = 1;
+
+  // Record lists and per-type flags, all indexed by TypeSlot (24 wide; the
+  // Type-1 entry of the record lists stays empty).
+  std::array<RecordList, kTypeCount> record_lists;
+  std::array<bool, kTypeCount> record_present{};
+  std::array<bool, kTypeCount> create_record_objects{};
+  std::array<bool, kTypeCount> record_edited{};
+  std::array<int, kTypeCount> record_index{};
+  std::array<NistRecord*, kTypeCount> current_record_object{};
+  std::array<bool, kTypeCount> images_created{};
+  bool minutiae_table_present = false;
+  int measure_image_dimensions = 1;
+  int highest_idc = 0;
+  // What the last traditional read got through: the end of the last record
+  // it read whole, and whether that was every record CNT lists.
+  int64_t read_records_end = 0;
+  bool read_every_listed_record = false;
+  // Whether each record the walk read moved it on and ended no earlier
+  // than its fields: then read_records_end is where the listed records end.
+  bool listed_records_end_confirmed = false;
+
+  // Caches of the query interface.
+  RecordTextCache record_text_cache;
+  BinaryDataCache binary_data_cache;
+
+  // The XML reader's Type-1 content table and value texts.
+  int xml_content_count = 0;
+  std::array<int32_t, kXmlContentEntries> xml_content_rcc{};
+  std::array<int32_t, kXmlContentEntries> xml_content_idc{};
+  std::array<std::string, kType1ValueTexts> type1_subfield_values;
+};
+
+struct TransactionStore : TransactionReadState {
   TransactionStore();
   ~TransactionStore();
   TransactionStore(const TransactionStore&) = delete;
@@ -100,17 +151,6 @@ struct TransactionStore {
   bool show_error_messages = true;
   std::string last_error = std::string(kOkNoError);
 
-  // Type-1.
-  FieldTable type1_grid;
-  int32_t type1_len = 0;
-  std::string type1_cnt;
-  std::array<int64_t, 4> type1_marks{};
-  std::vector<int64_t> type1_field_start = std::vector<int64_t>(kFieldPositionCount, 0);
-  std::vector<int64_t> type1_field_end = std::vector<int64_t>(kFieldPositionCount, 0);
-  // The fields Type-1 holds more than once (a damaged file), each once, in
-  // the order found: a reader may take either copy.
-  std::vector<int> type1_fields_twice;
-
   // Settings of "Quendral.ini".
   int type1_record_number_of_fields = 19;
   int type1_record_1_01 = 0;
@@ -127,45 +167,19 @@ struct TransactionStore {
 
   // Type-2 name template (shared by every Type-2 record's table).
   FieldCatalogue type2_template_grid{kType2RowCount};
-  int type2_field_names = 1;
   // Profile and encoding the template was last filled for (-1: not yet), so
   // a fill with the same pair costs nothing.
   int type2_template_profile = -1;
   int type2_template_encoding = -1;
 
-  // Record lists and per-type flags, all indexed by TypeSlot (24 wide; the
-  // Type-1 entry of the record lists stays empty).
-  std::array<RecordList, kTypeCount> record_lists;
-  std::array<bool, kTypeCount> record_present{};
-  std::array<bool, kTypeCount> create_record_objects{};
-  std::array<bool, kTypeCount> record_edited{};
-  std::array<int, kTypeCount> record_index{};
-  std::array<NistRecord*, kTypeCount> current_record_object{};
-  std::array<bool, kTypeCount> images_created{};
+  // Which record types a batch export writes, indexed by TypeSlot.
   std::array<bool, kTypeCount> extract_record_type{};
-  bool minutiae_table_present = false;
-  int measure_image_dimensions = 1;
-  int highest_idc = 0;
-  // What the last traditional read got through: the end of the last record
-  // it read whole, and whether that was every record CNT lists.
-  int64_t read_records_end = 0;
-  bool read_every_listed_record = false;
-  // Whether each record the walk read moved it on and ended no earlier
-  // than its fields: then read_records_end is where the listed records end.
-  bool listed_records_end_confirmed = false;
 
-  // State of the query interface: the last search by IDC, the text the last
-  // field query answered (valid until the next one) and the caches.
+  // State of the query interface: the last search by IDC and the text the
+  // last field query answered (valid until the next one); the caches are
+  // part of the read state.
   RecordSearchState search;
   std::string field_query_text;
-  RecordTextCache record_text_cache;
-  BinaryDataCache binary_data_cache;
-
-  // The XML reader's Type-1 content table and value texts.
-  int xml_content_count = 0;
-  std::array<int32_t, kXmlContentEntries> xml_content_rcc{};
-  std::array<int32_t, kXmlContentEntries> xml_content_idc{};
-  std::array<std::string, kType1ValueTexts> type1_subfield_values;
 
   // IDC of the record the last image-file insertion wrote (0 when it was refused).
   int last_inserted_idc = 0;

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <new>
 #include <pugixml.hpp>
 
 #include "platform/settings_folder.h"
@@ -27,6 +28,16 @@ std::string Format(const std::tm& tm, const char* format) {
   char text[64];
   const size_t n = std::strftime(text, sizeof text, format, &tm);
   return std::string(text, n);
+}
+
+// A refusal whose report is left out when there is no memory for it: the
+// answer says what happened.
+int Unable(const char* what, const std::exception& error) {
+  try {
+    ReportError("Error: unable to " + std::string(what) + ": " + error.what() + ".");
+  } catch (const std::bad_alloc&) {
+  }
+  return 0;
 }
 
 bool RecordTypeMissing(int record_type) {
@@ -96,7 +107,9 @@ std::string DefaultType1Record(bool two_digit_tags, const std::string& date) {
          p + "7:" + gs + p + "8:" + gs + p + "9:" + gs + p1 + "11:19.69" + gs + p1 + "12:19.69" + fs;
 }
 
-int NewTraditionalTransaction() {
+namespace {
+
+int MakeTraditionalTransaction() {
   TransactionStore& s = Store();
   if (s.library_initialised && s.current_encoding == Encoding::kXml) return NewXmlTransaction();
   const Encoding remembered_encoding = s.current_encoding;
@@ -117,10 +130,20 @@ int NewTraditionalTransaction() {
   return 1;
 }
 
+}  // namespace
+
+int NewTraditionalTransaction() {
+  try {
+    return MakeTraditionalTransaction();
+  } catch (const std::bad_alloc& error) {
+    return Unable("create a new transaction", error);
+  }
+}
+
 int NewXmlTransaction() {
   TransactionStore& s = Store();
-  InitLibraryOnceIfNeeded();
   try {
+    InitLibraryOnceIfNeeded();
     auto document = std::make_unique<pugi::xml_document>();
     pugi::xml_node root = document->append_child("itl:NISTBiometricInformationExchangePackage");
     if (!root) throw std::runtime_error("root");
@@ -147,28 +170,35 @@ int NewXmlTransaction() {
     s.xml_document = std::move(document);
     ParseXmlTransaction();
     return 1;
-  } catch (const std::exception&) {
-    ReportError("Error: unable to create a new XML transaction.");
-    return 0;
+  } catch (const std::exception& error) {
+    return Unable("create a new XML transaction", error);
   }
 }
 
 int SaveTransactionToFile(const std::string& file_name) {
   TransactionStore& s = Store();
   if (s.current_encoding == Encoding::kXml) return SaveXmlTransactionToFile(file_name);
-  if (!RequireTransaction()) return 0;
-  return WriteTransactionFile(file_name, s.transaction_buffer.data(), static_cast<size_t>(s.buffer_length), false);
+  try {
+    if (!RequireTransaction()) return 0;
+    return WriteTransactionFile(file_name, s.transaction_buffer.data(), static_cast<size_t>(s.buffer_length), false);
+  } catch (const std::bad_alloc& error) {
+    return Unable("save the transaction", error);
+  }
 }
 
 int SaveXmlTransactionToFile(const std::string& file_name) {
   TransactionStore& s = Store();
-  if (!s.xml_document) {
-    ReportError(std::string(kNotLoadedMessage));
-    return 0;
+  try {
+    if (!s.xml_document) {
+      ReportError(std::string(kNotLoadedMessage));
+      return 0;
+    }
+    const std::string text = dom::SaveDocument(*s.xml_document);
+    // An XML transaction saved under a bare name goes to the current folder.
+    return WriteTransactionFile(file_name, text.data(), text.size(), true);
+  } catch (const std::bad_alloc& error) {
+    return Unable("save the transaction", error);
   }
-  const std::string text = dom::SaveDocument(*s.xml_document);
-  // An XML transaction saved under a bare name goes to the current folder.
-  return WriteTransactionFile(file_name, text.data(), text.size(), true);
 }
 
 int IsRecordTypePresent(int record_type) {

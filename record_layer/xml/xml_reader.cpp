@@ -166,22 +166,19 @@ void HandOverImage(NistRecord& from, NistRecord& to) noexcept {
   to.has_bitmap = from.has_bitmap;
 }
 
-// What a read of the document replaces in the store, kept aside while it
-// runs. A read that does not complete (memory runs out) gets it all back, so
-// the store holds the objects of the document as it was read before. One
-// that completes puts each record of a type whose create flag is 0 into the
-// object read before at its place, which keeps its image (a refill, as far
-// as anything holding the object sees). Only the making allocates.
+// What a read of the document replaces in the store (its read state), kept
+// aside whole while it runs. A read that does not complete (memory runs out)
+// gets it all back, so the store holds the objects of the document as it was
+// read before. One that completes puts each record of a type whose create
+// flag is 0 into the object read before at its place, which keeps its image
+// (a refill, as far as anything holding the object sees). Only the making
+// allocates.
 class ReadBefore {
  public:
-  explicit ReadBefore(TransactionStore& s)
-      : s_(s),
-        type1_grid_(s.type1_grid),
-        type1_field_start_(s.type1_field_start.size(), 0),
-        type1_field_end_(s.type1_field_end.size(), 0) {
+  explicit ReadBefore(TransactionStore& s) : s_(s), kept_(StartOfRead(s)) {
     Exchange();
-    for (size_t slot = 0; slot < lists_.size(); ++slot)
-      images_kept_[slot] = create_record_objects_[slot] ? 0 : lists_[slot].size();
+    for (size_t slot = 0; slot < kept_.record_lists.size(); ++slot)
+      images_kept_[slot] = kept_.create_record_objects[slot] ? 0 : kept_.record_lists[slot].size();
   }
   ~ReadBefore() {
     if (!completed_) Exchange();
@@ -193,80 +190,45 @@ class ReadBefore {
 
   void Completed() noexcept {
     static_assert(std::is_nothrow_move_constructible_v<NistRecord> && std::is_nothrow_move_assignable_v<NistRecord>);
-    for (size_t slot = 0; slot < lists_.size(); ++slot) {
+    for (size_t slot = 0; slot < kept_.record_lists.size(); ++slot) {
       RecordList& read = s_.record_lists[slot];
+      RecordList& before = kept_.record_lists[slot];
       for (size_t i = 0; i < std::min(images_kept_[slot], read.size()); ++i) {
-        HandOverImage(*lists_[slot][i], *read[i]);
-        std::swap(*lists_[slot][i], *read[i]);
-        if (s_.current_record_object[slot] == read[i].get()) s_.current_record_object[slot] = lists_[slot][i].get();
-        read[i].swap(lists_[slot][i]);
+        HandOverImage(*before[i], *read[i]);
+        std::swap(*before[i], *read[i]);
+        if (s_.current_record_object[slot] == read[i].get()) s_.current_record_object[slot] = before[i].get();
+        read[i].swap(before[i]);
       }
     }
     completed_ = true;
   }
 
  private:
-  // The store's part and the kept one change places (twice: nothing changed).
+  // What the read starts from: the held flags that steer it, its IDC counter,
+  // its Type-2 name style and its Type-1 table (whose values the read
+  // empties). The rest starts as a new store has it, as the read clears it.
+  static TransactionReadState StartOfRead(const TransactionReadState& held) {
+    TransactionReadState start;
+    start.type1_grid = held.type1_grid;
+    start.create_record_objects = held.create_record_objects;
+    start.record_edited = held.record_edited;
+    start.record_index = held.record_index;
+    start.current_record_object = held.current_record_object;
+    start.images_created = held.images_created;
+    start.highest_idc = held.highest_idc;
+    start.type2_field_names = held.type2_field_names;
+    return start;
+  }
+
+  // The store's read state and the kept one change places (twice: nothing changed).
   void Exchange() noexcept {
-    using std::swap;
-    swap(s_.type1_grid, type1_grid_);
-    swap(s_.type1_field_start, type1_field_start_);
-    swap(s_.type1_field_end, type1_field_end_);
-    swap(s_.type1_cnt, type1_cnt_);
-    swap(s_.type1_subfield_values, type1_subfield_values_);
-    swap(s_.record_lists, lists_);
-    swap(s_.record_text_cache, record_text_cache_);
-    swap(s_.binary_data_cache, binary_data_cache_);
-    swap(s_.record_present, record_present_);
-    swap(s_.create_record_objects, create_record_objects_);
-    swap(s_.record_edited, record_edited_);
-    swap(s_.record_index, record_index_);
-    swap(s_.current_record_object, current_record_object_);
-    swap(s_.images_created, images_created_);
-    swap(s_.minutiae_table_present, minutiae_table_present_);
-    swap(s_.measure_image_dimensions, measure_image_dimensions_);
-    swap(s_.highest_idc, highest_idc_);
-    swap(s_.read_records_end, read_records_end_);
-    swap(s_.read_every_listed_record, read_every_listed_record_);
-    swap(s_.listed_records_end_confirmed, listed_records_end_confirmed_);
-    swap(s_.type1_marks, type1_marks_);
-    swap(s_.type1_len, type1_len_);
-    swap(s_.xml_content_count, xml_content_count_);
-    swap(s_.xml_content_rcc, xml_content_rcc_);
-    swap(s_.xml_content_idc, xml_content_idc_);
-    swap(s_.type2_field_names, type2_field_names_);
+    static_assert(std::is_nothrow_swappable_v<TransactionReadState>);
+    std::swap(static_cast<TransactionReadState&>(s_), kept_);
   }
 
   TransactionStore& s_;
+  TransactionReadState kept_;
   bool completed_ = false;
-  // The kept flags and values start as copies of the store's, so the read
-  // starts from what the store held; the Type-1 table as a copy too, whose
-  // values the read empties. The rest starts empty.
-  FieldTable type1_grid_;
-  std::vector<int64_t> type1_field_start_, type1_field_end_;
-  std::string type1_cnt_;
-  std::array<std::string, kType1ValueTexts> type1_subfield_values_;
-  std::array<RecordList, kTypeCount> lists_;
-  RecordTextCache record_text_cache_;
-  BinaryDataCache binary_data_cache_ = s_.binary_data_cache;
-  std::array<bool, kTypeCount> record_present_ = s_.record_present;
-  std::array<bool, kTypeCount> create_record_objects_ = s_.create_record_objects;
-  std::array<bool, kTypeCount> record_edited_ = s_.record_edited;
-  std::array<int, kTypeCount> record_index_ = s_.record_index;
-  std::array<NistRecord*, kTypeCount> current_record_object_ = s_.current_record_object;
-  std::array<bool, kTypeCount> images_created_ = s_.images_created;
-  bool minutiae_table_present_ = s_.minutiae_table_present;
-  int measure_image_dimensions_ = s_.measure_image_dimensions;
-  int highest_idc_ = s_.highest_idc;
-  int64_t read_records_end_ = s_.read_records_end;
-  bool read_every_listed_record_ = s_.read_every_listed_record;
-  bool listed_records_end_confirmed_ = s_.listed_records_end_confirmed;
-  std::array<int64_t, 4> type1_marks_ = s_.type1_marks;
-  int32_t type1_len_ = s_.type1_len;
-  int xml_content_count_ = s_.xml_content_count;
-  std::array<int32_t, kXmlContentEntries> xml_content_rcc_ = s_.xml_content_rcc;
-  std::array<int32_t, kXmlContentEntries> xml_content_idc_ = s_.xml_content_idc;
-  int type2_field_names_ = s_.type2_field_names;
   std::array<size_t, kTypeCount> images_kept_{};
 };
 

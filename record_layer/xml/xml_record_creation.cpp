@@ -170,13 +170,17 @@ pugi::xml_node XmlCreateRecordElement(int record_type, int& new_idc) {
     if (XmlRecordElementName(record_type).empty() || record_type == 1) throw EditFailed("no such record type");
     return CreateRecord(record_type, new_idc, journal);
   } catch (const std::exception& error) {
-    if (!journal.Rollback()) {
-      ReportError("Error: the XML document could not be put back as it was after a refused new Type-" +
-                  std::to_string(record_type) + " record: " + error.what() + ".");
-      return {};
+    const bool put_back = journal.Rollback();
+    // A report that cannot be made for want of memory is left out.
+    try {
+      if (!put_back)
+        ReportError("Error: the XML document could not be put back as it was after a refused new Type-" +
+                    std::to_string(record_type) + " record: " + error.what() + ".");
+      else
+        ReportError("Error: unable to add a Type-" + std::to_string(record_type) + " record to the XML document: " +
+                    error.what() + ".\nUnable to Insert Record");
+    } catch (const std::bad_alloc&) {
     }
-    ReportError("Error: unable to add a Type-" + std::to_string(record_type) + " record to the XML document: " +
-                error.what() + ".\nUnable to Insert Record");
     return {};
   }
 }

@@ -91,16 +91,23 @@ int XmlDeleteRecord(int record_type, int idc) {
   // Type-1 is the transaction's own header; a number that is no type names nothing.
   if (!info || record_type == 1) return kNothingDeleted;
   pugi::xml_node root = s.xml_document ? s.xml_document->document_element() : pugi::xml_node();
-  // The setters' lookup, so a record they find can be deleted (it reports a missing one).
-  pugi::xml_node record = XmlFindRecordElement(record_type, idc);
-  if (!record) return kRecordNotFound;
-  if (!OtherRecordBeside(root, record)) {
-    ReportError(deletion_messages::LastXmlRecord(record_type));
-    return kNothingDeleted;
-  }
   const auto flags = s.create_record_objects;
   EditJournal journal;
   bool reading = false;
+  pugi::xml_node record;
+  // The refusals' reports allocate too: a shortage there is answered as one
+  // in the deletion (what the error sink throws reaches the caller).
+  try {
+    // The setters' lookup, so a record they find can be deleted (it reports a missing one).
+    record = XmlFindRecordElement(record_type, idc);
+    if (!record) return kRecordNotFound;
+    if (!OtherRecordBeside(root, record)) {
+      ReportError(deletion_messages::LastXmlRecord(record_type));
+      return kNothingDeleted;
+    }
+  } catch (const std::bad_alloc&) {
+    return RefuseDeletion(journal, reading, record_type, "no memory is left");
+  }
   try {
     journal.Remove(record);
     RemoveSummaryEntry(root, record_type, idc, journal);

@@ -61,8 +61,9 @@ std::string Entry(const std::string& type, const std::string& idc) {
 
 // Type-2 and two Type-14 records, with or without a content summary; the
 // comments in the Type-2 record take room in the XML library's page, so
-// that the deletion's first new node needs another page.
-std::string XmlTransaction(bool summary, int comments) {
+// that the deletion's first new node needs another page. Alone: the first
+// Type-14 record is the only record besides Type-1.
+std::string XmlTransaction(bool summary, int comments, bool alone = false) {
   std::string listed;
   if (summary)
     listed = Xml("biom:TransactionContentSummary", Xml("biom:ContentFirstRecordCategoryCode", "1") +
@@ -75,6 +76,8 @@ std::string XmlTransaction(bool summary, int comments) {
                                                                           listed));
   std::string padding;
   for (int i = 0; i < comments; ++i) padding += "<!---->";
+  if (alone) return fixture::XmlPackage(type1 + fixture::XmlRecord("itl:PackageFingerprintImageRecord",
+                                                                   fixture::XmlRecordHeader("14", "1")));
   return fixture::XmlPackage(
       type1 + fixture::XmlRecord("itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "0") + padding) +
       fixture::XmlRecord("itl:PackageFingerprintImageRecord", fixture::XmlRecordHeader("14", "1")) +
@@ -93,6 +96,10 @@ struct DeletionCase {
   const char* name;
   Encoding encoding;
   bool summary = true;
+  // The deletion is refused with memory enough: the Type-14 record is the
+  // only record besides Type-1, or the IDC names no record.
+  bool alone = false;
+  int idc = 1;
 };
 void PrintTo(const DeletionCase& c, std::ostream* os) { *os << c.name; }
 
@@ -102,6 +109,9 @@ const DeletionCase kCases[] = {
     // A summary made where the transaction had none.
     {"xml without a summary", Encoding::kXml, false},
     {"traditional", Encoding::kTraditional},
+    // Refused before the document changes: the refusal's report allocates.
+    {"xml only record", Encoding::kXml, true, true},
+    {"xml record not held", Encoding::kXml, true, false, 9},
 };
 
 class DeletionUnderShortage : public fixture::XmlStoreTest, public ::testing::WithParamInterface<DeletionCase> {
@@ -116,13 +126,13 @@ class DeletionUnderShortage : public fixture::XmlStoreTest, public ::testing::Wi
     return std::string(reinterpret_cast<const char*>(S().Bytes()), static_cast<size_t>(S().buffer_length));
   }
   // The deletion under the allocation count, `first` failing as `shortage` says.
-  int Delete(int64_t first, Shortage shortage, bool& failed, int& xml_calls, int& xml_failed) {
+  int Delete(int idc, int64_t first, Shortage shortage, bool& failed, int& xml_calls, int& xml_failed) {
     int result = -2;
     const fixture::XmlLibraryAllocations xml_library;
     const XmlAllocationCount count;
     const fixture::FailingAllocations failing(first, fixture::FailingAllocations::Threads::kThis, shortage);
     try {
-      result = DeleteRecord(14, 1);
+      result = DeleteRecord(14, idc);
     } catch (...) {
       ADD_FAILURE() << "an exception left the deletion";
     }
@@ -134,12 +144,13 @@ class DeletionUnderShortage : public fixture::XmlStoreTest, public ::testing::Wi
   // The transaction in which the deletion makes an allocation of the XML library.
   std::string Transaction(const DeletionCase& c) {
     if (c.encoding == Encoding::kTraditional) return Traditional();
+    if (c.alone || c.idc != 1) return XmlTransaction(c.summary, 0, c.alone);
     for (int comments = 0; comments < 2000; ++comments) {
       const std::string text = XmlTransaction(c.summary, comments);
       Open(text);
       bool failed = false;
       int calls = 0, xml_failed = 0;
-      if (Delete(int64_t{1} << 40, Shortage::kOnce, failed, calls, xml_failed) == kRecordDeleted && calls > 0)
+      if (Delete(c.idc, int64_t{1} << 40, Shortage::kOnce, failed, calls, xml_failed) == kRecordDeleted && calls > 0)
         return text;
     }
     ADD_FAILURE() << "no deletion needed a page of the XML library";
@@ -154,7 +165,8 @@ TEST_P(DeletionUnderShortage, CompletesOrLeavesTheTransactionAsItWas) {
   Open(transaction);
   const std::string before = Bytes();
   const std::string objects_before = fixture::ObjectsSummary();
-  ASSERT_EQ(DeleteRecord(14, 1), kRecordDeleted);
+  const int answer = DeleteRecord(14, c.idc);
+  ASSERT_EQ(answer, c.alone ? kNothingDeleted : c.idc == 1 ? kRecordDeleted : kRecordNotFound);
   const std::string deleted = Bytes();
   const std::string objects_deleted = fixture::ObjectsSummary();
 
@@ -167,10 +179,10 @@ TEST_P(DeletionUnderShortage, CompletesOrLeavesTheTransactionAsItWas) {
       Open(transaction);
       bool failed = false;
       int xml_calls = 0, xml_failed = 0;
-      const int result = Delete(first, shortage, failed, xml_calls, xml_failed);
+      const int result = Delete(c.idc, first, shortage, failed, xml_calls, xml_failed);
       passed_the_end = !failed;
       xml_failures += xml_failed;
-      if (result == kRecordDeleted) {
+      if (result == answer && answer != kNothingDeleted) {
         ASSERT_EQ(Bytes(), deleted);
         ASSERT_EQ(fixture::ObjectsSummary(), objects_deleted);
         continue;
@@ -187,7 +199,7 @@ TEST_P(DeletionUnderShortage, CompletesOrLeavesTheTransactionAsItWas) {
       }
     }
     EXPECT_TRUE(passed_the_end);
-    if (c.encoding == Encoding::kXml) {
+    if (c.encoding == Encoding::kXml && answer == kRecordDeleted) {
       EXPECT_GT(xml_failures, 0);
     }
   }

@@ -1,5 +1,6 @@
 #include "support/xml_schema_check.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <mutex>
@@ -58,9 +59,20 @@ class Schemas {
 
 bool SchemasAvailable() { return Schemas::Get().schema() != nullptr; }
 
+std::string SchemaToolsMissing() {
+  std::string missing;
+  if (!SchemasAvailable()) missing = "the published XML schemas (" + EntrySchema().string() + ")";
+  if (std::system("command -v xmllint > /dev/null 2>&1") != 0)
+    missing += std::string(missing.empty() ? "" : " and ") + "xmllint (Debian package libxml2-utils)";
+  return missing.empty() ? missing : "missing: " + missing;
+}
+
 std::optional<std::string> SchemaErrors(std::string_view xml_text) {
   Schemas& schemas = Schemas::Get();
-  if (!schemas.schema()) return std::nullopt;
+  if (!schemas.schema()) {
+    if (!PELLOMAR_SKIP_SCHEMA_TESTS) ADD_FAILURE() << SchemaToolsMissing();
+    return std::nullopt;
+  }
   if (xml_text.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return std::string("text too long\n");
   const std::lock_guard lock(schemas.mutex());
   std::string errors;

@@ -13,12 +13,28 @@ namespace fixture {
 // True when the schemas folder is there and its schemas parse.
 bool SchemasAvailable();
 
+// What a schema test needs and does not find, the schemas or xmllint, named
+// ("" when nothing is missing).
+std::string SchemaToolsMissing();
+
 // The validator's complaints about the text, one "line N: message" a line
-// ("" when it validates); nullopt when the schemas are not available.
+// ("" when it validates); nullopt when the schemas are not available, which
+// fails the test unless the build lets schema tests skip.
 std::optional<std::string> SchemaErrors(std::string_view xml_text);
 
-// A test expectation that the text validates; checks nothing when the
-// schemas are not available.
+// A test expectation that the text validates (see SchemaErrors).
 void ExpectSchemaValid(std::string_view xml_text);
+
+// At the start of a test, or its SetUp, that needs the schemas and xmllint:
+// without them it fails naming what is missing, or skips when the build was
+// configured with PELLOMAR_SKIP_SCHEMA_TESTS.
+#define PELLOMAR_REQUIRE_XML_SCHEMAS()                                             \
+  do {                                                                             \
+    const std::string schema_tools_missing = ::fixture::SchemaToolsMissing();      \
+    if (!schema_tools_missing.empty()) {                                           \
+      if (PELLOMAR_SKIP_SCHEMA_TESTS) GTEST_SKIP() << schema_tools_missing;        \
+      FAIL() << schema_tools_missing;                                              \
+    }                                                                              \
+  } while (false)
 
 }  // namespace fixture

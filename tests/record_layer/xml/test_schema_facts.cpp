@@ -17,6 +17,7 @@
 #include "record_layer/xml/schema_facts.h"
 #include "record_layer/xml/substitution_groups.h"
 #include "support/store_fixture.h"
+#include "support/xml_schema_check.h"
 #include "tools/schema_facts/schema_facts_generator.h"
 #include "tools/schema_facts/schema_value_forms_generator.h"
 
@@ -45,18 +46,18 @@ std::string FirstDifference(const std::string& file, const std::string& generate
 }
 
 TEST(SchemaFacts, CommittedTableIsWhatTheSchemasGive) {
-  if (!fs::exists(kEntry)) GTEST_SKIP() << "the XML schemas are not available";
+  PELLOMAR_REQUIRE_XML_SCHEMAS();
   EXPECT_EQ(FirstDifference("record_layer/xml/schema_facts.cpp", schema_facts::GenerateSource(kEntry)), "");
 }
 
 TEST(SchemaFacts, CommittedValueFormsAreWhatTheSchemasGive) {
-  if (!fs::exists(kEntry)) GTEST_SKIP() << "the XML schemas are not available";
+  PELLOMAR_REQUIRE_XML_SCHEMAS();
   EXPECT_EQ(FirstDifference("record_layer/xml/schema_value_forms.cpp", schema_facts::GenerateValueFormsSource(kEntry)),
             "");
 }
 
 TEST(SchemaFacts, SubstitutionTableHoldsEveryGroupOfTheSchemas) {
-  if (!fs::exists(kEntry)) GTEST_SKIP() << "the XML schemas are not available";
+  PELLOMAR_REQUIRE_XML_SCHEMAS();
   std::set<std::pair<std::string, std::string>> ours;
   for (const SubstitutionRow& row : SubstitutionRows()) ours.emplace(row.head, row.member);
   const auto pairs = schema_facts::SubstitutionPairs(kEntry);

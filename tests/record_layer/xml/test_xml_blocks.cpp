@@ -52,7 +52,7 @@ const Edit kIncitsMinutia = {
 class XmlBlocksTest : public fixture::StoreTest {
  protected:
   void SetUp() override {
-    if (!fixture::SchemasAvailable()) GTEST_SKIP() << "the XML schemas are not available";
+    PELLOMAR_REQUIRE_XML_SCHEMAS();
     Init();
   }
 

@@ -74,7 +74,7 @@ std::vector<std::string> ValuesOfRow(const XmlSetterTable& table, const XmlSette
 class XmlEditInvariantTest : public fixture::StoreTest {
  protected:
   void SetUp() override {
-    if (!fixture::SchemasAvailable()) GTEST_SKIP() << "the XML schemas are not available";
+    PELLOMAR_REQUIRE_XML_SCHEMAS();
     Init();
   }
 

@@ -274,7 +274,7 @@ class XmlNamespacesTest : public fixture::XmlStoreTest {
  protected:
   void SetUp() override {
     Init();
-    if (!fixture::SchemasAvailable()) GTEST_SKIP() << "the XML schemas or xmllint are not available";
+    PELLOMAR_REQUIRE_XML_SCHEMAS();
   }
 
   int Read(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "record_layer/record_slots.h"
+#include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_reader.h"
@@ -122,6 +123,45 @@ TEST_F(XmlReaderTest, RefillKeepsObjectsAndDecodesNoImageAgain) {
   fixture::RereadXml();
   EXPECT_EQ(ImageOf(4), "OTHER");
   EXPECT_EQ(&Rec(9), type9);
+}
+
+// A field edit reads the document again: the record keeps its object and
+// every part of its decoded image, the decoder's findings included.
+TEST_F(XmlReaderTest, FieldEditKeepsTheDecodedImageWhole) {
+  const std::string type14 = fixture::XmlRecord(
+      "itl:PackageFingerprintImageRecord",
+      fixture::XmlRecordHeader("14", "1") +
+          Xml("biom:FingerImpressionImage",
+              Xml("nc:BinaryBase64Object", Base64Of("PIXELS")) + Xml("biom:ImageCommentText", "first")));
+  ASSERT_TRUE(fixture::OpenXml(XmlPackage(type14)));
+  NistRecord* record = &Rec(14);
+  ASSERT_EQ(ImageOf(14), "PIXELS");
+  // What a decoder leaves in the object.
+  record->image_ppi = 500;
+  record->image_bits = 8;
+  record->image_comment = "decoded";
+  record->bitmap = RecordImage{RecordImage::Format::Grey8, 2, 1, {7, 9}};
+  record->has_bitmap = true;
+  record->missing_bytes = 3;
+  const uint8_t* own = record->own_data.data();
+  const uint8_t* data = record->image_data;
+  const int64_t length = record->image_length;
+
+  ASSERT_TRUE(SetRecordField(14, 1, 20, "", "second").ok()) << S().last_error;
+  ASSERT_EQ(&Rec(14), record);
+  EXPECT_EQ(Value(14, 20), "second");
+  EXPECT_EQ(record->own_data.data(), own);
+  EXPECT_EQ(record->image_data, data);
+  EXPECT_EQ(record->image_length, length);
+  EXPECT_EQ(record->missing_bytes, 3);
+  EXPECT_EQ(record->image_ppi, 500);
+  EXPECT_EQ(record->image_bits, 8);
+  EXPECT_EQ(record->image_comment, "decoded");
+  EXPECT_EQ(record->bitmap.format, RecordImage::Format::Grey8);
+  EXPECT_EQ(record->bitmap.width, 2);
+  EXPECT_EQ(record->bitmap.height, 1);
+  EXPECT_EQ(record->bitmap.pixels, (std::vector<uint8_t>{7, 9}));
+  EXPECT_TRUE(record->has_bitmap);
 }
 
 TEST_F(XmlReaderTest, RefillFollowsTheElementCount) {

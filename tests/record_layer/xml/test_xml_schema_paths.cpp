@@ -22,6 +22,7 @@
 #include "record_layer/xml/value_forms.h"
 #include "record_layer/xml/xml_editor.h"
 #include "record_layer/xml/xml_reader.h"
+#include "support/xml_schema_check.h"
 #include "tools/schema_facts/schema_facts_generator.h"
 
 using namespace nist;
@@ -486,7 +487,7 @@ void CheckVertexLists(const Schemas& xsd, std::set<std::string>& problems) {
 }
 
 TEST(XmlSchemaPaths, EveryTableRowHasItsPlaceInTheSchemas) {
-  if (!fs::exists(kEntry)) GTEST_SKIP() << "the XML schemas are not available";
+  PELLOMAR_REQUIRE_XML_SCHEMAS();
   Schemas xsd;
   xsd.Load(kEntry);
   ASSERT_TRUE(xsd.HasElement("itl:NISTBiometricInformationExchangePackage"));

@@ -29,16 +29,13 @@
 #include "support/store_fixture.h"
 #include "support/synthetic_images.h"
 #include "support/xml_builder.h"
+#include "support/xml_schema_check.h"
 
 using namespace nist;
 
 namespace {
 
 const std::string kSchema = std::string(PELLOMAR_XML_SCHEMAS_DIR) + "/XMLschemas/int-i/1.0/int-i.xsd";
-
-bool CanValidate() {
-  return std::filesystem::exists(kSchema) && std::system("command -v xmllint > /dev/null 2>&1") == 0;
-}
 
 // The path of an element from the root, each step with its position among
 // the siblings of its name.
@@ -55,7 +52,7 @@ std::string PathOf(pugi::xml_node node) {
 class XmlSchemaValidTest : public fixture::StoreTest {
  protected:
   void SetUp() override {
-    if (!CanValidate()) GTEST_SKIP() << "the XML schemas or xmllint are not available";
+    PELLOMAR_REQUIRE_XML_SCHEMAS();
     Init();
   }
 
