@@ -187,6 +187,13 @@ std::vector<RequiredChild> MissingRequiredChildren(pugi::xml_node element) {
   return missing;
 }
 
+std::vector<RequiredChild> RequiredChildrenOf(std::string_view element) {
+  std::vector<RequiredChild> required;
+  if (const SchemaElementFacts* facts = SchemaFactsOf(element))
+    for (const RequiredEntry& entry : RequiredEntriesOf(*facts)) required.push_back({entry.choices, entry.count});
+  return required;
+}
+
 bool HoldsEveryRequiredChild(pugi::xml_node subtree) {
   for (pugi::xml_node node = subtree; node;) {
     if (node.type() == pugi::node_element && !MissingRequiredChild(node).choices.empty()) return false;
