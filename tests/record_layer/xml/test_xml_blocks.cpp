@@ -330,8 +330,8 @@ TEST_F(XmlBlocksTest, APointWithoutACoordinateIsRefusedNamingItsRow) {
        {9, 335, {{"RCC_ACX", "1"}, {"RCC_BCX", "5"}, {"RCC_BCY", "5"}, {"RCC_MORC", "T"}, {"RCC_MCV", "1"}}},
        "RCC_ACY"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  // Each case on its own: a failed step ends only its case.
+  auto check = [&](const Case& c) {
     ASSERT_TRUE(fixture::OpenXml(fixture_text));
     for (const Edit& edit : c.before) ASSERT_EQ(Set(edit).status, XmlSetStatus::kDone) << S().last_error;
     const std::string before = Saved();
@@ -346,6 +346,10 @@ TEST_F(XmlBlocksTest, APointWithoutACoordinateIsRefusedNamingItsRow) {
         EXPECT_EQ(messages.back().find(other), std::string::npos) << messages.back();
       }
     }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    check(c);
   }
 }
 
@@ -385,6 +389,35 @@ TEST_F(XmlBlocksTest, AFieldsOwnRowsAreRequiredInTheSameEditEveryMissingOneNamed
     EXPECT_EQ(whole.note, "");
     EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
   }
+}
+
+}  // namespace
+namespace {
+
+// A row of a table of the test's own that writes a text into an element of
+// element content: the text takes the place of every child, so in a record
+// that holds all the schemas require the edit is refused, naming the first
+// child the element then lacks, the document byte-identical.
+TEST_F(XmlBlocksTest, AnElementWhoseChildrenAWriteReplacesKeepsWhatTheSchemasRequire) {
+  Build();
+  static constexpr XmlSetterRow kRows[] = {
+      Plain(300, "ROI", At("biom:ExtendedFeatureSetMinutiae/biom:FrictionRidgeImageRegionOfInterest"))};
+  const XmlSetterTable table{9, kRows};
+  // The region holds a text of its own beside its children (no schema
+  // allows it; the facts of required children do not judge it).
+  std::string text = Saved();
+  const std::string region = "<biom:FrictionRidgeImageRegionOfInterest>";
+  ASSERT_NE(text.find(region), std::string::npos);
+  text.insert(text.find(region) + region.size(), "note");
+  ASSERT_TRUE(fixture::OpenXml(text));
+  const std::string before = Saved();
+  messages.clear();
+  EXPECT_EQ(XmlSetFieldWithTable(table, idc9_, 300, "ROI", "x"), 0);
+  EXPECT_TRUE(Saved() == before) << "the refused edit changed the document";
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.back().find("takes biom:ImageSegmentWidthMeasure out of biom:FrictionRidgeImageRegionOfInterest"),
+            std::string::npos)
+      << messages.back();
 }
 
 }  // namespace
