@@ -2,8 +2,10 @@
 // small valid transaction made through the editor (a record of each kind,
 // finger, palm, plantar and face images among them): an edit is refused with
 // the document byte-identical, or it gives a document the published schemas
-// accept. Each row takes a value of its form, is emptied, and, where it is of
-// items, gains one.
+// accept, or one short of elements only, which its answer names (giving the
+// fields named completes the record or leaves it lacking less). Each row
+// takes a value of its form, is emptied, and, where it is of items, gains
+// one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
