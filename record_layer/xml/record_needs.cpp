@@ -15,6 +15,7 @@
 #include "record_layer/record_types.h"
 #include "record_layer/xml/schema_facts.h"
 #include "record_layer/xml/substitution_groups.h"
+#include "record_layer/xml/xml_dom.h"
 #include "record_layer/xml/xml_element_paths.h"
 #include "record_layer/xml/xml_row_writes.h"
 
@@ -142,17 +143,11 @@ void Collect(const RowIndex& index, std::vector<std::string_view>& chain, std::s
 std::vector<RecordNeed> RecordNeeds(pugi::xml_node record) {
   std::vector<RecordNeed> needs;
   if (!record || !dom::SchemaFactsOf(record.name())) return needs;
-  for (pugi::xml_node node = record; node;) {
+  dom::ForEachInSubtree(record, [&](pugi::xml_node node) {
     if (node.type() == pugi::node_element)
       for (const dom::RequiredChild& missing : dom::MissingRequiredChildren(node)) needs.push_back({node, missing});
-    // Depth first, never leaving the record.
-    if (pugi::xml_node child = node.first_child()) {
-      node = child;
-      continue;
-    }
-    while (node != record && !node.next_sibling()) node = node.parent();
-    node = node == record ? pugi::xml_node() : node.next_sibling();
-  }
+    return true;
+  });
   return needs;
 }
 

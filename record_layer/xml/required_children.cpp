@@ -195,17 +195,9 @@ std::vector<RequiredChild> RequiredChildrenOf(std::string_view element) {
 }
 
 bool HoldsEveryRequiredChild(pugi::xml_node subtree) {
-  for (pugi::xml_node node = subtree; node;) {
-    if (node.type() == pugi::node_element && !MissingRequiredChild(node).choices.empty()) return false;
-    // Depth first, never leaving the subtree.
-    if (pugi::xml_node child = node.first_child()) {
-      node = child;
-      continue;
-    }
-    while (node != subtree && !node.next_sibling()) node = node.parent();
-    node = node == subtree ? pugi::xml_node() : node.next_sibling();
-  }
-  return true;
+  return ForEachInSubtree(subtree, [](pugi::xml_node node) {
+    return node.type() != pugi::node_element || MissingRequiredChild(node).choices.empty();
+  });
 }
 
 pugi::xml_node OtherAlternativeHeld(pugi::xml_node parent, pugi::xml_node child) {

@@ -533,34 +533,26 @@ void MakeContentFreeChildren(pugi::xml_node record,
 // True when the element and what it holds carry no value: no text but
 // blanks between elements, no attribute but namespace declarations.
 bool ContentFree(pugi::xml_node element) {
-  for (pugi::xml_node node = element; node;) {
+  return dom::ForEachInSubtree(element, [](pugi::xml_node node) {
     if (node.type() == pugi::node_element) {
       for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
         if (!std::string_view(attribute.name()).starts_with("xmlns")) return false;
-      if (!node.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; }) &&
-          !HoldsNoText(node))
-        return false;
-    } else if ((node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) &&
-               std::string_view(node.value()).find_first_not_of(" \t\r\n") != std::string_view::npos) {
-      return false;
+      return node.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; }) ||
+             HoldsNoText(node);
     }
-    if (pugi::xml_node child = node.first_child()) {
-      node = child;
-      continue;
-    }
-    while (node != element && !node.next_sibling()) node = node.parent();
-    node = node == element ? pugi::xml_node() : node.next_sibling();
-  }
-  return true;
+    return (node.type() != pugi::node_pcdata && node.type() != pugi::node_cdata) ||
+           std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
+  });
 }
 
 // Removals judged per container. A container the edit leaves short of a
 // required child may stay so, the answer naming what it needs, when it may
 // go itself: one being filled in (short of something before the edit), one
 // its parent may do without, or one inside such a container; the record
-// element never goes, and in a record that held all the schemas require a
-// container only the edit's own fields write keeps what they require, as
-// the element such a field makes does. Once a container holds no value
+// element never goes, and a container only the edit's own fields write keeps
+// what they require, as the element such a field makes does (in a record
+// being entered, a list of one element per item may leave a vertex with one
+// coordinate while the other list is given). Once a container holds no value
 // it goes whole, with what was made with it. Any other container left short
 // refuses the edit; so does taking out one being filled in, never.
 class ContainerJudge {
@@ -582,7 +574,8 @@ class ContainerJudge {
       if (!taken_back && !MayGo(parent)) Refuse(row, emptied, gone, parent);
       if (parent == record_ || !MayGo(parent)) return removed;
       if (!ContentFree(parent)) {
-        if (complete_ && OwnFieldsOnly(parent)) Refuse(row, emptied, gone, parent);
+        if ((complete_ || row.write != XmlWrite::kRepeated) && OwnFieldsOnly(parent))
+          Refuse(row, emptied, gone, parent);
         return removed;
       }
       const pugi::xml_node up = parent.parent();
