@@ -22,8 +22,8 @@ enum class EditStatus {
 struct EditResult {
   EditStatus status = EditStatus::kRefused;
   int value = 0;  // meaningful only when ok()
-  // On success, what the user should know of the edit (an XML edit that
-  // begins a container: the fields the schemas still need in the record);
+  // On success, what the user should know of the edit (an XML edit of a
+  // record short of elements: the fields the schemas still need in it);
   // empty otherwise.
   std::string note;
 

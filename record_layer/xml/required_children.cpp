@@ -189,18 +189,17 @@ std::vector<RequiredChild> MissingRequiredChildren(pugi::xml_node element) {
   return missing;
 }
 
+std::vector<RequiredChild> RequiredChildrenOf(std::string_view element) {
+  std::vector<RequiredChild> required;
+  if (const SchemaElementFacts* facts = SchemaFactsOf(element))
+    for (const RequiredEntry& entry : RequiredEntriesOf(*facts)) required.push_back({entry.choices, entry.count});
+  return required;
+}
+
 bool HoldsEveryRequiredChild(pugi::xml_node subtree) {
-  for (pugi::xml_node node = subtree; node;) {
-    if (node.type() == pugi::node_element && !MissingRequiredChild(node).choices.empty()) return false;
-    // Depth first, never leaving the subtree.
-    if (pugi::xml_node child = node.first_child()) {
-      node = child;
-      continue;
-    }
-    while (node != subtree && !node.next_sibling()) node = node.parent();
-    node = node == subtree ? pugi::xml_node() : node.next_sibling();
-  }
-  return true;
+  return ForEachInSubtree(subtree, [](pugi::xml_node node) {
+    return node.type() != pugi::node_element || MissingRequiredChild(node).choices.empty();
+  });
 }
 
 pugi::xml_node OtherAlternativeHeld(pugi::xml_node parent, pugi::xml_node child) {

@@ -62,6 +62,9 @@ RequiredChild MissingRequiredChild(pugi::xml_node element);
 // Every required child `element` holds fewer of than the schemas require, in
 // the order of its row.
 std::vector<RequiredChild> MissingRequiredChildren(pugi::xml_node element);
+// Every required child of an element of the name, in the order of its row;
+// none for a name the table has no row for.
+std::vector<RequiredChild> RequiredChildrenOf(std::string_view element);
 // True when no element of the subtree holds fewer of a child than the
 // schemas require.
 bool HoldsEveryRequiredChild(pugi::xml_node subtree);

@@ -111,4 +111,21 @@ ElementSurvey SurveyElements(const pugi::xml_document& document, int depth_limit
 // document type and processing instructions kept.
 std::string SaveDocument(const pugi::xml_document& document);
 
+// Calls fn(node) for the subtree's root and every node below it, depth
+// first in document order, while it answers true; false when one answered
+// false.
+template <typename Fn>
+bool ForEachInSubtree(pugi::xml_node subtree, Fn&& fn) {
+  for (pugi::xml_node node = subtree; node;) {
+    if (!fn(node)) return false;
+    if (pugi::xml_node child = node.first_child()) {
+      node = child;
+      continue;
+    }
+    while (node != subtree && !node.next_sibling()) node = node.parent();
+    node = node == subtree ? pugi::xml_node() : node.next_sibling();
+  }
+  return true;
+}
+
 }  // namespace nist::dom

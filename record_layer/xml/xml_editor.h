@@ -284,9 +284,9 @@ struct XmlSetOutcome {
       : status(status), value(value), note(std::move(note)) {}
   XmlSetStatus status;
   int value;
-  // kDone: an edit that began a container short of values other fields give
-  // names them ("The XML schemas still need in this record: field 126
-  // (CBI_CFO), ..."); empty otherwise.
+  // kDone: what the whole record still needs, by the fields that give it
+  // ("The XML schemas still need in this record: field 126 (CBI_CFO), ...",
+  // record_needs.h); empty exactly when it holds all the schemas require.
   std::string note;
 };
 XmlSetOutcome XmlSetRecordFieldOutcome(int record_type, int idc, int field, std::string_view mnemonic,

@@ -25,6 +25,7 @@
 #include "record_layer/xml/child_order.h"
 #include "record_layer/xml/edit_journal.h"
 #include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/record_needs.h"
 #include "record_layer/xml/required_children.h"
 #include "record_layer/xml/schema_facts.h"
 #include "record_layer/xml/step_interpreter.h"
@@ -426,74 +427,6 @@ bool Below(pugi::xml_node record, pugi::xml_node node) {
   return false;
 }
 
-// A row of the table whose path holds a child of a name right below a
-// parent, and how many of the child it can give: one for a row whose value
-// is that child, any number for one that writes below it or a list of them.
-struct Writer {
-  const XmlSetterRow* row;
-  size_t gives;
-};
-// Every path of each row, split into its steps' names. An edit that leaves
-// elements short asks who writes each missing child, so a registered table's
-// paths are split once and kept (they are constant); another table's each
-// time.
-struct RowPaths {
-  const XmlSetterRow* row;
-  std::vector<std::vector<std::vector<std::string>>> paths;  // path, step, names
-};
-std::vector<RowPaths> SplitRowPaths(const XmlSetterTable& table) {
-  std::vector<RowPaths> split;
-  for (const XmlSetterRow& row : table.rows) {
-    RowPaths& entry = split.emplace_back(RowPaths{&row, {}});
-    for (const std::string& path : SetterRowPaths(table, row)) {
-      auto& steps = entry.paths.emplace_back();
-      ForEachName(path, [&](std::string_view choices) {
-        auto& names = steps.emplace_back();
-        for (std::string_view name : SplitChoices(choices)) names.emplace_back(name);
-      });
-    }
-  }
-  return split;
-}
-const std::vector<RowPaths>& RowPathsOf(const XmlSetterTable& table, std::vector<RowPaths>& own) {
-  // (The editor works on copies of the registered tables: their rows tell.)
-  const XmlSetterTable* registered = XmlSetterTableOf(table.record_type);
-  if (!registered || registered->rows.data() != table.rows.data() || registered->rows.size() != table.rows.size() ||
-      registered->new_elements != table.new_elements)
-    return own = SplitRowPaths(table);
-  static std::mutex mutex;
-  static std::map<const XmlSetterTable*, std::vector<RowPaths>> kept;
-  const std::lock_guard lock(mutex);
-  auto found = kept.find(registered);
-  if (found == kept.end()) found = kept.emplace(registered, SplitRowPaths(*registered)).first;
-  // Entries of a map stay where they are while others are added.
-  return found->second;
-}
-
-// The rows that write `child` (one of "a|b") right below `parent`, in table
-// order.
-std::vector<Writer> RowsWriting(const XmlSetterTable& table, std::string_view parent, std::string_view child) {
-  const std::vector<std::string_view> wanted = SplitChoices(child);
-  auto is_wanted = [&](std::string_view name) { return std::ranges::find(wanted, name) != wanted.end(); };
-  std::vector<RowPaths> own;
-  std::vector<Writer> writers;
-  for (const RowPaths& entry : RowPathsOf(table, own)) {
-    size_t gives = 0;
-    for (const auto& steps : entry.paths) {
-      bool below = false, found = false, leaf = false;
-      for (const std::vector<std::string>& names : steps) {
-        leaf = found;
-        found = found || (below && std::ranges::any_of(names, is_wanted));
-        below = std::ranges::find(names, parent) != names.end();
-      }
-      // `leaf` says a step followed the child: it is no value of its own.
-      if (found) gives = entry.row->write == XmlWrite::kRepeated || leaf ? SIZE_MAX : gives + 1;
-    }
-    if (gives > 0) writers.push_back({entry.row, gives});
-  }
-  return writers;
-}
-
 // Calls fn(given, gone, parent) for each removal of the edit (EditJournal::
 // ForEachRemoval), `given` the row whose write made it; the steps after the
 // last row's are its too.
@@ -532,9 +465,10 @@ bool ValueAfter(pugi::xml_node node) {
 // a list, one made before the item given): the last of their name go, from
 // the end, whatever the order of the rows; one before a value refuses the
 // edit, as the next would take its place. True when one went.
+template <typename Judge>
 bool RemoveEmptyValues(pugi::xml_node record, std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
                        std::span<const std::pair<size_t, const EditRow*>> starts, EditJournal& journal,
-                       bool complete) {
+                       Judge&& judge) {
   std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> empty;
   std::unordered_set<pugi::xml_node_struct*> listed;
   const auto list = [&](pugi::xml_node node, const XmlSetterRow* row) {
@@ -554,9 +488,7 @@ bool RemoveEmptyValues(pugi::xml_node record, std::span<const std::pair<pugi::xm
       if (!EmptyValue(record, node) || ValueAfter(node)) continue;
       const pugi::xml_node parent = node.parent();
       journal.Remove(node);
-      if (complete && dom::LeftShort(parent, node))
-        throw EditFailed(FieldNamed(*row) + " cannot be empty: the XML schemas require " + node.name() + " in " +
-                         parent.name());
+      if (dom::LeftShort(parent, node)) judge(*row, true, node, parent);
       node = pugi::xml_node();
       removed = again = true;
     }
@@ -610,28 +542,133 @@ void MakeContentFreeChildren(pugi::xml_node record,
   }
 }
 
-// A required child that an element lacks once the rows are written, and
-// who gives it: the fields of the edit's own rows (in the same edit), other
-// fields (in edits of their own), or no row.
+// True when the element and what it holds carry no value: no text but
+// blanks between elements, no attribute but namespace declarations.
+bool ContentFree(pugi::xml_node element) {
+  return dom::ForEachInSubtree(element, [](pugi::xml_node node) {
+    if (node.type() == pugi::node_element) {
+      for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+        if (!std::string_view(attribute.name()).starts_with("xmlns")) return false;
+      return node.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; }) ||
+             HoldsNoText(node);
+    }
+    return (node.type() != pugi::node_pcdata && node.type() != pugi::node_cdata) ||
+           std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
+  });
+}
+
+// Removals judged per container. A container the edit leaves short of a
+// required child may stay so, the answer naming what it needs, when it may
+// go itself: one being filled in (short of something before the edit), one
+// its parent may do without, or one inside such a container; the record
+// element never goes, and a container only the edit's own fields write keeps
+// what they require, as the element such a field makes does (in a record
+// being entered, a list of one element per item may leave a vertex with one
+// coordinate while the other list is given). Once a container holds no value
+// it goes whole, with what was made with it. Any other container left short
+// refuses the edit; so does taking out one being filled in, never.
+class ContainerJudge {
+ public:
+  ContainerJudge(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
+                 std::span<const RecordNeed> before, EditJournal& journal)
+      : table_(table), record_(record), rows_(rows), journal_(journal), complete_(before.empty()) {
+    for (const RecordNeed& need : before)
+      for (pugi::xml_node node = need.parent; node && filling_.insert(node.internal_object()).second && node != record;)
+        node = node.parent();
+  }
+
+  // `parent` was left short by the removal of `gone` (null: its children
+  // replaced) by the row's write. True when a container went.
+  bool LeftShort(const XmlSetterRow& row, bool emptied, pugi::xml_node gone, pugi::xml_node parent) {
+    bool removed = false;
+    for (;;) {
+      const bool taken_back = gone && Filling(gone);
+      if (!taken_back && !MayGo(parent)) Refuse(row, emptied, gone, parent);
+      if (parent == record_ || !MayGo(parent)) return removed;
+      if (!ContentFree(parent)) {
+        if ((complete_ || row.write != XmlWrite::kRepeated) && OwnFieldsOnly(parent))
+          Refuse(row, emptied, gone, parent);
+        return removed;
+      }
+      const pugi::xml_node up = parent.parent();
+      journal_.Remove(parent);
+      removed = true;
+      if (!dom::LeftShort(up, parent)) return removed;
+      gone = parent;
+      parent = up;
+    }
+  }
+
+ private:
+  bool Filling(pugi::xml_node node) const { return filling_.contains(node.internal_object()); }
+
+  bool MayGo(pugi::xml_node node) const {
+    for (; node && node != record_; node = node.parent())
+      if (Filling(node) || dom::MayLeave(node.parent(), node)) return true;
+    return false;
+  }
+
+  // True when every row that writes in the container is of a field the
+  // edit writes.
+  bool OwnFieldsOnly(pugi::xml_node container) const {
+    return std::ranges::all_of(RowsWritingIn(table_, record_, container), [&](const XmlSetterRow* row) {
+      return std::ranges::any_of(rows_, [&](const EditRow& given) { return given.row->field == row->field; });
+    });
+  }
+
+  [[noreturn]] void Refuse(const XmlSetterRow& row, bool emptied, pugi::xml_node gone, pugi::xml_node parent) const {
+    // What went: the removed element, or the first child its element now
+    // lacks when all its children were replaced.
+    const std::string what = gone ? std::string(gone.name()) : std::string(dom::MissingRequiredChild(parent).choices);
+    if (emptied)
+      throw EditFailed(FieldNamed(row) + " cannot be empty: the XML schemas require " + what + " in " +
+                       parent.name());
+    throw EditFailed(FieldNamed(row) + " takes " + what + " out of " + parent.name() +
+                     ", which the XML schemas require there");
+  }
+
+  const XmlSetterTable& table_;
+  pugi::xml_node record_;
+  std::span<const EditRow> rows_;
+  EditJournal& journal_;
+  bool complete_;
+  std::unordered_set<pugi::xml_node_struct*> filling_;  // short before the edit, or holding one that was
+};
+
+// True when the edit changed which elements the record holds (an element
+// made or taken out, or the children of one of element content replaced).
+bool ElementsChanged(pugi::xml_node record, const EditJournal& journal, size_t from) {
+  bool changed = false;
+  journal.ForEachAdded(from, journal.Size(), [&](pugi::xml_node node) {
+    changed = changed || node.type() == pugi::node_element;
+  });
+  journal.ForEachRemoval(from, journal.Size(), [&](pugi::xml_node gone, pugi::xml_node parent) {
+    changed = changed || (gone ? gone.type() == pugi::node_element : dom::SchemaFactsOf(parent.name()) != nullptr);
+  });
+  return changed || !record;
+}
+
+// A required child that an element the rows made lacks, and who gives it:
+// the fields of the edit's own rows (in the same edit), other fields (in
+// edits of their own), or no row.
 enum class GivenBy : uint8_t { kOwnRows, kOtherFields, kNoRow };
 struct Need {
-  pugi::xml_node element;
-  dom::RequiredChild child;
+  RecordNeed need;
   GivenBy by = GivenBy::kNoRow;
   std::vector<const XmlSetterRow*> rows;
-  const XmlSetterRow* made_by = nullptr;  // the row that made the element; nullptr for one above
+  const XmlSetterRow* made_by = nullptr;
 };
 
 size_t AddCapped(size_t a, size_t b) { return a > SIZE_MAX - b ? SIZE_MAX : a + b; }
 
-Need NeedOf(const XmlSetterTable& table, pugi::xml_node element, const dom::RequiredChild& child,
-            std::span<const EditRow> rows) {
-  Need need{element, child, GivenBy::kNoRow, {}, nullptr};
-  const size_t held = ChildrenNamed(element, child.choices).size();
-  const size_t wanted = child.count > held ? child.count - held : 0;
+Need NeedOf(const XmlSetterTable& table, pugi::xml_node record, const RecordNeed& missing,
+            std::span<const EditRow> rows, const XmlSetterRow* made_by) {
+  Need need{missing, GivenBy::kNoRow, {}, made_by};
+  const size_t held = ChildrenNamed(missing.parent, missing.child.choices).size();
+  const size_t wanted = missing.child.count > held ? missing.child.count - held : 0;
   std::vector<const XmlSetterRow*> own, other;
   size_t own_gives = 0, other_gives = 0;
-  for (const Writer& writer : RowsWriting(table, element.name(), child.choices)) {
+  for (const NeedWriter& writer : RowsGiving(table, record, missing)) {
     const bool is_own =
         std::ranges::any_of(rows, [&](const EditRow& given) { return given.row->field == writer.row->field; });
     (is_own ? own : other).push_back(writer.row);
@@ -649,57 +686,6 @@ Need NeedOf(const XmlSetterTable& table, pugi::xml_node element, const dom::Requ
   return need;
 }
 
-// What the elements the rows made, and those above them in the record,
-// still lack, each once.
-std::vector<Need> NeedsOf(const XmlSetterTable& table, pugi::xml_node record,
-                          std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
-                          std::span<const EditRow> rows) {
-  std::vector<Need> needs;
-  // Few allocations: an edit of many items makes many elements.
-  std::vector<pugi::xml_node_struct*> made_nodes;
-  made_nodes.reserve(made.size());
-  for (const auto& entry : made) made_nodes.push_back(entry.first.internal_object());
-  std::ranges::sort(made_nodes);
-  const auto is_made = [&](pugi::xml_node node) {
-    return std::ranges::binary_search(made_nodes, node.internal_object());
-  };
-  std::vector<pugi::xml_node> above;  // elements above what the rows made, each looked at once
-  const auto add = [&](pugi::xml_node at, const XmlSetterRow* made_by) {
-    for (const dom::RequiredChild& missing : dom::MissingRequiredChildren(at)) {
-      needs.push_back(NeedOf(table, at, missing, rows));
-      needs.back().made_by = made_by;
-    }
-  };
-  for (const auto& [node, row] : made) {
-    if (!Below(record, node)) continue;
-    add(node, row);
-    for (pugi::xml_node at = node.parent(); at != record && !is_made(at) && std::ranges::find(above, at) == above.end();
-         at = at.parent()) {
-      above.push_back(at);
-      add(at, nullptr);
-    }
-  }
-  return needs;
-}
-
-// Rows as messages name them, in table order, those of one field together:
-// "field 126 (CBI_CFO, CBI_CFT)".
-std::string RowsNamed(const XmlSetterTable& table, std::span<const XmlSetterRow* const> rows) {
-  std::string named;
-  int field = -1;
-  for (const XmlSetterRow& row : table.rows) {
-    if (std::ranges::find(rows, &row) == rows.end()) continue;
-    const std::string mnemonic(row.mnemonic);
-    if (row.field != 0 && row.field == field) {
-      named.insert(named.size() - 1, ", " + mnemonic);
-      continue;
-    }
-    named += (named.empty() ? "" : ", ") + FieldNamed(row);
-    field = row.field;
-  }
-  return named;
-}
-
 // The refusal of an edit that made elements without children its own rows
 // (or no row) give, naming every one.
 [[noreturn]] void RefuseShort(const XmlSetterTable& table, std::span<const Need> needs) {
@@ -707,42 +693,36 @@ std::string RowsNamed(const XmlSetterTable& table, std::span<const XmlSetterRow*
   bool own = false;
   for (size_t i = 0; i < needs.size(); ++i) {
     const Need& need = needs[i];
-    if (i > 0 && needs[i - 1].element == need.element)
-      why += i + 1 < needs.size() && needs[i + 1].element == need.element ? ", " : " and ";
+    const pugi::xml_node element = need.need.parent;
+    if (i > 0 && needs[i - 1].need.parent == element)
+      why += i + 1 < needs.size() && needs[i + 1].need.parent == element ? ", " : " and ";
     else
-      why += (i > 0 ? "; " : "") + FieldNamed(*need.made_by) + " makes " + need.element.name() +
+      why += (i > 0 ? "; " : "") + FieldNamed(*need.made_by) + " makes " + element.name() +
              ", in which the XML schemas require ";
-    why += need.child.Named();
+    why += need.need.child.Named();
     if (need.by == GivenBy::kOwnRows) why += " (" + RowsNamed(table, need.rows) + ")";
     own = own || need.by == GivenBy::kOwnRows;
   }
   throw EditFailed(why + (own ? ": give " + std::string(needs.size() > 1 ? "them" : "it") + " in the same edit" : ""));
 }
 
-// The answer of an edit that leaves what it made short: the fields the
-// record still needs. (What no field gives, such as an image's data, comes
-// from elsewhere; a record that held all the schemas require refuses it.)
-std::string NoteOf(const XmlSetterTable& table, std::span<const Need> needs) {
-  std::vector<const XmlSetterRow*> rows;
-  for (const Need& need : needs) rows.insert(rows.end(), need.rows.begin(), need.rows.end());
-  return rows.empty() ? std::string() : "The XML schemas still need in this record: " + RowsNamed(table, rows) + ".";
-}
-
 }  // namespace
 
 // Each element the rows create has a place in its parent in the schemas,
 // whatever the order of the rows. In a record that holds every child the
-// schemas require, what the rows take out leaves no element short, and what
-// they make holds the required children the edit's own rows give (every one
-// missing named at once); a container whose required children other fields
-// give may be begun in any record, the answer naming those fields, so a
-// block of several fields is entered field by field. A record short of a
-// child already is one being entered, which may pass through such states on
-// its way to complete.
+// schemas require, what the rows make holds the required children the
+// edit's own rows give (every one missing named at once); a container whose
+// required children other fields give may be begun in any record. What the
+// rows take out is judged per container (ContainerJudge). The answer names
+// what the whole record still needs (record_needs.h), so a block of several
+// fields is entered, or taken out, field by field.
 bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
                EditJournal& journal, std::string* note) {
   // (Records of a kind the schemas do not describe are not judged.)
-  const bool complete = dom::SchemaFactsOf(record.name()) && dom::HoldsEveryRequiredChild(record);
+  const bool judged = dom::SchemaFactsOf(record.name()) != nullptr;
+  const std::vector<RecordNeed> before = judged ? RecordNeeds(record) : std::vector<RecordNeed>();
+  const bool complete = judged && before.empty();
+  const size_t first_step = journal.Size();
   ItemEdit items(table, record, rows);
   bool changed = false;
   std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> made;
@@ -771,40 +751,54 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
     }
   }
   forms.Refuse();
+  ContainerJudge judge(table, record, rows, before, journal);
+  const auto judge_short = [&](const XmlSetterRow& row, bool emptied, pugi::xml_node gone, pugi::xml_node parent) {
+    return judged && judge.LeftShort(row, emptied, gone, parent);
+  };
   bool removed = items.Finish(journal);
-  removed = RemoveEmptyValues(record, made, starts, journal, complete) || removed;
+  removed = RemoveEmptyValues(record, made, starts, journal, judge_short) || removed;
   RefuseTooMany(record, made);
   MakeContentFreeChildren(record, made, journal);
-  std::vector<Need> needs = NeedsOf(table, record, made, rows);
-  if (complete) {
+  if (judged) {
+    // Each removal that left its parent short, in the order made; the
+    // parents' children are counted once, before any container goes.
+    struct Short {
+      const EditRow* given;
+      pugi::xml_node gone, parent;
+    };
+    std::vector<Short> left_short;
+    dom::RequiredCounts counts;
+    ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
+      if (!Below(record, parent)) return;
+      if (gone ? dom::LeftShort(parent, gone, &counts) : !dom::MissingRequiredChild(parent).choices.empty())
+        left_short.push_back({&given, gone, parent});
+    });
+    for (const Short& entry : left_short)
+      if (Below(record, entry.parent))
+        removed = judge.LeftShort(*entry.given->row,
+                                  entry.given->value.empty() || (entry.gone && HoldsNoText(entry.gone) && !dom::SchemaFactsOf(entry.gone.name())),
+                                  entry.gone, entry.parent) ||
+                  removed;
+  }
+  const std::vector<RecordNeed> needs =
+      !judged ? std::vector<RecordNeed>() : ElementsChanged(record, journal, first_step) ? RecordNeeds(record) : before;
+  if (complete && !made.empty()) {
     // What the rows made lacks what they could give, or what nothing gives.
+    std::vector<std::pair<pugi::xml_node_struct*, const XmlSetterRow*>> made_by;
+    made_by.reserve(made.size());
+    for (const auto& [node, row] : made) made_by.emplace_back(node.internal_object(), row);
+    std::ranges::sort(made_by);
     std::vector<Need> short_of;
-    for (const Need& need : needs)
-      if (need.made_by && need.by != GivenBy::kOtherFields) short_of.push_back(need);
+    for (const RecordNeed& need : needs) {
+      const auto it = std::ranges::lower_bound(made_by, need.parent.internal_object(), {},
+                                               &std::pair<pugi::xml_node_struct*, const XmlSetterRow*>::first);
+      if (it == made_by.end() || it->first != need.parent.internal_object()) continue;
+      Need given = NeedOf(table, record, need, rows, it->second);
+      if (given.by != GivenBy::kOtherFields) short_of.push_back(std::move(given));
+    }
     if (!short_of.empty()) RefuseShort(table, short_of);
   }
-  if (note) *note = NoteOf(table, needs);
-  if (!complete) return removed || changed;
-  // The document no longer changes: each parent's children are counted once.
-  dom::RequiredCounts counts;
-  ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
-    if (!Below(record, parent)) return;
-    // What went: the removed element, or the first child its element now
-    // lacks when all its children were replaced.
-    std::string what;
-    if (gone) {
-      if (!dom::LeftShort(parent, gone, &counts)) return;
-      what = gone.name();
-    } else {
-      what = std::string(dom::MissingRequiredChild(parent).choices);
-      if (what.empty()) return;
-    }
-    if (given.value.empty())
-      throw EditFailed(FieldNamed(*given.row) + " cannot be empty: the XML schemas require " + what + " in " +
-                       parent.name());
-    throw EditFailed(FieldNamed(*given.row) + " takes " + what + " out of " + parent.name() +
-                     ", which the XML schemas require there");
-  });
+  if (note) *note = NeedsNote(table, record, needs);
   return removed || changed;
 }
 

@@ -35,7 +35,7 @@ struct EditRow {
 
 // Writes an edit's rows into the record, its items by one rule (ItemEdit);
 // true when the document changed. `note`, when given, receives what the
-// record still needs of what the edit began (XmlSetOutcome::note), else "".
+// whole record still needs (XmlSetOutcome::note), else "".
 bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
                EditJournal& journal, std::string* note = nullptr);
 

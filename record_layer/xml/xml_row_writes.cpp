@@ -127,27 +127,25 @@ bool HoldsOnly(pugi::xml_node element, pugi::xml_node child) {
 namespace {
 
 // An emptied value goes, and with it every element it leaves holding
-// nothing below the record's own children (its image element stays): the
-// highest of them goes where the schemas let it be absent; where they require
-// it, the edit is refused.
-void RemoveEmptied(pugi::xml_node record, const XmlSetterRow& row, pugi::xml_node node, EditJournal& journal) {
+// nothing below the record's own children (its image element stays). Where
+// that leaves a parent short of what the schemas require, the edit's
+// judgement of containers refuses it or names what the parent needs
+// (WriteRows).
+void RemoveEmptied(pugi::xml_node record, pugi::xml_node node, EditJournal& journal) {
   while (node.parent() != record && node.parent().parent() != record && HoldsOnly(node.parent(), node))
     node = node.parent();
-  if (!dom::MayLeave(node.parent(), node))
-    throw EditFailed(FieldNamed(row) + " cannot be empty: the XML schemas require " + node.name() + " in " +
-                     node.parent().name());
   journal.Remove(node);
 }
 
 // The same for the value at `path`; a value the document does not hold
 // writes nothing. Nullopt for an element the schemas do not describe (a
 // record type they do not have), which is emptied in place.
-std::optional<bool> RemoveEmptiedValue(pugi::xml_node record, const XmlSetterRow& row, std::string_view path,
+std::optional<bool> RemoveEmptiedValue(pugi::xml_node record, std::string_view path,
                                        EditJournal& journal) {
   const pugi::xml_node node = FindChoicePath(record, path);
   if (node && !dom::SchemaFactsOf(node.parent().name())) return std::nullopt;
   if (!node || ShownValue(node).empty()) return false;
-  RemoveEmptied(record, row, node, journal);
+  RemoveEmptied(record, node, journal);
   return true;
 }
 
@@ -194,7 +192,7 @@ bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_v
     if (!parent || ChildrenNamed(parent, row.item.substr(0, row.item.find('/'))).empty()) return false;
     WriteRepeatedIn(parent, row, value, journal);
     if (parent != record && HoldsOnly(parent) && !dom::MissingRequiredChild(parent).choices.empty())
-      RemoveEmptied(record, row, parent, journal);
+      RemoveEmptied(record, parent, journal);
     return true;
   }
   return WriteRepeatedIn(FindOrCreate(record, parent_path, journal), row, value, journal);
@@ -461,7 +459,7 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string_view item = i < items.size() ? items[i] : std::string_view();
     if (item.empty()) {
-      if (const std::optional<bool> removed = RemoveEmptiedValue(record, row, paths[i], journal)) {
+      if (const std::optional<bool> removed = RemoveEmptiedValue(record, paths[i], journal)) {
         wrote = *removed || wrote;
         continue;
       }
@@ -714,7 +712,7 @@ bool WriteItem(pugi::xml_node record, const XmlSetterRow& row, std::string_view 
         throw EditFailed(FieldNamed(row) + " cannot be emptied while a later position is given: the XML record " +
                          "lists its positions in order, and the next would take its place (" + std::string(kUnknown) +
                          " marks a position not known)");
-      RemoveEmptied(record, row, held.back(), journal);
+      RemoveEmptied(record, held.back(), journal);
       return true;
     }
     CheckForm(record, row, std::string(parent_path) + "/" + std::string(row.item), value);
@@ -752,7 +750,7 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
       if (const pugi::xml_node replaced = ReplacedAlternative(record, TextRowPaths(table, row), path))
         journal.Remove(replaced);
       if (value.empty())
-        if (const std::optional<bool> removed = RemoveEmptiedValue(record, row, path, journal)) return *removed;
+        if (const std::optional<bool> removed = RemoveEmptiedValue(record, path, journal)) return *removed;
       WriteAtPath(record, value, path, journal);
       return true;
     }

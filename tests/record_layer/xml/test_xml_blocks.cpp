@@ -1,12 +1,16 @@
 // Containers whose required children belong to several fields, begun in a
 // record that holds all the schemas require: the edit is accepted, its answer
-// names the fields the record still needs, and giving them (field by field,
+// names the fields the record still needs (those the schemas require, no
+// optional one), and giving them as the answers name them (field by field,
 // as the field dialog writes) gives a document the published schemas accept.
-// Children the edited field's own rows give are still required in the same
-// edit, every missing one named at once.
+// Such a block is taken back or taken out field by field as well, every step
+// answered. Children the edited field's own rows give are still required in
+// the same edit, every missing one named at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -81,91 +85,269 @@ class XmlBlocksTest : public fixture::StoreTest {
   }
 
   XmlSetOutcome Set(const Edit& edit) {
-    return XmlSetRecordFieldsOutcome(edit.type, IdcOf(edit.type), edit.field, edit.rows);
+    XmlSetOutcome outcome = XmlSetRecordFieldsOutcome(edit.type, IdcOf(edit.type), edit.field, edit.rows);
+    if (edit.type == 21 && outcome.status == XmlSetStatus::kDone) idc21_ = outcome.value;
+    return outcome;
   }
-  int IdcOf(int type) const { return type == 1 ? 0 : type == 2 ? idc2_ : idc9_; }
+  // (A Type-21 record is made by the case's first edit of it.)
+  int IdcOf(int type) const { return type == 1 ? 0 : type == 2 ? idc2_ : type == 21 ? idc21_ : idc9_; }
 
   fixture::TempDir dir_;
   int idc2_ = 0;
   int idc9_ = 0;
+  int idc21_ = -1;
 };
 
-// A block begun: the first edit is accepted with an answer naming the
-// fields still needed (`needs`), each later edit is accepted, and once all
-// are given the answer names nothing and the document validates. `before`
-// are edits made first (a complete block the case adds to).
+// The fields an answer names, in its order ("field 126 (" gives 126).
+std::vector<int> FieldsNamed(const std::string& note) {
+  std::vector<int> fields;
+  for (size_t at = note.find("field "); at != std::string::npos; at = note.find("field ", at + 1)) {
+    size_t end = at + 6;
+    while (end < note.size() && note[end] >= '0' && note[end] <= '9') ++end;
+    if (end > at + 6) fields.push_back(std::stoi(note.substr(at + 6, end - at - 6)));
+  }
+  return fields;
+}
+
+// A block begun: each edit of `begin` is accepted with an answer, the last
+// one's holding `needs` (and no answer `not_named`: optional fields); then,
+// while an answer names fields, the first of them `pool` has a value for is
+// given (each once), as a user follows the answers, until the answer names
+// nothing and the document validates. No pool: the answer alone is checked.
 struct BlockCase {
   const char* what;
-  std::vector<Edit> before;
-  Edit begin;
-  std::vector<std::string> needs;  // words the first answer holds
-  std::vector<Edit> rest;
+  std::vector<Edit> before;  // edits made first (a complete block the case adds to)
+  std::vector<Edit> begin;
+  std::vector<std::string> needs;
+  std::vector<std::string> not_named;
+  std::vector<Edit> pool;
 };
 
-TEST_F(XmlBlocksTest, ABlockOfSeveralFieldsIsBegunWithTheFieldsItNeedsNamedAndValidatesOnceGiven) {
+TEST_F(XmlBlocksTest, ABlockOfSeveralFieldsIsBegunAndFollowingItsAnswersGivesAValidDocument) {
   Build();
   const std::string fixture_text = Saved();
   ASSERT_EQ(fixture::SchemaErrors(fixture_text), "") << "the fixture validates";
   std::vector<Edit> incits = kIncitsHead;
   incits.push_back(kIncitsMinutia);
-  const std::vector<Edit> incits_after_126(kIncitsHead.begin() + 1, kIncitsHead.end());
-  std::vector<Edit> incits_after_minutia = kIncitsHead;
+  const std::vector<std::string> optional_image = {"field 127", "field 128", "field 129", "field 130", "field 131",
+                                                   "field 132"};
+  const Edit legacy_minutia = {9, 12, {{"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}, {"MRC_002T", "90"}}};
+  const std::vector<Edit> legacy = {{9, 10, {{"", "1"}}}, {9, 11, {{"", "false"}}}, legacy_minutia};
   const BlockCase cases[] = {
       {"the INCITS block begun with a whole minutia",
        {},
-       kIncitsMinutia,
-       {"field 126 (CBI_CFO, CBI_CFT, CBI_CPI)", "field 133 (FVW)", "field 135 (", "field 136 (NOM)",
-        "field 134 (M1_FGP)"},
-       incits_after_minutia},
+       {kIncitsMinutia},
+       {"field 126 (CBI_CFO, CBI_CFT, CBI_CPI)", "field 133 (FVW)", "field 134 (M1_FGP)", "field 135 (",
+        "field 136 (NOM)"},
+       optional_image,
+       incits},
+      {"the INCITS block begun with a minutia, then given as its first answers named",
+       {},
+       {kIncitsMinutia, kIncitsHead[0], {9, 128, {{"HLL", "680"}}}, {9, 133, {{"FVW", "0"}}}, kIncitsHead[8],
+        kIncitsHead[9]},
+       {"field 134 (M1_FGP)"},
+       optional_image,
+       incits},
       {"the INCITS block begun with its format owner",
        {},
-       kIncitsHead.front(),
-       {"field 133 (FVW)", "field 136 (NOM)", "field 137 (FMD_MAN"},
-       [&] {
-         std::vector<Edit> rest = incits_after_126;
-         rest.push_back(kIncitsMinutia);
-         return rest;
-       }()},
+       {kIncitsHead.front()},
+       {"field 133 (FVW)", "field 134 (M1_FGP)", "field 136 (NOM)", "field 137 (FMD_MAN"},
+       optional_image,
+       incits},
       {"a delta in a complete INCITS block, its first angle given",
        incits,
-       {9, 140, {{"DIN_XCD", "10"}, {"DIN_YCD", "10"}, {"DIN_ANG1", "5"}}},
+       {{9, 140, {{"DIN_XCD", "10"}, {"DIN_YCD", "10"}, {"DIN_ANG1", "5"}}}},
        {"field 141 (ADA_ANG2, ADA_ANG3)"},
+       {},
        {{9, 141, {{"ADA_ANG2", "6"}, {"ADA_ANG3", "7"}}}}},
       {"the legacy block begun with its minutiae count",
        {},
-       {9, 10, {{"", "1"}}},
-       {"field 11 (RDG)", "field 12 (MRC_001"},
-       {{9, 12, {{"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}, {"MRC_002T", "90"}}},
-        {9, 11, {{"", "false"}}}}},
-      {"the legacy block begun with a minutia",
-       {},
-       {9, 12, {{"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}, {"MRC_002T", "90"}}},
-       {"field 10 (MIN)", "field 11 (RDG)"},
-       {{9, 10, {{"", "1"}}}, {9, 11, {{"", "false"}}}}},
+       {legacy[0]},
+       {"field 11 (RDG)", "field 12 (MRC_001, MRC_002X, MRC_002Y, MRC_002T)"},
+       {"MRC_003", "MRC_004", "MRC_005", "MRC_006"},
+       legacy},
+      {"the legacy block begun with a minutia", {}, {legacy_minutia}, {"field 10 (MIN)", "field 11 (RDG)"}, {}, legacy},
       {"other minutiae begun with their owner",
        {},
-       {9, 176, {{"", "OWNER"}}},
+       {{9, 176, {{"", "OWNER"}}}},
        {"field 177 (PAG_PAN"},
+       {},
        {{9, 177, {{"PAG_PAN", "ALGO"}, {"PAG_PAV", "1"}}}}},
+      {"a new Type-21 record given its source: what the record element needs",
+       {},
+       {{21, 4, {{"", "SOURCE"}}}},
+       {"field 15 (AFT_FTY)", "field 21 (ACN)"},
+       {},
+       {}},
   };
   // Each case on its own: a failed step ends only its case.
   auto check = [&](const BlockCase& c) {
     ASSERT_TRUE(fixture::OpenXml(fixture_text));
+    idc21_ = -1;
     for (const Edit& edit : c.before) ASSERT_EQ(Set(edit).status, XmlSetStatus::kDone) << S().last_error;
     ASSERT_EQ(fixture::SchemaErrors(Saved()), "") << "a complete record before the edit";
-    const XmlSetOutcome begun = Set(c.begin);
-    ASSERT_EQ(begun.status, XmlSetStatus::kDone) << S().last_error;
-    EXPECT_TRUE(begun.note.starts_with("The XML schemas still need in this record: ")) << begun.note;
-    for (const std::string& words : c.needs) EXPECT_NE(begun.note.find(words), std::string::npos) << begun.note;
-    for (size_t i = 0; i < c.rest.size(); ++i) {
-      const XmlSetOutcome given = Set(c.rest[i]);
-      ASSERT_EQ(given.status, XmlSetStatus::kDone) << c.rest[i].field << ": " << S().last_error;
-      // The last gives what was missing: nothing is left to name.
-      EXPECT_EQ(given.note.empty(), i + 1 == c.rest.size()) << c.rest[i].field << ": " << given.note;
+    std::string note;
+    for (const Edit& edit : c.begin) {
+      const XmlSetOutcome begun = Set(edit);
+      ASSERT_EQ(begun.status, XmlSetStatus::kDone) << edit.field << ": " << S().last_error;
+      EXPECT_TRUE(begun.note.starts_with("The XML schemas still need in this record: ")) << begun.note;
+      note = begun.note;
+    }
+    for (const std::string& words : c.needs) EXPECT_NE(note.find(words), std::string::npos) << note;
+    if (c.pool.empty()) return;
+    std::vector<int> given;
+    while (!note.empty()) {
+      for (const std::string& words : c.not_named) EXPECT_EQ(note.find(words), std::string::npos) << note;
+      const Edit* next = nullptr;
+      for (const int field : FieldsNamed(note)) {
+        const auto in_pool = std::ranges::find(c.pool, field, &Edit::field);
+        if (in_pool != c.pool.end() && std::ranges::find(given, field) == given.end()) {
+          next = &*in_pool;
+          break;
+        }
+      }
+      ASSERT_NE(next, nullptr) << "the answer names no field left to give: " << note;
+      given.push_back(next->field);
+      const XmlSetOutcome outcome = Set(*next);
+      ASSERT_EQ(outcome.status, XmlSetStatus::kDone) << next->field << ": " << S().last_error;
+      note = outcome.note;
+      // The answer names nothing exactly when the document is complete.
+      EXPECT_EQ(note.empty(), fixture::SchemaErrors(Saved()) == "") << next->field << ": " << note;
     }
     EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
   };
   for (const BlockCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    check(c);
+  }
+}
+
+// Fields emptied, judged by the container they leave short. Each step of a
+// case is accepted with an answer that names nothing exactly when the
+// document validates (`named`: the answer, or a refusal, holds these
+// words); `as_before`: the document ends byte-identical to where it began.
+struct TakeCase {
+  const char* what;
+  std::vector<Edit> before;
+  std::vector<std::pair<Edit, const char*>> steps;
+  bool as_before;
+};
+
+TEST_F(XmlBlocksTest, ABlockIsTakenOutFieldByFieldAndNoRemovalLeavesTheRecordShortUnsaid) {
+  Build();
+  const std::string fixture_text = Saved();
+  std::vector<Edit> incits = kIncitsHead;
+  incits.push_back(kIncitsMinutia);
+  auto emptied = [](Edit edit) {
+    for (ChangedSubfield& row : edit.rows) row.text = "";
+    return std::pair<Edit, const char*>(edit, "");
+  };
+  std::vector<std::pair<Edit, const char*>> incits_out = {emptied(kIncitsMinutia)};
+  for (const Edit& edit : kIncitsHead) incits_out.push_back(emptied(edit));
+  const TakeCase cases[] = {
+      {"a begun INCITS block taken back", {}, {{kIncitsMinutia, "field 126"}, emptied(kIncitsMinutia)}, true},
+      {"a begun INCITS block taken back from its format owner",
+       {},
+       {{kIncitsHead[0], "field 137"}, emptied(kIncitsHead[0])},
+       true},
+      {"begun other minutiae taken back", {}, {{{9, 176, {{"", "OWNER"}}}, "field 177"}, emptied({9, 176, {{"", "OWNER"}}})},
+       true},
+      {"a begun legacy block taken back", {}, {{{9, 10, {{"", "1"}}}, "field 11"}, emptied({9, 10, {{"", "1"}}})}, true},
+      {"an optional complete INCITS block taken out field by field", incits, incits_out, false},
+      {"the only INCITS minutia emptied while other minutiae are begun",
+       incits,
+       {{{9, 176, {{"", "OWNER"}}}, "field 177"},
+        {emptied(kIncitsMinutia).first, "field 137"},
+        {{9, 177, {{"PAG_PAN", "ALGO"}, {"PAG_PAV", "1"}}}, ""}},
+       false},
+  };
+  auto check = [&](const TakeCase& c) {
+    ASSERT_TRUE(fixture::OpenXml(fixture_text));
+    for (const Edit& edit : c.before) ASSERT_EQ(Set(edit).status, XmlSetStatus::kDone) << S().last_error;
+    const std::string start = Saved();
+    ASSERT_EQ(fixture::SchemaErrors(start), "");
+    for (const auto& [edit, named] : c.steps) {
+      messages.clear();
+      const std::string held = Saved();
+      const XmlSetOutcome outcome = Set(edit);
+      if (outcome.status != XmlSetStatus::kDone) {
+        // Refused: only where the case allows it, naming the field.
+        ASSERT_TRUE(*named && !messages.empty()) << edit.field << ": " << S().last_error;
+        EXPECT_NE(messages.back().find(named), std::string::npos) << messages.back();
+        EXPECT_TRUE(Saved() == held) << "the refused edit changed the document";
+        continue;
+      }
+      EXPECT_NE(outcome.note.find(named), std::string::npos) << edit.field << ": " << outcome.note;
+      EXPECT_EQ(outcome.note.empty(), fixture::SchemaErrors(Saved()) == "") << edit.field << ": " << outcome.note;
+    }
+    if (c.as_before) {
+      EXPECT_TRUE(Saved() == start) << Saved();
+    }
+  };
+  for (const TakeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    check(c);
+  }
+  // Taken out whole: once its last field goes, the block leaves nothing.
+  ASSERT_TRUE(fixture::OpenXml(fixture_text));
+  for (const Edit& edit : incits) ASSERT_EQ(Set(edit).status, XmlSetStatus::kDone) << S().last_error;
+  for (const auto& [edit, named] : incits_out) ASSERT_EQ(Set(edit).status, XmlSetStatus::kDone) << S().last_error;
+  EXPECT_EQ(Saved().find("INCITSMinutiae"), std::string::npos);
+  EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
+}
+
+// A point of an extended feature set given without one coordinate: the
+// element the edit makes lacks what only the edit's own row gives, so the
+// edit is refused naming that row (not a row of another field that writes
+// an element of the same name elsewhere), the document byte-identical.
+TEST_F(XmlBlocksTest, APointWithoutACoordinateIsRefusedNamingItsRow) {
+  Build();
+  const std::string fixture_text = Saved();
+  const std::string rs(1, '\x1E');
+  const Edit ridge = {9, 341, {{"INR_X1C", "1"}, {"INR_Y1C", "1"}, {"INR_X2C", "5"}, {"INR_Y2C", "5"}}};
+  struct Case {
+    const char* what;
+    std::vector<Edit> before;
+    Edit edit;
+    const char* row;  // named in the refusal
+  };
+  const Case cases[] = {
+      {"an incipient ridge without its second vertical coordinate",
+       {},
+       {9, 341, {{"INR_X1C", "1"}, {"INR_Y1C", "1"}, {"INR_X2C", "1"}}},
+       "INR_Y2C"},
+      {"a second incipient ridge without its second vertical coordinate",
+       {ridge},
+       {9, 341, {{"INR_X1C", "1" + rs + "2"}, {"INR_Y1C", "1" + rs + "2"}, {"INR_X2C", "5" + rs + "6"},
+                 {"INR_Y2C", "5"}}},
+       "INR_Y2C"},
+      {"a crease without its second vertical coordinate",
+       {},
+       {9, 342, {{"CLD_X1D", "1"}, {"CLD_Y1D", "1"}, {"CLD_X2D", "5"}, {"CLD_TPD", "DIP"}}},
+       "CLD_Y2D"},
+      {"a ridge count confidence without its first vertical coordinate",
+       {},
+       {9, 335, {{"RCC_ACX", "1"}, {"RCC_BCX", "5"}, {"RCC_BCY", "5"}, {"RCC_MORC", "T"}, {"RCC_MCV", "1"}}},
+       "RCC_ACY"},
+  };
+  // Each case on its own: a failed step ends only its case.
+  auto check = [&](const Case& c) {
+    ASSERT_TRUE(fixture::OpenXml(fixture_text));
+    for (const Edit& edit : c.before) ASSERT_EQ(Set(edit).status, XmlSetStatus::kDone) << S().last_error;
+    const std::string before = Saved();
+    ASSERT_EQ(fixture::SchemaErrors(before), "");
+    messages.clear();
+    EXPECT_EQ(Set(c.edit).status, XmlSetStatus::kRefused);
+    EXPECT_TRUE(Saved() == before) << "the refused edit changed the document";
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find(c.row), std::string::npos) << messages.back();
+    for (const char* other : {"RCC_BCY", "CLD_Y2D", "INR_Y2C", "RCC_ACY"}) {
+      if (std::string_view(other) != c.row) {
+        EXPECT_EQ(messages.back().find(other), std::string::npos) << messages.back();
+      }
+    }
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     check(c);
   }
@@ -207,6 +389,35 @@ TEST_F(XmlBlocksTest, AFieldsOwnRowsAreRequiredInTheSameEditEveryMissingOneNamed
     EXPECT_EQ(whole.note, "");
     EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
   }
+}
+
+}  // namespace
+namespace {
+
+// A row of a table of the test's own that writes a text into an element of
+// element content: the text takes the place of every child, so in a record
+// that holds all the schemas require the edit is refused, naming the first
+// child the element then lacks, the document byte-identical.
+TEST_F(XmlBlocksTest, AnElementWhoseChildrenAWriteReplacesKeepsWhatTheSchemasRequire) {
+  Build();
+  static constexpr XmlSetterRow kRows[] = {
+      Plain(300, "ROI", At("biom:ExtendedFeatureSetMinutiae/biom:FrictionRidgeImageRegionOfInterest"))};
+  const XmlSetterTable table{9, kRows};
+  // The region holds a text of its own beside its children (no schema
+  // allows it; the facts of required children do not judge it).
+  std::string text = Saved();
+  const std::string region = "<biom:FrictionRidgeImageRegionOfInterest>";
+  ASSERT_NE(text.find(region), std::string::npos);
+  text.insert(text.find(region) + region.size(), "note");
+  ASSERT_TRUE(fixture::OpenXml(text));
+  const std::string before = Saved();
+  messages.clear();
+  EXPECT_EQ(XmlSetFieldWithTable(table, idc9_, 300, "ROI", "x"), 0);
+  EXPECT_TRUE(Saved() == before) << "the refused edit changed the document";
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.back().find("takes biom:ImageSegmentWidthMeasure out of biom:FrictionRidgeImageRegionOfInterest"),
+            std::string::npos)
+      << messages.back();
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // small valid transaction made through the editor (a record of each kind,
 // finger, palm, plantar and face images among them): an edit is refused with
 // the document byte-identical, or it gives a document the published schemas
-// accept. Each row takes a value of its form, is emptied, and, where it is of
-// items, gains one.
+// accept, or one short of elements only, which its answer names (giving the
+// fields named completes the record or leaves it lacking less). Each row
+// takes a value of its form, is emptied, and, where it is of items, gains
+// one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/record_needs.h"
 #include "record_layer/xml/required_children.h"
 #include "record_layer/xml/step_interpreter.h"
 #include "record_layer/xml/value_forms.h"
@@ -246,6 +249,31 @@ class XmlEditInvariantTest : public fixture::StoreTest {
     return why.empty() ? "accepted, the document invalid" : why;
   }
 
+  // The number of elements the record lacks (record_needs.h).
+  size_t Lacking(int type, int idc) { return xml_edit::RecordNeeds(XmlFindRecordElement(type, idc)).size(); }
+
+  // Gives each field an answer names ("field 126 (CBI_CFO, CBI_CFT)") a
+  // value of its form in the rows it names, one edit per field: true when
+  // the document then validates or the record lacks less than before.
+  bool FollowsAnswer(int type, int idc, const std::string& note) {
+    const XmlSetterTable* table = XmlSetterTableOf(type);
+    const size_t lacking = Lacking(type, idc);
+    for (size_t at = note.find("field "); table && at != std::string::npos; at = note.find("field ", at + 1)) {
+      const size_t open = note.find(" (", at), close = note.find(')', at);
+      if (open == std::string::npos || close == std::string::npos || open > close) break;
+      const int field = std::stoi(note.substr(at + 6, open - at - 6));
+      std::vector<ChangedSubfield> rows;
+      for (std::string_view named = std::string_view(note).substr(open + 2, close - open - 2); !named.empty();) {
+        const std::string_view mnemonic = named.substr(0, named.find(", "));
+        named.remove_prefix(std::min(named.size(), mnemonic.size() + 2));
+        const XmlSetterRow* row = MatchSetterRow(*table, field, mnemonic);
+        if (row) rows.push_back({std::string(mnemonic), ValuesOfRow(*table, *row, S().list_separator).front()});
+      }
+      XmlSetRecordFieldsOutcome(type, idc, field, rows);
+    }
+    return fixture::SchemaErrors(Saved()) == "" || Lacking(type, idc) < lacking;
+  }
+
   // The row's text in the record as the reader shows it.
   std::string Shown(int type, int idc, std::string_view mnemonic) {
     const int slot = XmlTextSlot(type, mnemonic);
@@ -319,7 +347,7 @@ TEST_F(XmlEditInvariantTest, EveryRowRefusedByteIdenticalOrGivesAValidDocument) 
   };
   // One edit from the document as it stands: refused and byte-identical, or
   // valid. True when it was accepted and left a valid document.
-  auto check = [&](const std::string& what, auto&& edit) {
+  auto check = [&](const std::string& what, int type, int idc, auto&& edit) {
     ++edits;
     const XmlSetOutcome outcome = edit();
     const std::string after = Saved();
@@ -335,10 +363,16 @@ TEST_F(XmlEditInvariantTest, EveryRowRefusedByteIdenticalOrGivesAValidDocument) 
     const std::string errors = fixture::SchemaErrors(after).value_or("");
     if (errors.empty() && outcome.note.empty()) return true;
     // A container begun whose required children other fields give: accepted
-    // only with the answer naming them, and short of nothing else.
+    // only with the answer naming them, and short of nothing else; giving
+    // every field it names a value of its form completes the record or
+    // leaves it lacking less.
     if (!errors.empty() && outcome.note.starts_with("The XML schemas still need in this record: ") &&
-        ShortOnly(errors))
+        ShortOnly(errors)) {
+      if (!FollowsAnswer(type, idc, outcome.note))
+        failures += what + ": the fields named leave the record lacking as much: " + outcome.note + "\n";
+      current = Saved();
       return false;
+    }
     failures += what + ": " +
                 (errors.empty() ? "valid, yet answered " + outcome.note : errors.substr(0, errors.find('\n'))) + "\n";
     return false;
@@ -358,8 +392,8 @@ TEST_F(XmlEditInvariantTest, EveryRowRefusedByteIdenticalOrGivesAValidDocument) 
       // A value of its form, then emptied: from the value's document when
       // it left a valid one, else from the fixture.
       for (const std::string& value : values) {
-        if (!check(name + " = " + value, set(value))) restore();
-        check(name + " emptied", set(""));
+        if (!check(name + " = " + value, type, idc, set(value))) restore();
+        check(name + " emptied", type, idc, set(""));
         restore();
       }
       if (!OfItems(type, row)) continue;
@@ -367,7 +401,7 @@ TEST_F(XmlEditInvariantTest, EveryRowRefusedByteIdenticalOrGivesAValidDocument) 
       // as it stands with one more item.
       for (const std::string& value : values) {
         const std::vector<ChangedSubfield> item = WithNewItem(*table, idc, row, value);
-        check(name + " new item " + value, [&, type = type, idc = idc] {
+        check(name + " new item " + value, type, idc, [&, type = type, idc = idc] {
           return XmlSetRecordFieldsOutcome(type, idc, row.field, item);
         });
         restore();

@@ -308,7 +308,8 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
             type == 1 ? dom::FirstChild(Root(), "itl:PackageInformationRecord") : XmlFindRecordElement(type, idc);
         for (size_t j = i; j < end; ++j) {
           const std::string shown = Shown(type, idc, TextOfRow(*writable[j]));
-          if (shown.empty()) continue;
+          // (A join of parts the record does not hold shows their separators.)
+          if (shown.find_first_not_of(", ") == std::string::npos) continue;
           // Position n is the n-th code: those before it stay.
           if ((writable[j]->flags & kUnknownPosition) != 0) {
             const std::string code(writable[j]->item);

@@ -491,6 +491,9 @@ TEST_F(FieldDialogTest, RefusedValueKeepsTheDialogOpenWithTheTypedText) {
 // write that completes it says nothing.
 TEST_F(FieldDialogTest, XmlBlockBegunShowsTheFieldsTheRecordStillNeeds) {
   Open("t.xml", XmlTransaction());
+  // The record's own values first: then only the block is wanting.
+  ASSERT_TRUE(form_->SetRecordFieldAndRefresh(9, 8, 3, "", "0").ok());
+  ASSERT_TRUE(form_->SetRecordFieldAndRefresh(9, 8, 4, "", "true").ok());
   Click(9, 8, 176);
   ASSERT_FALSE(dialog_->SubfieldMode());
   Edit()->setText(QStringLiteral("OWNER"));
@@ -498,7 +501,7 @@ TEST_F(FieldDialogTest, XmlBlockBegunShowsTheFieldsTheRecordStillNeeds) {
   EXPECT_FALSE(dialog_->isVisible());
   ASSERT_EQ(ui_->messages.size(), 1u);
   EXPECT_EQ(ui_->messages[0].kind, windows::DialogKind::Information);
-  EXPECT_TRUE(ui_->messages[0].text.contains(QStringLiteral("field 177 (PAG_PAN, PAG_PAV)")))
+  EXPECT_TRUE(ui_->messages[0].text.contains(QStringLiteral("field 177 (PAG_PAN)")))
       << ui_->messages[0].text.toStdString();
   EXPECT_EQ(Value(9, 8, 176), "OWNER");
 
