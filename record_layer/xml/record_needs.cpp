@@ -212,7 +212,7 @@ std::string RowsNamed(const XmlSetterTable& table, std::span<const XmlSetterRow*
   return named;
 }
 
-std::string NeedsNote(const XmlSetterTable& table, pugi::xml_node record, std::span<const RecordNeed> needs) {
+std::string NeedsNamed(const XmlSetterTable& table, pugi::xml_node record, std::span<const RecordNeed> needs) {
   if (needs.empty()) return {};
   std::unique_ptr<RowIndex> own;
   const RowIndex& index = RowIndexOf(table, own);
@@ -227,7 +227,12 @@ std::string NeedsNote(const XmlSetterTable& table, pugi::xml_node record, std::s
   }
   std::string named = RowsNamed(table, rows);
   for (const std::string& element : elements) named += (named.empty() ? "" : ", ") + element;
-  return "The XML schemas still need in this record: " + named + ".";
+  return named;
+}
+
+std::string NeedsNote(const XmlSetterTable& table, pugi::xml_node record, std::span<const RecordNeed> needs) {
+  const std::string named = NeedsNamed(table, record, needs);
+  return named.empty() ? named : "The XML schemas still need in this record: " + named + ".";
 }
 
 std::string StillNeededNote(const XmlSetterTable& table, pugi::xml_node record) {
@@ -235,10 +240,12 @@ std::string StillNeededNote(const XmlSetterTable& table, pugi::xml_node record) 
   return NeedsNote(table, record, needs);
 }
 
-std::string StillNeededNote(pugi::xml_node record) {
+std::string StillNeededFields(pugi::xml_node record) {
   const std::optional<RecordTypeInfo> type = RecordTypeOfXmlElement(record.name());
   const XmlSetterTable* table = type ? XmlSetterTableOf(type->number) : nullptr;
-  return table ? StillNeededNote(*table, record) : std::string();
+  if (!table) return {};
+  const std::vector<RecordNeed> needs = RecordNeeds(record);
+  return NeedsNamed(*table, record, needs);
 }
 
 }  // namespace nist::xml_edit

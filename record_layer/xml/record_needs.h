@@ -47,17 +47,19 @@ std::vector<NeedWriter> RowsGiving(const XmlSetterTable& table, pugi::xml_node r
 std::vector<const XmlSetterRow*> RowsWritingIn(const XmlSetterTable& table, pugi::xml_node record,
                                                pugi::xml_node element);
 
-// The answer naming the needs: "The XML schemas still need in this record:
-// field 126 (CBI_CFO, CBI_CFT), field 133 (FVW)." (an element no row gives
-// named as "a in b"); "" for no need.
+// The needs as the answers name them: "field 126 (CBI_CFO, CBI_CFT), field
+// 133 (FVW)" (an element no row gives named as "a in b"); "" for no need.
+std::string NeedsNamed(const XmlSetterTable& table, pugi::xml_node record, std::span<const RecordNeed> needs);
+// The answer naming them: "The XML schemas still need in this record: ...".
 std::string NeedsNote(const XmlSetterTable& table, pugi::xml_node record, std::span<const RecordNeed> needs);
 
 // The answer for the record as it stands, in the words of an edit's answer:
 // "" exactly when it holds every element the schemas require.
 std::string StillNeededNote(const XmlSetterTable& table, pugi::xml_node record);
-// The same, the table found by the record element's name ("" for an element
-// of no record type with a table).
-std::string StillNeededNote(pugi::xml_node record);
+// What the record as it stands still needs, as NeedsNamed names it, the
+// table found by the record element's name ("" for an element of no record
+// type with a table).
+std::string StillNeededFields(pugi::xml_node record);
 
 // Rows as messages name them, in table order, those of one field together:
 // "field 126 (CBI_CFO, CBI_CFT)".

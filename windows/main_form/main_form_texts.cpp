@@ -39,6 +39,12 @@ QString SaveExtension(nist::Encoding encoding, int filter_index) {
   }
 }
 
+QString StillNeededText(const QString& needs) {
+  return QStringLiteral("The file is saved, but the XML schemas still need these fields before other systems "
+                        "accept it:\n\n") +
+         needs;
+}
+
 QString SaveAsName(const QString& typed, nist::Encoding encoding, int filter_index) {
   const qsizetype dot = DotOfName(typed);
   if (dot >= 0 && dot + 1 < typed.size()) return typed;

@@ -50,6 +50,9 @@ QString SaveExtension(nist::Encoding encoding, int filter_index);
 // The name a transaction is saved under: as typed when it has an extension,
 // else with the chosen filter's.
 QString SaveAsName(const QString& typed, nist::Encoding encoding, int filter_index);
+// The warning after an XML transaction is saved whose records still need
+// fields (`needs`: a line a record).
+QString StillNeededText(const QString& needs);
 
 // kViewerTitle + " - " + the file's name.
 QString FileCaption(const QString& path);

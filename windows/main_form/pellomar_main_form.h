@@ -314,6 +314,8 @@ class TMainNISTForm : public QMainWindow {
   void CentreOnScreen();
   void NewTransaction(nist::Encoding encoding);
   bool WriteTransaction(const QString& file_name);
+  // After an XML transaction is written: what its records still need, if anything.
+  void TellWhatIsStillNeeded();
   bool SaveFromClosePrompt();
   void AfterWrite(const QString& file_name);
   void FingerprintGridClick(int record_type, int field_number);

@@ -10,6 +10,7 @@
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_file.h"
 #include "record_layer/transaction_api.h"
+#include "record_layer/xml/transaction_needs.h"
 #include "windows/main_form/pellomar_main_form.h"
 #include "windows/main_form/main_form_texts.h"
 #include "windows/common/handler_guard.h"
@@ -108,6 +109,16 @@ bool TMainNISTForm::WriteTransaction(const QString& file_name) {
   return nist::SaveTransactionToFile(PathBytes(file_name)) == 1;
 }
 
+void TMainNISTForm::TellWhatIsStillNeeded() {
+  // Work in progress is saved as it is; the user learns it is not yet a file
+  // other systems accept.
+  if (nist::CurrentEncoding() != nist::Encoding::kXml) return;
+  const std::string needs = nist::XmlTransactionStillNeeds();
+  if (needs.empty()) return;
+  windows::Ui().ShowMessage(this, QStringLiteral("Pellomar"), windows::StillNeededText(QString::fromStdString(needs)),
+                            windows::DialogKind::Warning, windows::Buttons::Ok);
+}
+
 void TMainNISTForm::AfterWrite(const QString& file_name) {
   current_file_name_ = file_name;
   opened_file_name_.clear();
@@ -118,9 +129,12 @@ void TMainNISTForm::AfterWrite(const QString& file_name) {
 
 bool TMainNISTForm::MenuSaveNISTClick() {
   if (!current_file_name_.isEmpty() && QFileInfo::exists(current_file_name_)) {
-    WaitState wait(*this);
-    if (!WriteTransaction(current_file_name_)) return false;  // reported; the changes stay marked
-    setWindowModified(false);
+    {
+      WaitState wait(*this);
+      if (!WriteTransaction(current_file_name_)) return false;  // reported; the changes stay marked
+      setWindowModified(false);
+    }
+    TellWhatIsStillNeeded();
     return true;
   }
   return FileSaveAs1Execute();
@@ -134,11 +148,14 @@ bool TMainNISTForm::FileSaveAs1Execute() {
 }
 
 bool TMainNISTForm::FileSaveAs1Accept(const QString& file_name, int filter_index) {
-  WaitState wait(*this);
-  const nist::Encoding encoding = nist::CurrentEncoding();
-  const QString target = windows::SaveAsName(file_name, encoding, filter_index);
-  if (!WriteTransaction(target)) return false;  // reported; name, flag and caption stay
-  AfterWrite(target);
+  {
+    WaitState wait(*this);
+    const nist::Encoding encoding = nist::CurrentEncoding();
+    const QString target = windows::SaveAsName(file_name, encoding, filter_index);
+    if (!WriteTransaction(target)) return false;  // reported; name, flag and caption stay
+    AfterWrite(target);
+  }
+  TellWhatIsStillNeeded();
   return true;
 }
 
@@ -147,10 +164,13 @@ bool TMainNISTForm::SaveFromClosePrompt() {
   const QString& filter = encoding == nist::Encoding::kXml ? windows::kCloseSaveFilterXml : windows::kCloseSaveFilterTraditional;
   const auto choice = windows::Ui().ChooseSaveFile(this, QStringLiteral("Save"), filter, 1, opened_file_name_);
   if (!choice) return false;
-  WaitState wait(*this);
-  const QString target = windows::SaveAsName(choice->path, encoding, choice->filter_index);
-  if (!WriteTransaction(target)) return false;
-  AfterWrite(target);
+  {
+    WaitState wait(*this);
+    const QString target = windows::SaveAsName(choice->path, encoding, choice->filter_index);
+    if (!WriteTransaction(target)) return false;
+    AfterWrite(target);
+  }
+  TellWhatIsStillNeeded();
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <optional>
 #include <tuple>
 
 #include "platform/ini_file.h"
@@ -25,6 +26,9 @@
 #include "support/synthetic_images.h"
 #include "support/window_test_support.h"
 #include "support/xml_builder.h"
+#include "support/xml_schema_check.h"
+#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/xml_editor.h"
 #include "windows/batch_export/nist_batch_extractor_form.h"
 #include "windows/field_dialog/insert_text_into_nist_file_form.h"
 #include "windows/main_form/pellomar_main_form.h"
@@ -715,3 +719,58 @@ TEST_F(MainFormTest, Type2FieldListFollowsTheNamingProfile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The warning after a save, if one was shown since `from`.
+std::optional<QString> StillNeededWarning(const wtest::FakeUi& ui, size_t from) {
+  for (size_t i = from; i < ui.messages.size(); ++i)
+    if (ui.messages[i].text.startsWith(windows::StillNeededText(QString()))) return ui.messages[i].text;
+  return std::nullopt;
+}
+
+}  // namespace
+
+TEST_F(MainFormTest, SavingAnIncompleteXmlTransactionWritesItAndNamesTheFieldsStillNeeded) {
+  PELLOMAR_REQUIRE_XML_SCHEMAS();
+  TMainNISTForm form;
+  form.MenuNewXMLencodingClick();
+  const std::string path = dir_.File("new.xml");
+  // Each save path, on a transaction the schemas refuse and then on one they
+  // accept: the file is written either way, and the warning comes exactly
+  // when the written file does not validate.
+  const auto save = [&](int how) {
+    form.setWindowModified(true);
+    const size_t from = ui_->messages.size();
+    switch (how) {
+      case 0: EXPECT_TRUE(form.FileSaveAs1Accept(QString::fromStdString(path), 1)); break;
+      case 1: EXPECT_TRUE(form.MenuSaveNISTClick()); break;
+      default:
+        ui_->answers.push_back(Answer::Yes);
+        ui_->files.push_back(FileChoice{QString::fromStdString(path), 1});
+        EXPECT_TRUE(form.MaybeSave());
+    }
+    EXPECT_FALSE(form.isWindowModified());
+    const std::optional<std::string> errors = fixture::SchemaErrors(fixture::ReadFile(path));
+    EXPECT_EQ(fixture::ReadFile(path), nist::dom::SaveDocument(*S().xml_document));
+    return std::pair{StillNeededWarning(*ui_, from), errors.value_or("")};
+  };
+  for (int how = 0; how < 3; ++how) {
+    SCOPED_TRACE(how);
+    const auto [warning, errors] = save(how);
+    EXPECT_NE(errors, "");
+    ASSERT_TRUE(warning);
+    // The new Type-1 record lacks its agency and control numbers.
+    EXPECT_TRUE(warning->contains(QStringLiteral("Type-1 record"))) << warning->toStdString();
+    EXPECT_TRUE(warning->contains(QStringLiteral("field 7 (DAI)"))) << warning->toStdString();
+  }
+  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+    ASSERT_EQ(nist::XmlSetRecordField(1, 0, field, "", value), 0) << S().last_error;
+  ASSERT_EQ(nist::XmlSetRecordFieldOutcome(2, -1, 4, "", "2020-01-02T10:11:12Z").status, nist::XmlSetStatus::kDone);
+  for (int how = 0; how < 3; ++how) {
+    SCOPED_TRACE(how);
+    const auto [warning, errors] = save(how);
+    EXPECT_EQ(errors, "");
+    EXPECT_FALSE(warning) << warning->toStdString();
+  }
+}
