@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "record_layer/store.h"
-#include "record_layer/xml/base64.h"
-#include "record_layer/xml/xml_editor.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/dom/base64.h"
+#include "record_layer/xml/editing/xml_editor.h"
+#include "record_layer/xml/reading/xml_reader.h"
 #include "support/bench_support.h"
 
 namespace {

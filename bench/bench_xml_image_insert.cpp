@@ -13,9 +13,9 @@
 #include "image_codecs/raster_platform_formats.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
-#include "record_layer/xml/base64.h"
-#include "record_layer/xml/xml_image_writer.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/dom/base64.h"
+#include "record_layer/xml/editing/xml_image_writer.h"
+#include "record_layer/xml/reading/xml_reader.h"
 
 namespace {
 

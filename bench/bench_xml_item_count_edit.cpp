@@ -29,11 +29,11 @@
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
-#include "record_layer/xml/reader_specs.h"
-#include "record_layer/xml/required_children.h"
-#include "record_layer/xml/xml_dom.h"
-#include "record_layer/xml/xml_editor.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/reading/reader_specs.h"
+#include "record_layer/xml/schema/required_children.h"
+#include "record_layer/xml/dom/xml_dom.h"
+#include "record_layer/xml/editing/xml_editor.h"
+#include "record_layer/xml/reading/xml_reader.h"
 #include "support/bench_support.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "record_layer/field_edit_setup.h"
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/reading/xml_reader.h"
 #include "support/bench_support.h"
 
 namespace {

@@ -23,12 +23,12 @@
 
 #include <pugixml.hpp>
 
-#include "record_layer/xml/base64.h"
+#include "record_layer/xml/dom/base64.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_file.h"
-#include "record_layer/xml/usual_prefixes.h"
-#include "record_layer/xml/xml_dom.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/dom/usual_prefixes.h"
+#include "record_layer/xml/dom/xml_dom.h"
+#include "record_layer/xml/reading/xml_reader.h"
 #include "support/bench_support.h"
 
 namespace {

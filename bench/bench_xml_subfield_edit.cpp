@@ -19,8 +19,8 @@
 #include "record_layer/field_edit_setup.h"
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
-#include "record_layer/xml/base64.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/dom/base64.h"
+#include "record_layer/xml/reading/xml_reader.h"
 #include "support/bench_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "record_layer/numbers.h"
 #include "record_layer/record_slots.h"
 #include "record_layer/store_edits.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/reading/xml_reader.h"
 
 namespace display {
 

@@ -25,7 +25,7 @@
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/transaction_file.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/reading/xml_reader.h"
 #include "support/lossless_jpeg_encoder.h"
 #include "support/transaction_builder.h"
 #include "support/xml_builder.h"

@@ -4,7 +4,7 @@
 
 #include "record_layer/numbers.h"
 #include "record_layer/record.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/reading/xml_reader.h"
 
 namespace nist {
 

@@ -15,7 +15,7 @@
 #include "record_layer/traditional/edit_protocol.h"
 #include "record_layer/traditional/fixed_layout_editor.h"
 #include "record_layer/traditional/tagged_editor.h"
-#include "record_layer/xml/xml_image_writer.h"
+#include "record_layer/xml/editing/xml_image_writer.h"
 
 namespace nist {
 

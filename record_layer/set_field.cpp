@@ -27,9 +27,9 @@
 #include "record_layer/traditional/tagged_editor.h"
 
 // The XML editor:
-#include "record_layer/xml/xml_editor.h"
-#include "record_layer/xml/xml_reader.h"
-#include "record_layer/xml/xml_subfield_edit.h"
+#include "record_layer/xml/editing/xml_editor.h"
+#include "record_layer/xml/reading/xml_reader.h"
+#include "record_layer/xml/editing/xml_subfield_edit.h"
 
 namespace nist {
 

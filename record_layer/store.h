@@ -18,7 +18,7 @@
 #include "record_layer/record.h"
 #include "record_layer/record_types.h"
 #include "record_layer/report_error.h"
-#include "record_layer/xml/owned_document.h"
+#include "record_layer/xml/dom/owned_document.h"
 
 namespace nist {
 

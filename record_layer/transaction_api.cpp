@@ -10,8 +10,8 @@
 #include "record_layer/query_messages.h"
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
-#include "record_layer/xml/xml_dom.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/dom/xml_dom.h"
+#include "record_layer/xml/reading/xml_reader.h"
 
 namespace nist {
 

@@ -33,7 +33,7 @@
 #include "record_layer/store_edits.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/transaction_file.h"
-#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/dom/xml_dom.h"
 
 namespace {
 

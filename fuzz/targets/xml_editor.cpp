@@ -16,8 +16,8 @@
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/transaction_file.h"
-#include "record_layer/xml/xml_dom.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/dom/xml_dom.h"
+#include "record_layer/xml/reading/xml_reader.h"
 
 namespace {
 

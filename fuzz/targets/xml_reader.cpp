@@ -10,8 +10,8 @@
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/transaction_file.h"
-#include "record_layer/xml/xml_dom.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/dom/xml_dom.h"
+#include "record_layer/xml/reading/xml_reader.h"
 
 // One store for the whole run, as the application keeps one across opens
 // (building a store's catalogues per input would cost more than the read).

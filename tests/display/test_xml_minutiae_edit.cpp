@@ -10,7 +10,7 @@
 #include "display/qt_image.h"
 #include "display/record_decoding.h"
 #include "record_layer/store.h"
-#include "record_layer/xml/xml_editor.h"
+#include "record_layer/xml/editing/xml_editor.h"
 #include "support/store_fixture.h"
 #include "support/xml_builder.h"
 

@@ -13,7 +13,7 @@
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/transaction_file.h"
-#include "record_layer/xml/xml_editor.h"
+#include "record_layer/xml/editing/xml_editor.h"
 #include "support/out_of_memory/failing_allocations.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"

@@ -1,8 +1,8 @@
 #include "support/store_fixture.h"
 
 #include "record_layer/record.h"
-#include "record_layer/xml/xml_dom.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/dom/xml_dom.h"
+#include "record_layer/xml/reading/xml_reader.h"
 
 #include <cstdlib>
 #include <filesystem>

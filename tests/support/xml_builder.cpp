@@ -2,9 +2,9 @@
 
 #include <pugixml.hpp>
 
-#include "record_layer/xml/base64.h"
+#include "record_layer/xml/dom/base64.h"
 #include "record_layer/store.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/reading/xml_reader.h"
 
 namespace fixture {
 

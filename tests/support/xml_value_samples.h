@@ -1,4 +1,4 @@
-// Values of the forms the schemas give elements (record_layer/xml/value_forms.h),
+// Values of the forms the schemas give elements (record_layer/xml/schema/value_forms.h),
 // read off the generated table: one a form takes, and some it refuses.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "record_layer/xml/value_forms.h"
+#include "record_layer/xml/schema/value_forms.h"
 
 namespace fixture {
 

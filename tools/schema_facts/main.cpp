@@ -1,5 +1,5 @@
 // Writes the schema-facts and value-forms tables from the published XML schemas:
-//   schema_facts <int-i.xsd> <record_layer/xml/schema_facts.cpp> <record_layer/xml/schema_value_forms.cpp>
+//   schema_facts <int-i.xsd> <record_layer/xml/schema/schema_facts.cpp> <record_layer/xml/schema/schema_value_forms.cpp>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>

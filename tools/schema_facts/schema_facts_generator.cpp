@@ -439,7 +439,7 @@ std::string GenerateSource(const fs::path& entry) {
       "// at most n, \":*\" any number; every other child at most one).\n"
       "// Elements that stand in for a child are not listed: see\n"
       "// substitution_groups.h.\n"
-      "#include \"record_layer/xml/schema_facts.h\"\n"
+      "#include \"record_layer/xml/schema/schema_facts.h\"\n"
       "\n"
       "namespace nist::dom {\n"
       "\n"

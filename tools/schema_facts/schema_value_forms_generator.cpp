@@ -338,7 +338,7 @@ std::string GenerateValueFormsSource(const fs::path& entry) {
       "// constrains (an element of any text has none): its type resolved to\n"
       "// the built-in type and the facets of every derivation step, one entry\n"
       "// per member of a union. See schema_value_forms.h.\n"
-      "#include \"record_layer/xml/schema_value_forms.h\"\n"
+      "#include \"record_layer/xml/schema/schema_value_forms.h\"\n"
       "\n"
       "namespace nist::dom {\n"
       "\n"

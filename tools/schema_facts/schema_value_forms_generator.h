@@ -1,6 +1,6 @@
 // Reads the simple types of the published XML schemas (the INT-I entry point
 // and every schema it imports) and writes the table of value forms the
-// editor keeps in record_layer/xml/schema_value_forms.cpp.
+// editor keeps in record_layer/xml/schema/schema_value_forms.cpp.
 #pragma once
 
 #include <filesystem>
@@ -8,7 +8,7 @@
 
 namespace schema_facts {
 
-// The source of record_layer/xml/schema_value_forms.cpp as the schemas below
+// The source of record_layer/xml/schema/schema_value_forms.cpp as the schemas below
 // `entry` give it: every element they declare whose value a simple type
 // constrains, its type resolved through restrictions, unions and lists to
 // the built-in types and the facets of every step. Throws

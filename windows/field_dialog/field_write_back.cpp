@@ -9,7 +9,7 @@
 #include "record_layer/record.h"
 #include "record_layer/report_error.h"
 #include "record_layer/store.h"
-#include "record_layer/xml/xml_editor.h"
+#include "record_layer/xml/editing/xml_editor.h"
 
 namespace windows {
 

@@ -19,7 +19,7 @@
 #include "record_layer/record_types.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_file.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/reading/xml_reader.h"
 #include "support/store_fixture.h"
 
 namespace nist {

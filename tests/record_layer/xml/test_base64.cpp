@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "record_layer/xml/base64.h"
+#include "record_layer/xml/dom/base64.h"
 #include "support/store_fixture.h"
 
 using namespace nist;

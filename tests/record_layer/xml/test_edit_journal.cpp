@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "record_layer/xml/edit_journal.h"
+#include "record_layer/xml/editing/edit_journal.h"
 #include "support/out_of_memory/failing_allocations.h"
 
 using namespace nist;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/reading/xml_reader.h"
 
 using namespace nist;
 

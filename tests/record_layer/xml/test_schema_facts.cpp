@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "record_layer/xml/child_order.h"
-#include "record_layer/xml/required_children.h"
-#include "record_layer/xml/schema_facts.h"
-#include "record_layer/xml/substitution_groups.h"
+#include "record_layer/xml/schema/child_order.h"
+#include "record_layer/xml/schema/required_children.h"
+#include "record_layer/xml/schema/schema_facts.h"
+#include "record_layer/xml/schema/substitution_groups.h"
 #include "support/store_fixture.h"
 #include "support/xml_schema_check.h"
 #include "tools/schema_facts/schema_facts_generator.h"
@@ -47,12 +47,12 @@ std::string FirstDifference(const std::string& file, const std::string& generate
 
 TEST(SchemaFacts, CommittedTableIsWhatTheSchemasGive) {
   PELLOMAR_REQUIRE_XML_SCHEMAS();
-  EXPECT_EQ(FirstDifference("record_layer/xml/schema_facts.cpp", schema_facts::GenerateSource(kEntry)), "");
+  EXPECT_EQ(FirstDifference("record_layer/xml/schema/schema_facts.cpp", schema_facts::GenerateSource(kEntry)), "");
 }
 
 TEST(SchemaFacts, CommittedValueFormsAreWhatTheSchemasGive) {
   PELLOMAR_REQUIRE_XML_SCHEMAS();
-  EXPECT_EQ(FirstDifference("record_layer/xml/schema_value_forms.cpp", schema_facts::GenerateValueFormsSource(kEntry)),
+  EXPECT_EQ(FirstDifference("record_layer/xml/schema/schema_value_forms.cpp", schema_facts::GenerateValueFormsSource(kEntry)),
             "");
 }
 

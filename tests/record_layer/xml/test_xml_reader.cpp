@@ -7,9 +7,9 @@
 #include "record_layer/record_slots.h"
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
-#include "record_layer/xml/xml_dom.h"
-#include "record_layer/xml/xml_reader.h"
-#include "record_layer/xml/reader_specs.h"
+#include "record_layer/xml/dom/xml_dom.h"
+#include "record_layer/xml/reading/xml_reader.h"
+#include "record_layer/xml/reading/reader_specs.h"
 #include "support/store_fixture.h"
 #include "support/xml_builder.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "record_layer/store.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/reading/xml_reader.h"
 #include "support/out_of_memory/failing_allocations.h"
 #include "support/store_fixture.h"
 #include "support/xml_builder.h"

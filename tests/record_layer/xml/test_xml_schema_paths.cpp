@@ -16,12 +16,12 @@
 #include <pugixml.hpp>
 
 #include "record_layer/record_types.h"
-#include "record_layer/xml/child_order.h"
-#include "record_layer/xml/reader_specs.h"
-#include "record_layer/xml/schema_facts.h"
-#include "record_layer/xml/value_forms.h"
-#include "record_layer/xml/xml_editor.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/schema/child_order.h"
+#include "record_layer/xml/reading/reader_specs.h"
+#include "record_layer/xml/schema/schema_facts.h"
+#include "record_layer/xml/schema/value_forms.h"
+#include "record_layer/xml/editing/xml_editor.h"
+#include "record_layer/xml/reading/xml_reader.h"
 #include "support/xml_schema_check.h"
 #include "tools/schema_facts/schema_facts_generator.h"
 

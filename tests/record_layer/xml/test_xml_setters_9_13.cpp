@@ -13,9 +13,9 @@
 
 #include "record_layer/record.h"
 #include "record_layer/store.h"
-#include "record_layer/xml/xml_dom.h"
-#include "record_layer/xml/xml_editor.h"
-#include "record_layer/xml/xml_reader.h"
+#include "record_layer/xml/dom/xml_dom.h"
+#include "record_layer/xml/editing/xml_editor.h"
+#include "record_layer/xml/reading/xml_reader.h"
 #include "support/store_fixture.h"
 #include "support/xml_builder.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "record_layer/store.h"
-#include "record_layer/xml/xml_dom.h"
-#include "record_layer/xml/xml_reader.h"
-#include "record_layer/xml/reader_specs.h"
-#include "record_layer/xml/shared_pieces.h"
+#include "record_layer/xml/dom/xml_dom.h"
+#include "record_layer/xml/reading/xml_reader.h"
+#include "record_layer/xml/reading/reader_specs.h"
+#include "record_layer/xml/reading/shared_pieces.h"
 #include "support/store_fixture.h"
 #include "support/xml_builder.h"
 

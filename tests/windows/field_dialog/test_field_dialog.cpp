@@ -25,7 +25,7 @@
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
 #include "record_layer/field_edit_setup.h"
-#include "record_layer/xml/xml_dom.h"
+#include "record_layer/xml/dom/xml_dom.h"
 #include "support/framing_oracle.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"

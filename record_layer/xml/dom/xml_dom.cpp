@@ -1,0 +1,373 @@
+// pugixml behind the readers' and editors' document operations.
+#include "record_layer/xml/dom/xml_dom.h"
+
+#include <cstring>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "record_layer/xml/schema/child_order.h"
+
+namespace nist::dom {
+
+namespace {
+
+bool IsTextNode(pugi::xml_node node) {
+  const pugi::xml_node_type type = node.type();
+  return type == pugi::node_pcdata || type == pugi::node_cdata;
+}
+
+// ASCII letters and digits as every locale has them, without a call per
+// character: each element an edit makes is checked.
+bool IsNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80; }
+bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+}  // namespace
+
+bool HasName(pugi::xml_node node, std::string_view name) {
+  if (node.type() != pugi::node_element) return false;
+  const char* own = node.name();
+  const size_t length = std::strlen(own);
+  return length == name.size() && std::memcmp(own, name.data(), length) == 0;
+}
+
+pugi::xml_node FirstChild(pugi::xml_node parent, std::string_view name) {
+  for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+    if (HasName(child, name)) return child;
+  return {};
+}
+
+pugi::xml_node FindPath(pugi::xml_node base, std::string_view path) { return WalkPath(base, path, FirstChild); }
+
+void AppendTextContent(pugi::xml_node node, std::string& out) {
+  if (!node) return;
+  if (IsTextNode(node)) {
+    out += node.value();
+    return;
+  }
+  // Iterative walk: documents are untrusted and may nest deeply.
+  pugi::xml_node current = node.first_child();
+  while (current) {
+    if (IsTextNode(current)) out += current.value();
+    if (current.first_child()) {
+      current = current.first_child();
+      continue;
+    }
+    while (current && current != node && !current.next_sibling()) current = current.parent();
+    if (!current || current == node) break;
+    current = current.next_sibling();
+  }
+}
+
+std::string TextContent(pugi::xml_node node) {
+  std::string text;
+  AppendTextContent(node, text);
+  return text;
+}
+
+std::string_view TextContentView(pugi::xml_node node, std::string& scratch) {
+  pugi::xml_node only = node.first_child();
+  if (only && !only.next_sibling() && IsTextNode(only)) return only.value();
+  if (!only) return {};
+  scratch.clear();
+  AppendTextContent(node, scratch);
+  return scratch;
+}
+
+bool SetText(pugi::xml_node element, std::string_view text) {
+  if (!element || element.type() != pugi::node_element) return false;
+  while (element.first_child()) element.remove_child(element.first_child());
+  if (text.empty()) return true;
+  pugi::xml_node node = element.append_child(pugi::node_pcdata);
+  return node && node.set_value(text.data(), text.size());
+}
+
+bool HasTextChild(pugi::xml_node element) {
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_pcdata) return true;
+  return false;
+}
+
+bool IsXmlText(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      if (lead < 0x20 && lead != 0x09 && lead != 0x0A && lead != 0x0D) return false;
+      ++p;
+      continue;
+    }
+    int extra = 0;
+    uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      extra = 1;
+      code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      extra = 2;
+      code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      extra = 3;
+      code = lead & 0x07u;
+    } else {
+      return false;  // a continuation byte, an overlong lead or past U+10FFFF
+    }
+    if (end - p <= extra) return false;
+    for (int i = 1; i <= extra; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i] & 0x3Fu);
+    }
+    // Overlong forms, surrogates, U+FFFE / U+FFFF and anything past U+10FFFF.
+    if ((extra == 2 && code < 0x800) || (extra == 3 && (code < 0x10000 || code > 0x10FFFF))) return false;
+    if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF) return false;
+    p += extra + 1;
+  }
+  return true;
+}
+
+std::string_view PrefixOf(std::string_view name) {
+  const size_t colon = name.find(':');
+  return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+}
+
+bool PrefixDeclared(pugi::xml_node node, std::string_view prefix) {
+  if (prefix.empty() || prefix == "xml") return true;
+  const std::string attribute = "xmlns:" + std::string(prefix);
+  for (; node && node.type() == pugi::node_element; node = node.parent())
+    if (node.attribute(attribute.c_str())) return true;
+  return false;
+}
+
+bool DeclaredPrefix(std::string_view attribute, std::string_view& prefix) {
+  constexpr std::string_view kDeclaration = "xmlns";
+  if (!attribute.starts_with(kDeclaration)) return false;
+  if (attribute.size() == kDeclaration.size()) {
+    prefix = {};
+    return true;
+  }
+  if (attribute[kDeclaration.size()] != ':') return false;
+  prefix = attribute.substr(kDeclaration.size() + 1);
+  return true;
+}
+
+bool IsValidElementName(std::string_view name) {
+  if (name.empty()) return false;
+  int colons = 0;
+  bool at_start = true;
+  for (unsigned char c : name) {
+    if (c == ':') {
+      if (++colons > 1 || at_start) return false;
+      at_start = true;
+      continue;
+    }
+    if (at_start ? !IsNameStart(c) : !IsNameChar(c)) return false;
+    at_start = false;
+  }
+  return !at_start;
+}
+
+namespace {
+
+// Before the first element of a later position among the parent's
+// children; siblings the order does not know are passed over. A null node
+// for the last place.
+pugi::xml_node PlaceBySequence(pugi::xml_node parent, std::string_view name) {
+  pugi::xml_node before;
+  const std::string_view parent_name = parent.type() == pugi::node_element ? parent.name() : "";
+  // A name the sequence holds more than once takes the position of its next
+  // occurrence; siblings of such names are counted as the walk meets them.
+  std::vector<std::pair<std::string_view, size_t>> seen;
+  auto occurrence = [&](std::string_view sibling_name) -> size_t {
+    if (!RepeatsInSequence(parent_name, sibling_name)) return 0;
+    for (auto& [known, n] : seen)
+      if (known == sibling_name) return n++;
+    seen.emplace_back(sibling_name, 1);
+    return 0;
+  };
+  size_t own = 0;
+  if (RepeatsInSequence(parent_name, name))
+    for (pugi::xml_node sibling = parent.first_child(); sibling; sibling = sibling.next_sibling())
+      if (HasName(sibling, name)) ++own;
+  if (const int rank = ChildRank(parent_name, name, own); rank >= 0) {
+    for (pugi::xml_node sibling = parent.first_child(); sibling && !before; sibling = sibling.next_sibling())
+      if (sibling.type() == pugi::node_element &&
+          ChildRank(parent_name, sibling.name(), occurrence(sibling.name())) > rank)
+        before = sibling;
+  }
+  return before;
+}
+
+}  // namespace
+
+pugi::xml_attribute AppendAttribute(pugi::xml_node element, const char* name) {
+  pugi::xml_attribute attribute = element.append_attribute(name);
+  // The library answers the attribute also when its name could not be set.
+  if (attribute && std::strcmp(attribute.name(), name) != 0) {
+    element.remove_attribute(attribute);
+    return {};
+  }
+  return attribute;
+}
+
+pugi::xml_node InsertElement(pugi::xml_node parent, std::string_view name, pugi::xml_node after) {
+  name = ConcreteElementOf(name);
+  if (!parent || !IsValidElementName(name) || (after && after.parent() != parent)) return {};
+  const pugi::xml_node before = after ? pugi::xml_node() : PlaceBySequence(parent, name);
+  // The name is copied before the element is placed, and a name that cannot
+  // be set takes the element out again: a failure leaves the parent as it was.
+  const std::string owned(name);
+  pugi::xml_node child = after    ? parent.insert_child_after(pugi::node_element, after)
+                         : before ? parent.insert_child_before(pugi::node_element, before)
+                                  : parent.append_child(pugi::node_element);
+  if (!child) return {};
+  if (!child.set_name(owned.c_str())) {
+    parent.remove_child(child);
+    return {};
+  }
+  return child;
+}
+
+OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes) {
+  platform::ByteBuffer source = std::move(bytes);
+  auto document = std::make_unique<pugi::xml_document>();
+  // A DOCTYPE is kept as text so that a save writes it back; pugixml never
+  // reads its subset or expands an entity it declares. Whitespace-only text
+  // is kept where it is an element's only child (a value of blanks), and
+  // dropped between elements.
+  const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration |
+                           pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
+  // In place: no copy of a file that may be hundreds of megabytes. A text in
+  // another encoding is converted into a block the document owns.
+  const pugi::xml_parse_result result =
+      document->load_buffer_inplace(source.data(), source.size(), options, pugi::encoding_auto);
+  if (!result || !document->document_element()) return nullptr;
+  return OwnedXmlDocument(std::move(document), std::move(source));
+}
+
+OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes) {
+  return LoadDocument(platform::ByteBuffer(bytes.begin(), bytes.end()));
+}
+
+namespace {
+
+// pugixml's own walk: every node below the document in order, with its depth
+// (the root element's 0). No call into pugixml is inlined: a node costs two,
+// its depth and its first attribute (only elements have any).
+class Survey : public pugi::xml_tree_walker {
+ public:
+  explicit Survey(int depth_limit) : depth_limit_(depth_limit) {}
+  bool for_each(pugi::xml_node& node) override {
+    const int depth = xml_tree_walker::depth();
+    // Any node deeper lies inside such an element, met before it.
+    if (depth >= depth_limit_ && node.type() == pugi::node_element) {
+      found.deeper_than_limit = true;
+      return false;
+    }
+    if (!found.declarations_below_root && depth > 0)
+      for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+        if (std::string_view prefix; DeclaredPrefix(attribute.name(), prefix)) {
+          found.declarations_below_root = true;
+          break;
+        }
+    return true;
+  }
+  ElementSurvey found;
+
+ private:
+  int depth_limit_;
+};
+
+}  // namespace
+
+ElementSurvey SurveyElements(const pugi::xml_document& document, int depth_limit) {
+  Survey survey(depth_limit);
+  pugi::xml_node walked = document;  // a handle: traverse is not const
+  walked.traverse(survey);
+  return survey.found;
+}
+
+namespace {
+
+// A parser turns a carriage return of the text into a line feed; only a
+// character reference keeps it. pugixml writes one in attribute values but
+// not in element text: those of the element text become "&#13;", while
+// comments, CDATA, processing instructions and the prolog keep theirs, where
+// a reference would be read as plain text.
+std::string KeepCarriageReturns(std::string text) {
+  if (text.find('\r') == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size() + 64);
+  bool in_text = false;  // after the first element tag, outside markup
+  size_t i = 0;
+  auto copy_through = [&](std::string_view end) {
+    const size_t stop = text.find(end, i);
+    const size_t next = stop == std::string::npos ? text.size() : stop + end.size();
+    out.append(text, i, next - i);
+    i = next;
+  };
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '<') {
+      const std::string_view rest = std::string_view(text).substr(i);
+      if (rest.starts_with("<!--")) {
+        copy_through("-->");
+      } else if (rest.starts_with("<![CDATA[")) {
+        copy_through("]]>");
+      } else if (rest.starts_with("<?")) {
+        copy_through("?>");
+      } else if (rest.starts_with("<!")) {
+        copy_through(">");
+      } else {
+        copy_through(">");
+        in_text = true;
+      }
+      continue;
+    }
+    if (c == '\r' && in_text) {
+      out += "&#13;";
+    } else {
+      out += c;
+    }
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string SaveDocument(const pugi::xml_document& document) {
+  std::ostringstream out;
+  document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+  return KeepCarriageReturns(std::move(out).str());
+}
+
+}  // namespace nist::dom
+
+namespace nist {
+
+OwnedXmlDocument::OwnedXmlDocument() noexcept = default;
+OwnedXmlDocument::OwnedXmlDocument(std::nullptr_t) noexcept {}
+OwnedXmlDocument::OwnedXmlDocument(std::unique_ptr<pugi::xml_document> document) noexcept
+    : document_(std::move(document)) {}
+OwnedXmlDocument::OwnedXmlDocument(std::unique_ptr<pugi::xml_document> document, platform::ByteBuffer source) noexcept
+    : source_(std::move(source)), document_(std::move(document)) {}
+OwnedXmlDocument::OwnedXmlDocument(OwnedXmlDocument&& other) noexcept
+    : source_(std::move(other.source_)), document_(std::move(other.document_)) {
+  other.source_.clear();
+}
+OwnedXmlDocument& OwnedXmlDocument::operator=(OwnedXmlDocument&& other) noexcept {
+  if (this == &other) return *this;
+  // The old document goes while its bytes are still there.
+  document_ = std::move(other.document_);
+  source_ = std::move(other.source_);
+  other.source_.clear();
+  return *this;
+}
+OwnedXmlDocument::~OwnedXmlDocument() = default;
+
+void OwnedXmlDocument::reset() noexcept {
+  document_.reset();
+  source_ = platform::ByteBuffer();
+}
+
+}  // namespace nist

@@ -1,0 +1,131 @@
+// The few document-model operations the XML readers and editors need, over
+// pugixml. Names are compared exactly as written, prefix included ("biom:",
+// "nc:"): an open first gives a document the usual prefixes (usual_prefixes.h).
+// No DTD or external entity is ever read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "record_layer/xml/dom/owned_document.h"
+
+namespace nist::dom {
+
+// True when the node is an element named exactly `name`.
+bool HasName(pugi::xml_node node, std::string_view name);
+
+// First direct child element named exactly `name`; an empty handle otherwise.
+pugi::xml_node FirstChild(pugi::xml_node parent, std::string_view name);
+
+// Follows a path of steps separated by "/" from `base`, each step the child
+// that child_of(node, name) answers. An empty path answers `base` itself; an
+// absent step answers an empty handle.
+template <typename ChildOf>
+pugi::xml_node WalkPath(pugi::xml_node base, std::string_view path, ChildOf&& child_of) {
+  pugi::xml_node node = base;
+  while (node && !path.empty()) {
+    const size_t slash = path.find('/');
+    node = child_of(node, path.substr(0, slash));
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return node;
+}
+
+// WalkPath with each step the first direct child of that exact name.
+pugi::xml_node FindPath(pugi::xml_node base, std::string_view path);
+
+// Text content: every text and CDATA piece inside the node, descendants
+// included, in document order, unchanged.
+std::string TextContent(pugi::xml_node node);
+void AppendTextContent(pugi::xml_node node, std::string& out);
+// The text content without a copy when it is one piece (the common case of a
+// leaf element); otherwise joins into `scratch` and answers a view of it.
+std::string_view TextContentView(pugi::xml_node node, std::string& scratch);
+
+// Replaces the children of an element by one text node holding `text`
+// (no node at all when the text is empty). False for an empty handle.
+bool SetText(pugi::xml_node element, std::string_view text);
+
+// True when a direct child is plain character data (a CDATA section, a
+// comment or an element is no text child).
+bool HasTextChild(pugi::xml_node element);
+
+// True when `text` is valid UTF-8 holding only characters an XML 1.0
+// document can carry (tab, line feed, carriage return, U+0020 .. U+D7FF,
+// U+E000 .. U+FFFD, U+10000 .. U+10FFFF). The separators 0x1C .. 0x1F and
+// other control bytes fail: a parser would refuse them even as references.
+bool IsXmlText(std::string_view text);
+
+// The prefix of a qualified name ("biom" of "biom:Image"), "" without one.
+std::string_view PrefixOf(std::string_view name);
+// True when `prefix` is bound by an xmlns: attribute of the node or one of
+// its ancestors ("" and "xml" always are).
+bool PrefixDeclared(pugi::xml_node node, std::string_view prefix);
+// The prefix an attribute named xmlns or xmlns:* declares ("" for the default
+// namespace); false for an attribute that is no declaration.
+bool DeclaredPrefix(std::string_view attribute, std::string_view& prefix);
+
+// True when `name` is a well-formed qualified element name (an optional
+// prefix, one colon at most, letters, digits, "-", "_", "." after the first).
+bool IsValidElementName(std::string_view name);
+
+// A new attribute of that name, last on the element; an empty handle, the
+// element as it was, when memory runs out for it or for its name.
+pugi::xml_attribute AppendAttribute(pugi::xml_node element, const char* name);
+
+// A new child element, placed where the parent's schema sequence puts it:
+// before the first sibling of a later position, else last (also when the
+// parent or the name has no known order); right after `after` instead when
+// given (a child of `parent`: the item before it in a run of items, whose
+// place is known without a walk over the siblings). An abstract name is
+// created as its concrete element. An empty handle when the name is not
+// valid.
+pugi::xml_node InsertElement(pugi::xml_node parent, std::string_view name, pugi::xml_node after = {});
+
+// Parses a document from bytes, keeping comments, the declaration, the
+// document type (kept as text, never read) and processing instructions, and
+// dropping whitespace-only text. Empty when it is not well-formed or has no
+// root element. The bytes handed over are parsed where they are and kept by
+// the document; the span form parses a copy.
+OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes);
+OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes);
+// What one walk over every element of a loaded document finds, without
+// recursion.
+struct ElementSurvey {
+  // Some element lies more than the limit deep (the root element at depth
+  // 1). The walk stops at the first such element: the rest is then unknown.
+  bool deeper_than_limit = false;
+  // Some element below the root declares a namespace.
+  bool declarations_below_root = false;
+};
+ElementSurvey SurveyElements(const pugi::xml_document& document, int depth_limit);
+
+// The document as UTF-8 text, indented by two blanks, comments, declaration,
+// document type and processing instructions kept.
+std::string SaveDocument(const pugi::xml_document& document);
+
+// Calls fn(node) for the subtree's root and every node below it, depth
+// first in document order, while it answers true; false when one answered
+// false.
+template <typename Fn>
+bool ForEachInSubtree(pugi::xml_node subtree, Fn&& fn) {
+  for (pugi::xml_node node = subtree; node;) {
+    if (!fn(node)) return false;
+    if (pugi::xml_node child = node.first_child()) {
+      node = child;
+      continue;
+    }
+    while (node != subtree && !node.next_sibling()) node = node.parent();
+    node = node == subtree ? pugi::xml_node() : node.next_sibling();
+  }
+  return true;
+}
+
+}  // namespace nist::dom

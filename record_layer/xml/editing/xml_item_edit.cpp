@@ -1,0 +1,805 @@
+#include "record_layer/xml/editing/xml_item_edit.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_set>
+#include <vector>
+
+#include "record_layer/catalogues/subfield_tables.h"
+#include "record_layer/numbers.h"
+#include "record_layer/query_messages.h"
+#include "record_layer/record.h"
+#include "record_layer/record_types.h"
+#include "record_layer/store.h"
+#include "record_layer/xml/schema/child_order.h"
+#include "record_layer/xml/editing/edit_journal.h"
+#include "record_layer/xml/reading/reader_specs.h"
+#include "record_layer/xml/schema/record_needs.h"
+#include "record_layer/xml/schema/required_children.h"
+#include "record_layer/xml/schema/schema_facts.h"
+#include "record_layer/xml/reading/step_interpreter.h"
+#include "record_layer/xml/schema/substitution_groups.h"
+#include "record_layer/xml/dom/usual_prefixes.h"
+#include "record_layer/xml/schema/value_forms.h"
+#include "record_layer/xml/dom/xml_dom.h"
+#include "record_layer/xml/editing/xml_element_paths.h"
+#include "record_layer/xml/reading/xml_reader.h"
+#include "record_layer/xml/editing/xml_record_creation.h"
+#include "record_layer/xml/editing/xml_row_writes.h"
+
+namespace nist::xml_edit {
+
+// Where a row writes the pieces of a field read item by item: the path to
+// the items' parent, the kind a new item is made as (the kind the row's path
+// names), the kinds the field's items are ("a|b"), and the path inside an
+// item of what the row writes, its choices kept ("" the item itself).
+struct ItemPlace {
+  std::string to_parent;
+  std::string item;
+  std::string_view kinds;
+  std::string inside;
+};
+
+std::optional<ItemPlace> ItemPlaceOf(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row) {
+  const XmlRepeatedItem* repeated = ItemOfRow(table, row);
+  if (!repeated || row.write == XmlWrite::kJoin) return std::nullopt;
+  const bool text = row.write == XmlWrite::kText;
+  const std::string choices = text ? TextRowChoices(table, record, row, {}) : std::string(row.path);
+  const std::string path = ResolveAlternatives(table, record, choices);
+  std::string_view to_parent, inside;
+  if (!SplitAtItem(path, repeated->item, to_parent, inside) || (!text && !inside.empty())) return std::nullopt;
+  return ItemPlace{std::string(to_parent), std::string(ItemStepOf(path, to_parent, inside)), repeated->item,
+                   std::string(text ? InsideChoices(choices, path, inside, repeated->item.find('|') != std::string_view::npos)
+                                    : row.item)};
+}
+
+namespace {
+
+// The number of nodes from `node` up to the document node, both counted.
+size_t Depth(pugi::xml_node node) {
+  size_t depth = 0;
+  for (; node; node = node.parent()) ++depth;
+  return depth;
+}
+
+// True when `a` comes before `b` in document order (an element before what
+// it holds), both of one document; the scan goes over the siblings between.
+bool Precedes(pugi::xml_node a, pugi::xml_node b) {
+  if (a == b) return false;
+  size_t depth_a = Depth(a), depth_b = Depth(b);
+  for (; depth_b > depth_a; --depth_b) b = b.parent();
+  if (a == b) return true;
+  for (; depth_a > depth_b; --depth_a) a = a.parent();
+  if (a == b) return false;
+  while (a.parent() != b.parent()) a = a.parent(), b = b.parent();
+  for (pugi::xml_node next = a.next_sibling(); next; next = next.next_sibling())
+    if (next == b) return true;
+  return false;
+}
+
+// The elements added among the journal's steps from `from` on that are
+// below `record` (not taken out again), in document order. They are most
+// often made in that order, which a scan over them confirms; otherwise a
+// walk down through their ancestors puts them in it.
+std::vector<pugi::xml_node> AddedElements(pugi::xml_node record, const EditJournal& journal, size_t from) {
+  std::vector<pugi::xml_node> added;
+  journal.ForEachAdded(from, journal.Size(), [&](pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return;
+    for (pugi::xml_node up = node.parent(); up; up = up.parent())
+      if (up == record) {
+        added.push_back(node);
+        return;
+      }
+  });
+  bool ordered = true;
+  for (size_t i = 1; i < added.size() && ordered; ++i) ordered = Precedes(added[i - 1], added[i]);
+  if (ordered) return added;
+  const std::unordered_set<pugi::xml_node_struct*> listed = [&] {
+    std::unordered_set<pugi::xml_node_struct*> nodes;
+    for (const pugi::xml_node node : added) nodes.insert(node.internal_object());
+    return nodes;
+  }();
+  // Each added element and its ancestors up to the record.
+  std::unordered_set<pugi::xml_node_struct*> on_way{record.internal_object()};
+  for (const pugi::xml_node node : added)
+    for (pugi::xml_node up = node; on_way.insert(up.internal_object()).second;) up = up.parent();
+  std::vector<pugi::xml_node> found;
+  std::vector<pugi::xml_node> stack{record};
+  while (!stack.empty()) {
+    const pugi::xml_node node = stack.back();
+    stack.pop_back();
+    if (listed.contains(node.internal_object())) found.push_back(node);
+    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+      if (on_way.contains(child.internal_object())) stack.push_back(child);
+  }
+  return found;
+}
+
+}  // namespace
+
+// A polygon's stated vertex count and the vertices it holds; nullopt for an
+// element that states no count.
+struct PolygonCount {
+  std::string stated;
+  size_t vertices = 0;
+  bool operator==(const PolygonCount&) const = default;
+};
+// clang-format off
+constexpr std::pair<std::string_view, std::string_view> kPolygonCounts[] = {
+  // count element                          vertex element
+  {"biom:PositionPolygonVertexQuantity",    "biom:PositionPolygonVertex"},
+  {"biom:ImageFeatureVertexQuantity",       "biom:ImageFeatureVertex"},
+};
+// clang-format on
+std::optional<PolygonCount> PolygonCountOf(pugi::xml_node polygon) {
+  for (const auto& [count, vertex] : kPolygonCounts)
+    if (pugi::xml_node stated = polygon ? dom::FirstOrSubstitute(polygon, count) : pugi::xml_node())
+      return PolygonCount{dom::TextContent(stated), ChildrenNamed(polygon, vertex).size()};
+  return std::nullopt;
+}
+// A count its vertices disagree with (a polygon of no vertices yet, as one
+// whose vertices no row writes, takes any).
+bool StatesOtherCount(const PolygonCount& polygon) {
+  const std::optional<int64_t> stated = ParseInteger(polygon.stated);
+  return polygon.vertices > 0 && (!stated || *stated != static_cast<int64_t>(polygon.vertices));
+}
+
+// Items of several kinds whose kind their position code decides: a new item
+// is made as the first kind whose code element takes its code.
+// clang-format off
+constexpr std::pair<std::string_view, std::string_view> kKindsByCode[] = {
+  // item kind                        its code element
+  {"biom:PalmprintImageQuality",      "biom:PalmPositionCode"},
+  {"biom:FingerprintImageQuality",    "biom:FingerPositionCode"},
+  {"biom:PlantarImageQuality",        "biom:PlantarPositionCode"},
+  {"biom:FrictionRidgeImageQuality",  "biom:FrictionRidgePositionCode"},
+};
+// clang-format on
+
+// The number of items a row's value gives (an empty value none).
+size_t ItemCount(std::string_view value) { return value.empty() ? 0 : ItemsOfValue(value).size(); }
+
+// The first step of a path, its choices kept.
+std::string_view FirstStep(std::string_view path) { return path.substr(0, path.find('/')); }
+
+// What an edit does to the items of the fields read item by item that its
+// rows write (FieldItems), and to the polygons they state the vertex count
+// of: planned before the first row is written, checked and tidied after the
+// last.
+class ItemEdit {
+ public:
+  ItemEdit(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows)
+      : table_(table), record_(record) {
+    for (const EditRow& given : rows) {
+      if (!ItemOfRow(table, *given.row)) {
+        NotePolygon(*given.row);
+        continue;
+      }
+      Field& field = FieldOf(given.row->field);
+      field.given.push_back(given);
+    }
+    for (Field& field : fields_) Plan(field);
+    std::erase_if(fields_, [](const Field& field) { return field.rows.empty(); });
+  }
+
+  // The plan of the row's field; nullptr for a row that writes no items.
+  const FieldItems* Of(const XmlSetterRow& row) const {
+    for (const Field& field : fields_)
+      if (field.items.field == row.field && !field.rows.empty()) return &field.items;
+    return nullptr;
+  }
+
+  // After the last row: every element its kind requires in each new item
+  // (refused when one is missing, the rows given or not), and in every
+  // polygon the edit changed a vertex count its vertices agree with; an
+  // item beyond the field's count, or one the edit left holding nothing,
+  // goes, with the containers it leaves empty. True when it removed
+  // something.
+  bool Finish(EditJournal& journal) {
+    for (const Field& field : fields_) CheckItems(field);
+    for (const auto& [row, path, before] : polygons_) {
+      const std::optional<PolygonCount> after = PolygonCountOf(FindChoicePath(record_, path));
+      if (after && after != before && StatesOtherCount(*after)) RefuseCount(CountNamed(row->field), *after);
+    }
+    bool removed = false;
+    for (const Field& field : fields_) removed = RemoveEmptied(field, journal) || removed;
+    return removed;
+  }
+
+ private:
+  struct Field {
+    FieldItems items;
+    std::vector<EditRow> given;
+    std::vector<std::pair<const XmlSetterRow*, ItemPlace>> rows;  // every row of the field that writes items
+    std::vector<bool> filled;                                     // of each item held: it held something
+    std::vector<std::optional<PolygonCount>> counts;              // of each item held
+  };
+
+  Field& FieldOf(int number) {
+    for (Field& field : fields_)
+      if (field.items.field == number) return field;
+    fields_.emplace_back().items.field = number;
+    return fields_.back();
+  }
+
+  pugi::xml_node ParentOf(const Field& field) const {
+    const std::string& to_parent = field.rows.front().second.to_parent;
+    return to_parent.empty() ? record_ : FindChoicePath(record_, to_parent);
+  }
+  std::vector<pugi::xml_node> ItemsOf(const Field& field) const {
+    const pugi::xml_node parent = ParentOf(field);
+    return parent ? ChildrenNamed(parent, field.rows.front().second.kinds) : std::vector<pugi::xml_node>();
+  }
+
+  void Plan(Field& field) {
+    const int number = field.items.field;
+    const auto entries = SubfieldEntries(table_.record_type, number);
+    bool every_row = true;
+    for (const SubfieldEntry& entry : entries) {
+      const XmlSetterRow* row = MatchSetterRow(table_, number, entry.mnemonic);
+      std::optional<ItemPlace> place = row && row->field == number ? ItemPlaceOf(table_, record_, *row) : std::nullopt;
+      if (!place) continue;
+      field.rows.emplace_back(row, std::move(*place));
+      every_row = every_row && std::ranges::any_of(field.given, [row](const EditRow& given) { return given.row == row; });
+    }
+    // A row of the field as a whole (a join, or a field without subfields)
+    // gives every item.
+    bool whole = every_row;
+    for (const EditRow& given : field.given) {
+      whole = whole || std::ranges::none_of(entries, [&](const SubfieldEntry& entry) {
+                return Upper(entry.mnemonic) == given.row->mnemonic;
+              });
+      if (field.rows.empty())
+        if (std::optional<ItemPlace> place = ItemPlaceOf(table_, record_, *given.row))
+          field.rows.emplace_back(given.row, std::move(*place));
+    }
+    if (field.rows.empty()) return;
+    const std::vector<pugi::xml_node> items = ItemsOf(field);
+    field.items.held = items.size();
+    for (pugi::xml_node item : items) {
+      field.filled.push_back(!HoldsOnly(item));
+      field.counts.push_back(PolygonCountOf(item));
+    }
+    size_t longest = 0;
+    for (const EditRow& given : field.given) longest = std::max(longest, ItemCount(given.value));
+    field.items.target = whole ? longest : std::max(longest, field.items.held);
+    PlanKinds(field);
+  }
+
+  // A new item of several kinds takes the kind its code decides, among the
+  // kinds the items' parent (the record's image element) may hold: a code
+  // of another kind is refused.
+  void PlanKinds(Field& field) {
+    const ItemPlace& place = field.rows.front().second;
+    if (std::ranges::none_of(kKindsByCode, [&](const auto& kind) { return kind.first == place.item; })) return;
+    const pugi::xml_node parent = ParentOf(field);
+    for (const EditRow& given : field.given) {
+      const auto row = std::ranges::find(field.rows, given.row, [](const auto& entry) { return entry.first; });
+      if (row == field.rows.end()) continue;
+      const std::vector<std::string_view> choices = SplitAtBars(FirstStep(row->second.inside));
+      if (std::ranges::none_of(kKindsByCode, [&](const auto& kind) {
+            return std::ranges::find(choices, kind.second) != choices.end();
+          }))
+        continue;
+      const std::vector<std::string_view> codes = ItemsOfValue(given.value);
+      for (size_t k = field.items.held; k < codes.size(); ++k) {
+        std::string_view kind;
+        const XmlElementForm* held_form = nullptr;
+        for (const auto& [item, code] : kKindsByCode) {
+          if (parent && !dom::HasPlaceFor(parent, item)) continue;
+          const XmlElementForm* form = XmlFormOf(code);
+          if (!held_form) held_form = form;
+          if (!codes[k].empty() && form && XmlValueHasForm(*form, codes[k])) {
+            kind = item;
+            break;
+          }
+        }
+        if (kind.empty() && parent && !codes[k].empty() && held_form)
+          throw EditFailed(ItemNamed(*given.row, k) + " takes " + XmlFormDescription(*held_form) + ", not \"" +
+                           std::string(codes[k]) + "\"");
+        field.items.new_kinds.resize(k - field.items.held + 1);
+        field.items.new_kinds[k - field.items.held] = kind;
+      }
+    }
+  }
+
+  // A row outside any item that writes a polygon's count or vertices: the
+  // polygon's count as it stands before the edit.
+  void NotePolygon(const XmlSetterRow& row) {
+    std::string path;
+    if (row.write == XmlWrite::kRepeated) {
+      const std::string_view element = FirstStep(row.item);
+      if (std::ranges::none_of(kPolygonCounts, [&](const auto& pair) { return pair.second == element; })) return;
+      path = ResolveAlternatives(table_, record_, row.path);
+    } else if (row.write == XmlWrite::kText) {
+      path = ResolveAlternatives(table_, record_, TextRowChoices(table_, record_, row, {}));
+      const size_t slash = path.rfind('/');
+      if (slash == std::string::npos ||
+          std::ranges::none_of(kPolygonCounts, [&](const auto& pair) { return pair.first == LeafOf(path); }))
+        return;
+      path.resize(slash);
+    } else {
+      return;
+    }
+    const std::optional<PolygonCount> before = PolygonCountOf(FindChoicePath(record_, path));
+    polygons_.push_back({&row, std::move(path), before});
+  }
+
+  // The field's vertex count, as messages name it.
+  std::string CountNamed(int field) const {
+    for (const SubfieldEntry& entry : SubfieldEntries(table_.record_type, field))
+      if (const XmlSetterRow* row = MatchSetterRow(table_, field, entry.mnemonic);
+          row && std::ranges::any_of(kPolygonCounts, [&](const auto& pair) {
+            return LeafOf(SetterRowPath(table_, *row)) == pair.first;
+          }))
+        return "field " + std::to_string(field) + " (" + std::string(entry.mnemonic) + ")";
+    return "field " + std::to_string(field);
+  }
+  [[noreturn]] static void RefuseCount(const std::string& what, const PolygonCount& polygon) {
+    throw EditFailed(what + " states " + (polygon.stated.empty() ? std::string("no number of") : polygon.stated) +
+                     " vertices where its polygon holds " + std::to_string(polygon.vertices) +
+                     ": the vertex count is the number of vertices given");
+  }
+
+  void CheckItems(const Field& field) const {
+    const std::vector<pugi::xml_node> items = ItemsOf(field);
+    for (size_t k = 0; k < items.size(); ++k) {
+      const bool added = k >= field.items.held;
+      for (const auto& [row, place] : field.rows) {
+        const std::string_view top = FirstStep(place.inside);
+        // An item row writes the index-th element of its name (a line's
+        // second point): the ones before it, padded empty, are other rows'.
+        const size_t nth = row->write == XmlWrite::kItem ? static_cast<size_t>(row->index) : 1;
+        if (!added || top.empty() || Holds(items[k], top, nth) || !dom::IsRequiredChildName(items[k], top, nth))
+          continue;
+        throw EditFailed(ItemNamed(*row, k) + " must be given: the XML schemas require " +
+                         (nth > 1 ? std::to_string(nth) + " of " : std::string()) + std::string(FirstChoice(top)) +
+                         " in each " + items[k].name() +
+                         " (a new item takes a value in every subfield its kind requires)");
+      }
+      const std::optional<PolygonCount> count = PolygonCountOf(items[k]);
+      if (count && (added || count != field.counts[k]) && StatesOtherCount(*count))
+        RefuseCount(CountNamed(field.items.field) + " item " + std::to_string(k + 1), *count);
+    }
+  }
+
+  // True when the item holds `nth` children of the name, the last one a
+  // container or holding something.
+  static bool Holds(pugi::xml_node item, std::string_view name, size_t nth) {
+    const std::vector<pugi::xml_node> held = ChildrenNamed(item, name);
+    return held.size() >= nth && (held[nth - 1].first_child() || dom::SchemaFactsOf(held[nth - 1].name()));
+  }
+
+  bool RemoveEmptied(const Field& field, EditJournal& journal) const {
+    const pugi::xml_node parent = ParentOf(field);
+    if (!parent) return false;
+    const std::vector<pugi::xml_node> items = ItemsOf(field);
+    bool removed = false;
+    for (size_t k = items.size(); k-- > 0;) {
+      // Items beyond the edit's count go too: a whole value of fewer items
+      // is written into the first ones only.
+      if (k < field.items.target && (!HoldsOnly(items[k]) || (k < field.items.held && !field.filled[k])))
+        continue;
+      journal.Remove(items[k]);
+      removed = true;
+    }
+    if (!removed && (field.items.held == 0 || !ItemsOf(field).empty())) return false;
+    // The containers the items leave holding nothing go too, up to the record
+    // and its image element, unless the schemas require them.
+    const XmlRecordSpec* spec = XmlRecordSpecOf(table_.record_type);
+    for (pugi::xml_node node = parent; node != record_ && HoldsOnly(node);) {
+      pugi::xml_node up = node.parent();
+      if (dom::IsRequiredChild(up, node) ||
+          (up == record_ && spec && std::ranges::any_of(SplitAtBars(spec->image_container), [&](std::string_view name) {
+             return !name.empty() && dom::IsOrSubstitutes(node, name);
+           })))
+        break;
+      journal.Remove(node);
+      node = up;
+      removed = true;
+    }
+    return removed;
+  }
+
+  const XmlSetterTable& table_;
+  pugi::xml_node record_;
+  std::vector<Field> fields_;
+  std::vector<std::tuple<const XmlSetterRow*, std::string, std::optional<PolygonCount>>> polygons_;
+};
+
+namespace {
+
+// True when `node` is still below `record` (not taken out by the edit).
+bool Below(pugi::xml_node record, pugi::xml_node node) {
+  for (; node; node = node.parent())
+    if (node == record) return true;
+  return false;
+}
+
+// Calls fn(given, gone, parent) for each removal of the edit (EditJournal::
+// ForEachRemoval), `given` the row whose write made it; the steps after the
+// last row's are its too.
+template <typename Fn>
+void ForEachRowRemoval(std::span<const std::pair<size_t, const EditRow*>> starts, const EditJournal& journal,
+                       Fn&& fn) {
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const size_t to = i + 1 < starts.size() ? starts[i + 1].first : journal.Size();
+    journal.ForEachRemoval(starts[i].first, to,
+                           [&](pugi::xml_node gone, pugi::xml_node parent) { fn(*starts[i].second, gone, parent); });
+  }
+}
+
+// True when the element holds no text at all (blanks are a value).
+bool HoldsNoText(pugi::xml_node node) {
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    if ((child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) || *child.value()) return false;
+  return true;
+}
+
+// True for an element of the edit that holds a value (no element content in
+// the schemas) and holds none.
+bool EmptyValue(pugi::xml_node record, pugi::xml_node node) {
+  // Cheapest first: most elements an edit touches hold a value.
+  return node && HoldsNoText(node) && !dom::SchemaFactsOf(node.name()) && Below(record, node);
+}
+
+// True when a later sibling of the same name holds a value.
+bool ValueAfter(pugi::xml_node node) {
+  for (pugi::xml_node next = node.next_sibling(node.name()); next; next = next.next_sibling(node.name()))
+    if (!HoldsNoText(next)) return true;
+  return false;
+}
+
+// Values the rows left empty, which their types refuse (an emptied item of
+// a list, one made before the item given): the last of their name go, from
+// the end, whatever the order of the rows; one before a value refuses the
+// edit, as the next would take its place. True when one went.
+template <typename Judge>
+bool RemoveEmptyValues(pugi::xml_node record, std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
+                       std::span<const std::pair<size_t, const EditRow*>> starts, EditJournal& journal,
+                       Judge&& judge) {
+  std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> empty;
+  std::unordered_set<pugi::xml_node_struct*> listed;
+  const auto list = [&](pugi::xml_node node, const XmlSetterRow* row) {
+    if (EmptyValue(record, node) && listed.insert(node.internal_object()).second) empty.emplace_back(node, row);
+  };
+  for (const auto& [node, row] : made) list(node, row);
+  ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node element) {
+    if (!gone) list(element, given.row);
+  });
+  // Last first: in a run of values emptied together, each then finds the
+  // ones after it gone already, and no scan goes over them again.
+  std::ranges::reverse(empty);
+  bool removed = false;
+  for (bool again = true; again;) {
+    again = false;
+    for (auto& [node, row] : empty) {
+      if (!EmptyValue(record, node) || ValueAfter(node)) continue;
+      const pugi::xml_node parent = node.parent();
+      journal.Remove(node);
+      if (dom::LeftShort(parent, node)) judge(*row, true, node, parent);
+      node = pugi::xml_node();
+      removed = again = true;
+    }
+  }
+  for (const auto& [node, row] : empty)
+    if (EmptyValue(record, node))
+      throw EditFailed(FieldNamed(*row) + " leaves " + node.name() + " without a value before a later one: the " +
+                       "XML element lists its values in order, and the next would take its place");
+  return removed;
+}
+
+// Each parent the rows added children to holds no more of their kind than
+// the schemas allow (items past a field's most): one count per parent and
+// name, once every row is written and what they emptied is gone.
+struct ParentAndName {
+  pugi::xml_node_struct* parent;
+  std::string_view name;
+  bool operator==(const ParentAndName&) const = default;
+};
+struct ParentAndNameHash {
+  size_t operator()(const ParentAndName& key) const {
+    return std::hash<const void*>()(key.parent) * 31 + std::hash<std::string_view>()(key.name);
+  }
+};
+void RefuseTooMany(pugi::xml_node record, std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made) {
+  std::unordered_set<ParentAndName, ParentAndNameHash> counted;
+  for (const auto& [node, row] : made) {
+    if (!Below(record, node) || !counted.insert({node.parent().internal_object(), node.name()}).second) continue;
+    if (const std::optional<dom::ChildCount> count = dom::HoldsTooMany(node.parent(), node))
+      throw EditFailed(FieldNamed(*row) + " gives " + node.parent().name() + " " + std::to_string(count->held) +
+                       " of " + std::string(count->kind) + ", where the XML schemas allow at most " +
+                       std::to_string(count->most));
+  }
+}
+
+// Required children that need no content of their own (every child
+// optional, such as biom:MinutiaeFormatContactOrganization) are made with
+// the element the rows made, as the containers on a row's path are: no row
+// gives them a value.
+void MakeContentFreeChildren(pugi::xml_node record,
+                             std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
+                             EditJournal& journal) {
+  for (const auto& [node, row] : made) {
+    if (!dom::SchemaFactsOf(node.name()) || !Below(record, node)) continue;
+    for (const dom::RequiredChild& missing : dom::MissingRequiredChildren(node)) {
+      const dom::SchemaElementFacts* facts = dom::SchemaFactsOf(missing.choices);
+      if (!facts || !facts->required.empty()) continue;
+      for (size_t held = ChildrenNamed(node, missing.choices).size(); held < missing.count; ++held)
+        AppendNamed(node, missing.choices, journal);
+    }
+  }
+}
+
+// True when the element and what it holds carry no value: no text but
+// blanks between elements, no attribute but namespace declarations.
+bool ContentFree(pugi::xml_node element) {
+  return dom::ForEachInSubtree(element, [](pugi::xml_node node) {
+    if (node.type() == pugi::node_element) {
+      for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+        if (!std::string_view(attribute.name()).starts_with("xmlns")) return false;
+      return node.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; }) ||
+             HoldsNoText(node);
+    }
+    return (node.type() != pugi::node_pcdata && node.type() != pugi::node_cdata) ||
+           std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
+  });
+}
+
+// Removals judged per container. A container the edit leaves short of a
+// required child may stay so, the answer naming what it needs, when it may
+// go itself: one being filled in (short of something before the edit), one
+// its parent may do without, or one inside such a container; the record
+// element never goes, and a container only the edit's own fields write keeps
+// what they require, as the element such a field makes does (in a record
+// being entered, a list of one element per item may leave a vertex with one
+// coordinate while the other list is given). Once a container holds no value
+// it goes whole, with what was made with it. Any other container left short
+// refuses the edit; so does taking out one being filled in, never.
+class ContainerJudge {
+ public:
+  ContainerJudge(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
+                 std::span<const RecordNeed> before, EditJournal& journal)
+      : table_(table), record_(record), rows_(rows), journal_(journal), complete_(before.empty()) {
+    for (const RecordNeed& need : before)
+      for (pugi::xml_node node = need.parent; node && filling_.insert(node.internal_object()).second && node != record;)
+        node = node.parent();
+  }
+
+  // `parent` was left short by the removal of `gone` (null: its children
+  // replaced) by the row's write. True when a container went.
+  bool LeftShort(const XmlSetterRow& row, bool emptied, pugi::xml_node gone, pugi::xml_node parent) {
+    bool removed = false;
+    for (;;) {
+      const bool taken_back = gone && Filling(gone);
+      if (!taken_back && !MayGo(parent)) Refuse(row, emptied, gone, parent);
+      if (parent == record_ || !MayGo(parent)) return removed;
+      if (!ContentFree(parent)) {
+        if ((complete_ || row.write != XmlWrite::kRepeated) && OwnFieldsOnly(parent))
+          Refuse(row, emptied, gone, parent);
+        return removed;
+      }
+      const pugi::xml_node up = parent.parent();
+      journal_.Remove(parent);
+      removed = true;
+      if (!dom::LeftShort(up, parent)) return removed;
+      gone = parent;
+      parent = up;
+    }
+  }
+
+ private:
+  bool Filling(pugi::xml_node node) const { return filling_.contains(node.internal_object()); }
+
+  bool MayGo(pugi::xml_node node) const {
+    for (; node && node != record_; node = node.parent())
+      if (Filling(node) || dom::MayLeave(node.parent(), node)) return true;
+    return false;
+  }
+
+  // True when every row that writes in the container is of a field the
+  // edit writes.
+  bool OwnFieldsOnly(pugi::xml_node container) const {
+    return std::ranges::all_of(RowsWritingIn(table_, record_, container), [&](const XmlSetterRow* row) {
+      return std::ranges::any_of(rows_, [&](const EditRow& given) { return given.row->field == row->field; });
+    });
+  }
+
+  [[noreturn]] void Refuse(const XmlSetterRow& row, bool emptied, pugi::xml_node gone, pugi::xml_node parent) const {
+    // What went: the removed element, or the first child its element now
+    // lacks when all its children were replaced.
+    const std::string what = gone ? std::string(gone.name()) : std::string(dom::MissingRequiredChild(parent).choices);
+    if (emptied)
+      throw EditFailed(FieldNamed(row) + " cannot be empty: the XML schemas require " + what + " in " +
+                       parent.name());
+    throw EditFailed(FieldNamed(row) + " takes " + what + " out of " + parent.name() +
+                     ", which the XML schemas require there");
+  }
+
+  const XmlSetterTable& table_;
+  pugi::xml_node record_;
+  std::span<const EditRow> rows_;
+  EditJournal& journal_;
+  bool complete_;
+  std::unordered_set<pugi::xml_node_struct*> filling_;  // short before the edit, or holding one that was
+};
+
+// True when the edit changed which elements the record holds (an element
+// made or taken out, or the children of one of element content replaced).
+bool ElementsChanged(pugi::xml_node record, const EditJournal& journal, size_t from) {
+  bool changed = false;
+  journal.ForEachAdded(from, journal.Size(), [&](pugi::xml_node node) {
+    changed = changed || node.type() == pugi::node_element;
+  });
+  journal.ForEachRemoval(from, journal.Size(), [&](pugi::xml_node gone, pugi::xml_node parent) {
+    changed = changed || (gone ? gone.type() == pugi::node_element : dom::SchemaFactsOf(parent.name()) != nullptr);
+  });
+  return changed || !record;
+}
+
+// A required child that an element the rows made lacks, and who gives it:
+// the fields of the edit's own rows (in the same edit), other fields (in
+// edits of their own), or no row.
+enum class GivenBy : uint8_t { kOwnRows, kOtherFields, kNoRow };
+struct Need {
+  RecordNeed need;
+  GivenBy by = GivenBy::kNoRow;
+  std::vector<const XmlSetterRow*> rows;
+  const XmlSetterRow* made_by = nullptr;
+};
+
+size_t AddCapped(size_t a, size_t b) { return a > SIZE_MAX - b ? SIZE_MAX : a + b; }
+
+Need NeedOf(const XmlSetterTable& table, pugi::xml_node record, const RecordNeed& missing,
+            std::span<const EditRow> rows, const XmlSetterRow* made_by) {
+  Need need{missing, GivenBy::kNoRow, {}, made_by};
+  const size_t held = ChildrenNamed(missing.parent, missing.child.choices).size();
+  const size_t wanted = missing.child.count > held ? missing.child.count - held : 0;
+  std::vector<const XmlSetterRow*> own, other;
+  size_t own_gives = 0, other_gives = 0;
+  for (const NeedWriter& writer : RowsGiving(table, record, missing)) {
+    const bool is_own =
+        std::ranges::any_of(rows, [&](const EditRow& given) { return given.row->field == writer.row->field; });
+    (is_own ? own : other).push_back(writer.row);
+    (is_own ? own_gives : other_gives) = AddCapped(is_own ? own_gives : other_gives, writer.gives);
+  }
+  // Other fields take it when they can give all that is wanted (a delta's
+  // second and third angles); the edit's own rows when only with them.
+  if (!other.empty() && other_gives >= wanted) {
+    need.by = GivenBy::kOtherFields;
+    need.rows = std::move(other);
+  } else if (!own.empty() && AddCapped(own_gives, other_gives) >= wanted) {
+    need.by = GivenBy::kOwnRows;
+    need.rows = std::move(own);
+  }
+  return need;
+}
+
+// The refusal of an edit that made elements without children its own rows
+// (or no row) give, naming every one.
+[[noreturn]] void RefuseShort(const XmlSetterTable& table, std::span<const Need> needs) {
+  std::string why;
+  bool own = false;
+  for (size_t i = 0; i < needs.size(); ++i) {
+    const Need& need = needs[i];
+    const pugi::xml_node element = need.need.parent;
+    if (i > 0 && needs[i - 1].need.parent == element)
+      why += i + 1 < needs.size() && needs[i + 1].need.parent == element ? ", " : " and ";
+    else
+      why += (i > 0 ? "; " : "") + FieldNamed(*need.made_by) + " makes " + element.name() +
+             ", in which the XML schemas require ";
+    why += need.need.child.Named();
+    if (need.by == GivenBy::kOwnRows) why += " (" + RowsNamed(table, need.rows) + ")";
+    own = own || need.by == GivenBy::kOwnRows;
+  }
+  throw EditFailed(why + (own ? ": give " + std::string(needs.size() > 1 ? "them" : "it") + " in the same edit" : ""));
+}
+
+}  // namespace
+
+// Each element the rows create has a place in its parent in the schemas,
+// whatever the order of the rows. In a record that holds every child the
+// schemas require, what the rows make holds the required children the
+// edit's own rows give (every one missing named at once); a container whose
+// required children other fields give may be begun in any record. What the
+// rows take out is judged per container (ContainerJudge). The answer names
+// what the whole record still needs (record_needs.h), so a block of several
+// fields is entered, or taken out, field by field.
+bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
+               EditJournal& journal, std::string* note) {
+  // (Records of a kind the schemas do not describe are not judged.)
+  const bool judged = dom::SchemaFactsOf(record.name()) != nullptr;
+  const std::vector<RecordNeed> before = judged ? RecordNeeds(record) : std::vector<RecordNeed>();
+  const bool complete = judged && before.empty();
+  const size_t first_step = journal.Size();
+  ItemEdit items(table, record, rows);
+  bool changed = false;
+  std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> made;
+  std::vector<std::pair<size_t, const EditRow*>> starts;
+  // The journal's steps before this are listed (a row that changed nothing
+  // leaves its steps to the next that does).
+  size_t listed = journal.Size();
+  // Every value out of its form is named at once.
+  FormRefusals forms;
+  for (const EditRow& given : rows) {
+    starts.emplace_back(journal.Size(), &given);
+    if (!forms.Run([&] { return WriteRow(table, record, *given.row, given.value, journal, items.Of(*given.row)); }))
+      continue;
+    changed = true;
+    const std::vector<pugi::xml_node> added = AddedElements(record, journal, listed);
+    listed = journal.Size();
+    for (const pugi::xml_node node : added) {
+      if (!dom::HasPlaceFor(node.parent(), node.name()))
+        throw EditFailed(FieldNamed(*given.row) + " has no element in the XML schemas where this record keeps it (" +
+                         node.name() + " in " + node.parent().name() + ")");
+      made.emplace_back(node, given.row);
+      if (const pugi::xml_node other = dom::OtherAlternativeHeld(node.parent(), node))
+        throw EditFailed(FieldNamed(*given.row) + " has no place in this record: the XML schemas let " +
+                         node.parent().name() + " hold " + other.name() + " or " + node.name() +
+                         ", not both, and it holds " + other.name());
+    }
+  }
+  forms.Refuse();
+  ContainerJudge judge(table, record, rows, before, journal);
+  const auto judge_short = [&](const XmlSetterRow& row, bool emptied, pugi::xml_node gone, pugi::xml_node parent) {
+    return judged && judge.LeftShort(row, emptied, gone, parent);
+  };
+  bool removed = items.Finish(journal);
+  removed = RemoveEmptyValues(record, made, starts, journal, judge_short) || removed;
+  RefuseTooMany(record, made);
+  MakeContentFreeChildren(record, made, journal);
+  if (judged) {
+    // Each removal that left its parent short, in the order made; the
+    // parents' children are counted once, before any container goes.
+    struct Short {
+      const EditRow* given;
+      pugi::xml_node gone, parent;
+    };
+    std::vector<Short> left_short;
+    dom::RequiredCounts counts;
+    ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
+      if (!Below(record, parent)) return;
+      if (gone ? dom::LeftShort(parent, gone, &counts) : !dom::MissingRequiredChild(parent).choices.empty())
+        left_short.push_back({&given, gone, parent});
+    });
+    for (const Short& entry : left_short)
+      if (Below(record, entry.parent))
+        removed = judge.LeftShort(*entry.given->row,
+                                  entry.given->value.empty() || (entry.gone && HoldsNoText(entry.gone) && !dom::SchemaFactsOf(entry.gone.name())),
+                                  entry.gone, entry.parent) ||
+                  removed;
+  }
+  const std::vector<RecordNeed> needs =
+      !judged ? std::vector<RecordNeed>() : ElementsChanged(record, journal, first_step) ? RecordNeeds(record) : before;
+  if (complete && !made.empty()) {
+    // What the rows made lacks what they could give, or what nothing gives.
+    std::vector<std::pair<pugi::xml_node_struct*, const XmlSetterRow*>> made_by;
+    made_by.reserve(made.size());
+    for (const auto& [node, row] : made) made_by.emplace_back(node.internal_object(), row);
+    std::ranges::sort(made_by);
+    std::vector<Need> short_of;
+    for (const RecordNeed& need : needs) {
+      const auto it = std::ranges::lower_bound(made_by, need.parent.internal_object(), {},
+                                               &std::pair<pugi::xml_node_struct*, const XmlSetterRow*>::first);
+      if (it == made_by.end() || it->first != need.parent.internal_object()) continue;
+      Need given = NeedOf(table, record, need, rows, it->second);
+      if (given.by != GivenBy::kOtherFields) short_of.push_back(std::move(given));
+    }
+    if (!short_of.empty()) RefuseShort(table, short_of);
+  }
+  if (note) *note = NeedsNote(table, record, needs);
+  return removed || changed;
+}
+
+}  // namespace nist::xml_edit

@@ -1,0 +1,55 @@
+// Type-8 of the XML encoding: the signature image record. Its header texts
+// are what the image decoders read.
+#include "record_layer/record_slots.h"
+#include "record_layer/xml/reading/reader_specs.h"
+#include "record_layer/xml/reading/shared_pieces.h"
+#include "record_layer/xml/reading/xml_reader.h"
+
+namespace nist {
+
+namespace {
+
+int Type8Slot(std::string_view name) {
+  using namespace slot::t8;
+  static constexpr NamedSlot kSlots[] = {
+      {"SIG", kSIG}, {"SRT", kSRT}, {"ISR", kISR}, {"HLL", kHLL}, {"VLL", kVLL}};
+  return SlotInPairs(kSlots, name);
+}
+
+// clang-format off
+constexpr XmlPlace kSignatureImage{XmlBase::kRecord, "biom:SignatureImage"};
+
+constexpr XmlStep kType8Steps[] = {
+  Default("IDC", "-1", 2),
+  Default("SIG", "0",  3),
+  Default("SRT", "-1", 4),
+  Default("ISR", "0",  5),
+  Default("HLL", "0",  6),
+  Default("VLL", "0",  7),
+  Text(0, "RCC", "biom:RecordCategoryCode"),
+  Text(0, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
+  At(kSignatureImage, Text(0, "SIG", "biom:SignatureCategoryCode")),
+  At(kSignatureImage, Text(0, "SRT", "biom:SignatureRepresentationCode")),
+  At(kSignatureImage, Text(0, "ISR", "biom:ImageCaptureDetail/biom:CaptureResolutionCode")),
+  At(kSignatureImage, Text(0, "HLL", "biom:ImageHorizontalLineLengthPixelQuantity")),
+  At(kSignatureImage, Text(0, "VLL", "biom:ImageVerticalLineLengthPixelQuantity")),
+  Copy(1, "RCC"),
+  Copy(2, "IDC"),
+  Copy(3, "SIG"),
+  Copy(4, "SRT"),
+  Copy(5, "ISR"),
+  Copy(6, "HLL"),
+  Copy(7, "VLL"),
+};
+// clang-format on
+
+}  // namespace
+
+const XmlRecordSpec& Type8XmlSpec() {
+  static const XmlRecordSpec spec = FixedLayoutXmlSpec(8, kType8Steps, "biom:SignatureImage", Type8Slot);
+  return spec;
+}
+
+void ParseXmlType8Record(pugi::xml_node record_element) { ReadXmlRecord(Type8XmlSpec(), record_element); }
+
+}  // namespace nist
