@@ -179,8 +179,10 @@ std::string_view FirstStep(std::string_view path) { return path.substr(0, path.f
 // last.
 class ItemEdit {
  public:
-  ItemEdit(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows)
-      : table_(table), record_(record) {
+  // Codes out of their form are kept in `forms`, so the edit names them
+  // with every other value out of its form.
+  ItemEdit(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows, FormRefusals& forms)
+      : table_(table), record_(record), forms_(forms) {
     for (const EditRow& given : rows) {
       if (!ItemOfRow(table, *given.row)) {
         NotePolygon(*given.row);
@@ -306,8 +308,10 @@ class ItemEdit {
           }
         }
         if (kind.empty() && parent && !codes[k].empty() && held_form)
-          throw EditFailed(ItemNamed(*given.row, k) + " takes " + XmlFormDescription(*held_form) + ", not \"" +
-                           std::string(codes[k]) + "\"");
+          forms_.Check([&] {
+            throw ValueOutOfForm(ItemNamed(*given.row, k) + " takes " + XmlFormDescription(*held_form) + ", not \"" +
+                                 std::string(codes[k]) + "\"");
+          });
         field.items.new_kinds.resize(k - field.items.held + 1);
         field.items.new_kinds[k - field.items.held] = kind;
       }
@@ -414,6 +418,7 @@ class ItemEdit {
 
   const XmlSetterTable& table_;
   pugi::xml_node record_;
+  FormRefusals& forms_;
   std::vector<Field> fields_;
   std::vector<std::tuple<const XmlSetterRow*, std::string, std::optional<PolygonCount>>> polygons_;
 };
@@ -723,15 +728,15 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   const std::vector<RecordNeed> before = judged ? RecordNeeds(record) : std::vector<RecordNeed>();
   const bool complete = judged && before.empty();
   const size_t first_step = journal.Size();
-  ItemEdit items(table, record, rows);
+  // Every value out of its form is named at once.
+  FormRefusals forms;
+  ItemEdit items(table, record, rows, forms);
   bool changed = false;
   std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> made;
   std::vector<std::pair<size_t, const EditRow*>> starts;
   // The journal's steps before this are listed (a row that changed nothing
   // leaves its steps to the next that does).
   size_t listed = journal.Size();
-  // Every value out of its form is named at once.
-  FormRefusals forms;
   for (const EditRow& given : rows) {
     starts.emplace_back(journal.Size(), &given);
     if (!forms.Run([&] { return WriteRow(table, record, *given.row, given.value, journal, items.Of(*given.row)); }))

@@ -804,6 +804,10 @@ TEST_F(XmlRepeatedItemsTest, ItemsFollowTheLongestRowWhateverTheOrderOfTheRows) 
       {13, 9, 24, {{"LQM_FRMP", "2" + kRs + "3" + kRs + "22" + kRs + "36"}, {"LQM_QVU", "52" + kRs + "62" + kRs + "70" + kRs + "80"},
                    {"LQM_QAV", "11" + kRs + "11" + kRs + "11" + kRs + "11"}, {"LQM_QAP", "7" + kRs + "7" + kRs + "7" + kRs + "7"}},
        {}, "(LQM_FRMP) item 3 takes"},
+      // Every code of another kind named at once.
+      {13, 9, 24, {{"LQM_FRMP", "2" + kRs + "3" + kRs + "22" + kRs + "21"}, {"LQM_QVU", "52" + kRs + "62" + kRs + "70" + kRs + "80"},
+                   {"LQM_QAV", "11" + kRs + "11" + kRs + "11" + kRs + "11"}, {"LQM_QAP", "7" + kRs + "7" + kRs + "7" + kRs + "7"}},
+       {}, "not \"22\"; field 24 (LQM_FRMP) item 4 takes one of the codes 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 33 36 40 41 42 43 44 45 46 47 48 49 50 51 52 53 54 255, not \"21\""},
       {13, 9, 24, {{"LQM_FRMP", "2" + kRs + "3" + kRs + "4" + kRs + "36"}, {"LQM_QVU", "52" + kRs + "62" + kRs + "70" + kRs + "80"},
                    {"LQM_QAV", "11" + kRs + "11" + kRs + "11" + kRs + "11"}, {"LQM_QAP", "7" + kRs + "7" + kRs + "7" + kRs + "7"}},
        {{"LQM_FRMP", "2" + kRs + "3" + kRs + "4" + kRs + "36"}}, "",
