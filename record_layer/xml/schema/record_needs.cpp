@@ -6,13 +6,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "record_layer/record_types.h"
 #include "record_layer/xml/schema/schema_facts.h"
 #include "record_layer/xml/schema/substitution_groups.h"
 #include "record_layer/xml/dom/xml_dom.h"
@@ -233,19 +231,6 @@ std::string NeedsNamed(const XmlSetterTable& table, pugi::xml_node record, std::
 std::string NeedsNote(const XmlSetterTable& table, pugi::xml_node record, std::span<const RecordNeed> needs) {
   const std::string named = NeedsNamed(table, record, needs);
   return named.empty() ? named : "The XML schemas still need in this record: " + named + ".";
-}
-
-std::string StillNeededNote(const XmlSetterTable& table, pugi::xml_node record) {
-  const std::vector<RecordNeed> needs = RecordNeeds(record);
-  return NeedsNote(table, record, needs);
-}
-
-std::string StillNeededFields(pugi::xml_node record) {
-  const std::optional<RecordTypeInfo> type = RecordTypeOfXmlElement(record.name());
-  const XmlSetterTable* table = type ? XmlSetterTableOf(type->number) : nullptr;
-  if (!table) return {};
-  const std::vector<RecordNeed> needs = RecordNeeds(record);
-  return NeedsNamed(*table, record, needs);
 }
 
 }  // namespace nist::xml_edit

@@ -53,14 +53,6 @@ std::string NeedsNamed(const XmlSetterTable& table, pugi::xml_node record, std::
 // The answer naming them: "The XML schemas still need in this record: ...".
 std::string NeedsNote(const XmlSetterTable& table, pugi::xml_node record, std::span<const RecordNeed> needs);
 
-// The answer for the record as it stands, in the words of an edit's answer:
-// "" exactly when it holds every element the schemas require.
-std::string StillNeededNote(const XmlSetterTable& table, pugi::xml_node record);
-// What the record as it stands still needs, as NeedsNamed names it, the
-// table found by the record element's name ("" for an element of no record
-// type with a table).
-std::string StillNeededFields(pugi::xml_node record);
-
 // Rows as messages name them, in table order, those of one field together:
 // "field 126 (CBI_CFO, CBI_CFT)".
 std::string RowsNamed(const XmlSetterTable& table, std::span<const XmlSetterRow* const> rows);

@@ -4,6 +4,7 @@
 #include "record_layer/xml/schema/transaction_needs.h"
 
 #include <new>
+#include <vector>
 
 #include "record_layer/store.h"
 #include "record_layer/xml/schema/record_needs.h"
@@ -21,7 +22,10 @@ std::string XmlTransactionStillNeeds() {
     for (pugi::xml_node node = xml_edit::Root().first_child(); node; node = node.next_sibling()) {
       const int type = node.type() == pugi::node_element ? XmlRecordTypeOf(node.name()) : 0;
       if (type < 1) continue;
-      const std::string fields = xml_edit::StillNeededFields(node);
+      const XmlSetterTable* table = XmlSetterTableOf(type);
+      if (!table) continue;
+      const std::vector<xml_edit::RecordNeed> needs = xml_edit::RecordNeeds(node);
+      const std::string fields = xml_edit::NeedsNamed(*table, node, needs);
       if (fields.empty()) continue;
       lines += (lines.empty() ? "Type-" : "\nType-") + std::to_string(type) + " record";
       if (type > 1) lines += ", IDC " + std::to_string(XmlRecordIdc(node));
