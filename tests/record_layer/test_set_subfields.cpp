@@ -128,9 +128,10 @@ TEST_F(SetSubfieldsTest, OneRefusedSubfieldChangesNothing) {
       // Fields the record did not hold, set by the first row.
       {Encoding::kXml, 10, 9, 45, {{"OCC_HPO", "6"}, {"OCC_VPO", "x"}}, "OCC_VPO"},
       {Encoding::kXml, 10, 9, 904, {{"MMS_MAK", "Make"}, {"MMS_MOD", "\x01"}}, "MMS_MOD"},
-      // The first row removes elements of both items (and what they leave
-      // empty), the second is refused at the second item.
-      {Encoding::kXml, 10, 9, 997, {{"SOR_RSP", ""}, {"SOR_SRN", "S1" + kRs}}, "SOR_SRN"},
+      // The first row removes an element of the first item, the second
+      // empties the identifier of the second, which keeps another value:
+      // refused once every row is written.
+      {Encoding::kXml, 10, 9, 997, {{"SOR_RSP", kRs + "P2"}, {"SOR_SRN", "S1" + kRs}}, "SOR_SRN"},
       // Every subfield of one item: the first row removes the two items
       // after it, neighbours, then texts are replaced and a row is refused;
       // the undos hold only newest first.

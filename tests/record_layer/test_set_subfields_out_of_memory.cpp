@@ -212,7 +212,7 @@ const ShortageCase kShortageCases[] = {
        {{"FMD_MXC", "6" + kRs + "7" + kRs + "8"}, {"FMD_MYC", "1" + kRs + "2" + kRs + "x"}}},
       {"xml, many minutiae", Encoding::kXml, 9, 5, 137,
        {{"FMD_MXC", "6" + kRs + "7" + kRs + "8"}, {"FMD_MYC", "1" + kRs + "2" + kRs + "x"}}, 400},
-      {"xml, an identifier emptied", Encoding::kXml, 10, 9, 997, {{"SOR_RSP", ""}, {"SOR_SRN", "S1" + kRs}}},
+      {"xml, an identifier emptied", Encoding::kXml, 10, 9, 997, {{"SOR_RSP", kRs + "P2"}, {"SOR_SRN", "S1" + kRs}}},
 };
 
 // One test a case: each sweeps every allocation of its edit, and they run side by side.

@@ -34,6 +34,8 @@ constexpr auto kType13Rows = JoinRows(
     Plain(17, "SVPS"),
     Subfield(18, "RSP_RSU", Nothing()),
     Subfield(18, "RSP_RSM", ReaderText("RSP_RSF")),
+    // The form number shows in its own cell: there it is changed or taken out.
+    Subfield(18, "RSP_RSF"),
     Subfield(19, "REM_MDR"),
     Subfield(19, "REM_KSL"),
     Subfield(19, "REM_KSU"),

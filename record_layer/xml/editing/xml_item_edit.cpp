@@ -126,6 +126,36 @@ std::vector<pugi::xml_node> AddedElements(pugi::xml_node record, const EditJourn
   return found;
 }
 
+// True when `node` is still below `record` (not taken out by the edit).
+bool Below(pugi::xml_node record, pugi::xml_node node) {
+  for (; node; node = node.parent())
+    if (node == record) return true;
+  return false;
+}
+
+// True when the element holds no text at all (blanks are a value).
+bool HoldsNoText(pugi::xml_node node) {
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    if ((child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) || *child.value()) return false;
+  return true;
+}
+
+// True when the element and what it holds carry no value: no text but
+// blanks between elements, no attribute but namespace declarations (an
+// empty element, a comment, are none).
+bool HoldsNoValue(pugi::xml_node element) {
+  return dom::ForEachInSubtree(element, [](pugi::xml_node node) {
+    if (node.type() == pugi::node_element) {
+      for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+        if (!std::string_view(attribute.name()).starts_with("xmlns")) return false;
+      return node.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; }) ||
+             HoldsNoText(node);
+    }
+    return (node.type() != pugi::node_pcdata && node.type() != pugi::node_cdata) ||
+           std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
+  });
+}
+
 }  // namespace
 
 // A polygon's stated vertex count and the vertices it holds; nullopt for an
@@ -203,19 +233,29 @@ class ItemEdit {
   }
 
   // After the last row: every element its kind requires in each new item
-  // (refused when one is missing, the rows given or not), and in every
+  // (refused naming every one missing, the rows given or not), and in every
   // polygon the edit changed a vertex count its vertices agree with; an
-  // item beyond the field's count, or one the edit left holding nothing,
-  // goes, with the containers it leaves empty. True when it removed
+  // item beyond the field's count, or one the edit left holding no value,
+  // goes, gone(row, item, parent) told of each (whatever rows the edit
+  // names: an item follows what it holds); a required piece the edit
+  // emptied in an item that stays refuses the edit. True when it removed
   // something.
-  bool Finish(EditJournal& journal) {
-    for (const Field& field : fields_) CheckItems(field);
+  template <typename Gone>
+  bool Finish(EditJournal& journal, Gone&& gone) {
+    std::string missing;
+    for (const Field& field : fields_) CheckItems(field, missing);
+    bool removed = false;
+    for (const Field& field : fields_) removed = RemoveEmptied(field, journal, gone) || removed;
+    std::string refused;
+    for (const auto& [item, refusal] : later_.held)
+      if (Below(record_, item) && refused.find(refusal) == std::string::npos)
+        refused += (refused.empty() ? "" : "; ") + refusal;
+    if (!refused.empty() || !missing.empty())
+      throw EditFailed(refused + (refused.empty() || missing.empty() ? "" : "; ") + missing);
     for (const auto& [row, path, before] : polygons_) {
       const std::optional<PolygonCount> after = PolygonCountOf(FindChoicePath(record_, path));
       if (after && after != before && StatesOtherCount(*after)) RefuseCount(CountNamed(row->field), *after);
     }
-    bool removed = false;
-    for (const Field& field : fields_) removed = RemoveEmptied(field, journal) || removed;
     return removed;
   }
 
@@ -269,8 +309,9 @@ class ItemEdit {
     if (field.rows.empty()) return;
     const std::vector<pugi::xml_node> items = ItemsOf(field);
     field.items.held = items.size();
+    field.items.later = &later_;
     for (pugi::xml_node item : items) {
-      field.filled.push_back(!HoldsOnly(item));
+      field.filled.push_back(!HoldsNoValue(item));
       field.counts.push_back(PolygonCountOf(item));
     }
     size_t longest = 0;
@@ -356,10 +397,12 @@ class ItemEdit {
                      ": the vertex count is the number of vertices given");
   }
 
-  void CheckItems(const Field& field) const {
+  // Appends to `missing` what a new item lacks, "; " between.
+  void CheckItems(const Field& field, std::string& missing) const {
     const std::vector<pugi::xml_node> items = ItemsOf(field);
     for (size_t k = 0; k < items.size(); ++k) {
       const bool added = k >= field.items.held;
+      if (added && HoldsNoValue(items[k])) continue;  // it goes
       for (const auto& [row, place] : field.rows) {
         const std::string_view top = FirstStep(place.inside);
         // An item row writes the index-th element of its name (a line's
@@ -367,10 +410,9 @@ class ItemEdit {
         const size_t nth = row->write == XmlWrite::kItem ? static_cast<size_t>(row->index) : 1;
         if (!added || top.empty() || Holds(items[k], top, nth) || !dom::IsRequiredChildName(items[k], top, nth))
           continue;
-        throw EditFailed(ItemNamed(*row, k) + " must be given: the XML schemas require " +
-                         (nth > 1 ? std::to_string(nth) + " of " : std::string()) + std::string(FirstChoice(top)) +
-                         " in each " + items[k].name() +
-                         " (a new item takes a value in every subfield its kind requires)");
+        missing += (missing.empty() ? "" : "; ") + ItemNamed(*row, k) + " must be given: the XML schemas require " +
+                   (nth > 1 ? std::to_string(nth) + " of " : std::string()) + std::string(FirstChoice(top)) +
+                   " in each " + items[k].name() + " (a new item takes a value in every subfield its kind requires)";
       }
       const std::optional<PolygonCount> count = PolygonCountOf(items[k]);
       if (count && (added || count != field.counts[k]) && StatesOtherCount(*count))
@@ -385,32 +427,20 @@ class ItemEdit {
     return held.size() >= nth && (held[nth - 1].first_child() || dom::SchemaFactsOf(held[nth - 1].name()));
   }
 
-  bool RemoveEmptied(const Field& field, EditJournal& journal) const {
+  template <typename Gone>
+  bool RemoveEmptied(const Field& field, EditJournal& journal, Gone&& gone) const {
     const pugi::xml_node parent = ParentOf(field);
     if (!parent) return false;
     const std::vector<pugi::xml_node> items = ItemsOf(field);
     bool removed = false;
     for (size_t k = items.size(); k-- > 0;) {
       // Items beyond the edit's count go too: a whole value of fewer items
-      // is written into the first ones only.
-      if (k < field.items.target && (!HoldsOnly(items[k]) || (k < field.items.held && !field.filled[k])))
+      // is written into the first ones only. (What they leave holding no
+      // value is judged with the edit's other removals.)
+      if (k < field.items.target && (!HoldsNoValue(items[k]) || (k < field.items.held && !field.filled[k])))
         continue;
       journal.Remove(items[k]);
-      removed = true;
-    }
-    if (!removed && (field.items.held == 0 || !ItemsOf(field).empty())) return false;
-    // The containers the items leave holding nothing go too, up to the record
-    // and its image element, unless the schemas require them.
-    const XmlRecordSpec* spec = XmlRecordSpecOf(table_.record_type);
-    for (pugi::xml_node node = parent; node != record_ && HoldsOnly(node);) {
-      pugi::xml_node up = node.parent();
-      if (dom::IsRequiredChild(up, node) ||
-          (up == record_ && spec && std::ranges::any_of(SplitAtBars(spec->image_container), [&](std::string_view name) {
-             return !name.empty() && dom::IsOrSubstitutes(node, name);
-           })))
-        break;
-      journal.Remove(node);
-      node = up;
+      gone(*field.given.front().row, items[k], parent);
       removed = true;
     }
     return removed;
@@ -419,37 +449,24 @@ class ItemEdit {
   const XmlSetterTable& table_;
   pugi::xml_node record_;
   FormRefusals& forms_;
+  ItemRefusals later_;
   std::vector<Field> fields_;
   std::vector<std::tuple<const XmlSetterRow*, std::string, std::optional<PolygonCount>>> polygons_;
 };
 
 namespace {
 
-// True when `node` is still below `record` (not taken out by the edit).
-bool Below(pugi::xml_node record, pugi::xml_node node) {
-  for (; node; node = node.parent())
-    if (node == record) return true;
-  return false;
-}
-
-// Calls fn(given, gone, parent) for each removal of the edit (EditJournal::
-// ForEachRemoval), `given` the row whose write made it; the steps after the
-// last row's are its too.
+// Calls fn(given, gone, parent) for each removal among the journal's steps
+// before `end` (EditJournal::ForEachRemoval), `given` the row whose write
+// made it.
 template <typename Fn>
 void ForEachRowRemoval(std::span<const std::pair<size_t, const EditRow*>> starts, const EditJournal& journal,
-                       Fn&& fn) {
+                       size_t end, Fn&& fn) {
   for (size_t i = 0; i < starts.size(); ++i) {
-    const size_t to = i + 1 < starts.size() ? starts[i + 1].first : journal.Size();
+    const size_t to = i + 1 < starts.size() ? starts[i + 1].first : end;
     journal.ForEachRemoval(starts[i].first, to,
                            [&](pugi::xml_node gone, pugi::xml_node parent) { fn(*starts[i].second, gone, parent); });
   }
-}
-
-// True when the element holds no text at all (blanks are a value).
-bool HoldsNoText(pugi::xml_node node) {
-  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-    if ((child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) || *child.value()) return false;
-  return true;
 }
 
 // True for an element of the edit that holds a value (no element content in
@@ -468,41 +485,42 @@ bool ValueAfter(pugi::xml_node node) {
 
 // Values the rows left empty, which their types refuse (an emptied item of
 // a list, one made before the item given): the last of their name go, from
-// the end, whatever the order of the rows; one before a value refuses the
-// edit, as the next would take its place. True when one went.
-template <typename Judge>
+// the end, whatever the order of the rows, gone(row, node, parent) told of
+// each; one before a value refuses the edit, as the next would take its
+// place. True when one went.
+template <typename Gone>
 bool RemoveEmptyValues(pugi::xml_node record, std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
-                       std::span<const std::pair<size_t, const EditRow*>> starts, EditJournal& journal,
-                       Judge&& judge) {
+                       std::span<const std::pair<size_t, const EditRow*>> starts, const EditJournal& journal,
+                       EditJournal& removing, Gone&& gone) {
   std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> empty;
   std::unordered_set<pugi::xml_node_struct*> listed;
   const auto list = [&](pugi::xml_node node, const XmlSetterRow* row) {
     if (EmptyValue(record, node) && listed.insert(node.internal_object()).second) empty.emplace_back(node, row);
   };
   for (const auto& [node, row] : made) list(node, row);
-  ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node element) {
-    if (!gone) list(element, given.row);
+  ForEachRowRemoval(starts, journal, journal.Size(), [&](const EditRow& given, pugi::xml_node removed, pugi::xml_node element) {
+    if (!removed) list(element, given.row);
   });
   // Last first: in a run of values emptied together, each then finds the
   // ones after it gone already, and no scan goes over them again.
   std::ranges::reverse(empty);
-  bool removed = false;
+  bool any = false;
   for (bool again = true; again;) {
     again = false;
     for (auto& [node, row] : empty) {
       if (!EmptyValue(record, node) || ValueAfter(node)) continue;
       const pugi::xml_node parent = node.parent();
-      journal.Remove(node);
-      if (dom::LeftShort(parent, node)) judge(*row, true, node, parent);
+      removing.Remove(node);
+      gone(*row, node, parent);
       node = pugi::xml_node();
-      removed = again = true;
+      any = again = true;
     }
   }
   for (const auto& [node, row] : empty)
     if (EmptyValue(record, node))
       throw EditFailed(FieldNamed(*row) + " leaves " + node.name() + " without a value before a later one: the " +
                        "XML element lists its values in order, and the next would take its place");
-  return removed;
+  return any;
 }
 
 // Each parent the rows added children to holds no more of their kind than
@@ -547,113 +565,7 @@ void MakeContentFreeChildren(pugi::xml_node record,
   }
 }
 
-// True when the element and what it holds carry no value: no text but
-// blanks between elements, no attribute but namespace declarations.
-bool ContentFree(pugi::xml_node element) {
-  return dom::ForEachInSubtree(element, [](pugi::xml_node node) {
-    if (node.type() == pugi::node_element) {
-      for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
-        if (!std::string_view(attribute.name()).starts_with("xmlns")) return false;
-      return node.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; }) ||
-             HoldsNoText(node);
-    }
-    return (node.type() != pugi::node_pcdata && node.type() != pugi::node_cdata) ||
-           std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
-  });
-}
-
-// Removals judged per container. A container the edit leaves short of a
-// required child may stay so, the answer naming what it needs, when it may
-// go itself: one being filled in (short of something before the edit), one
-// its parent may do without, or one inside such a container; the record
-// element never goes, and a container only the edit's own fields write keeps
-// what they require, as the element such a field makes does (in a record
-// being entered, a list of one element per item may leave a vertex with one
-// coordinate while the other list is given). Once a container holds no value
-// it goes whole, with what was made with it. Any other container left short
-// refuses the edit; so does taking out one being filled in, never.
-class ContainerJudge {
- public:
-  ContainerJudge(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
-                 std::span<const RecordNeed> before, EditJournal& journal)
-      : table_(table), record_(record), rows_(rows), journal_(journal), complete_(before.empty()) {
-    for (const RecordNeed& need : before)
-      for (pugi::xml_node node = need.parent; node && filling_.insert(node.internal_object()).second && node != record;)
-        node = node.parent();
-  }
-
-  // `parent` was left short by the removal of `gone` (null: its children
-  // replaced) by the row's write. True when a container went.
-  bool LeftShort(const XmlSetterRow& row, bool emptied, pugi::xml_node gone, pugi::xml_node parent) {
-    bool removed = false;
-    for (;;) {
-      const bool taken_back = gone && Filling(gone);
-      if (!taken_back && !MayGo(parent)) Refuse(row, emptied, gone, parent);
-      if (parent == record_ || !MayGo(parent)) return removed;
-      if (!ContentFree(parent)) {
-        if ((complete_ || row.write != XmlWrite::kRepeated) && OwnFieldsOnly(parent))
-          Refuse(row, emptied, gone, parent);
-        return removed;
-      }
-      const pugi::xml_node up = parent.parent();
-      journal_.Remove(parent);
-      removed = true;
-      if (!dom::LeftShort(up, parent)) return removed;
-      gone = parent;
-      parent = up;
-    }
-  }
-
- private:
-  bool Filling(pugi::xml_node node) const { return filling_.contains(node.internal_object()); }
-
-  bool MayGo(pugi::xml_node node) const {
-    for (; node && node != record_; node = node.parent())
-      if (Filling(node) || dom::MayLeave(node.parent(), node)) return true;
-    return false;
-  }
-
-  // True when every row that writes in the container is of a field the
-  // edit writes.
-  bool OwnFieldsOnly(pugi::xml_node container) const {
-    return std::ranges::all_of(RowsWritingIn(table_, record_, container), [&](const XmlSetterRow* row) {
-      return std::ranges::any_of(rows_, [&](const EditRow& given) { return given.row->field == row->field; });
-    });
-  }
-
-  [[noreturn]] void Refuse(const XmlSetterRow& row, bool emptied, pugi::xml_node gone, pugi::xml_node parent) const {
-    // What went: the removed element, or the first child its element now
-    // lacks when all its children were replaced.
-    const std::string what = gone ? std::string(gone.name()) : std::string(dom::MissingRequiredChild(parent).choices);
-    if (emptied)
-      throw EditFailed(FieldNamed(row) + " cannot be empty: the XML schemas require " + what + " in " +
-                       parent.name());
-    throw EditFailed(FieldNamed(row) + " takes " + what + " out of " + parent.name() +
-                     ", which the XML schemas require there");
-  }
-
-  const XmlSetterTable& table_;
-  pugi::xml_node record_;
-  std::span<const EditRow> rows_;
-  EditJournal& journal_;
-  bool complete_;
-  std::unordered_set<pugi::xml_node_struct*> filling_;  // short before the edit, or holding one that was
-};
-
-// True when the edit changed which elements the record holds (an element
-// made or taken out, or the children of one of element content replaced).
-bool ElementsChanged(pugi::xml_node record, const EditJournal& journal, size_t from) {
-  bool changed = false;
-  journal.ForEachAdded(from, journal.Size(), [&](pugi::xml_node node) {
-    changed = changed || node.type() == pugi::node_element;
-  });
-  journal.ForEachRemoval(from, journal.Size(), [&](pugi::xml_node gone, pugi::xml_node parent) {
-    changed = changed || (gone ? gone.type() == pugi::node_element : dom::SchemaFactsOf(parent.name()) != nullptr);
-  });
-  return changed || !record;
-}
-
-// A required child that an element the rows made lacks, and who gives it:
+// A required child that an element the edit wrote lacks, and who gives it:
 // the fields of the edit's own rows (in the same edit), other fields (in
 // edits of their own), or no row.
 enum class GivenBy : uint8_t { kOwnRows, kOtherFields, kNoRow };
@@ -711,22 +623,140 @@ Need NeedOf(const XmlSetterTable& table, pugi::xml_node record, const RecordNeed
   throw EditFailed(why + (own ? ": give " + std::string(needs.size() > 1 ? "them" : "it") + " in the same edit" : ""));
 }
 
+// Removals judged per container, once every row is written. A container
+// the edit leaves holding no value (no text in it or below it: comments,
+// and elements of no content made with it, are none) goes whole, and its
+// parent is judged the same way, unless it cannot go: the record element,
+// or one the schemas require all the way up to it (a container being filled
+// in, short before the edit, may go, and may lose any child). A container
+// left short of a required child may stay so when it may go itself, or was
+// being filled in; the answer names what it needs. Any other container left
+// short refuses the edit, naming what it lacks; so does one only the edit's
+// own fields write (a vertex, a ridge: what they require is given with
+// them, or the element goes whole).
+class ContainerJudge {
+ public:
+  ContainerJudge(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
+                 std::span<const RecordNeed> before, EditJournal& journal)
+      : table_(table), record_(record), rows_(rows), journal_(journal) {
+    for (const RecordNeed& need : before) filling_.insert(need.parent.internal_object());
+  }
+
+  // `gone` was taken out of `parent` (null: the children of `parent` were
+  // replaced) by the row's write.
+  void Removed(const XmlSetterRow& row, bool emptied, pugi::xml_node gone, pugi::xml_node parent) {
+    removals_.push_back({gone, parent, &row, emptied});
+  }
+
+  // Takes out what holds no value, then judges what is left short. True
+  // when a container went.
+  bool Judge() {
+    bool removed = false;
+    std::unordered_set<pugi::xml_node_struct*> climbed;
+    for (size_t i = 0; i < removals_.size(); ++i) {
+      const Removal removal = removals_[i];  // (the list grows)
+      const pugi::xml_node node = removal.parent;
+      if (node == record_ || !climbed.insert(node.internal_object()).second || !Below(record_, node) ||
+          !HoldsNoValue(node) || !MayGo(node))
+        continue;
+      const pugi::xml_node up = node.parent();
+      journal_.Remove(node);
+      removed = true;
+      removals_.push_back({node, up, removal.row, removal.emptied});
+    }
+    // The parents' children are counted once, now that nothing goes.
+    dom::RequiredCounts counts;
+    std::unordered_set<ParentAndName, ParentAndNameHash> judged;
+    for (const Removal& removal : removals_) {
+      const pugi::xml_node parent = removal.parent;
+      if (!Below(record_, parent) ||
+          !judged.insert({parent.internal_object(), removal.gone ? removal.gone.name() : ""}).second)
+        continue;
+      if (removal.gone ? !dom::LeftShort(parent, removal.gone, &counts)
+                       : dom::MissingRequiredChild(parent).choices.empty())
+        continue;
+      // Taking back a container being filled in leaves its parent as it was.
+      if (!(removal.gone && Filling(removal.gone)) && !MayStayShort(parent)) Refuse(removal);
+      if (parent != record_ && OwnFieldsOnly(parent)) Refuse(removal);
+    }
+    return removed;
+  }
+
+ private:
+  struct Removal {
+    pugi::xml_node gone, parent;
+    const XmlSetterRow* row;
+    bool emptied;
+  };
+
+  bool Filling(pugi::xml_node node) const { return filling_.contains(node.internal_object()); }
+
+  // True when the element may be taken out: on the way up to the record,
+  // an element its parent may do without, or one being filled in or in
+  // one being filled in.
+  bool MayGo(pugi::xml_node node) const {
+    for (; node && node != record_; node = node.parent())
+      if (Filling(node) || Filling(node.parent()) || dom::MayLeave(node.parent(), node)) return true;
+    return false;
+  }
+  bool MayStayShort(pugi::xml_node node) const { return Filling(node) || (node != record_ && MayGo(node)); }
+
+  // True when every row that writes in the container is of a field the
+  // edit writes.
+  bool OwnFieldsOnly(pugi::xml_node container) const {
+    return std::ranges::all_of(RowsWritingIn(table_, record_, container), [&](const XmlSetterRow* row) {
+      return std::ranges::any_of(rows_, [&](const EditRow& given) { return given.row->field == row->field; });
+    });
+  }
+
+  [[noreturn]] void Refuse(const Removal& removal) const {
+    // What went: the removed element, or the first child its element now
+    // lacks when all its children were replaced.
+    const std::string what = removal.gone ? std::string(removal.gone.name())
+                                          : std::string(dom::MissingRequiredChild(removal.parent).choices);
+    if (removal.emptied)
+      throw EditFailed(FieldNamed(*removal.row) + " cannot be empty: the XML schemas require " + what + " in " +
+                       removal.parent.name());
+    throw EditFailed(FieldNamed(*removal.row) + " takes " + what + " out of " + removal.parent.name() +
+                     ", which the XML schemas require there");
+  }
+
+  const XmlSetterTable& table_;
+  pugi::xml_node record_;
+  std::span<const EditRow> rows_;
+  EditJournal& journal_;
+  std::vector<Removal> removals_;
+  std::unordered_set<pugi::xml_node_struct*> filling_;  // short before the edit
+};
+
+// True when the edit changed which elements the record holds (an element
+// made or taken out, or the children of one of element content replaced).
+bool ElementsChanged(pugi::xml_node record, const EditJournal& journal, size_t from) {
+  bool changed = false;
+  journal.ForEachAdded(from, journal.Size(), [&](pugi::xml_node node) {
+    changed = changed || node.type() == pugi::node_element;
+  });
+  journal.ForEachRemoval(from, journal.Size(), [&](pugi::xml_node gone, pugi::xml_node parent) {
+    changed = changed || (gone ? gone.type() == pugi::node_element : dom::SchemaFactsOf(parent.name()) != nullptr);
+  });
+  return changed || !record;
+}
+
 }  // namespace
 
 // Each element the rows create has a place in its parent in the schemas,
-// whatever the order of the rows. In a record that holds every child the
-// schemas require, what the rows make holds the required children the
-// edit's own rows give (every one missing named at once); a container whose
-// required children other fields give may be begun in any record. What the
-// rows take out is judged per container (ContainerJudge). The answer names
-// what the whole record still needs (record_needs.h), so a block of several
-// fields is entered, or taken out, field by field.
+// whatever the order of the rows. What the rows make holds the required
+// children the edit's own rows give (every one missing named at once),
+// whatever else the record lacks; a container whose required children other
+// fields give may be begun in any record. What the rows take out is judged
+// per container (ContainerJudge). The answer names what the whole record
+// still needs (record_needs.h), so a block of several fields is entered, or
+// taken out, field by field.
 bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
                EditJournal& journal, std::string* note) {
   // (Records of a kind the schemas do not describe are not judged.)
   const bool judged = dom::SchemaFactsOf(record.name()) != nullptr;
   const std::vector<RecordNeed> before = judged ? RecordNeeds(record) : std::vector<RecordNeed>();
-  const bool complete = judged && before.empty();
   const size_t first_step = journal.Size();
   // Every value out of its form is named at once.
   FormRefusals forms;
@@ -757,37 +787,24 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   }
   forms.Refuse();
   ContainerJudge judge(table, record, rows, before, journal);
-  const auto judge_short = [&](const XmlSetterRow& row, bool emptied, pugi::xml_node gone, pugi::xml_node parent) {
-    return judged && judge.LeftShort(row, emptied, gone, parent);
+  const auto emptied = [](std::string_view value, pugi::xml_node gone) {
+    return value.empty() || (gone && HoldsNoText(gone) && !dom::SchemaFactsOf(gone.name()));
   };
-  bool removed = items.Finish(journal);
-  removed = RemoveEmptyValues(record, made, starts, journal, judge_short) || removed;
+  // What the rows took out, then what goes after them.
+  ForEachRowRemoval(starts, journal, journal.Size(), [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
+    if (Below(record, parent)) judge.Removed(*given.row, emptied(given.value, gone), gone, parent);
+  });
+  const auto gone = [&](const XmlSetterRow& row, pugi::xml_node node, pugi::xml_node parent) {
+    judge.Removed(row, true, node, parent);
+  };
+  bool removed = items.Finish(journal, gone);
+  removed = RemoveEmptyValues(record, made, starts, journal, journal, gone) || removed;
   RefuseTooMany(record, made);
   MakeContentFreeChildren(record, made, journal);
-  if (judged) {
-    // Each removal that left its parent short, in the order made; the
-    // parents' children are counted once, before any container goes.
-    struct Short {
-      const EditRow* given;
-      pugi::xml_node gone, parent;
-    };
-    std::vector<Short> left_short;
-    dom::RequiredCounts counts;
-    ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
-      if (!Below(record, parent)) return;
-      if (gone ? dom::LeftShort(parent, gone, &counts) : !dom::MissingRequiredChild(parent).choices.empty())
-        left_short.push_back({&given, gone, parent});
-    });
-    for (const Short& entry : left_short)
-      if (Below(record, entry.parent))
-        removed = judge.LeftShort(*entry.given->row,
-                                  entry.given->value.empty() || (entry.gone && HoldsNoText(entry.gone) && !dom::SchemaFactsOf(entry.gone.name())),
-                                  entry.gone, entry.parent) ||
-                  removed;
-  }
+  if (judged) removed = judge.Judge() || removed;
   const std::vector<RecordNeed> needs =
       !judged ? std::vector<RecordNeed>() : ElementsChanged(record, journal, first_step) ? RecordNeeds(record) : before;
-  if (complete && !made.empty()) {
+  if (!made.empty()) {
     // What the rows made lacks what they could give, or what nothing gives.
     std::vector<std::pair<pugi::xml_node_struct*, const XmlSetterRow*>> made_by;
     made_by.reserve(made.size());

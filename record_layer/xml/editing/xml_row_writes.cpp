@@ -388,7 +388,7 @@ std::string ItemNamed(const XmlSetterRow& row, size_t k) {
 }
 
 bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece, EditJournal& journal,
-                    const std::function<std::string()>& what);  // below
+                    const std::function<std::string()>& what, const FieldItems* field);  // below
 template <typename WritePiece>
 bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_view item, std::string_view kinds,
                    std::vector<std::string_view>& pieces, EditJournal& journal, WritePiece&& write,
@@ -432,7 +432,7 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
                            bool changed = false;
                            for (size_t i = 0; i < parts.size(); ++i)
                              changed = WriteItemPiece(element, insides[i], i < items.size() ? items[i] : "", journal,
-                                                      what) ||
+                                                      what, field) ||
                                        changed;
                            return changed;
                          }, field) ||
@@ -519,11 +519,20 @@ bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_
 namespace {
 
 // The refusal of an emptied piece of an item whose element (`required`: ""
-// its own value) the schemas require in each item.
-[[noreturn]] void RefuseEmptyPiece(const std::string& what, std::string_view required, pugi::xml_node item) {
-  throw EditFailed(what + " cannot be empty: the XML schemas require " +
+// its own value) the schemas require in each item: kept for the end of the
+// edit where the field's items wait for it (the item may go whole), else
+// at once.
+void RefuseInItem(pugi::xml_node item, std::string refusal, const FieldItems* field) {
+  if (!field || !field->later) throw EditFailed(refusal);
+  field->later->held.emplace_back(item, std::move(refusal));
+}
+void RefuseEmptyPiece(const std::string& what, std::string_view required, pugi::xml_node item,
+                      const FieldItems* field) {
+  RefuseInItem(item,
+               what + " cannot be empty: the XML schemas require " +
                    (required.empty() ? std::string("a value") : std::string(required)) + " in each " + item.name() +
-                   " (an item goes when every subfield of the field leaves it out)");
+                   " (an item goes when every subfield of the field leaves it out)",
+               field);
 }
 
 }  // namespace
@@ -532,15 +541,17 @@ namespace {
 // a piece equal to what it holds, or empty where it holds nothing, leaves
 // it alone. An empty piece removes an element the item may go without (and
 // the elements that leaves empty); one the schemas require in the item is
-// refused, never left empty. `what` names the item for the message.
+// refused unless the edit leaves the item holding nothing (RefuseEmptyPiece).
+// `what` names the item for the message.
 bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece, EditJournal& journal,
-                    const std::function<std::string()>& what) {
+                    const std::function<std::string()>& what, const FieldItems* field) {
   const pugi::xml_node held = inside.empty() ? item : FindChoicePath(item, inside);
   if (held ? ShownValue(held) == piece : piece.empty()) return false;
   if (piece.empty() && !XmlVertexListOf(LeafOf(inside))) {
     const pugi::xml_node top = inside.empty() ? pugi::xml_node() : ChoiceChild(item, inside.substr(0, inside.find('/')));
-    if (!top || dom::IsRequiredChild(item, top)) RefuseEmptyPiece(what(), top ? top.name() : "", item);
-    RemoveLeaf(item, inside, journal);
+    if (!top || dom::IsRequiredChild(item, top)) RefuseEmptyPiece(what(), top ? top.name() : "", item, field);
+    if (top) RemoveLeaf(item, inside, journal);
+    else ReplaceText(item, {}, journal);
     return true;
   }
   if (inside.empty()) {
@@ -606,10 +617,10 @@ bool WriteItems(const XmlSetterTable& table, pugi::xml_node record, const XmlSet
   };
   return WriteEachItem(record, to_parent, item, repeated.item, pieces, journal, [&](pugi::xml_node element, size_t k) {
     if (!nested) {
-      if (!kinds) return WriteItemPiece(element, inside, pieces[k], journal, what(k));
+      if (!kinds) return WriteItemPiece(element, inside, pieces[k], journal, what(k), field);
       const std::string own = ResolveAlternatives(table, element, inside_choices, pieces[k]);
       CheckForm(element, row, own, pieces[k]);
-      return WriteItemPiece(element, own, pieces[k], journal, what(k));
+      return WriteItemPiece(element, own, pieces[k], journal, what(k), field);
     }
     if (pieces[k].empty()) {
       // An empty piece where no nested element holds the value shows what
@@ -623,7 +634,7 @@ bool WriteItems(const XmlSetterTable& table, pugi::xml_node record, const XmlSet
     std::vector<std::string_view> values = SplitItems(pieces[k]);
     return WriteEachItem(element, to_nested, repeated.nested, repeated.nested, values, journal,
                          [&](pugi::xml_node nested_element, size_t j) {
-                           return WriteItemPiece(nested_element, in_nested, values[j], journal, what(k));
+                           return WriteItemPiece(nested_element, in_nested, values[j], journal, what(k), field);
                          });
   }, field);
 }
@@ -656,7 +667,7 @@ bool WriteInEachItem(const XmlSetterTable& table, pugi::xml_node record, const X
                          if (piece.empty() && dom::IsRequiredChildName(item, row.item, index))
                            RefuseEmptyPiece(ItemNamed(row, k),
                                             (index > 1 ? std::to_string(index) + " of " : "") + std::string(row.item),
-                                            item);
+                                            item, field);
                          WriteItemIn(item, row, piece, journal);
                          return true;
                        }, field);
@@ -780,8 +791,10 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
             const bool held = dom::FirstOrSubstitute(item, element);
             const bool changed = WriteRepeatedIn(item, row, pieces[k], journal);
             if (held && !dom::FirstOrSubstitute(item, element) && dom::IsRequiredChildName(item, element))
-              throw EditFailed(ItemNamed(row, k) + " cannot be empty: the XML schemas require " + std::string(element) +
-                               " in each " + item.name());
+              RefuseInItem(item,
+                           ItemNamed(row, k) + " cannot be empty: the XML schemas require " + std::string(element) +
+                               " in each " + item.name(),
+                           field);
             return changed;
           },
           field);

@@ -53,6 +53,13 @@ std::string_view LeafOf(std::string_view path);
 // them when none is known to the schemas.
 std::vector<std::string> WritablePaths(int record_type, std::vector<std::string> paths);
 
+// Pieces an edit empties that the schemas require in each item: refused
+// once every row is written, for the items that still hold a value (an
+// item every value of which the edit leaves empty goes whole).
+struct ItemRefusals {
+  std::vector<std::pair<pugi::xml_node, std::string>> held;  // the item, the refusal
+};
+
 // A field read item by item that an edit writes, one rule for its items
 // whatever the order of the rows: after the edit it holds as many items as
 // the longest of its rows as they then stand (a row the edit leaves as it is
@@ -65,6 +72,9 @@ struct FieldItems {
   // Of each item beyond those held, the kind its code decides ("" the kind
   // the row's path names).
   std::vector<std::string_view> new_kinds;
+  // Where emptied required pieces wait for the rest of the edit (none:
+  // refused at once).
+  ItemRefusals* later = nullptr;
   std::string_view KindOfNew(size_t k, std::string_view kind) const {
     return k >= held && k - held < new_kinds.size() && !new_kinds[k - held].empty() ? new_kinds[k - held] : kind;
   }

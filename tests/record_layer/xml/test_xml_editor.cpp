@@ -168,9 +168,12 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
         writable.push_back(&row);
     ASSERT_FALSE(writable.empty());
 
-    // A new record, made with its last row (which creates the image element
-    // that the finger positions need).
+    // A new record, made with its last field's rows in one edit (the last
+    // row creates the image element that the finger positions need; a field
+    // whose rows make an element needs them all together).
     int idc = 0;
+    size_t last = writable.size() - 1;
+    while (last > 0 && InOneEdit(writable, last - 1) == writable.size()) --last;
     if (type == 3 || type == 5 || type == 6) {
       // No XML element of their own: records that files hold are edited.
       std::string text = Saved();
@@ -179,9 +182,16 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
       ASSERT_TRUE(fixture::OpenXml(text));
       idc = SetByRow(type, 1, *writable.back(), ValueFor(*table, *writable.back(), 0));
       ASSERT_EQ(idc, 1);
-    } else if (type != 1) {
+    } else if (type != 1 && last + 1 == writable.size()) {
       idc = SetByRow(type, -1, *writable.back(), ValueFor(*table, *writable.back(), 0));
       ASSERT_GE(idc, 0);
+    } else if (type != 1) {
+      std::vector<ChangedSubfield> rows;
+      for (size_t j = last; j < writable.size(); ++j)
+        rows.push_back({std::string(writable[j]->mnemonic), ValueFor(*table, *writable[j], 0)});
+      const XmlSetOutcome made = XmlSetRecordFieldsOutcome(type, -1, writable.back()->field, rows);
+      ASSERT_EQ(made.status, XmlSetStatus::kDone) << S().last_error;
+      idc = made.value;
     }
     std::vector<std::string> values;
     for (size_t i = 0; i < writable.size(); ++i) {
@@ -246,8 +256,12 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
       }
       EXPECT_EQ(result, type == 1 ? 0 : idc);
       for (size_t j = i; j < end; ++j) {
-        EXPECT_EQ(Shown(type, idc, TextOfRow(*writable[j])), values[j]) << writable[j]->mnemonic;
-        EXPECT_NE(RowShown(type, idc, TableRowOf(*writable[j])).find(values[j]), std::string::npos)
+        // (Of rows of one edit that share an element, the last stands.)
+        size_t last = j;
+        for (size_t k = j + 1; k < end; ++k)
+          if (SharePath(*table, *writable[j], *writable[k])) last = k;
+        EXPECT_EQ(Shown(type, idc, TextOfRow(*writable[j])), values[last]) << writable[j]->mnemonic;
+        EXPECT_NE(RowShown(type, idc, TableRowOf(*writable[j])).find(values[last]), std::string::npos)
             << writable[j]->mnemonic;
       }
       i = end - 1;
@@ -641,7 +655,9 @@ TEST_F(XmlEditorTest, VertexListsTakeThreeTo99Vertices) {
     return list;
   };
   ASSERT_EQ(NewXmlTransaction(), 1);
-  const int idc = XmlSetRecordField(9, -1, 300, "ROI_ROP", coordinates(6));
+  // (The region of interest takes its width and height with its polygon.)
+  const std::vector<ChangedSubfield> region = {{"ROI_EWI", "100"}, {"ROI_EHI", "100"}, {"ROI_ROP", coordinates(6)}};
+  const int idc = XmlSetRecordFieldsOutcome(9, -1, 300, region).value;
   ASSERT_GE(idc, 0);
   ASSERT_TRUE(messages.empty()) << messages.front();
   struct Case {

@@ -205,49 +205,50 @@ TEST_F(XmlEditorTypes14To99Test, VertexListsAreOneVertexPerItem) {
 // Mend: the Type-22 file reference goes into the element the reader takes
 // (the analog one, else the digital one the record holds); a Type-99 field
 // lands beside the data block, which stays as it was.
-// Mend: writing one coordinate list of a polygon removes only that list's
-// surplus coordinates; a vertex goes only when it holds nothing else. Every
-// polygon row pair, each way round (the field dialog writes one cell). A
-// polygon that is an item of its field is made with what its kind requires
-// and states its vertex count, given with each list; it keeps a vertex
-// where the schemas require one.
+// Mend: writing one coordinate list of a polygon changes only that list;
+// a list that would leave a vertex with one coordinate (fewer or no values
+// alone) is refused, the document as it was, and both lists go together.
+// Every polygon row pair, each way round (the field dialog writes the cells
+// that changed). A polygon is made with what it requires, and one that
+// states its vertex count is given it with each list; it keeps a vertex
+// where the schemas require one beside what the edit leaves in it.
 TEST_F(XmlEditorTypes14To99Test, OneCoordinateListLeavesTheOtherWhole) {
   struct Polygon {
     int type, field;
     const char* horizontal;
     const char* vertical;
-    std::vector<ChangedSubfield> item = {};  // what a new item requires beside its vertices
-    const char* count = "";                  // its vertex count, "" a polygon of no items
-    bool keeps_vertex = false;               // the schemas require a vertex in each item
+    std::vector<ChangedSubfield> item = {};  // what a new polygon requires beside its vertices
+    const char* count = "";                  // its vertex count, "" a polygon stating none
+    bool keeps_vertex = false;               // the schemas require a vertex where it keeps the rest
   };
   const Polygon polygons[] = {
       {14, 25, "ASEG_HPO", "ASEG_VPO", {{"ASEG_FRAS", "2"}}, "ASEG_NOP", true},
-      {17, 33, "IPB_HPO", "IPB_VPO"},
-      {17, 34, "ISB_HPO", "ISB_VPO"},
-      {17, 35, "UEB_HPO", "UEB_VPO"},
-      {17, 36, "LEB_HPO", "LEB_VPO"},
+      {17, 33, "IPB_HPO", "IPB_VPO", {{"IPB_BYC", "C"}}, "IPB_NOP", true},
+      {17, 34, "ISB_HPO", "ISB_VPO", {{"ISB_BYC", "C"}}, "ISB_NOP", true},
+      {17, 35, "UEB_HPO", "UEB_VPO", {{"UEB_BYC", "C"}}, "UEB_NOP", true},
+      {17, 36, "LEB_HPO", "LEB_VPO", {{"LEB_BYC", "C"}}, "LEB_NOP", true},
       {17, 37, "NEO_HPO", "NEO_VPO", {{"NEO_OCY", "T"}, {"NEO_OCT", "H"}}, "NEO_NOP", true},
       {19, 19, "FSP_HPO", "FSP_VPO", {{"FSP_FRSP", "60"}}, "FSP_NOP", true},
       {20, 16, "SEG_HPO", "SEG_VPO", {{"SEG_RSP", "1"}, {"SEG_IPT", "s"}}, "SEG_NOP"},
       {21, 16, "SEG_HPO", "SEG_VPO", {{"SEG_ASP", "1"}, {"SEG_IPT", "s"}}, "SEG_NOP"},
   };
-  // One list written, then both lists and the vertices left (from 1,2,3,0 / 4,5,6,0).
+  // Each step from the polygon 1,2,3,0 / 4,5,6,0 as the step before left it:
+  // the lists it writes (nullptr: not in the edit), then what it leaves.
   struct Step {
-    bool first;  // the first list is written, else the second
-    const char* value;
+    const char* first;
+    const char* second;
+    bool accepted;
     const char* first_after;
     const char* second_after;
     size_t vertices;
   };
-  // (No step leaves fewer than three vertices, as many as the schemas
-  // require in a polygon.)
   const Step steps[] = {
-      {true, "1, 2, 3", "1, 2, 3", "4, 5, 6, 0", 4},
-      {true, "", "", "4, 5, 6, 0", 4},
-      {false, "4, 9, 7", "", "4, 9, 7", 3},
-      {true, "7, 8, 3, 5", "7, 8, 3, 5", "4, 9, 7", 4},
-      {false, "", "7, 8, 3, 5", "", 4},
-      {true, "", "", "", 0},
+      {"1, 2, 3", nullptr, false, "1, 2, 3, 0", "4, 5, 6, 0", 4},
+      {"7, 8, 3, 5", nullptr, true, "7, 8, 3, 5", "4, 5, 6, 0", 4},
+      {nullptr, "", false, "7, 8, 3, 5", "4, 5, 6, 0", 4},
+      {nullptr, "4, 9, 7, 1", true, "7, 8, 3, 5", "4, 9, 7, 1", 4},
+      {"1, 2, 3", "4, 9, 7", true, "1, 2, 3", "4, 9, 7", 3},
+      {"", "", true, "", "", 0},
   };
   for (const Polygon& p : polygons) {
     for (const bool horizontal_first : {true, false}) {
@@ -255,18 +256,13 @@ TEST_F(XmlEditorTypes14To99Test, OneCoordinateListLeavesTheOtherWhole) {
       const char* second = horizontal_first ? p.vertical : p.horizontal;
       SCOPED_TRACE("Type-" + std::to_string(p.type) + " " + first);
       ASSERT_EQ(NewXmlTransaction(), 1);
-      const bool item = p.count[0] != '\0';
-      int idc = -1;
-      if (item) {
-        std::vector<ChangedSubfield> rows = p.item;
-        rows.insert(rows.end(), {{first, "1, 2, 3, 0"}, {second, "4, 5, 6, 0"}, {p.count, "4"}});
-        idc = XmlSetRecordFieldsOutcome(p.type, -1, p.field, rows).value;
-        ASSERT_GE(idc, 0) << S().last_error;
-      } else {
-        idc = XmlSetRecordField(p.type, -1, p.field, first, "1, 2, 3, 0");
-        ASSERT_GE(idc, 0);
-        ASSERT_EQ(XmlSetRecordField(p.type, idc, p.field, second, "4, 5, 6, 0"), idc);
-      }
+      const bool counted = p.count[0] != '\0';
+      std::vector<ChangedSubfield> made = p.item;
+      made.insert(made.end(), {{first, "1, 2, 3, 0"}, {second, "4, 5, 6, 0"}});
+      if (counted) made.push_back({p.count, "4"});
+      const XmlSetOutcome record = XmlSetRecordFieldsOutcome(p.type, -1, p.field, made);
+      ASSERT_EQ(record.status, XmlSetStatus::kDone) << S().last_error;
+      const int idc = record.value;
       const XmlSetterRow* first_row = MatchSetterRow(*XmlSetterTableOf(p.type), p.field, first);
       const XmlSetterRow* second_row = MatchSetterRow(*XmlSetterTableOf(p.type), p.field, second);
       ASSERT_TRUE(first_row && second_row);
@@ -281,22 +277,26 @@ TEST_F(XmlEditorTypes14To99Test, OneCoordinateListLeavesTheOtherWhole) {
         return joined;
       };
       for (const Step& step : steps) {
-        SCOPED_TRACE(std::string(step.first ? first : second) + " := \"" + step.value + "\"");
-        if (p.keeps_vertex && step.vertices == 0) {
-          // An item that requires a vertex keeps one: refused, unchanged.
-          const std::string before = Saved();
-          EXPECT_EQ(XmlSetRecordField(p.type, idc, p.field, step.first ? first : second, step.value), 0);
+        SCOPED_TRACE(std::string(first) + " := \"" + (step.first ? step.first : "-") + "\", " + second + " := \"" +
+                     (step.second ? step.second : "-") + "\"");
+        std::vector<ChangedSubfield> rows;
+        if (step.first) rows.push_back({first, step.first});
+        if (step.second) rows.push_back({second, step.second});
+        if (counted) rows.push_back({p.count, step.vertices == 0 ? "" : std::to_string(step.vertices)});
+        const std::string before = Saved();
+        messages.clear();
+        const bool accepted = XmlSetRecordFieldsOutcome(p.type, idc, p.field, rows).status == XmlSetStatus::kDone;
+        if (!step.accepted || (p.keeps_vertex && step.vertices == 0)) {
+          // Refused, unchanged (an item that requires a vertex keeps one).
+          EXPECT_FALSE(accepted);
           EXPECT_EQ(Saved(), before);
+          if (!step.accepted) {
+            EXPECT_FALSE(messages.empty());
+          }
           messages.clear();
           continue;
         }
-        if (item) {
-          const ChangedSubfield rows[] = {{step.first ? first : second, step.value},
-                                          {p.count, std::to_string(step.vertices)}};
-          ASSERT_EQ(XmlSetRecordFieldsOutcome(p.type, idc, p.field, rows).value, idc) << S().last_error;
-        } else {
-          ASSERT_EQ(XmlSetRecordField(p.type, idc, p.field, step.first ? first : second, step.value), idc);
-        }
+        ASSERT_TRUE(accepted) << S().last_error;
         // The polygon's path may offer choices ("a|b"): the one the record holds.
         pugi::xml_node polygon = XmlFindRecordElement(p.type, idc);
         std::string_view path = first_row->path;

@@ -512,10 +512,15 @@ TEST_F(XmlRepeatedItemsTest, NestedItemsAndPartsAreWrittenWhereTheyStand) {
   EXPECT_EQ(Shown(9, 1, "AOC_AOP"), areas);
   EXPECT_EQ(RowShown(9, 1, 360), "21, 21, 22, 23, 24, 25, 26, " + kRs + "22, 31, 32, 33, 34, 35, 96, a2");
 
-  // A third ridge count is made after the second, holding the count alone.
-  ASSERT_EQ(XmlSetRecordField(9, 1, 12, "MRC_006", "5, 7, 9"), 1);
+  // A third ridge count takes its neighbour with its count, in one edit:
+  // the count alone is refused, byte-identical.
+  const std::string two_counts = Saved();
+  EXPECT_EQ(XmlSetRecordField(9, 1, 12, "MRC_006", "5, 7, 9"), 0);
+  EXPECT_EQ(Saved(), two_counts);
+  const ChangedSubfield third[] = {{"MRC_005", "21, 41, 51"}, {"MRC_006", "5, 7, 9"}};
+  ASSERT_EQ(XmlSetRecordFieldsOutcome(9, 1, 12, third).value, 1) << S().last_error;
   EXPECT_EQ(Text("MRC_006"), "5, 7, 9");
-  EXPECT_EQ(Minutiae().minutiae_table->Cell(6, 1), "21,5 41,7 ,9");
+  EXPECT_EQ(Minutiae().minutiae_table->Cell(6, 1), "21,5 41,7 51,9");
   const pugi::xml_node minutia =
       Root().child(kType9).child("itl:Minutiae").child("itl:MinutiaeNISTStandard").child("itl:MinutiaDetail");
   std::vector<std::string> counts;
@@ -793,6 +798,7 @@ TEST_F(XmlRepeatedItemsTest, ItemsFollowTheLongestRowWhateverTheOrderOfTheRows) 
       {9, 1, 137, {{"FMD_MXC", "1" + kRs + "2"}, {"FMD_MYC", "1" + kRs + "2" + kRs + "9"}}, {}, "(FMD_MXC) item 3 cannot be empty"},
       {9, 1, 137, {{"FMD_MXC", x3 + kRs + "50"}}, {}, "(FMD_MAN) item 4 must be given"},
       {9, 1, 137, {{"FMD_MAN", x3 + kRs + "4"}, {"FMD_MXC", x3 + kRs + "50"}, {"FMD_MYC", x3 + kRs + "51"},
+                   {"FMD_MAV", kRs + kRs + kRs + "45"},
                    {"FMD_M1M", "0" + kRs + "0" + kRs + "0" + kRs + "0"}, {"FMD_QOM", "50" + kRs + "50" + kRs + "50" + kRs + "60"}},
        {{"FMD_MXC", x3 + kRs + "50"}, {"FMD_MYC", x3 + kRs + "51"}}},
       // An optional comment goes from the second area; a third area needs its polygon.

@@ -226,8 +226,9 @@ TEST_F(XmlSetters9To13Test, PolygonsAreWrittenAsTheirVertices) {
       {357, "LQI_LQP", "biom:MinutiaeLocalQualityIssues/biom:ImageSegmentPolygon", triangle, 3},
       {360, "AOC_AOP", "biom:FrictionRidgeImageAreaOfCorrespondence/biom:ImageSegmentPolygon", triangle, 3},
   };
-  // What a new item of each field of items requires beside its polygon.
-  const std::map<int, ChangedSubfield> also = {{324, {"DIS_DIT", "SCAR" + rs + "WART"}},
+  // What a new element of each field requires beside its polygon.
+  const std::map<int, ChangedSubfield> also = {{302, {"FPP_FGP", "1"}},
+                                               {324, {"DIS_DIT", "SCAR" + rs + "WART"}},
                                                {357, {"LQI_LQT", "SMEAR"}},
                                                {360, {"AOC_CIR", "1"}}};
   for (const Case& c : cases) {
@@ -300,7 +301,12 @@ TEST_F(XmlSetters9To13Test, RepeatedItemsAreOneElementEach) {
   ASSERT_TRUE(fixture::OpenXml(Package(
       {{"10", "1"}, {"11", "2"}, {"12", "3"}},
       Xml("itl:PackageFacialAndSMTImageRecord", XmlRecordHeader("10", "1")) +
-          Xml("itl:PackageVoiceDataRecord", XmlRecordHeader("11", "2")) +
+          // (The speaker characteristics hold the segments they require.)
+          Xml("itl:PackageVoiceDataRecord",
+              XmlRecordHeader("11", "2") +
+                  Xml("biom:ForensicInvestigatoryVoiceDetail/biom:SegmentSpeakerCharacteristicsInformation/"
+                      "biom:SegmentIdentifierList/biom:SegmentIdentifier",
+                      "1")) +
           Xml("itl:PackageForensicDentalDataRecord", XmlRecordHeader("12", "3")))));
   struct Case {
     int type, idc, field;

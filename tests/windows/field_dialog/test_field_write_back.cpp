@@ -121,16 +121,17 @@ class SubfieldWriteBackTest : public fixture::StoreTest {
 };
 
 TEST_F(SubfieldWriteBackTest, ChangedRowsOnlyInRowOrder) {
-  EXPECT_EQ(WriteBack(1, -1, 15, {"1", "", "1.0"}),
-            (std::vector<Call>{{1, -1, 15, "DCS_CSI", "1"}, {1, -1, 15, "DCS_CSV", "1.0"}}));
+  EXPECT_EQ(WriteBack(1, -1, 15, {"1", "ASCII", "1.0"}),
+            (std::vector<Call>{{1, -1, 15, "DCS_CSI", "1"}, {1, -1, 15, "DCS_CSN", "ASCII"},
+                               {1, -1, 15, "DCS_CSV", "1.0"}}));
   EXPECT_EQ(Stored(1, -1, "DCS_CSI"), "1");  // as the re-read document holds it
   EXPECT_EQ(Stored(1, -1, "DCS_CSV"), "1.0");
-  EXPECT_TRUE(WriteBack(1, -1, 15, {"1", "", "1.0"}).empty());  // nothing changed
+  EXPECT_TRUE(WriteBack(1, -1, 15, {"1", "ASCII", "1.0"}).empty());  // nothing changed
   // (The index is a code of the schemas' list.) A trailing blank counts; an emptied cell writes the empty
-  // text, which the index, required beside the version, refuses.
-  EXPECT_EQ(WriteBack(1, -1, 15, {"2", "", "1.0 "}),
+  // text, which the index, required beside the name, refuses.
+  EXPECT_EQ(WriteBack(1, -1, 15, {"2", "ASCII", "1.0 "}),
             (std::vector<Call>{{1, -1, 15, "DCS_CSI", "2"}, {1, -1, 15, "DCS_CSV", "1.0 "}}));
-  EXPECT_EQ(WriteBack(1, -1, 15, {"", "", "1.0 "}), (std::vector<Call>{{1, -1, 15, "DCS_CSI", ""}}));
+  EXPECT_EQ(WriteBack(1, -1, 15, {"", "ASCII", "1.0 "}), (std::vector<Call>{{1, -1, 15, "DCS_CSI", ""}}));
   EXPECT_EQ(Stored(1, -1, "DCS_CSI"), "2");
 }
 
