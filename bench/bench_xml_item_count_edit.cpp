@@ -59,25 +59,20 @@ std::vector<nist::ChangedSubfield> Minutiae(int n, int shift = 0, bool gap = fal
   return {{"FMD_MAN", man}, {"FMD_MXC", mxc}, {"FMD_MYC", myc}, {"FMD_MAV", mav}, {"FMD_M1M", m1m}, {"FMD_QOM", qom}};
 }
 
-void Fail(const char* what) {
-  fprintf(stderr, "set-up failed at %s: %s\n", what, nist::Store().last_error.c_str());
-  std::abort();
-}
+using fixture::Abandon;
 
 // A transaction made through the editor: its Type-1 and one Type-9 record
 // that holds every element the schemas require, with its INCITS block of
 // one minutia; answers the record's IDC.
 int MakeRecord() {
-  if (nist::NewXmlTransaction() != 1) Fail("the transaction");
-  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
-    if (nist::XmlSetRecordField(1, 0, field, "", value) != 0) Fail("Type-1");
+  fixture::NewXmlTransactionWithType1();
   const int idc = nist::XmlSetRecordField(9, -1, 4, "", "true");
-  if (idc < 0) Fail("the Type-9 record");
+  if (idc < 0) Abandon("the Type-9 record");
   auto set = [idc](int field, const char* mnemonic, const char* value) {
-    if (nist::XmlSetRecordField(9, idc, field, mnemonic, value) != idc) Fail(std::to_string(field).c_str());
+    if (nist::XmlSetRecordField(9, idc, field, mnemonic, value) != idc) Abandon(std::to_string(field));
   };
   auto rows = [idc](int field, std::vector<nist::ChangedSubfield> subfields) {
-    if (!nist::SetRecordSubfields(9, idc, field, subfields).ok()) Fail(std::to_string(field).c_str());
+    if (!nist::SetRecordSubfields(9, idc, field, subfields).ok()) Abandon(std::to_string(field));
   };
   set(6, "", "1"), set(3, "", "0");
   rows(126, {{"CBI_CFO", "27"}, {"CBI_CFT", "513"}, {"CBI_CPI", "1"}});
@@ -93,7 +88,7 @@ int MakeRecord() {
   set(11, "", "false"), set(10, "", "1");
   rows(300, {{"ROI_EWI", "100"}, {"ROI_EHI", "100"}, {"ROI_ROP", "1, 1, 9, 1, 9, 9"}});
   const pugi::xml_node record = nist::XmlFindRecordElement(9, idc);
-  if (!record || !nist::dom::HoldsEveryRequiredChild(record)) Fail("a complete record");
+  if (!record || !nist::dom::HoldsEveryRequiredChild(record)) Abandon("a complete record");
   return idc;
 }
 
@@ -106,7 +101,7 @@ const std::string& Document(int n, int& idc) {
   if (text.empty()) {
     fixture::BenchStore store;
     made_idc = MakeRecord();
-    if (n > 1 && !nist::SetRecordSubfields(9, made_idc, kMinutiaeField, Minutiae(n)).ok()) Fail("the minutiae");
+    if (n > 1 && !nist::SetRecordSubfields(9, made_idc, kMinutiaeField, Minutiae(n)).ok()) Abandon("the minutiae");
     text = nist::dom::SaveDocument(*nist::Store().xml_document);
     if (const char* keep = std::getenv("PELLOMAR_BENCH_KEEP_XML")) {
       if (FILE* out = fopen((std::string(keep) + "-" + std::to_string(n) + ".xml").c_str(), "wb")) {
@@ -142,7 +137,7 @@ double OneEdit(Kind kind, int n, size_t round, const std::string& start, int idc
   const double begin = fixture::ThreadSeconds();
   const bool ok = nist::SetRecordSubfields(9, idc, kMinutiaeField, rows).ok();
   const double seconds = fixture::ThreadSeconds() - begin;
-  if (ok == (kind == Kind::kAddRefused)) Fail(ok ? "an edit that should be refused" : "an edit");
+  if (ok == (kind == Kind::kAddRefused)) Abandon(ok ? "an edit that should be refused" : "an edit");
   return seconds;
 }
 
@@ -196,7 +191,7 @@ void BM_OneValue(benchmark::State& state) {
   size_t round = 0;
   for (auto _ : state) {
     const double begin = fixture::ThreadSeconds();
-    if (!nist::XmlSetRecordFieldEdit(9, idc, 11, "", round++ % 2 ? "false" : "true").ok()) Fail("one value");
+    if (!nist::XmlSetRecordFieldEdit(9, idc, 11, "", round++ % 2 ? "false" : "true").ok()) Abandon("one value");
     const double middle = fixture::ThreadSeconds();
     nist::SetAllRecordTypeFlags(1);
     nist::ParseXmlTransaction();

@@ -5,13 +5,17 @@
 #include <time.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "record_layer/store.h"
+#include "record_layer/transaction_api.h"
+#include "record_layer/xml/editing/xml_editor.h"
 
 namespace fixture {
 
@@ -32,6 +36,20 @@ class BenchStore {
   nist::TransactionStore store_;
   nist::StoreScope scope_{store_};
 };
+
+// Stops a benchmark where a step of it failed, naming the step and the
+// store's last error.
+[[noreturn]] inline void Abandon(const std::string& what) {
+  fprintf(stderr, "failed at %s: %s\n", what.c_str(), nist::Store().last_error.c_str());
+  std::abort();
+}
+
+// A new XML transaction whose Type-1 record holds what the schemas require.
+inline void NewXmlTransactionWithType1() {
+  if (nist::NewXmlTransaction() != 1) Abandon("the transaction");
+  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+    if (nist::XmlSetRecordField(1, 0, field, "", value) != 0) Abandon("Type-1");
+}
 
 // The thread's processor time in seconds: the machine runs other work
 // beside.

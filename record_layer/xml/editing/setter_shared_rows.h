@@ -8,10 +8,16 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "record_layer/xml/editing/xml_editor.h"
 
 namespace nist {
+
+// The coordinates of a polygon's vertices: one vertex element per item of
+// the list.
+inline constexpr std::string_view kVertexX = "biom:PositionPolygonVertex/biom:PositionHorizontalCoordinateValue";
+inline constexpr std::string_view kVertexY = "biom:PositionPolygonVertex/biom:PositionVerticalCoordinateValue";
 
 // clang-format off
 // Geographic sample acquisition location (field 998). The schemas' capture

@@ -7,6 +7,9 @@ namespace nist {
 
 namespace {
 
+// The face's boundary in the full image; a physical feature image has none.
+constexpr std::string_view kFaceBoundary = "biom:FaceImage/biom:FaceImageBoundary";
+
 // clang-format off
 constexpr auto kType10Rows = JoinRows(
   Rows({
@@ -28,6 +31,8 @@ constexpr auto kType10Rows = JoinRows(
     Subfield(14, "FIP_BBC"),
     Subfield(15, "FPFI_BYC"),
     Subfield(15, "FPFI_NOP"),
+    Subfield(15, "FPFI_HPO", Repeated(kFaceBoundary, kVertexX)),
+    Subfield(15, "FPFI_VPO", Repeated(kFaceBoundary, kVertexY)),
     Plain(16, "SHPS"),
     Plain(17, "SVPS"),
     Subfield(18, "DIST_IDK"),

@@ -9,8 +9,6 @@ namespace nist {
 
 namespace {
 
-constexpr std::string_view kVertexX = "biom:PositionPolygonVertex/biom:PositionHorizontalCoordinateValue";
-constexpr std::string_view kVertexY = "biom:PositionPolygonVertex/biom:PositionVerticalCoordinateValue";
 constexpr std::string_view kFeatureX = "biom:ImageFeatureVertex/biom:PositionHorizontalCoordinateValue";
 constexpr std::string_view kFeatureY = "biom:ImageFeatureVertex/biom:PositionVerticalCoordinateValue";
 

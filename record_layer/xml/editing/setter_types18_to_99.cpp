@@ -11,8 +11,6 @@ namespace nist {
 
 namespace {
 
-constexpr std::string_view kVertexX = "biom:PositionPolygonVertex/biom:PositionHorizontalCoordinateValue";
-constexpr std::string_view kVertexY = "biom:PositionPolygonVertex/biom:PositionVerticalCoordinateValue";
 
 // clang-format off
 constexpr auto kType18Rows = JoinRows(

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <libxml/parser.h>
 #include <libxml/xmlregexp.h>
@@ -218,6 +219,17 @@ std::string CodesWords(const std::vector<std::string_view>& codes) {
   return words;
 }
 
+// A union of code lists is one list of all their codes, each once, in
+// their first order; a set of those seen keeps it linear in the codes.
+std::vector<std::string_view> DistinctCodes(const XmlElementForm& entry) {
+  std::vector<std::string_view> codes;
+  std::unordered_set<std::string_view> seen;
+  for (const dom::SchemaSimpleType& t : entry.types)
+    for (const std::string_view code : t.enumeration)
+      if (seen.insert(code).second) codes.push_back(code);
+  return codes;
+}
+
 std::string TypeWords(const dom::SchemaSimpleType& t) {
   std::string words;
   if (!t.enumeration.empty()) {
@@ -273,13 +285,14 @@ std::string_view XmlWrittenValue(std::string_view element, std::string_view valu
 }
 
 std::string XmlFormDescription(const XmlElementForm& entry) {
-  // A union of code lists is one list of all their codes.
   if (std::ranges::all_of(entry.types, [](const dom::SchemaSimpleType& t) { return !t.enumeration.empty() && !t.list; })) {
-    std::vector<std::string_view> codes;
-    for (const dom::SchemaSimpleType& t : entry.types)
-      for (const std::string_view code : t.enumeration)
-        if (std::ranges::find(codes, code) == codes.end()) codes.push_back(code);
-    return CodesWords(codes);
+    // The table's own rows are described once per thread: a list of
+    // thousands (languages) takes longer to go through than a whole edit.
+    if (XmlFormOf(entry.element) != &entry) return CodesWords(DistinctCodes(entry));
+    thread_local std::vector<std::string> described(dom::SchemaValueFormRows().size());
+    std::string& words = described[static_cast<size_t>(&entry - dom::SchemaValueFormRows().data())];
+    if (words.empty()) words = CodesWords(DistinctCodes(entry));
+    return words;
   }
   std::string words;
   for (const dom::SchemaSimpleType& t : entry.types) words += (words.empty() ? "" : " or ") + TypeWords(t);

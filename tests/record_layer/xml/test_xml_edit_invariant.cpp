@@ -54,10 +54,9 @@ std::string ValueOfForm(std::string_view element) {
   return entry ? fixture::ValueOfForm(*entry) : "A1";
 }
 
-// The fields no edit of their own completes in the fixture: the face
-// boundary's vertices have no row, the iris lighting spectrum takes its
-// bounds from field 27.
-constexpr std::pair<int, int> kNotJudged[] = {{10, 15}, {17, 25}};
+// The fields no edit of their own completes in the fixture: the iris
+// lighting spectrum takes its bounds from field 27.
+constexpr std::pair<int, int> kNotJudged[] = {{17, 25}};
 
 // A vertex list of the least vertices a polygon holds.
 constexpr const char* kTriangle = "1, 1, 9, 1, 9, 9";
@@ -66,6 +65,13 @@ constexpr const char* kTriangle = "1, 1, 9, 1, 9, 9";
 bool OfVertices(const XmlSetterTable& table, const XmlSetterRow& row) {
   return std::ranges::any_of(SetterRowPaths(table, row),
                              [](const std::string& path) { return XmlVertexListOf(LeafName(path)) != nullptr; });
+}
+
+// True when the row writes a polygon's vertex count.
+bool OfVertexCount(const XmlSetterTable& table, const XmlSetterRow& row) {
+  return std::ranges::any_of(SetterRowPaths(table, row), [](const std::string& path) {
+    return LeafName(path) == "biom:PositionPolygonVertexQuantity" || LeafName(path) == "biom:ImageFeatureVertexQuantity";
+  });
 }
 
 // True when the row writes a field of items (defined below).
@@ -185,7 +191,9 @@ class XmlEditInvariantTest : public fixture::StoreTest {
 
   // The field's subfield rows, `row` given `value`, each other one what the
   // record holds or, holding nothing, a value of its form (`polygon` 1: a list
-  // of coordinates as many as a polygon least holds; 2: each item such a list).
+  // of coordinates as many as a polygon least holds, three vertices where
+  // they are one per item, and a vertex count of as many; 2: each item such
+  // a list).
   std::vector<ChangedSubfield> WithSiblings(const XmlSetterTable& table, int idc, const XmlSetterRow& row,
                                             const std::string& value, int polygon) {
     std::vector<ChangedSubfield> rows;
@@ -199,6 +207,7 @@ class XmlEditInvariantTest : public fixture::StoreTest {
       if (polygon > 0 && held.empty() &&
           (other.write == XmlWrite::kRepeated || (polygon == 2 && OfItems(table.record_type, other))))
         given += S().list_separator + given + S().list_separator + given;
+      if (polygon == 1 && held.empty() && OfVertexCount(table, other)) given = "3";
       rows.push_back({std::string(other.mnemonic), &other == &row ? value : given});
     }
     return rows;
@@ -747,6 +756,7 @@ TEST_F(XmlEditInvariantTest, EveryRowRefusesValuesOfAnotherForm) {
       std::vector<std::string> goods = ValuesOfRow(*table, row, S().list_separator);
       if (const std::string held = Shown(type, idc, mnemonic); !held.empty()) goods.push_back(held);
       if (OfVertices(*table, row)) goods.push_back(kTriangle);
+      if (OfVertexCount(*table, row)) goods.push_back("3");  // the vertices WithSiblings gives
       if (row.write == XmlWrite::kRepeated || OfItems(type, row))
         goods.push_back(goods.front() + S().list_separator + goods.front() + S().list_separator + goods.front());
       std::vector<ChangedSubfield> edit = TakenEdit(*table, idc, row, goods, baseline);

@@ -269,6 +269,7 @@ TEST_F(XmlIntITest, RefusalsLeaveTheDocumentByteIdentical) {
       {1, 0, 4, "", "XYZ", "(TOT) takes one of the codes AMN"},  // in neither list of transaction codes
       // Long code lists and codes with blanks.
       {2, t2, 22, "POA_PA6", "XYZ", "(POA_PA6) takes one of the codes of its list (244 codes"},
+      {11, -1, 36, "VSCD_LNG", "zz9", "(VSCD_LNG) takes one of the codes of its list (7589 codes, such as sns), not \"zz9\"."},
       {10, t10, 3, "", "RIGHTLEG", "RIGHT LEG|LEFT LEG"},
       // A polygon: 3 to 99 vertices, x and y each, all integers.
       {9, t14, 300, "ROI_ROP", "1, 2, 3, 4", "ROI_ROP"},

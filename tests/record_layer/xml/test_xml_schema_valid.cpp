@@ -19,6 +19,7 @@
 #include "image_codecs/codec_api.h"
 #include "image_codecs/raster_platform_formats.h"
 #include "record_layer/record_deletion.h"
+#include "record_layer/record_query.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/xml/dom/xml_dom.h"
@@ -387,6 +388,52 @@ TEST_F(XmlSchemaValidTest, PolygonsWrittenAsVerticesValidate) {
                                                       {"DIS_DFP", triangle + rs + square}, {"LQI_LQP", square},
                                                       {"AOC_AOP", triangle}};
   for (const auto& [mnemonic, value] : shown) EXPECT_EQ(record.Slot(XmlTextSlot(9, mnemonic)), value) << mnemonic;
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// The face's boundary (10.015) on a complete face record, its vertices one
+// per item as every vertex list: valid and read back (row 15 lists every
+// vertex; the vertex texts keep the last one's, as the reader fills them); a
+// count its vertices disagree with is refused, the document unchanged; the
+// field emptied gives the document back byte for byte.
+TEST_F(XmlSchemaValidTest, FaceBoundaryWrittenAsVerticesValidates) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+    ASSERT_EQ(XmlSetRecordField(1, 0, field, "", value), 0);
+  const EditResult face = XmlInsertImageFile(10, -1, Image("face.png"));
+  ASSERT_TRUE(face.ok()) << S().last_error;
+  const int idc = face.value;
+  ASSERT_TRUE(SchemaErrors().empty()) << Listed(SchemaErrors());
+  const std::string before = dom::SaveDocument(*S().xml_document);
+  const std::string sep = S().list_separator;
+  auto record = [&] { return FindRecordByIdc(10, idc); };
+
+  const std::vector<ChangedSubfield> miscounted = {
+      {"FPFI_BYC", "P"}, {"FPFI_NOP", "4"}, {"FPFI_HPO", "10" + sep + "30" + sep + "50"},
+      {"FPFI_VPO", "20" + sep + "40" + sep + "60"}};
+  EXPECT_EQ(XmlSetRecordFieldsOutcome(10, idc, 15, miscounted).status, XmlSetStatus::kRefused);
+  EXPECT_NE(S().last_error.find("holds 3"), std::string::npos) << S().last_error;
+  EXPECT_EQ(dom::SaveDocument(*S().xml_document), before);
+  messages.clear();
+
+  std::vector<ChangedSubfield> boundary = miscounted;
+  boundary[1].text = "3";
+  ASSERT_EQ(XmlSetRecordFieldsOutcome(10, idc, 15, boundary).status, XmlSetStatus::kDone) << S().last_error;
+  EXPECT_TRUE(SchemaErrors().empty()) << Listed(SchemaErrors());
+  ASSERT_NE(record(), nullptr);
+  const std::string row = "P" + sep + "3" + sep + "10" + sep + "20" + sep + "30" + sep + "40" + sep + "50" + sep + "60";
+  EXPECT_EQ(record()->field_table.Value(15), row);
+  EXPECT_EQ(record()->Slot(XmlTextSlot(10, "FPFI_HPO")), "50");
+  EXPECT_EQ(record()->Slot(XmlTextSlot(10, "FPFI_VPO")), "60");
+  const pugi::xml_node polygon =
+      dom::FindPath(XmlFindRecordElement(10, idc), "biom:FaceImage/biom:FaceImageBoundary");
+  EXPECT_EQ(std::distance(polygon.children("biom:PositionPolygonVertex").begin(),
+                          polygon.children("biom:PositionPolygonVertex").end()),
+            3);
+
+  for (ChangedSubfield& given : boundary) given.text.clear();
+  ASSERT_EQ(XmlSetRecordFieldsOutcome(10, idc, 15, boundary).status, XmlSetStatus::kDone) << S().last_error;
+  EXPECT_EQ(dom::SaveDocument(*S().xml_document), before);
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 

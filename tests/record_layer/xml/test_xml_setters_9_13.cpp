@@ -266,6 +266,19 @@ TEST_F(XmlSetters9To13Test, ImageRowsWriteIntoTheImageElementTheRecordHolds) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("field 19 (LAF) has no element in the XML schemas"), std::string::npos) << messages[0];
   messages.clear();
+  // Nor for the face's boundary, its vertices among it (they would make a
+  // face image beside the feature image).
+  const std::string before = dom::SaveDocument(*S().xml_document);
+  const ChangedSubfield boundary[] = {
+      {"FPFI_BYC", "P"}, {"FPFI_NOP", "3"}, {"FPFI_HPO", "1, 5, 9"}, {"FPFI_VPO", "2, 6, 8"}};
+  EXPECT_EQ(XmlSetRecordFieldsOutcome(10, 1, 15, boundary).status, XmlSetStatus::kRefused);
+  EXPECT_EQ(dom::SaveDocument(*S().xml_document), before);
+  EXPECT_EQ(XmlSetRecordField(10, 1, 15, "FPFI_HPO", "1, 5, 9"), 0);
+  EXPECT_EQ(dom::SaveDocument(*S().xml_document), before);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages.back().find("field 15 (FPFI_HPO) has no place in this record"), std::string::npos)
+      << messages.back();
+  messages.clear();
   EXPECT_FALSE(dom::FirstChild(face, "biom:FaceImage"));
   EXPECT_EQ(dom::TextContent(dom::FindPath(face, "biom:PhysicalFeatureImage/biom:ImageCategoryCode")), "SCAR");
   EXPECT_EQ(Count(dom::FirstChild(face, "biom:PhysicalFeatureImage"), "biom:FaceImageLightingArtifactsCode"), 0);
