@@ -239,6 +239,8 @@ TEST_F(ShownWriteBackTest, XmlTransactionOfEveryRecordTypeKeepsItsBytes) {
       {9, 12, {{"MRC_001", "1" + kRs + "2"}, {"MRC_002X", "10" + kRs + "20"}, {"MRC_002Y", "12" + kRs + "22"},
                {"MRC_002T", "0" + kRs + "0"}}},
       {9, 300, {{"ROI_EWI", "100"}, {"ROI_EHI", "100"}, {"ROI_ROP", list({"1", "1", "9", "1", "9", "9"})}}},
+      {10, 15, {{"FPFI_BYC", "P"}, {"FPFI_NOP", "3"}, {"FPFI_HPO", list({"1", "5", "9"})},
+                {"FPFI_VPO", list({"2", "6", "8"})}}},
       {10, 45, {{"OCC_OCY", "T" + kRs + "L"}, {"OCC_OCT", "H" + kRs + "S"}, {"OCC_NOP", two_threes},
                 {"OCC_HPO", two_polygons_x}, {"OCC_VPO", two_polygons_y}}},
       {11, 4, {{"", "ORG"}}},

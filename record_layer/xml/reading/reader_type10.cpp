@@ -51,27 +51,32 @@ constexpr std::string_view kVertexList = "$0";
 constexpr std::string_view kInjuryRow = "$1";
 
 // Row 15's vertex list: every coordinate present, in document order (x, y
-// of each vertex); FPFI_HPO and FPFI_VPO end with the last vertex's.
+// of each vertex); FPFI_HPO and FPFI_VPO list each vertex's x and y, as the
+// field dialog shows them and writes them back, one vertex per item.
 void ReadFaceBoundaryVertices(XmlReadContext& context) {
   if (!context.container) return;
   pugi::xml_node boundary = dom::FirstOrSubstitute(context.container, "biom:FaceImageBoundary");
   if (!boundary) return;
   std::string& list = context.TextOf(kVertexList);
-  bool first = true;
-  auto take = [&](pugi::xml_node vertex, std::string_view child, std::string_view text) {
+  bool first = true, first_x = true, first_y = true;
+  auto take = [&](pugi::xml_node vertex, std::string_view child, std::string_view text, bool& first_own) {
     pugi::xml_node element = dom::FirstOrSubstitute(vertex, child);
     if (!element) return;
-    std::string value = dom::TextContent(element);
+    const std::string value = dom::TextContent(element);
     if (!first) list += context.separator;
     first = false;
     list += value;
-    context.TextOf(text) = std::move(value);
+    std::string& own = context.TextOf(text);
+    if (first_own) own.clear();
+    else own += context.separator;
+    own += value;
+    first_own = false;
   };
   const dom::NameOrSubstitutes vertex("biom:PositionPolygonVertex");
   for (pugi::xml_node node = vertex.FirstIn(boundary); node; node = node.next_sibling()) {
     if (!vertex.Matches(node)) continue;
-    take(node, "biom:PositionHorizontalCoordinateValue", "FPFI_HPO");
-    take(node, "biom:PositionVerticalCoordinateValue", "FPFI_VPO");
+    take(node, "biom:PositionHorizontalCoordinateValue", "FPFI_HPO", first_x);
+    take(node, "biom:PositionVerticalCoordinateValue", "FPFI_VPO", first_y);
   }
 }
 

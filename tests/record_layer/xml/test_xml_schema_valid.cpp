@@ -423,8 +423,8 @@ TEST_F(XmlSchemaValidTest, FaceBoundaryWrittenAsVerticesValidates) {
   ASSERT_NE(record(), nullptr);
   const std::string row = "P" + sep + "3" + sep + "10" + sep + "20" + sep + "30" + sep + "40" + sep + "50" + sep + "60";
   EXPECT_EQ(record()->field_table.Value(15), row);
-  EXPECT_EQ(record()->Slot(XmlTextSlot(10, "FPFI_HPO")), "50");
-  EXPECT_EQ(record()->Slot(XmlTextSlot(10, "FPFI_VPO")), "60");
+  EXPECT_EQ(record()->Slot(XmlTextSlot(10, "FPFI_HPO")), boundary[2].text);
+  EXPECT_EQ(record()->Slot(XmlTextSlot(10, "FPFI_VPO")), boundary[3].text);
   const pugi::xml_node polygon =
       dom::FindPath(XmlFindRecordElement(10, idc), "biom:FaceImage/biom:FaceImageBoundary");
   EXPECT_EQ(std::distance(polygon.children("biom:PositionPolygonVertex").begin(),

@@ -197,8 +197,9 @@ TEST_F(XmlTypes10To15Test, Type10VertexListJoinsAllCoordinatesOnEveryRead) {
                                                          XmlVertex("10", "20") + "<!-- c -->" + XmlVertex("30", "40") +
                                                          XmlVertex("50", "60")))));
   EXPECT_EQ(Row(10, 15), "2, 3, 10, 20, 30, 40, 50, 60");
-  EXPECT_EQ(Text(10, "FPFI_HPO"), "50");
-  EXPECT_EQ(Text(10, "FPFI_VPO"), "60");
+  // Each coordinate's list, as the field dialog writes it back.
+  EXPECT_EQ(Text(10, "FPFI_HPO"), "10, 30, 50");
+  EXPECT_EQ(Text(10, "FPFI_VPO"), "20, 40, 60");
   NistRecord* first = &Rec(10);
   fixture::RereadXml();
   EXPECT_EQ(&Rec(10), first);
