@@ -142,17 +142,20 @@ bool HoldsNoText(pugi::xml_node node) {
 
 // True when the element and what it holds carry no value: no text but
 // blanks between elements, no attribute but namespace declarations (an
-// empty element, a comment, are none).
+// empty element, a comment, are none; blanks in an element of no element
+// are its value).
 bool HoldsNoValue(pugi::xml_node element) {
-  return dom::ForEachInSubtree(element, [](pugi::xml_node node) {
+  const auto text = [](pugi::xml_node node) {
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+  };
+  return dom::ForEachInSubtree(element, [&](pugi::xml_node node) {
     if (node.type() == pugi::node_element) {
       for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
         if (!std::string_view(attribute.name()).starts_with("xmlns")) return false;
       return node.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; }) ||
-             HoldsNoText(node);
+             !node.find_child([&](pugi::xml_node child) { return text(child) && *child.value(); });
     }
-    return (node.type() != pugi::node_pcdata && node.type() != pugi::node_cdata) ||
-           std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
+    return !text(node) || std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
   });
 }
 

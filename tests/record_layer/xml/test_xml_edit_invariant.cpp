@@ -2,13 +2,15 @@
 // small valid transaction made through the editor (a record of each kind,
 // finger, palm, plantar and face images among them): an edit is refused with
 // the document byte-identical, or it gives a document the published schemas
-// accept, or one short of elements only, which its answer names (giving the
-// fields named completes the record or leaves it lacking less). Each row
-// takes a value of its form, is emptied, and, where it is of items, gains
-// one.
+// accept, or one short of elements only, which its answer names exactly
+// (each field it names outside a "one of" is needed; giving them all
+// completes the record or leaves it lacking less). Each row takes a value of
+// its form, is emptied, and, where it is of items, gains one. What a user
+// gives is taken out again, byte for byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -17,7 +19,9 @@
 #include <pugixml.hpp>
 
 #include "record_layer/catalogues/subfield_tables.h"
+#include "record_layer/field_edit_setup.h"
 #include "record_layer/record_query.h"
+#include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/xml/reading/reader_specs.h"
@@ -261,26 +265,194 @@ class XmlEditInvariantTest : public fixture::StoreTest {
   // The number of elements the record lacks (record_needs.h).
   size_t Lacking(int type, int idc) { return xml_edit::RecordNeeds(XmlFindRecordElement(type, idc)).size(); }
 
-  // Gives each field an answer names ("field 126 (CBI_CFO, CBI_CFT)") a
-  // value of its form in the rows it names, one edit per field: true when
-  // the document then validates or the record lacks less than before.
-  bool FollowsAnswer(int type, int idc, const std::string& note) {
-    const XmlSetterTable* table = XmlSetterTableOf(type);
-    const size_t lacking = Lacking(type, idc);
-    for (size_t at = note.find("field "); table && at != std::string::npos; at = note.find("field ", at + 1)) {
-      const size_t open = note.find(" (", at), close = note.find(')', at);
-      if (open == std::string::npos || close == std::string::npos || open > close) break;
-      const int field = std::stoi(note.substr(at + 6, open - at - 6));
-      std::vector<ChangedSubfield> rows;
-      for (std::string_view named = std::string_view(note).substr(open + 2, close - open - 2); !named.empty();) {
-        const std::string_view mnemonic = named.substr(0, named.find(", "));
-        named.remove_prefix(std::min(named.size(), mnemonic.size() + 2));
-        const XmlSetterRow* row = MatchSetterRow(*table, field, mnemonic);
-        if (row) rows.push_back({std::string(mnemonic), ValuesOfRow(*table, *row, S().list_separator).front()});
+  // A field an answer names, with the rows it names ("field 126 (CBI_CFO,
+  // CBI_CFT)"; a row of no field number by its mnemonic, field 0).
+  struct Named {
+    int field = 0;
+    std::vector<std::string> rows;
+  };
+  // The fields an answer names outside a "one of", and the alternatives of
+  // each "one of" (elements no row gives, named in words, left out).
+  struct Answer {
+    std::vector<Named> fields;
+    std::vector<std::vector<Named>> choices;
+  };
+  static Answer ParseAnswer(std::string_view note) {
+    constexpr std::string_view kStart = "The XML schemas still need in this record: ";
+    Answer answer;
+    if (!note.starts_with(kStart)) return answer;
+    note.remove_prefix(kStart.size());
+    if (note.ends_with('.')) note.remove_suffix(1);
+    // Terms go apart by semicolons where a choice is among them.
+    const bool choices = note.find("one of ") != std::string_view::npos;
+    for (std::string_view rest = note; !rest.empty();) {
+      std::string_view term = choices ? rest.substr(0, rest.find("; ")) : rest;
+      rest.remove_prefix(std::min(rest.size(), term.size() + 2));
+      const bool one_of = term.starts_with("one of ");
+      if (one_of) term.remove_prefix(7);
+      std::vector<Named> named;
+      while (!term.empty()) {
+        if (term.starts_with("field ")) {
+          const size_t open = term.find(" ("), close = term.find(')');
+          Named field{std::stoi(std::string(term.substr(6, open - 6))), {}};
+          for (std::string_view rows = term.substr(open + 2, close - open - 2); !rows.empty();) {
+            const std::string_view row = rows.substr(0, rows.find(", "));
+            field.rows.emplace_back(row);
+            rows.remove_prefix(std::min(rows.size(), row.size() + 2));
+          }
+          named.push_back(std::move(field));
+          term.remove_prefix(close + 1);
+        } else {
+          const std::string_view token = term.substr(0, term.find(", "));
+          if (token.find_first_of(" :") == std::string_view::npos) named.push_back({0, {std::string(token)}});
+          term.remove_prefix(token.size());
+        }
+        if (term.starts_with(", ")) term.remove_prefix(2);
       }
-      XmlSetRecordFieldsOutcome(type, idc, field, rows);
+      if (one_of) answer.choices.push_back(std::move(named));
+      else answer.fields.insert(answer.fields.end(), named.begin(), named.end());
     }
-    return fixture::SchemaErrors(Saved()) == "" || Lacking(type, idc) < lacking;
+    return answer;
+  }
+
+  // Values of the row's form to give where an answer names it (one for each
+  // choice of its leaf): a polygon's list of three vertices, and their count.
+  std::vector<std::string> ValuesToGive(const XmlSetterTable& table, const XmlSetterRow& row) {
+    if (OfVertices(table, row)) return {kTriangle};
+    if (OfVertexCount(table, row)) return {"3"};
+    std::vector<std::string> values = ValuesOfRow(table, row, S().list_separator);
+    const bool coordinates = row.item.find("Vertex/") != std::string_view::npos ||
+                             std::ranges::any_of(SetterRowPaths(table, row), [](const std::string& path) {
+                               return path.find("Vertex/") != std::string::npos;
+                             });
+    if (coordinates)
+      for (std::string& value : values) value += S().list_separator + value + S().list_separator + value;
+    return values;
+  }
+
+  // Gives the rows a named field names values of their form, in one edit:
+  // the first of each, else the next where the record's element takes
+  // another choice's.
+  void Give(int type, int idc, const Named& named) {
+    const XmlSetterTable& table = *XmlSetterTableOf(type);
+    for (size_t k = 0; k < 4; ++k) {
+      std::vector<ChangedSubfield> rows;
+      bool more = false;
+      for (const std::string& mnemonic : named.rows)
+        if (const XmlSetterRow* row = MatchSetterRow(table, named.field, mnemonic)) {
+          const std::vector<std::string> values = ValuesToGive(table, *row);
+          rows.push_back({mnemonic, values[std::min(k, values.size() - 1)]});
+          more = more || k + 1 < values.size();
+        }
+      if (XmlSetRecordFieldsOutcome(type, idc, named.field, rows).status == XmlSetStatus::kDone || !more) return;
+    }
+  }
+
+  // The answer is exact: each field it names outside a "one of" is needed
+  // (given every other field it names, and the first alternative of each
+  // choice, without it the document does not validate), and giving them all
+  // makes the document valid or the record lack strictly less. "" when it
+  // is, else what is not; the document is then as it was.
+  std::string ExactAnswer(int type, int idc, const std::string& note) {
+    const Answer answer = ParseAnswer(note);
+    const std::string before = Saved();
+    const size_t lacking = Lacking(type, idc);
+    std::string failed;
+    for (size_t without = 0; without <= answer.fields.size(); ++without) {
+      for (size_t i = 0; i < answer.fields.size(); ++i)
+        if (i != without) Give(type, idc, answer.fields[i]);
+      for (const std::vector<Named>& choice : answer.choices) Give(type, idc, choice.front());
+      const bool valid = fixture::SchemaErrors(Saved()) == "";
+      if (without < answer.fields.size() && valid)
+        failed += "field " + std::to_string(answer.fields[without].field) + " " + answer.fields[without].rows.front() +
+                  " is named, yet the record validates without it; ";
+      if (without == answer.fields.size() && !valid && Lacking(type, idc) >= lacking)
+        failed += "the fields named leave the record lacking as much; ";
+      if (Saved() != before) {
+        EXPECT_TRUE(fixture::OpenXml(before));
+      }
+    }
+    return failed;
+  }
+
+  // Every writable subfield of the field given a value of its form (a field
+  // without subfields its one value), in one edit.
+  void GiveField(int type, int idc, int field) {
+    const XmlSetterTable& table = *XmlSetterTableOf(type);
+    std::vector<ChangedSubfield> rows;
+    for (const SubfieldEntry& entry : SubfieldEntries(type, field))
+      if (const XmlSetterRow* row = MatchSetterRow(table, field, entry.mnemonic);
+          row && row->field == field && row->write != XmlWrite::kNothing && row->write != XmlWrite::kNoPlace)
+        rows.push_back({std::string(entry.mnemonic), ValuesToGive(table, *row).front()});
+    if (rows.empty())
+      if (const XmlSetterRow* row = MatchSetterRow(table, field, "")) rows.push_back({"", ValuesToGive(table, *row).front()});
+    EXPECT_EQ(XmlSetRecordFieldsOutcome(type, idc, field, rows).status, XmlSetStatus::kDone)
+        << "Type-" << type << " " << field << ": " << S().last_error;
+  }
+
+  // Build's records, the Type-9 record holding every block: the INCITS block
+  // with its ridge counts, core and delta; the legacy block; other minutiae;
+  // extended features with several point fields.
+  std::map<int, int> BuildEveryBlock() {
+    std::map<int, int> idcs = Build();
+    for (const int field : {138, 139, 176, 177, 178, 331, 340, 341, 342}) GiveField(9, idcs.at(9), field);
+    return idcs;
+  }
+
+  // True when the record shows a value in the field (not separators only,
+  // as a join shows one it does not hold).
+  bool Holds(int type, int idc, int field) {
+    const NistRecord* record = type == 1 ? nullptr : FindRecordByIdc(type, idc);
+    const std::string_view value = type == 1 ? S().type1_grid.Value(field)
+                                   : record  ? record->field_table.Value(field)
+                                             : std::string_view();
+    return value.find_first_not_of(S().list_separator + kRS) != std::string_view::npos;
+  }
+
+  // The field dialog's write-back: each writable subfield's cell is
+  // cell(stored text), and those that differ from what is stored go in one
+  // edit (a field without subfields its one value, when it changes).
+  XmlSetOutcome DialogEdit(int type, int idc, int field, const std::function<std::string(const std::string&)>& cell) {
+    const int index = RecordIndexOfIdc(type, idc);
+    const auto entries = SubfieldEntries(type, field);
+    if (entries.empty()) {
+      const std::string held(type == 1 ? S().type1_grid.Value(field) : FindRecordByIdc(type, idc)->field_table.Value(field));
+      const std::string value = cell(held);
+      return value == held ? XmlSetOutcome(XmlSetStatus::kDone, idc) : XmlSetRecordFieldOutcome(type, idc, field, "", value);
+    }
+    const XmlSetterTable& table = *XmlSetterTableOf(type);
+    std::vector<ChangedSubfield> changed;
+    for (const SubfieldEntry& entry : entries) {
+      const XmlSetterRow* row = MatchSetterRow(table, field, entry.mnemonic);
+      if (!row || row->write == XmlWrite::kNothing) continue;
+      const std::string stored = StoredSubfieldText(type, index, entry.mnemonic).value_or("");
+      if (std::string value = cell(stored); value != stored) changed.push_back({std::string(entry.mnemonic), value});
+    }
+    return changed.empty() ? XmlSetOutcome(XmlSetStatus::kDone, idc) : XmlSetRecordFieldsOutcome(type, idc, field, changed);
+  }
+
+  // The first edit of the field that is accepted and changes the document:
+  // one of its rows given a value of its form, alone or with the field's
+  // other rows (WithSiblings). The document is the one the edit gave; empty,
+  // the document `baseline`, when none is.
+  std::vector<ChangedSubfield> GivenEdit(const XmlSetterTable& table, int idc, int field, const std::string& baseline) {
+    for (const XmlSetterRow& row : table.rows) {
+      if (row.field != field || row.write == XmlWrite::kNothing || row.write == XmlWrite::kNoPlace) continue;
+      std::vector<std::string> goods = ValuesOfRow(table, row, S().list_separator);
+      if (OfVertices(table, row)) goods.insert(goods.begin(), kTriangle);
+      for (const std::string& good : goods) {
+        std::vector<std::vector<ChangedSubfield>> edits = {{{std::string(row.mnemonic), good}}};
+        for (const int polygon : {0, 1, 2}) edits.push_back(WithSiblings(table, idc, row, good, polygon));
+        for (const std::vector<ChangedSubfield>& edit : edits) {
+          const bool done = XmlSetRecordFieldsOutcome(table.record_type, idc, field, edit).status == XmlSetStatus::kDone;
+          if (done && Saved() != baseline) return edit;
+          if (Saved() != baseline) {
+            EXPECT_TRUE(fixture::OpenXml(baseline));
+          }
+        }
+      }
+    }
+    return {};
   }
 
   // The row's text in the record as the reader shows it.
@@ -372,13 +544,12 @@ TEST_F(XmlEditInvariantTest, EveryRowRefusedByteIdenticalOrGivesAValidDocument) 
     const std::string errors = fixture::SchemaErrors(after).value_or("");
     if (errors.empty() && outcome.note.empty()) return true;
     // A container begun whose required children other fields give: accepted
-    // only with the answer naming them, and short of nothing else; giving
-    // every field it names a value of its form completes the record or
-    // leaves it lacking less.
+    // only with the answer naming them, and short of nothing else; the
+    // answer is exact (ExactAnswer).
     if (!errors.empty() && outcome.note.starts_with("The XML schemas still need in this record: ") &&
         ShortOnly(errors)) {
-      if (!FollowsAnswer(type, idc, outcome.note))
-        failures += what + ": the fields named leave the record lacking as much: " + outcome.note + "\n";
+      if (const std::string inexact = ExactAnswer(type, idc, outcome.note); !inexact.empty())
+        failures += what + ": " + inexact + outcome.note + "\n";
       current = Saved();
       return false;
     }
@@ -1041,6 +1212,263 @@ TEST_F(XmlEditInvariantTest, TemporaryLinesAreItemsEachRowOneValuePerLine) {
     ASSERT_TRUE(fixture::OpenXml(after));
     for (const ChangedSubfield& row : c.edit) EXPECT_EQ(Shown(9, idc, row.mnemonic), row.text) << row.mnemonic;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The text with a comment before every element inside the records, as real
+// files carry them between elements.
+std::string WithComments(const std::string& text) {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_string(text.c_str(), pugi::parse_default | pugi::parse_comments));
+  std::vector<pugi::xml_node> elements;
+  for (pugi::xml_node record : document.document_element().children())
+    dom::ForEachInSubtree(record, [&](pugi::xml_node node) {
+      if (node != record && node.type() == pugi::node_element) elements.push_back(node);
+      return true;
+    });
+  for (pugi::xml_node element : elements) element.parent().insert_child_before(pugi::node_comment, element).set_value(" note ");
+  return dom::SaveDocument(document);
+}
+
+// The text's pieces between separators.
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
+  for (size_t start = 0;;) {
+    const size_t end = text.find(separator, start);
+    pieces.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) return pieces;
+    start = end + 1;
+  }
+}
+
+// The line of `text` where it first differs from `other`.
+std::string FirstDifference(const std::string& text, const std::string& other) {
+  const size_t at = static_cast<size_t>(std::ranges::mismatch(text, other).in1 - text.begin());
+  const size_t line = text.rfind('\n', at);
+  const size_t start = line == std::string::npos ? 0 : line + 1;
+  return text.substr(start, text.find('\n', at) - start);
+}
+
+// Every field a record does not hold, given (the first edit of it that is
+// accepted) and then emptied as the field dialog empties it (every cell
+// cleared, the changed ones sent), gives back the document byte for byte:
+// every block of a minutiae record among them, and with a comment before
+// every element, as real files hold them.
+TEST_F(XmlEditInvariantTest, EveryFieldGivenAndEmptiedAgainGivesBackTheBytes) {
+  const std::map<int, int> idcs = BuildEveryBlock();
+  const std::string plain = Saved();
+  ASSERT_EQ(fixture::SchemaErrors(plain), "") << "the fixture validates";
+  for (const std::string& baseline : {plain, WithComments(plain)}) {
+    SCOPED_TRACE(baseline == plain ? "no comments" : "comments between the elements");
+    ASSERT_TRUE(fixture::OpenXml(baseline));
+    ASSERT_EQ(fixture::SchemaErrors(baseline), "");
+    std::string failures;
+    int given = 0;
+    for (const auto& [type, idc] : idcs) {
+      const XmlSetterTable& table = *XmlSetterTableOf(type);
+      std::vector<int> fields;
+      for (const XmlSetterRow& row : table.rows)
+        if (row.field > 0 && std::ranges::find(fields, row.field) == fields.end()) fields.push_back(row.field);
+      for (const int field : fields) {
+        if (Holds(type, idc, field) || GivenEdit(table, idc, field, baseline).empty()) continue;
+        ++given;
+        const std::string name = "Type-" + std::to_string(type) + " " + std::to_string(field);
+        const XmlSetOutcome emptied = DialogEdit(type, idc, field, [](const std::string&) { return std::string(); });
+        if (emptied.status != XmlSetStatus::kDone) failures += name + ": emptying refused: " + S().last_error + "\n";
+        else if (Saved() != baseline) failures += name + ": emptied, differs at \"" + FirstDifference(Saved(), baseline) + "\"\n";
+        if (Saved() != baseline) {
+          ASSERT_TRUE(fixture::OpenXml(baseline));
+        }
+      }
+    }
+    EXPECT_EQ(failures, "");
+    EXPECT_GE(given, 200) << "fields given";
+  }
+}
+
+// Every optional block of a minutiae record (another block beside it), taken
+// out field by field, each field's cells cleared as the field dialog clears
+// them: in several orders, each of its fields last once (a field of a nested
+// container among them), and for a block of few fields in every order. Each
+// step is accepted; in the first two orders its answer names nothing exactly
+// when the document validates; once its last field goes the block is gone
+// and the document valid. With and without comments between the elements.
+TEST_F(XmlEditInvariantTest, EveryOptionalBlockIsTakenOutFieldByFieldInAnyOrder) {
+  const int idc = BuildEveryBlock().at(9);
+  const std::string plain = Saved();
+  const XmlSetterTable& table = *XmlSetterTableOf(9);
+  int orders = 0;
+  for (const std::string& baseline : {plain, WithComments(plain)}) {
+    SCOPED_TRACE(baseline == plain ? "no comments" : "comments between the elements");
+    for (const char* block : {"biom:INCITSMinutiae", "itl:Minutiae", "biom:OtherMinutiae", "biom:ExtendedFeatureSetMinutiae"}) {
+      SCOPED_TRACE(block);
+      ASSERT_TRUE(fixture::OpenXml(baseline));
+      std::vector<int> fields;
+      for (const XmlSetterRow* row :
+           xml_edit::RowsWritingIn(table, XmlFindRecordElement(9, idc), XmlFindRecordElement(9, idc).child(block)))
+        if (row->field > 0 && Holds(9, idc, row->field) && std::ranges::find(fields, row->field) == fields.end())
+          fields.push_back(row->field);
+      ASSERT_GE(fields.size(), 3u);
+      std::vector<std::vector<int>> each = {fields, {fields.rbegin(), fields.rend()}};
+      if (fields.size() <= 4) {
+        std::vector<int> order = fields;
+        std::ranges::sort(order);
+        while (std::ranges::next_permutation(order).found) each.push_back(order);
+      } else {
+        for (size_t last = 0; last + 1 < fields.size(); ++last) {
+          std::vector<int> order = fields;
+          std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(last) + 1, order.end());
+          each.push_back(order);
+        }
+      }
+      for (size_t k = 0; k < each.size(); ++k) {
+        std::string order;
+        for (const int field : each[k]) order += " " + std::to_string(field);
+        SCOPED_TRACE("order" + order);
+        ASSERT_TRUE(fixture::OpenXml(baseline));
+        ++orders;
+        for (const int field : each[k]) {
+          const XmlSetOutcome outcome = DialogEdit(9, idc, field, [](const std::string&) { return std::string(); });
+          ASSERT_EQ(outcome.status, XmlSetStatus::kDone) << field << ": " << S().last_error;
+          if (k < 2) {
+            EXPECT_EQ(outcome.note.empty(), fixture::SchemaErrors(Saved()) == "")
+                << field << ": " << outcome.note << fixture::SchemaErrors(Saved()).value_or("");
+          }
+        }
+        EXPECT_EQ(XmlFindRecordElement(9, idc).child(block), pugi::xml_node()) << "the block stays";
+        EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
+      }
+    }
+  }
+  EXPECT_GE(orders, 40);
+}
+
+// The last item of every field of items, one more given and then cut as the
+// field dialog cuts it (each cell that shows a piece of it without that
+// piece, the changed ones sent), gives back the document byte for byte,
+// also where the new item holds a value in its first subfield only: an item
+// goes once the subfields holding a value in it leave it out.
+TEST_F(XmlEditInvariantTest, AnItemGivenAndCutAgainAsTheDialogCutsItGivesBackTheBytes) {
+  const std::map<int, int> idcs = BuildEveryBlock();
+  const std::string baseline = Saved();
+  const std::string rs(1, kRS);
+  std::string failures;
+  std::vector<std::pair<int, int>> cut;
+  for (const auto& [type, idc] : idcs) {
+    const XmlSetterTable& table = *XmlSetterTableOf(type);
+    std::vector<int> fields;
+    for (const XmlSetterRow& row : table.rows)
+      if (row.field > 0 && row.write != XmlWrite::kNothing && row.write != XmlWrite::kNoPlace &&
+          row.match == XmlMatch::kSubfield && OfItems(type, row) &&
+          std::ranges::find(fields, row.field) == fields.end())
+        fields.push_back(row.field);
+    for (const int field : fields) {
+      const int index = RecordIndexOfIdc(type, idc);
+      std::vector<std::string> mnemonics;
+      for (const SubfieldEntry& entry : SubfieldEntries(type, field))
+        if (const XmlSetterRow* row = MatchSetterRow(table, field, entry.mnemonic);
+            row && row->field == field && row->write != XmlWrite::kNothing && row->write != XmlWrite::kNoPlace)
+          mnemonics.emplace_back(entry.mnemonic);
+      // The number of items the cells show.
+      const auto items = [&] {
+        size_t count = 0;
+        for (const std::string& mnemonic : mnemonics)
+          if (const std::string stored = StoredSubfieldText(type, index, mnemonic).value_or(""); !stored.empty())
+            count = std::max(count, Split(stored, kRS).size());
+        return count;
+      };
+      // One item more, after the items the field holds: a value of its
+      // form in every subfield, or in the first only (the others' cells
+      // then show no piece of it, and the dialog leaves them alone).
+      for (const bool every : {true, false}) {
+        const size_t held = items();
+        std::vector<ChangedSubfield> item;
+        for (const std::string& mnemonic : mnemonics) {
+          if (!every && !item.empty()) break;
+          std::vector<std::string> pieces = Split(StoredSubfieldText(type, index, mnemonic).value_or(""), kRS);
+          pieces.resize(held);
+          pieces.push_back(ValuesToGive(table, *MatchSetterRow(table, field, mnemonic)).front());
+          std::string text;
+          for (size_t k = 0; k < pieces.size(); ++k) text += (k ? rs : "") + pieces[k];
+          item.push_back({mnemonic, text});
+        }
+        if (XmlSetRecordFieldsOutcome(type, idc, field, item).status != XmlSetStatus::kDone || Saved() == baseline) {
+          if (Saved() != baseline) {
+            ASSERT_TRUE(fixture::OpenXml(baseline));
+          }
+          continue;
+        }
+        // Each cell that shows a piece of the last item loses it.
+        const size_t shown = items();
+        const std::string name = "Type-" + std::to_string(type) + " " + std::to_string(field) +
+                                 (every ? "" : " (" + mnemonics.front() + " only)");
+        const XmlSetOutcome outcome = DialogEdit(type, idc, field, [&](const std::string& stored) {
+          const std::vector<std::string> pieces = stored.empty() ? std::vector<std::string>() : Split(stored, kRS);
+          if (pieces.size() < shown) return stored;
+          return pieces.size() == 1 ? std::string() : stored.substr(0, stored.rfind(kRS));
+        });
+        cut.emplace_back(type, field);
+        if (outcome.status != XmlSetStatus::kDone) failures += name + ": the cut refused: " + S().last_error + "\n";
+        else if (Saved() != baseline) failures += name + ": cut, differs at \"" + FirstDifference(Saved(), baseline) + "\"\n";
+        if (Saved() != baseline) {
+          ASSERT_TRUE(fixture::OpenXml(baseline));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, "");
+  // Among them the fields whose items the dialog could not cut.
+  std::vector<std::pair<int, int>> expected = {{16, 24}, {17, 24}, {99, 102}, {9, 135}, {9, 324}};
+  for (const auto& [type, idc] : idcs)
+    for (const int field : {995, 997})
+      if (const XmlSetterRow* row = MatchSetterRow(*XmlSetterTableOf(type), field, field == 995 ? "ASC_ACN" : "SOR_SRN");
+          row && OfItems(type, *row))
+        expected.emplace_back(type, field);
+  EXPECT_GE(expected.size(), 26u);
+  for (const auto& field : expected)
+    EXPECT_NE(std::ranges::find(cut, field), cut.end()) << "Type-" << field.first << " " << field.second << " not cut";
+}
+
+// A new record of every type, made as the insert dialog makes it (from an
+// image file, or field 3 given empty), then given what its answers name,
+// the first alternative of each choice: every answer is exact (ExactAnswer)
+// and the document ends valid.
+TEST_F(XmlEditInvariantTest, ANewRecordOfEveryTypeFollowsItsAnswersToAValidDocument) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+    ASSERT_EQ(XmlSetRecordField(1, 0, field, "", value), 0) << S().last_error;
+  const std::string start = Saved();
+  int answered = 0;
+  // (The insert dialog makes a Type-8 record of raw rows and the code they
+  // are in, a case of its own.)
+  for (const int type : {2, 4, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 98, 99}) {
+    SCOPED_TRACE("Type-" + std::to_string(type));
+    ASSERT_TRUE(fixture::OpenXml(start));
+    const bool image = type != 2 && type != 9 && type != 18 && type != 98;
+    const EditResult made = image ? XmlInsertImageFile(type, -1, Image(std::to_string(type) + ".png"))
+                                  : EditResultOf(XmlSetRecordFieldOutcome(type, -1, 3, "", ""));
+    ASSERT_TRUE(made.ok()) << S().last_error;
+    const XmlSetterTable& table = *XmlSetterTableOf(type);
+    auto answer = [&] {
+      const pugi::xml_node record = XmlFindRecordElement(type, made.value);
+      return xml_edit::NeedsNote(table, record, xml_edit::RecordNeeds(record));
+    };
+    std::string note = answer();
+    answered += !note.empty();
+    for (int step = 0; step < 6 && !note.empty(); ++step) {
+      EXPECT_EQ(ExactAnswer(type, made.value, note), "") << note;
+      const Answer named = ParseAnswer(note);
+      for (const Named& field : named.fields) Give(type, made.value, field);
+      for (const std::vector<Named>& choice : named.choices) Give(type, made.value, choice.front());
+      note = answer();
+    }
+    EXPECT_EQ(note, "");
+    EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
+  }
+  EXPECT_GE(answered, 10) << "new records that need more";
 }
 
 }  // namespace
