@@ -188,12 +188,7 @@ class NeedRows {
     std::vector<std::string_view> chain = ChainOf(need.parent);
     const size_t held = ChildrenNamed(need.parent, need.child.choices).size();
     const size_t wanted = need.child.count > held ? need.child.count - held : 0;
-    const size_t before = terms.plain.size() + terms.one_of.size();
-    NameChild(chain, need.parent, need.child.choices, wanted, terms);
-    if (terms.plain.size() + terms.one_of.size() == before) {
-      std::string element = need.child.Named() + " in " + need.parent.name();
-      if (std::ranges::find(terms.words, element) == terms.words.end()) terms.words.push_back(std::move(element));
-    }
+    NameOrWords(chain, need.parent, need.child, wanted, need.parent.name(), terms);
   }
 
   // The names of the elements from the record's child down to `element`.
@@ -318,15 +313,26 @@ class NeedRows {
       return;
     }
     chain.push_back(name);
-    for (const dom::RequiredChild& child : required) {
-      const size_t before = terms.plain.size() + terms.one_of.size();
-      NameChild(chain, {}, child.choices, child.count, terms);
-      if (terms.plain.size() + terms.one_of.size() == before) {
-        std::string element = child.Named() + " in " + std::string(name);
-        if (std::ranges::find(terms.words, element) == terms.words.end()) terms.words.push_back(std::move(element));
-      }
-    }
+    for (const dom::RequiredChild& child : required) NameOrWords(chain, {}, child, child.count, name, terms);
     chain.pop_back();
+  }
+
+  // A required child by the rows that give it, else in words ("a in b"),
+  // once: not by what it holds in turn.
+  void NameOrWords(std::vector<std::string_view>& chain, pugi::xml_node parent, const dom::RequiredChild& child,
+                   size_t wanted, std::string_view parent_name, Terms& terms) const {
+    Terms own;
+    NameChild(chain, parent, child.choices, wanted, own);
+    if (own.plain.empty() && own.one_of.empty()) {
+      std::string element = child.Named() + " in " + std::string(parent_name);
+      if (std::ranges::find(terms.words, element) == terms.words.end()) terms.words.push_back(std::move(element));
+      return;
+    }
+    terms.plain.insert(terms.plain.end(), own.plain.begin(), own.plain.end());
+    for (std::vector<Group>& choice : own.one_of)
+      if (std::ranges::find(terms.one_of, choice) == terms.one_of.end()) terms.one_of.push_back(std::move(choice));
+    for (std::string& element : own.words)
+      if (std::ranges::find(terms.words, element) == terms.words.end()) terms.words.push_back(std::move(element));
   }
 
   // What begins an element below the chain: the rows of one field. A value

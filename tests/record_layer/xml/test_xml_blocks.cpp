@@ -20,6 +20,8 @@
 #include "record_layer/xml/dom/xml_dom.h"
 #include "record_layer/xml/editing/xml_editor.h"
 #include "record_layer/xml/editing/xml_image_writer.h"
+#include "record_layer/xml/schema/record_needs.h"
+#include "record_layer/xml/schema/transaction_needs.h"
 #include "support/store_fixture.h"
 #include "support/synthetic_images.h"
 #include "support/xml_builder.h"
@@ -154,11 +156,11 @@ TEST_F(XmlBlocksTest, ABlockOfSeveralFieldsIsBegunAndFollowingItsAnswersGivesAVa
        {"field 133 (FVW)", "field 134 (M1_FGP)", "field 136 (NOM)", "field 137 (FMD_MAN"},
        optional_image,
        incits},
-      {"a delta in a complete INCITS block, its first angle given",
+      {"a delta in a complete INCITS block, its first angle given (the angle held is not named)",
        incits,
        {{9, 140, {{"DIN_XCD", "10"}, {"DIN_YCD", "10"}, {"DIN_ANG1", "5"}}}},
        {"field 141 (ADA_ANG2, ADA_ANG3)"},
-       {},
+       {"field 140"},
        {{9, 141, {{"ADA_ANG2", "6"}, {"ADA_ANG3", "7"}}}}},
       {"the legacy block begun with its minutiae count",
        {},
@@ -330,12 +332,17 @@ TEST_F(XmlBlocksTest, APointWithoutACoordinateIsRefusedNamingItsRow) {
        {9, 335, {{"RCC_ACX", "1"}, {"RCC_BCX", "5"}, {"RCC_BCY", "5"}, {"RCC_MORC", "T"}, {"RCC_MCV", "1"}}},
        "RCC_ACY"},
   };
-  // Each case on its own: a failed step ends only its case.
-  auto check = [&](const Case& c) {
+  // Each case on its own: a failed step ends only its case. Each also in a
+  // record being filled in (other minutiae begun): the refusal does not
+  // depend on what else the record lacks.
+  auto check = [&](const Case& c, bool begun) {
     ASSERT_TRUE(fixture::OpenXml(fixture_text));
     for (const Edit& edit : c.before) ASSERT_EQ(Set(edit).status, XmlSetStatus::kDone) << S().last_error;
+    if (begun) {
+      ASSERT_EQ(Set({9, 176, {{"", "OWNER"}}}).status, XmlSetStatus::kDone) << S().last_error;
+    }
     const std::string before = Saved();
-    ASSERT_EQ(fixture::SchemaErrors(before), "");
+    ASSERT_EQ(fixture::SchemaErrors(before) == "", !begun) << "complete, unless other minutiae are begun";
     messages.clear();
     EXPECT_EQ(Set(c.edit).status, XmlSetStatus::kRefused);
     EXPECT_TRUE(Saved() == before) << "the refused edit changed the document";
@@ -347,10 +354,11 @@ TEST_F(XmlBlocksTest, APointWithoutACoordinateIsRefusedNamingItsRow) {
       }
     }
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    check(c);
-  }
+  for (const Case& c : cases)
+    for (const bool begun : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (begun ? ", other minutiae begun" : ""));
+      check(c, begun);
+    }
 }
 
 // A field whose own rows give what the element it makes requires: every
@@ -418,6 +426,121 @@ TEST_F(XmlBlocksTest, AnElementWhoseChildrenAWriteReplacesKeepsWhatTheSchemasReq
   EXPECT_NE(messages.back().find("takes biom:ImageSegmentWidthMeasure out of biom:FrictionRidgeImageRegionOfInterest"),
             std::string::npos)
       << messages.back();
+}
+
+}  // namespace
+
+namespace {
+
+// New records, each made by its first edit (as the insert dialog makes one,
+// or by a field of a record the schemas stand another element in for), told
+// what they need: a required choice once, as "one of" its alternatives, each
+// by what begins it; an element of optional content only by what begins it;
+// no field the writer cannot place here (20.019 TIX) and none whose value is
+// held. Where the first edit lacks what its own rows give, it is refused
+// naming them.
+TEST_F(XmlBlocksTest, NewRecordsAreToldWhatBeginsWhatTheyNeed) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+    ASSERT_EQ(XmlSetRecordField(1, 0, field, "", value), 0) << S().last_error;
+  const std::string start = Saved();
+  struct Case {
+    const char* what;
+    int type;
+    std::vector<Edit> edits;  // the first makes the record
+    std::string answer;       // after the last, "" refused
+    std::string refusal = {}; // in the refusal of the last
+  };
+  const std::string need = "The XML schemas still need in this record: ";
+  const Case cases[] = {
+      {"a minutiae record of its impression and format", 9, {{9, 3, {{"", "0"}}}, {9, 4, {{"", "false"}}}},
+       need + "one of field 10 (MIN), field 126 (CBI_CFO, CBI_CFT, CBI_CPI), field 176 (OOD), field 300 (ROI_EWI, ROI_EHI)."},
+      {"a minutiae record of its impression only", 9, {{9, 3, {{"", "0"}}}},
+       need + "field 4 (FMT); one of field 10 (MIN), field 126 (CBI_CFO, CBI_CFT, CBI_CPI), field 176 (OOD), field 300 "
+              "(ROI_EWI, ROI_EHI)."},
+      {"an associated context of its number and format", 21, {{21, 21, {{"", "1"}}}, {21, 15, {{"AFT_FTY", "PNG"}}}},
+       need + "field 4 (SRC)."},
+      {"a voice record of its hash", 11, {{11, 996, {{"", std::string(64, 'a')}}}}, need + "field 3 (AOD)."},
+      {"a fingerprint record of its impression", 4, {{4, 3, {{"", "0"}}}}, need + "FGP1."},
+      {"a dental record of its analyst category", 12, {{12, 3, {{"FDS_FACC", "M"}}}},
+       need + "field 4 (SRC), field 6 (DSI_DSC)."},
+      {"an assurance record", 98, {{98, 3, {{"", ""}}}}, need + "field 3 (DFO), field 4 (SRC), field 5 (DFT), field 6 (DCD)."},
+      {"a source representation of its category", 20, {{20, 3, {{"", "S"}}}},
+       need + "field 4 (SRC), field 14 (AQS_AQT), field 15 (SFT_FTY), field 21 (SRN)."},
+      // Fields that write an element standing in for the one the schemas name.
+      {"a fingerprint record of its scanning resolution", 4, {{4, 5, {{"", "0"}}}}, need + "field 3 (IMP), FGP1."},
+      {"a latent record of its source agency", 13, {{13, 4, {{"", "ORG"}}}}, need + "field 3 (IMP), field 13 (FGP)."},
+      {"a face record of its vendor-specific pose", 10, {{10, 23, {{"PAS_VSD", "X"}}}}, "",
+       "in which the XML schemas require biom:CaptureSource (field 23 (PAS_PAC)): give it in the same edit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(fixture::OpenXml(start));
+    int idc = -1;
+    XmlSetOutcome outcome(XmlSetStatus::kRefused, 0);
+    for (const Edit& edit : c.edits) {
+      messages.clear();
+      outcome = XmlSetRecordFieldsOutcome(c.type, idc, edit.field, edit.rows);
+      if (idc == -1 && outcome.status == XmlSetStatus::kDone) idc = outcome.value;
+    }
+    if (c.answer.empty()) {
+      EXPECT_EQ(outcome.status, XmlSetStatus::kRefused);
+      EXPECT_TRUE(Saved() == start) << "the refused edit changed the document";
+      ASSERT_FALSE(messages.empty());
+      EXPECT_NE(messages.back().find(c.refusal), std::string::npos) << messages.back();
+      continue;
+    }
+    ASSERT_EQ(outcome.status, XmlSetStatus::kDone) << S().last_error;
+    EXPECT_EQ(outcome.note, c.answer);
+  }
+}
+
+// What no row gives is named in words: a transaction of its Type-1 record
+// only lacks the content summary's record entries, in the answer and in the
+// save's warning. A value given and emptied again in a new transaction (its
+// Type-1 record being filled in) gives back the bytes.
+TEST_F(XmlBlocksTest, WhatNoRowGivesIsNamedAndAValueGivenInANewTransactionIsTakenBack) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  const std::string fresh = Saved();
+  const XmlSetOutcome given = XmlSetRecordFieldOutcome(1, 0, 4, "", "CAR");
+  ASSERT_EQ(given.status, XmlSetStatus::kDone) << S().last_error;
+  const XmlSetOutcome emptied = XmlSetRecordFieldOutcome(1, 0, 4, "", "");
+  ASSERT_EQ(emptied.status, XmlSetStatus::kDone) << S().last_error;
+  EXPECT_TRUE(Saved() == fresh) << Saved();
+  EXPECT_NE(emptied.note.find("field 4 (TOT)"), std::string::npos) << emptied.note;
+
+  XmlSetOutcome last(XmlSetStatus::kRefused, 0);
+  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}}) {
+    last = XmlSetRecordFieldOutcome(1, 0, field, "", value);
+    ASSERT_EQ(last.status, XmlSetStatus::kDone) << S().last_error;
+  }
+  const std::string words = "biom:ContentRecordSummary in biom:TransactionContentSummary";
+  EXPECT_EQ(last.note, "The XML schemas still need in this record: " + words + ".");
+  EXPECT_EQ(XmlTransactionStillNeeds(), "Type-1 record: " + words + ".");
+  EXPECT_NE(fixture::SchemaErrors(Saved()), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A value the record holds is never named: of a field whose rows give each
+// of a delta's three angles (a table of the test's own), the answer names
+// the two the delta lacks.
+TEST_F(XmlBlocksTest, AValueTheRecordHoldsIsNeverNamed) {
+  Build();
+  for (const Edit& edit : kIncitsHead) ASSERT_EQ(Set(edit).status, XmlSetStatus::kDone) << S().last_error;
+  ASSERT_EQ(Set(kIncitsMinutia).status, XmlSetStatus::kDone) << S().last_error;
+  ASSERT_EQ(Set({9, 140, {{"DIN_XCD", "10"}, {"DIN_YCD", "10"}, {"DIN_ANG1", "5"}}}).status, XmlSetStatus::kDone)
+      << S().last_error;
+  constexpr std::string_view kDelta = "biom:INCITSMinutiae/biom:FingerprintPatternDeltaLocation";
+  constexpr std::string_view kAngle = "biom:ImageLocationThetaAngleMeasure";
+  static constexpr XmlSetterRow kRows[] = {Subfield(141, "ANG1", Item(kDelta, kAngle, 1, kInEachItem)),
+                                           Subfield(141, "ANG2", Item(kDelta, kAngle, 2, kInEachItem)),
+                                           Subfield(141, "ANG3", Item(kDelta, kAngle, 3, kInEachItem))};
+  const XmlSetterTable table{9, kRows};
+  const pugi::xml_node record = XmlFindRecordElement(9, idc9_);
+  EXPECT_EQ(xml_edit::NeedsNamed(table, record, xml_edit::RecordNeeds(record)), "field 141 (ANG2, ANG3)");
 }
 
 }  // namespace

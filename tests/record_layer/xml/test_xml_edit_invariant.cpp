@@ -1212,6 +1212,17 @@ TEST_F(XmlEditInvariantTest, TemporaryLinesAreItemsEachRowOneValuePerLine) {
     ASSERT_TRUE(fixture::OpenXml(after));
     for (const ChangedSubfield& row : c.edit) EXPECT_EQ(Shown(9, idc, row.mnemonic), row.text) << row.mnemonic;
   }
+  // Every value missing from every new line named in one refusal.
+  ASSERT_TRUE(fixture::OpenXml(baseline));
+  std::vector<ChangedSubfield> two_short = lines(3);
+  two_short[1].text = "2" + rs + rs + "302";       // TPL_TYA: the second line has none
+  two_short[2].text = "3" + rs + "103" + rs;       // TPL_TXB: the third line has none
+  messages.clear();
+  EXPECT_EQ(XmlSetRecordFieldsOutcome(9, idc, 380, two_short).status, XmlSetStatus::kRefused);
+  EXPECT_TRUE(Saved() == baseline) << "the refused edit changed the document";
+  const std::string said = messages.empty() ? "" : messages.back();
+  for (const char* named : {"(TPL_TYA) item 2 must be given", "(TPL_TXB) item 3 must be given"})
+    EXPECT_NE(said.find(named), std::string::npos) << named << " in " << said;
 }
 
 }  // namespace
