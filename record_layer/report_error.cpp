@@ -32,6 +32,20 @@ void ReportError(const std::string& message) {
   s.last_error = message;
 }
 
+void ReportNoMemory() noexcept {
+  // Short enough for the room every string has of its own.
+  constexpr std::string_view kOutOfMemory = "Out of memory.";
+  std::string& last_error = Store().last_error;
+  try {
+    if (last_error.capacity() >= kOutOfMemory.size()) {
+      last_error.assign(kOutOfMemory);
+      return;
+    }
+  } catch (...) {
+  }
+  last_error.clear();
+}
+
 ReportHold::ReportHold(std::vector<HeldReport>& into, StoreUse store)
     : previous_(t_hold), previous_store_(t_hold_store) {
   t_hold = &into;

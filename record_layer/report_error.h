@@ -20,6 +20,10 @@ using ErrorSink = std::function<void(const std::string&)>;
 // Installs a sink; answers the one it replaces.
 ErrorSink SetErrorSink(ErrorSink sink);
 void ReportError(const std::string& message);
+// When memory runs out even for the message of a failure: last_error says
+// so in a text short enough to need none (or is emptied), never the
+// "OK. No error" an edit began with. The sink is not called.
+void ReportNoMemory() noexcept;
 
 // A message reported while a hold was active on its thread, and whether the
 // store it was reported on would have handed it to the sink.

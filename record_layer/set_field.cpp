@@ -159,8 +159,11 @@ EditResult ReportStoppedSubfieldEdit(int record_type, int field_number, const st
       ReportError("Error: the " + type + " record could not be put back as it was after a refused change of" +
                   field + ": " + why + ".\nThe transaction may hold part of the change: check the record before saving.");
     }
+  } catch (const std::bad_alloc&) {
+    // No memory even for the message: a few words say what happened.
+    ReportNoMemory();
   } catch (...) {
-    // No memory even for the message: the answer says what happened.
+    // A sink that failed: the answer says what happened.
   }
   if (!put_back) status = EditStatus::kNotPutBack;
   return EditResult::Failed(status);

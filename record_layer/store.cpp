@@ -188,6 +188,25 @@ void SetTransactionBytes(const std::vector<uint8_t>& bytes) { TakeTransactionByt
 
 void TakeTransactionBytes(TransactionBytes bytes) { ExchangeTransactionBytes(bytes); }
 
+TransactionBytes TransactionBlockOf(std::span<const uint8_t> bytes) {
+  TransactionBytes block = CopyWithSpareRoom(bytes);
+  block.push_back(0);  // within the room reserved
+  return block;
+}
+
+TransactionReadState StartOfRead(const TransactionReadState& held) {
+  TransactionReadState start;
+  start.type1_grid = held.type1_grid;
+  start.create_record_objects = held.create_record_objects;
+  start.record_edited = held.record_edited;
+  start.record_index = held.record_index;
+  start.current_record_object = held.current_record_object;
+  start.images_created = held.images_created;
+  start.highest_idc = held.highest_idc;
+  start.type2_field_names = held.type2_field_names;
+  return start;
+}
+
 void KeepValuesOfChangedRecords(int64_t from, int64_t to, int skip_type) {
   TransactionStore& s = Store();
   const int skip_slot = TypeSlot(skip_type);

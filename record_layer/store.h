@@ -227,6 +227,14 @@ void SetAllRecordTypeFlags(bool value);
 size_t TransactionRoom(size_t length);
 // Replaces the transaction bytes with a copy (adds the zero spare byte).
 void SetTransactionBytes(const std::vector<uint8_t>& bytes);
+// A block holding a copy of the bytes and the zero spare byte, as
+// transaction_buffer holds them.
+TransactionBytes TransactionBlockOf(std::span<const uint8_t> bytes);
+// What a read of new content starts from, made beside the held read state:
+// the held flags that steer it, its IDC counter, its Type-2 name style and
+// its Type-1 table (whose values the read empties); the rest as a new store
+// has it, as the read clears it.
+TransactionReadState StartOfRead(const TransactionReadState& held);
 // Takes the block over as the transaction bytes (adds the zero spare byte);
 // a block with room for one more byte is kept where it is, never copied.
 void TakeTransactionBytes(TransactionBytes bytes);

@@ -30,12 +30,12 @@ std::string Format(const std::tm& tm, const char* format) {
   return std::string(text, n);
 }
 
-// A refusal whose report is left out when there is no memory for it: the
-// answer says what happened.
+// A refusal whose report is cut to a few words when there is no memory for it.
 int Unable(const char* what, const std::exception& error) {
   try {
     ReportError("Error: unable to " + std::string(what) + ": " + error.what() + ".");
   } catch (const std::bad_alloc&) {
+    ReportNoMemory();
   }
   return 0;
 }
@@ -114,14 +114,12 @@ int MakeTraditionalTransaction() {
   if (s.library_initialised && s.current_encoding == Encoding::kXml) return NewXmlTransaction();
   const Encoding remembered_encoding = s.current_encoding;
   InitLibraryOnceIfNeeded();
-  SetAllRecordTypeFlags(true);
-  ClearTransactionState();
   const bool two_digits = s.type1_record_1_01_IDC_double_digit == 1 || s.type1_record_1_01 == 1;
   // The record carries today's UTC date from the start: the same bytes as
   // writing the placeholder and then setting DAT, without a second parse.
   const std::string record = DefaultType1Record(two_digits, Format(UtcNow(), "%Y%m%d"));
-  SetTransactionBytes(std::vector<uint8_t>(record.begin(), record.end()));
-  ParseTraditionalTransaction();
+  // Taken only once read whole: until then the held transaction stays.
+  ReadAsTraditionalTransaction({reinterpret_cast<const uint8_t*>(record.data()), record.size()});
   if (remembered_encoding == Encoding::kXml) {
     s.current_encoding = Encoding::kXml;
     return NewXmlTransaction();
@@ -141,7 +139,6 @@ int NewTraditionalTransaction() {
 }
 
 int NewXmlTransaction() {
-  TransactionStore& s = Store();
   try {
     InitLibraryOnceIfNeeded();
     auto document = std::make_unique<pugi::xml_document>();
@@ -164,11 +161,8 @@ int NewXmlTransaction() {
     AppendText(resolution, "biom:NativeScanningResolutionValue", "19.69");
     AppendText(resolution, "biom:NominalTransmittingResolutionValue", "19.69");
 
-    s.current_encoding = Encoding::kXml;
-    SetAllRecordTypeFlags(true);
-    ClearTransactionState();
-    s.xml_document = std::move(document);
-    ParseXmlTransaction();
+    // Taken only once read whole: until then the held transaction stays.
+    ReadAsXmlTransaction(OwnedXmlDocument(std::move(document)));
     return 1;
   } catch (const std::exception& error) {
     return Unable("create a new XML transaction", error);

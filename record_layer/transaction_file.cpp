@@ -107,21 +107,7 @@ int TakeXmlDocument(OwnedXmlDocument&& document) {
   }
   // A read that cannot complete leaves the records as they were, and with
   // them the transaction they belong to.
-  const Encoding mode = s.current_encoding;
-  const auto create = s.create_record_objects;
-  const auto edited = s.record_edited;
-  OwnedXmlDocument previous = std::exchange(s.xml_document, std::move(document));
-  s.current_encoding = Encoding::kXml;
-  SetAllRecordTypeFlags(true);
-  try {
-    ParseXmlTransaction();
-  } catch (...) {
-    s.xml_document = std::move(previous);
-    s.current_encoding = mode;
-    s.create_record_objects = create;
-    s.record_edited = edited;
-    throw;
-  }
+  ReadAsXmlTransaction(std::move(document));
   return 1;
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "record_layer/catalogues/fixed_layout_catalogues.h"
 #include "record_layer/numbers.h"
@@ -232,13 +235,62 @@ Converted Convert(int record_type, const SettableField& field, std::string_view 
   return out;
 }
 
-std::string JoinedFingerPositions(const NistRecord& record) {
+std::string JoinedFingerPositions(const std::array<std::string, 6>& fingers) {
   std::string text;
-  for (int i = 0; i < 6; ++i) {
+  for (size_t i = 0; i < fingers.size(); ++i) {
     if (i) text += ',';
-    text += record.Slot(t36::kFGP1 + i);
+    text += fingers[i];
   }
   return text;
+}
+
+// What the record's texts are once the field holds the value: its value
+// slots and its field table, made beside the record's own.
+struct RecordTexts {
+  std::vector<std::pair<int, std::string>> slots;
+  FieldTable table;
+};
+
+RecordTexts TextsAfterWrite(const NistRecord& record, const SettableField& field, const Converted& converted,
+                            std::string_view value) {
+  RecordTexts texts;
+  std::string shown(value);
+  switch (field.kind) {
+    case K::kFingerList:
+    case K::kFingerPosition: {
+      // One position changes its own slot; the list all six.
+      const bool one = field.kind == K::kFingerPosition;
+      std::array<std::string, 6> fingers = converted.fingers;
+      for (size_t i = 0; i < fingers.size(); ++i) {
+        const int slot = t36::kFGP1 + static_cast<int>(i);
+        if (one) fingers[i] = slot == field.slot ? shown : std::string(record.Slot(slot));
+      }
+      shown = JoinedFingerPositions(fingers);
+      for (size_t i = 0; i < fingers.size(); ++i) {
+        const int slot = t36::kFGP1 + static_cast<int>(i);
+        if (!one || slot == field.slot) texts.slots.emplace_back(slot, std::move(fingers[i]));
+      }
+      texts.slots.emplace_back(t36::kFGP, shown);
+      break;
+    }
+    default:
+      texts.slots.emplace_back(field.slot, shown);
+      break;
+  }
+  texts.table = record.field_table;
+  texts.table.SetValue(field.row, std::move(shown));
+  return texts;
+}
+
+// Memory ran out before anything was written.
+EditResult NoMemoryToSet(int record_type, const SettableField& field) noexcept {
+  try {
+    ReportError("Error: " + TypeName(record_type) + " record " + std::string(field.mnemonic) +
+                " could not be set: not enough memory" + SetLine(record_type));
+  } catch (...) {
+    ReportNoMemory();
+  }
+  return EditResult::Failed(EditStatus::kNoMemory);
 }
 
 EditResult Refuse(EditStatus status, const std::string& message) {
@@ -432,23 +484,18 @@ EditResult SetFixedLayoutRecordField(int record_type, int idc, int field_number,
 
   // Checked only, as a rebuild under the same scope would be.
   if (s.rebuild_checks_only) return EditResult::Done(1);
-  // Kept as a rebuild's undo is, so that an edit of several values can put it back.
-  KeepUndoOfInPlaceWrite(at, field->width);
-  uint8_t* bytes = s.transaction_buffer.data() + at;
-  std::copy_n(converted.bytes.begin(), field->width, bytes);
-  switch (field->kind) {
-    case K::kFingerList:
-      for (int i = 0; i < 6; ++i) record->Slot(t36::kFGP1 + i) = converted.fingers[static_cast<size_t>(i)];
-      [[fallthrough]];
-    case K::kFingerPosition:
-      if (field->kind == K::kFingerPosition) record->Slot(field->slot) = std::string(value);
-      record->Slot(t36::kFGP) = JoinedFingerPositions(*record);
-      record->field_table.SetValue(field->row, record->Slot(t36::kFGP));
-      break;
-    default:
-      record->Slot(field->slot) = std::string(value);
-      record->field_table.SetValue(field->row, std::string(value));
-      break;
+  try {
+    RecordTexts texts = TextsAfterWrite(*record, *field, converted, value);
+    // A record read short of some slots gets them now, empty, as they read.
+    for (const auto& [slot, text] : texts.slots) record->Slot(slot);
+    // Kept as a rebuild's undo is, so that an edit of several values can put it back.
+    KeepUndoOfInPlaceWrite(at, field->width);
+    // Nothing below needs memory: the bytes and the record change together.
+    std::copy_n(converted.bytes.begin(), field->width, s.transaction_buffer.data() + at);
+    for (auto& [slot, text] : texts.slots) record->Slot(slot).swap(text);
+    record->field_table = std::move(texts.table);
+  } catch (const std::bad_alloc&) {
+    return NoMemoryToSet(record_type, *field);
   }
   return EditResult::Done(1);
 }

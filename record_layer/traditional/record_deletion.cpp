@@ -124,6 +124,7 @@ int DeleteRecord(int record_type, int idc) {
     try {
       ReportError(std::string(edit_messages::kAllocationFailed));
     } catch (const std::bad_alloc&) {
+      ReportNoMemory();
     }
     return kNothingDeleted;
   }

@@ -1,6 +1,8 @@
 #include "record_layer/traditional/traditional_reader.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 #include "record_layer/numbers.h"
 
@@ -121,6 +123,35 @@ void ParseTraditionalTransaction() {
   s.listed_records_end_confirmed = !skipped && ends_confirmed;
   SetAllRecordTypeFlags(false);
   DropObjectsBeyondRecordIndex();
+}
+
+void ReadAsTraditionalTransaction(std::span<const uint8_t> bytes) {
+  TransactionStore& s = Store();
+  // Made first: the new block, and the state the read fills.
+  TransactionBytes block = TransactionBlockOf(bytes);
+  TransactionReadState aside = StartOfRead(s);
+  // The held transaction goes aside whole; nothing allocates until the read.
+  const Encoding encoding = s.current_encoding;
+  const int64_t length = s.buffer_length;
+  RebuildUndo undo = std::exchange(s.rebuild_undo, RebuildUndo{});
+  auto exchange = [&]() noexcept {
+    static_assert(std::is_nothrow_swappable_v<TransactionReadState>);
+    std::swap(static_cast<TransactionReadState&>(s), aside);
+    s.transaction_buffer.swap(block);
+  };
+  exchange();
+  s.buffer_length = static_cast<int64_t>(bytes.size());
+  s.current_encoding = Encoding::kTraditional;
+  SetAllRecordTypeFlags(true);
+  try {
+    ParseTraditionalTransaction();
+  } catch (...) {
+    exchange();
+    s.buffer_length = length;
+    s.current_encoding = encoding;
+    s.rebuild_undo = std::move(undo);
+    throw;
+  }
 }
 
 ParseStatus ParseRecord(ParseCursor& cursor, int record_type) {

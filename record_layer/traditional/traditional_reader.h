@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,12 @@ namespace nist {
 
 // Parses transaction_buffer into the Type-1 table and the record objects.
 void ParseTraditionalTransaction();
+
+// Makes a copy of the bytes the transaction (traditional encoding) and reads
+// it as a fresh open does, every object made anew, beside the held
+// transaction: a read that does not complete puts the held bytes, encoding
+// and everything read from them back, and throws.
+void ReadAsTraditionalTransaction(std::span<const uint8_t> bytes);
 
 // What a record parser found.
 enum class ParseStatus {

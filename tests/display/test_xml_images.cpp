@@ -24,6 +24,7 @@
 #include "support/store_fixture.h"
 #include "support/synthetic_images.h"
 #include "support/xml_builder.h"
+#include "support/xml_schema_check.h"
 
 using namespace nist;
 
@@ -110,7 +111,6 @@ class XmlImageRoundTripTest : public fixture::StoreTest {
 
 TEST_F(XmlImageRoundTripTest, EachKindSurvivesSaveReopenAndDecodes) {
   fixture::TempDir dir;
-  const bool xmllint = std::system("command -v xmllint > /dev/null 2>&1") == 0;
   const int grey_types[] = {3, 4, 7, 10, 13, 14, 15, 17};
   const int binary_types[] = {5, 6, 8};
   std::vector<std::pair<int, bool>> types;
@@ -147,10 +147,7 @@ TEST_F(XmlImageRoundTripTest, EachKindSurvivesSaveReopenAndDecodes) {
 
       const std::string file = dir.File("out.xml");
       ASSERT_EQ(SaveTransactionToFile(file), 1);
-      if (xmllint) {
-        const std::string command = "xmllint --noout '" + file + "' 2> '" + file + ".log'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << fixture::ReadFile(file + ".log");
-      }
+      fixture::ExpectXmllintReads(file);
       ASSERT_EQ(ReadTransactionFile(file), 1);
       const NistRecord* record = FindRecordByIdc(type, r.value);
       ASSERT_NE(record, nullptr);

@@ -1,20 +1,28 @@
 // Memory that runs out at any one allocation of a public call that edits,
 // makes or saves a transaction (once, or staying out), refusals and their
-// reports included: no exception leaves the call, and one that answers a
-// failure leaves the transaction's bytes as they were.
+// reports included, in either encoding: no exception leaves the call; one
+// that answers a failure leaves the transaction's bytes, its XML document and
+// its record objects as they were, and says so; one that answers done holds
+// the objects a fresh read of its transaction gives.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "record_layer/put_binary_data.h"
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/transaction_file.h"
+#include "record_layer/xml/dom/xml_dom.h"
 #include "record_layer/xml/editing/xml_editor.h"
+#include "record_layer/xml/reading/xml_reader.h"
 #include "support/out_of_memory/failing_allocations.h"
+#include "support/record_helpers.h"
 #include "support/store_fixture.h"
 #include "support/transaction_builder.h"
 #include "support/xml_builder.h"
@@ -24,89 +32,196 @@ using Shortage = fixture::FailingAllocations::Shortage;
 
 namespace {
 
-const std::string kMissingFile = "/nonexistent/folder/image.raw";
 const uint8_t kData[4] = {1, 2, 3, 4};
+// A path whose folder cannot be made, even by root: it lies under a
+// regular file (made in SetUp).
+std::string g_under_a_file;
 
+// A Type-2 and a Type-14 record, and a fingerprint record of each of Types 3
+// to 6 (IDC 1, a small uncompressed image).
 std::string Traditional() {
-  return fixture::TransactionBuilder().Tagged(2, 0, {{18, "SMITH, JOHN"}}).Tagged(14, 1, {{3, "0"}}, "data").BuildString();
+  fixture::TransactionBuilder builder;
+  builder.Tagged(2, 0, {{18, "SMITH, JOHN"}}).Tagged(14, 1, {{3, "0"}}, "data");
+  for (int type = 3; type <= 6; ++type) {
+    const bool binary = type >= 5;
+    builder.Raw(type, 1,
+                fixture::FixedRecord(fixture::FingerprintHeader(1, 0, {1}, 1, binary ? 8 : 2, 2, 0),
+                                     binary ? std::string("\x0F\xF0", 2) : std::string("\x01\x02\x03\x04", 4)));
+  }
+  return builder.BuildString();
 }
 
 std::string XmlTransaction() {
-  return fixture::XmlPackage(
+  std::string records =
       fixture::XmlRecord("itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "0")) +
-      fixture::XmlRecord("itl:PackageFingerprintImageRecord", fixture::XmlRecordHeader("14", "1")));
+      fixture::XmlRecord("itl:PackageFingerprintImageRecord", fixture::XmlRecordHeader("14", "1"));
+  // Finger positions are written into a record's image element only.
+  for (int type = 3; type <= 6; ++type)
+    records += fixture::XmlRecord(XmlRecordElementName(type),
+                                  fixture::XmlRecordHeader(std::to_string(type), "1") +
+                                      fixture::Xml("biom:FingerprintImage/biom:FingerprintImagePosition/"
+                                                   "biom:FingerPositionCode",
+                                                   "1"));
+  return fixture::XmlPackage(records);
 }
 
+enum class Encodings { kTraditional, kXml, kBoth };
+
 struct EntryCase {
-  const char* name;
+  std::string name;
+  Encodings encodings;
+  std::function<bool()> call;  // whether the call answered done
+  bool refused = false;        // it answers a failure whatever memory there is
+  // A traditional edit that rebuilds the transaction reads the bytes it put
+  // back again after a failure, which takes memory: with memory staying
+  // out, only its bytes are known to be as they were.
+  bool rebuilds = false;
+};
+
+std::vector<EntryCase> Cases() {
+  std::vector<EntryCase> cases = {
+      {"set field", Encodings::kBoth, [] { return SetRecordField(14, 1, 20, "", "comment").ok(); }, false, true},
+      {"set field of an absent type", Encodings::kBoth, [] { return SetRecordField(10, 1, 3, "", "1").ok(); }},
+      {"set field of an absent record", Encodings::kBoth, [] { return SetRecordField(14, 9, 3, "", "1").ok(); }},
+      {"put data", Encodings::kBoth, [] { return PutBinaryData(14, 1, kData, 4, "NONE", -1, 2, 2).ok(); }, false,
+       true},
+      {"put data into a text record", Encodings::kTraditional,
+       [] { return PutBinaryData(2, 0, kData, 4, "NONE", -1, 2, 2).ok(); }},
+      {"insert a missing file", Encodings::kBoth, [] { return InsertImageFile(14, 1, g_under_a_file).ok(); }, true},
+      {"new transaction", Encodings::kTraditional, [] { return NewTraditionalTransaction() == 1; }},
+      {"save to a missing folder", Encodings::kBoth, [] { return SaveTransactionToFile(g_under_a_file) == 1; }, true},
+      {"new record of no type", Encodings::kXml,
+       [] {
+         int idc = -1;
+         return static_cast<bool>(XmlCreateRecordElement(23, idc));
+       }},
+      {"new XML transaction", Encodings::kBoth, [] { return NewXmlTransaction() == 1; }},
+  };
+  // The impression and the finger positions: a list, and one alone (XML
+  // sets them one by one and refuses the list).
+  for (int type = 3; type <= 6; ++type) {
+    const std::string name = "Type " + std::to_string(type) + " field ";
+    cases.push_back({name + "3", Encodings::kBoth, [type] { return SetRecordField(type, 1, 3, "", "1").ok(); }});
+    cases.push_back(
+        {name + "4", Encodings::kBoth, [type] { return SetRecordField(type, 1, 4, "", "2, 3, 255").ok(); }});
+    cases.push_back(
+        {name + "FGP2", Encodings::kBoth, [type] { return SetRecordField(type, 1, -1, "FGP2", "7").ok(); }});
+  }
+  return cases;
+}
+
+struct EntryRun {
+  EntryCase entry;
   bool xml;
-  bool (*call)();  // whether the call answered done
 };
-void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EntryRun& run, std::ostream* os) { *os << run.entry.name << (run.xml ? " (XML)" : ""); }
 
-const EntryCase kCases[] = {
-    {"set field", false, [] { return SetRecordField(14, 1, 20, "", "comment").ok(); }},
-    {"set field of an absent type", false, [] { return SetRecordField(10, 1, 3, "", "1").ok(); }},
-    {"set field of an absent record", false, [] { return SetRecordField(14, 9, 3, "", "1").ok(); }},
-    {"put data", false, [] { return PutBinaryData(14, 1, kData, 4, "NONE", -1, 2, 2).ok(); }},
-    {"put data into a text record", false, [] { return PutBinaryData(2, 0, kData, 4, "NONE", -1, 2, 2).ok(); }},
-    {"insert a missing file", false, [] { return InsertImageFile(14, 1, kMissingFile).ok(); }},
-    {"new traditional transaction", false, [] { return NewTraditionalTransaction() == 1; }},
-    {"save to a missing folder", false, [] { return SaveTransactionToFile(kMissingFile) == 1; }},
-    {"new record of no type", true, [] {
-       int idc = -1;
-       return static_cast<bool>(XmlCreateRecordElement(23, idc));
-     }},
-    {"new XML transaction", true, [] { return NewXmlTransaction() == 1; }},
+std::vector<EntryRun> Runs() {
+  std::vector<EntryRun> runs;
+  for (const EntryCase& entry : Cases()) {
+    if (entry.encodings != Encodings::kXml) runs.push_back({entry, false});
+    if (entry.encodings != Encodings::kTraditional) runs.push_back({entry, true});
+  }
+  return runs;
+}
+
+// What a store holds of its transaction: the bytes, the XML document as
+// saved (of an XML transaction), and the record objects.
+struct Held {
+  std::string bytes;
+  std::string document;
+  std::string objects;
 };
 
-class EntryPointUnderShortage : public fixture::StoreTest, public ::testing::WithParamInterface<EntryCase> {
+Held HeldNow() {
+  const TransactionStore& s = Store();
+  return {std::string(reinterpret_cast<const char*>(s.Bytes()), static_cast<size_t>(s.buffer_length)),
+          s.current_encoding == Encoding::kXml && s.xml_document ? dom::SaveDocument(*s.xml_document) : std::string(),
+          fixture::ObjectsSummary()};
+}
+
+// The record objects a fresh read of the held transaction gives, in a
+// store of its own.
+std::string ObjectsOfAFreshRead(const Held& held, bool xml) {
+  TransactionStore fresh;
+  const StoreScope scope(fresh);
+  InitLibraryOnceIfNeeded();
+  fresh.show_error_messages = false;
+  if (xml) {
+    EXPECT_TRUE(fixture::LoadXml(held.document));
+    // The bytes beside the document, as held.
+    SetTransactionBytes(fixture::Bytes(held.bytes));
+    SetAllRecordTypeFlags(true);
+    ParseXmlTransaction();
+  } else {
+    EXPECT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(held.bytes.data()), held.bytes.size()}), 1);
+  }
+  return fixture::ObjectsSummary();
+}
+
+class EntryPointUnderShortage : public fixture::StoreTest, public ::testing::WithParamInterface<EntryRun> {
  protected:
-  void SetUp() override { Init(); }
-  std::string Bytes() {
-    return std::string(reinterpret_cast<const char*>(S().Bytes()), static_cast<size_t>(S().buffer_length));
+  void SetUp() override {
+    Init();
+    fixture::WriteFile(Home() + "/a-file", "not a folder");
+    g_under_a_file = Home() + "/a-file/folder/image.raw";
   }
 };
 
-TEST_P(EntryPointUnderShortage, NothingLeavesTheCall) {
-  const EntryCase& c = GetParam();
-  const std::string transaction = c.xml ? XmlTransaction() : Traditional();
+TEST_P(EntryPointUnderShortage, AFailureChangesNothing) {
+  const EntryRun& run = GetParam();
+  const std::string transaction = run.xml ? XmlTransaction() : Traditional();
+  const auto open = [&] {
+    if (run.xml) return fixture::OpenXml(transaction);
+    return ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(transaction.data()), transaction.size()}) == 1;
+  };
+  ASSERT_TRUE(open());
+  const Held before = HeldNow();  // each open holds the same
   for (const Shortage shortage : {Shortage::kOnce, Shortage::kStaysOut}) {
     SCOPED_TRACE(shortage == Shortage::kOnce ? "once" : "stays out");
     bool passed_the_end = false;
     for (int64_t first = 1; !passed_the_end && first < 20000; ++first) {
       SCOPED_TRACE(first);
-      if (c.xml) {
-        ASSERT_TRUE(fixture::OpenXml(transaction));
-      } else {
-        ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(transaction.data()), transaction.size()}), 1);
-      }
-      const std::string before = Bytes();
+      ASSERT_TRUE(open());
+      S().last_error = std::string(kOkNoError);
       bool done = false;
       {
         const fixture::XmlLibraryAllocations xml_library;
         const fixture::FailingAllocations failing(first, fixture::FailingAllocations::Threads::kThis, shortage);
         try {
-          done = c.call();
+          done = run.entry.call();
         } catch (...) {
           ADD_FAILURE() << "an exception left the call";
         }
         passed_the_end = !failing.Failed();
       }
-      if (!done) {
-        ASSERT_EQ(Bytes(), before);
+      const Held after = HeldNow();
+      if (run.entry.refused) {
+        ASSERT_FALSE(done);
+      }
+      if (done) {
+        // Made whole: the objects are what the held transaction reads as.
+        ASSERT_EQ(after.objects, ObjectsOfAFreshRead(after, S().current_encoding == Encoding::kXml));
+        continue;
+      }
+      ASSERT_NE(S().last_error, kOkNoError) << "a failure with no word of it";
+      ASSERT_EQ(after.bytes, before.bytes);
+      ASSERT_EQ(after.document, before.document);
+      if (run.xml || !run.entry.rebuilds || shortage == Shortage::kOnce) {
+        ASSERT_EQ(after.objects, before.objects);
       }
     }
     EXPECT_TRUE(passed_the_end);
   }
+  EXPECT_TRUE(std::filesystem::is_regular_file(Home() + "/a-file"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EntryPointUnderShortage, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<EntryCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, EntryPointUnderShortage, ::testing::ValuesIn(Runs()),
+                         [](const ::testing::TestParamInfo<EntryRun>& info) {
                            std::string name;
-                           for (const char* c = info.param.name; *c; ++c)
-                             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                           return name;
+                           for (const char c : info.param.entry.name)
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name + (info.param.xml ? "Xml" : "");
                          });
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
 
+#include "support/store_fixture.h"
+
 namespace fixture {
 
 namespace {
@@ -59,12 +61,31 @@ class Schemas {
 
 bool SchemasAvailable() { return Schemas::Get().schema() != nullptr; }
 
+std::string XmllintMissing() {
+  return std::system("command -v xmllint > /dev/null 2>&1") == 0 ? "" : "xmllint (Debian package libxml2-utils)";
+}
+
 std::string SchemaToolsMissing() {
   std::string missing;
   if (!SchemasAvailable()) missing = "the published XML schemas (" + EntrySchema().string() + ")";
-  if (std::system("command -v xmllint > /dev/null 2>&1") != 0)
-    missing += std::string(missing.empty() ? "" : " and ") + "xmllint (Debian package libxml2-utils)";
+  if (const std::string xmllint = XmllintMissing(); !xmllint.empty())
+    missing += std::string(missing.empty() ? "" : " and ") + xmllint;
   return missing.empty() ? missing : "missing: " + missing;
+}
+
+void ExpectXmllintReads(const std::string& file) {
+  if (const std::string xmllint = XmllintMissing(); !xmllint.empty()) {
+    // Once a test: every file after the first would say the same.
+    static const testing::TestInfo* told = nullptr;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    if (!PELLOMAR_SKIP_SCHEMA_TESTS && told != test) ADD_FAILURE() << "missing: " << xmllint;
+    told = test;
+    return;
+  }
+  const std::string log = file + ".log";
+  const std::string command = "xmllint --noout '" + file + "' 2> '" + log + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << ReadFile(log);
+  EXPECT_EQ(ReadFile(log), "");
 }
 
 std::optional<std::string> SchemaErrors(std::string_view xml_text) {

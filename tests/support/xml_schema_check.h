@@ -17,6 +17,14 @@ bool SchemasAvailable();
 // ("" when nothing is missing).
 std::string SchemaToolsMissing();
 
+// xmllint named, as a test that needs it says it is missing ("" when it is there).
+std::string XmllintMissing();
+
+// A test expectation that xmllint reads the file without a complaint
+// (namespace-aware, no schema): without xmllint it fails naming it, unless
+// the build lets schema tests skip, when nothing is checked.
+void ExpectXmllintReads(const std::string& file);
+
 // The validator's complaints about the text, one "line N: message" a line
 // ("" when it validates); nullopt when the schemas are not available, which
 // fails the test unless the build lets schema tests skip.

@@ -101,9 +101,10 @@ void AddRefused(const nist::XmlElementForm& form, const SchemaSimpleType& t, std
     return;
   }
   out.push_back("x");
-  // A value whose start matches and that goes on past the match (a line
-  // break ends what "." takes, blanks collapsed or not).
-  if (!t.patterns.empty()) out.insert(out.end(), {"1", PatternValue(t) + "\n!"});
+  // A value whose start matches and that goes on past the match: on the same
+  // line, which only a pattern matched whole refuses, and after a line break
+  // (which ends what "." takes, blanks collapsed or not).
+  if (!t.patterns.empty()) out.insert(out.end(), {"1", PatternValue(t) + "0", PatternValue(t) + "\n!"});
   if (t.max_length >= 0) out.push_back(std::string(static_cast<size_t>(t.max_length) + 1, 'a'));
   if (b == "date") out.insert(out.end(), {"2021-02-29", "2020-04-31", "2020-02-30", "2020-13-01"});
   if (b == "dateTime") out.insert(out.end(), {"2020-02-30T10:11:12Z", "2021-02-29T10:11:12", "2020-01-02T10:60:00"});

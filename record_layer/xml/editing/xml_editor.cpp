@@ -160,8 +160,8 @@ bool ValueFitsXml(const XmlSetterTable& table, const XmlSetterRow& row, std::str
 }
 
 // The refusal of a change: the journal puts it back, or the answer says it
-// could not. A report that cannot be made for want of memory leaves the
-// answer to say it. A message sink's own failure reaches the caller, except
+// could not. A report that cannot be made for want of memory is cut to a
+// few words. A message sink's own failure reaches the caller, except
 // from the rows of a subfield edit, which answer it as the traditional form
 // does (`field` names the field there).
 XmlSetOutcome Refuse(EditJournal& journal, int record_type, const char* why, std::optional<int> field = {}) {
@@ -176,6 +176,7 @@ XmlSetOutcome Refuse(EditJournal& journal, int record_type, const char* why, std
                   ".\nThe transaction may hold part of the change: check the record before saving.");
     }
   } catch (const std::bad_alloc&) {
+    ReportNoMemory();
   } catch (...) {
     if (!field) throw;
     const EditResult answer = ReportStoppedSubfieldEdit(record_type, *field, std::current_exception(), put_back);

@@ -82,6 +82,8 @@ EditResult UnlessMemoryRunsOut(int record_type, Write&& write) {
   }
   try {
     ReportError("Error: not enough memory to write the " + TypeName(record_type) + " image." + InsertLine(record_type));
+  } catch (const std::bad_alloc&) {
+    ReportNoMemory();
   } catch (...) {
   }
   return EditResult::Failed(EditStatus::kNoMemory);

@@ -171,7 +171,7 @@ pugi::xml_node XmlCreateRecordElement(int record_type, int& new_idc) {
     return CreateRecord(record_type, new_idc, journal);
   } catch (const std::exception& error) {
     const bool put_back = journal.Rollback();
-    // A report that cannot be made for want of memory is left out.
+    // A report that cannot be made for want of memory is cut to a few words.
     try {
       if (!put_back)
         ReportError("Error: the XML document could not be put back as it was after a refused new Type-" +
@@ -180,6 +180,7 @@ pugi::xml_node XmlCreateRecordElement(int record_type, int& new_idc) {
         ReportError("Error: unable to add a Type-" + std::to_string(record_type) + " record to the XML document: " +
                     error.what() + ".\nUnable to Insert Record");
     } catch (const std::bad_alloc&) {
+      ReportNoMemory();
     }
     return {};
   }

@@ -59,7 +59,8 @@ bool OtherRecordBeside(pugi::xml_node root, pugi::xml_node record) {
 
 // The refusal of a deletion that could not complete: the journal puts the
 // document back, and the store is read from it again when the re-read had
-// begun. A report that cannot be made for want of memory is left out.
+// begun. A report that cannot be made for want of memory is cut to a few
+// words.
 int RefuseDeletion(EditJournal& journal, bool reading, int record_type, const char* why) {
   const bool put_back = journal.Rollback();
   bool read_again = true;
@@ -79,6 +80,7 @@ int RefuseDeletion(EditJournal& journal, bool reading, int record_type, const ch
     else
       ReportError(deletion_messages::XmlDeletionFailed(record_type, why));
   } catch (const std::bad_alloc&) {
+    ReportNoMemory();
   }
   return kNothingDeleted;
 }

@@ -519,19 +519,16 @@ void DecodeImageElement(NistRecord& record, pugi::xml_node element) {
   record.image_data = nullptr;
   record.image_length = 0;
   if (!element) return;
-  try {
-    std::string scratch;
-    const std::string_view text = dom::TextContentView(element, scratch);
-    Base64DecodeToStream(record.own_data, text, false);
-    const int64_t count = static_cast<int64_t>(record.own_data.size());
-    record.own_data.push_back(0);
-    record.image_data = record.own_data.data();
-    record.image_length = count;
-  } catch (const std::exception&) {
-    record.own_data.clear();
-    record.image_data = nullptr;
-    record.image_length = 0;
-  }
+  // The lenient decode takes any text: only memory can run out here, and
+  // that fails the read (which puts back what it replaces) rather than
+  // leaving a record without the image its element holds.
+  std::string scratch;
+  const std::string_view text = dom::TextContentView(element, scratch);
+  Base64DecodeToStream(record.own_data, text, false);
+  const int64_t count = static_cast<int64_t>(record.own_data.size());
+  record.own_data.push_back(0);
+  record.image_data = record.own_data.data();
+  record.image_length = count;
 }
 
 void AppendXmlValue(pugi::xml_node element, std::string_view separator, std::string& out) {

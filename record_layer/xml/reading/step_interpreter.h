@@ -371,8 +371,8 @@ class XmlImagesKept {
 };
 
 // The Base64 text of `element` (lenient) into the record's own buffer
-// (count + 1 bytes, the last 0) as its image. An empty handle or a failure
-// leaves the record without image bytes.
+// (count + 1 bytes, the last 0) as its image. An empty handle leaves the
+// record without image bytes; memory that runs out throws.
 void DecodeImageElement(NistRecord& record, pugi::xml_node element);
 
 // Runs the steps of a spec against a table and a set of texts that are not a

@@ -204,22 +204,6 @@ class ReadBefore {
   }
 
  private:
-  // What the read starts from: the held flags that steer it, its IDC counter,
-  // its Type-2 name style and its Type-1 table (whose values the read
-  // empties). The rest starts as a new store has it, as the read clears it.
-  static TransactionReadState StartOfRead(const TransactionReadState& held) {
-    TransactionReadState start;
-    start.type1_grid = held.type1_grid;
-    start.create_record_objects = held.create_record_objects;
-    start.record_edited = held.record_edited;
-    start.record_index = held.record_index;
-    start.current_record_object = held.current_record_object;
-    start.images_created = held.images_created;
-    start.highest_idc = held.highest_idc;
-    start.type2_field_names = held.type2_field_names;
-    return start;
-  }
-
   // The store's read state and the kept one change places (twice: nothing changed).
   void Exchange() noexcept {
     static_assert(std::is_nothrow_swappable_v<TransactionReadState>);
@@ -265,6 +249,25 @@ void ParseXmlTransaction() {
   s.highest_idc = std::max(s.highest_idc, highest_record_idc);
   SetAllRecordTypeFlags(0);
   before.Completed();
+}
+
+void ReadAsXmlTransaction(OwnedXmlDocument&& document) {
+  TransactionStore& s = Store();
+  const Encoding mode = s.current_encoding;
+  const auto create = s.create_record_objects;
+  const auto edited = s.record_edited;
+  OwnedXmlDocument previous = std::exchange(s.xml_document, std::move(document));
+  s.current_encoding = Encoding::kXml;
+  SetAllRecordTypeFlags(true);
+  try {
+    ParseXmlTransaction();
+  } catch (...) {
+    s.xml_document = std::move(previous);
+    s.current_encoding = mode;
+    s.create_record_objects = create;
+    s.record_edited = edited;
+    throw;
+  }
 }
 
 }  // namespace nist

@@ -45,6 +45,11 @@ std::string XmlForeignSchemaMessage(const pugi::xml_document& document);
 // runs out) leaves the store's objects, Type-1 table and flags as they were.
 void ParseXmlTransaction();
 
+// Makes the document the transaction (XML encoding) and reads it as a fresh
+// open does, every object made anew. A read that does not complete puts the
+// held document, encoding and flags back, with the objects, and throws.
+void ReadAsXmlTransaction(OwnedXmlDocument&& document);
+
 // The record element name of a type ("itl:PackageMinutiaeRecord"), "" for
 // numbers that are no type.
 std::string_view XmlRecordElementName(int record_type);

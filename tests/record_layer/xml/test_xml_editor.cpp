@@ -24,6 +24,7 @@
 #include "record_layer/xml/reading/xml_reader.h"
 #include "support/store_fixture.h"
 #include "support/xml_builder.h"
+#include "support/xml_schema_check.h"
 #include "support/xml_value_samples.h"
 
 using namespace nist;
@@ -283,12 +284,8 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
     const std::string text = fixture::ReadFile(file);
     pugi::xml_document independent;
     EXPECT_TRUE(independent.load_string(text.c_str()));
-    if (std::system("command -v xmllint > /dev/null 2>&1") == 0) {
-      // Namespace-aware: every prefix the editor wrote is declared.
-      const std::string command = "xmllint --noout '" + file + "' 2> '" + file + ".log'";
-      EXPECT_EQ(std::system(command.c_str()), 0) << fixture::ReadFile(file + ".log");
-      EXPECT_EQ(fixture::ReadFile(file + ".log"), "");
-    }
+    // Namespace-aware: every prefix the editor wrote is declared.
+    fixture::ExpectXmllintReads(file);
     ASSERT_TRUE(fixture::OpenXml(text));
     for (size_t i = 0; i < writable.size(); ++i) {
       size_t last = i;

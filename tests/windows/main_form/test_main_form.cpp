@@ -774,3 +774,37 @@ TEST_F(MainFormTest, SavingAnIncompleteXmlTransactionWritesItAndNamesTheFieldsSt
     EXPECT_FALSE(warning) << warning->toStdString();
   }
 }
+
+// A complete Type-1 record followed by two records that are not: the warning
+// names each of the short ones, with its IDC, and not the complete one.
+TEST_F(MainFormTest, TheSaveWarningNamesEveryShortRecordWithItsIdc) {
+  PELLOMAR_REQUIRE_XML_SCHEMAS();
+  TMainNISTForm form;
+  form.MenuNewXMLencodingClick();
+  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+    ASSERT_EQ(nist::XmlSetRecordField(1, 0, field, "", value), 0) << S().last_error;
+  ASSERT_EQ(nist::XmlSetRecordFieldOutcome(2, -1, 4, "", "2020-01-02T10:11:12Z").status, nist::XmlSetStatus::kDone);
+  const nist::XmlSetOutcome minutiae = nist::XmlSetRecordFieldOutcome(9, -1, 3, "", "0");
+  const nist::XmlSetOutcome context = nist::XmlSetRecordFieldOutcome(21, -1, 20, "", "a comment");
+  ASSERT_EQ(minutiae.status, nist::XmlSetStatus::kDone) << S().last_error;
+  ASSERT_EQ(context.status, nist::XmlSetStatus::kDone) << S().last_error;
+
+  const std::string path = dir_.File("short.xml");
+  const size_t from = ui_->messages.size();
+  ASSERT_TRUE(form.FileSaveAs1Accept(QString::fromStdString(path), 1));
+  EXPECT_NE(fixture::SchemaErrors(fixture::ReadFile(path)).value_or(""), "");
+  const std::optional<QString> warning = StillNeededWarning(*ui_, from);
+  ASSERT_TRUE(warning);
+  // Loosely: a line names the record's type and its IDC, whatever words
+  // the list of what it needs takes.
+  const QStringList lines = warning->split(QLatin1Char('\n'));
+  const auto named = [&](int type, int idc) {
+    return std::ranges::any_of(lines, [&](const QString& line) {
+      return line.contains(QStringLiteral("Type-%1 ").arg(type)) && line.contains(QStringLiteral("IDC %1").arg(idc));
+    });
+  };
+  EXPECT_TRUE(named(9, minutiae.value)) << warning->toStdString();
+  EXPECT_TRUE(named(21, context.value)) << warning->toStdString();
+  EXPECT_FALSE(std::ranges::any_of(lines, [](const QString& line) { return line.contains(QStringLiteral("Type-1 ")); }))
+      << warning->toStdString();
+}
