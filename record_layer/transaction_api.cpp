@@ -12,6 +12,7 @@
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/xml/dom/xml_dom.h"
 #include "record_layer/xml/reading/xml_reader.h"
+#include "record_layer/xml/schema/child_order.h"
 
 namespace nist {
 

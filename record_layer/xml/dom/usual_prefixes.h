@@ -9,9 +9,10 @@
 
 #include <pugixml.hpp>
 
-#include "record_layer/xml/reading/xml_reader.h"
-
 namespace nist {
+
+// The namespace of the 2011 encoding, the only one read.
+inline constexpr std::string_view kItl2011Namespace = "http://biometrics.nist.gov/standard/2011";
 
 // The INT-I prefix; its namespace comes from the settings.
 inline constexpr std::string_view kIntIPrefix = "int-i";

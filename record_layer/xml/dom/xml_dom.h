@@ -80,15 +80,6 @@ bool IsValidElementName(std::string_view name);
 // element as it was, when memory runs out for it or for its name.
 pugi::xml_attribute AppendAttribute(pugi::xml_node element, const char* name);
 
-// A new child element, placed where the parent's schema sequence puts it:
-// before the first sibling of a later position, else last (also when the
-// parent or the name has no known order); right after `after` instead when
-// given (a child of `parent`: the item before it in a run of items, whose
-// place is known without a walk over the siblings). An abstract name is
-// created as its concrete element. An empty handle when the name is not
-// valid.
-pugi::xml_node InsertElement(pugi::xml_node parent, std::string_view name, pugi::xml_node after = {});
-
 // Parses a document from bytes, keeping comments, the declaration, the
 // document type (kept as text, never read) and processing instructions, and
 // dropping whitespace-only text. Empty when it is not well-formed or has no

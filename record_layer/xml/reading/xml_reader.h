@@ -14,6 +14,7 @@
 #include <pugixml.hpp>
 
 #include "record_layer/xml/dom/owned_document.h"
+#include "record_layer/xml/dom/usual_prefixes.h"
 
 namespace nist {
 
@@ -23,9 +24,8 @@ namespace nist {
 OwnedXmlDocument LoadXmlDocument(platform::ByteBuffer&& bytes);
 OwnedXmlDocument LoadXmlDocument(std::span<const uint8_t> bytes);
 
-// The namespace of the 2011 encoding, the only one read, and that of the
-// 2008 encoding, which is refused by name.
-inline constexpr std::string_view kItl2011Namespace = "http://biometrics.nist.gov/standard/2011";
+// The namespace of the 2008 encoding, which is refused by name (that of
+// the 2011 encoding, the only one read, is with the usual prefixes).
 inline constexpr std::string_view kAnsiNist2008Namespace = "http://niem.gov/niem/ansi-nist/2.0";
 
 // The root element of a 2011 transaction, without its prefix.

@@ -4,10 +4,12 @@
 #include "record_layer/xml/schema/child_order.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "record_layer/xml/dom/xml_dom.h"
 #include "record_layer/xml/schema/schema_facts.h"
 #include "record_layer/xml/schema/substitution_groups.h"
 
@@ -92,6 +94,57 @@ std::string_view ConcreteElementOf(std::string_view name) {
   for (const auto& [abstract, concrete] : kConcrete)
     if (abstract == name) return concrete;
   return name;
+}
+
+namespace {
+
+// Before the first element of a later position among the parent's
+// children; siblings the order does not know are passed over. A null node
+// for the last place.
+pugi::xml_node PlaceBySequence(pugi::xml_node parent, std::string_view name) {
+  pugi::xml_node before;
+  const std::string_view parent_name = parent.type() == pugi::node_element ? parent.name() : "";
+  // A name the sequence holds more than once takes the position of its next
+  // occurrence; siblings of such names are counted as the walk meets them.
+  std::vector<std::pair<std::string_view, size_t>> seen;
+  auto occurrence = [&](std::string_view sibling_name) -> size_t {
+    if (!RepeatsInSequence(parent_name, sibling_name)) return 0;
+    for (auto& [known, n] : seen)
+      if (known == sibling_name) return n++;
+    seen.emplace_back(sibling_name, 1);
+    return 0;
+  };
+  size_t own = 0;
+  if (RepeatsInSequence(parent_name, name))
+    for (pugi::xml_node sibling = parent.first_child(); sibling; sibling = sibling.next_sibling())
+      if (HasName(sibling, name)) ++own;
+  if (const int rank = ChildRank(parent_name, name, own); rank >= 0) {
+    for (pugi::xml_node sibling = parent.first_child(); sibling && !before; sibling = sibling.next_sibling())
+      if (sibling.type() == pugi::node_element &&
+          ChildRank(parent_name, sibling.name(), occurrence(sibling.name())) > rank)
+        before = sibling;
+  }
+  return before;
+}
+
+}  // namespace
+
+pugi::xml_node InsertElement(pugi::xml_node parent, std::string_view name, pugi::xml_node after) {
+  name = ConcreteElementOf(name);
+  if (!parent || !IsValidElementName(name) || (after && after.parent() != parent)) return {};
+  const pugi::xml_node before = after ? pugi::xml_node() : PlaceBySequence(parent, name);
+  // The name is copied before the element is placed, and a name that cannot
+  // be set takes the element out again: a failure leaves the parent as it was.
+  const std::string owned(name);
+  pugi::xml_node child = after    ? parent.insert_child_after(pugi::node_element, after)
+                         : before ? parent.insert_child_before(pugi::node_element, before)
+                                  : parent.append_child(pugi::node_element);
+  if (!child) return {};
+  if (!child.set_name(owned.c_str())) {
+    parent.remove_child(child);
+    return {};
+  }
+  return child;
 }
 
 }  // namespace nist::dom

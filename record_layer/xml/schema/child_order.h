@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include <pugixml.hpp>
+
 namespace nist::dom {
 
 // The position of `child` in the sequence of `parent`'s children, counting
@@ -24,5 +26,14 @@ bool RepeatsInSequence(std::string_view parent, std::string_view child);
 // The concrete element the editor creates where a path names an abstract
 // one (which no valid document holds); `name` itself otherwise.
 std::string_view ConcreteElementOf(std::string_view name);
+
+// A new child element, placed where the parent's schema sequence puts it:
+// before the first sibling of a later position, else last (also when the
+// parent or the name has no known order); right after `after` instead when
+// given (a child of `parent`: the item before it in a run of items, whose
+// place is known without a walk over the siblings). An abstract name is
+// created as its concrete element. An empty handle when the name is not
+// valid.
+pugi::xml_node InsertElement(pugi::xml_node parent, std::string_view name, pugi::xml_node after = {});
 
 }  // namespace nist::dom

@@ -10,6 +10,7 @@
 #include "record_layer/xml/dom/xml_dom.h"
 #include "record_layer/xml/reading/xml_reader.h"
 #include "record_layer/xml/reading/reader_specs.h"
+#include "record_layer/xml/schema/child_order.h"
 #include "support/store_fixture.h"
 #include "support/xml_builder.h"
 
