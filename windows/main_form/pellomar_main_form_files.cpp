@@ -10,7 +10,7 @@
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_file.h"
 #include "record_layer/transaction_api.h"
-#include "record_layer/xml/schema/transaction_needs.h"
+#include "record_layer/xml/editing/transaction_needs.h"
 #include "windows/main_form/pellomar_main_form.h"
 #include "windows/main_form/main_form_texts.h"
 #include "windows/common/handler_guard.h"

@@ -286,7 +286,7 @@ struct XmlSetOutcome {
   int value;
   // kDone: what the whole record still needs, by the fields that give it
   // ("The XML schemas still need in this record: field 126 (CBI_CFO), ...",
-  // record_needs.h); empty exactly when it holds all the schemas require.
+  // need_rows.h); empty exactly when it holds all the schemas require.
   std::string note;
 };
 XmlSetOutcome XmlSetRecordFieldOutcome(int record_type, int idc, int field, std::string_view mnemonic,

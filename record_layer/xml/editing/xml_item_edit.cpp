@@ -25,7 +25,7 @@
 #include "record_layer/xml/schema/child_order.h"
 #include "record_layer/xml/editing/edit_journal.h"
 #include "record_layer/xml/reading/reader_specs.h"
-#include "record_layer/xml/schema/record_needs.h"
+#include "record_layer/xml/editing/need_rows.h"
 #include "record_layer/xml/schema/required_children.h"
 #include "record_layer/xml/schema/schema_facts.h"
 #include "record_layer/xml/reading/step_interpreter.h"
@@ -753,7 +753,7 @@ bool ElementsChanged(pugi::xml_node record, const EditJournal& journal, size_t f
 // whatever else the record lacks; a container whose required children other
 // fields give may be begun in any record. What the rows take out is judged
 // per container (ContainerJudge). The answer names what the whole record
-// still needs (record_needs.h), so a block of several fields is entered, or
+// still needs (need_rows.h), so a block of several fields is entered, or
 // taken out, field by field.
 bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
                EditJournal& journal, std::string* note) {

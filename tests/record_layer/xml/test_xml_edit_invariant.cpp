@@ -25,7 +25,7 @@
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/xml/reading/reader_specs.h"
-#include "record_layer/xml/schema/record_needs.h"
+#include "record_layer/xml/editing/need_rows.h"
 #include "record_layer/xml/schema/required_children.h"
 #include "record_layer/xml/reading/step_interpreter.h"
 #include "record_layer/xml/schema/value_forms.h"

@@ -1,13 +1,13 @@
 // What the save tells the user of an XML transaction the schemas would
 // refuse: the fields each record still needs, in the words of the edits'
 // answers.
-#include "record_layer/xml/schema/transaction_needs.h"
+#include "record_layer/xml/editing/transaction_needs.h"
 
 #include <new>
 #include <vector>
 
 #include "record_layer/store.h"
-#include "record_layer/xml/schema/record_needs.h"
+#include "record_layer/xml/editing/need_rows.h"
 #include "record_layer/xml/editing/xml_editor.h"
 #include "record_layer/xml/editing/xml_element_paths.h"
 #include "record_layer/xml/reading/xml_reader.h"
