@@ -99,8 +99,6 @@ bool UnderChain(const std::vector<std::vector<std::string>>& steps, std::span<co
   return true;
 }
 
-size_t AddCapped(size_t a, size_t b) { return a > SIZE_MAX - b ? SIZE_MAX : a + b; }
-
 void AddWriter(std::vector<NeedWriter>& writers, const XmlSetterRow* row, size_t gives) {
   for (NeedWriter& writer : writers)
     if (writer.row == row) {
@@ -390,6 +388,8 @@ class NeedRows {
 };
 
 }  // namespace
+
+size_t AddCapped(size_t a, size_t b) { return a > SIZE_MAX - b ? SIZE_MAX : a + b; }
 
 std::vector<NeedWriter> RowsGiving(const XmlSetterTable& table, pugi::xml_node record, const RecordNeed& need) {
   std::unique_ptr<RowIndex> own;

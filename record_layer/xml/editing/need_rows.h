@@ -15,6 +15,9 @@
 
 namespace nist::xml_edit {
 
+// a + b, or SIZE_MAX where the sum would pass it (SIZE_MAX: any number).
+size_t AddCapped(size_t a, size_t b);
+
 // A row that gives a needed child, and how many of it one edit of the row
 // can give (SIZE_MAX any number).
 struct NeedWriter {

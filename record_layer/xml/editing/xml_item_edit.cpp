@@ -25,7 +25,9 @@
 #include "record_layer/xml/schema/child_order.h"
 #include "record_layer/xml/editing/edit_journal.h"
 #include "record_layer/xml/reading/reader_specs.h"
+#include "record_layer/xml/editing/container_judge.h"
 #include "record_layer/xml/editing/need_rows.h"
+#include "record_layer/xml/editing/own_row_needs.h"
 #include "record_layer/xml/schema/required_children.h"
 #include "record_layer/xml/schema/schema_facts.h"
 #include "record_layer/xml/reading/step_interpreter.h"
@@ -126,37 +128,11 @@ std::vector<pugi::xml_node> AddedElements(pugi::xml_node record, const EditJourn
   return found;
 }
 
-// True when `node` is still below `record` (not taken out by the edit).
-bool Below(pugi::xml_node record, pugi::xml_node node) {
-  for (; node; node = node.parent())
-    if (node == record) return true;
-  return false;
-}
-
 // True when the element holds no text at all (blanks are a value).
 bool HoldsNoText(pugi::xml_node node) {
   for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
     if ((child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) || *child.value()) return false;
   return true;
-}
-
-// True when the element and what it holds carry no value: no text but
-// blanks between elements, no attribute but namespace declarations (an
-// empty element, a comment, are none; blanks in an element of no element
-// are its value).
-bool HoldsNoValue(pugi::xml_node element) {
-  const auto text = [](pugi::xml_node node) {
-    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
-  };
-  return dom::ForEachInSubtree(element, [&](pugi::xml_node node) {
-    if (node.type() == pugi::node_element) {
-      for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
-        if (!std::string_view(attribute.name()).starts_with("xmlns")) return false;
-      return node.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; }) ||
-             !node.find_child([&](pugi::xml_node child) { return text(child) && *child.value(); });
-    }
-    return !text(node) || std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
-  });
 }
 
 }  // namespace
@@ -529,16 +505,6 @@ bool RemoveEmptyValues(pugi::xml_node record, std::span<const std::pair<pugi::xm
 // Each parent the rows added children to holds no more of their kind than
 // the schemas allow (items past a field's most): one count per parent and
 // name, once every row is written and what they emptied is gone.
-struct ParentAndName {
-  pugi::xml_node_struct* parent;
-  std::string_view name;
-  bool operator==(const ParentAndName&) const = default;
-};
-struct ParentAndNameHash {
-  size_t operator()(const ParentAndName& key) const {
-    return std::hash<const void*>()(key.parent) * 31 + std::hash<std::string_view>()(key.name);
-  }
-};
 void RefuseTooMany(pugi::xml_node record, std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made) {
   std::unordered_set<ParentAndName, ParentAndNameHash> counted;
   for (const auto& [node, row] : made) {
@@ -567,170 +533,6 @@ void MakeContentFreeChildren(pugi::xml_node record,
     }
   }
 }
-
-// A required child that an element the edit wrote lacks, and who gives it:
-// the fields of the edit's own rows (in the same edit), other fields (in
-// edits of their own), or no row.
-enum class GivenBy : uint8_t { kOwnRows, kOtherFields, kNoRow };
-struct Need {
-  RecordNeed need;
-  GivenBy by = GivenBy::kNoRow;
-  std::vector<const XmlSetterRow*> rows;
-  const XmlSetterRow* made_by = nullptr;
-};
-
-size_t AddCapped(size_t a, size_t b) { return a > SIZE_MAX - b ? SIZE_MAX : a + b; }
-
-Need NeedOf(const XmlSetterTable& table, pugi::xml_node record, const RecordNeed& missing,
-            std::span<const EditRow> rows, const XmlSetterRow* made_by) {
-  Need need{missing, GivenBy::kNoRow, {}, made_by};
-  const size_t held = ChildrenNamed(missing.parent, missing.child.choices).size();
-  const size_t wanted = missing.child.count > held ? missing.child.count - held : 0;
-  std::vector<const XmlSetterRow*> own, other;
-  size_t own_gives = 0, other_gives = 0;
-  for (const NeedWriter& writer : RowsGiving(table, record, missing)) {
-    const bool is_own =
-        std::ranges::any_of(rows, [&](const EditRow& given) { return given.row->field == writer.row->field; });
-    (is_own ? own : other).push_back(writer.row);
-    (is_own ? own_gives : other_gives) = AddCapped(is_own ? own_gives : other_gives, writer.gives);
-  }
-  // Other fields take it when they can give all that is wanted (a delta's
-  // second and third angles); the edit's own rows when only with them.
-  if (!other.empty() && other_gives >= wanted) {
-    need.by = GivenBy::kOtherFields;
-    need.rows = std::move(other);
-  } else if (!own.empty() && AddCapped(own_gives, other_gives) >= wanted) {
-    need.by = GivenBy::kOwnRows;
-    need.rows = std::move(own);
-  }
-  return need;
-}
-
-// The refusal of an edit that made elements without children its own rows
-// (or no row) give, naming every one.
-[[noreturn]] void RefuseShort(const XmlSetterTable& table, std::span<const Need> needs) {
-  std::string why;
-  bool own = false;
-  for (size_t i = 0; i < needs.size(); ++i) {
-    const Need& need = needs[i];
-    const pugi::xml_node element = need.need.parent;
-    if (i > 0 && needs[i - 1].need.parent == element)
-      why += i + 1 < needs.size() && needs[i + 1].need.parent == element ? ", " : " and ";
-    else
-      why += (i > 0 ? "; " : "") + FieldNamed(*need.made_by) + " makes " + element.name() +
-             ", in which the XML schemas require ";
-    why += need.need.child.Named();
-    if (need.by == GivenBy::kOwnRows) why += " (" + RowsNamed(table, need.rows) + ")";
-    own = own || need.by == GivenBy::kOwnRows;
-  }
-  throw EditFailed(why + (own ? ": give " + std::string(needs.size() > 1 ? "them" : "it") + " in the same edit" : ""));
-}
-
-// Removals judged per container, once every row is written. A container
-// the edit leaves holding no value (no text in it or below it: comments,
-// and elements of no content made with it, are none) goes whole, and its
-// parent is judged the same way, unless it cannot go: the record element,
-// or one the schemas require all the way up to it (a container being filled
-// in, short before the edit, may go, and may lose any child). A container
-// left short of a required child may stay so when it may go itself, or was
-// being filled in; the answer names what it needs. Any other container left
-// short refuses the edit, naming what it lacks; so does one only the edit's
-// own fields write (a vertex, a ridge: what they require is given with
-// them, or the element goes whole).
-class ContainerJudge {
- public:
-  ContainerJudge(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
-                 std::span<const RecordNeed> before, EditJournal& journal)
-      : table_(table), record_(record), rows_(rows), journal_(journal) {
-    for (const RecordNeed& need : before) filling_.insert(need.parent.internal_object());
-  }
-
-  // `gone` was taken out of `parent` (null: the children of `parent` were
-  // replaced) by the row's write.
-  void Removed(const XmlSetterRow& row, bool emptied, pugi::xml_node gone, pugi::xml_node parent) {
-    removals_.push_back({gone, parent, &row, emptied});
-  }
-
-  // Takes out what holds no value, then judges what is left short. True
-  // when a container went.
-  bool Judge() {
-    bool removed = false;
-    std::unordered_set<pugi::xml_node_struct*> climbed;
-    for (size_t i = 0; i < removals_.size(); ++i) {
-      const Removal removal = removals_[i];  // (the list grows)
-      const pugi::xml_node node = removal.parent;
-      if (node == record_ || !climbed.insert(node.internal_object()).second || !Below(record_, node) ||
-          !HoldsNoValue(node) || !MayGo(node))
-        continue;
-      const pugi::xml_node up = node.parent();
-      journal_.Remove(node);
-      removed = true;
-      removals_.push_back({node, up, removal.row, removal.emptied});
-    }
-    // The parents' children are counted once, now that nothing goes.
-    dom::RequiredCounts counts;
-    std::unordered_set<ParentAndName, ParentAndNameHash> judged;
-    for (const Removal& removal : removals_) {
-      const pugi::xml_node parent = removal.parent;
-      if (!Below(record_, parent) ||
-          !judged.insert({parent.internal_object(), removal.gone ? removal.gone.name() : ""}).second)
-        continue;
-      if (removal.gone ? !dom::LeftShort(parent, removal.gone, &counts)
-                       : dom::MissingRequiredChild(parent).choices.empty())
-        continue;
-      // Taking back a container being filled in leaves its parent as it was.
-      if (!(removal.gone && Filling(removal.gone)) && !MayStayShort(parent)) Refuse(removal);
-      if (parent != record_ && OwnFieldsOnly(parent)) Refuse(removal);
-    }
-    return removed;
-  }
-
- private:
-  struct Removal {
-    pugi::xml_node gone, parent;
-    const XmlSetterRow* row;
-    bool emptied;
-  };
-
-  bool Filling(pugi::xml_node node) const { return filling_.contains(node.internal_object()); }
-
-  // True when the element may be taken out: on the way up to the record,
-  // an element its parent may do without, or one being filled in or in
-  // one being filled in.
-  bool MayGo(pugi::xml_node node) const {
-    for (; node && node != record_; node = node.parent())
-      if (Filling(node) || Filling(node.parent()) || dom::MayLeave(node.parent(), node)) return true;
-    return false;
-  }
-  bool MayStayShort(pugi::xml_node node) const { return Filling(node) || (node != record_ && MayGo(node)); }
-
-  // True when every row that writes in the container is of a field the
-  // edit writes.
-  bool OwnFieldsOnly(pugi::xml_node container) const {
-    return std::ranges::all_of(RowsWritingIn(table_, record_, container), [&](const XmlSetterRow* row) {
-      return std::ranges::any_of(rows_, [&](const EditRow& given) { return given.row->field == row->field; });
-    });
-  }
-
-  [[noreturn]] void Refuse(const Removal& removal) const {
-    // What went: the removed element, or the first child its element now
-    // lacks when all its children were replaced.
-    const std::string what = removal.gone ? std::string(removal.gone.name())
-                                          : std::string(dom::MissingRequiredChild(removal.parent).choices);
-    if (removal.emptied)
-      throw EditFailed(FieldNamed(*removal.row) + " cannot be empty: the XML schemas require " + what + " in " +
-                       removal.parent.name());
-    throw EditFailed(FieldNamed(*removal.row) + " takes " + what + " out of " + removal.parent.name() +
-                     ", which the XML schemas require there");
-  }
-
-  const XmlSetterTable& table_;
-  pugi::xml_node record_;
-  std::span<const EditRow> rows_;
-  EditJournal& journal_;
-  std::vector<Removal> removals_;
-  std::unordered_set<pugi::xml_node_struct*> filling_;  // short before the edit
-};
 
 // True when the edit changed which elements the record holds (an element
 // made or taken out, or the children of one of element content replaced).
