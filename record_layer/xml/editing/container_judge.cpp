@@ -43,8 +43,9 @@ bool ContainerJudge::Judge() {
   for (size_t i = 0; i < removals_.size(); ++i) {
     const Removal removal = removals_[i];  // (the list grows)
     const pugi::xml_node node = removal.parent;
-    if (node == record_ || !climbed.insert(node.internal_object()).second || !Below(record_, node) ||
-        !HoldsNoValue(node) || !MayGo(node))
+    // (Most removals are of a value's text, whose element holds the new one.)
+    if (node == record_ || !HoldsNoValue(node) || !climbed.insert(node.internal_object()).second ||
+        !Below(record_, node) || !MayGo(node))
       continue;
     const pugi::xml_node up = node.parent();
     journal_.Remove(node);
@@ -56,7 +57,8 @@ bool ContainerJudge::Judge() {
   std::unordered_set<ParentAndName, ParentAndNameHash> judged;
   for (const Removal& removal : removals_) {
     const pugi::xml_node parent = removal.parent;
-    if (!Below(record_, parent) ||
+    // A text taken out leaves no element short.
+    if ((removal.gone && removal.gone.type() != pugi::node_element) || !Below(record_, parent) ||
         !judged.insert({parent.internal_object(), removal.gone ? removal.gone.name() : ""}).second)
       continue;
     if (removal.gone ? !dom::LeftShort(parent, removal.gone, &counts)

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -189,6 +190,18 @@ class NeedRows {
     NameOrWords(chain, need.parent, need.child, wanted, need.parent.name(), terms);
   }
 
+  // True when two needs are named alike: the same child, as many of it
+  // held, in parents of the same names up to the record (the many items of
+  // a record that lack the same child). Nothing is allocated.
+  bool NamedAlike(const RecordNeed& a, const RecordNeed& b) const {
+    if (a.child.choices != b.child.choices || a.child.count != b.child.count) return false;
+    pugi::xml_node x = a.parent, y = b.parent;
+    for (; x != record_ && y != record_; x = x.parent(), y = y.parent())
+      if (!x || !y || std::string_view(x.name()) != y.name()) return false;
+    // (A child of which one is required is held by neither.)
+    return x == y && (a.child.count == 1 || HeldCount(a) == HeldCount(b));
+  }
+
   // The names of the elements from the record's child down to `element`.
   std::vector<std::string_view> ChainOf(pugi::xml_node element) const {
     std::vector<std::string_view> chain;
@@ -219,10 +232,20 @@ class NeedRows {
   // resolves them, goes through an element that is or stands for `name` at
   // `step`, every element of it where the schemas have a place for it.
   bool Placed(const RowPaths& entry, size_t path, size_t step, std::string_view name) const {
-    const std::string resolved = ResolveAlternatives(table_, record_, entry.texts[path]);
+    // Where a row writes depends on the record only: each answer is kept.
+    const auto key = std::make_tuple(&entry, path, step, name);
+    if (const auto it = placed_.find(key); it != placed_.end()) return it->second;
+    const std::string& text = entry.texts[path];
+    const std::string resolved =
+        text.find('|') == std::string::npos ? text : ResolveAlternatives(table_, record_, text);
     // Each element as the record holds it (one standing in for the name),
-    // else as a write makes it.
-    pugi::xml_node node = record_;
+    // else as a write makes it; the record is searched only where a name
+    // has others that stand in for it.
+    bool stand_ins = false;
+    ForEachName(resolved, [&](std::string_view child) {
+      stand_ins = stand_ins || !SubstitutesOf(child).empty() || dom::ConcreteElementOf(child) != child;
+    });
+    pugi::xml_node node = stand_ins ? record_ : pugi::xml_node();
     std::string_view parent = record_.name();
     size_t at = 0;
     bool placed = true;
@@ -234,7 +257,26 @@ class NeedRows {
       parent = element;
       ++at;
     });
+    placed_.emplace(key, placed);
     return placed;
+  }
+
+  // How many of the need's child its parent holds.
+  static size_t HeldCount(const RecordNeed& need) {
+    size_t held = 0;
+    for (pugi::xml_node child = need.parent.first_child(); child; child = child.next_sibling()) {
+      if (child.type() != pugi::node_element) continue;
+      for (std::string_view choices = need.child.choices;;) {
+        const size_t bar = choices.find('|');
+        if (dom::IsOrSubstitutes(child, choices.substr(0, bar))) {
+          ++held;
+          break;
+        }
+        if (bar == std::string_view::npos) break;
+        choices.remove_prefix(bar + 1);
+      }
+    }
+    return held;
   }
 
   // True when `parent` holds already the element the row writes as `name`:
@@ -385,6 +427,7 @@ class NeedRows {
   const XmlSetterTable& table_;
   pugi::xml_node record_;
   const RowIndex& index_;
+  mutable std::map<std::tuple<const RowPaths*, size_t, size_t, std::string_view>, bool> placed_;
 };
 
 }  // namespace
@@ -442,7 +485,15 @@ std::string NeedsNamed(const XmlSetterTable& table, pugi::xml_node record, std::
   std::unique_ptr<RowIndex> own;
   const NeedRows rows(table, record, RowIndexOf(table, own));
   NeedRows::Terms terms;
-  for (const RecordNeed& need : needs) rows.Name(need, terms);
+  // A need named like one of the last few named adds nothing.
+  std::vector<const RecordNeed*> named_alike;
+  for (const RecordNeed& need : needs) {
+    if (std::ranges::any_of(named_alike, [&](const RecordNeed* other) { return rows.NamedAlike(need, *other); }))
+      continue;
+    rows.Name(need, terms);
+    if (named_alike.size() == 16) named_alike.erase(named_alike.begin());
+    named_alike.push_back(&need);
+  }
   // Each field's rows together, each choice on its own, in table order.
   std::ranges::sort(terms.plain);
   terms.plain.erase(std::unique(terms.plain.begin(), terms.plain.end()), terms.plain.end());

@@ -435,14 +435,14 @@ class ItemEdit {
 
 namespace {
 
-// Calls fn(given, gone, parent) for each removal among the journal's steps
-// before `end` (EditJournal::ForEachRemoval), `given` the row whose write
-// made it.
+// Calls fn(given, gone, parent) for each removal of the edit (EditJournal::
+// ForEachRemoval), `given` the row whose write made it; the steps after the
+// last row's are its too.
 template <typename Fn>
 void ForEachRowRemoval(std::span<const std::pair<size_t, const EditRow*>> starts, const EditJournal& journal,
-                       size_t end, Fn&& fn) {
+                       Fn&& fn) {
   for (size_t i = 0; i < starts.size(); ++i) {
-    const size_t to = i + 1 < starts.size() ? starts[i + 1].first : end;
+    const size_t to = i + 1 < starts.size() ? starts[i + 1].first : journal.Size();
     journal.ForEachRemoval(starts[i].first, to,
                            [&](pugi::xml_node gone, pugi::xml_node parent) { fn(*starts[i].second, gone, parent); });
   }
@@ -469,15 +469,15 @@ bool ValueAfter(pugi::xml_node node) {
 // place. True when one went.
 template <typename Gone>
 bool RemoveEmptyValues(pugi::xml_node record, std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
-                       std::span<const std::pair<size_t, const EditRow*>> starts, const EditJournal& journal,
-                       EditJournal& removing, Gone&& gone) {
+                       std::span<const std::pair<size_t, const EditRow*>> starts, EditJournal& journal,
+                       Gone&& gone) {
   std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> empty;
   std::unordered_set<pugi::xml_node_struct*> listed;
   const auto list = [&](pugi::xml_node node, const XmlSetterRow* row) {
     if (EmptyValue(record, node) && listed.insert(node.internal_object()).second) empty.emplace_back(node, row);
   };
   for (const auto& [node, row] : made) list(node, row);
-  ForEachRowRemoval(starts, journal, journal.Size(), [&](const EditRow& given, pugi::xml_node removed, pugi::xml_node element) {
+  ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node removed, pugi::xml_node element) {
     if (!removed) list(element, given.row);
   });
   // Last first: in a run of values emptied together, each then finds the
@@ -489,7 +489,7 @@ bool RemoveEmptyValues(pugi::xml_node record, std::span<const std::pair<pugi::xm
     for (auto& [node, row] : empty) {
       if (!EmptyValue(record, node) || ValueAfter(node)) continue;
       const pugi::xml_node parent = node.parent();
-      removing.Remove(node);
+      journal.Remove(node);
       gone(*row, node, parent);
       node = pugi::xml_node();
       any = again = true;
@@ -595,15 +595,16 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   const auto emptied = [](std::string_view value, pugi::xml_node gone) {
     return value.empty() || (gone && HoldsNoText(gone) && !dom::SchemaFactsOf(gone.name()));
   };
-  // What the rows took out, then what goes after them.
-  ForEachRowRemoval(starts, journal, journal.Size(), [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
+  // What the rows took out (before the steps of what goes after them are
+  // taken), then what goes after them.
+  ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
     if (Below(record, parent)) judge.Removed(*given.row, emptied(given.value, gone), gone, parent);
   });
   const auto gone = [&](const XmlSetterRow& row, pugi::xml_node node, pugi::xml_node parent) {
     judge.Removed(row, true, node, parent);
   };
   bool removed = items.Finish(journal, gone);
-  removed = RemoveEmptyValues(record, made, starts, journal, journal, gone) || removed;
+  removed = RemoveEmptyValues(record, made, starts, journal, gone) || removed;
   RefuseTooMany(record, made);
   MakeContentFreeChildren(record, made, journal);
   if (judged) removed = judge.Judge() || removed;
