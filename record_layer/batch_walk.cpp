@@ -172,7 +172,6 @@ void LetTransactionGo(TransactionStore& s) {
   s.images_created.fill(false);
   s.transaction_buffer.assign(1, 0);  // the spare byte alone; the block's memory kept
   s.buffer_length = 0;
-  s.edit_buffer = TransactionBytes();
   s.xml_text = std::string();
   s.xml_text_valid = false;
   s.rebuild_undo = RebuildUndo{};

@@ -203,6 +203,15 @@ FieldTable& FieldTable::operator=(const FieldTable& other) {
   return *this;
 }
 
+void FieldTable::AssignAsHeld(const FieldTable& other) {
+  catalogue_ = other.catalogue_;
+  row_count_ = other.row_count_;
+  values_ = other.values_;
+  texts_ = other.texts_;
+  block_ = other.block_;
+  overrides_ = other.overrides_;
+}
+
 void FieldTable::Reset(const FieldCatalogue* catalogue, int row_count) {
   catalogue_ = catalogue;
   row_count_ = std::max(row_count, 0);

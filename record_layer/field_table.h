@@ -130,6 +130,10 @@ class FieldTable {
   void ClearBlockValues();
   // Makes the values kept as places in the block texts of their own.
   void OwnBlockValues();
+  // Makes this a copy of other that keeps each value as other holds it,
+  // places in the block included (a copy by assignment owns them all): for
+  // a table read again over the same block.
+  void AssignAsHeld(const FieldTable& other);
   // Drops the per-record code and description overrides.
   void ClearOverrides() { overrides_.clear(); }
   // A copy of the rows that hold a non-empty value, in increasing order.

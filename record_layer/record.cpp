@@ -1,5 +1,8 @@
 #include "record_layer/record.h"
 
+#include <type_traits>
+#include <utility>
+
 #include "record_layer/record_types.h"
 
 namespace nist {
@@ -17,6 +20,19 @@ void NistRecord::Recycle(int type) {
   field_table.Reset(nullptr, 0);
   fresh.field_table = std::move(field_table);
   *this = std::move(fresh);
+}
+
+void NistRecord::AssignReadValues(const NistRecord& held) {
+  record_type = held.record_type;
+  static_cast<RecordReadValues&>(*this) = held;
+  field_table.AssignAsHeld(held.field_table);
+  minutiae_table.reset();
+}
+
+void NistRecord::SwapReadValues(NistRecord& copy) noexcept {
+  static_assert(std::is_nothrow_swappable_v<RecordReadValues> && std::is_nothrow_swappable_v<FieldTable>);
+  std::swap(static_cast<RecordReadValues&>(*this), static_cast<RecordReadValues&>(copy));
+  std::swap(field_table, copy.field_table);
 }
 
 std::string& NistRecord::Slot(int slot) {

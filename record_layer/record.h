@@ -29,12 +29,10 @@ inline constexpr int kType2RowCount = 16384;
 inline constexpr int kFieldPositionCount = 1025;         // entries 0 .. 1024
 inline constexpr int kType2FieldPositionCount = 16385;  // entries 0 .. 16384
 
-// One parsed record of any type 2 to 99 (one data holder for every type;
-// what a type does not use stays empty).
-struct NistRecord {
-  explicit NistRecord(int type);
-
-  int record_type = 0;
+// What a traditional read sets in a record object, but for its field table
+// and minutiae table: plain values, copied whole when the bytes are read
+// again while the objects held keep a copy (NistRecord::AssignReadValues).
+struct RecordReadValues {
   int32_t LEN = 0;
   std::string RCC;
   std::string IDC;
@@ -45,22 +43,12 @@ struct NistRecord {
   // transaction_buffer for traditional reads, or into own_data for XML reads.
   const uint8_t* image_data = nullptr;
   int64_t image_length = 0;
-  std::vector<uint8_t> own_data;
   // Bytes LEN counts past the end of the file (traditional reads): the data
   // is cut short and is neither decoded nor exported.
   int64_t missing_bytes = 0;
 
   int64_t len_value_start = 0, len_value_end = 0;
   int64_t data_value_start = 0, data_value_end = 0;
-
-  // Decoded image and what the decoder found.
-  int image_ppi = 0;
-  int image_bits = 0;
-  std::string image_comment;
-  RecordImage bitmap;
-  bool has_bitmap = false;
-
-  FieldTable field_table;
 
   int64_t record_start = 0, record_end = 0;
   // Tagged types only: where each field the record holds stands, in
@@ -78,11 +66,41 @@ struct NistRecord {
   // Type-9 only.
   std::array<int64_t, 13> header_value_start{}, header_value_end{};
   std::array<int32_t, 13> header_present{};
+};
+
+// One parsed record of any type 2 to 99 (one data holder for every type;
+// what a type does not use stays empty).
+struct NistRecord : RecordReadValues {
+  explicit NistRecord(int type);
+
+  int record_type = 0;
+  // The data of an XML read (image_data views it).
+  std::vector<uint8_t> own_data;
+
+  // Decoded image and what the decoder found.
+  int image_ppi = 0;
+  int image_bits = 0;
+  std::string image_comment;
+  RecordImage bitmap;
+  bool has_bitmap = false;
+
+  FieldTable field_table;
+
+  // Type-9 only.
   std::unique_ptr<TextGrid> minutiae_table;
 
   // Makes this a new record of the type, as the constructor would, keeping
   // the blocks of the lists a read fills again.
   void Recycle(int type);
+  // Makes this object hold what a traditional read set in `held`, its field
+  // table as held (values kept as places in the bytes stay so), and no
+  // minutiae table: a read of the bytes into it gives what a read into
+  // `held` would. Its own decoded image and XML data are left as they are
+  // (a copy holds none). Reuses the blocks this object holds.
+  void AssignReadValues(const NistRecord& held);
+  // Exchanges the read values and the field table with such a copy; the
+  // decoded image and the minutiae table stay. Allocates nothing.
+  void SwapReadValues(NistRecord& copy) noexcept;
 
   std::string& Slot(int slot);
   std::string_view Slot(int slot) const;

@@ -90,7 +90,6 @@ void InitLibraryState() {
   s.last_error = std::string(kOkNoError);
   s.transaction_buffer.assign(1, 0);
   s.buffer_length = 0;
-  s.edit_buffer.clear();
   s.rebuild_undo = RebuildUndo{};
   s.xml_text.clear();
   s.xml_text_valid = false;
@@ -121,7 +120,7 @@ void ReleaseRecordObjects(int record_type) {
   s.images_created[slot] = false;
 }
 
-void DropObjectsBeyondRecordIndex() {
+void DropObjectsBeyondRecordIndex(RecordList* kept) {
   TransactionStore& s = Store();
   for (const RecordTypeInfo& info : kRecordTypeTable) {
     if (info.layout == RecordLayout::kType1) continue;
@@ -129,8 +128,10 @@ void DropObjectsBeyondRecordIndex() {
     RecordList& list = s.record_lists[slot];
     const size_t used = static_cast<size_t>(std::max(s.record_index[slot], 0));
     if (list.size() <= used) continue;
-    for (size_t i = used; i < list.size(); ++i)
+    for (size_t i = used; i < list.size(); ++i) {
       if (list[i].get() == s.current_record_object[slot]) s.current_record_object[slot] = nullptr;
+      if (kept) kept->push_back(std::move(list[i]));
+    }
     list.resize(used);
   }
 }
@@ -173,6 +174,7 @@ void FreeLibraryState() {
   TransactionStore& s = Store();
   for (auto& list : s.record_lists) list.clear();
   s.current_record_object.fill(nullptr);
+  s.spare_record_objects = RecordList();
   s.xml_document.reset();
 }
 

@@ -141,8 +141,10 @@ struct TransactionStore : TransactionReadState {
   OwnedXmlDocument xml_document;
   std::string xml_text;  // serialised xml_document, made on demand
   bool xml_text_valid = false;
-  TransactionBytes edit_buffer;
   RebuildUndo rebuild_undo;
+  // The copies of the record objects an edit's re-read kept aside, for the
+  // next edit's copies: their blocks are reused rather than given back.
+  RecordList spare_record_objects;
   // Set while an edit only checks what it would write (RebuildChecksOnly).
   bool rebuild_checks_only = false;
   std::string list_separator = ", ";
@@ -253,8 +255,9 @@ void KeepValuesOfChangedRecords(int64_t from, int64_t to, int skip_type = 0);
 // Releases the objects of one type and forgets every pointer to them.
 void ReleaseRecordObjects(int record_type);
 // After a parse pass: objects beyond the records the pass read (record_index)
-// belong to records the transaction no longer holds, and are released.
-void DropObjectsBeyondRecordIndex();
+// belong to records the transaction no longer holds, and are released; or,
+// given kept (its room reserved), moved there in list order.
+void DropObjectsBeyondRecordIndex(RecordList* kept = nullptr);
 
 // Clock used for the dates of new transactions (tests install a fixed one).
 using Clock = std::function<std::chrono::system_clock::time_point()>;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <stdexcept>
 
 #include "record_layer/numbers.h"
 #include "record_layer/report_error.h"
@@ -96,10 +98,10 @@ void RecordUndo(const TransactionBytes& block, std::span<const ByteSplice> splic
 }
 
 // The next transaction built whole in a new block with room to grow, each
-// byte copied once; the old block is released. The block also holds the
-// previous transaction, so that an undo puts it back in place: an undo must
-// not need memory.
-void SpliceIntoNewBlock(TransactionStore& s, std::span<const ByteSplice> splices, int64_t new_length) {
+// byte copied once; the old block is handed back, to be put back if the
+// edit fails. The block also holds the previous transaction, so that an undo
+// puts it back in place: an undo must not need memory.
+TransactionBytes SpliceIntoNewBlock(TransactionStore& s, std::span<const ByteSplice> splices, int64_t new_length) {
   const uint8_t* old_bytes = s.transaction_buffer.data();
   // Sized without a fill, then each byte copied once by memcpy.
   TransactionBytes next;
@@ -119,77 +121,14 @@ void SpliceIntoNewBlock(TransactionStore& s, std::span<const ByteSplice> splices
   }
   put(old_bytes + at, static_cast<size_t>(s.buffer_length - at));
   *out = 0;  // the spare byte after the data
-  s.edit_buffer = std::move(next);
-  s.transaction_buffer.swap(s.edit_buffer);
-  s.edit_buffer = TransactionBytes();
+  s.transaction_buffer.swap(next);
+  return next;
 }
 
 // Where the rebuilds checked under a RebuildChecksOnly that asked for them go.
 thread_local std::vector<PlannedRebuild>* planned_rebuilds = nullptr;
 
-// The re-read after the bytes changed; recreate_type's objects are built anew.
-void Reread(TransactionStore& s, int recreate_type) {
-  const int slot = TypeSlot(recreate_type);
-  if (slot > 0) s.create_record_objects[static_cast<size_t>(slot)] = true;
-  ParseTraditionalTransaction();
-}
-
 }  // namespace
-
-EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type) {
-  TransactionStore& s = Store();
-  const int64_t length = s.buffer_length;
-  int64_t new_length = length;
-  int64_t at = 0;
-  for (const ByteSplice& splice : splices) {
-    if (splice.start < at || splice.end < splice.start || splice.end > length) {
-      ReportError(edit_messages::RecordNotReadable(recreate_type));
-      return EditStatus::kRefused;
-    }
-    new_length += static_cast<int64_t>(splice.bytes.size()) - (splice.end - splice.start);
-    at = splice.end;
-  }
-  if (s.rebuild_checks_only) {
-    if (planned_rebuilds) {
-      PlannedRebuild& planned = planned_rebuilds->emplace_back();
-      planned.recreate_type = recreate_type;
-      for (const ByteSplice& splice : splices)
-        planned.splices.push_back({splice.start, splice.end, std::string(splice.bytes)});
-    }
-    return EditStatus::kDone;
-  }
-  try {
-    for (const ByteSplice& splice : splices) KeepValuesOfChangedRecords(splice.start, splice.end, recreate_type);
-    RecordUndo(s.transaction_buffer, splices, s.rebuild_undo);
-    // The block is kept and only what lies behind the first splice moves,
-    // unless it has no room or the new bytes are its own.
-    if (static_cast<int64_t>(s.transaction_buffer.capacity()) > new_length && !ViewsInto(s.transaction_buffer, splices))
-      SpliceInPlace(s.transaction_buffer, length, splices.size(), [&](size_t k) { return splices[k]; }, new_length);
-    else
-      SpliceIntoNewBlock(s, splices, new_length);
-  } catch (const std::bad_alloc&) {
-    ReportError(std::string(edit_messages::kAllocationFailed));
-    return EditStatus::kNoMemory;
-  } catch (const std::length_error&) {
-    ReportError(std::string(edit_messages::kAllocationFailed));
-    return EditStatus::kNoMemory;
-  }
-  s.buffer_length = new_length;
-  s.rebuild_undo.valid = true;
-  try {
-    Reread(s, recreate_type);
-  } catch (const std::bad_alloc&) {
-    // The previous bytes go back, so the edit changes nothing; a second
-    // failure while reading them again leaves the bytes as they were.
-    try {
-      RevertLastRebuild();
-    } catch (const std::bad_alloc&) {
-    }
-    ReportError(std::string(edit_messages::kAllocationFailed));
-    return EditStatus::kNoMemory;
-  }
-  return EditStatus::kDone;
-}
 
 namespace {
 
@@ -220,7 +159,7 @@ void PutBackInPlace(TransactionStore& s, const RebuildUndo& undo) {
 void RereadEmptied(TransactionStore& s) {
   for (RecordList& list : s.record_lists)
     for (auto& record : list) ClearReadValues(*record);
-  Reread(s, 0);
+  ParseTraditionalTransaction();
 }
 
 }  // namespace
@@ -285,65 +224,96 @@ bool WasReadAt(const WrittenRecord& written) {
   return false;
 }
 
-}  // namespace
 
-EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type, const WrittenRecord& written) {
+// The rebuild; written: the record the re-read must find there, if any.
+EditStatus Rebuild(std::span<const ByteSplice> splices, int recreate_type, const WrittenRecord* written) {
   TransactionStore& s = Store();
-  if (s.rebuild_checks_only) {
-    const size_t planned = planned_rebuilds ? planned_rebuilds->size() : 0;
-    const EditStatus status = RebuildTransaction(splices, recreate_type);
-    if (planned_rebuilds && planned_rebuilds->size() > planned) planned_rebuilds->back().written = written;
-    return status;
-  }
-  // The objects the re-read would release are kept aside instead, so an
-  // undone edit gives them back with their decoded images.
-  const int slot = TypeSlot(recreate_type);
-  const auto index = static_cast<size_t>(std::max(slot, 0));
-  RecordList kept;
-  NistRecord* kept_current = nullptr;
-  const bool kept_images = s.images_created[index];
-  auto put_back = [&] {
-    if (slot <= 0) return;
-    s.record_lists[index] = std::move(kept);
-    s.current_record_object[index] = kept_current;
-    s.images_created[index] = kept_images;
-    s.create_record_objects[index] = false;
-  };
-  if (slot > 0) {
-    kept = std::move(s.record_lists[index]);
-    s.record_lists[index].clear();
-    kept_current = s.current_record_object[index];
-  }
-  const uint8_t* block = s.transaction_buffer.data();
-  const EditStatus status = RebuildTransaction(splices, recreate_type);
-  if (status != EditStatus::kDone) {
-    put_back();
-    // The kept objects point into the block they were read from; when the
-    // edit moved to a new block and was undone there, they read it again.
-    if (slot > 0 && s.transaction_buffer.data() != block) {
-      try {
-        Reread(s, 0);
-      } catch (const std::bad_alloc&) {
-        s.record_lists[index].clear();
-        s.current_record_object[index] = nullptr;
-        s.images_created[index] = false;
-      }
+  const int64_t length = s.buffer_length;
+  int64_t new_length = length;
+  int64_t at = 0;
+  for (const ByteSplice& splice : splices) {
+    if (splice.start < at || splice.end < splice.start || splice.end > length) {
+      ReportError(edit_messages::RecordNotReadable(recreate_type));
+      return EditStatus::kRefused;
     }
-    return status;
+    new_length += static_cast<int64_t>(splice.bytes.size()) - (splice.end - splice.start);
+    at = splice.end;
   }
-  if (WasReadAt(written)) return EditStatus::kDone;
-
-  put_back();
-  // The bytes go back without memory; reading them again needs some.
+  if (s.rebuild_checks_only) {
+    if (planned_rebuilds) {
+      PlannedRebuild& planned = planned_rebuilds->emplace_back();
+      planned.recreate_type = recreate_type;
+      for (const ByteSplice& splice : splices)
+        planned.splices.push_back({splice.start, splice.end, std::string(splice.bytes)});
+      if (written) planned.written = *written;
+    }
+    return EditStatus::kDone;
+  }
+  // All that a failed re-read puts back is made before the bytes change.
+  std::optional<RereadWholeOrNothing> reread;
+  // The block the held objects view, when the edit moves to a new one.
+  TransactionBytes block_before;
+  bool moved = false;
   try {
-    RevertLastRebuild();
+    reread.emplace(recreate_type);
+    for (const ByteSplice& splice : splices) KeepValuesOfChangedRecords(splice.start, splice.end, recreate_type);
+    RecordUndo(s.transaction_buffer, splices, s.rebuild_undo);
+    // The block is kept and only what lies behind the first splice moves,
+    // unless it has no room or the new bytes are its own.
+    if (static_cast<int64_t>(s.transaction_buffer.capacity()) > new_length && !ViewsInto(s.transaction_buffer, splices)) {
+      SpliceInPlace(s.transaction_buffer, length, splices.size(), [&](size_t k) { return splices[k]; }, new_length);
+    } else {
+      block_before = SpliceIntoNewBlock(s, splices, new_length);
+      moved = true;
+    }
   } catch (const std::bad_alloc&) {
     ReportError(std::string(edit_messages::kAllocationFailed));
     return EditStatus::kNoMemory;
+  } catch (const std::length_error&) {
+    ReportError(std::string(edit_messages::kAllocationFailed));
+    return EditStatus::kNoMemory;
   }
-  // Last, so that it is what last_error holds after the reader's own reports.
-  ReportError(edit_messages::RecordNotReadBack(written.record_type));
-  return EditStatus::kRefused;
+  s.buffer_length = new_length;
+  s.rebuild_undo.valid = true;
+  // The previous bytes and everything read from them back, with no memory.
+  auto put_back = [&]() noexcept {
+    if (moved) {
+      s.transaction_buffer.swap(block_before);
+      s.buffer_length = length;
+    } else {
+      PutBackInPlace(s, s.rebuild_undo);
+    }
+    s.rebuild_undo.valid = false;
+    reread->PutBack();
+  };
+  try {
+    reread->Read();
+  } catch (const std::bad_alloc&) {
+    put_back();
+    ReportError(std::string(edit_messages::kAllocationFailed));
+    return EditStatus::kNoMemory;
+  } catch (...) {
+    put_back();
+    throw;
+  }
+  if (written && !WasReadAt(*written)) {
+    put_back();
+    // Last, so that it is what last_error holds after the reader's own reports.
+    ReportError(edit_messages::RecordNotReadBack(written->record_type));
+    return EditStatus::kRefused;
+  }
+  reread->Keep();
+  return EditStatus::kDone;
+}
+
+}  // namespace
+
+EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type) {
+  return Rebuild(splices, recreate_type, nullptr);
+}
+
+EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type, const WrittenRecord& written) {
+  return Rebuild(splices, recreate_type, &written);
 }
 
 int DecimalDigits(int64_t value) {

@@ -53,7 +53,8 @@ struct ByteSplice {
 // kept (rebuild_undo) until the next edit, so RevertLastRebuild can put the
 // previous transaction back. kRefused for splices out of order, kNoMemory
 // when the room or the re-read cannot be had (reported); in every failure
-// the bytes are as they were.
+// the bytes, the read state and the record objects are as they were, put
+// back without memory.
 EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type = 0);
 // Puts back the transaction as it was before the last rebuild of this edit,
 // byte for byte, and re-reads it: for an edit that finds the new bytes
@@ -113,9 +114,8 @@ class RebuildChecksOnly {
 };
 
 // RebuildTransaction, then the re-read must have read the written record
-// where it stands; when it has not, the replaced bytes are put back, the
-// objects of recreate_type kept from before are put back too (their decoded
-// images with them), the previous transaction is read again and the edit is
+// where it stands; when it has not, the replaced bytes and the objects as
+// they were (their decoded images with them) are put back and the edit is
 // kRefused (reported): no edit answers success for bytes it cannot read back.
 EditStatus RebuildTransaction(std::span<const ByteSplice> splices, int recreate_type, const WrittenRecord& written);
 

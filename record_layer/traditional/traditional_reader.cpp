@@ -1,6 +1,8 @@
 #include "record_layer/traditional/traditional_reader.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -55,9 +57,15 @@ bool ProcessCntEntry(ParseCursor& cursor, const std::string& type_text, const st
   return true;
 }
 
+// The store's read state and another change places.
+void ExchangeReadState(TransactionStore& s, TransactionReadState& other) noexcept {
+  static_assert(std::is_nothrow_swappable_v<TransactionReadState>);
+  std::swap(static_cast<TransactionReadState&>(s), other);
+}
+
 }  // namespace
 
-void ParseTraditionalTransaction() {
+void ParseTraditionalTransaction(RecordList* dropped) {
   TransactionStore& s = Store();
   ParseCursor cursor(s);
   // Room first, so that no object leaves its list unless all of them can.
@@ -73,7 +81,7 @@ void ParseTraditionalTransaction() {
   ClearTransactionState();
   if (ParseType1Record(cursor) != ParseStatus::kRead) {
     SetAllRecordTypeFlags(false);
-    DropObjectsBeyondRecordIndex();
+    DropObjectsBeyondRecordIndex(dropped);
     return;
   }
   s.record_present[TypeSlot(1)] = true;
@@ -82,7 +90,7 @@ void ParseTraditionalTransaction() {
   const std::string cnt = s.type1_cnt;
   if (cnt.empty()) {
     SetAllRecordTypeFlags(false);
-    DropObjectsBeyondRecordIndex();
+    DropObjectsBeyondRecordIndex(dropped);
     return;
   }
   std::string type_text, idc_text, accumulator;
@@ -110,7 +118,7 @@ void ParseTraditionalTransaction() {
     cursor.fields_end = record_start;
     bool parsed = false;
     if (!ProcessCntEntry(cursor, type_text, idc_text, skipped, parsed)) {
-      DropObjectsBeyondRecordIndex();
+      DropObjectsBeyondRecordIndex(dropped);
       return;
     }
     if (skipped) continue;
@@ -122,7 +130,7 @@ void ParseTraditionalTransaction() {
   s.read_every_listed_record = !skipped;
   s.listed_records_end_confirmed = !skipped && ends_confirmed;
   SetAllRecordTypeFlags(false);
-  DropObjectsBeyondRecordIndex();
+  DropObjectsBeyondRecordIndex(dropped);
 }
 
 void ReadAsTraditionalTransaction(std::span<const uint8_t> bytes) {
@@ -135,8 +143,7 @@ void ReadAsTraditionalTransaction(std::span<const uint8_t> bytes) {
   const int64_t length = s.buffer_length;
   RebuildUndo undo = std::exchange(s.rebuild_undo, RebuildUndo{});
   auto exchange = [&]() noexcept {
-    static_assert(std::is_nothrow_swappable_v<TransactionReadState>);
-    std::swap(static_cast<TransactionReadState&>(s), aside);
+    ExchangeReadState(s, aside);
     s.transaction_buffer.swap(block);
   };
   exchange();
@@ -152,6 +159,106 @@ void ReadAsTraditionalTransaction(std::span<const uint8_t> bytes) {
     s.rebuild_undo = std::move(undo);
     throw;
   }
+}
+
+namespace {
+// The re-read under way on this thread, if any.
+thread_local RereadWholeOrNothing* t_reread = nullptr;
+}  // namespace
+
+RereadWholeOrNothing::RereadWholeOrNothing(int recreate_type) : s_(Store()), other_(StartOfRead(s_)) {
+  other_.type1_subfield_values[0] = s_.type1_subfield_values[0];  // a read keeps the category code
+  if (const int slot = TypeSlot(recreate_type); slot > 0) other_.create_record_objects[static_cast<size_t>(slot)] = true;
+  size_t count = 0;
+  for (const RecordTypeInfo& info : kRecordTypeTable) {
+    if (info.layout == RecordLayout::kType1 || other_.create_record_objects[info.slot]) continue;
+    refilled_[info.slot] = true;
+    held_count_[info.slot] = s_.record_lists[info.slot].size();
+    count += held_count_[info.slot];
+  }
+  saved_.reserve(count);
+  dropped_.reserve(count);
+  // The copies go back to the spare ones when this ends, for the next edit.
+  RecordList& spare = s_.spare_record_objects;
+  spare.reserve(std::max(spare.size(), count));
+}
+
+RereadWholeOrNothing::~RereadWholeOrNothing() {
+  PutBack();
+  dropped_.clear();
+  RecordList& spare = s_.spare_record_objects;
+  for (Saved& saved : saved_) {
+    saved.copy->minutiae_table.reset();
+    if (spare.size() < spare.capacity()) spare.push_back(std::move(saved.copy));
+  }
+}
+
+void RereadWholeOrNothing::BeforeRefill(size_t slot, size_t index, NistRecord& record) {
+  // Each held object is reached once, in list order.
+  if (slot >= refilled_.size() || !refilled_[slot] || index != saved_count_[slot] || index >= held_count_[slot])
+    return;
+  std::unique_ptr<NistRecord> copy;
+  RecordList& spare = s_.spare_record_objects;
+  if (spare.empty()) {
+    copy = std::make_unique<NistRecord>(record.record_type);
+  } else {
+    copy = std::move(spare.back());
+    spare.pop_back();
+  }
+  copy->AssignReadValues(record);
+  // A table the read replaces is then still held.
+  copy->minutiae_table = std::move(record.minutiae_table);
+  saved_.push_back({&record, std::move(copy)});
+  ++saved_count_[slot];
+}
+
+void RereadWholeOrNothing::Read() {
+  // The objects refilled go to the state the read fills; those of a type
+  // made anew stay with the held state.
+  for (size_t slot = 0; slot < refilled_.size(); ++slot)
+    if (refilled_[slot]) s_.record_lists[slot].swap(other_.record_lists[slot]);
+  ExchangeReadState(s_, other_);
+  stage_ = Stage::kRead;
+  t_reread = this;
+  try {
+    ParseTraditionalTransaction(&dropped_);
+  } catch (...) {
+    t_reread = nullptr;
+    PutBack();
+    throw;
+  }
+  t_reread = nullptr;
+}
+
+void RereadWholeOrNothing::PutBack() noexcept {
+  if (stage_ == Stage::kRead) {
+    // Each list goes back to the objects it held: those the read made go,
+    // those it released come back behind the ones it refilled, within the
+    // room the list had.
+    for (size_t slot = 0; slot < refilled_.size(); ++slot) {
+      RecordList& list = s_.record_lists[slot];
+      if (refilled_[slot] && list.size() > held_count_[slot])
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(held_count_[slot]), list.end());
+    }
+    for (auto& record : dropped_) s_.List(record->record_type).push_back(std::move(record));
+    dropped_.clear();
+    for (Saved& saved : saved_) {
+      saved.record->SwapReadValues(*saved.copy);
+      saved.record->minutiae_table.swap(saved.copy->minutiae_table);
+    }
+    for (size_t slot = 0; slot < refilled_.size(); ++slot)
+      if (refilled_[slot]) s_.record_lists[slot].swap(other_.record_lists[slot]);
+    ExchangeReadState(s_, other_);
+  }
+  stage_ = Stage::kSettled;
+}
+
+void RereadWholeOrNothing::Keep() noexcept {
+  if (stage_ != Stage::kRead) return;
+  // A refill that found no minutiae keeps the table it held.
+  for (Saved& saved : saved_)
+    if (!saved.record->minutiae_table) saved.record->minutiae_table = std::move(saved.copy->minutiae_table);
+  stage_ = Stage::kSettled;
 }
 
 ParseStatus ParseRecord(ParseCursor& cursor, int record_type) {
@@ -184,8 +291,10 @@ NistRecord* BeginRecordObject(int record_type, bool& is_new) {
   const int index = s.record_index[slot];
   is_new = s.create_record_objects[slot] || index < 0 || index >= static_cast<int>(list.size());
   if (!is_new) {
-    s.current_record_object[slot] = list[static_cast<size_t>(index)].get();
-    return s.current_record_object[slot];
+    NistRecord* record = list[static_cast<size_t>(index)].get();
+    if (t_reread) t_reread->BeforeRefill(static_cast<size_t>(slot), static_cast<size_t>(index), *record);
+    s.current_record_object[slot] = record;
+    return record;
   }
   return nullptr;
 }

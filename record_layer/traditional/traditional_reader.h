@@ -3,11 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "record_layer/store.h"
 #include "record_layer/traditional/parse_cursor.h"
@@ -15,13 +17,57 @@
 namespace nist {
 
 // Parses transaction_buffer into the Type-1 table and the record objects.
-void ParseTraditionalTransaction();
+// Given dropped (its room reserved), the objects of records the bytes no
+// longer hold go there rather than being released.
+void ParseTraditionalTransaction(RecordList* dropped = nullptr);
 
 // Makes a copy of the bytes the transaction (traditional encoding) and reads
 // it as a fresh open does, every object made anew, beside the held
 // transaction: a read that does not complete puts the held bytes, encoding
 // and everything read from them back, and throws.
 void ReadAsTraditionalTransaction(std::span<const uint8_t> bytes);
+
+// A read of the transaction's bytes again after an edit changed them, that
+// completes or changes nothing. Made before the bytes change, it holds the
+// room for what a failed read puts back: the held read state, and, taken as
+// the read reaches each held object, a copy of what was read into it.
+// Putting back needs no memory.
+class RereadWholeOrNothing {
+ public:
+  // recreate_type (0: none) names a type whose objects the read makes anew
+  // (the held ones wait aside). Throws std::bad_alloc with nothing changed.
+  explicit RereadWholeOrNothing(int recreate_type);
+  ~RereadWholeOrNothing();  // puts back a read neither kept nor put back
+  RereadWholeOrNothing(const RereadWholeOrNothing&) = delete;
+  RereadWholeOrNothing& operator=(const RereadWholeOrNothing&) = delete;
+
+  // Reads the bytes; what it throws leaves after the objects are put back.
+  void Read();
+  // The read state and the objects as they were before Read; the bytes
+  // they were read from are the caller's to put back.
+  void PutBack() noexcept;
+  // The read stays.
+  void Keep() noexcept;
+
+  // The reader, about to refill the held object at index of its type's list.
+  void BeforeRefill(size_t slot, size_t index, NistRecord& record);
+
+ private:
+  enum class Stage { kMade, kRead, kSettled };
+  struct Saved {
+    NistRecord* record;
+    std::unique_ptr<NistRecord> copy;  // what the read found in it
+  };
+  TransactionStore& s_;
+  // The state the read fills; once it is read, the held one.
+  TransactionReadState other_;
+  std::array<bool, kTypeCount> refilled_{};
+  std::array<size_t, kTypeCount> held_count_{};
+  std::array<size_t, kTypeCount> saved_count_{};
+  std::vector<Saved> saved_;
+  RecordList dropped_;
+  Stage stage_ = Stage::kMade;
+};
 
 // What a record parser found.
 enum class ParseStatus {

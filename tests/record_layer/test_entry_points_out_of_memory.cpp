@@ -72,19 +72,14 @@ struct EntryCase {
   Encodings encodings;
   std::function<bool()> call;  // whether the call answered done
   bool refused = false;        // it answers a failure whatever memory there is
-  // A traditional edit that rebuilds the transaction reads the bytes it put
-  // back again after a failure, which takes memory: with memory staying
-  // out, only its bytes are known to be as they were.
-  bool rebuilds = false;
 };
 
 std::vector<EntryCase> Cases() {
   std::vector<EntryCase> cases = {
-      {"set field", Encodings::kBoth, [] { return SetRecordField(14, 1, 20, "", "comment").ok(); }, false, true},
+      {"set field", Encodings::kBoth, [] { return SetRecordField(14, 1, 20, "", "comment").ok(); }},
       {"set field of an absent type", Encodings::kBoth, [] { return SetRecordField(10, 1, 3, "", "1").ok(); }},
       {"set field of an absent record", Encodings::kBoth, [] { return SetRecordField(14, 9, 3, "", "1").ok(); }},
-      {"put data", Encodings::kBoth, [] { return PutBinaryData(14, 1, kData, 4, "NONE", -1, 2, 2).ok(); }, false,
-       true},
+      {"put data", Encodings::kBoth, [] { return PutBinaryData(14, 1, kData, 4, "NONE", -1, 2, 2).ok(); }},
       {"put data into a text record", Encodings::kTraditional,
        [] { return PutBinaryData(2, 0, kData, 4, "NONE", -1, 2, 2).ok(); }},
       {"insert a missing file", Encodings::kBoth, [] { return InsertImageFile(14, 1, g_under_a_file).ok(); }, true},
@@ -207,9 +202,7 @@ TEST_P(EntryPointUnderShortage, AFailureChangesNothing) {
       ASSERT_NE(S().last_error, kOkNoError) << "a failure with no word of it";
       ASSERT_EQ(after.bytes, before.bytes);
       ASSERT_EQ(after.document, before.document);
-      if (run.xml || !run.entry.rebuilds || shortage == Shortage::kOnce) {
-        ASSERT_EQ(after.objects, before.objects);
-      }
+      ASSERT_EQ(after.objects, before.objects);
     }
     EXPECT_TRUE(passed_the_end);
   }

@@ -1,8 +1,8 @@
-// Memory that runs out at any point of a rebuild: the edit answers the
-// shortage (or is done), never throws, and a failed edit leaves the previous
-// transaction byte for byte, also when its undo has to run after a re-read
-// that could not find the record written. The undo puts the bytes back with
-// no memory at all. Only a message that finds no memory once the transaction
+// Memory that runs out at any point of a rebuild, once or staying out: the
+// edit answers the shortage (or is done), never throws, and a failed edit
+// leaves the previous transaction byte for byte and its record objects as
+// they were, also when it is undone after a re-read that could not find the
+// record written. The undo puts the bytes back with no memory at all. Only a message that finds no memory once the transaction
 // is back as it was may leave as the shortage itself.
 #include <gtest/gtest.h>
 
@@ -54,43 +54,47 @@ TEST_F(EditOutOfMemoryTest, ShortageAnywhereLeavesThePreviousTransaction) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    bool passed_the_end = false;
-    for (int64_t first = 1; !passed_the_end && first < 100000; ++first) {
-      SCOPED_TRACE(first);
-      ASSERT_EQ(Read(original), 1);
-      const std::string objects = fixture::ObjectsSummary();
-      const std::string_view bytes =
-          c.own_bytes ? std::string_view(reinterpret_cast<const char*>(S().transaction_buffer.data()) + 20, 30)
-                      : c.bytes;
-      const std::string after = Spliced(original, c.start, c.end, bytes);
-      const ByteSplice splice{c.start, c.end, bytes};
-      const WrittenRecord nowhere{2, 1, 2};
-      EditStatus status = EditStatus::kDone;
-      bool threw = false;
-      {
-        const fixture::FailingAllocations shortage(first, fixture::FailingAllocations::Threads::kThis,
-                                                   fixture::FailingAllocations::Shortage::kOnce);
-        try {
-          status = c.checked ? RebuildTransaction({&splice, 1}, 2, nowhere) : RebuildTransaction({&splice, 1}, 0);
-        } catch (...) {
-          threw = true;
+    for (const auto lasting : {fixture::FailingAllocations::Shortage::kOnce,
+                                fixture::FailingAllocations::Shortage::kStaysOut}) {
+      SCOPED_TRACE(lasting == fixture::FailingAllocations::Shortage::kOnce ? "once" : "stays out");
+      bool passed_the_end = false;
+      for (int64_t first = 1; !passed_the_end && first < 100000; ++first) {
+        SCOPED_TRACE(first);
+        ASSERT_EQ(Read(original), 1);
+        const std::string objects = fixture::ObjectsSummary();
+        const std::string_view bytes =
+            c.own_bytes ? std::string_view(reinterpret_cast<const char*>(S().transaction_buffer.data()) + 20, 30)
+                        : c.bytes;
+        const std::string after = Spliced(original, c.start, c.end, bytes);
+        const ByteSplice splice{c.start, c.end, bytes};
+        const WrittenRecord nowhere{2, 1, 2};
+        EditStatus status = EditStatus::kDone;
+        bool threw = false;
+        {
+          const fixture::FailingAllocations shortage(first, fixture::FailingAllocations::Threads::kThis, lasting);
+          try {
+            status = c.checked ? RebuildTransaction({&splice, 1}, 2, nowhere) : RebuildTransaction({&splice, 1}, 0);
+          } catch (...) {
+            threw = true;
+          }
+          passed_the_end = !shortage.Failed();
         }
-        passed_the_end = !shortage.Failed();
+        if (threw) {
+          ASSERT_EQ(Bytes(), original);
+          ASSERT_EQ(fixture::ObjectsSummary(), objects);
+          continue;
+        }
+        if (status == EditStatus::kDone) {
+          ASSERT_FALSE(c.checked);
+          ASSERT_EQ(Bytes(), after);
+        } else {
+          ASSERT_EQ(status, passed_the_end ? EditStatus::kRefused : EditStatus::kNoMemory);
+          ASSERT_EQ(Bytes(), original);
+          ASSERT_EQ(fixture::ObjectsSummary(), objects);
+        }
       }
-      if (threw) {
-        ASSERT_EQ(Bytes(), original);
-        ASSERT_EQ(fixture::ObjectsSummary(), objects);
-        continue;
-      }
-      if (status == EditStatus::kDone) {
-        ASSERT_FALSE(c.checked);
-        ASSERT_EQ(Bytes(), after);
-      } else {
-        ASSERT_EQ(status, passed_the_end ? EditStatus::kRefused : EditStatus::kNoMemory);
-        ASSERT_EQ(Bytes(), original);
-      }
+      EXPECT_TRUE(passed_the_end);
     }
-    EXPECT_TRUE(passed_the_end);
 
     if (c.checked) continue;
     // The same edit done, then undone when no memory is left: the re-read
