@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "platform/ini_file.h"
@@ -207,6 +208,11 @@ TransactionReadState StartOfRead(const TransactionReadState& held) {
   start.highest_idc = held.highest_idc;
   start.type2_field_names = held.type2_field_names;
   return start;
+}
+
+void ExchangeReadState(TransactionStore& s, TransactionReadState& other) noexcept {
+  static_assert(std::is_nothrow_swappable_v<TransactionReadState>);
+  std::swap(static_cast<TransactionReadState&>(s), other);
 }
 
 void KeepValuesOfChangedRecords(int64_t from, int64_t to, int skip_type) {

@@ -237,6 +237,9 @@ TransactionBytes TransactionBlockOf(std::span<const uint8_t> bytes);
 // its Type-1 table (whose values the read empties); the rest as a new store
 // has it, as the read clears it.
 TransactionReadState StartOfRead(const TransactionReadState& held);
+// The store's read state and another change places, allocating nothing:
+// a read made beside the held state is taken, or the held one put back.
+void ExchangeReadState(TransactionStore& s, TransactionReadState& other) noexcept;
 // Takes the block over as the transaction bytes (adds the zero spare byte);
 // a block with room for one more byte is kept where it is, never copied.
 void TakeTransactionBytes(TransactionBytes bytes);

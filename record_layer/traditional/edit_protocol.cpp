@@ -224,7 +224,6 @@ bool WasReadAt(const WrittenRecord& written) {
   return false;
 }
 
-
 // The rebuild; written: the record the re-read must find there, if any.
 EditStatus Rebuild(std::span<const ByteSplice> splices, int recreate_type, const WrittenRecord* written) {
   TransactionStore& s = Store();

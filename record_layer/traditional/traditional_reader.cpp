@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
-#include <type_traits>
 #include <utility>
 
 #include "record_layer/numbers.h"
@@ -55,12 +54,6 @@ bool ProcessCntEntry(ParseCursor& cursor, const std::string& type_text, const st
     return false;
   }
   return true;
-}
-
-// The store's read state and another change places.
-void ExchangeReadState(TransactionStore& s, TransactionReadState& other) noexcept {
-  static_assert(std::is_nothrow_swappable_v<TransactionReadState>);
-  std::swap(static_cast<TransactionReadState&>(s), other);
 }
 
 }  // namespace

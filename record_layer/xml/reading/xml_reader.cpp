@@ -205,10 +205,7 @@ class ReadBefore {
 
  private:
   // The store's read state and the kept one change places (twice: nothing changed).
-  void Exchange() noexcept {
-    static_assert(std::is_nothrow_swappable_v<TransactionReadState>);
-    std::swap(static_cast<TransactionReadState&>(s_), kept_);
-  }
+  void Exchange() noexcept { ExchangeReadState(s_, kept_); }
 
   TransactionStore& s_;
   TransactionReadState kept_;
