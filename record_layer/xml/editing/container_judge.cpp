@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "record_layer/xml/dom/xml_dom.h"
 #include "record_layer/xml/editing/need_rows.h"
 #include "record_layer/xml/editing/xml_row_writes.h"
+#include "record_layer/xml/schema/element_values.h"
 #include "record_layer/xml/schema/required_children.h"
+#include "record_layer/xml/schema/schema_facts.h"
+#include "record_layer/xml/schema/substitution_groups.h"
 
 namespace nist::xml_edit {
 
@@ -14,21 +19,6 @@ bool Below(pugi::xml_node record, pugi::xml_node node) {
   for (; node; node = node.parent())
     if (node == record) return true;
   return false;
-}
-
-bool HoldsNoValue(pugi::xml_node element) {
-  const auto text = [](pugi::xml_node node) {
-    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
-  };
-  return dom::ForEachInSubtree(element, [&](pugi::xml_node node) {
-    if (node.type() == pugi::node_element) {
-      for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
-        if (!std::string_view(attribute.name()).starts_with("xmlns")) return false;
-      return node.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; }) ||
-             !node.find_child([&](pugi::xml_node child) { return text(child) && *child.value(); });
-    }
-    return !text(node) || std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
-  });
 }
 
 ContainerJudge::ContainerJudge(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
@@ -40,17 +30,27 @@ ContainerJudge::ContainerJudge(const XmlSetterTable& table, pugi::xml_node recor
 bool ContainerJudge::Judge() {
   bool removed = false;
   std::unordered_set<pugi::xml_node_struct*> climbed;
-  for (size_t i = 0; i < removals_.size(); ++i) {
-    const Removal removal = removals_[i];  // (the list grows)
-    const pugi::xml_node node = removal.parent;
+  // The containers the removals leave, each with the removal that reached
+  // it; those that go add their parents.
+  std::vector<std::pair<pugi::xml_node, size_t>> left;
+  for (size_t i = 0; i < removals_.size(); ++i) left.emplace_back(removals_[i].parent, i);
+  for (size_t i = 0; i < left.size(); ++i) {
+    const auto [node, by] = left[i];  // (the list grows)
     // (Most removals are of a value's text, whose element holds the new one.)
-    if (node == record_ || !HoldsNoValue(node) || !climbed.insert(node.internal_object()).second ||
+    if (node == record_ || !dom::HoldsNoValue(node) || !climbed.insert(node.internal_object()).second ||
         !Below(record_, node) || !MayGo(node))
       continue;
     const pugi::xml_node up = node.parent();
+    // A required element of optional content only, made with its parent,
+    // stays as long as its parent does.
+    if (StaysWithParent(node)) {
+      left.emplace_back(up, by);
+      continue;
+    }
     journal_.Remove(node);
     removed = true;
-    removals_.push_back({node, up, removal.row, removal.emptied});
+    removals_.push_back({node, up, removals_[by].row, removals_[by].emptied});
+    left.emplace_back(up, removals_.size() - 1);
   }
   // The parents' children are counted once, now that nothing goes.
   dom::RequiredCounts counts;
@@ -71,6 +71,11 @@ bool ContainerJudge::Judge() {
   return removed;
 }
 
+bool ContainerJudge::StaysWithParent(pugi::xml_node node) {
+  const dom::SchemaElementFacts* facts = dom::SchemaFactsOf(node.name());
+  return facts && facts->required.empty() && !dom::MayLeave(node.parent(), node);
+}
+
 bool ContainerJudge::MayGo(pugi::xml_node node) const {
   for (; node && node != record_; node = node.parent())
     if (Filling(node) || Filling(node.parent()) || dom::MayLeave(node.parent(), node)) return true;
@@ -83,7 +88,40 @@ bool ContainerJudge::OwnFieldsOnly(pugi::xml_node container) const {
   });
 }
 
+namespace {
+
+// The entry of `parent`'s required children that `child` fills ("a|b" a
+// choice); empty choices for none.
+dom::RequiredChild RequiredEntryFilledBy(pugi::xml_node parent, pugi::xml_node child) {
+  for (const dom::RequiredChild& entry : dom::RequiredChildrenOf(parent.name()))
+    for (std::string_view choices = entry.choices;;) {
+      const size_t bar = choices.find('|');
+      if (dom::IsOrSubstitutes(child, choices.substr(0, bar))) return entry;
+      if (bar == std::string_view::npos) break;
+      choices.remove_prefix(bar + 1);
+    }
+  return {};
+}
+
+}  // namespace
+
 void ContainerJudge::Refuse(const Removal& removal) const {
+  // A container left holding no value that cannot go: every value it now
+  // lacks is named, and the rule that keeps it (one of the record's blocks).
+  const pugi::xml_node kept = removal.parent;
+  if (kept != record_ && dom::HoldsNoValue(kept)) {
+    std::vector<RecordNeed> lacking;
+    for (const dom::RequiredChild& child : dom::MissingRequiredChildren(kept)) lacking.push_back({kept, child});
+    const pugi::xml_node up = kept.parent();
+    const dom::RequiredChild entry = RequiredEntryFilledBy(up, kept);
+    std::string named = NeedsNamed(table_, record_, lacking);
+    if (named.empty()) named = FieldNamed(*removal.row);
+    const std::string rule = entry.choices.find('|') != std::string_view::npos
+                                 ? NeedsNamed(table_, record_, std::vector<RecordNeed>{{up, entry}})
+                                 : std::string(kept.name());
+    throw EditFailed(named + " cannot be empty: the XML schemas require " + rule + " in " +
+                     (up == record_ ? std::string("this record") : std::string(up.name())));
+  }
   // What went: the removed element, or the first child its element now
   // lacks when all its children were replaced.
   const std::string what = removal.gone ? std::string(removal.gone.name())

@@ -21,12 +21,6 @@ namespace nist::xml_edit {
 // True when `node` is still below `record` (not taken out by the edit).
 bool Below(pugi::xml_node record, pugi::xml_node node);
 
-// True when the element and what it holds carry no value: no text but
-// blanks between elements, no attribute but namespace declarations (an
-// empty element, a comment, are none; blanks in an element of no element
-// are its value).
-bool HoldsNoValue(pugi::xml_node element);
-
 // A parent and a child's name, as a key of the checks made once for each.
 struct ParentAndName {
   pugi::xml_node_struct* parent;
@@ -40,9 +34,9 @@ struct ParentAndNameHash {
 };
 
 // Removals judged per container, once every row is written. A container
-// the edit leaves holding no value (no text in it or below it: comments,
-// and elements of no content made with it, are none) goes whole, and its
-// parent is judged the same way, unless it cannot go: the record element,
+// the edit leaves holding no value (dom::HoldsNoValue) goes whole, and its
+// parent is judged the same way, unless it cannot go (a required element
+// of optional content only stays while its parent stays): the record element,
 // or one the schemas require all the way up to it (a container being filled
 // in, short before the edit, may go, and may lose any child). A container
 // left short of a required child may stay so when it may go itself, or was
@@ -78,6 +72,8 @@ class ContainerJudge {
   // an element its parent may do without, or one being filled in or in
   // one being filled in.
   bool MayGo(pugi::xml_node node) const;
+  // True for an element its parent requires that requires nothing itself.
+  static bool StaysWithParent(pugi::xml_node node);
   bool MayStayShort(pugi::xml_node node) const { return Filling(node) || (node != record_ && MayGo(node)); }
 
   // True when every row that writes in the container is of a field the

@@ -28,6 +28,7 @@
 #include "record_layer/xml/editing/container_judge.h"
 #include "record_layer/xml/editing/need_rows.h"
 #include "record_layer/xml/editing/own_row_needs.h"
+#include "record_layer/xml/schema/element_values.h"
 #include "record_layer/xml/schema/required_children.h"
 #include "record_layer/xml/schema/schema_facts.h"
 #include "record_layer/xml/reading/step_interpreter.h"
@@ -128,13 +129,6 @@ std::vector<pugi::xml_node> AddedElements(pugi::xml_node record, const EditJourn
   return found;
 }
 
-// True when the element holds no text at all (blanks are a value).
-bool HoldsNoText(pugi::xml_node node) {
-  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-    if ((child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) || *child.value()) return false;
-  return true;
-}
-
 }  // namespace
 
 // A polygon's stated vertex count and the vertices it holds; nullopt for an
@@ -214,11 +208,11 @@ class ItemEdit {
   // After the last row: every element its kind requires in each new item
   // (refused naming every one missing, the rows given or not), and in every
   // polygon the edit changed a vertex count its vertices agree with; an
-  // item beyond the field's count, or one the edit left holding no value,
-  // goes, gone(row, item, parent) told of each (whatever rows the edit
-  // names: an item follows what it holds); a required piece the edit
-  // emptied in an item that stays refuses the edit. True when it removed
-  // something.
+  // item the edit left holding no value goes, gone(row, item, parent) told
+  // of each (whatever rows the edit names: an item follows what it holds);
+  // a required piece the edit emptied in an item that still holds a value
+  // of the field refuses the edit (one left with other fields' values only
+  // is judged as any container). True when it removed something.
   template <typename Gone>
   bool Finish(EditJournal& journal, Gone&& gone) {
     std::string missing;
@@ -226,8 +220,8 @@ class ItemEdit {
     bool removed = false;
     for (const Field& field : fields_) removed = RemoveEmptied(field, journal, gone) || removed;
     std::string refused;
-    for (const auto& [item, refusal] : later_.held)
-      if (Below(record_, item) && refused.find(refusal) == std::string::npos)
+    for (const auto& [item, number, refusal] : later_.held)
+      if (Below(record_, item) && HoldsValueOf(number, item) && refused.find(refusal) == std::string::npos)
         refused += (refused.empty() ? "" : "; ") + refusal;
     if (!refused.empty() || !missing.empty())
       throw EditFailed(refused + (refused.empty() || missing.empty() ? "" : "; ") + missing);
@@ -290,7 +284,7 @@ class ItemEdit {
     field.items.held = items.size();
     field.items.later = &later_;
     for (pugi::xml_node item : items) {
-      field.filled.push_back(!HoldsNoValue(item));
+      field.filled.push_back(!dom::HoldsNoValue(item));
       field.counts.push_back(PolygonCountOf(item));
     }
     size_t longest = 0;
@@ -381,7 +375,7 @@ class ItemEdit {
     const std::vector<pugi::xml_node> items = ItemsOf(field);
     for (size_t k = 0; k < items.size(); ++k) {
       const bool added = k >= field.items.held;
-      if (added && HoldsNoValue(items[k])) continue;  // it goes
+      if (added && dom::HoldsNoValue(items[k])) continue;  // it goes
       for (const auto& [row, place] : field.rows) {
         const std::string_view top = FirstStep(place.inside);
         // An item row writes the index-th element of its name (a line's
@@ -400,10 +394,53 @@ class ItemEdit {
   }
 
   // True when the item holds `nth` children of the name, the last one a
-  // container or holding something.
+  // container or holding a value.
   static bool Holds(pugi::xml_node item, std::string_view name, size_t nth) {
     const std::vector<pugi::xml_node> held = ChildrenNamed(item, name);
-    return held.size() >= nth && (held[nth - 1].first_child() || dom::SchemaFactsOf(held[nth - 1].name()));
+    return held.size() >= nth && (dom::SchemaFactsOf(held[nth - 1].name()) || !dom::HoldsNoValue(held[nth - 1]));
+  }
+
+  // The elements of the item that the field's rows write.
+  static std::unordered_set<pugi::xml_node_struct*> OwnElements(const Field& field, pugi::xml_node item) {
+    std::unordered_set<pugi::xml_node_struct*> own;
+    for (const auto& [row, place] : field.rows) {
+      if (place.inside.empty()) {
+        own.insert(item.internal_object());
+      } else if (row->write == XmlWrite::kItem) {
+        const std::vector<pugi::xml_node> run = ChildrenNamed(item, place.inside);
+        const size_t nth = static_cast<size_t>(row->index);
+        if (nth >= 1 && run.size() >= nth) own.insert(run[nth - 1].internal_object());
+      } else if (const pugi::xml_node held = FindChoicePath(item, place.inside)) {
+        own.insert(held.internal_object());
+      }
+    }
+    return own;
+  }
+
+  // True when the item holds a value no row of the field writes.
+  static bool HoldsOtherValue(const Field& field, pugi::xml_node item) {
+    const std::unordered_set<pugi::xml_node_struct*> own = OwnElements(field, item);
+    if (own.contains(item.internal_object())) return false;
+    std::unordered_set<pugi::xml_node_struct*> above;  // below the item, above an element of the field
+    for (pugi::xml_node_struct* node : own)
+      for (pugi::xml_node up = pugi::xml_node(node).parent(); up && up != item; up = up.parent())
+        if (!above.insert(up.internal_object()).second) break;
+    const std::function<bool(pugi::xml_node)> other = [&](pugi::xml_node node) {
+      for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (own.contains(child.internal_object())) continue;
+        if (above.contains(child.internal_object()) ? other(child) : !dom::HoldsNoValue(child)) return true;
+      }
+      return false;
+    };
+    return other(item);
+  }
+
+  // True when the item holds a value that a row of the field writes.
+  bool HoldsValueOf(int number, pugi::xml_node item) const {
+    const auto field = std::ranges::find(fields_, number, [](const Field& f) { return f.items.field; });
+    if (field == fields_.end()) return !dom::HoldsNoValue(item);
+    return std::ranges::any_of(OwnElements(*field, item),
+                               [](pugi::xml_node_struct* node) { return !dom::HoldsNoValue(pugi::xml_node(node)); });
   }
 
   template <typename Gone>
@@ -413,10 +450,12 @@ class ItemEdit {
     const std::vector<pugi::xml_node> items = ItemsOf(field);
     bool removed = false;
     for (size_t k = items.size(); k-- > 0;) {
-      // Items beyond the edit's count go too: a whole value of fewer items
-      // is written into the first ones only. (What they leave holding no
-      // value is judged with the edit's other removals.)
-      if (k < field.items.target && (!HoldsNoValue(items[k]) || (k < field.items.held && !field.filled[k])))
+      // An item the edit left holding no value goes, and one beyond the
+      // edit's count that holds no other field's value (a whole value of
+      // fewer items is written into the first ones only). What that leaves
+      // holding no value is judged with the edit's other removals.
+      if (k < field.items.target ? !dom::HoldsNoValue(items[k]) || (k < field.items.held && !field.filled[k])
+                                 : HoldsOtherValue(field, items[k]))
         continue;
       journal.Remove(items[k]);
       gone(*field.given.front().row, items[k], parent);
@@ -452,14 +491,7 @@ void ForEachRowRemoval(std::span<const std::pair<size_t, const EditRow*>> starts
 // the schemas) and holds none.
 bool EmptyValue(pugi::xml_node record, pugi::xml_node node) {
   // Cheapest first: most elements an edit touches hold a value.
-  return node && HoldsNoText(node) && !dom::SchemaFactsOf(node.name()) && Below(record, node);
-}
-
-// True when a later sibling of the same name holds a value.
-bool ValueAfter(pugi::xml_node node) {
-  for (pugi::xml_node next = node.next_sibling(node.name()); next; next = next.next_sibling(node.name()))
-    if (!HoldsNoText(next)) return true;
-  return false;
+  return node && !dom::SchemaFactsOf(node.name()) && dom::HoldsNoValue(node) && Below(record, node);
 }
 
 // Values the rows left empty, which their types refuse (an emptied item of
@@ -467,8 +499,26 @@ bool ValueAfter(pugi::xml_node node) {
 // the end, whatever the order of the rows, gone(row, node, parent) told of
 // each; one before a value refuses the edit, as the next would take its
 // place. True when one went.
+// "; empty field 141 first" where another field's row writes the
+// later value that keeps `node` (a delta's further angles), else "".
+std::string LaterWriterNamed(const XmlSetterTable& table, pugi::xml_node node, const XmlSetterRow& emptied) {
+  size_t nth = 1;
+  for (pugi::xml_node before = node.previous_sibling(node.name()); before; before = before.previous_sibling(node.name()))
+    ++nth;
+  for (pugi::xml_node next = node.next_sibling(node.name()); next; next = next.next_sibling(node.name())) {
+    ++nth;
+    if (dom::HoldsNoValue(next)) continue;
+    for (const XmlSetterRow& row : table.rows)
+      if (row.write == XmlWrite::kItem && row.field != emptied.field && static_cast<size_t>(row.index) == nth &&
+          FirstChoice(row.item) == node.name())
+        return "; empty field " + std::to_string(row.field) + " first";
+    break;
+  }
+  return "";
+}
+
 template <typename Gone>
-bool RemoveEmptyValues(pugi::xml_node record, std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
+bool RemoveEmptyValues(const XmlSetterTable& table, pugi::xml_node record, std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
                        std::span<const std::pair<size_t, const EditRow*>> starts, EditJournal& journal,
                        Gone&& gone) {
   std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> empty;
@@ -487,7 +537,7 @@ bool RemoveEmptyValues(pugi::xml_node record, std::span<const std::pair<pugi::xm
   for (bool again = true; again;) {
     again = false;
     for (auto& [node, row] : empty) {
-      if (!EmptyValue(record, node) || ValueAfter(node)) continue;
+      if (!EmptyValue(record, node) || LaterOfNameHoldsValue(node)) continue;
       const pugi::xml_node parent = node.parent();
       journal.Remove(node);
       gone(*row, node, parent);
@@ -498,7 +548,8 @@ bool RemoveEmptyValues(pugi::xml_node record, std::span<const std::pair<pugi::xm
   for (const auto& [node, row] : empty)
     if (EmptyValue(record, node))
       throw EditFailed(FieldNamed(*row) + " leaves " + node.name() + " without a value before a later one: the " +
-                       "XML element lists its values in order, and the next would take its place");
+                       "XML element lists its values in order, and the next would take its place" +
+                       LaterWriterNamed(table, node, *row));
   return any;
 }
 
@@ -593,7 +644,7 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   forms.Refuse();
   ContainerJudge judge(table, record, rows, before, journal);
   const auto emptied = [](std::string_view value, pugi::xml_node gone) {
-    return value.empty() || (gone && HoldsNoText(gone) && !dom::SchemaFactsOf(gone.name()));
+    return value.empty() || (gone && !dom::SchemaFactsOf(gone.name()) && dom::HoldsNoValue(gone));
   };
   // What the rows took out (before the steps of what goes after them are
   // taken), then what goes after them.
@@ -604,7 +655,7 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
     judge.Removed(row, true, node, parent);
   };
   bool removed = items.Finish(journal, gone);
-  removed = RemoveEmptyValues(record, made, starts, journal, gone) || removed;
+  removed = RemoveEmptyValues(table, record, made, starts, journal, gone) || removed;
   RefuseTooMany(record, made);
   MakeContentFreeChildren(record, made, journal);
   if (judged) removed = judge.Judge() || removed;

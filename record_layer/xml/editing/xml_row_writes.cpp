@@ -19,6 +19,7 @@
 #include "record_layer/xml/schema/child_order.h"
 #include "record_layer/xml/editing/edit_journal.h"
 #include "record_layer/xml/reading/reader_specs.h"
+#include "record_layer/xml/schema/element_values.h"
 #include "record_layer/xml/schema/required_children.h"
 #include "record_layer/xml/schema/schema_facts.h"
 #include "record_layer/xml/reading/step_interpreter.h"
@@ -103,39 +104,20 @@ void WriteItemIn(pugi::xml_node parent, const XmlSetterRow& row, std::string_vie
   WriteLeaf(items[index - 1], value, journal);
 }
 
-// Removes the element at `path` below `item` and the elements it leaves
-// empty on the way up; true when `item` itself is left empty.
+// Removes the element at `path` below `item`; true when `item` is then left
+// holding no value. (The containers it leaves holding none are judged with
+// the edit's other removals.)
 bool RemoveLeaf(pugi::xml_node item, std::string_view path, EditJournal& journal) {
-  pugi::xml_node node = FindChoicePath(item, path);
-  while (node && node != item) {
-    pugi::xml_node parent = node.parent();
-    journal.Remove(node);
-    if (parent.first_child()) break;
-    node = parent;
-  }
-  return !item.first_child();
-}
-
-bool HoldsOnly(pugi::xml_node element, pugi::xml_node child) {
-  for (pugi::xml_node node = element.first_child(); node; node = node.next_sibling())
-    if (node != child && (node.type() != pugi::node_pcdata ||
-                          std::string_view(node.value()).find_first_not_of(" \t\r\n") != std::string_view::npos))
-      return false;
-  return true;
+  if (const pugi::xml_node node = FindChoicePath(item, path); node && node != item) journal.Remove(node);
+  return dom::HoldsNoValue(item);
 }
 
 namespace {
 
-// An emptied value goes, and with it every element it leaves holding
-// nothing below the record's own children (its image element stays). Where
-// that leaves a parent short of what the schemas require, the edit's
-// judgement of containers refuses it or names what the parent needs
-// (WriteRows).
-void RemoveEmptied(pugi::xml_node record, pugi::xml_node node, EditJournal& journal) {
-  while (node.parent() != record && node.parent().parent() != record && HoldsOnly(node.parent(), node))
-    node = node.parent();
-  journal.Remove(node);
-}
+// An emptied value goes, and only it: the containers it leaves holding no
+// value are judged with the edit's other removals (ContainerJudge), which
+// takes out what may go and keeps what must stay with its parent.
+void RemoveEmptied(pugi::xml_node node, EditJournal& journal) { journal.Remove(node); }
 
 // The same for the value at `path`; a value the document does not hold
 // writes nothing. Nullopt for an element the schemas do not describe (a
@@ -145,7 +127,7 @@ std::optional<bool> RemoveEmptiedValue(pugi::xml_node record, std::string_view p
   const pugi::xml_node node = FindChoicePath(record, path);
   if (node && !dom::SchemaFactsOf(node.parent().name())) return std::nullopt;
   if (!node || ShownValue(node).empty()) return false;
-  RemoveEmptied(record, node, journal);
+  RemoveEmptied(node, journal);
   return true;
 }
 
@@ -191,8 +173,6 @@ bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_v
     const pugi::xml_node parent = FindChoicePath(record, parent_path);
     if (!parent || ChildrenNamed(parent, row.item.substr(0, row.item.find('/'))).empty()) return false;
     WriteRepeatedIn(parent, row, value, journal);
-    if (parent != record && HoldsOnly(parent) && !dom::MissingRequiredChild(parent).choices.empty())
-      RemoveEmptied(record, parent, journal);
     return true;
   }
   return WriteRepeatedIn(FindOrCreate(record, parent_path, journal), row, value, journal);
@@ -492,11 +472,13 @@ template <typename WritePiece>
 bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_view item, std::string_view kinds,
                    std::vector<std::string_view>& pieces, EditJournal& journal, WritePiece&& write,
                    const FieldItems* field) {
-  if (field) pieces.resize(field->target);
-  size_t needed = pieces.size();
-  while (needed > 0 && pieces[needed - 1].empty()) --needed;
   pugi::xml_node parent = to_parent.empty() ? base : FindChoicePath(base, to_parent);
   std::vector<pugi::xml_node> items = parent ? ChildrenNamed(parent, kinds) : std::vector<pugi::xml_node>();
+  // Items beyond the field's count lose its pieces only: what they hold of
+  // other fields stays, and the item rule takes out those left holding none.
+  if (field) pieces.resize(std::max(field->target, items.size()));
+  size_t needed = pieces.size();
+  while (needed > 0 && pieces[needed - 1].empty()) --needed;
   bool wrote = false;
   for (size_t k = 0; k < pieces.size(); ++k) {
     if (k >= items.size()) {
@@ -524,7 +506,7 @@ namespace {
 // at once.
 void RefuseInItem(pugi::xml_node item, std::string refusal, const FieldItems* field) {
   if (!field || !field->later) throw EditFailed(refusal);
-  field->later->held.emplace_back(item, std::move(refusal));
+  field->later->held.push_back({item, field->field, std::move(refusal)});
 }
 void RefuseEmptyPiece(const std::string& what, std::string_view required, pugi::xml_node item,
                       const FieldItems* field) {
@@ -536,6 +518,12 @@ void RefuseEmptyPiece(const std::string& what, std::string_view required, pugi::
 }
 
 }  // namespace
+
+bool LaterOfNameHoldsValue(pugi::xml_node node) {
+  for (pugi::xml_node next = node.next_sibling(node.name()); next; next = next.next_sibling(node.name()))
+    if (!dom::HoldsNoValue(next)) return true;
+  return false;
+}
 
 // A piece into the element at `inside` of one item ("" the item itself);
 // a piece equal to what it holds, or empty where it holds nothing, leaves
@@ -550,7 +538,11 @@ bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_vi
   if (piece.empty() && !XmlVertexListOf(LeafOf(inside))) {
     const pugi::xml_node top = inside.empty() ? pugi::xml_node() : ChoiceChild(item, inside.substr(0, inside.find('/')));
     if (!top || dom::IsRequiredChild(item, top)) RefuseEmptyPiece(what(), top ? top.name() : "", item, field);
-    if (top) RemoveLeaf(item, inside, journal);
+    // The first of several of its name (a delta's first angle) is emptied in
+    // place: taking it out would give its place to the next. The edit's end
+    // takes it out once none after it holds a value.
+    if (top && held == top && LaterOfNameHoldsValue(held)) ReplaceText(held, {}, journal);
+    else if (top) RemoveLeaf(item, inside, journal);
     else ReplaceText(item, {}, journal);
     return true;
   }
@@ -723,7 +715,7 @@ bool WriteItem(pugi::xml_node record, const XmlSetterRow& row, std::string_view 
         throw EditFailed(FieldNamed(row) + " cannot be emptied while a later position is given: the XML record " +
                          "lists its positions in order, and the next would take its place (" + std::string(kUnknown) +
                          " marks a position not known)");
-      RemoveEmptied(record, held.back(), journal);
+      RemoveEmptied(held.back(), journal);
       return true;
     }
     CheckForm(record, row, std::string(parent_path) + "/" + std::string(row.item), value);

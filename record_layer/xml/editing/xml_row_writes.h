@@ -54,10 +54,16 @@ std::string_view LeafOf(std::string_view path);
 std::vector<std::string> WritablePaths(int record_type, std::vector<std::string> paths);
 
 // Pieces an edit empties that the schemas require in each item: refused
-// once every row is written, for the items that still hold a value (an
-// item every value of which the edit leaves empty goes whole).
+// once every row is written, for the items that still hold a value of the
+// field (an item every value of which the edit leaves empty goes whole; one
+// left holding other fields' values only is judged as any container).
 struct ItemRefusals {
-  std::vector<std::pair<pugi::xml_node, std::string>> held;  // the item, the refusal
+  struct Held {
+    pugi::xml_node item;
+    int field;
+    std::string refusal;
+  };
+  std::vector<Held> held;
 };
 
 // A field read item by item that an edit writes, one rule for its items
@@ -85,9 +91,9 @@ struct FieldItems {
 std::string FieldNamed(const XmlSetterRow& row);
 std::string ItemNamed(const XmlSetterRow& row, size_t k);
 
-// True when the element holds nothing but `child` (none: nothing at all),
-// blanks between elements aside.
-bool HoldsOnly(pugi::xml_node element, pugi::xml_node child = {});
+// True when a later sibling of the element's name holds a value (the
+// values of a name are listed in order: an emptied one before it cannot go).
+bool LaterOfNameHoldsValue(pugi::xml_node node);
 
 // The value's items into the elements of the parts, in order; a missing
 // item clears its element, or creates nothing when there is none. A field

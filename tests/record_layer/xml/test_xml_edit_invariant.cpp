@@ -51,6 +51,17 @@ std::string_view LeafName(std::string_view path) {
   return leaf.substr(0, leaf.find('|'));
 }
 
+// The text's pieces between separators.
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
+  for (size_t start = 0;;) {
+    const size_t end = text.find(separator, start);
+    pieces.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) return pieces;
+    start = end + 1;
+  }
+}
+
 // A value the element's form takes.
 std::string ValueOfForm(std::string_view element) {
   if (const XmlVertexList* list = XmlVertexListOf(element)) return list->least > 2 ? "1, 5, 9" : "1, 5";
@@ -341,7 +352,16 @@ class XmlEditInvariantTest : public fixture::StoreTest {
       for (const std::string& mnemonic : named.rows)
         if (const XmlSetterRow* row = MatchSetterRow(table, named.field, mnemonic)) {
           const std::vector<std::string> values = ValuesToGive(table, *row);
-          rows.push_back({mnemonic, values[std::min(k, values.size() - 1)]});
+          std::string value = values[std::min(k, values.size() - 1)];
+          // In a field of items, each item that lacks it.
+          if (const std::string held = Shown(type, idc, mnemonic);
+              OfItems(type, *row) && held.find(kRS) != std::string::npos) {
+            std::string pieces;
+            for (const std::string& piece : Split(held, kRS))
+              pieces += (pieces.empty() ? "" : std::string(1, kRS)) + (piece.empty() ? value : piece);
+            value = pieces;
+          }
+          rows.push_back({mnemonic, value});
           more = more || k + 1 < values.size();
         }
       if (XmlSetRecordFieldsOutcome(type, idc, named.field, rows).status == XmlSetStatus::kDone || !more) return;
@@ -618,7 +638,9 @@ TEST_F(XmlEditInvariantTest, EmptiedValuesPlacesAndQualityKindsFollowTheSchemas)
   };
   const Case cases[] = {
       {"a required value emptied", 1, 4, {{"TOT", ""}}, "field 4 (TOT) cannot be empty", ""},
-      {"a required date emptied", 1, 5, {{"DAT", ""}}, "field 5 (DAT) cannot be empty", ""},
+      // (The schemas require the date's element, of optional content only:
+      // it stays, empty.)
+      {"a required date emptied", 1, 5, {{"DAT", ""}}, "", "", "DAT "},
       {"an optional date takes its start date with it", 2, 56, {{"DOR_SDA", ""}}, "", "nc:StartDate"},
       {"a lip print in a face image", 10, 49, {{"CID_ULCL", "I"}}, "has no element", ""},
       {"a lip print in a face image, rows the other way", 10, 49, {{"CID_PHH", "1"}, {"CID_ULCL", "I"}},
@@ -1244,16 +1266,6 @@ std::string WithComments(const std::string& text) {
   return dom::SaveDocument(document);
 }
 
-// The text's pieces between separators.
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> pieces;
-  for (size_t start = 0;;) {
-    const size_t end = text.find(separator, start);
-    pieces.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) return pieces;
-    start = end + 1;
-  }
-}
 
 // The line of `text` where it first differs from `other`.
 std::string FirstDifference(const std::string& text, const std::string& other) {
@@ -1341,8 +1353,24 @@ TEST_F(XmlEditInvariantTest, EveryOptionalBlockIsTakenOutFieldByFieldInAnyOrder)
         SCOPED_TRACE("order" + order);
         ASSERT_TRUE(fixture::OpenXml(baseline));
         ++orders;
-        for (const int field : each[k]) {
+        std::vector<int> emptied;
+        const auto empty = [&](int field) {
           const XmlSetOutcome outcome = DialogEdit(9, idc, field, [](const std::string&) { return std::string(); });
+          if (outcome.status == XmlSetStatus::kDone) emptied.push_back(field);
+          return outcome;
+        };
+        for (const int field : each[k]) {
+          if (std::ranges::find(emptied, field) != emptied.end()) continue;
+          XmlSetOutcome outcome = empty(field);
+          // A step refused names a step that is accepted (a delta's first
+          // angle goes after the later ones), and is then accepted.
+          if (const size_t named = S().last_error.find("empty field ");
+              outcome.status != XmlSetStatus::kDone && named != std::string::npos) {
+            const int first = std::stoi(S().last_error.substr(named + 12));
+            ASSERT_NE(std::ranges::find(fields, first), fields.end()) << field << ": " << S().last_error;
+            ASSERT_EQ(empty(first).status, XmlSetStatus::kDone) << first << ": " << S().last_error;
+            outcome = empty(field);
+          }
           ASSERT_EQ(outcome.status, XmlSetStatus::kDone) << field << ": " << S().last_error;
           if (k < 2) {
             EXPECT_EQ(outcome.note.empty(), fixture::SchemaErrors(Saved()) == "")
@@ -1483,3 +1511,4 @@ TEST_F(XmlEditInvariantTest, ANewRecordOfEveryTypeFollowsItsAnswersToAValidDocum
 }
 
 }  // namespace
+

@@ -307,9 +307,11 @@ TEST_F(XmlEditorTest, EveryWritableRowReadsBackSurvivesSaveAndClears) {
         for (size_t j = i; j < end; ++j) rows.push_back({std::string(writable[j]->mnemonic), ""});
         XmlSetRecordFieldsOutcome(type, idc, writable[i]->field, rows);
       }
-      // (A finger position goes only from the end: the next would take its place.)
+      // (A finger position, or a delta's first angle, goes only from the end:
+      // the next would take its place.)
       if (!messages.empty() && (messages.back().find("cannot be empty: the XML schemas require") != std::string::npos ||
-                                messages.back().find("while a later position is given") != std::string::npos)) {
+                                messages.back().find("while a later position is given") != std::string::npos ||
+                                messages.back().find("without a value before a later one") != std::string::npos)) {
         EXPECT_TRUE(Saved() == before) << writable[i]->mnemonic;
         messages.pop_back();
       } else {
