@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "record_layer/put_binary_data.h"
+#include "record_layer/record_deletion.h"
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
@@ -91,6 +92,7 @@ std::vector<EntryCase> Cases() {
          return static_cast<bool>(XmlCreateRecordElement(23, idc));
        }},
       {"new XML transaction", Encodings::kBoth, [] { return NewXmlTransaction() == 1; }},
+      {"delete a record", Encodings::kBoth, [] { return DeleteRecord(14, 1) == kRecordDeleted; }},
   };
   // The impression and the finger positions: a list, and one alone (XML
   // sets them one by one and refuses the list).

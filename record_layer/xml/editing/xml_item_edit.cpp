@@ -170,8 +170,16 @@ constexpr std::pair<std::string_view, std::string_view> kKindsByCode[] = {
 };
 // clang-format on
 
-// The number of items a row's value gives (an empty value none).
-size_t ItemCount(std::string_view value) { return value.empty() ? 0 : ItemsOfValue(value).size(); }
+// The number of items a row's value gives: an empty value none, and so a
+// join's value of empty parts only (what the field shows when it holds
+// none): the item it would count goes as it is written, and the next would
+// take its place.
+size_t ItemCount(const XmlSetterRow& row, std::string_view value) {
+  if (row.write == XmlWrite::kJoin && value.find(static_cast<char>(RS)) == std::string_view::npos &&
+      std::ranges::all_of(SplitItems(value), [](std::string_view part) { return part.empty(); }))
+    return 0;
+  return value.empty() ? 0 : ItemsOfValue(value).size();
+}
 
 // The first step of a path, its choices kept.
 std::string_view FirstStep(std::string_view path) { return path.substr(0, path.find('/')); }
@@ -288,7 +296,7 @@ class ItemEdit {
       field.counts.push_back(PolygonCountOf(item));
     }
     size_t longest = 0;
-    for (const EditRow& given : field.given) longest = std::max(longest, ItemCount(given.value));
+    for (const EditRow& given : field.given) longest = std::max(longest, ItemCount(*given.row, given.value));
     field.items.target = whole ? longest : std::max(longest, field.items.held);
     PlanKinds(field);
   }

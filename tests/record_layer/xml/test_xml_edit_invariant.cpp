@@ -743,6 +743,42 @@ TEST_F(XmlEditInvariantTest, MinutiaeQualitiesAreReadAndWrittenAsItems) {
   for (const ChangedSubfield& item : three) EXPECT_EQ(Shown(9, idc, item.mnemonic), item.text) << item.mnemonic;
 }
 
+// Every field written as joined parts, given a value of its form (two items
+// where the field is of items) and then the text it shows when it holds
+// none, is emptied byte for byte as by an empty value; that text written
+// back to the emptied field changes nothing.
+TEST_F(XmlEditInvariantTest, AJoinGivenTheTextItShowsEmptyIsEmptied) {
+  const std::map<int, int> idcs = Build();
+  const std::string baseline = Saved();
+  int joins = 0;
+  for (const auto& [type, idc] : idcs) {
+    const XmlSetterTable* table = XmlSetterTableOf(type);
+    ASSERT_NE(table, nullptr) << type;
+    for (const XmlSetterRow& row : table->rows) {
+      if (row.write != XmlWrite::kJoin) continue;
+      SCOPED_TRACE("Type-" + std::to_string(type) + " " + std::to_string(row.field) + " " + std::string(row.mnemonic));
+      ++joins;
+      const auto set = [&, type = type, idc = idc](const std::string& value) {
+        EXPECT_EQ(XmlSetRecordFieldOutcome(type, idc, row.field, row.mnemonic, value).status, XmlSetStatus::kDone)
+            << "\"" << value << "\": " << S().last_error;
+        return Saved();
+      };
+      ASSERT_TRUE(fixture::OpenXml(baseline));
+      const std::string value = ValuesOfRow(*table, row, S().list_separator).front();
+      const std::string held = set(OfItems(type, row) ? value + kRS + value : value);
+      EXPECT_NE(held, baseline);
+      const std::string emptied = set("");
+      const char* text = GetFieldValue(type, idc, row.field, "");
+      const std::string shown = text ? text : "";
+      EXPECT_FALSE(Holds(type, idc, row.field)) << shown;
+      EXPECT_EQ(set(shown), emptied) << "\"" << shown << "\" written back to the emptied field";
+      ASSERT_TRUE(fixture::OpenXml(held));
+      EXPECT_EQ(set(shown), emptied) << "\"" << shown << "\" given";
+    }
+  }
+  EXPECT_GE(joins, 4);
+}
+
 }  // namespace
 
 namespace {

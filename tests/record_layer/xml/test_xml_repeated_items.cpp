@@ -791,9 +791,11 @@ TEST_F(XmlRepeatedItemsTest, ItemsFollowTheLongestRowWhateverTheOrderOfTheRows) 
       {2, 2, 34, {{"AKA_NM1", ""}, {"AKA_NM2", ""}, {"AKA_NM3", ""}, {"AKA_NM4", ""}, {"AKA_NM5", ""}, {"AKA_NM6", ""},
                   {"AKA_NM7", ""}},
        {{"AKA_NM2", ""}}, "", {"int-i:PersonBirthDate"}, {"int-i:PersonName", "int-i:PersonAliases"}},
-      // The whole field of one item, or of none: the items beyond go.
+      // The whole field of one item, or of none (empty, or as it shows then): the items beyond go.
       {2, 2, 34, {{"AKA", ", X, , Y, , , "}}, {{"AKA_NM2", "X"}, {"AKA_NM4", "Y"}}, "", {}, {">C<", ">D<"}},
       {2, 2, 34, {{"AKA", ""}}, {{"AKA_NM2", ""}}, "", {"int-i:PersonBirthDate"}, {"int-i:PersonName", "int-i:PersonAliases"}},
+      {2, 2, 34, {{"AKA", ", , , , , , "}}, {{"AKA_NM2", ""}}, "", {"int-i:PersonBirthDate"},
+       {"int-i:PersonName", "int-i:PersonAliases"}},
       // A shorter X empties a required piece; a longer X alone makes an item without its Y.
       {9, 1, 137, {{"FMD_MXC", "1" + kRs + "2"}, {"FMD_MYC", "1" + kRs + "2" + kRs + "9"}}, {}, "(FMD_MXC) item 3 cannot be empty"},
       {9, 1, 137, {{"FMD_MXC", x3 + kRs + "50"}}, {}, "(FMD_MAN) item 4 must be given"},
