@@ -473,12 +473,12 @@ void TInsertTextIntoINistForm::InsertTextRecordButtonClick() {
         edit.gmt_mode = gmt_field_mode_ == 1;
         const QDateTime at = picker_->dateTime();
         const bool untouched = edit.gmt_mode ? at == picker_start_ : at.date() == picker_start_.date();
-        // A stored date the user left alone is not rewritten, nor is a date
-        // field left at no date given one.
-        if ((edit.date_mode || (edit.gmt_mode && !picked_text_.empty())) && values_.empty() && untouched) {
-          done = true;
+        if ((edit.gmt_mode || edit.date_mode) && values_.empty() && !picked_text_.empty() && untouched) {
+          done = true;  // a stored date the user left alone is not rewritten
           return;
         }
+        // At no date a date field sends the empty text, which empties it (or
+        // is the field as it stands, and so is not written).
         edit.no_date = edit.date_mode && NoDateShown();
         edit.zone = windows::ZoneOfValue(picked_text_, edit.encoding, edit.gmt_mode);
         edit.date = {at.date().year(), at.date().month(), at.date().day()};

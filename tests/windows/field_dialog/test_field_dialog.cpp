@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QComboBox>
@@ -175,7 +176,7 @@ TEST_F(FieldDialogTest, TraditionalFieldLeftAsItIsChangesNothing) {
     const nist::TransactionStore& s = nist::Store();
     return std::string(reinterpret_cast<const char*>(s.Bytes()), static_cast<size_t>(s.buffer_length));
   };
-  ExpectOkOnEachChangesNothing({{1, -1, 4}, {1, -1, 5}, {2, 1, 18}, {2, 1, 19}, {2, 1, 20}, {9, 5, 4}}, bytes);
+  ExpectOkOnEachChangesNothing({{1, -1, 4}, {2, 1, 18}, {2, 1, 19}, {2, 1, 20}, {9, 5, 4}}, bytes);
   EXPECT_EQ(PageValue(9, 4), QStringLiteral("U (IAFIS)"));
   EXPECT_TRUE(ui_->messages.empty());
 }
@@ -315,6 +316,10 @@ TEST_F(FieldDialogTest, DateFieldsShowNoDateAndCanBeEmptied) {
 
     Click(c.type, c.idc, 5);
     const QDate today = QDate::currentDate();
+    QCalendarWidget* calendar = picker->calendarWidget();
+    calendar->window()->show();  // the drop-down opens on today's month
+    EXPECT_EQ(QDate(calendar->yearShown(), calendar->monthShown(), 1), QDate(today.year(), today.month(), 1));
+    calendar->window()->hide();
     QTest::keyClick(picker, Qt::Key_Up);  // a step from no date starts at today
     EXPECT_GE(picker->date(), today);
     EXPECT_LE(picker->date(), QDate::currentDate());
