@@ -323,6 +323,9 @@ TEST_F(FieldDialogTest, DateFieldsShowNoDateAndCanBeEmptied) {
     QTest::keyClick(picker, Qt::Key_Up);  // a step from no date starts at today
     EXPECT_GE(picker->date(), today);
     EXPECT_LE(picker->date(), QDate::currentDate());
+    picker->setDate(picker->minimumDate());
+    QTest::keyClicks(picker, "2023");  // and digits typed there go into its year
+    EXPECT_EQ(picker->date().year(), 2023);
     picker->setDate(QDate(2024, 2, 20));
     Insert();
     EXPECT_EQ(Value(c.type, c.idc, 5), c.written);
