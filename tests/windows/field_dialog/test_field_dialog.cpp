@@ -259,7 +259,8 @@ TEST_F(FieldDialogTest, PickedDatesAreWrittenOnlyWhenChangedAndKeepTheirZone) {
 }
 
 // A date field without a date shows the picker's text for no date, and OK
-// on it changes nothing. A date given and emptied again (the whole text
+// on it changes nothing; from there the drop-down, a step and typed digits
+// start at today. A date given and emptied again (the whole text
 // cleared) gives the transaction back, and a date the file held, emptied
 // (the picker set to its lowest date), leaves it as the file without it:
 // the XML document byte for byte, the traditional record value for value
