@@ -90,6 +90,7 @@ std::string PlainWriteBackValue(const PlainWriteBack& edit) {
     if (xml_zone) text.replace(text.size() - 1, 1, edit.zone);
     return text;
   }
+  if (edit.date_mode && edit.no_date) return {};
   if (edit.date_mode) return DateValueText(edit.date, edit.encoding) + (xml_zone ? edit.zone : std::string());
   return edit.edit_text;
 }

@@ -58,7 +58,8 @@ std::string ZoneOfValue(std::string_view text, nist::Encoding encoding, bool wit
 
 // The one value a plain, date or GMT write-back sends: the listed pieces
 // when there are any (several joined with RS), else the picker's date or
-// date and time, else the edit's text.
+// date and time (nothing when a date picker holds no date), else the edit's
+// text.
 struct PlainWriteBack {
   nist::Encoding encoding = nist::Encoding::kTraditional;
   bool date_mode = false;
@@ -68,6 +69,7 @@ struct PlainWriteBack {
   std::vector<std::string> pieces;
   std::string edit_text;
   std::string zone;  // XML only: replaces the GMT "Z", follows a date
+  bool no_date = false;  // date mode: the picker holds no date, the field is emptied
 };
 std::string PlainWriteBackValue(const PlainWriteBack& edit);
 

@@ -1,6 +1,7 @@
 // The field editing dialog.
 #include "windows/field_dialog/insert_text_into_nist_file_form.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <algorithm>
 #include <QDateTimeEdit>
@@ -31,6 +32,11 @@ namespace {
 constexpr int kDesignWidth = 792;
 constexpr int kDesignHeight = 336;
 const QColor kDescriptionBackground(0xF0, 0xF0, 0xF0);
+// A date picker's minimum, the day before the first date it offers, stands
+// for no date and shows this text.
+const QDate kFirstDate(1752, 10, 1);
+const QDate kNoDate = kFirstDate.addDays(-1);
+const QString kNoDateText = QStringLiteral("NULL");
 
 // Separators are shown and typed as their marks, and written as themselves.
 QString FromBytes(const std::string& s) {
@@ -114,9 +120,12 @@ TInsertTextIntoINistForm::TInsertTextIntoINistForm(QWidget* parent) : QDialog(pa
   named(picker_, "UpdateTxtRecordDateTimePicker")->setGeometry(8, 91, 83, 23);
   picker_->setCalendarPopup(true);
   picker_->setTimeSpec(Qt::UTC);
-  picker_->setDateRange(QDate(1752, 10, 1), QDate(9999, 12, 31));
+  picker_->setDateRange(kNoDate, QDate(9999, 12, 31));
+  picker_->setSpecialValueText(kNoDateText);
   picker_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
   picker_->setDateTime(QDateTime(QDate(2024, 2, 20), QTime(0, 0), Qt::UTC));
+  calendar_ = picker_->calendarWidget();
+  if (calendar_) calendar_->window()->installEventFilter(this);
   grid_ = new QTableWidget(0, 3, this);
   named(grid_, "SubFieldStringGrid");
   grid_->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Value"), QStringLiteral("Description")});
@@ -319,14 +328,20 @@ void TInsertTextIntoINistForm::FillSubfieldGrid() {
   grid_->hide();
   if (setup.mode == nist::FieldEditMode::kDate || setup.mode == nist::FieldEditMode::kGmt) {
     const bool gmt = setup.mode == nist::FieldEditMode::kGmt;
+    // Only a date field can be emptied: its picker goes down to no date.
+    picker_->setSpecialValueText(gmt ? QString() : kNoDateText);
+    picker_->setMinimumDate(gmt ? kFirstDate : kNoDate);
     picker_->setDisplayFormat(gmt ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
     // The design's width, or more when the text needs it.
     picker_->setGeometry(8, 91, std::max(gmt ? 160 : 83, picker_->sizeHint().width()), 23);
     QDateTime shown = picker_->dateTime();
+    // A date has no time: at midnight, the minimum is exactly no date.
+    if (!gmt) shown.setTime(QTime(0, 0));
     if (setup.picker.empty) {
-      // A GMT field without a value starts at the current UTC date and time.
+      // A GMT field without a value starts at the current UTC date and time,
+      // a date field at no date.
       shown = gmt ? QDateTime(default_utc_time_.date(), default_utc_time_.time(), Qt::UTC)
-                  : QDateTime(default_date_.date(), shown.time(), Qt::UTC);
+                  : picker_->minimumDateTime();
     } else if (setup.picker.date) {
       shown.setDate(QDate(setup.picker.date->year, setup.picker.date->month, setup.picker.date->day));
       if (setup.picker.time)
@@ -410,7 +425,13 @@ void TInsertTextIntoINistForm::UpdateTxtRecordDateTimePickerExit() {
   const windows::WaitCursor wait;
   const QDate date = picker_->date();
   const nist::PickerDate d{date.year(), date.month(), date.day()};
-  if (!picker_->isHidden()) edit_->setText(FromBytes(windows::DateValueText(d, nist::Store().current_encoding)));
+  if (picker_->isHidden()) return;
+  edit_->setText(NoDateShown() ? QString() : FromBytes(windows::DateValueText(d, nist::Store().current_encoding)));
+}
+
+bool TInsertTextIntoINistForm::NoDateShown() const {
+  return date_field_mode_ == 1 && !picker_->specialValueText().isEmpty() &&
+         picker_->dateTime() == picker_->minimumDateTime();
 }
 
 void TInsertTextIntoINistForm::CloseButtonClick() { reject(); }
@@ -456,6 +477,9 @@ void TInsertTextIntoINistForm::InsertTextRecordButtonClick() {
           done = true;  // a stored date the user left alone is not rewritten
           return;
         }
+        // At no date a date field sends the empty text, which empties it (or
+        // is the field as it stands, and so is not written).
+        edit.no_date = edit.date_mode && NoDateShown();
         edit.zone = windows::ZoneOfValue(picked_text_, edit.encoding, edit.gmt_mode);
         edit.date = {at.date().year(), at.date().month(), at.date().day()};
         edit.time = {at.time().hour(), at.time().minute(), at.time().second()};
@@ -504,7 +528,31 @@ bool TInsertTextIntoINistForm::RefuseKey(QObject* watched, int key, Qt::Keyboard
   return !windows::KeyPasses(key, value_kind_, max_value_length_, ToBytes(line->text()), line->hasSelectedText());
 }
 
+bool TInsertTextIntoINistForm::PickerKey(const QKeyEvent& event) {
+  if (date_field_mode_ != 1 || picker_->isHidden()) return false;
+  if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  const int key = event.key();
+  if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+    const auto* line = picker_->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!line || line->text().isEmpty() || line->selectedText() != line->text()) return false;
+    picker_->setDateTime(picker_->minimumDateTime());
+    return true;
+  }
+  if (!NoDateShown()) return false;
+  const bool step = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+  const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
+  if (!step && !digit) return false;
+  picker_->setDateTime(QDateTime(default_date_.date(), QTime(0, 0), Qt::UTC));
+  picker_->setSelectedSection(QDateTimeEdit::YearSection);
+  return step;  // a digit goes on into the year
+}
+
 bool TInsertTextIntoINistForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched == picker_ && PickerKey(*static_cast<QKeyEvent*>(event)))
+    return true;
+  // The drop-down opens at no date on the default date's month.
+  if (event->type() == QEvent::Show && calendar_ && watched == calendar_->window() && NoDateShown())
+    calendar_->setCurrentPage(default_date_.date().year(), default_date_.date().month());
   if (event->type() == QEvent::KeyPress && watched != picker_) {
     auto* key_event = static_cast<QKeyEvent*>(event);
     const int key = PlatformKey(key_event->key(), key_event->modifiers());

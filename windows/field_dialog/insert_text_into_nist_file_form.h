@@ -12,8 +12,10 @@
 #include "windows/common/dialog_values.h"
 #include "windows/field_dialog/field_write_back.h"
 
+class QCalendarWidget;
 class QComboBox;
 class QDateTimeEdit;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -74,6 +76,12 @@ class TInsertTextIntoINistForm : public QDialog {
   void SetControlsEnabled(bool enabled);
   // True when the key must not reach the edit or cell editor.
   bool RefuseKey(QObject* watched, int key, Qt::KeyboardModifiers modifiers, bool character);
+  // A date picker's own keys: clearing the whole text empties it, and a
+  // step or a digit at no date starts from the default date. True when the
+  // key is used up.
+  bool PickerKey(const QKeyEvent& event);
+  // The date picker at its minimum, shown as the text of no date.
+  bool NoDateShown() const;
   void PlaceAnchored();
 
   QLabel* field_number_label_;
@@ -81,6 +89,7 @@ class TInsertTextIntoINistForm : public QDialog {
   QLabel* field_label_;
   QLineEdit* edit_;
   QDateTimeEdit* picker_;
+  QCalendarWidget* calendar_ = nullptr;  // the picker's drop-down
   QTableWidget* grid_;
   QListWidget* list_;
   QPushButton* add_button_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include "record_layer/record_query.h"
 #include "record_layer/store.h"
 #include "record_layer/field_edit_setup.h"
+#include "record_layer/xml/dom/usual_prefixes.h"
 #include "record_layer/xml/dom/xml_dom.h"
 #include "support/framing_oracle.h"
 #include "support/store_fixture.h"
@@ -117,8 +119,9 @@ class FieldDialogTest : public fixture::StoreTest {
   TInsertTextIntoINistForm* dialog_ = nullptr;
 };
 
-// Type-1 (with `dated` elements in its transaction), Types 2, 9, 10 and 14.
-std::string XmlTransaction(const std::string& dated = "");
+// Type-1 (with `dated` elements in its transaction), Types 2, 9, 10 (with
+// `face` after its header) and 14.
+std::string XmlTransaction(const std::string& dated = "", const std::string& face = "");
 
 std::string Traditional() {
   return fixture::TransactionBuilder()
@@ -255,6 +258,104 @@ TEST_F(FieldDialogTest, PickedDatesAreWrittenOnlyWhenChangedAndKeepTheirZone) {
   }
 }
 
+// A date field without a date shows the picker's text for no date, and OK
+// on it changes nothing; from there the drop-down, a step and typed digits
+// start at today. A date given and emptied again (the whole text
+// cleared) gives the transaction back, and a date the file held, emptied
+// (the picker set to its lowest date), leaves it as the file without it:
+// the XML document byte for byte, the traditional record value for value
+// (an emptied traditional field keeps its tag).
+TEST_F(FieldDialogTest, DateFieldsShowNoDateAndCanBeEmptied) {
+  const auto type14 = [](bool dated) {
+    std::vector<fixture::Field> fields{{3, "0"}, {4, "SRC"}, {6, "1"}, {7, "1"}, {8, "1"}, {9, "1"}, {10, "1"},
+                                       {11, "0"}, {12, "8"}, {13, "1"}};
+    if (dated) fields.insert(fields.begin() + 2, {5, "20240101"});
+    return fixture::TransactionBuilder().Tagged(14, 6, fields, std::string(1, '\xFF')).BuildString();
+  };
+  // The usual namespaces declared, as a saved document has them; the face
+  // image element, which the record keeps once it has it, there already.
+  const auto face = [](const std::string& detail) {
+    std::string xml = XmlTransaction("", Xml("biom:FaceImage", detail));
+    std::string names;
+    for (const nist::UsualPrefix& p : nist::kFixedUsualPrefixes)
+      names += " xmlns:" + std::string(p.prefix) + "=\"" + std::string(p.uri) + "\"";
+    const std::string root = "<itl:NISTBiometricInformationExchangePackage";
+    return xml.insert(xml.find(root) + root.size(), names);
+  };
+  const auto contents = [&] {
+    const nist::TransactionStore& s = nist::Store();
+    if (s.current_encoding == nist::Encoding::kXml) return nist::dom::SaveDocument(*s.xml_document);
+    std::vector<std::string> values = AllValues({{14, 6}}, 13);
+    values.push_back(Value(1, -1, 5));
+    std::string joined;
+    for (const std::string& v : values) joined += v + "|";
+    return joined;
+  };
+  const struct {
+    const char* file;
+    std::string without, with;
+    int type, idc;
+    std::string written;
+    Qt::Key clear;
+  } cases[] = {
+      {"t.an2", type14(false), type14(true), 14, 6, "20240220", Qt::Key_Delete},
+      {"t.xml", face(""), face(Xml("biom:ImageCaptureDetail/biom:CaptureDate/nc:Date", "2020-01-02")), 10, 9,
+       "2024-02-20", Qt::Key_Backspace},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Open(c.file, c.without);
+    const std::string before = contents();
+    Click(c.type, c.idc, 5);
+    auto* picker = Child<QDateTimeEdit>("UpdateTxtRecordDateTimePicker");
+    ASSERT_EQ(dialog_->DateFieldMode(), 1);
+    EXPECT_EQ(picker->text(), QStringLiteral("NULL"));
+    Insert();
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_FALSE(form_->isWindowModified());
+    EXPECT_EQ(contents(), before);
+
+    Click(c.type, c.idc, 5);
+    const QDate today = QDate::currentDate();
+    QCalendarWidget* calendar = picker->calendarWidget();
+    calendar->window()->show();  // the drop-down opens on today's month
+    EXPECT_EQ(QDate(calendar->yearShown(), calendar->monthShown(), 1), QDate(today.year(), today.month(), 1));
+    calendar->window()->hide();
+    QTest::keyClick(picker, Qt::Key_Up);  // a step from no date starts at today
+    EXPECT_GE(picker->date(), today);
+    EXPECT_LE(picker->date(), QDate::currentDate());
+    picker->setDate(picker->minimumDate());
+    QTest::keyClicks(picker, "2023");  // and digits typed there go into its year
+    EXPECT_EQ(picker->date().year(), 2023);
+    picker->setDate(QDate(2024, 2, 20));
+    Insert();
+    EXPECT_EQ(Value(c.type, c.idc, 5), c.written);
+    Click(c.type, c.idc, 5);
+    EXPECT_EQ(picker->date(), QDate(2024, 2, 20));
+    picker->selectAll();
+    QTest::keyClick(picker, c.clear);
+    EXPECT_EQ(picker->text(), QStringLiteral("NULL"));
+    Insert();
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(contents(), before);
+
+    Open(c.file, c.with);
+    Click(c.type, c.idc, 5);
+    picker = Child<QDateTimeEdit>("UpdateTxtRecordDateTimePicker");
+    EXPECT_NE(picker->text(), QStringLiteral("NULL"));
+    picker->setDate(picker->minimumDate());
+    EXPECT_EQ(picker->text(), QStringLiteral("NULL"));
+    Insert();
+    EXPECT_FALSE(dialog_->isVisible());
+    EXPECT_EQ(contents(), before);
+    if (nist::Store().current_encoding == nist::Encoding::kXml) {
+      fixture::RereadXml();
+      EXPECT_EQ(Value(c.type, c.idc, 5), "");
+    }
+  }
+  EXPECT_TRUE(ui_->messages.empty());
+}
+
 TEST_F(FieldDialogTest, KeyFilterOfTheEdit) {
   Open("t.an2", fixture::TransactionBuilder().Type1Fields({{2, "0502"}, {4, "T"}, {5, "20240101"}, {11, "19.69"}})
                     .Tagged(2, 1, {{18, "X"}}).BuildString());
@@ -369,7 +470,7 @@ TEST_F(FieldDialogTest, ExceptionDuringWriteBackIsReportedAndGivesTheControlsBac
   EXPECT_EQ(Value(2, 4, 18), "JONES, ANN");
 }
 
-std::string XmlTransaction(const std::string& dated) {
+std::string XmlTransaction(const std::string& dated, const std::string& face) {
   auto header = [](const char* rcc, const char* idc) {
     return Xml("biom:RecordCategoryCode", rcc) + Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc);
   };
@@ -384,7 +485,7 @@ std::string XmlTransaction(const std::string& dated) {
   return fixture::XmlPackage(type1 + Xml("itl:PackageDescriptiveTextRecord", header("2", "4")) +
                              Xml("itl:PackageDescriptiveTextRecord", header("2", "7")) +
                              Xml("itl:PackageMinutiaeRecord", header("9", "8")) +
-                             Xml("itl:PackageFacialAndSMTImageRecord", header("10", "9")) +
+                             Xml("itl:PackageFacialAndSMTImageRecord", header("10", "9") + face) +
                              Xml("itl:PackageFingerprintImageRecord", header("14", "10")));
 }
 

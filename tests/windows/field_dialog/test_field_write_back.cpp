@@ -79,6 +79,9 @@ TEST(FieldDialogWriteBack, PlainValues) {
   EXPECT_EQ(PlainWriteBackValue(date), "2024-02-20");
   date.encoding = Encoding::kTraditional;
   EXPECT_EQ(PlainWriteBackValue(date), "20240220");
+  date.no_date = true;  // the field is emptied
+  EXPECT_EQ(PlainWriteBackValue(date), "");
+  date.no_date = false;
   PlainWriteBack plain{Encoding::kTraditional, false, false, {}, {}, {"A", "B", "C"}, "edit", ""};
   EXPECT_EQ(PlainWriteBackValue(plain), "A" + rs + "B" + rs + "C");
   plain.pieces = {"A"};
