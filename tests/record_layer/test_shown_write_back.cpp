@@ -336,8 +336,9 @@ TEST_F(ShownWriteBackTest, ANewXmlRecordShowsEmptyWhatItLacks) {
     SCOPED_TRACE("Type-" + std::to_string(c.type) + " made " + std::to_string(static_cast<int>(c.made)));
     const EditResult made =
         c.made == Made::kImageFile ? InsertImageFile(c.type, -1, Png("n" + std::to_string(c.type) + ".png"))
-        : c.made == Made::kRawRows ? PutBinaryData(c.type, -1, rows.data(), static_cast<int64_t>(rows.size()), {}, 0, 16, 12)
-                                   : SetRecordField(c.type, -1, 3, "", "");
+        : c.made == Made::kRawRows
+            ? PutBinaryData(c.type, -1, rows.data(), static_cast<int64_t>(rows.size()), {}, 0, 16, 12)
+            : SetRecordField(c.type, -1, 3, "", "");
     ASSERT_TRUE(made.ok()) << S().last_error;
     // What the record still needs, as the answer of an edit names it (an
     // image write answers nothing).
