@@ -17,12 +17,16 @@
 #include "record_layer/catalogues/subfield_tables.h"
 #include "record_layer/field_edit_setup.h"
 #include "record_layer/numbers.h"
+#include "record_layer/put_binary_data.h"
+#include "record_layer/record_query.h"
 #include "record_layer/record_types.h"
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/transaction_file.h"
 #include "record_layer/xml/dom/xml_dom.h"
+#include "record_layer/xml/editing/need_rows.h"
+#include "record_layer/xml/editing/xml_editor.h"
 #include "record_layer/xml/editing/xml_image_writer.h"
 #include "support/store_fixture.h"
 #include "support/synthetic_images.h"
@@ -285,6 +289,86 @@ TEST_F(ShownWriteBackTest, XmlTransactionOfEveryRecordTypeKeepsItsBytes) {
   // Type-4's finger positions (field 4) are set one by one (FGP1 ..
   // FGP6), not as the one value the field shows: refused, unchanged.
   ExpectWriteBackKeepsBytes("every record type", 1);
+}
+
+// The fields an edit's answer names ("field 3 (SIG), field 126 (CBI_CFO,
+// CBI_CFT)", "one of ..."): each field with the names in its parentheses.
+std::vector<std::pair<int, std::vector<std::string>>> FieldsNamed(std::string_view note) {
+  std::vector<std::pair<int, std::vector<std::string>>> named;
+  for (size_t at = note.find("field "); at != std::string_view::npos; at = note.find("field ", at)) {
+    const size_t open = note.find(" (", at), close = note.find(')', at);
+    if (open == std::string_view::npos || close == std::string_view::npos || open > close) break;
+    std::vector<std::string> names;
+    for (std::string_view rows = note.substr(open + 2, close - open - 2); !rows.empty();) {
+      const std::string_view name = rows.substr(0, rows.find(", "));
+      names.emplace_back(name);
+      rows.remove_prefix(std::min(rows.size(), name.size() + 2));
+    }
+    named.emplace_back(std::stoi(std::string(note.substr(at + 6, open - at - 6))), std::move(names));
+    at = close;
+  }
+  return named;
+}
+
+// A new record of every type, made as the editor makes it (from an image
+// file, from raw rows with their code and size, or field 3 given empty for a
+// record without data): every field its answer names shows empty, whatever
+// the decoders take in its place, and every value shown written back
+// changes nothing.
+TEST_F(ShownWriteBackTest, ANewXmlRecordShowsEmptyWhatItLacks) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+    ASSERT_TRUE(SetRecordField(1, 0, field, "", value).ok()) << S().last_error;
+  enum class Made { kImageFile, kRawRows, kNoData };
+  struct Case {
+    int type;
+    Made made;
+  };
+  std::vector<Case> cases = {{8, Made::kRawRows}, {4, Made::kImageFile}};
+  for (const int type : {2, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 98, 99}) {
+    const bool image = type != 2 && type != 9 && type != 18 && type != 98;
+    if (image) cases.push_back({type, Made::kImageFile});
+    cases.push_back({type, Made::kNoData});
+  }
+  const std::vector<uint8_t> rows(16 * 12 / 8, 0x5A);  // 16 x 12 pixels, one bit each
+  int named = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("Type-" + std::to_string(c.type) + " made " + std::to_string(static_cast<int>(c.made)));
+    const EditResult made =
+        c.made == Made::kImageFile ? InsertImageFile(c.type, -1, Png("n" + std::to_string(c.type) + ".png"))
+        : c.made == Made::kRawRows
+            ? PutBinaryData(c.type, -1, rows.data(), static_cast<int64_t>(rows.size()), {}, 0, 16, 12)
+            : SetRecordField(c.type, -1, 3, "", "");
+    ASSERT_TRUE(made.ok()) << S().last_error;
+    // What the record still needs, as the answer of an edit names it (an
+    // image write answers nothing).
+    const pugi::xml_node element = XmlFindRecordElement(c.type, made.value);
+    const std::string note = xml_edit::NeedsNote(*XmlSetterTableOf(c.type), element, xml_edit::RecordNeeds(element));
+    if (c.made == Made::kNoData) {
+      EXPECT_EQ(made.note, note);
+    }
+    const RecordList& list = S().List(c.type);
+    const auto held = std::ranges::find_if(list, [&](const auto& r) { return IntegerOr(r->IDC, -1) == made.value; });
+    ASSERT_NE(held, list.end());
+    const int index = static_cast<int>(held - list.begin());
+    for (const auto& [field, names] : FieldsNamed(note)) {
+      const std::span<const SubfieldEntry> entries = SubfieldEntries(c.type, field);
+      for (const std::string& name : names) {
+        ++named;
+        if (std::ranges::any_of(entries, [&](const SubfieldEntry& e) { return e.mnemonic == name; })) {
+          EXPECT_EQ(StoredSubfieldText(c.type, index, name).value_or(""), "") << field << " " << name;
+          continue;
+        }
+        const char* shown = GetFieldValue(c.type, made.value, field, nullptr);
+        ASSERT_NE(shown, nullptr) << field;
+        EXPECT_STREQ(shown, "") << field << " " << name << ": " << note;
+        EXPECT_EQ((*held)->field_table.Value(field), "") << field;
+      }
+    }
+  }
+  EXPECT_GE(named, 30) << "fields the answers name";
+  // Type-4's finger positions are set one by one: refused, unchanged.
+  ExpectWriteBackKeepsBytes("new records", 1);
 }
 
 // ---------------------------------------------------------------------------

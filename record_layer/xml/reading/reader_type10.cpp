@@ -165,8 +165,8 @@ constexpr XmlStep kType10Steps[] = {
 
   // Below the image container.
   At(kInContainer, Text(0, "IMT",  "biom:ImageCategoryCode")),
-  At(kInContainer, Text(0, "HLL",  "biom:ImageHorizontalLineLengthPixelQuantity")),
-  At(kInContainer, Text(0, "VLL",  "biom:ImageVerticalLineLengthPixelQuantity")),
+  At(kInContainer, Text(6, "HLL",  "biom:ImageHorizontalLineLengthPixelQuantity")),
+  At(kInContainer, Text(7, "VLL",  "biom:ImageVerticalLineLengthPixelQuantity")),
   At(kInContainer, Text(0, "SLC",  "biom:ImageScaleUnitsCode")),
   At(kInContainer, Text(0, "THPS", "biom:ImageHorizontalPixelDensityValue")),
   At(kInContainer, Text(0, "TVPS", "biom:ImageVerticalPixelDensityValue")),
@@ -290,8 +290,6 @@ constexpr XmlStep kType10Steps[] = {
   Copy(1,  "RCC"),
   Copy(2,  "IDC"),
   Copy(3,  "IMT"),
-  Copy(6,  "HLL"),
-  Copy(7,  "VLL"),
   Copy(8,  "SLC"),
   Copy(9,  "THPS"),
   Copy(10, "TVPS"),

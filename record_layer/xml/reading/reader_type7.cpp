@@ -19,15 +19,16 @@ int Type7Slot(std::string_view name) {
 // clang-format off
 constexpr XmlPlace kBiometricImage{XmlBase::kRecord, "biom:BiometricImage"};
 
-// IMD, PCN and IMR have no element: their rows stay empty.
+// IMD, PCN and IMR have no element: their rows stay empty. A line length
+// the record lacks shows empty too; its text reads 0 for the decoders.
 constexpr XmlStep kType7Steps[] = {
   Default("HLL", "0"),
   Default("VLL", "0"),
   Text(0, "RCC", "biom:RecordCategoryCode"),
   Text(0, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
   At(kBiometricImage, Text(0, "IMT", "biom:ImageCategoryCode")),
-  At(kBiometricImage, Text(0, "HLL", "biom:ImageHorizontalLineLengthPixelQuantity")),
-  At(kBiometricImage, Text(0, "VLL", "biom:ImageVerticalLineLengthPixelQuantity")),
+  At(kBiometricImage, Text(7, "HLL", "biom:ImageHorizontalLineLengthPixelQuantity")),
+  At(kBiometricImage, Text(8, "VLL", "biom:ImageVerticalLineLengthPixelQuantity")),
   At(kBiometricImage, Text(0, "GCA", "biom:ImageCompressionAlgorithmCode")),
   Copy(1, "RCC"),
   Copy(2, "IDC"),
@@ -35,8 +36,6 @@ constexpr XmlStep kType7Steps[] = {
   Copy(4, "IMD"),
   Copy(5, "PCN"),
   Copy(6, "IMR"),
-  Copy(7, "HLL"),
-  Copy(8, "VLL"),
   Copy(9, "GCA"),
 };
 // clang-format on

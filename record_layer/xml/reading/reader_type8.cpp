@@ -19,27 +19,25 @@ int Type8Slot(std::string_view name) {
 // clang-format off
 constexpr XmlPlace kSignatureImage{XmlBase::kRecord, "biom:SignatureImage"};
 
+// An element the record lacks shows empty; the texts the decoders read
+// (code and line lengths) start as unknown and 0. A record without IDC is
+// found by IDC -1.
 constexpr XmlStep kType8Steps[] = {
   Default("IDC", "-1", 2),
-  Default("SIG", "0",  3),
-  Default("SRT", "-1", 4),
-  Default("ISR", "0",  5),
-  Default("HLL", "0",  6),
-  Default("VLL", "0",  7),
+  Default("SRT", "-1"),
+  Default("HLL", "0"),
+  Default("VLL", "0"),
   Text(0, "RCC", "biom:RecordCategoryCode"),
   Text(0, "IDC", "biom:ImageReferenceIdentification/nc:IdentificationID"),
   At(kSignatureImage, Text(0, "SIG", "biom:SignatureCategoryCode")),
-  At(kSignatureImage, Text(0, "SRT", "biom:SignatureRepresentationCode")),
+  At(kSignatureImage, Text(4, "SRT", "biom:SignatureRepresentationCode")),
   At(kSignatureImage, Text(0, "ISR", "biom:ImageCaptureDetail/biom:CaptureResolutionCode")),
-  At(kSignatureImage, Text(0, "HLL", "biom:ImageHorizontalLineLengthPixelQuantity")),
-  At(kSignatureImage, Text(0, "VLL", "biom:ImageVerticalLineLengthPixelQuantity")),
+  At(kSignatureImage, Text(6, "HLL", "biom:ImageHorizontalLineLengthPixelQuantity")),
+  At(kSignatureImage, Text(7, "VLL", "biom:ImageVerticalLineLengthPixelQuantity")),
   Copy(1, "RCC"),
   Copy(2, "IDC"),
   Copy(3, "SIG"),
-  Copy(4, "SRT"),
   Copy(5, "ISR"),
-  Copy(6, "HLL"),
-  Copy(7, "VLL"),
 };
 // clang-format on
 

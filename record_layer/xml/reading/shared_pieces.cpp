@@ -180,10 +180,12 @@ int FingerprintImageSlot(std::string_view name) {
 // clang-format off
 // Paths below the record element's biom:FingerprintImage.
 constexpr XmlPlace kFingerprintImage{XmlBase::kRecord, "biom:FingerprintImage"};
+// An element the record lacks shows empty (the line lengths' texts read 0
+// for the decoders); a finger position after the last one it holds reads
+// as unknown (255), as the editor writes and takes it.
 constexpr XmlStep kFingerprintImageSteps[] = {
   Default("HLL",  "0"),
   Default("VLL",  "0"),
-  Default("FGP1", "0"),
   Default("FGP2", "255"),
   Default("FGP3", "255"),
   Default("FGP4", "255"),
@@ -194,8 +196,8 @@ constexpr XmlStep kFingerprintImageSteps[] = {
   At(kFingerprintImage, Text(0, "IMP", "biom:FingerprintImageImpressionCaptureCategoryCode")),
   At(kFingerprintImage, Run("FGP1 FGP2 FGP3 FGP4 FGP5 FGP6", "biom:FingerprintImagePosition", "biom:FingerPositionCode")),
   At(kFingerprintImage, Text(0, "ISR", "biom:ImageCaptureDetail/biom:CaptureResolutionCode")),
-  At(kFingerprintImage, Text(0, "HLL", "biom:ImageHorizontalLineLengthPixelQuantity")),
-  At(kFingerprintImage, Text(0, "VLL", "biom:ImageVerticalLineLengthPixelQuantity")),
+  At(kFingerprintImage, Text(6, "HLL", "biom:ImageHorizontalLineLengthPixelQuantity")),
+  At(kFingerprintImage, Text(7, "VLL", "biom:ImageVerticalLineLengthPixelQuantity")),
   At(kFingerprintImage, Text(0, "GCA", "biom:ImageCompressionAlgorithmCode")),
   Join(0, "FGP", "FGP1 FGP2 FGP3 FGP4 FGP5 FGP6"),
   Copy(1, "RCC"),
@@ -203,8 +205,6 @@ constexpr XmlStep kFingerprintImageSteps[] = {
   Copy(3, "IMP"),
   Copy(4, "FGP"),
   Copy(5, "ISR"),
-  Copy(6, "HLL"),
-  Copy(7, "VLL"),
   Copy(8, "GCA"),
 };
 // clang-format on

@@ -354,13 +354,13 @@ TEST_F(XmlReaderTest, FingerPositionRunsAndDefaults) {
   const std::string code = "biom:FingerPositionCode";
   const Case cases[] = {
       {"one code", FingerPositions(Xml(code, "2")), "2, 255, 255, 255, 255, 255"},
-      {"no code", FingerPositions(""), "0, 255, 255, 255, 255, 255"},
+      {"no code", FingerPositions(""), ", 255, 255, 255, 255, 255"},
       {"seven codes, others between",
        FingerPositions(Xml(code, "1") + "<!-- c -->" + Xml(code, "2") + Xml("biom:Other", "x") + Xml(code, "3") +
                        Xml(code, "4") + Xml(code, "5") + Xml(code, "6") + Xml(code, "7")),
        "1, 2, 3, 4, 5, 6"},
       {"codes outside the position element", Xml("biom:FingerprintImage/" + code, "9"),
-       "0, 255, 255, 255, 255, 255"},
+       ", 255, 255, 255, 255, 255"},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(fixture::OpenXml(XmlPackage(Xml(kType4, Idc("1") + c.image))));
@@ -372,8 +372,8 @@ TEST_F(XmlReaderTest, FingerPositionRunsAndDefaults) {
 TEST_F(XmlReaderTest, FixedLayoutWithoutImageElementAndRow8Captions) {
   ASSERT_TRUE(fixture::OpenXml(XmlPackage(Xml(kType4, Idc("1")) + Xml(kType5, Idc("2")))));
   EXPECT_EQ(Value(4, 3), "");
-  EXPECT_EQ(Value(4, 6), "0");
-  EXPECT_EQ(Value(4, 7), "0");
+  EXPECT_EQ(Value(4, 6), "");  // no element: shown empty, decoded as 0
+  EXPECT_EQ(Value(4, 7), "");
   EXPECT_EQ(Value(4, 8), "");
   EXPECT_EQ(Rec(4).image_length, 0);
   EXPECT_EQ(Rec(4).field_table.RowCount(), 9);
@@ -398,7 +398,7 @@ TEST_F(XmlReaderTest, Type4HeaderTexts) {
   EXPECT_EQ(r.subfield_values[slot::t3to6::kHLL], "800");
   EXPECT_EQ(r.subfield_values[slot::t3to6::kVLL], "750");
   EXPECT_EQ(r.subfield_values[slot::t3to6::kGCA], "1");
-  const char* rows[] = {"", "4", "3", "0", "0, 255, 255, 255, 255, 255", "1", "800", "750", "1"};
+  const char* rows[] = {"", "4", "3", "0", ", 255, 255, 255, 255, 255", "1", "800", "750", "1"};
   for (int row = 1; row <= 8; ++row) EXPECT_EQ(Value(4, row), rows[row]) << row;
 }
 
@@ -409,13 +409,19 @@ TEST_F(XmlReaderTest, Type7And8RowsAndDefaults) {
                                                            Xml("biom:ImageCompressionAlgorithmCode", "2")));
   const std::string type8 = Xml(kType8, Xml("biom:SignatureImage/biom:SignatureCategoryCode", "1"));
   ASSERT_TRUE(fixture::OpenXml(XmlPackage(type7 + type8 + Xml(kType8))));
-  const char* rows7[] = {"", "", "1", "FACE", "", "", "", "0", "0", "2"};
+  const char* rows7[] = {"", "", "1", "FACE", "", "", "", "", "", "2"};
   for (int row = 1; row <= 9; ++row) EXPECT_EQ(Value(7, row), rows7[row]) << row;
   EXPECT_EQ(Rec(7).field_table.Description(9), "Gray-scale compression algorithm");
-  const char* rows8[] = {"", "", "-1", "1", "-1", "0", "0", "0"};
+  // A header element the record lacks shows empty; a record without IDC
+  // is found by IDC -1.
+  const char* rows8[] = {"", "", "-1", "1", "", "", "", ""};
   for (int row = 1; row <= 7; ++row) EXPECT_EQ(Value(8, row), rows8[row]) << row;
   EXPECT_EQ(Rec(8, 1).IDC, "-1");
-  EXPECT_EQ(Value(8, 3, 1), "0");
+  EXPECT_EQ(Value(8, 3, 1), "");
+  // The texts the decoders read keep their defaults.
+  EXPECT_EQ(Rec(7).Slot(slot::t7::kHLL), "0");
+  EXPECT_EQ(Rec(8).Slot(slot::t8::kSRT), "-1");
+  EXPECT_EQ(Rec(8).Slot(slot::t8::kVLL), "0");
 }
 
 // ---------------------------------------------------------------------------

@@ -183,11 +183,14 @@ TEST_F(XmlTypes10To15Test, Type10WithoutContainerWritesOnlyTextRowsAndJoins) {
     int row;
     std::string_view value;
   };
-  for (const RowCase& c : {RowCase{1, "10"}, {2, "3"}, {3, ""}, {6, "0"}, {7, "0"}, {8, ""}, {11, ""},
+  for (const RowCase& c : {RowCase{1, "10"}, {2, "3"}, {3, ""}, {6, ""}, {7, ""}, {8, ""}, {11, ""},
                            {13, ""}, {14, ", , , , "}, {15, ", , "}, {18, ", , "}, {19, ""}, {23, ""},
                            {46, ""}, {200, "u"}, {902, ", , , "}, {995, ", "}, {997, ", "}, {998, ""}}) {
     EXPECT_EQ(Row(10, c.row), c.value) << c.row;
   }
+  // The line lengths show empty; their texts read 0 for the decoders.
+  EXPECT_EQ(Rec(10).Slot(XmlTextSlot(10, "HLL")), "0");
+  EXPECT_EQ(Rec(10).Slot(XmlTextSlot(10, "VLL")), "0");
   EXPECT_EQ(Rec(10).image_length, 0);
 }
 
