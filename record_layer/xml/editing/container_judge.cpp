@@ -112,13 +112,16 @@ void ContainerJudge::Refuse(const Removal& removal) const {
   if (kept != record_ && dom::HoldsNoValue(kept)) {
     std::vector<RecordNeed> lacking;
     for (const dom::RequiredChild& child : dom::MissingRequiredChildren(kept)) lacking.push_back({kept, child});
-    const pugi::xml_node up = kept.parent();
-    const dom::RequiredChild entry = RequiredEntryFilledBy(up, kept);
+    // The rule is that of the highest container left with no value.
+    pugi::xml_node top = kept, up = kept.parent();
+    while (up != record_ && dom::HoldsNoValue(up)) top = up, up = up.parent();
+    const dom::RequiredChild entry = RequiredEntryFilledBy(up, top);
     std::string named = NeedsNamed(table_, record_, lacking);
     if (named.empty()) named = FieldNamed(*removal.row);
-    const std::string rule = entry.choices.find('|') != std::string_view::npos
+    const bool choice = entry.choices.find('|') != std::string_view::npos || !SubstitutesOf(entry.choices).empty();
+    const std::string rule = choice
                                  ? NeedsNamed(table_, record_, std::vector<RecordNeed>{{up, entry}})
-                                 : std::string(kept.name());
+                                 : std::string(top.name());
     throw EditFailed(named + " cannot be empty: the XML schemas require " + rule + " in " +
                      (up == record_ ? std::string("this record") : std::string(up.name())));
   }

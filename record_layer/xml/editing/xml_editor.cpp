@@ -120,7 +120,10 @@ XmlSetOutcome SetRecordFields(const XmlSetterTable& table, int idc, std::span<co
   }
   std::string note;
   changed = WriteRows(table, record, rows, journal, &note) || changed;
-  if (changed) Reread(journal);
+  if (changed) {
+    Reread(journal);
+    DropUnusedEditDeclarations();
+  }
   return {XmlSetStatus::kDone, result, std::move(note)};
 }
 
@@ -147,7 +150,10 @@ XmlSetOutcome SetType1Fields(const XmlSetterTable& table, std::span<const EditRo
     ReportError(TypeMissingMessage(1));
     return {XmlSetStatus::kNotFound, -1};
   }
-  if (wrote) Reread(journal);
+  if (wrote) {
+    Reread(journal);
+    DropUnusedEditDeclarations();
+  }
   return {XmlSetStatus::kDone, 0, std::move(note)};
 }
 

@@ -58,11 +58,56 @@ pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJou
     if (!declared) throw EditFailed("a namespace cannot be declared");
     journal.AttributeAdded(root, declared);
     if (!declared.set_value(uri.c_str())) throw EditFailed("a namespace cannot be declared");
+    std::vector<std::string>& declarations = Store().xml_document.EditDeclarations();
+    declarations.emplace_back(prefix);
+    try {
+      journal.Also([&declarations] { declarations.pop_back(); });
+    } catch (...) {
+      declarations.pop_back();
+      throw;
+    }
   }
   pugi::xml_node child = dom::InsertElement(parent, name, after);
   if (!child) throw EditFailed("element \"" + std::string(name) + "\" cannot be made");
   journal.Added(child);
   return child;
+}
+
+namespace {
+
+// True when a name of the document (an element's, an attribute's, or a
+// qualified name in an attribute's value such as xsi:type) has the prefix.
+bool PrefixUsed(pugi::xml_node root, std::string_view prefix) {
+  const auto prefixed = [prefix](std::string_view name) {
+    return name.size() > prefix.size() && name.starts_with(prefix) && name[prefix.size()] == ':';
+  };
+  return !dom::ForEachInSubtree(root, [&](pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return true;
+    if (prefixed(node.name())) return false;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+      if ((prefixed(attribute.name()) || prefixed(attribute.value())) && !std::string_view(attribute.name()).starts_with("xmlns"))
+        return false;
+    return true;
+  });
+}
+
+}  // namespace
+
+void DropUnusedEditDeclarations() {
+  OwnedXmlDocument& held = Store().xml_document;
+  std::vector<std::string>& declarations = held.EditDeclarations();
+  if (declarations.empty() || !held) return;
+  pugi::xml_node root = held->document_element();
+  std::erase_if(declarations, [&root](const std::string& prefix) {
+    pugi::xml_attribute declared;
+    for (pugi::xml_attribute attribute = root.first_attribute(); attribute && !declared;
+         attribute = attribute.next_attribute())
+      if (std::string_view found; dom::DeclaredPrefix(attribute.name(), found) && found == prefix) declared = attribute;
+    if (!declared) return true;
+    if (PrefixUsed(root, prefix)) return false;
+    root.remove_attribute(declared);
+    return true;
+  });
 }
 
 pugi::xml_node AppendTextNode(pugi::xml_node parent, std::string_view value, EditJournal& journal) {

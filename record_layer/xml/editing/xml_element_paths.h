@@ -30,6 +30,11 @@ std::string Upper(std::string_view text);
 pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJournal& journal,
                            pugi::xml_node after = {});
 
+// Takes out each declaration an edit made on the root (AppendNamed) that no
+// name of the document uses any more; after an edit is kept, so a prefix an
+// edit declared goes again with the last element that used it.
+void DropUnusedEditDeclarations();
+
 pugi::xml_node AppendTextNode(pugi::xml_node parent, std::string_view value, EditJournal& journal);
 
 pugi::xml_node AppendWithText(pugi::xml_node parent, std::string_view name, std::string_view value,

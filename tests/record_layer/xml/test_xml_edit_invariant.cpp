@@ -1548,3 +1548,4 @@ TEST_F(XmlEditInvariantTest, ANewRecordOfEveryTypeFollowsItsAnswersToAValidDocum
 
 }  // namespace
 
+
