@@ -20,6 +20,7 @@
 #include "record_layer/xml/editing/edit_journal.h"
 #include "record_layer/xml/reading/reader_specs.h"
 #include "record_layer/xml/schema/required_children.h"
+#include "record_layer/xml/schema/schema_facts.h"
 #include "record_layer/xml/reading/step_interpreter.h"
 #include "record_layer/xml/schema/substitution_groups.h"
 #include "record_layer/xml/dom/usual_prefixes.h"
@@ -92,6 +93,21 @@ bool PrefixUsed(pugi::xml_node root, std::string_view prefix) {
 }
 
 }  // namespace
+
+void AppendContentFreeChildren(pugi::xml_node element, EditJournal& journal, std::string_view except) {
+  const auto excepted = [except](std::string_view required) {
+    for (const std::string_view name : SplitAtBars(except))
+      if (name == required || std::ranges::find(SubstitutesOf(required), name) != SubstitutesOf(required).end())
+        return true;
+    return false;
+  };
+  for (const dom::RequiredChild& missing : dom::MissingRequiredChildren(element)) {
+    const dom::SchemaElementFacts* facts = dom::SchemaFactsOf(missing.choices);
+    if (!facts || !facts->required.empty() || excepted(missing.choices)) continue;
+    for (size_t held = ChildrenNamed(element, missing.choices).size(); held < missing.count; ++held)
+      AppendNamed(element, missing.choices, journal);
+  }
+}
 
 void DropUnusedEditDeclarations() {
   OwnedXmlDocument& held = Store().xml_document;

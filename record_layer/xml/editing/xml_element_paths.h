@@ -30,6 +30,13 @@ std::string Upper(std::string_view text);
 pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJournal& journal,
                            pugi::xml_node after = {});
 
+// The required children of `element` that need no content of their own
+// (every child of theirs optional) and that it lacks, made empty: such
+// children are made with their parent, no row giving them a value. Those
+// `except` names ("a|b", or what stands in for one) are left to whoever
+// makes them (a record's image element).
+void AppendContentFreeChildren(pugi::xml_node element, EditJournal& journal, std::string_view except = {});
+
 // Takes out each declaration an edit made on the root (AppendNamed) that no
 // name of the document uses any more; after an edit is kept, so a prefix an
 // edit declared goes again with the last element that used it.

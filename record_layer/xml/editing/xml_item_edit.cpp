@@ -582,15 +582,8 @@ void RefuseTooMany(pugi::xml_node record, std::span<const std::pair<pugi::xml_no
 void MakeContentFreeChildren(pugi::xml_node record,
                              std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
                              EditJournal& journal) {
-  for (const auto& [node, row] : made) {
-    if (!dom::SchemaFactsOf(node.name()) || !Below(record, node)) continue;
-    for (const dom::RequiredChild& missing : dom::MissingRequiredChildren(node)) {
-      const dom::SchemaElementFacts* facts = dom::SchemaFactsOf(missing.choices);
-      if (!facts || !facts->required.empty()) continue;
-      for (size_t held = ChildrenNamed(node, missing.choices).size(); held < missing.count; ++held)
-        AppendNamed(node, missing.choices, journal);
-    }
-  }
+  for (const auto& [node, row] : made)
+    if (dom::SchemaFactsOf(node.name()) && Below(record, node)) AppendContentFreeChildren(node, journal);
 }
 
 // True when the edit changed which elements the record holds (an element

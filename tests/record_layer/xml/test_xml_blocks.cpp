@@ -92,12 +92,33 @@ class XmlBlocksTest : public fixture::StoreTest {
     return outcome;
   }
   // (A Type-21 record is made by the case's first edit of it.)
-  int IdcOf(int type) const { return type == 1 ? 0 : type == 2 ? idc2_ : type == 21 ? idc21_ : idc9_; }
+  int IdcOf(int type) const {
+    return type == made_type_ ? made_idc_ : type == 1 ? 0 : type == 2 ? idc2_ : type == 21 ? idc21_ : idc9_;
+  }
+
+  // A new transaction of its Type-1 record and a new record of the type,
+  // made as the insert dialog makes it (from an image, or field 3 given
+  // empty), which Set then edits.
+  void NewRecord(int type) {
+    ASSERT_EQ(NewXmlTransaction(), 1);
+    for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+      ASSERT_EQ(XmlSetRecordField(1, 0, field, "", value), 0) << S().last_error;
+    const std::vector<uint8_t> png = fixture::RidgePng(32, 24);
+    fixture::WriteFile(dir_.File("new.png"), std::string(png.begin(), png.end()));
+    const bool image = type != 2 && type != 9 && type != 18 && type != 98;
+    const EditResult made = image ? XmlInsertImageFile(type, -1, dir_.File("new.png"))
+                                  : EditResultOf(XmlSetRecordFieldOutcome(type, -1, 3, "", ""));
+    ASSERT_TRUE(made.ok()) << S().last_error;
+    made_type_ = type;
+    made_idc_ = made.value;
+  }
 
   fixture::TempDir dir_;
   int idc2_ = 0;
   int idc9_ = 0;
   int idc21_ = -1;
+  int made_type_ = 0;  // NewRecord's
+  int made_idc_ = -1;
 };
 
 // The fields an answer names, in its order ("field 126 (" gives 126).
@@ -464,7 +485,8 @@ TEST_F(XmlBlocksTest, NewRecordsAreToldWhatBeginsWhatTheyNeed) {
       {"a fingerprint record of its impression", 4, {{4, 3, {{"", "0"}}}}, need + "FGP1."},
       {"a dental record of its analyst category", 12, {{12, 3, {{"FDS_FACC", "M"}}}},
        need + "field 4 (SRC), field 6 (DSI_DSC)."},
-      {"an assurance record", 98, {{98, 3, {{"", ""}}}}, need + "field 3 (DFO), field 4 (SRC), field 5 (DFT), field 6 (DCD)."},
+      // (Its organisation and date, of optional content only, are made with it.)
+      {"an assurance record", 98, {{98, 3, {{"", ""}}}}, need + "field 3 (DFO), field 5 (DFT)."},
       {"a source representation of its category", 20, {{20, 3, {{"", "S"}}}},
        need + "field 4 (SRC), field 14 (AQS_AQT), field 15 (SFT_FTY), field 21 (SRN)."},
       // Fields that write an element standing in for the one the schemas name.
@@ -541,6 +563,102 @@ TEST_F(XmlBlocksTest, AValueTheRecordHoldsIsNeverNamed) {
   const XmlSetterTable table{9, kRows};
   const pugi::xml_node record = XmlFindRecordElement(9, idc9_);
   EXPECT_EQ(xml_edit::NeedsNamed(table, record, xml_edit::RecordNeeds(record)), "field 141 (ANG2, ANG3)");
+}
+
+}  // namespace
+
+namespace {
+
+// The take-outs measured, each from the fixture or (`made`) from a new
+// transaction holding a new record of that type: after `before` (each
+// accepted), each step is accepted, its answer naming nothing exactly when
+// the document validates, or the last refused naming `refused` (the
+// document as it was). `as_before`: the steps give back the document as it
+// was after `before`, byte for byte; `kept`: an element it then holds;
+// `absent`: text it does not hold.
+struct MeasuredCase {
+  const char* what;
+  int made;
+  std::vector<Edit> before;
+  std::vector<Edit> steps;
+  std::vector<std::string> refused = {};
+  bool as_before = false;
+  const char* kept = "";
+  const char* absent = "";
+};
+
+TEST_F(XmlBlocksTest, AValueGivenAndEmptiedIsTakenOutAloneAndARefusalNamesTheRule) {
+  std::vector<Edit> incits = kIncitsHead;
+  incits.push_back(kIncitsMinutia);
+  const Edit capture = {9, 127, {{"CEI_AFS", "APPF"}, {"CEI_CID", "1"}}};
+  const auto emptied = [](Edit edit) {
+    for (ChangedSubfield& row : edit.rows) row.text = "";
+    return edit;
+  };
+  const Edit legacy_minutia = {9, 12, {{"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}, {"MRC_002T", "90"}}};
+  const MeasuredCase cases[] = {
+      {"9.127 given and emptied in a valid INCITS block keeps its biom:ImageCaptureDetail", 0, incits,
+       {capture, emptied(capture)}, {}, true, "<biom:ImageCaptureDetail"},
+      {"11.004 given and emptied in a new Type-11 record of its data kind", 11, {{11, 3, {{"", "0"}}}},
+       {{11, 4, {{"", "ORG"}}}, {11, 4, {{"", ""}}}}, {}, true},
+      {"22.993 given and emptied in a new Type-22 record of its kind and format", 22,
+       {{22, 102, {{"", "PNG"}}}, {22, 101, {{"", "1"}}}}, {{22, 993, {{"", "ORG"}}}, {22, 993, {{"", ""}}}}, {},
+       true},
+      {"the only minutiae block emptied: refused naming the record's choice and each value", 0, {},
+       {emptied({9, 300, {{"ROI_EWI", ""}, {"ROI_EHI", ""}, {"ROI_ROP", ""}}})},
+       {"ROI_EWI", "ROI_EHI", "the XML schemas require one of", "in this record"}},
+      {"an INT-I value given and emptied where the root declared no int-i", 2, {},
+       {{2, 56, {{"DOR_SDA", "2020-01-02"}, {"DOR_EDA", "2020-01-03"}}}, {2, 56, {{"DOR_SDA", ""}, {"DOR_EDA", ""}}}},
+       {}, true},
+      {"a new Type-9 record's legacy block made short and emptied", 9,
+       {{9, 11, {{"", "false"}}}, {9, 6, {{"", "1"}}}, {9, 176, {{"", "OWNER"}}},
+        {9, 177, {{"PAG_PAN", "ALGO"}, {"PAG_PAV", "1"}}}, {9, 10, {{"", "1"}}}},
+       {emptied(legacy_minutia), {9, 10, {{"", ""}}}, {9, 11, {{"", ""}}}, {9, 6, {{"", ""}}}}, {}, false, "",
+       "<itl:Minutiae"},
+  };
+  auto check = [&](const MeasuredCase& c) {
+    if (c.made) {
+      NewRecord(c.made);
+    } else {
+      made_type_ = 0;
+      Build();
+    }
+    for (const Edit& edit : c.before) ASSERT_EQ(Set(edit).status, XmlSetStatus::kDone) << edit.field << ": " << S().last_error;
+    const std::string start = Saved();
+    for (size_t k = 0; k < c.steps.size(); ++k) {
+      const Edit& edit = c.steps[k];
+      const std::string held = Saved();
+      messages.clear();
+      const XmlSetOutcome outcome = Set(edit);
+      if (!c.refused.empty() && k + 1 == c.steps.size()) {
+        ASSERT_EQ(outcome.status, XmlSetStatus::kRefused) << edit.field << ": accepted";
+        EXPECT_TRUE(Saved() == held) << "the refused edit changed the document";
+        const std::string said = messages.empty() ? "" : messages.back();
+        std::string missing;
+        for (const std::string& words : c.refused)
+          if (said.find(words) == std::string::npos) missing += "\"" + words + "\" ";
+        EXPECT_EQ(missing, "") << "not in: " << said;
+        return;
+      }
+      ASSERT_EQ(outcome.status, XmlSetStatus::kDone) << edit.field << ": " << S().last_error;
+      EXPECT_EQ(outcome.note.empty(), fixture::SchemaErrors(Saved()) == "") << edit.field << ": " << outcome.note;
+    }
+    if (c.as_before) {
+      const std::string now = Saved();
+      const size_t at = static_cast<size_t>(std::ranges::mismatch(now, start).in1 - now.begin());
+      EXPECT_TRUE(now == start) << "differs at \"" << now.substr(at > 60 ? at - 60 : 0, 160) << "\"";
+    }
+    if (*c.kept) {
+      EXPECT_NE(Saved().find(c.kept), std::string::npos) << c.kept << " gone";
+    }
+    if (*c.absent) {
+      EXPECT_EQ(Saved().find(c.absent), std::string::npos) << c.absent << " stays";
+    }
+  };
+  for (const MeasuredCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    check(c);
+  }
 }
 
 }  // namespace

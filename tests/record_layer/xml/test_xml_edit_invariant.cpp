@@ -20,6 +20,7 @@
 
 #include "record_layer/catalogues/subfield_tables.h"
 #include "record_layer/field_edit_setup.h"
+#include "record_layer/put_binary_data.h"
 #include "record_layer/record_query.h"
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
@@ -88,6 +89,14 @@ bool OfVertexCount(const XmlSetterTable& table, const XmlSetterRow& row) {
     return LeafName(path) == "biom:PositionPolygonVertexQuantity" || LeafName(path) == "biom:ImageFeatureVertexQuantity";
   });
 }
+
+// How the editor reads a document.
+constexpr unsigned kLoadOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration |
+                                  pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
+
+// The elements on the paths the field's rows write, or only those its
+// values go into (defined below).
+std::vector<std::string> OwnElements(const XmlSetterTable& table, int field, bool values_only);
 
 // True when the row writes a field of items (defined below).
 bool OfItems(int type, const XmlSetterRow& row);
@@ -422,12 +431,146 @@ class XmlEditInvariantTest : public fixture::StoreTest {
   // True when the record shows a value in the field (not separators only,
   // as a join shows one it does not hold).
   bool Holds(int type, int idc, int field) {
-    const NistRecord* record = type == 1 ? nullptr : FindRecordByIdc(type, idc);
-    const std::string_view value = type == 1 ? S().type1_grid.Value(field)
-                                   : record  ? record->field_table.Value(field)
-                                             : std::string_view();
-    return value.find_first_not_of(S().list_separator + kRS) != std::string_view::npos;
+    return FieldShown(type, idc, field).find_first_not_of(S().list_separator + kRS) != std::string::npos;
   }
+
+  // The field's value as the record's grid shows it.
+  std::string FieldShown(int type, int idc, int field) {
+    const NistRecord* record = type == 1 ? nullptr : FindRecordByIdc(type, idc);
+    return std::string(type == 1 ? S().type1_grid.Value(field)
+                       : record  ? record->field_table.Value(field)
+                                 : std::string_view());
+  }
+
+  // The numbers of the fields the type's table writes, in table order.
+  static std::vector<int> FieldsOf(const XmlSetterTable& table) {
+    std::vector<int> fields;
+    for (const XmlSetterRow& row : table.rows)
+      if (row.field > 0 && std::ranges::find(fields, row.field) == fields.end()) fields.push_back(row.field);
+    return fields;
+  }
+
+  // The mnemonics of the field's subfields a row writes, as the dialog lists them.
+  std::vector<std::string> WritableSubfields(int type, int field) {
+    const XmlSetterTable& table = *XmlSetterTableOf(type);
+    std::vector<std::string> mnemonics;
+    for (const SubfieldEntry& entry : SubfieldEntries(type, field))
+      if (const XmlSetterRow* row = MatchSetterRow(table, field, entry.mnemonic);
+          row && row->field == field && row->write != XmlWrite::kNothing && row->write != XmlWrite::kNoPlace)
+        mnemonics.emplace_back(entry.mnemonic);
+    return mnemonics;
+  }
+
+  // The number of items the field's cells show.
+  size_t ItemsShown(int type, int idc, int field) {
+    size_t count = 0;
+    for (const std::string& mnemonic : WritableSubfields(type, field))
+      if (const std::string stored = StoredSubfieldText(type, RecordIndexOfIdc(type, idc), mnemonic).value_or("");
+          !stored.empty())
+        count = std::max(count, Split(stored, kRS).size());
+    return count;
+  }
+
+  // One item more, after the items the field holds (or item `at`, from 0,
+  // where the cells show fewer): a value of its form in every subfield, or
+  // in the first only (the others' cells then show no piece of it, and the
+  // dialog leaves them alone).
+  std::vector<ChangedSubfield> OneItemMore(int type, int idc, int field, bool every, size_t at = SIZE_MAX) {
+    const XmlSetterTable& table = *XmlSetterTableOf(type);
+    const size_t held = ItemsShown(type, idc, field);
+    at = std::min(at, held);
+    std::vector<ChangedSubfield> item;
+    for (const std::string& mnemonic : WritableSubfields(type, field)) {
+      if (!every && !item.empty()) break;
+      std::vector<std::string> pieces =
+          Split(StoredSubfieldText(type, RecordIndexOfIdc(type, idc), mnemonic).value_or(""), kRS);
+      pieces.resize(std::max(held, at + 1));
+      pieces[at] = ValuesToGive(table, *MatchSetterRow(table, field, mnemonic)).front();
+      std::string text;
+      for (size_t k = 0; k < pieces.size(); ++k) text += (k ? std::string(1, kRS) : "") + pieces[k];
+      item.push_back({mnemonic, text});
+    }
+    return item;
+  }
+
+  // The field's last item cut as the field dialog cuts it: each cell that
+  // shows a piece of it without that piece, the changed ones sent.
+  XmlSetOutcome CutLastItem(int type, int idc, int field) {
+    const size_t shown = ItemsShown(type, idc, field);
+    return DialogEdit(type, idc, field, [&](const std::string& stored) {
+      const std::vector<std::string> pieces = stored.empty() ? std::vector<std::string>() : Split(stored, kRS);
+      if (pieces.size() < shown) return stored;
+      return pieces.size() == 1 ? std::string() : stored.substr(0, stored.rfind(kRS));
+    });
+  }
+
+  // A new record of the type, made as the insert dialog makes it: from an
+  // image file, of raw rows (Type-8), or field 3 given empty (Types 2, 9,
+  // 18, 98); its IDC, -1 when refused.
+  int NewRecord(int type) {
+    if (type == 8) {
+      const std::vector<uint8_t> rows(32 * 24, 0x80);
+      const EditResult made = PutBinaryData(8, -1, rows.data(), static_cast<int64_t>(rows.size()), {}, 0, 32, 24);
+      return made.ok() ? made.value : -1;
+    }
+    const bool image = type != 2 && type != 9 && type != 18 && type != 98;
+    const EditResult made = image ? XmlInsertImageFile(type, -1, Image(std::to_string(type) + ".png"))
+                                  : EditResultOf(XmlSetRecordFieldOutcome(type, -1, 3, "", ""));
+    return made.ok() ? made.value : -1;
+  }
+
+  // A new transaction whose Type-1 record holds what the schemas require;
+  // its text.
+  std::string StartTransaction() {
+    EXPECT_EQ(NewXmlTransaction(), 1);
+    for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+      EXPECT_EQ(XmlSetRecordField(1, 0, field, "", value), 0) << S().last_error;
+    return Saved();
+  }
+
+  // What the record still needs, as an edit's answer names it.
+  std::string NeedsOf(int type, int idc) {
+    const pugi::xml_node record = XmlFindRecordElement(type, idc);
+    return xml_edit::NeedsNote(*XmlSetterTableOf(type), record, xml_edit::RecordNeeds(record));
+  }
+
+  // Gives what the answer names: each field, and the first alternative of
+  // each choice.
+  void GiveNamed(int type, int idc, const std::string& note) {
+    const Answer named = ParseAnswer(note);
+    for (const Named& field : named.fields) Give(type, idc, field);
+    for (const std::vector<Named>& choice : named.choices) Give(type, idc, choice.front());
+  }
+
+  // True when a refusal to empty the field names an element of its own the
+  // record must keep ("... cannot be empty: the XML schemas require X in"):
+  // its value, or an element that, left empty, the schemas refuse.
+  bool RefusedForItsOwnValue(const XmlSetterTable& table, int field, const std::string& said) {
+    constexpr std::string_view kRequire = "cannot be empty: the XML schemas require ";
+    const size_t at = said.find(kRequire);
+    if (at == std::string::npos) return false;
+    std::string named(std::string_view(said).substr(at + kRequire.size()));
+    named = named.substr(0, named.find_first_of(" ,;)"));
+    const auto own = [&](bool values_only) {
+      const std::vector<std::string> elements = OwnElements(table, field, values_only);
+      return std::ranges::find(elements, named) != elements.end();
+    };
+    if (own(true)) return true;
+    if (!own(false)) return false;
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_string(Saved().c_str(), kLoadOptions));
+    dom::ForEachInSubtree(document.document_element(), [&](pugi::xml_node node) {
+      if (named == node.name())
+        while (node.first_child()) node.remove_child(node.first_child());
+      return true;
+    });
+    const std::string local = named.substr(named.find(':') + 1);
+    return fixture::SchemaErrors(dom::SaveDocument(document)).value_or("").find(local + "': Missing child element") !=
+           std::string::npos;
+  }
+
+  // The last message, or the store's last error.
+  std::string Said() { return messages.empty() ? S().last_error : messages.back(); }
 
   // The field dialog's write-back: each writable subfield's cell is
   // cell(stored text), and those that differ from what is stored go in one
@@ -1287,28 +1430,87 @@ TEST_F(XmlEditInvariantTest, TemporaryLinesAreItemsEachRowOneValuePerLine) {
 
 namespace {
 
-// The text with a comment before every element inside the records, as real
-// files carry them between elements.
-std::string WithComments(const std::string& text) {
+// What a variant of a document adds between and on the elements of its
+// records, none of it a value, as real files carry them (Annotated).
+enum Additions : unsigned {
+  kComments = 1,      // a comment before every element
+  kInstructions = 2,  // a processing instruction first in every element of elements
+  kBlanks = 4,        // blank text in every element of elements that holds nothing
+  kIds = 8,           // a structures id on every element of elements
+};
+
+// True when the element holds elements, or holds nothing and has no value form.
+bool OfElements(pugi::xml_node element) {
+  if (element.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; })) return true;
+  return !element.first_child() && XmlFormOf(element.name()) == nullptr && XmlVertexListOf(element.name()) == nullptr;
+}
+
+// The text with the additions in its records (each record element among
+// the elements of elements).
+std::string Annotated(const std::string& text, unsigned additions) {
   pugi::xml_document document;
-  EXPECT_TRUE(document.load_string(text.c_str(), pugi::parse_default | pugi::parse_comments));
+  EXPECT_TRUE(document.load_string(text.c_str(), kLoadOptions));
   std::vector<pugi::xml_node> elements;
   for (pugi::xml_node record : document.document_element().children())
     dom::ForEachInSubtree(record, [&](pugi::xml_node node) {
-      if (node != record && node.type() == pugi::node_element) elements.push_back(node);
+      if (node.type() == pugi::node_element) elements.push_back(node);
       return true;
     });
-  for (pugi::xml_node element : elements) element.parent().insert_child_before(pugi::node_comment, element).set_value(" note ");
+  int id = 0;
+  for (pugi::xml_node element : elements) {
+    if ((additions & kComments) && element.parent() != document.document_element())
+      element.parent().insert_child_before(pugi::node_comment, element).set_value(" note ");
+    if (!OfElements(element)) continue;
+    const bool empty = !element.first_child();
+    if ((additions & kInstructions) && !empty) {
+      pugi::xml_node instruction = element.prepend_child(pugi::node_pi);
+      instruction.set_name("note");
+      instruction.set_value("x");
+    }
+    if ((additions & kBlanks) && empty) element.append_child(pugi::node_pcdata).set_value("\n  ");
+    if (additions & kIds) element.append_attribute("s:id").set_value(("x" + std::to_string(++id)).c_str());
+  }
   return dom::SaveDocument(document);
 }
 
+// The text with a comment before every element inside the records.
+std::string WithComments(const std::string& text) { return Annotated(text, kComments); }
 
-// The line of `text` where it first differs from `other`.
+// The document and its variants with additions (named).
+std::vector<std::pair<std::string, std::string>> Variants(const std::string& plain) {
+  return {{"no additions", plain},
+          {"comments", WithComments(plain)},
+          {"instructions, blanks, s:id", Annotated(plain, kInstructions | kBlanks | kIds)}};
+}
+
+// The text without what Annotated adds: comments, processing instructions,
+// blank text in elements of elements and structures attributes.
+std::string Stripped(const std::string& text) {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_string(text.c_str(), kLoadOptions));
+  std::vector<pugi::xml_node> gone;
+  dom::ForEachInSubtree(document.document_element(), [&](pugi::xml_node node) {
+    const bool blank = node.type() == pugi::node_pcdata &&
+                       std::string_view(node.value()).find_first_not_of(" \t\r\n") == std::string_view::npos &&
+                       XmlFormOf(node.parent().name()) == nullptr;
+    if (node.type() == pugi::node_comment || node.type() == pugi::node_pi || blank) gone.push_back(node);
+    if (node.type() == pugi::node_element)
+      for (const char* name : {"s:id", "s:metadata", "s:ref"}) node.remove_attribute(name);
+    return true;
+  });
+  for (pugi::xml_node node : gone) node.parent().remove_child(node);
+  return dom::SaveDocument(document);
+}
+
+// The line of `text` where it first differs from `other` (of a long line,
+// the part about the difference).
 std::string FirstDifference(const std::string& text, const std::string& other) {
   const size_t at = static_cast<size_t>(std::ranges::mismatch(text, other).in1 - text.begin());
-  const size_t line = text.rfind('\n', at);
-  const size_t start = line == std::string::npos ? 0 : line + 1;
-  return text.substr(start, text.find('\n', at) - start);
+  const size_t line = text.rfind('\n', at == 0 ? 0 : at - 1);
+  size_t start = line == std::string::npos ? 0 : line + 1;
+  size_t end = std::min(text.find('\n', at), text.size());
+  if (end - start > 160) start = std::max(start, at > 60 ? at - 60 : 0), end = std::min(end, at + 100);
+  return text.substr(start, end - start);
 }
 
 // Every field a record does not hold, given (the first edit of it that is
@@ -1320,18 +1522,16 @@ TEST_F(XmlEditInvariantTest, EveryFieldGivenAndEmptiedAgainGivesBackTheBytes) {
   const std::map<int, int> idcs = BuildEveryBlock();
   const std::string plain = Saved();
   ASSERT_EQ(fixture::SchemaErrors(plain), "") << "the fixture validates";
-  for (const std::string& baseline : {plain, WithComments(plain)}) {
-    SCOPED_TRACE(baseline == plain ? "no comments" : "comments between the elements");
+  for (const auto& [what, baseline] : Variants(plain)) {
+    SCOPED_TRACE(what);
     ASSERT_TRUE(fixture::OpenXml(baseline));
     ASSERT_EQ(fixture::SchemaErrors(baseline), "");
+    ASSERT_TRUE(Saved() == baseline) << "the variant reads back as written";
     std::string failures;
     int given = 0;
     for (const auto& [type, idc] : idcs) {
       const XmlSetterTable& table = *XmlSetterTableOf(type);
-      std::vector<int> fields;
-      for (const XmlSetterRow& row : table.rows)
-        if (row.field > 0 && std::ranges::find(fields, row.field) == fields.end()) fields.push_back(row.field);
-      for (const int field : fields) {
+      for (const int field : FieldsOf(table)) {
         if (Holds(type, idc, field) || GivenEdit(table, idc, field, baseline).empty()) continue;
         ++given;
         const std::string name = "Type-" + std::to_string(type) + " " + std::to_string(field);
@@ -1360,8 +1560,8 @@ TEST_F(XmlEditInvariantTest, EveryOptionalBlockIsTakenOutFieldByFieldInAnyOrder)
   const std::string plain = Saved();
   const XmlSetterTable& table = *XmlSetterTableOf(9);
   int orders = 0;
-  for (const std::string& baseline : {plain, WithComments(plain)}) {
-    SCOPED_TRACE(baseline == plain ? "no comments" : "comments between the elements");
+  for (const auto& [what, baseline] : Variants(plain)) {
+    SCOPED_TRACE(what);
     for (const char* block : {"biom:INCITSMinutiae", "itl:Minutiae", "biom:OtherMinutiae", "biom:ExtendedFeatureSetMinutiae"}) {
       SCOPED_TRACE(block);
       ASSERT_TRUE(fixture::OpenXml(baseline));
@@ -1389,36 +1589,39 @@ TEST_F(XmlEditInvariantTest, EveryOptionalBlockIsTakenOutFieldByFieldInAnyOrder)
         SCOPED_TRACE("order" + order);
         ASSERT_TRUE(fixture::OpenXml(baseline));
         ++orders;
-        std::vector<int> emptied;
-        const auto empty = [&](int field) {
-          const XmlSetOutcome outcome = DialogEdit(9, idc, field, [](const std::string&) { return std::string(); });
-          if (outcome.status == XmlSetStatus::kDone) emptied.push_back(field);
-          return outcome;
-        };
-        for (const int field : each[k]) {
-          if (std::ranges::find(emptied, field) != emptied.end()) continue;
-          XmlSetOutcome outcome = empty(field);
-          // A step refused names a step that is accepted (a delta's first
-          // angle goes after the later ones), and is then accepted.
-          if (const size_t named = S().last_error.find("empty field ");
-              outcome.status != XmlSetStatus::kDone && named != std::string::npos) {
-            const int first = std::stoi(S().last_error.substr(named + 12));
-            ASSERT_NE(std::ranges::find(fields, first), fields.end()) << field << ": " << S().last_error;
-            ASSERT_EQ(empty(first).status, XmlSetStatus::kDone) << first << ": " << S().last_error;
-            outcome = empty(field);
+        // (A failed step ends only its order.)
+        [&] {
+          std::vector<int> emptied;
+          const auto empty = [&](int field) {
+            const XmlSetOutcome outcome = DialogEdit(9, idc, field, [](const std::string&) { return std::string(); });
+            if (outcome.status == XmlSetStatus::kDone) emptied.push_back(field);
+            return outcome;
+          };
+          for (const int field : each[k]) {
+            if (std::ranges::find(emptied, field) != emptied.end()) continue;
+            XmlSetOutcome outcome = empty(field);
+            // A step refused names a step that is accepted (a delta's first
+            // angle goes after the later ones), and is then accepted.
+            if (const size_t named = S().last_error.find("empty field ");
+                outcome.status != XmlSetStatus::kDone && named != std::string::npos) {
+              const int first = std::stoi(S().last_error.substr(named + 12));
+              ASSERT_NE(std::ranges::find(fields, first), fields.end()) << field << ": " << S().last_error;
+              ASSERT_EQ(empty(first).status, XmlSetStatus::kDone) << first << ": " << S().last_error;
+              outcome = empty(field);
+            }
+            ASSERT_EQ(outcome.status, XmlSetStatus::kDone) << field << ": " << S().last_error;
+            if (k < 2) {
+              EXPECT_EQ(outcome.note.empty(), fixture::SchemaErrors(Saved()) == "")
+                  << field << ": " << outcome.note << fixture::SchemaErrors(Saved()).value_or("");
+            }
           }
-          ASSERT_EQ(outcome.status, XmlSetStatus::kDone) << field << ": " << S().last_error;
-          if (k < 2) {
-            EXPECT_EQ(outcome.note.empty(), fixture::SchemaErrors(Saved()) == "")
-                << field << ": " << outcome.note << fixture::SchemaErrors(Saved()).value_or("");
-          }
-        }
-        EXPECT_EQ(XmlFindRecordElement(9, idc).child(block), pugi::xml_node()) << "the block stays";
-        EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
+          EXPECT_EQ(XmlFindRecordElement(9, idc).child(block), pugi::xml_node()) << "the block stays";
+          EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
+        }();
       }
     }
   }
-  EXPECT_GE(orders, 40);
+  EXPECT_GE(orders, 60);
 }
 
 // The last item of every field of items, one more given and then cut as the
@@ -1428,83 +1631,53 @@ TEST_F(XmlEditInvariantTest, EveryOptionalBlockIsTakenOutFieldByFieldInAnyOrder)
 // goes once the subfields holding a value in it leave it out.
 TEST_F(XmlEditInvariantTest, AnItemGivenAndCutAgainAsTheDialogCutsItGivesBackTheBytes) {
   const std::map<int, int> idcs = BuildEveryBlock();
-  const std::string baseline = Saved();
-  const std::string rs(1, kRS);
-  std::string failures;
-  std::vector<std::pair<int, int>> cut;
-  for (const auto& [type, idc] : idcs) {
-    const XmlSetterTable& table = *XmlSetterTableOf(type);
-    std::vector<int> fields;
-    for (const XmlSetterRow& row : table.rows)
-      if (row.field > 0 && row.write != XmlWrite::kNothing && row.write != XmlWrite::kNoPlace &&
-          row.match == XmlMatch::kSubfield && OfItems(type, row) &&
-          std::ranges::find(fields, row.field) == fields.end())
-        fields.push_back(row.field);
-    for (const int field : fields) {
-      const int index = RecordIndexOfIdc(type, idc);
-      std::vector<std::string> mnemonics;
-      for (const SubfieldEntry& entry : SubfieldEntries(type, field))
-        if (const XmlSetterRow* row = MatchSetterRow(table, field, entry.mnemonic);
-            row && row->field == field && row->write != XmlWrite::kNothing && row->write != XmlWrite::kNoPlace)
-          mnemonics.emplace_back(entry.mnemonic);
-      // The number of items the cells show.
-      const auto items = [&] {
-        size_t count = 0;
-        for (const std::string& mnemonic : mnemonics)
-          if (const std::string stored = StoredSubfieldText(type, index, mnemonic).value_or(""); !stored.empty())
-            count = std::max(count, Split(stored, kRS).size());
-        return count;
-      };
-      // One item more, after the items the field holds: a value of its
-      // form in every subfield, or in the first only (the others' cells
-      // then show no piece of it, and the dialog leaves them alone).
-      for (const bool every : {true, false}) {
-        const size_t held = items();
-        std::vector<ChangedSubfield> item;
-        for (const std::string& mnemonic : mnemonics) {
-          if (!every && !item.empty()) break;
-          std::vector<std::string> pieces = Split(StoredSubfieldText(type, index, mnemonic).value_or(""), kRS);
-          pieces.resize(held);
-          pieces.push_back(ValuesToGive(table, *MatchSetterRow(table, field, mnemonic)).front());
-          std::string text;
-          for (size_t k = 0; k < pieces.size(); ++k) text += (k ? rs : "") + pieces[k];
-          item.push_back({mnemonic, text});
-        }
-        if (XmlSetRecordFieldsOutcome(type, idc, field, item).status != XmlSetStatus::kDone || Saved() == baseline) {
+  for (const auto& [what, baseline] : Variants(Saved())) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(fixture::OpenXml(baseline));
+    std::string failures;
+    std::vector<std::pair<int, int>> cut;
+    for (const auto& [type, idc] : idcs) {
+      const XmlSetterTable& table = *XmlSetterTableOf(type);
+      std::vector<int> fields;
+      for (const XmlSetterRow& row : table.rows)
+        if (row.field > 0 && row.write != XmlWrite::kNothing && row.write != XmlWrite::kNoPlace &&
+            row.match == XmlMatch::kSubfield && OfItems(type, row) &&
+            std::ranges::find(fields, row.field) == fields.end())
+          fields.push_back(row.field);
+      for (const int field : fields) {
+        for (const bool every : {true, false}) {
+          if (XmlSetRecordFieldsOutcome(type, idc, field, OneItemMore(type, idc, field, every)).status !=
+                  XmlSetStatus::kDone ||
+              Saved() == baseline) {
+            if (Saved() != baseline) {
+              ASSERT_TRUE(fixture::OpenXml(baseline));
+            }
+            continue;
+          }
+          const std::string name = "Type-" + std::to_string(type) + " " + std::to_string(field) +
+                                   (every ? "" : " (" + WritableSubfields(type, field).front() + " only)");
+          const XmlSetOutcome outcome = CutLastItem(type, idc, field);
+          cut.emplace_back(type, field);
+          if (outcome.status != XmlSetStatus::kDone) failures += name + ": the cut refused: " + S().last_error + "\n";
+          else if (Saved() != baseline) failures += name + ": cut, differs at \"" + FirstDifference(Saved(), baseline) + "\"\n";
           if (Saved() != baseline) {
             ASSERT_TRUE(fixture::OpenXml(baseline));
           }
-          continue;
-        }
-        // Each cell that shows a piece of the last item loses it.
-        const size_t shown = items();
-        const std::string name = "Type-" + std::to_string(type) + " " + std::to_string(field) +
-                                 (every ? "" : " (" + mnemonics.front() + " only)");
-        const XmlSetOutcome outcome = DialogEdit(type, idc, field, [&](const std::string& stored) {
-          const std::vector<std::string> pieces = stored.empty() ? std::vector<std::string>() : Split(stored, kRS);
-          if (pieces.size() < shown) return stored;
-          return pieces.size() == 1 ? std::string() : stored.substr(0, stored.rfind(kRS));
-        });
-        cut.emplace_back(type, field);
-        if (outcome.status != XmlSetStatus::kDone) failures += name + ": the cut refused: " + S().last_error + "\n";
-        else if (Saved() != baseline) failures += name + ": cut, differs at \"" + FirstDifference(Saved(), baseline) + "\"\n";
-        if (Saved() != baseline) {
-          ASSERT_TRUE(fixture::OpenXml(baseline));
         }
       }
     }
+    EXPECT_EQ(failures, "");
+    // Among them the fields whose items the dialog could not cut.
+    std::vector<std::pair<int, int>> expected = {{16, 24}, {17, 24}, {99, 102}, {9, 135}, {9, 324}};
+    for (const auto& [type, idc] : idcs)
+      for (const int field : {995, 997})
+        if (const XmlSetterRow* row = MatchSetterRow(*XmlSetterTableOf(type), field, field == 995 ? "ASC_ACN" : "SOR_SRN");
+            row && OfItems(type, *row))
+          expected.emplace_back(type, field);
+    EXPECT_GE(expected.size(), 26u);
+    for (const auto& field : expected)
+      EXPECT_NE(std::ranges::find(cut, field), cut.end()) << "Type-" << field.first << " " << field.second << " not cut";
   }
-  EXPECT_EQ(failures, "");
-  // Among them the fields whose items the dialog could not cut.
-  std::vector<std::pair<int, int>> expected = {{16, 24}, {17, 24}, {99, 102}, {9, 135}, {9, 324}};
-  for (const auto& [type, idc] : idcs)
-    for (const int field : {995, 997})
-      if (const XmlSetterRow* row = MatchSetterRow(*XmlSetterTableOf(type), field, field == 995 ? "ASC_ACN" : "SOR_SRN");
-          row && OfItems(type, *row))
-        expected.emplace_back(type, field);
-  EXPECT_GE(expected.size(), 26u);
-  for (const auto& field : expected)
-    EXPECT_NE(std::ranges::find(cut, field), cut.end()) << "Type-" << field.first << " " << field.second << " not cut";
 }
 
 // A new record of every type, made as the insert dialog makes it (from an
@@ -1512,38 +1685,319 @@ TEST_F(XmlEditInvariantTest, AnItemGivenAndCutAgainAsTheDialogCutsItGivesBackThe
 // the first alternative of each choice: every answer is exact (ExactAnswer)
 // and the document ends valid.
 TEST_F(XmlEditInvariantTest, ANewRecordOfEveryTypeFollowsItsAnswersToAValidDocument) {
-  ASSERT_EQ(NewXmlTransaction(), 1);
-  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
-    ASSERT_EQ(XmlSetRecordField(1, 0, field, "", value), 0) << S().last_error;
-  const std::string start = Saved();
+  const std::string start = StartTransaction();
   int answered = 0;
   // (The insert dialog makes a Type-8 record of raw rows and the code they
   // are in, a case of its own.)
   for (const int type : {2, 4, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 98, 99}) {
     SCOPED_TRACE("Type-" + std::to_string(type));
     ASSERT_TRUE(fixture::OpenXml(start));
-    const bool image = type != 2 && type != 9 && type != 18 && type != 98;
-    const EditResult made = image ? XmlInsertImageFile(type, -1, Image(std::to_string(type) + ".png"))
-                                  : EditResultOf(XmlSetRecordFieldOutcome(type, -1, 3, "", ""));
-    ASSERT_TRUE(made.ok()) << S().last_error;
-    const XmlSetterTable& table = *XmlSetterTableOf(type);
-    auto answer = [&] {
-      const pugi::xml_node record = XmlFindRecordElement(type, made.value);
-      return xml_edit::NeedsNote(table, record, xml_edit::RecordNeeds(record));
-    };
-    std::string note = answer();
+    const int idc = NewRecord(type);
+    ASSERT_GE(idc, 0) << S().last_error;
+    std::string note = NeedsOf(type, idc);
     answered += !note.empty();
     for (int step = 0; step < 6 && !note.empty(); ++step) {
-      EXPECT_EQ(ExactAnswer(type, made.value, note), "") << note;
-      const Answer named = ParseAnswer(note);
-      for (const Named& field : named.fields) Give(type, made.value, field);
-      for (const std::vector<Named>& choice : named.choices) Give(type, made.value, choice.front());
-      note = answer();
+      EXPECT_EQ(ExactAnswer(type, idc, note), "") << note;
+      GiveNamed(type, idc, note);
+      note = NeedsOf(type, idc);
     }
     EXPECT_EQ(note, "");
     EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
   }
   EXPECT_GE(answered, 10) << "new records that need more";
+}
+
+
+// The elements on the paths the field's rows write (each choice of a step;
+// the item of a field of items), or only those its values go into.
+std::vector<std::string> OwnElements(const XmlSetterTable& table, int field, bool values_only) {
+  std::vector<std::string> elements;
+  for (const XmlSetterRow& row : table.rows) {
+    if (row.field != field) continue;
+    std::vector<std::string> paths = SetterRowPaths(table, row);
+    if (!row.item.empty()) paths.push_back(std::string(row.path) + "/" + std::string(row.item));
+    for (const std::string& path : paths) {
+      const std::vector<std::string> steps = Split(path, '/');
+      for (size_t k = values_only ? steps.size() - 1 : 0; k < steps.size(); ++k)
+        for (const std::string& choice : Split(steps[k], '|')) elements.push_back(choice);
+    }
+  }
+  return elements;
+}
+
+// A new record of every type, made as the insert dialog makes it, and the
+// same record once given what its answers name: every field it does not
+// hold, given (the first edit of it accepted) and emptied as the field
+// dialog empties it, gives back the document byte for byte, or is refused
+// naming a value of its own the record must keep. With and without
+// additions between and on the elements (a failure listed once, with the
+// first variant it is seen in).
+TEST_F(XmlEditInvariantTest, EveryFieldGivenToANewRecordAndEmptiedAgainGivesBackTheBytes) {
+  const std::string start = StartTransaction();
+  std::string failures;
+  std::vector<std::string> seen;
+  int given = 0;
+  for (const int type : {2, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 98, 99}) {
+    ASSERT_TRUE(fixture::OpenXml(start));
+    const int idc = NewRecord(type);
+    ASSERT_GE(idc, 0) << "Type-" << type << ": " << S().last_error;
+    const XmlSetterTable& table = *XmlSetterTableOf(type);
+    std::vector<std::string> records = {Saved()};
+    for (int step = 0; step < 6 && !NeedsOf(type, idc).empty(); ++step) GiveNamed(type, idc, NeedsOf(type, idc));
+    if (Saved() != records.front()) records.push_back(Saved());
+    for (const std::string& record : records)
+      for (const auto& [what, baseline] : Variants(record)) {
+        ASSERT_TRUE(fixture::OpenXml(baseline));
+        ASSERT_TRUE(Saved() == baseline) << what << ": the variant reads back as written";
+        const std::string name_end = record == records.front() ? " as made" : " given what it needs";
+        for (const int field : FieldsOf(table)) {
+          if (Holds(type, idc, field) || GivenEdit(table, idc, field, baseline).empty()) continue;
+          ++given;
+          std::string failed;
+          messages.clear();
+          const XmlSetOutcome emptied = DialogEdit(type, idc, field, [](const std::string&) { return std::string(); });
+          if (emptied.status != XmlSetStatus::kDone) {
+            if (!RefusedForItsOwnValue(table, field, Said())) failed = ": emptying refused: " + Said();
+          } else if (Saved() != baseline) {
+            failed = ": emptied, differs at \"" + FirstDifference(Saved(), baseline) + "\"";
+          }
+          const std::string name = "Type-" + std::to_string(type) + " " + std::to_string(field) + name_end;
+          if (!failed.empty() && std::ranges::find(seen, name + failed) == seen.end()) {
+            seen.push_back(name + failed);
+            failures += name + " (" + what + ")" + failed + "\n";
+          }
+          if (Saved() != baseline) {
+            ASSERT_TRUE(fixture::OpenXml(baseline));
+          }
+        }
+      }
+  }
+  EXPECT_EQ(failures, "");
+  EXPECT_GE(given, 1000) << "fields given";
+}
+
+// Every field a record holds, emptied as the field dialog empties it, takes
+// out its own values only: refused with the document as it was, or
+// accepted with every other field of the record showing what it showed.
+// With additions between and on the elements the edit is judged the same
+// and gives, the additions aside, the same document.
+TEST_F(XmlEditInvariantTest, EveryHeldFieldEmptiedTakesOutItsOwnValuesOnlyWhateverLiesBetweenTheElements) {
+  const std::map<int, int> idcs = BuildEveryBlock();
+  const std::string plain = Saved();
+  // Without additions: each emptied field's (accepted, document).
+  std::map<std::pair<int, int>, std::pair<bool, std::string>> judged;
+  std::string failures;
+  int emptied = 0;
+  for (const auto& [what, baseline] : Variants(plain)) {
+    ASSERT_TRUE(fixture::OpenXml(baseline));
+    ASSERT_EQ(fixture::SchemaErrors(baseline), "") << what;
+    for (const auto& [type, idc] : idcs) {
+      const std::vector<int> fields = FieldsOf(*XmlSetterTableOf(type));
+      std::map<int, std::string> before;
+      for (const int field : fields) before[field] = FieldShown(type, idc, field);
+      for (const int field : fields) {
+        if (!Holds(type, idc, field)) continue;
+        ++emptied;
+        const std::string name = "Type-" + std::to_string(type) + " " + std::to_string(field) + " emptied";
+        messages.clear();
+        const bool done =
+            DialogEdit(type, idc, field, [](const std::string&) { return std::string(); }).status == XmlSetStatus::kDone;
+        const std::string after = Saved();
+        if (!done && after != baseline) failures += name + " (" + what + "): refused, but the document changed\n";
+        for (const int other : fields)
+          if (done && other != field && FieldShown(type, idc, other) != before[other])
+            failures += name + " (" + what + "): field " + std::to_string(other) + " showed \"" + before[other] +
+                        "\", now \"" + FieldShown(type, idc, other) + "\"\n";
+        if (what == Variants(plain).front().first) {
+          judged[{type, field}] = {done, after};
+        } else if (const auto& [plain_done, plain_after] = judged[{type, field}]; done != plain_done) {
+          failures += name + " (" + what + "): " + (done ? "accepted" : "refused: " + Said()) + ", " +
+                      (plain_done ? "accepted" : "refused") + " without them\n";
+        } else if (const std::string stripped = Stripped(after); done && stripped != Stripped(plain_after)) {
+          failures += name + " (" + what + "): differs from without them at \"" +
+                      FirstDifference(stripped, Stripped(plain_after)) + "\"\n";
+        }
+        if (after != baseline) {
+          ASSERT_TRUE(fixture::OpenXml(baseline));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, "");
+  EXPECT_GE(emptied, 360) << "fields emptied";
+}
+
+// Two fields whose values are all an element holds (found from the setter
+// tables: the lowest element below a record that rows of exactly two held
+// fields write into, one the record may do without; a delta's position and
+// angles among them), each emptied first, in both orders, as the field
+// dialog empties it: each step accepted, the other field showing what it
+// showed after the first, the element gone after the second and the document
+// valid. Where both are fields of items, each given a second item, the last
+// item of either cut as the dialog cuts it keeps the other's. With and
+// without additions between and on the elements, the same documents once
+// the additions are stripped.
+TEST_F(XmlEditInvariantTest, TwoFieldsOfOneElementAreEachEmptiedOrCutKeepingTheOthersValues) {
+  const std::map<int, int> idcs = BuildEveryBlock();
+  const std::string plain = Saved();
+  struct Shared {
+    int type;
+    int a, b;
+    std::string element;
+  };
+  std::vector<Shared> shared;
+  for (const auto& [type, idc] : idcs) {
+    const pugi::xml_node record = XmlFindRecordElement(type, idc);
+    const auto fields_in = [&, type = type, idc = idc](pugi::xml_node element) {
+      std::vector<int> fields;
+      for (const XmlSetterRow* row : xml_edit::RowsWritingIn(*XmlSetterTableOf(type), record, element))
+        if (row->field > 0 && Holds(type, idc, row->field) && std::ranges::find(fields, row->field) == fields.end())
+          fields.push_back(row->field);
+      std::ranges::sort(fields);
+      return fields;
+    };
+    dom::ForEachInSubtree(record, [&, type = type](pugi::xml_node element) {
+      if (element == record || element.type() != pugi::node_element || !OfElements(element) ||
+          dom::IsRequiredChild(element.parent(), element))
+        return true;
+      const std::vector<int> fields = fields_in(element);
+      if (fields.size() != 2 || std::ranges::any_of(element.children(), [&](pugi::xml_node child) {
+            return child.type() == pugi::node_element && OfElements(child) && fields_in(child) == fields;
+          }))
+        return true;
+      if (std::ranges::none_of(shared, [&](const Shared& s) { return s.type == type && s.a == fields[0] && s.b == fields[1]; }))
+        shared.push_back({type, fields[0], fields[1], element.name()});
+      return true;
+    });
+  }
+  ASSERT_TRUE(std::ranges::any_of(shared, [](const Shared& s) { return s.type == 9 && s.a == 140 && s.b == 141; }))
+      << "9.140 and 9.141 share the delta";
+  // The record's elements of the name.
+  const auto count = [](pugi::xml_node record, const std::string& name) {
+    size_t n = 0;
+    dom::ForEachInSubtree(record, [&](pugi::xml_node node) { return n += name == node.name(), true; });
+    return n;
+  };
+  std::string failures;
+  std::map<std::string, std::string> ends;  // without additions: each sequence's document
+  for (const auto& [what, baseline] : Variants(plain)) {
+    const bool first = what == Variants(plain).front().first;
+    for (const Shared& pair : shared) {
+      const int type = pair.type, idc = idcs.at(type);
+      const std::string element = "Type-" + std::to_string(type) + " " + pair.element + " ";
+      for (const auto& [one, other] : {std::pair{pair.a, pair.b}, {pair.b, pair.a}}) {
+        const std::string name = element + std::to_string(one) + " then " + std::to_string(other) + " emptied (" + what + ")";
+        ASSERT_TRUE(fixture::OpenXml(baseline));
+        const size_t held = count(XmlFindRecordElement(type, idc), pair.element);
+        const std::string shown = FieldShown(type, idc, other);
+        const auto empty = [&](int field) {
+          messages.clear();
+          return DialogEdit(type, idc, field, [](const std::string&) { return std::string(); }).status ==
+                 XmlSetStatus::kDone;
+        };
+        // A refusal may only name the other field as the step to take
+        // first (a delta's first angle goes after the later ones).
+        const bool first_done = empty(one);
+        if (!first_done && Said().find("empty field " + std::to_string(other) + " first") == std::string::npos) {
+          failures += name + ": " + std::to_string(one) + " refused: " + Said() + "\n";
+          continue;
+        }
+        if (first_done && FieldShown(type, idc, other) != shown)
+          failures += name + ": after " + std::to_string(one) + ", field " + std::to_string(other) + " showed \"" +
+                      shown + "\", now \"" + FieldShown(type, idc, other) + "\"\n";
+        const std::string one_shown = FieldShown(type, idc, one);
+        if (!empty(other)) {
+          failures += name + ": " + std::to_string(other) + " refused: " + Said() + "\n";
+          continue;
+        }
+        if (!first_done && FieldShown(type, idc, one) != one_shown)
+          failures += name + ": after " + std::to_string(other) + ", field " + std::to_string(one) + " showed \"" +
+                      one_shown + "\", now \"" + FieldShown(type, idc, one) + "\"\n";
+        if (!first_done && !empty(one)) {
+          failures += name + ": " + std::to_string(one) + " refused after " + std::to_string(other) + ": " + Said() + "\n";
+          continue;
+        }
+        const std::string errors = fixture::SchemaErrors(Saved()).value_or("");
+        const std::string plain_end = first ? Saved() : Stripped(ends[name.substr(0, name.rfind(" ("))]);
+        if (first) ends[name.substr(0, name.rfind(" ("))] = Saved();
+        if (count(XmlFindRecordElement(type, idc), pair.element) != held - 1)
+          failures += name + ": " + pair.element + " stays\n";
+        else if (!errors.empty())
+          failures += name + ": invalid: " + errors.substr(0, errors.find('\n')) + "\n";
+        else if (!first && Stripped(Saved()) != plain_end)
+          failures += name + ": differs from without them at \"" + FirstDifference(Stripped(Saved()), plain_end) + "\"\n";
+      }
+      // Cut by item: both fields given a second item.
+      const auto of_items = [&](int field) {
+        return std::ranges::any_of(XmlSetterTableOf(type)->rows,
+                                   [&](const XmlSetterRow& row) { return row.field == field && OfItems(type, row); });
+      };
+      if (!of_items(pair.a) || !of_items(pair.b)) continue;
+      ASSERT_TRUE(fixture::OpenXml(baseline));
+      bool two = true;
+      for (const int field : {pair.a, pair.b}) {
+        messages.clear();
+        if (XmlSetRecordFieldsOutcome(type, idc, field, OneItemMore(type, idc, field, true, 1)).status !=
+            XmlSetStatus::kDone) {
+          failures += element + std::to_string(field) + " (" + what + "): a second item refused: " + Said() + "\n";
+          two = false;
+        }
+      }
+      if (!two) continue;
+      const std::string items = Saved();
+      for (const auto& [one, other] : {std::pair{pair.a, pair.b}, {pair.b, pair.a}}) {
+        ASSERT_TRUE(fixture::OpenXml(items));
+        const std::string shown = FieldShown(type, idc, other);
+        messages.clear();
+        const std::string name = element + std::to_string(one) + "'s second item cut (" + what + ")";
+        const bool done = CutLastItem(type, idc, one).status == XmlSetStatus::kDone;
+        // (A refusal names the other field's cut as the step to take first.)
+        if (!done && Said().find("empty field " + std::to_string(other) + " first") != std::string::npos) {
+          const std::string one_shown = FieldShown(type, idc, one);
+          messages.clear();
+          if (CutLastItem(type, idc, other).status != XmlSetStatus::kDone)
+            failures += name + ": the other's cut refused: " + Said() + "\n";
+          else if (FieldShown(type, idc, one) != one_shown)
+            failures += name + ": the other's cut changed field " + std::to_string(one) + "\n";
+          else if (messages.clear(); CutLastItem(type, idc, one).status != XmlSetStatus::kDone)
+            failures += name + ": refused after the other's cut: " + Said() + "\n";
+        } else if (!done)
+          failures += name + ": refused: " + Said() + "\n";
+        else if (FieldShown(type, idc, other) != shown)
+          failures += name + ": field " + std::to_string(other) + " showed \"" + shown + "\", now \"" +
+                      FieldShown(type, idc, other) + "\"\n";
+      }
+    }
+  }
+  EXPECT_EQ(failures, "");
+  EXPECT_GE(shared.size(), 4u);
+}
+
+// A blank value beside an emptied one (9.177's version a blank, its name
+// emptied, in one edit or after it): the blank is kept, or the edit is
+// refused with the document as it was; never lost.
+TEST_F(XmlEditInvariantTest, ABlankBesideAnEmptiedValueIsKeptOrTheEditRefused) {
+  const int idc = BuildEveryBlock().at(9);
+  const std::string baseline = Saved();
+  const std::vector<std::vector<ChangedSubfield>> cases[] = {
+      {{{"PAG_PAN", ""}, {"PAG_PAV", " "}}},
+      {{{"PAG_PAV", " "}, {"PAG_PAN", ""}}},
+      {{{"PAG_PAV", " "}}, {{"PAG_PAN", ""}}},
+  };
+  for (const auto& edits : cases) {
+    ASSERT_TRUE(fixture::OpenXml(baseline));
+    for (size_t k = 0; k < edits.size(); ++k) {
+      SCOPED_TRACE("case of " + std::to_string(edits.size()) + " edits, " + edits[0][0].mnemonic + " first; step " +
+                   std::to_string(k + 1));
+      const std::string before = Saved();
+      messages.clear();
+      if (XmlSetRecordFieldsOutcome(9, idc, 177, edits[k]).status != XmlSetStatus::kDone) {
+        EXPECT_TRUE(Saved() == before) << "the refused edit changed the document";
+        break;
+      }
+      EXPECT_EQ(Shown(9, idc, "PAG_PAV"), " ") << "field 177 shows \"" << FieldShown(9, idc, 177) << "\"";
+    }
+  }
 }
 
 }  // namespace
