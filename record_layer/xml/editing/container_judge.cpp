@@ -15,12 +15,6 @@
 
 namespace nist::xml_edit {
 
-bool Below(pugi::xml_node record, pugi::xml_node node) {
-  for (; node; node = node.parent())
-    if (node == record) return true;
-  return false;
-}
-
 ContainerJudge::ContainerJudge(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
                                std::span<const RecordNeed> before, EditJournal& journal)
     : table_(table), record_(record), rows_(rows), journal_(journal) {

@@ -18,9 +18,6 @@
 
 namespace nist::xml_edit {
 
-// True when `node` is still below `record` (not taken out by the edit).
-bool Below(pugi::xml_node record, pugi::xml_node node);
-
 // A parent and a child's name, as a key of the checks made once for each.
 struct ParentAndName {
   pugi::xml_node_struct* parent;

@@ -94,6 +94,12 @@ bool PrefixUsed(pugi::xml_node root, std::string_view prefix) {
 
 }  // namespace
 
+bool Below(pugi::xml_node record, pugi::xml_node node) {
+  for (; node; node = node.parent())
+    if (node == record) return true;
+  return false;
+}
+
 void AppendContentFreeChildren(pugi::xml_node element, EditJournal& journal, std::string_view except) {
   const auto excepted = [except](std::string_view required) {
     for (const std::string_view name : SplitAtBars(except))

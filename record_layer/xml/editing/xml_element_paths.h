@@ -30,6 +30,9 @@ std::string Upper(std::string_view text);
 pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJournal& journal,
                            pugi::xml_node after = {});
 
+// True when `node` is still below `record` (not taken out by the edit).
+bool Below(pugi::xml_node record, pugi::xml_node node);
+
 // The required children of `element` that need no content of their own
 // (every child of theirs optional) and that it lacks, made empty: such
 // children are made with their parent, no row giving them a value. Those

@@ -1,0 +1,312 @@
+#include "record_layer/xml/editing/write_rows.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_set>
+#include <vector>
+
+#include "record_layer/catalogues/subfield_tables.h"
+#include "record_layer/numbers.h"
+#include "record_layer/query_messages.h"
+#include "record_layer/record.h"
+#include "record_layer/record_types.h"
+#include "record_layer/store.h"
+#include "record_layer/xml/schema/child_order.h"
+#include "record_layer/xml/editing/edit_journal.h"
+#include "record_layer/xml/reading/reader_specs.h"
+#include "record_layer/xml/editing/container_judge.h"
+#include "record_layer/xml/editing/need_rows.h"
+#include "record_layer/xml/editing/own_row_needs.h"
+#include "record_layer/xml/schema/element_values.h"
+#include "record_layer/xml/schema/required_children.h"
+#include "record_layer/xml/schema/schema_facts.h"
+#include "record_layer/xml/reading/step_interpreter.h"
+#include "record_layer/xml/schema/substitution_groups.h"
+#include "record_layer/xml/dom/usual_prefixes.h"
+#include "record_layer/xml/schema/value_forms.h"
+#include "record_layer/xml/dom/xml_dom.h"
+#include "record_layer/xml/editing/xml_element_paths.h"
+#include "record_layer/xml/editing/xml_item_edit.h"
+#include "record_layer/xml/reading/xml_reader.h"
+#include "record_layer/xml/editing/xml_record_creation.h"
+#include "record_layer/xml/editing/xml_row_writes.h"
+
+namespace nist::xml_edit {
+
+namespace {
+
+// The number of nodes from `node` up to the document node, both counted.
+size_t Depth(pugi::xml_node node) {
+  size_t depth = 0;
+  for (; node; node = node.parent()) ++depth;
+  return depth;
+}
+
+// True when `a` comes before `b` in document order (an element before what
+// it holds), both of one document; the scan goes over the siblings between.
+bool Precedes(pugi::xml_node a, pugi::xml_node b) {
+  if (a == b) return false;
+  size_t depth_a = Depth(a), depth_b = Depth(b);
+  for (; depth_b > depth_a; --depth_b) b = b.parent();
+  if (a == b) return true;
+  for (; depth_a > depth_b; --depth_a) a = a.parent();
+  if (a == b) return false;
+  while (a.parent() != b.parent()) a = a.parent(), b = b.parent();
+  for (pugi::xml_node next = a.next_sibling(); next; next = next.next_sibling())
+    if (next == b) return true;
+  return false;
+}
+
+// The elements added among the journal's steps from `from` on that are
+// below `record` (not taken out again), in document order. They are most
+// often made in that order, which a scan over them confirms; otherwise a
+// walk down through their ancestors puts them in it.
+std::vector<pugi::xml_node> AddedElements(pugi::xml_node record, const EditJournal& journal, size_t from) {
+  std::vector<pugi::xml_node> added;
+  journal.ForEachAdded(from, journal.Size(), [&](pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return;
+    for (pugi::xml_node up = node.parent(); up; up = up.parent())
+      if (up == record) {
+        added.push_back(node);
+        return;
+      }
+  });
+  bool ordered = true;
+  for (size_t i = 1; i < added.size() && ordered; ++i) ordered = Precedes(added[i - 1], added[i]);
+  if (ordered) return added;
+  const std::unordered_set<pugi::xml_node_struct*> listed = [&] {
+    std::unordered_set<pugi::xml_node_struct*> nodes;
+    for (const pugi::xml_node node : added) nodes.insert(node.internal_object());
+    return nodes;
+  }();
+  // Each added element and its ancestors up to the record.
+  std::unordered_set<pugi::xml_node_struct*> on_way{record.internal_object()};
+  for (const pugi::xml_node node : added)
+    for (pugi::xml_node up = node; on_way.insert(up.internal_object()).second;) up = up.parent();
+  std::vector<pugi::xml_node> found;
+  std::vector<pugi::xml_node> stack{record};
+  while (!stack.empty()) {
+    const pugi::xml_node node = stack.back();
+    stack.pop_back();
+    if (listed.contains(node.internal_object())) found.push_back(node);
+    for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling())
+      if (on_way.contains(child.internal_object())) stack.push_back(child);
+  }
+  return found;
+}
+
+}  // namespace
+namespace {
+
+// Calls fn(given, gone, parent) for each removal of the edit (EditJournal::
+// ForEachRemoval), `given` the row whose write made it; the steps after the
+// last row's are its too.
+template <typename Fn>
+void ForEachRowRemoval(std::span<const std::pair<size_t, const EditRow*>> starts, const EditJournal& journal,
+                       Fn&& fn) {
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const size_t to = i + 1 < starts.size() ? starts[i + 1].first : journal.Size();
+    journal.ForEachRemoval(starts[i].first, to,
+                           [&](pugi::xml_node gone, pugi::xml_node parent) { fn(*starts[i].second, gone, parent); });
+  }
+}
+
+// True for an element of the edit that holds a value (no element content in
+// the schemas) and holds none.
+bool EmptyValue(pugi::xml_node record, pugi::xml_node node) {
+  // Cheapest first: most elements an edit touches hold a value.
+  return node && !dom::SchemaFactsOf(node.name()) && dom::HoldsNoValue(node) && Below(record, node);
+}
+
+// Values the rows left empty, which their types refuse (an emptied item of
+// a list, one made before the item given): the last of their name go, from
+// the end, whatever the order of the rows, gone(row, node, parent) told of
+// each; one before a value refuses the edit, as the next would take its
+// place. True when one went.
+// "; empty field 141 first" where another field's row writes the
+// later value that keeps `node` (a delta's further angles), else "".
+std::string LaterWriterNamed(const XmlSetterTable& table, pugi::xml_node node, const XmlSetterRow& emptied) {
+  size_t nth = 1;
+  for (pugi::xml_node before = node.previous_sibling(node.name()); before; before = before.previous_sibling(node.name()))
+    ++nth;
+  for (pugi::xml_node next = node.next_sibling(node.name()); next; next = next.next_sibling(node.name())) {
+    ++nth;
+    if (dom::HoldsNoValue(next)) continue;
+    for (const XmlSetterRow& row : table.rows)
+      if (row.write == XmlWrite::kItem && row.field != emptied.field && static_cast<size_t>(row.index) == nth &&
+          FirstChoice(row.item) == node.name())
+        return "; empty field " + std::to_string(row.field) + " first";
+    break;
+  }
+  return "";
+}
+
+template <typename Gone>
+bool RemoveEmptyValues(const XmlSetterTable& table, pugi::xml_node record, std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
+                       std::span<const std::pair<size_t, const EditRow*>> starts, EditJournal& journal,
+                       Gone&& gone) {
+  std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> empty;
+  std::unordered_set<pugi::xml_node_struct*> listed;
+  const auto list = [&](pugi::xml_node node, const XmlSetterRow* row) {
+    if (EmptyValue(record, node) && listed.insert(node.internal_object()).second) empty.emplace_back(node, row);
+  };
+  for (const auto& [node, row] : made) list(node, row);
+  ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node removed, pugi::xml_node element) {
+    if (!removed) list(element, given.row);
+  });
+  // Last first: in a run of values emptied together, each then finds the
+  // ones after it gone already, and no scan goes over them again.
+  std::ranges::reverse(empty);
+  bool any = false;
+  for (bool again = true; again;) {
+    again = false;
+    for (auto& [node, row] : empty) {
+      if (!EmptyValue(record, node) || LaterOfNameHoldsValue(node)) continue;
+      const pugi::xml_node parent = node.parent();
+      journal.Remove(node);
+      gone(*row, node, parent);
+      node = pugi::xml_node();
+      any = again = true;
+    }
+  }
+  for (const auto& [node, row] : empty)
+    if (EmptyValue(record, node))
+      throw EditFailed(FieldNamed(*row) + " leaves " + node.name() + " without a value before a later one: the " +
+                       "XML element lists its values in order, and the next would take its place" +
+                       LaterWriterNamed(table, node, *row));
+  return any;
+}
+
+// Each parent the rows added children to holds no more of their kind than
+// the schemas allow (items past a field's most): one count per parent and
+// name, once every row is written and what they emptied is gone.
+void RefuseTooMany(pugi::xml_node record, std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made) {
+  std::unordered_set<ParentAndName, ParentAndNameHash> counted;
+  for (const auto& [node, row] : made) {
+    if (!Below(record, node) || !counted.insert({node.parent().internal_object(), node.name()}).second) continue;
+    if (const std::optional<dom::ChildCount> count = dom::HoldsTooMany(node.parent(), node))
+      throw EditFailed(FieldNamed(*row) + " gives " + node.parent().name() + " " + std::to_string(count->held) +
+                       " of " + std::string(count->kind) + ", where the XML schemas allow at most " +
+                       std::to_string(count->most));
+  }
+}
+
+// Required children that need no content of their own (every child
+// optional, such as biom:MinutiaeFormatContactOrganization) are made with
+// the element the rows made, as the containers on a row's path are: no row
+// gives them a value.
+void MakeContentFreeChildren(pugi::xml_node record,
+                             std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
+                             EditJournal& journal) {
+  for (const auto& [node, row] : made)
+    if (dom::SchemaFactsOf(node.name()) && Below(record, node)) AppendContentFreeChildren(node, journal);
+}
+
+// True when the edit changed which elements the record holds (an element
+// made or taken out, or the children of one of element content replaced).
+bool ElementsChanged(pugi::xml_node record, const EditJournal& journal, size_t from) {
+  bool changed = false;
+  journal.ForEachAdded(from, journal.Size(), [&](pugi::xml_node node) {
+    changed = changed || node.type() == pugi::node_element;
+  });
+  journal.ForEachRemoval(from, journal.Size(), [&](pugi::xml_node gone, pugi::xml_node parent) {
+    changed = changed || (gone ? gone.type() == pugi::node_element : dom::SchemaFactsOf(parent.name()) != nullptr);
+  });
+  return changed || !record;
+}
+
+}  // namespace
+
+// Each element the rows create has a place in its parent in the schemas,
+// whatever the order of the rows. What the rows make holds the required
+// children the edit's own rows give (every one missing named at once),
+// whatever else the record lacks; a container whose required children other
+// fields give may be begun in any record. What the rows take out is judged
+// per container (ContainerJudge). The answer names what the whole record
+// still needs (need_rows.h), so a block of several fields is entered, or
+// taken out, field by field.
+bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
+               EditJournal& journal, std::string* note) {
+  // (Records of a kind the schemas do not describe are not judged.)
+  const bool judged = dom::SchemaFactsOf(record.name()) != nullptr;
+  const std::vector<RecordNeed> before = judged ? RecordNeeds(record) : std::vector<RecordNeed>();
+  const size_t first_step = journal.Size();
+  // Every value out of its form is named at once.
+  FormRefusals forms;
+  ItemEdit items(table, record, rows, forms);
+  bool changed = false;
+  std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> made;
+  std::vector<std::pair<size_t, const EditRow*>> starts;
+  // The journal's steps before this are listed (a row that changed nothing
+  // leaves its steps to the next that does).
+  size_t listed = journal.Size();
+  for (const EditRow& given : rows) {
+    starts.emplace_back(journal.Size(), &given);
+    if (!forms.Run([&] { return WriteRow(table, record, *given.row, given.value, journal, items.Of(*given.row)); }))
+      continue;
+    changed = true;
+    const std::vector<pugi::xml_node> added = AddedElements(record, journal, listed);
+    listed = journal.Size();
+    for (const pugi::xml_node node : added) {
+      if (!dom::HasPlaceFor(node.parent(), node.name()))
+        throw EditFailed(FieldNamed(*given.row) + " has no element in the XML schemas where this record keeps it (" +
+                         node.name() + " in " + node.parent().name() + ")");
+      made.emplace_back(node, given.row);
+      if (const pugi::xml_node other = dom::OtherAlternativeHeld(node.parent(), node))
+        throw EditFailed(FieldNamed(*given.row) + " has no place in this record: the XML schemas let " +
+                         node.parent().name() + " hold " + other.name() + " or " + node.name() +
+                         ", not both, and it holds " + other.name());
+    }
+  }
+  forms.Refuse();
+  ContainerJudge judge(table, record, rows, before, journal);
+  const auto emptied = [](std::string_view value, pugi::xml_node gone) {
+    return value.empty() || (gone && !dom::SchemaFactsOf(gone.name()) && dom::HoldsNoValue(gone));
+  };
+  // What the rows took out (before the steps of what goes after them are
+  // taken), then what goes after them.
+  ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
+    if (Below(record, parent)) judge.Removed(*given.row, emptied(given.value, gone), gone, parent);
+  });
+  const auto gone = [&](const XmlSetterRow& row, pugi::xml_node node, pugi::xml_node parent) {
+    judge.Removed(row, true, node, parent);
+  };
+  bool removed = items.Finish(journal, gone);
+  removed = RemoveEmptyValues(table, record, made, starts, journal, gone) || removed;
+  RefuseTooMany(record, made);
+  MakeContentFreeChildren(record, made, journal);
+  if (judged) removed = judge.Judge() || removed;
+  const std::vector<RecordNeed> needs =
+      !judged ? std::vector<RecordNeed>() : ElementsChanged(record, journal, first_step) ? RecordNeeds(record) : before;
+  if (!made.empty()) {
+    // What the rows made lacks what they could give, or what nothing gives.
+    std::vector<std::pair<pugi::xml_node_struct*, const XmlSetterRow*>> made_by;
+    made_by.reserve(made.size());
+    for (const auto& [node, row] : made) made_by.emplace_back(node.internal_object(), row);
+    std::ranges::sort(made_by);
+    std::vector<Need> short_of;
+    for (const RecordNeed& need : needs) {
+      const auto it = std::ranges::lower_bound(made_by, need.parent.internal_object(), {},
+                                               &std::pair<pugi::xml_node_struct*, const XmlSetterRow*>::first);
+      if (it == made_by.end() || it->first != need.parent.internal_object()) continue;
+      Need given = NeedOf(table, record, need, rows, it->second);
+      if (given.by != GivenBy::kOtherFields) short_of.push_back(std::move(given));
+    }
+    if (!short_of.empty()) RefuseShort(table, short_of);
+  }
+  if (note) *note = NeedsNote(table, record, needs);
+  return removed || changed;
+}
+
+}  // namespace nist::xml_edit

@@ -1,0 +1,23 @@
+// The driver of an XML edit: its rows written into the record, the items by
+// one rule (ItemEdit), what they take out judged per container
+// (ContainerJudge), and the answer naming what the record still needs.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <span>
+#include <string>
+
+#include "record_layer/xml/editing/edit_journal.h"
+#include "record_layer/xml/editing/xml_editor.h"
+#include "record_layer/xml/editing/xml_item_edit.h"
+
+namespace nist::xml_edit {
+
+// Writes an edit's rows into the record, its items by one rule (ItemEdit);
+// true when the document changed. `note`, when given, receives what the
+// whole record still needs (XmlSetOutcome::note), else "".
+bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
+               EditJournal& journal, std::string* note = nullptr);
+
+}  // namespace nist::xml_edit
