@@ -21,6 +21,23 @@ ContainerJudge::ContainerJudge(const XmlSetterTable& table, pugi::xml_node recor
   for (const RecordNeed& need : before) filling_.insert(need.parent.internal_object());
 }
 
+namespace {
+
+// The entry of `parent`'s required children that `child` fills ("a|b" a
+// choice); empty choices for none.
+dom::RequiredChild RequiredEntryFilledBy(pugi::xml_node parent, pugi::xml_node child) {
+  for (const dom::RequiredChild& entry : dom::RequiredChildrenOf(parent.name()))
+    for (std::string_view choices = entry.choices;;) {
+      const size_t bar = choices.find('|');
+      if (dom::IsOrSubstitutes(child, choices.substr(0, bar))) return entry;
+      if (bar == std::string_view::npos) break;
+      choices.remove_prefix(bar + 1);
+    }
+  return {};
+}
+
+}  // namespace
+
 bool ContainerJudge::Judge() {
   bool removed = false;
   std::unordered_set<pugi::xml_node_struct*> climbed;
@@ -32,7 +49,7 @@ bool ContainerJudge::Judge() {
     const auto [node, by] = left[i];  // (the list grows)
     // (Most removals are of a value's text, whose element holds the new one.)
     if (node == record_ || !dom::HoldsNoValue(node) || !climbed.insert(node.internal_object()).second ||
-        !Below(record_, node) || !MayGo(node))
+        !Below(record_, node) || !(MayGo(node) || OfOptionalContent(node)))
       continue;
     const pugi::xml_node up = node.parent();
     // A required element of optional content only, made with its parent,
@@ -58,15 +75,28 @@ bool ContainerJudge::Judge() {
     if (removal.gone ? !dom::LeftShort(parent, removal.gone, &counts)
                      : dom::MissingRequiredChild(parent).choices.empty())
       continue;
-    // Taking back a container being filled in leaves its parent as it was.
-    if (!(removal.gone && Filling(removal.gone)) && !MayStayShort(parent)) Refuse(removal);
+    // Taking back a container being filled in leaves its parent as it was;
+    // so does one of optional content only that held no value (the
+    // alternative of a choice a value made): nothing is lost, and the
+    // answer names what the parent needs.
+    if (!(removal.gone && (Filling(removal.gone) || OfOptionalContent(removal.gone))) && !MayStayShort(parent))
+      Refuse(removal);
     if (parent != record_ && OwnFieldsOnly(parent)) Refuse(removal);
   }
   return removed;
 }
 
-bool ContainerJudge::StaysWithParent(pugi::xml_node node) {
+bool ContainerJudge::OfOptionalContent(pugi::xml_node node) {
   const dom::SchemaElementFacts* facts = dom::SchemaFactsOf(node.name());
+  return facts && facts->required.empty();
+}
+
+bool ContainerJudge::StaysWithParent(pugi::xml_node node) {
+  // Those made with their parent (AppendContentFreeChildren), by the entry
+  // they fill: an alternative of a choice ("a|b", which has no row) is the
+  // edit's that gives it to choose.
+  const dom::RequiredChild entry = RequiredEntryFilledBy(node.parent(), node);
+  const dom::SchemaElementFacts* facts = entry.choices.empty() ? nullptr : dom::SchemaFactsOf(entry.choices);
   return facts && facts->required.empty() && !dom::MayLeave(node.parent(), node);
 }
 
@@ -82,42 +112,28 @@ bool ContainerJudge::OwnFieldsOnly(pugi::xml_node container) const {
   });
 }
 
-namespace {
-
-// The entry of `parent`'s required children that `child` fills ("a|b" a
-// choice); empty choices for none.
-dom::RequiredChild RequiredEntryFilledBy(pugi::xml_node parent, pugi::xml_node child) {
-  for (const dom::RequiredChild& entry : dom::RequiredChildrenOf(parent.name()))
-    for (std::string_view choices = entry.choices;;) {
-      const size_t bar = choices.find('|');
-      if (dom::IsOrSubstitutes(child, choices.substr(0, bar))) return entry;
-      if (bar == std::string_view::npos) break;
-      choices.remove_prefix(bar + 1);
-    }
-  return {};
-}
-
-}  // namespace
 
 void ContainerJudge::Refuse(const Removal& removal) const {
-  // A container left holding no value that cannot go: every value it now
-  // lacks is named, and the rule that keeps it (one of the record's blocks).
+  // A container left holding no value that cannot go as the record must keep
+  // one of several (its last minutiae block): every value it now lacks is
+  // named, and that rule.
   const pugi::xml_node kept = removal.parent;
   if (kept != record_ && dom::HoldsNoValue(kept)) {
-    std::vector<RecordNeed> lacking;
-    for (const dom::RequiredChild& child : dom::MissingRequiredChildren(kept)) lacking.push_back({kept, child});
     // The rule is that of the highest container left with no value.
     pugi::xml_node top = kept, up = kept.parent();
     while (up != record_ && dom::HoldsNoValue(up)) top = up, up = up.parent();
     const dom::RequiredChild entry = RequiredEntryFilledBy(up, top);
-    std::string named = NeedsNamed(table_, record_, lacking);
-    if (named.empty()) named = FieldNamed(*removal.row);
-    const bool choice = entry.choices.find('|') != std::string_view::npos || !SubstitutesOf(entry.choices).empty();
-    const std::string rule = choice
+    const std::string rule = entry.choices.find('|') != std::string_view::npos || !SubstitutesOf(entry.choices).empty()
                                  ? NeedsNamed(table_, record_, std::vector<RecordNeed>{{up, entry}})
-                                 : std::string(top.name());
-    throw EditFailed(named + " cannot be empty: the XML schemas require " + rule + " in " +
-                     (up == record_ ? std::string("this record") : std::string(up.name())));
+                                 : std::string();
+    if (rule.starts_with("one of ")) {
+      std::vector<RecordNeed> lacking;
+      for (const dom::RequiredChild& child : dom::MissingRequiredChildren(kept)) lacking.push_back({kept, child});
+      std::string named = NeedsNamed(table_, record_, lacking);
+      if (named.empty()) named = FieldNamed(*removal.row);
+      throw EditFailed(named + " cannot be empty: the XML schemas require " + rule + " in " +
+                       (up == record_ ? std::string("this record") : std::string(up.name())));
+    }
   }
   // What went: the removed element, or the first child its element now
   // lacks when all its children were replaced.

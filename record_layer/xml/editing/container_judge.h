@@ -69,7 +69,10 @@ class ContainerJudge {
   // an element its parent may do without, or one being filled in or in
   // one being filled in.
   bool MayGo(pugi::xml_node node) const;
-  // True for an element its parent requires that requires nothing itself.
+  // True for an element that requires nothing itself.
+  static bool OfOptionalContent(pugi::xml_node node);
+  // True for an element its parent requires that requires nothing itself,
+  // not as an alternative of a choice: one made with its parent.
   static bool StaysWithParent(pugi::xml_node node);
   bool MayStayShort(pugi::xml_node node) const { return Filling(node) || (node != record_ && MayGo(node)); }
 

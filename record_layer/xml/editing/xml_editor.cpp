@@ -479,7 +479,9 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
           create(record, element);
           continue;
         }
-        if (!holder) holder = first_container.empty() ? record : AppendNamed(record, first_container, journal);
+        // (An image element of optional content only is made with the record.)
+        if (!holder) holder = first_container.empty() ? record : ChoiceChild(record, containers);
+        if (!holder) holder = AppendNamed(record, first_container, journal);
         create(holder, element);
       }
     } else {

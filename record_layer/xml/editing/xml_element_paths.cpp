@@ -100,16 +100,10 @@ bool Below(pugi::xml_node record, pugi::xml_node node) {
   return false;
 }
 
-void AppendContentFreeChildren(pugi::xml_node element, EditJournal& journal, std::string_view except) {
-  const auto excepted = [except](std::string_view required) {
-    for (const std::string_view name : SplitAtBars(except))
-      if (name == required || std::ranges::find(SubstitutesOf(required), name) != SubstitutesOf(required).end())
-        return true;
-    return false;
-  };
+void AppendContentFreeChildren(pugi::xml_node element, EditJournal& journal) {
   for (const dom::RequiredChild& missing : dom::MissingRequiredChildren(element)) {
     const dom::SchemaElementFacts* facts = dom::SchemaFactsOf(missing.choices);
-    if (!facts || !facts->required.empty() || excepted(missing.choices)) continue;
+    if (!facts || !facts->required.empty()) continue;
     for (size_t held = ChildrenNamed(element, missing.choices).size(); held < missing.count; ++held)
       AppendNamed(element, missing.choices, journal);
   }

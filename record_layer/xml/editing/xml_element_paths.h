@@ -35,10 +35,8 @@ bool Below(pugi::xml_node record, pugi::xml_node node);
 
 // The required children of `element` that need no content of their own
 // (every child of theirs optional) and that it lacks, made empty: such
-// children are made with their parent, no row giving them a value. Those
-// `except` names ("a|b", or what stands in for one) are left to whoever
-// makes them (a record's image element).
-void AppendContentFreeChildren(pugi::xml_node element, EditJournal& journal, std::string_view except = {});
+// children are made with their parent, no row giving them a value.
+void AppendContentFreeChildren(pugi::xml_node element, EditJournal& journal);
 
 // Takes out each declaration an edit made on the root (AppendNamed) that no
 // name of the document uses any more; after an edit is kept, so a prefix an

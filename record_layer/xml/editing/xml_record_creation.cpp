@@ -90,9 +90,7 @@ pugi::xml_node CreateRecord(int record_type, int& new_idc, EditJournal& journal,
   pugi::xml_node record = AppendNamed(root, XmlRecordElementName(record_type), journal);
   AppendWithText(record, kRecordCategory, type_text, journal);
   AppendWithText(AppendNamed(record, kIdentity, journal), kIdentification, idc_text, journal);
-  // (The image element is the image's, or its rows', to make.)
-  const XmlRecordSpec* spec = XmlRecordSpecOf(record_type);
-  AppendContentFreeChildren(record, journal, spec ? spec->image_container : std::string_view());
+  AppendContentFreeChildren(record, journal);
 
   pugi::xml_node transaction = dom::FirstChild(dom::FirstChild(root, kPackageInformation), kTransaction);
   if (transaction) {

@@ -506,8 +506,9 @@ class XmlEditInvariantTest : public fixture::StoreTest {
 
   // A new record of the type, made as the insert dialog makes it: from an
   // image file, of raw rows (Type-8), or field 3 given empty (Types 2, 9,
-  // 18, 98); its IDC, -1 when refused.
-  int NewRecord(int type) {
+  // 18, 98, and any type `empty`); its IDC, -1 when refused.
+  int NewRecord(int type, bool empty = false) {
+    if (empty) return EditResultOf(XmlSetRecordFieldOutcome(type, -1, 3, "", "")).value;
     if (type == 8) {
       const std::vector<uint8_t> rows(32 * 24, 0x80);
       const EditResult made = PutBinaryData(8, -1, rows.data(), static_cast<int64_t>(rows.size()), {}, 0, 32, 24);
@@ -803,7 +804,7 @@ TEST_F(XmlEditInvariantTest, EmptiedValuesPlacesAndQualityKindsFollowTheSchemas)
       {"a shorter coordinate list alone", 19, 19, {{"FSP_HPO", "1, 5"}}, "biom:PositionHorizontalCoordinateValue", ""},
       {"a code of the other element of a choice", 1, 4, {{"TOT", "CPS"}}, "(TOT) takes one of the codes AMN", ""},
       {"the only finger position emptied", 4, 0, {{"FGP1", ""}},
-       "FGP1 cannot be empty: the XML schemas require biom:FingerprintImagePosition", ""},
+       "FGP1 cannot be empty: the XML schemas require biom:FingerPositionCode in biom:FingerprintImagePosition", ""},
       {"a finger position after one not given", 4, 0, {{"FGP3", "7"}}, "", "", "FGP 1, 255, 7, 255, 255, 255"},
       {"a finger position emptied before a later one", 4, 0, {{"FGP3", "7"}, {"FGP2", ""}},
        "FGP2 cannot be emptied while a later position is given", ""},
@@ -1737,9 +1738,13 @@ TEST_F(XmlEditInvariantTest, EveryFieldGivenToANewRecordAndEmptiedAgainGivesBack
   std::string failures;
   std::vector<std::string> seen;
   int given = 0;
-  for (const int type : {2, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 98, 99}) {
+  // (Image records also as the insert dialog makes one without its image.)
+  std::vector<std::pair<int, bool>> made;
+  for (const int type : {2, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 98, 99}) made.emplace_back(type, false);
+  for (const int type : {10, 13, 14, 15, 16, 17, 19, 20, 21}) made.emplace_back(type, true);
+  for (const auto& [type, empty] : made) {
     ASSERT_TRUE(fixture::OpenXml(start));
-    const int idc = NewRecord(type);
+    const int idc = NewRecord(type, empty);
     ASSERT_GE(idc, 0) << "Type-" << type << ": " << S().last_error;
     const XmlSetterTable& table = *XmlSetterTableOf(type);
     std::vector<std::string> records = {Saved()};
@@ -1749,7 +1754,8 @@ TEST_F(XmlEditInvariantTest, EveryFieldGivenToANewRecordAndEmptiedAgainGivesBack
       for (const auto& [what, baseline] : Variants(record)) {
         ASSERT_TRUE(fixture::OpenXml(baseline));
         ASSERT_TRUE(Saved() == baseline) << what << ": the variant reads back as written";
-        const std::string name_end = record == records.front() ? " as made" : " given what it needs";
+        const std::string name_end = std::string(empty ? " without its image" : "") +
+                                     (record == records.front() ? " as made" : " given what it needs");
         for (const int field : FieldsOf(table)) {
           if (Holds(type, idc, field) || GivenEdit(table, idc, field, baseline).empty()) continue;
           ++given;
@@ -2001,5 +2007,7 @@ TEST_F(XmlEditInvariantTest, ABlankBesideAnEmptiedValueIsKeptOrTheEditRefused) {
 }
 
 }  // namespace
+
+
 
 

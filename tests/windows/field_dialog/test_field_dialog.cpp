@@ -273,9 +273,10 @@ TEST_F(FieldDialogTest, DateFieldsShowNoDateAndCanBeEmptied) {
     return fixture::TransactionBuilder().Tagged(14, 6, fields, std::string(1, '\xFF')).BuildString();
   };
   // The usual namespaces declared, as a saved document has them; the face
-  // image element, which the record keeps once it has it, there already.
+  // image element there already with a comment of its own, so that it stays
+  // when the date goes.
   const auto face = [](const std::string& detail) {
-    std::string xml = XmlTransaction("", Xml("biom:FaceImage", detail));
+    std::string xml = XmlTransaction("", Xml("biom:FaceImage", detail + Xml("biom:ImageCommentText", "front")));
     std::string names;
     for (const nist::UsualPrefix& p : nist::kFixedUsualPrefixes)
       names += " xmlns:" + std::string(p.prefix) + "=\"" + std::string(p.uri) + "\"";
