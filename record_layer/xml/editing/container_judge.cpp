@@ -21,23 +21,6 @@ ContainerJudge::ContainerJudge(const XmlSetterTable& table, pugi::xml_node recor
   for (const RecordNeed& need : before) filling_.insert(need.parent.internal_object());
 }
 
-namespace {
-
-// The entry of `parent`'s required children that `child` fills ("a|b" a
-// choice); empty choices for none.
-dom::RequiredChild RequiredEntryFilledBy(pugi::xml_node parent, pugi::xml_node child) {
-  for (const dom::RequiredChild& entry : dom::RequiredChildrenOf(parent.name()))
-    for (std::string_view choices = entry.choices;;) {
-      const size_t bar = choices.find('|');
-      if (dom::IsOrSubstitutes(child, choices.substr(0, bar))) return entry;
-      if (bar == std::string_view::npos) break;
-      choices.remove_prefix(bar + 1);
-    }
-  return {};
-}
-
-}  // namespace
-
 bool ContainerJudge::Judge() {
   bool removed = false;
   std::unordered_set<pugi::xml_node_struct*> climbed;
@@ -95,7 +78,7 @@ bool ContainerJudge::StaysWithParent(pugi::xml_node node) {
   // Those made with their parent (AppendContentFreeChildren), by the entry
   // they fill: an alternative of a choice ("a|b", which has no row) is the
   // edit's that gives it to choose.
-  const dom::RequiredChild entry = RequiredEntryFilledBy(node.parent(), node);
+  const dom::RequiredChild entry = dom::RequiredEntryOf(node.parent(), node);
   const dom::SchemaElementFacts* facts = entry.choices.empty() ? nullptr : dom::SchemaFactsOf(entry.choices);
   return facts && facts->required.empty() && !dom::MayLeave(node.parent(), node);
 }
@@ -112,7 +95,6 @@ bool ContainerJudge::OwnFieldsOnly(pugi::xml_node container) const {
   });
 }
 
-
 void ContainerJudge::Refuse(const Removal& removal) const {
   // A container left holding no value that cannot go as the record must keep
   // one of several (its last minutiae block): every value it now lacks is
@@ -122,7 +104,7 @@ void ContainerJudge::Refuse(const Removal& removal) const {
     // The rule is that of the highest container left with no value.
     pugi::xml_node top = kept, up = kept.parent();
     while (up != record_ && dom::HoldsNoValue(up)) top = up, up = up.parent();
-    const dom::RequiredChild entry = RequiredEntryFilledBy(up, top);
+    const dom::RequiredChild entry = dom::RequiredEntryOf(up, top);
     const std::string rule = entry.choices.find('|') != std::string_view::npos || !SubstitutesOf(entry.choices).empty()
                                  ? NeedsNamed(table_, record_, std::vector<RecordNeed>{{up, entry}})
                                  : std::string();

@@ -123,7 +123,7 @@ XmlSetOutcome SetRecordFields(const XmlSetterTable& table, int idc, std::span<co
   changed = WriteRows(table, record, rows, journal, &note) || changed;
   if (changed) {
     Reread(journal);
-    DropUnusedEditDeclarations();
+    DropUnusedEditDeclarations(journal);
   }
   return {XmlSetStatus::kDone, result, std::move(note)};
 }
@@ -153,7 +153,7 @@ XmlSetOutcome SetType1Fields(const XmlSetterTable& table, std::span<const EditRo
   }
   if (wrote) {
     Reread(journal);
-    DropUnusedEditDeclarations();
+    DropUnusedEditDeclarations(journal);
   }
   return {XmlSetStatus::kDone, 0, std::move(note)};
 }

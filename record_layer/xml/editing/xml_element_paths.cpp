@@ -109,18 +109,24 @@ void AppendContentFreeChildren(pugi::xml_node element, EditJournal& journal) {
   }
 }
 
-void DropUnusedEditDeclarations() {
+void DropUnusedEditDeclarations(const EditJournal& journal) {
   OwnedXmlDocument& held = Store().xml_document;
   std::vector<std::string>& declarations = held.EditDeclarations();
   if (declarations.empty() || !held) return;
   pugi::xml_node root = held->document_element();
-  std::erase_if(declarations, [&root](const std::string& prefix) {
+  std::erase_if(declarations, [&](const std::string& prefix) {
     pugi::xml_attribute declared;
     for (pugi::xml_attribute attribute = root.first_attribute(); attribute && !declared;
          attribute = attribute.next_attribute())
       if (std::string_view found; dom::DeclaredPrefix(attribute.name(), found) && found == prefix) declared = attribute;
     if (!declared) return true;
-    if (PrefixUsed(root, prefix)) return false;
+    // Only what the edit took out can have used the prefix last: the
+    // document is searched only then.
+    bool took_out = false;
+    journal.ForEachRemoval(0, journal.Size(), [&](pugi::xml_node gone, pugi::xml_node) {
+      took_out = took_out || (gone && gone.type() == pugi::node_element && PrefixUsed(gone, prefix));
+    });
+    if (!took_out || PrefixUsed(root, prefix)) return false;
     root.remove_attribute(declared);
     return true;
   });

@@ -114,20 +114,18 @@ bool RemoveLeaf(pugi::xml_node item, std::string_view path, EditJournal& journal
 
 namespace {
 
-// An emptied value goes, and only it: the containers it leaves holding no
-// value are judged with the edit's other removals (ContainerJudge), which
-// takes out what may go and keeps what must stay with its parent.
-void RemoveEmptied(pugi::xml_node node, EditJournal& journal) { journal.Remove(node); }
-
-// The same for the value at `path`; a value the document does not hold
-// writes nothing. Nullopt for an element the schemas do not describe (a
-// record type they do not have), which is emptied in place.
+// An emptied value at `path` goes, and only it: the containers it leaves
+// holding no value are judged with the edit's other removals
+// (ContainerJudge), which takes out what may go and keeps what must stay
+// with its parent. A value the document does not hold writes nothing.
+// Nullopt for an element the schemas do not describe (a record type they do
+// not have), which is emptied in place.
 std::optional<bool> RemoveEmptiedValue(pugi::xml_node record, std::string_view path,
                                        EditJournal& journal) {
   const pugi::xml_node node = FindChoicePath(record, path);
   if (node && !dom::SchemaFactsOf(node.parent().name())) return std::nullopt;
   if (!node || ShownValue(node).empty()) return false;
-  RemoveEmptied(node, journal);
+  journal.Remove(node);
   return true;
 }
 
@@ -715,7 +713,7 @@ bool WriteItem(pugi::xml_node record, const XmlSetterRow& row, std::string_view 
         throw EditFailed(FieldNamed(row) + " cannot be emptied while a later position is given: the XML record " +
                          "lists its positions in order, and the next would take its place (" + std::string(kUnknown) +
                          " marks a position not known)");
-      RemoveEmptied(held.back(), journal);
+      journal.Remove(held.back());
       return true;
     }
     CheckForm(record, row, std::string(parent_path) + "/" + std::string(row.item), value);

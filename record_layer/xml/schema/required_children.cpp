@@ -171,6 +171,16 @@ void ForEachMissing(pugi::xml_node element, Fn&& fn) {
 
 }  // namespace
 
+RequiredChild RequiredEntryOf(pugi::xml_node parent, pugi::xml_node child) {
+  RequiredChild entry;
+  ForEachRequired(parent, [&](std::string_view choices, size_t count) {
+    if (!IsOneOf(child, choices)) return false;
+    entry = {choices, count};
+    return true;
+  });
+  return entry;
+}
+
 RequiredChild MissingRequiredChild(pugi::xml_node element) {
   RequiredChild missing;
   ForEachMissing(element, [&](const RequiredChild& child) {

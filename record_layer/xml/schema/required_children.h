@@ -55,6 +55,9 @@ struct RequiredChild {
   // As messages name it: "a|b", "3 of a".
   std::string Named() const;
 };
+// The entry of `parent`'s required children ("a|b" a choice) that `child`
+// is, or stands in for one of; empty choices for none.
+RequiredChild RequiredEntryOf(pugi::xml_node parent, pugi::xml_node child);
 // The first required child that `element` holds fewer of than the schemas
 // require, counting what stands in for it; empty choices when it holds them
 // all or the table has no row for it.
