@@ -419,9 +419,10 @@ TEST_F(XmlImageWriterTest, ReplacementEditsTheImageWhereTheRecordHoldsIt) {
                                        Xml("biom:ImageHorizontalLineLengthPixelQuantity", "<![CDATA[3]]>") +
                                        Xml("biom:ImageVerticalLineLengthPixelQuantity", "4"))},
       {"dental data as CDATA removed from the face image", 12,
-       Xml("biom:FaceImage", Xml("nc:BinaryBase64Object", "<![CDATA[AAAA]]>") + Xml("biom:ImageCommentText", "kept")),
+       Xml("biom:FaceImage", Xml("nc:BinaryBase64Object", "<![CDATA[AAAA]]>") +
+                                 Xml("biom:ImageCommentText", "<![CDATA[kept]]>")),
        [&] { return XmlPutType12BinaryData(1, nullptr, 0, "", 0, 0); },
-       Xml("biom:FaceImage", Xml("biom:ImageCommentText", "kept"))},
+       Xml("biom:FaceImage", Xml("biom:ImageCommentText", "<![CDATA[kept]]>"))},
       {"dental data removed from the face image", 12,
        Xml("biom:FaceImage", Xml("nc:BinaryBase64Object", "AAAA") + Xml("biom:ImageCommentText", "kept")),
        [&] { return XmlPutType12BinaryData(1, nullptr, 0, "", 0, 0); },
