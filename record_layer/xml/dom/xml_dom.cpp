@@ -83,7 +83,7 @@ bool SetText(pugi::xml_node element, std::string_view text) {
 
 bool HasTextChild(pugi::xml_node element) {
   for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_pcdata) return true;
+    if (IsTextNode(child)) return true;
   return false;
 }
 

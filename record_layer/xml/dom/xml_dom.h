@@ -53,7 +53,7 @@ std::string_view TextContentView(pugi::xml_node node, std::string& scratch);
 // (no node at all when the text is empty). False for an empty handle.
 bool SetText(pugi::xml_node element, std::string_view text);
 
-// True when a direct child is plain character data (a CDATA section, a
+// True when a direct child is character data, plain or a CDATA section (a
 // comment or an element is no text child).
 bool HasTextChild(pugi::xml_node element);
 

@@ -209,7 +209,7 @@ bool HoldsTextOnly(pugi::xml_node element) {
   bool text = false;
   for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
     if (child.type() == pugi::node_element) return false;
-    if (child.type() == pugi::node_pcdata)
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
       text = text || std::string_view(child.value()).find_first_not_of(" \t\r\n") != std::string_view::npos;
   }
   return text;

@@ -88,8 +88,8 @@ pugi::xml_node FindChoicePath(pugi::xml_node base, std::string_view path);
 // The element at `path` below `base`, each missing one created.
 pugi::xml_node FindOrCreate(pugi::xml_node base, std::string_view path, EditJournal& journal);
 
-// Text that is not only blanks and line breaks (an empty container written
-// over several lines holds those), and no child element.
+// Text, plain or CDATA, that is not only blanks and line breaks (an empty
+// container written over several lines holds those), and no child element.
 bool HoldsTextOnly(pugi::xml_node element);
 
 // A vertex list's value (x, y of each vertex, list-separated) as its vertex

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -1477,18 +1478,51 @@ std::string Annotated(const std::string& text, unsigned additions) {
 // The text with a comment before every element inside the records.
 std::string WithComments(const std::string& text) { return Annotated(text, kComments); }
 
-// The document and its variants with additions (named).
+// Each text of the elements below `top` that hold no element, for which
+// `retyped` answers true, as character data of the other kind (plain text
+// as a CDATA section, or the reverse), its characters the same.
+template <typename Retyped>
+void Retype(pugi::xml_node top, Retyped&& retyped) {
+  std::vector<pugi::xml_node> texts;
+  dom::ForEachInSubtree(top, [&](pugi::xml_node node) {
+    if ((node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) && retyped(node) &&
+        !node.parent().find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; }))
+      texts.push_back(node);
+    return true;
+  });
+  for (pugi::xml_node text : texts) {
+    const auto kind = text.type() == pugi::node_pcdata ? pugi::node_cdata : pugi::node_pcdata;
+    text.parent().insert_child_before(kind, text).set_value(text.value());
+    text.parent().remove_child(text);
+  }
+}
+
+// The text with every value of its records (the text of each element that
+// holds no element, image data included) written as a CDATA section.
+std::string WithCdata(const std::string& text) {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_string(text.c_str(), kLoadOptions));
+  for (pugi::xml_node record : document.document_element().children())
+    Retype(record, [](pugi::xml_node node) { return node.type() == pugi::node_pcdata; });
+  return dom::SaveDocument(document);
+}
+
+// The document and its variants with additions (named), and with its values
+// as CDATA sections.
 std::vector<std::pair<std::string, std::string>> Variants(const std::string& plain) {
   return {{"no additions", plain},
           {"comments", WithComments(plain)},
-          {"instructions, blanks, s:id", Annotated(plain, kInstructions | kBlanks | kIds)}};
+          {"instructions, blanks, s:id", Annotated(plain, kInstructions | kBlanks | kIds)},
+          {"values as CDATA", WithCdata(plain)}};
 }
 
 // The text without what Annotated adds: comments, processing instructions,
-// blank text in elements of elements and structures attributes.
+// blank text in elements of elements and structures attributes; CDATA
+// sections as the plain text they hold.
 std::string Stripped(const std::string& text) {
   pugi::xml_document document;
   EXPECT_TRUE(document.load_string(text.c_str(), kLoadOptions));
+  Retype(document.document_element(), [](pugi::xml_node node) { return node.type() == pugi::node_cdata; });
   std::vector<pugi::xml_node> gone;
   dom::ForEachInSubtree(document.document_element(), [&](pugi::xml_node node) {
     const bool blank = node.type() == pugi::node_pcdata &&
@@ -1831,6 +1865,103 @@ TEST_F(XmlEditInvariantTest, EveryHeldFieldEmptiedTakesOutItsOwnValuesOnlyWhatev
   }
   EXPECT_EQ(failures, "");
   EXPECT_GE(emptied, 360) << "fields emptied";
+}
+
+// Every value a record holds, as plain text and as CDATA sections: each held
+// field written back as the field dialog shows it, every subfield in one
+// edit, changes no byte; each value (a subfield's, or a field's without
+// subfields) given with a character more is judged the same either way
+// and, accepted, shows exactly what was typed, every field of the record
+// showing the same and the documents the same but for the CDATA left in
+// the values the edit did not touch.
+TEST_F(XmlEditInvariantTest, EveryValueAsTextOrAsCdataIsWrittenBackAndChangedAlike) {
+  const std::map<int, int> idcs = BuildEveryBlock();
+  const std::string plain = Saved();
+  const std::string cdata = WithCdata(plain);
+  ASSERT_NE(cdata.find("<![CDATA[TCN1]]>"), std::string::npos);
+  ASSERT_EQ(fixture::SchemaErrors(cdata), "");
+  // Without CDATA: each change's (accepted, fields shown, document).
+  std::map<std::string, std::tuple<bool, std::string, std::string>> judged;
+  std::vector<std::string> accepted;
+  std::string failures;
+  for (const std::string* baseline : {&plain, &cdata}) {
+    const std::string what = baseline == &plain ? " (text)" : " (CDATA)";
+    ASSERT_TRUE(fixture::OpenXml(*baseline));
+    ASSERT_TRUE(Saved() == *baseline) << what << ": the document reads back as written";
+    for (const auto& [type, idc] : idcs) {
+      const XmlSetterTable& table = *XmlSetterTableOf(type);
+      const std::vector<int> fields = FieldsOf(table);
+      const auto all_shown = [&, type = type, idc = idc] {
+        std::string shown;
+        for (const int field : fields) shown += std::to_string(field) + "=" + FieldShown(type, idc, field) + "\n";
+        return shown;
+      };
+      const auto restore = [&] {
+        if (Saved() != *baseline) {
+          ASSERT_TRUE(fixture::OpenXml(*baseline));
+        }
+      };
+      for (const int field : fields) {
+        if (!Holds(type, idc, field)) continue;
+        const std::string name = "Type-" + std::to_string(type) + " " + std::to_string(field);
+        // Each value: (mnemonic, shown); "" for a field without subfields.
+        std::vector<std::pair<std::string, std::string>> values;
+        for (const SubfieldEntry& entry : SubfieldEntries(type, field))
+          if (const XmlSetterRow* row = MatchSetterRow(table, field, entry.mnemonic);
+              row && row->write != XmlWrite::kNothing)
+            values.emplace_back(entry.mnemonic,
+                                StoredSubfieldText(type, RecordIndexOfIdc(type, idc), entry.mnemonic).value_or(""));
+        const bool whole = SubfieldEntries(type, field).empty();
+        if (const XmlSetterRow* row = MatchSetterRow(table, field, ""); whole && row && row->write != XmlWrite::kNothing)
+          values.emplace_back("", FieldShown(type, idc, field));
+        if (values.empty()) continue;
+        const auto edit = [&, type = type, idc = idc](const std::vector<std::pair<std::string, std::string>>& rows) {
+          messages.clear();
+          if (whole) return XmlSetRecordFieldOutcome(type, idc, field, "", rows.front().second).status;
+          std::vector<ChangedSubfield> changed;
+          for (const auto& [mnemonic, value] : rows) changed.push_back({mnemonic, value});
+          return XmlSetRecordFieldsOutcome(type, idc, field, changed).status;
+        };
+        if (const XmlSetStatus status = edit(values); status != XmlSetStatus::kDone || Saved() != *baseline)
+          failures += name + what + ": written back as shown, " +
+                      (status != XmlSetStatus::kDone ? "refused: " + Said()
+                                                     : "differs at \"" + FirstDifference(Saved(), *baseline) + "\"") +
+                      "\n";
+        restore();
+        for (const auto& [mnemonic, held] : values) {
+          if (held.empty()) continue;
+          const std::string typed = held + "X";
+          const std::string change = name + (mnemonic.empty() ? "" : " " + mnemonic) + " \"" + held + "\" to \"" + typed + "\"";
+          const bool done = edit({{mnemonic, typed}}) == XmlSetStatus::kDone;
+          const std::string after = Saved();
+          const std::string shown =
+              whole ? FieldShown(type, idc, field)
+                    : StoredSubfieldText(type, RecordIndexOfIdc(type, idc), mnemonic).value_or("");
+          if (!done && after != *baseline) failures += change + what + ": refused, but the document changed\n";
+          if (done && shown != typed) failures += change + what + ": shows \"" + shown + "\"\n";
+          if (baseline == &plain) {
+            judged[change] = {done, all_shown(), after};
+            if (done) accepted.push_back(change);
+          } else if (const auto& [plain_done, plain_shown, plain_after] = judged[change]; done != plain_done) {
+            failures += change + what + ": " + (done ? "accepted" : "refused: " + Said()) + ", " +
+                        (plain_done ? "accepted" : "refused") + " as text\n";
+          } else if (done && all_shown() != plain_shown) {
+            failures += change + what + ": the record shows \"" + FirstDifference(all_shown(), plain_shown) +
+                        "\", as text \"" + FirstDifference(plain_shown, all_shown()) + "\"\n";
+          } else if (done && Stripped(after) != Stripped(plain_after)) {
+            failures += change + what + ": differs from as text at \"" +
+                        FirstDifference(Stripped(after), Stripped(plain_after)) + "\"\n";
+          }
+          restore();
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, "");
+  // Free texts among them: the transaction's control number, and a Type-9's.
+  EXPECT_NE(std::ranges::find(accepted, "Type-1 9 \"TCN1\" to \"TCN1X\""), accepted.end());
+  EXPECT_TRUE(std::ranges::any_of(accepted, [](const std::string& change) { return change.starts_with("Type-9 "); }));
+  EXPECT_GE(accepted.size(), 20u) << "changes accepted";
 }
 
 // Two fields whose values are all an element holds (found from the setter

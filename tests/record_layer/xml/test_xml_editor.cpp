@@ -364,10 +364,11 @@ TEST_F(XmlEditorTest, ElementPathSetterFollowsFirstChildrenAndTheLeafRule) {
   EXPECT_FALSE(mixed.first_child());
   set("again", {"mixed"});
   EXPECT_EQ(dom::TextContent(mixed), "again");
-  set("text", {"cdata"});  // a CDATA section is no text child: the value is appended
+  set("text", {"cdata"});  // a CDATA section is text: the value takes its place, as plain text
   pugi::xml_node cdata = dom::FirstChild(root, "cdata");
-  EXPECT_EQ(cdata.first_child().type(), pugi::node_cdata);
-  EXPECT_EQ(std::string(cdata.last_child().value()), "text");
+  EXPECT_EQ(cdata.first_child().type(), pugi::node_pcdata);
+  EXPECT_FALSE(cdata.first_child().next_sibling());
+  EXPECT_EQ(dom::TextContent(cdata), "text");
   set("", {"fresh"});  // a new leaf holds an empty text node
   EXPECT_EQ(dom::FirstChild(root, "fresh").first_child().type(), pugi::node_pcdata);
 }

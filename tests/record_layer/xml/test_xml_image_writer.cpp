@@ -404,6 +404,25 @@ TEST_F(XmlImageWriterTest, ReplacementEditsTheImageWhereTheRecordHoldsIt) {
       {"dental data in the face image", 12, Xml("biom:FaceImage/nc:BinaryBase64Object", "AAAA"),
        [&] { return XmlPutType12BinaryData(1, kBytes.data(), 4, "", 0, 0); },
        Xml("biom:FaceImage/nc:BinaryBase64Object", "AQIDBA==")},
+      // Data held as CDATA (whole, or partly beside text) is replaced whole,
+      // the values the image leaves as they were kept as they are written.
+      {"image data as CDATA", 12, Xml("biom:FaceImage/nc:BinaryBase64Object", "<![CDATA[AAAA]]>"),
+       [&] { return XmlPutType12BinaryData(1, kBytes.data(), 4, "", 0, 0); },
+       Xml("biom:FaceImage/nc:BinaryBase64Object", "AQIDBA==")},
+      {"image data as CDATA beside text", 14,
+       Xml("itl:FingerprintImage", Xml("nc:BinaryBase64Object", "<![CDATA[AA]]>AA<![CDATA[]]>") +
+                                       Xml("biom:ImageHorizontalLineLengthPixelQuantity", "<![CDATA[3]]>") +
+                                       Xml("biom:ImageVerticalLineLengthPixelQuantity", "<![CDATA[5]]>")),
+       [&] { return XmlPutType14BinaryData(1, kBytes.data(), 4, "NONE", 3, 4); },
+       Xml("itl:FingerprintImage", Xml("nc:BinaryBase64Object", "AQIDBA==") +
+                                       Xml("biom:ImageCompressionAlgorithmText", "NONE") +
+                                       Xml("biom:ImageHorizontalLineLengthPixelQuantity", "<![CDATA[3]]>") +
+                                       Xml("biom:ImageVerticalLineLengthPixelQuantity", "4"))},
+      {"dental data as CDATA removed from the face image", 12,
+       Xml("biom:FaceImage", Xml("nc:BinaryBase64Object", "<![CDATA[AAAA]]>") +
+                                 Xml("biom:ImageCommentText", "<![CDATA[kept]]>")),
+       [&] { return XmlPutType12BinaryData(1, nullptr, 0, "", 0, 0); },
+       Xml("biom:FaceImage", Xml("biom:ImageCommentText", "<![CDATA[kept]]>"))},
       {"dental data removed from the face image", 12,
        Xml("biom:FaceImage", Xml("nc:BinaryBase64Object", "AAAA") + Xml("biom:ImageCommentText", "kept")),
        [&] { return XmlPutType12BinaryData(1, nullptr, 0, "", 0, 0); },

@@ -114,14 +114,17 @@ TEST_F(XmlIntIPartsTest, NamesEditPartByPartAndAliasByAlias) {
     EXPECT_NE(messages[0].find("Person given name"), std::string::npos) << messages[0];
   }
 
-  // An earlier editor's whole name in the father's element gives way to the
-  // part typed, and the document stays valid.
-  ASSERT_TRUE(fixture::OpenXml(TransactionWithNames("Jean Dupont")));
-  EXPECT_EQ(XmlSetRecordField(2, idc, 75, "FFN_NM2", "Sabine"), idc);
-  EXPECT_EQ(Shown(2, idc, "FFN_NM2"), "Sabine");
-  EXPECT_EQ(Saved().find("Jean Dupont"), std::string::npos);
-  if (const auto errors = fixture::SchemaErrors(Saved())) {
-    EXPECT_EQ(*errors, "");
+  // An earlier editor's whole name in the father's element, as text or as a
+  // CDATA section, gives way to the part typed, and the document stays valid.
+  for (const std::string whole : {"Jean Dupont", "<![CDATA[Jean Dupont]]>"}) {
+    SCOPED_TRACE(whole);
+    ASSERT_TRUE(fixture::OpenXml(TransactionWithNames(whole)));
+    EXPECT_EQ(XmlSetRecordField(2, idc, 75, "FFN_NM2", "Sabine"), idc);
+    EXPECT_EQ(Shown(2, idc, "FFN_NM2"), "Sabine");
+    EXPECT_EQ(Saved().find("Jean Dupont"), std::string::npos);
+    if (const auto errors = fixture::SchemaErrors(Saved())) {
+      EXPECT_EQ(*errors, "");
+    }
   }
 }
 
