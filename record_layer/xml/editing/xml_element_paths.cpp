@@ -59,7 +59,7 @@ pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJou
     if (!declared) throw EditFailed("a namespace cannot be declared");
     journal.AttributeAdded(root, declared);
     if (!declared.set_value(uri.c_str())) throw EditFailed("a namespace cannot be declared");
-    std::vector<std::string>& declarations = Store().xml_document.EditDeclarations();
+    std::vector<std::string>& declarations = Store().xml_edit_declarations;
     declarations.emplace_back(prefix);
     try {
       journal.Also([&declarations] { declarations.pop_back(); });
@@ -139,7 +139,7 @@ void AppendContentFreeChildren(pugi::xml_node element, EditJournal& journal) {
 
 void DropUnusedEditDeclarations(const EditJournal& journal) {
   OwnedXmlDocument& held = Store().xml_document;
-  std::vector<std::string>& declarations = held.EditDeclarations();
+  std::vector<std::string>& declarations = Store().xml_edit_declarations;
   if (declarations.empty() || !held) return;
   pugi::xml_node root = held->document_element();
   std::erase_if(declarations, [&](const std::string& prefix) {
