@@ -177,6 +177,7 @@ void FreeLibraryState() {
   s.current_record_object.fill(nullptr);
   s.spare_record_objects = RecordList();
   s.xml_document.reset();
+  s.xml_edit_declarations.clear();
 }
 
 void SetAllRecordTypeFlags(bool value) {

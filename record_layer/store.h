@@ -139,6 +139,10 @@ struct TransactionStore : TransactionReadState {
   int64_t buffer_length = 0;
   Encoding current_encoding = Encoding::kTraditional;
   OwnedXmlDocument xml_document;
+  // The prefixes edits declared on xml_document's root: such a declaration
+  // goes again with the last name that uses it, so what an edit gives it
+  // takes back. A document read or made has none; they go with the document.
+  std::vector<std::string> xml_edit_declarations;
   std::string xml_text;  // serialised xml_document, made on demand
   bool xml_text_valid = false;
   RebuildUndo rebuild_undo;

@@ -61,6 +61,7 @@ bool LoadXml(std::string_view text) {
   if (!document) return false;
   nist::TransactionStore& s = nist::Store();
   s.xml_document = std::move(document);
+  s.xml_edit_declarations.clear();
   s.current_encoding = nist::Encoding::kXml;
   if (s.buffer_length <= 0) nist::SetTransactionBytes(std::vector<uint8_t>(1, 0));
   return true;

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "platform/byte_buffer.h"
@@ -42,15 +41,11 @@ class OwnedXmlDocument {
   void reset() noexcept;
   // The bytes the document was parsed in (empty for one built in code).
   std::span<const uint8_t> Source() const noexcept { return source_; }
-  // The prefixes edits declared on the root: such a declaration goes again
-  // with the last name that uses it, so what an edit gives it takes back.
-  std::vector<std::string>& EditDeclarations() noexcept { return edit_declarations_; }
 
  private:
   // Declared before the document, so the document goes first.
   platform::ByteBuffer source_;
   std::unique_ptr<pugi::xml_document> document_;
-  std::vector<std::string> edit_declarations_;
 };
 
 }  // namespace nist

@@ -300,11 +300,8 @@ OwnedXmlDocument::OwnedXmlDocument(std::unique_ptr<pugi::xml_document> document)
 OwnedXmlDocument::OwnedXmlDocument(std::unique_ptr<pugi::xml_document> document, platform::ByteBuffer source) noexcept
     : source_(std::move(source)), document_(std::move(document)) {}
 OwnedXmlDocument::OwnedXmlDocument(OwnedXmlDocument&& other) noexcept
-    : source_(std::move(other.source_)),
-      document_(std::move(other.document_)),
-      edit_declarations_(std::move(other.edit_declarations_)) {
+    : source_(std::move(other.source_)), document_(std::move(other.document_)) {
   other.source_.clear();
-  other.edit_declarations_.clear();
 }
 OwnedXmlDocument& OwnedXmlDocument::operator=(OwnedXmlDocument&& other) noexcept {
   if (this == &other) return *this;
@@ -312,8 +309,6 @@ OwnedXmlDocument& OwnedXmlDocument::operator=(OwnedXmlDocument&& other) noexcept
   document_ = std::move(other.document_);
   source_ = std::move(other.source_);
   other.source_.clear();
-  edit_declarations_ = std::move(other.edit_declarations_);
-  other.edit_declarations_.clear();
   return *this;
 }
 OwnedXmlDocument::~OwnedXmlDocument() = default;
@@ -321,7 +316,6 @@ OwnedXmlDocument::~OwnedXmlDocument() = default;
 void OwnedXmlDocument::reset() noexcept {
   document_.reset();
   source_ = platform::ByteBuffer();
-  edit_declarations_.clear();
 }
 
 }  // namespace nist

@@ -59,7 +59,7 @@ pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJou
     if (!declared) throw EditFailed("a namespace cannot be declared");
     journal.AttributeAdded(root, declared);
     if (!declared.set_value(uri.c_str())) throw EditFailed("a namespace cannot be declared");
-    std::vector<std::string>& declarations = Store().xml_document.EditDeclarations();
+    std::vector<std::string>& declarations = Store().xml_edit_declarations;
     declarations.emplace_back(prefix);
     try {
       journal.Also([&declarations] { declarations.pop_back(); });
@@ -76,20 +76,48 @@ pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJou
 
 namespace {
 
-// True when a name of the document (an element's, an attribute's, or a
-// qualified name in an attribute's value such as xsi:type) has the prefix.
-bool PrefixUsed(pugi::xml_node root, std::string_view prefix) {
+// True when `element` declares the prefix itself.
+bool Declares(pugi::xml_node element, std::string_view prefix) {
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
+    if (std::string_view found; dom::DeclaredPrefix(attribute.name(), found) && found == prefix) return true;
+  return false;
+}
+
+// True when a name in `top` or below it (an element's, an attribute's, or a
+// qualified name in an attribute's value such as xsi:type) has the prefix
+// as `declarer` binds it: an element below that declares it again binds it,
+// in itself and all it holds, to another declaration. Allocates nothing.
+bool PrefixUsed(pugi::xml_node top, std::string_view prefix, pugi::xml_node declarer) {
   const auto prefixed = [prefix](std::string_view name) {
     return name.size() > prefix.size() && name.starts_with(prefix) && name[prefix.size()] == ':';
   };
-  return !dom::ForEachInSubtree(root, [&](pugi::xml_node node) {
-    if (node.type() != pugi::node_element) return true;
-    if (prefixed(node.name())) return false;
-    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
-      if ((prefixed(attribute.name()) || prefixed(attribute.value())) && !std::string_view(attribute.name()).starts_with("xmlns"))
-        return false;
-    return true;
-  });
+  for (pugi::xml_node node = top; node;) {
+    bool inside = true;
+    if (node.type() == pugi::node_element) {
+      inside = node == declarer || !Declares(node, prefix);
+      if (inside && prefixed(node.name())) return true;
+      for (pugi::xml_attribute attribute = node.first_attribute(); inside && attribute;
+           attribute = attribute.next_attribute())
+        if ((prefixed(attribute.name()) || prefixed(attribute.value())) &&
+            !std::string_view(attribute.name()).starts_with("xmlns"))
+          return true;
+    }
+    if (pugi::xml_node child = inside ? node.first_child() : pugi::xml_node()) {
+      node = child;
+      continue;
+    }
+    while (node != top && !node.next_sibling()) node = node.parent();
+    node = node == top ? pugi::xml_node() : node.next_sibling();
+  }
+  return false;
+}
+
+// True when an element from `element` up to `declarer` (not included)
+// declares the prefix: a name below it did not use `declarer`'s.
+bool BoundBelow(pugi::xml_node element, std::string_view prefix, pugi::xml_node declarer) {
+  for (; element && element != declarer && element.type() == pugi::node_element; element = element.parent())
+    if (Declares(element, prefix)) return true;
+  return false;
 }
 
 }  // namespace
@@ -111,7 +139,7 @@ void AppendContentFreeChildren(pugi::xml_node element, EditJournal& journal) {
 
 void DropUnusedEditDeclarations(const EditJournal& journal) {
   OwnedXmlDocument& held = Store().xml_document;
-  std::vector<std::string>& declarations = held.EditDeclarations();
+  std::vector<std::string>& declarations = Store().xml_edit_declarations;
   if (declarations.empty() || !held) return;
   pugi::xml_node root = held->document_element();
   std::erase_if(declarations, [&](const std::string& prefix) {
@@ -123,10 +151,11 @@ void DropUnusedEditDeclarations(const EditJournal& journal) {
     // Only what the edit took out can have used the prefix last: the
     // document is searched only then.
     bool took_out = false;
-    journal.ForEachRemoval(0, journal.Size(), [&](pugi::xml_node gone, pugi::xml_node) {
-      took_out = took_out || (gone && gone.type() == pugi::node_element && PrefixUsed(gone, prefix));
+    journal.ForEachRemoval(0, journal.Size(), [&](pugi::xml_node gone, pugi::xml_node parent) {
+      took_out = took_out || (gone && gone.type() == pugi::node_element && !BoundBelow(parent, prefix, root) &&
+                              PrefixUsed(gone, prefix, root));
     });
-    if (!took_out || PrefixUsed(root, prefix)) return false;
+    if (!took_out || PrefixUsed(root, prefix, root)) return false;
     root.remove_attribute(declared);
     return true;
   });

@@ -39,9 +39,11 @@ bool Below(pugi::xml_node record, pugi::xml_node node);
 void AppendContentFreeChildren(pugi::xml_node element, EditJournal& journal);
 
 // Takes out each declaration an edit made on the root (AppendNamed) that no
-// name of the document uses any more, once the edit `journal` holds (its
-// removals) is kept: a prefix an edit declared goes again with the last
-// element that used it.
+// name of the document uses any more (a name under a declaration of the same
+// prefix lower down uses that one), once the edit `journal` holds (its
+// removals, a deleted record's too) is kept: a prefix an edit declared goes
+// again with the last element that used it. It allocates nothing and cannot
+// fail, so it comes after the edit's last step that can.
 void DropUnusedEditDeclarations(const EditJournal& journal);
 
 pugi::xml_node AppendTextNode(pugi::xml_node parent, std::string_view value, EditJournal& journal);

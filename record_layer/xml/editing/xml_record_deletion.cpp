@@ -123,6 +123,8 @@ int XmlDeleteRecord(int record_type, int idc) {
     s.create_record_objects = flags;
     return RefuseDeletion(journal, reading, record_type, error.what());
   }
+  // Once nothing can fail: a refused deletion then has none to put back.
+  xml_edit::DropUnusedEditDeclarations(journal);
   return kRecordDeleted;
 }
 

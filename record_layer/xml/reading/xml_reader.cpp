@@ -254,12 +254,14 @@ void ReadAsXmlTransaction(OwnedXmlDocument&& document) {
   const auto create = s.create_record_objects;
   const auto edited = s.record_edited;
   OwnedXmlDocument previous = std::exchange(s.xml_document, std::move(document));
+  std::vector<std::string> declared = std::exchange(s.xml_edit_declarations, {});
   s.current_encoding = Encoding::kXml;
   SetAllRecordTypeFlags(true);
   try {
     ParseXmlTransaction();
   } catch (...) {
     s.xml_document = std::move(previous);
+    s.xml_edit_declarations = std::move(declared);
     s.current_encoding = mode;
     s.create_record_objects = create;
     s.record_edited = edited;

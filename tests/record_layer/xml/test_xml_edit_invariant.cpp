@@ -1439,6 +1439,7 @@ enum Additions : unsigned {
   kInstructions = 2,  // a processing instruction first in every element of elements
   kBlanks = 4,        // blank text in every element of elements that holds nothing
   kIds = 8,           // a structures id on every element of elements
+  kDeclarations = 16, // its own prefix declared again on every element of elements
 };
 
 // True when the element holds elements, or holds nothing and has no value form.
@@ -1471,6 +1472,15 @@ std::string Annotated(const std::string& text, unsigned additions) {
     }
     if ((additions & kBlanks) && empty) element.append_child(pugi::node_pcdata).set_value("\n  ");
     if (additions & kIds) element.append_attribute("s:id").set_value(("x" + std::to_string(++id)).c_str());
+    const std::string_view prefix = dom::PrefixOf(element.name());
+    if ((additions & kDeclarations) && !prefix.empty()) {
+      const std::string declaration = "xmlns:" + std::string(prefix);
+      for (pugi::xml_node bound = element; bound; bound = bound.parent())
+        if (const pugi::xml_attribute uri = bound.attribute(declaration.c_str())) {
+          element.append_attribute(declaration.c_str()).set_value(uri.value());
+          break;
+        }
+    }
   }
   return dom::SaveDocument(document);
 }
@@ -1512,13 +1522,14 @@ std::string WithCdata(const std::string& text) {
 std::vector<std::pair<std::string, std::string>> Variants(const std::string& plain) {
   return {{"no additions", plain},
           {"comments", WithComments(plain)},
-          {"instructions, blanks, s:id", Annotated(plain, kInstructions | kBlanks | kIds)},
+          {"instructions, blanks, s:id, declarations",
+           Annotated(plain, kInstructions | kBlanks | kIds | kDeclarations)},
           {"values as CDATA", WithCdata(plain)}};
 }
 
 // The text without what Annotated adds: comments, processing instructions,
-// blank text in elements of elements and structures attributes; CDATA
-// sections as the plain text they hold.
+// blank text in elements of elements, structures attributes and namespace
+// declarations below the root; CDATA sections as the plain text they hold.
 std::string Stripped(const std::string& text) {
   pugi::xml_document document;
   EXPECT_TRUE(document.load_string(text.c_str(), kLoadOptions));
@@ -1531,6 +1542,8 @@ std::string Stripped(const std::string& text) {
     if (node.type() == pugi::node_comment || node.type() == pugi::node_pi || blank) gone.push_back(node);
     if (node.type() == pugi::node_element)
       for (const char* name : {"s:id", "s:metadata", "s:ref"}) node.remove_attribute(name);
+    if (node.type() == pugi::node_element && node != document.document_element())
+      node.remove_attribute(("xmlns:" + std::string(dom::PrefixOf(node.name()))).c_str());
     return true;
   });
   for (pugi::xml_node node : gone) node.parent().remove_child(node);

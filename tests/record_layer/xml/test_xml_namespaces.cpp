@@ -18,6 +18,7 @@
 
 #include <pugixml.hpp>
 
+#include "record_layer/record_deletion.h"
 #include "record_layer/record_query.h"
 #include "record_layer/record_types.h"
 #include "record_layer/set_field.h"
@@ -30,6 +31,7 @@
 #include "record_layer/xml/editing/xml_image_writer.h"
 #include "record_layer/xml/reading/xml_reader.h"
 #include "support/store_fixture.h"
+#include "support/xml_builder.h"
 #include "support/synthetic_images.h"
 #include "support/xml_schema_check.h"
 
@@ -402,6 +404,82 @@ TEST_F(XmlNamespacesTest, BuiltTransactionReboundReadsTheSameFieldsAndAnEditSave
   usual.insert(usual.find(record) + record.size(), " xsi:type=\"itl:PackageMinutiaeRecordType\"");
   ASSERT_NE(usual.find("<int-i:"), std::string::npos);
   ExpectReadByNamespace(usual);
+}
+
+// A declaration an edit made on the root goes with the last name that uses
+// it, whether a field edit or a record deletion took that name out, and not
+// before: every step leaves every name bound, and the steps end in the
+// document their deletions alone give. A record of the file that declares the
+// prefix itself binds its names to its own declaration, not the edit's.
+TEST_F(XmlNamespacesTest, ADeclarationAnEditMadeGoesWithItsLastUser) {
+  // A new transaction of two Type-2 records made without an INT-I element.
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+    ASSERT_EQ(XmlSetRecordField(1, 0, field, "", value), 0) << S().last_error;
+  int idc[2] = {};
+  for (int& made : idc) {
+    made = XmlSetRecordField(2, -1, 3, "", "");
+    ASSERT_GE(made, 0) << S().last_error;
+  }
+  const std::string bare = Saved();
+  ASSERT_EQ(bare.find("xmlns:int-i"), std::string::npos) << "a new transaction declares int-i";
+  const std::vector<ChangedSubfield> given = {{"DOR_SDA", "2020-01-02"}, {"DOR_EDA", "2020-01-03"}};
+  const std::vector<ChangedSubfield> emptied = {{"DOR_SDA", ""}, {"DOR_EDA", ""}};
+  // The first record holding an INT-I value under a declaration of its own.
+  ASSERT_EQ(XmlSetRecordFieldsOutcome(2, idc[0], 56, given).status, XmlSetStatus::kDone) << S().last_error;
+  pugi::xml_document moved;
+  ASSERT_TRUE(moved.load_string(Saved().c_str(), kParse));
+  pugi::xml_node root = moved.document_element();
+  const std::string uri = root.attribute("xmlns:int-i").value();
+  ASSERT_NE(uri, "");
+  root.remove_attribute("xmlns:int-i");
+  root.child("itl:PackageDescriptiveTextRecord").append_attribute("xmlns:int-i").set_value(uri.c_str());
+  std::ostringstream declared_below;
+  moved.save(declared_below, "", pugi::format_raw);
+
+  // A step: the record's 2.056 given or emptied, or the record deleted.
+  enum class Do { kGive, kEmpty, kDelete };
+  struct Step {
+    Do what;
+    int record;  // 0 or 1
+  };
+  struct Case {
+    const char* what;
+    std::string start;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"given and emptied", bare, {{Do::kGive, 1}, {Do::kEmpty, 1}}},
+      {"emptied while another record still uses it", bare,
+       {{Do::kGive, 0}, {Do::kGive, 1}, {Do::kEmpty, 0}, {Do::kEmpty, 1}}},
+      {"its record deleted", bare, {{Do::kGive, 1}, {Do::kDelete, 1}}},
+      {"given and emptied beside a record declaring it", declared_below.str(), {{Do::kGive, 1}, {Do::kEmpty, 1}}},
+      {"its record deleted beside a record declaring it", declared_below.str(), {{Do::kGive, 1}, {Do::kDelete, 1}}},
+      {"the record declaring it deleted while the edit's is used", declared_below.str(),
+       {{Do::kGive, 1}, {Do::kDelete, 0}, {Do::kEmpty, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(fixture::OpenXml(c.start));
+    for (const Step& step : c.steps) {
+      if (step.what == Do::kDelete) {
+        ASSERT_EQ(XmlDeleteRecord(2, idc[step.record]), kRecordDeleted) << S().last_error;
+      }
+    }
+    const std::string end = Saved();
+    ASSERT_TRUE(fixture::OpenXml(c.start));
+    for (const Step& step : c.steps) {
+      if (step.what == Do::kDelete) {
+        ASSERT_EQ(XmlDeleteRecord(2, idc[step.record]), kRecordDeleted) << S().last_error;
+      } else {
+        const XmlSetOutcome outcome =
+            XmlSetRecordFieldsOutcome(2, idc[step.record], 56, step.what == Do::kGive ? given : emptied);
+        ASSERT_EQ(outcome.status, XmlSetStatus::kDone) << S().last_error;
+      }
+      ASSERT_EQ(ExpandedNames(Saved()).find("{unbound "), std::string::npos) << Saved();
+    }
+    EXPECT_EQ(FirstDifference(Saved(), end), "");
+  }
 }
 
 // A usual prefix bound to another namespace takes, in that binding's scope
