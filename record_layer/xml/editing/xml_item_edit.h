@@ -296,9 +296,18 @@ class ItemEdit {
   // Appends to `missing` what a new item lacks, "; " between.
   void CheckItems(const Field& field, std::string& missing) const {
     const std::vector<pugi::xml_node> items = ItemsOf(field);
+    size_t last = items.size();  // after the last item holding a value
+    while (last > 0 && dom::HoldsNoValue(items[last - 1])) --last;
     for (size_t k = 0; k < items.size(); ++k) {
       const bool added = k >= field.items.held;
-      if (added && dom::HoldsNoValue(items[k])) continue;  // it goes
+      if (added && dom::HoldsNoValue(items[k])) {
+        // It goes, unless a later item would then take its place.
+        if (k + 1 < last)
+          missing += (missing.empty() ? "" : "; ") + std::string("field ") + std::to_string(field.items.field) +
+                     " item " + std::to_string(k + 1) + " cannot be empty while a later item is given: the XML " +
+                     "record lists the field's items in order, and the next would take its place";
+        continue;
+      }
       for (const auto& [row, place] : field.rows) {
         const std::string_view top = FirstStep(place.inside);
         // An item row writes the index-th element of its name (a line's

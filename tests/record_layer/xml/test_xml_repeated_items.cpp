@@ -803,6 +803,17 @@ TEST_F(XmlRepeatedItemsTest, ItemsFollowTheLongestRowWhateverTheOrderOfTheRows) 
                    {"FMD_MAV", kRs + kRs + kRs + "45"},
                    {"FMD_M1M", "0" + kRs + "0" + kRs + "0" + kRs + "0"}, {"FMD_QOM", "50" + kRs + "50" + kRs + "50" + kRs + "60"}},
        {{"FMD_MXC", x3 + kRs + "50"}, {"FMD_MYC", x3 + kRs + "51"}}},
+      // A new item left empty before a later one would let the later one take its place.
+      {9, 1, 137, {{"FMD_MAN", x3 + kRs + "4" + kRs + kRs + "6"}, {"FMD_MXC", x3 + kRs + "50" + kRs + kRs + "52"},
+                   {"FMD_MYC", x3 + kRs + "51" + kRs + kRs + "53"}, {"FMD_MAV", kRs + kRs + kRs + "45" + kRs + kRs + "46"},
+                   {"FMD_M1M", "0" + kRs + "0" + kRs + "0" + kRs + "0" + kRs + kRs + "0"},
+                   {"FMD_QOM", "50" + kRs + "50" + kRs + "50" + kRs + "60" + kRs + kRs + "60"}},
+       {}, "field 137 item 5 cannot be empty"},
+      // An empty last one makes none.
+      {9, 1, 137, {{"FMD_MAN", x3 + kRs + "4" + kRs}, {"FMD_MXC", x3 + kRs + "50" + kRs}, {"FMD_MYC", x3 + kRs + "51" + kRs},
+                   {"FMD_MAV", kRs + kRs + kRs + "45" + kRs}, {"FMD_M1M", "0" + kRs + "0" + kRs + "0" + kRs + "0" + kRs},
+                   {"FMD_QOM", "50" + kRs + "50" + kRs + "50" + kRs + "60" + kRs}},
+       {{"FMD_MXC", x3 + kRs + "50"}, {"FMD_MYC", x3 + kRs + "51"}}},
       // An optional comment goes from the second area; a third area needs its polygon.
       {9, 1, 360, {{"AOC_CIR", "21" + kRs + "22"}, {"AOC_CAC", "c"}}, {{"AOC_CIR", "21" + kRs + "22"}, {"AOC_CAC", "c" + kRs}}},
       {9, 1, 360, {{"AOC_CAC", "x" + kRs + "y" + kRs + "z"}, {"AOC_CIR", "21" + kRs + "22" + kRs + "23"}}, {},
