@@ -90,11 +90,11 @@ constexpr std::pair<std::string_view, std::string_view> kKindsByCode[] = {
 };
 // clang-format on
 
-// The number of items a row's value gives: an empty value none, and so a
-// join's value of empty parts only (what the field shows when it holds
-// none): the item it would count goes as it is written, and the next would
-// take its place.
-size_t ItemCount(const XmlSetterRow& row, std::string_view value);
+// The number of items a row's value gives (an empty value none). A join's
+// value of empty parts only, as the field shows when it holds none, counts
+// one: its write empties the first item, which then goes as any item left
+// holding no value, and those after it go as beyond the count.
+size_t ItemCount(std::string_view value);
 
 // The first step of a path, its choices kept.
 std::string_view FirstStep(std::string_view path);
@@ -211,7 +211,7 @@ class ItemEdit {
       field.counts.push_back(PolygonCountOf(item));
     }
     size_t longest = 0;
-    for (const EditRow& given : field.given) longest = std::max(longest, ItemCount(*given.row, given.value));
+    for (const EditRow& given : field.given) longest = std::max(longest, ItemCount(given.value));
     field.items.target = whole ? longest : std::max(longest, field.items.held);
     PlanKinds(field);
   }

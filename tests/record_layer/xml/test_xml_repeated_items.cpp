@@ -586,6 +586,33 @@ TEST_F(XmlRepeatedItemsTest, AShorterRowLeavesItsPiecesEmptyAndAnEmptyRequiredPi
   }
 }
 
+// A joined field whose item holds no value shows that item's parts empty:
+// the text written back keeps the item as the file holds it, alone or
+// beside another (an item goes only when the edit empties it).
+TEST_F(XmlRepeatedItemsTest, AnItemHoldingNoValueStaysWhenItsShownTextIsWrittenBack) {
+  const auto document = [](const std::string& aliases) {
+    return XmlPackage(Xml("itl:PackageDescriptiveTextRecord",
+                          fixture::XmlRecordHeader("2", "2") +
+                              Xml("itl:UserDefinedDescriptiveDetail",
+                                  Xml("int-i:DomainDefinedDescriptiveDetail",
+                                      Xml("int-i:RecordSubject", Xml("int-i:PersonAliases", aliases))))));
+  };
+  const std::string empty = "<int-i:PersonName></int-i:PersonName>";
+  const std::string commented = "<int-i:PersonName><!-- none --></int-i:PersonName>";
+  const std::string named = Xml("int-i:PersonName", Xml("nc:PersonGivenName", "C"));
+  for (const std::string& aliases : {empty, commented, named + empty}) {
+    SCOPED_TRACE(aliases);
+    ASSERT_TRUE(fixture::OpenXml(document(aliases)));
+    const std::string before = Saved();
+    const std::string shown = RowShown(2, 2, 34);
+    EXPECT_EQ(shown.substr(shown.size() - 12), ", , , , , , ");
+    messages.clear();
+    EXPECT_EQ(XmlSetRecordFieldOutcome(2, 2, 34, "AKA", shown).status, XmlSetStatus::kDone) << S().last_error;
+    EXPECT_EQ(Saved(), before);
+    EXPECT_TRUE(messages.empty());
+  }
+}
+
 // A field whose items are elements of several kinds (a latent record's
 // finger and palm qualities) shows each in document order; item k edits
 // the k-th, at its own kind's elements.
