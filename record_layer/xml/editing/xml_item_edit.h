@@ -293,7 +293,8 @@ class ItemEdit {
                      ": the vertex count is the number of vertices given");
   }
 
-  // Appends to `missing` what a new item lacks, "; " between.
+  // Appends to `missing` what a new item lacks, and a new item left empty
+  // before a later one, "; " between.
   void CheckItems(const Field& field, std::string& missing) const {
     const std::vector<pugi::xml_node> items = ItemsOf(field);
     size_t last = items.size();  // after the last item holding a value
