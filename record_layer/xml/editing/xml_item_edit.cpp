@@ -42,14 +42,11 @@ bool StatesOtherCount(const PolygonCount& polygon) {
   return polygon.vertices > 0 && (!stated || *stated != static_cast<int64_t>(polygon.vertices));
 }
 
-// The number of items a row's value gives: an empty value none, and so a
-// join's value of empty parts only (what the field shows when it holds
-// none): the item it would count goes as it is written, and the next would
-// take its place.
-size_t ItemCount(const XmlSetterRow& row, std::string_view value) {
-  if (row.write == XmlWrite::kJoin && value.find(static_cast<char>(RS)) == std::string_view::npos &&
-      std::ranges::all_of(SplitItems(value), [](std::string_view part) { return part.empty(); }))
-    return 0;
+// The number of items a row's value gives (an empty value none). A join's
+// value of empty parts only, as the field shows when it holds none, counts
+// one: its write empties the first item, which then goes as any item left
+// holding no value, and those after it go as beyond the count.
+size_t ItemCount(std::string_view value) {
   return value.empty() ? 0 : ItemsOfValue(value).size();
 }
 

@@ -90,11 +90,11 @@ constexpr std::pair<std::string_view, std::string_view> kKindsByCode[] = {
 };
 // clang-format on
 
-// The number of items a row's value gives: an empty value none, and so a
-// join's value of empty parts only (what the field shows when it holds
-// none): the item it would count goes as it is written, and the next would
-// take its place.
-size_t ItemCount(const XmlSetterRow& row, std::string_view value);
+// The number of items a row's value gives (an empty value none). A join's
+// value of empty parts only, as the field shows when it holds none, counts
+// one: its write empties the first item, which then goes as any item left
+// holding no value, and those after it go as beyond the count.
+size_t ItemCount(std::string_view value);
 
 // The first step of a path, its choices kept.
 std::string_view FirstStep(std::string_view path);
@@ -211,7 +211,7 @@ class ItemEdit {
       field.counts.push_back(PolygonCountOf(item));
     }
     size_t longest = 0;
-    for (const EditRow& given : field.given) longest = std::max(longest, ItemCount(*given.row, given.value));
+    for (const EditRow& given : field.given) longest = std::max(longest, ItemCount(given.value));
     field.items.target = whole ? longest : std::max(longest, field.items.held);
     PlanKinds(field);
   }
@@ -293,12 +293,22 @@ class ItemEdit {
                      ": the vertex count is the number of vertices given");
   }
 
-  // Appends to `missing` what a new item lacks, "; " between.
+  // Appends to `missing` what a new item lacks, and a new item left empty
+  // before a later one, "; " between.
   void CheckItems(const Field& field, std::string& missing) const {
     const std::vector<pugi::xml_node> items = ItemsOf(field);
+    size_t last = items.size();  // after the last item holding a value
+    while (last > 0 && dom::HoldsNoValue(items[last - 1])) --last;
     for (size_t k = 0; k < items.size(); ++k) {
       const bool added = k >= field.items.held;
-      if (added && dom::HoldsNoValue(items[k])) continue;  // it goes
+      if (added && dom::HoldsNoValue(items[k])) {
+        // It goes, unless a later item would then take its place.
+        if (k + 1 < last)
+          missing += (missing.empty() ? "" : "; ") + std::string("field ") + std::to_string(field.items.field) +
+                     " item " + std::to_string(k + 1) + " cannot be empty while a later item is given: the XML " +
+                     "record lists the field's items in order, and the next would take its place";
+        continue;
+      }
       for (const auto& [row, place] : field.rows) {
         const std::string_view top = FirstStep(place.inside);
         // An item row writes the index-th element of its name (a line's

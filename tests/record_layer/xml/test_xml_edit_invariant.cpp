@@ -1437,7 +1437,7 @@ namespace {
 enum Additions : unsigned {
   kComments = 1,      // a comment before every element
   kInstructions = 2,  // a processing instruction first in every element of elements
-  kBlanks = 4,        // blank text in every element of elements that holds nothing
+  kBlanks = 4,        // blank text (a tab among it) in every element of elements that holds nothing
   kIds = 8,           // a structures id on every element of elements
   kDeclarations = 16, // its own prefix declared again on every element of elements
 };
@@ -1470,7 +1470,7 @@ std::string Annotated(const std::string& text, unsigned additions) {
       instruction.set_name("note");
       instruction.set_value("x");
     }
-    if ((additions & kBlanks) && empty) element.append_child(pugi::node_pcdata).set_value("\n  ");
+    if ((additions & kBlanks) && empty) element.append_child(pugi::node_pcdata).set_value("\n\t");
     if (additions & kIds) element.append_attribute("s:id").set_value(("x" + std::to_string(++id)).c_str());
     const std::string_view prefix = dom::PrefixOf(element.name());
     if ((additions & kDeclarations) && !prefix.empty()) {

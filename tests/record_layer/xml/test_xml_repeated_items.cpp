@@ -586,6 +586,33 @@ TEST_F(XmlRepeatedItemsTest, AShorterRowLeavesItsPiecesEmptyAndAnEmptyRequiredPi
   }
 }
 
+// A joined field whose item holds no value shows that item's parts empty:
+// the text written back keeps the item as the file holds it, alone or
+// beside another (an item goes only when the edit empties it).
+TEST_F(XmlRepeatedItemsTest, AnItemHoldingNoValueStaysWhenItsShownTextIsWrittenBack) {
+  const auto document = [](const std::string& aliases) {
+    return XmlPackage(Xml("itl:PackageDescriptiveTextRecord",
+                          fixture::XmlRecordHeader("2", "2") +
+                              Xml("itl:UserDefinedDescriptiveDetail",
+                                  Xml("int-i:DomainDefinedDescriptiveDetail",
+                                      Xml("int-i:RecordSubject", Xml("int-i:PersonAliases", aliases))))));
+  };
+  const std::string empty = "<int-i:PersonName></int-i:PersonName>";
+  const std::string commented = "<int-i:PersonName><!-- none --></int-i:PersonName>";
+  const std::string named = Xml("int-i:PersonName", Xml("nc:PersonGivenName", "C"));
+  for (const std::string& aliases : {empty, commented, named + empty}) {
+    SCOPED_TRACE(aliases);
+    ASSERT_TRUE(fixture::OpenXml(document(aliases)));
+    const std::string before = Saved();
+    const std::string shown = RowShown(2, 2, 34);
+    EXPECT_EQ(shown.substr(shown.size() - 12), ", , , , , , ");
+    messages.clear();
+    EXPECT_EQ(XmlSetRecordFieldOutcome(2, 2, 34, "AKA", shown).status, XmlSetStatus::kDone) << S().last_error;
+    EXPECT_EQ(Saved(), before);
+    EXPECT_TRUE(messages.empty());
+  }
+}
+
 // A field whose items are elements of several kinds (a latent record's
 // finger and palm qualities) shows each in document order; item k edits
 // the k-th, at its own kind's elements.
@@ -802,6 +829,17 @@ TEST_F(XmlRepeatedItemsTest, ItemsFollowTheLongestRowWhateverTheOrderOfTheRows) 
       {9, 1, 137, {{"FMD_MAN", x3 + kRs + "4"}, {"FMD_MXC", x3 + kRs + "50"}, {"FMD_MYC", x3 + kRs + "51"},
                    {"FMD_MAV", kRs + kRs + kRs + "45"},
                    {"FMD_M1M", "0" + kRs + "0" + kRs + "0" + kRs + "0"}, {"FMD_QOM", "50" + kRs + "50" + kRs + "50" + kRs + "60"}},
+       {{"FMD_MXC", x3 + kRs + "50"}, {"FMD_MYC", x3 + kRs + "51"}}},
+      // A new item left empty before a later one would let the later one take its place.
+      {9, 1, 137, {{"FMD_MAN", x3 + kRs + "4" + kRs + kRs + "6"}, {"FMD_MXC", x3 + kRs + "50" + kRs + kRs + "52"},
+                   {"FMD_MYC", x3 + kRs + "51" + kRs + kRs + "53"}, {"FMD_MAV", kRs + kRs + kRs + "45" + kRs + kRs + "46"},
+                   {"FMD_M1M", "0" + kRs + "0" + kRs + "0" + kRs + "0" + kRs + kRs + "0"},
+                   {"FMD_QOM", "50" + kRs + "50" + kRs + "50" + kRs + "60" + kRs + kRs + "60"}},
+       {}, "field 137 item 5 cannot be empty"},
+      // An empty last one makes none.
+      {9, 1, 137, {{"FMD_MAN", x3 + kRs + "4" + kRs}, {"FMD_MXC", x3 + kRs + "50" + kRs}, {"FMD_MYC", x3 + kRs + "51" + kRs},
+                   {"FMD_MAV", kRs + kRs + kRs + "45" + kRs}, {"FMD_M1M", "0" + kRs + "0" + kRs + "0" + kRs + "0" + kRs},
+                   {"FMD_QOM", "50" + kRs + "50" + kRs + "50" + kRs + "60" + kRs}},
        {{"FMD_MXC", x3 + kRs + "50"}, {"FMD_MYC", x3 + kRs + "51"}}},
       // An optional comment goes from the second area; a third area needs its polygon.
       {9, 1, 360, {{"AOC_CIR", "21" + kRs + "22"}, {"AOC_CAC", "c"}}, {{"AOC_CIR", "21" + kRs + "22"}, {"AOC_CAC", "c" + kRs}}},

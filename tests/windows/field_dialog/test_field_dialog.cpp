@@ -261,7 +261,8 @@ TEST_F(FieldDialogTest, PickedDatesAreWrittenOnlyWhenChangedAndKeepTheirZone) {
 // A date field without a date shows the picker's text for no date, and OK
 // on it changes nothing; from there the drop-down, a step and typed digits
 // start at today. A date given and emptied again (the whole text
-// cleared) gives the transaction back, and a date the file held, emptied
+// cleared; a key over one section edits only that section) gives the
+// transaction back, and a date the file held, emptied
 // (the picker set to its lowest date), leaves it as the file without it:
 // the XML document byte for byte, the traditional record value for value
 // (an emptied traditional field keeps its tag).
@@ -333,6 +334,9 @@ TEST_F(FieldDialogTest, DateFieldsShowNoDateAndCanBeEmptied) {
     EXPECT_EQ(Value(c.type, c.idc, 5), c.written);
     Click(c.type, c.idc, 5);
     EXPECT_EQ(picker->date(), QDate(2024, 2, 20));
+    picker->setSelectedSection(QDateTimeEdit::DaySection);  // one section cleared clears only it
+    QTest::keyClick(picker, c.clear);
+    EXPECT_TRUE(picker->text().startsWith(QStringLiteral("2024-02-"))) << picker->text().toStdString();
     picker->selectAll();
     QTest::keyClick(picker, c.clear);
     EXPECT_EQ(picker->text(), QStringLiteral("NULL"));
