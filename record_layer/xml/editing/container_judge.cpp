@@ -15,6 +15,28 @@
 
 namespace nist::xml_edit {
 
+namespace {
+
+// The one field whose rows write every value the element holds; 0 when
+// several do, or a value no row writes (an image's data).
+int OnlyFieldIn(const XmlSetterTable& table, pugi::xml_node record, pugi::xml_node element) {
+  int only = 0;
+  const bool one = dom::ForEachInSubtree(element, [&](pugi::xml_node node) {
+    if (node.type() != pugi::node_element || dom::SchemaFactsOf(node.name()) || dom::HoldsNoValue(node)) return true;
+    bool written = false;
+    for (const XmlSetterRow* row : RowsWritingIn(table, record, node)) {
+      if (row->field <= 0) continue;
+      if (only != 0 && only != row->field) return false;
+      only = row->field;
+      written = true;
+    }
+    return written;
+  });
+  return one ? only : 0;
+}
+
+}  // namespace
+
 ContainerJudge::ContainerJudge(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
                                std::span<const RecordNeed> before, EditJournal& journal)
     : table_(table), record_(record), rows_(rows), journal_(journal) {
@@ -121,9 +143,36 @@ void ContainerJudge::Refuse(const Removal& removal) const {
   // lacks when all its children were replaced.
   const std::string what = removal.gone ? std::string(removal.gone.name())
                                         : std::string(dom::MissingRequiredChild(removal.parent).choices);
-  if (removal.emptied)
-    throw EditFailed(FieldNamed(*removal.row) + " cannot be empty: the XML schemas require " + what + " in " +
-                     removal.parent.name());
+  if (removal.emptied) {
+    // Every value the container now lacks is named, and what the user can
+    // do: empty first the field whose values alone hold an alternative of a
+    // choice a container on the way up requires (that container, then being
+    // filled in, may lose the value), else change the value.
+    std::vector<RecordNeed> lacking;
+    std::string whats;
+    for (const dom::RequiredChild& child : dom::MissingRequiredChildren(removal.parent)) {
+      lacking.push_back({removal.parent, child});
+      whats += (whats.empty() ? "" : ", ") + child.Named();
+    }
+    std::string named = lacking.size() > 1 ? NeedsNamed(table_, record_, lacking) : std::string();
+    if (named.empty()) named = FieldNamed(*removal.row);
+    const auto step = [&]() -> std::string {
+      for (pugi::xml_node on = removal.parent; Below(record_, on); on = on.parent()) {
+        for (pugi::xml_node child = on.first_child(); child; child = child.next_sibling()) {
+          if (child.type() != pugi::node_element || Below(child, removal.parent) || !OfOptionalContent(child) ||
+              StaysWithParent(child) || dom::MayLeave(on, child) || dom::HoldsNoValue(child))
+            continue;
+          const int field = OnlyFieldIn(table_, record_, child);
+          if (field > 0 && std::ranges::none_of(rows_, [&](const EditRow& given) { return given.row->field == field; }))
+            return "empty field " + std::to_string(field) + " first";
+        }
+        if (on == record_) break;
+      }
+      return "change the value instead";
+    };
+    throw EditFailed(named + " cannot be empty: the XML schemas require " + (lacking.size() > 1 ? whats : what) +
+                     " in " + removal.parent.name() + "; " + step());
+  }
   throw EditFailed(FieldNamed(*removal.row) + " takes " + what + " out of " + removal.parent.name() +
                    ", which the XML schemas require there");
 }

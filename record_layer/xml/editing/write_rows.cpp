@@ -133,23 +133,61 @@ bool EmptyValue(pugi::xml_node record, pugi::xml_node node) {
 // a list, one made before the item given): the last of their name go, from
 // the end, whatever the order of the rows, gone(row, node, parent) told of
 // each; one before a value refuses the edit, as the next would take its
-// place. True when one went.
-// "; empty field 141 first" where another field's row writes the
-// later value that keeps `node` (a delta's further angles), else "".
-std::string LaterWriterNamed(const XmlSetterTable& table, pugi::xml_node node, const XmlSetterRow& emptied) {
+// place, naming the step that lets it be (StepFirstNamed). True when one
+// went.
+// The row of another field than `except` that writes the nth element of the
+// node's name where it stands (an item row its index, a text row the first);
+// nullptr when there is none.
+const XmlSetterRow* PositionWriter(const XmlSetterTable& table, pugi::xml_node record, pugi::xml_node node,
+                                   size_t nth, int except) {
+  for (const XmlSetterRow* row : RowsWritingIn(table, record, node))
+    if (row->field > 0 && row->field != except &&
+        (row->write == XmlWrite::kItem ? static_cast<size_t>(row->index) == nth
+                                       : row->write == XmlWrite::kRepeated || nth == 1))
+      return row;
+  return nullptr;
+}
+
+// "item 2 of " where the row's field is read item by item and holds several,
+// `node` in its second; else "".
+std::string ItemWords(const XmlSetterTable& table, const XmlSetterRow& row, pugi::xml_node node, bool* last) {
+  const XmlRepeatedItem* repeated = ItemOfRow(table, row);
+  for (pugi::xml_node up = node.parent(); repeated && up && up.parent(); up = up.parent()) {
+    const std::vector<pugi::xml_node> items = ChildrenNamed(up.parent(), repeated->item);
+    const auto at = std::ranges::find(items, up);
+    if (at == items.end()) continue;
+    if (items.size() < 2) return "";
+    *last = at + 1 == items.end();
+    return "item " + std::to_string(at - items.begin() + 1) + " of ";
+  }
+  return "";
+}
+
+// The step that lets `node` be left empty, "; ... first", or "": for a value
+// the edit made empty before the one it gives, the value another field
+// gives there ("give field 140 first"); for one it emptied, the later value
+// another field holds, which keeps it (a delta's further angles: "empty
+// field 141 first", or the one item of several: "cut item 2 of field 141
+// first", as emptying the whole field would take the other items' too).
+std::string StepFirstNamed(const XmlSetterTable& table, pugi::xml_node record, pugi::xml_node node,
+                           const XmlSetterRow& emptied, bool made) {
   size_t nth = 1;
   for (pugi::xml_node before = node.previous_sibling(node.name()); before; before = before.previous_sibling(node.name()))
     ++nth;
-  for (pugi::xml_node next = node.next_sibling(node.name()); next; next = next.next_sibling(node.name())) {
+  pugi::xml_node at = made ? node : pugi::xml_node();
+  for (pugi::xml_node next = node.next_sibling(node.name()); !made && next; next = next.next_sibling(node.name())) {
     ++nth;
-    if (dom::HoldsNoValue(next)) continue;
-    for (const XmlSetterRow& row : table.rows)
-      if (row.write == XmlWrite::kItem && row.field != emptied.field && static_cast<size_t>(row.index) == nth &&
-          FirstChoice(row.item) == node.name())
-        return "; empty field " + std::to_string(row.field) + " first";
-    break;
+    if (!dom::HoldsNoValue(next)) {
+      at = next;
+      break;
+    }
   }
-  return "";
+  const XmlSetterRow* row = at ? PositionWriter(table, record, at, nth, emptied.field) : nullptr;
+  if (!row) return "";
+  bool last = false;
+  const std::string item = ItemWords(table, *row, at, &last);
+  const char* step = made ? "give " : !item.empty() && last ? "cut " : "empty ";
+  return "; " + std::string(step) + item + "field " + std::to_string(row->field) + " first";
 }
 
 template <typename Gone>
@@ -162,6 +200,7 @@ bool RemoveEmptyValues(const XmlSetterTable& table, pugi::xml_node record, std::
     if (EmptyValue(record, node) && listed.insert(node.internal_object()).second) empty.emplace_back(node, row);
   };
   for (const auto& [node, row] : made) list(node, row);
+  const size_t made_empty = empty.size();
   ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node removed, pugi::xml_node element) {
     if (!removed) list(element, given.row);
   });
@@ -180,11 +219,11 @@ bool RemoveEmptyValues(const XmlSetterTable& table, pugi::xml_node record, std::
       any = again = true;
     }
   }
-  for (const auto& [node, row] : empty)
-    if (EmptyValue(record, node))
+  for (size_t k = 0; k < empty.size(); ++k)
+    if (const auto& [node, row] = empty[k]; EmptyValue(record, node))
       throw EditFailed(FieldNamed(*row) + " leaves " + node.name() + " without a value before a later one: the " +
                        "XML element lists its values in order, and the next would take its place" +
-                       LaterWriterNamed(table, node, *row));
+                       StepFirstNamed(table, record, node, *row, k >= empty.size() - made_empty));
   return any;
 }
 

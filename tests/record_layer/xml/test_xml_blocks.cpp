@@ -573,9 +573,10 @@ namespace {
 // transaction holding a new record of that type: after `before` (each
 // accepted), each step is accepted, its answer naming nothing exactly when
 // the document validates, or the last refused naming `refused` (the
-// document as it was). `as_before`: the steps give back the document as it
-// was after `before`, byte for byte; `kept`: an element it then holds;
-// `absent`: text it does not hold.
+// document as it was), and then each of `then` accepted (the step the
+// refusal names, the refused edit after it). `as_before`: the steps give
+// back the document as it was after `before`, byte for byte; `kept`: an
+// element it then holds; `absent`: text it does not hold.
 struct MeasuredCase {
   const char* what;
   int made;
@@ -585,6 +586,7 @@ struct MeasuredCase {
   bool as_before = false;
   const char* kept = "";
   const char* absent = "";
+  std::vector<Edit> then = {};
 };
 
 TEST_F(XmlBlocksTest, AValueGivenAndEmptiedIsTakenOutAloneAndARefusalNamesTheRule) {
@@ -596,6 +598,20 @@ TEST_F(XmlBlocksTest, AValueGivenAndEmptiedIsTakenOutAloneAndARefusalNamesTheRul
     return edit;
   };
   const Edit legacy_minutia = {9, 12, {{"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}, {"MRC_002T", "90"}}};
+  const std::string rs(1, '\x1E');
+  const Edit delta = {9, 140, {{"DIN_XCD", "10"}, {"DIN_YCD", "10"}, {"DIN_ANG1", "5"}}};
+  const Edit angles = {9, 141, {{"ADA_ANG2", "6"}, {"ADA_ANG3", "7"}}};
+  const Edit deltas = {9, 140, {{"DIN_XCD", "10" + rs + "20"}, {"DIN_YCD", "10" + rs + "20"}, {"DIN_ANG1", "5" + rs + "8"}}};
+  const Edit two_angles = {9, 141, {{"ADA_ANG2", "6" + rs + "9"}, {"ADA_ANG3", "7" + rs + "9"}}};
+  std::vector<Edit> incits_delta = incits;
+  incits_delta.push_back(delta), incits_delta.push_back(angles);
+  const Edit context_number = {21, 21, {{"", "1"}}};
+  const Edit context_format = {21, 15, {{"AFT_FTY", "PNG"}}};
+  const Edit context_source = {21, 4, {{"", "ORG"}}};
+  const Edit region = {9, 300, {{"ROI_EWI", "100"}, {"ROI_EHI", "100"}, {"ROI_ROP", "1, 1, 9, 1, 9, 9"}}};
+  const Edit line = {9, 380, {{"TPL_TXA", "1"}, {"TPL_TYA", "2"}, {"TPL_TXB", "3"}, {"TPL_TYB", "4"}, {"TPL_TLC", "FF0000"}, {"TPL_TLT", "3"}}};
+  const std::string later = " leaves biom:ImageLocationThetaAngleMeasure without a value before a later one: the XML "
+                            "element lists its values in order, and the next would take its place; ";
   const MeasuredCase cases[] = {
       {"9.127 given and emptied in a valid INCITS block keeps its biom:ImageCaptureDetail", 0, incits,
        {capture, emptied(capture)}, {}, true, "<biom:ImageCaptureDetail"},
@@ -615,8 +631,37 @@ TEST_F(XmlBlocksTest, AValueGivenAndEmptiedIsTakenOutAloneAndARefusalNamesTheRul
         {9, 177, {{"PAG_PAN", "ALGO"}, {"PAG_PAV", "1"}}}, {9, 10, {{"", "1"}}}},
        {emptied(legacy_minutia), {9, 10, {{"", ""}}}, {9, 11, {{"", ""}}}, {9, 6, {{"", ""}}}}, {}, false, "",
        "<itl:Minutiae"},
+      // A refusal names the step that is then accepted, and every value it
+      // leaves missing.
+      {"a delta's later angles given before the delta", 0, incits, {angles},
+       {"field 141 (ADA_ANG2)" + later + "give field 140 first."}, true, "", "", {delta, angles, emptied(angles),
+                                                                                   emptied(delta)}},
+      {"a second delta cut before its later angles: only their item is cut first", 0, incits_delta,
+       {deltas, two_angles, delta}, {"field 140 (DIN_ANG1)" + later + "cut item 2 of field 141 first."}, true, "", "",
+       {angles, delta}},
+      {"a new context record's number emptied: its source, which alone makes the media, first", 0,
+       {{21, 3, {{"", ""}}}}, {context_number, context_format, context_source, emptied(context_number)},
+       {"field 21 (ACN) cannot be empty: the XML schemas require nc:IdentificationID in biom:ContextIdentification; "
+        "empty field 4 first."},
+       true, "", "", {emptied(context_source), emptied(context_number), emptied(context_format)}},
+      {"a new context record's format emptied: its source first", 0, {{21, 3, {{"", ""}}}},
+       {context_number, context_format, context_source, emptied(context_format)},
+       {"field 15 (AFT_FTY) cannot be empty: the XML schemas require biom:ContextFileCategoryText in "
+        "biom:ContextFileFormat; empty field 4 first."},
+       true, "", "", {emptied(context_source), emptied(context_format), emptied(context_number)}},
+      {"a context record's number emptied where its image makes the media: only a change", 21, {},
+       {context_number, context_format, emptied(context_number)},
+       {"field 21 (ACN) cannot be empty: the XML schemas require nc:IdentificationID in biom:ContextIdentification; "
+        "change the value instead."},
+       false, "", "", {{21, 21, {{"", "2"}}}}},
+      {"the region of the only minutiae block emptied beside its other fields: each value it lacks named", 0, {line},
+       {emptied(region)},
+       {"field 300 (ROI_EWI, ROI_EHI) cannot be empty: the XML schemas require biom:ImageSegmentWidthMeasure, "
+        "biom:ImageSegmentHeightMeasure in biom:FrictionRidgeImageRegionOfInterest; change the value instead."},
+       false, "", "", {{9, 300, {{"ROI_EWI", "90"}, {"ROI_EHI", "90"}}}}},
   };
   auto check = [&](const MeasuredCase& c) {
+    idc21_ = -1;
     if (c.made) {
       NewRecord(c.made);
     } else {
@@ -638,9 +683,14 @@ TEST_F(XmlBlocksTest, AValueGivenAndEmptiedIsTakenOutAloneAndARefusalNamesTheRul
         for (const std::string& words : c.refused)
           if (said.find(words) == std::string::npos) missing += "\"" + words + "\" ";
         EXPECT_EQ(missing, "") << "not in: " << said;
-        return;
+        break;
       }
       ASSERT_EQ(outcome.status, XmlSetStatus::kDone) << edit.field << ": " << S().last_error;
+      EXPECT_EQ(outcome.note.empty(), fixture::SchemaErrors(Saved()) == "") << edit.field << ": " << outcome.note;
+    }
+    for (const Edit& edit : c.then) {
+      const XmlSetOutcome outcome = Set(edit);
+      ASSERT_EQ(outcome.status, XmlSetStatus::kDone) << "then " << edit.field << ": " << S().last_error;
       EXPECT_EQ(outcome.note.empty(), fixture::SchemaErrors(Saved()) == "") << edit.field << ": " << outcome.note;
     }
     if (c.as_before) {

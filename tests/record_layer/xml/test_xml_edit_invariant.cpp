@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -618,6 +619,40 @@ class XmlEditInvariantTest : public fixture::StoreTest {
       }
     }
     return {};
+  }
+
+  // Takes the step a refusal names ("; give field 140 first", "; empty
+  // field 4 first", "; cut item 2 of field 141 first", "; empty item 1 of
+  // field 141 first") as the field dialog takes it, then `again`, the edit
+  // refused: what failed, "" when both are accepted or no step is named.
+  // `followed` counts the steps taken.
+  std::string FollowNamedStep(int type, int idc, const std::string& said, const std::function<bool()>& again,
+                              int& followed) {
+    static const std::regex kStep("; (give|empty|cut) (?:item ([0-9]+) of )?field ([0-9]+) first");
+    std::smatch step;
+    if (!std::regex_search(said, step, kStep)) return "";
+    ++followed;
+    const std::string verb = step[1].str();
+    const int field = std::stoi(step[3].str());
+    const size_t item = step[2].matched ? std::stoul(step[2].str()) : 0;
+    messages.clear();
+    const XmlSetOutcome taken =
+        verb == "give"
+            ? XmlSetRecordFieldsOutcome(type, idc, field, OneItemMore(type, idc, field, true, item > 0 ? item - 1 : 0))
+            : DialogEdit(type, idc, field, [&](const std::string& stored) {
+                std::vector<std::string> pieces = stored.empty() ? std::vector<std::string>() : Split(stored, kRS);
+                if (item == 0) return std::string();
+                if (pieces.size() < item) return stored;
+                if (verb == "cut") pieces.resize(item - 1);
+                else pieces[item - 1].clear();
+                std::string text;
+                for (size_t k = 0; k < pieces.size(); ++k) text += (k ? std::string(1, kRS) : "") + pieces[k];
+                return text;
+              });
+    if (taken.status != XmlSetStatus::kDone) return "the step named (" + step.str() + ") refused: " + Said();
+    messages.clear();
+    if (!again()) return "refused after the step named (" + step.str() + "): " + Said();
+    return "";
   }
 
   // The row's text in the record as the reader shows it.
@@ -1779,12 +1814,15 @@ std::vector<std::string> OwnElements(const XmlSetterTable& table, int field, boo
 // dialog empties it, gives back the document byte for byte, or is refused
 // naming a value of its own the record must keep. With and without
 // additions between and on the elements (a failure listed once, with the
-// first variant it is seen in).
+// first variant it is seen in). Each field the record given what it needs
+// holds, emptied, is accepted or refused with the document as it was; a
+// refusal that names a step names one that is then accepted, and the edit
+// after it.
 TEST_F(XmlEditInvariantTest, EveryFieldGivenToANewRecordAndEmptiedAgainGivesBackTheBytes) {
   const std::string start = StartTransaction();
   std::string failures;
   std::vector<std::string> seen;
-  int given = 0;
+  int given = 0, followed = 0;
   // (Image records also as the insert dialog makes one without its image.)
   std::vector<std::pair<int, bool>> made;
   for (const int type : {2, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 98, 99}) made.emplace_back(type, false);
@@ -1808,9 +1846,17 @@ TEST_F(XmlEditInvariantTest, EveryFieldGivenToANewRecordAndEmptiedAgainGivesBack
           ++given;
           std::string failed;
           messages.clear();
+          const std::string given_document = Saved();
+          const auto empty_again = [&, type = type, idc = idc, field = field] {
+            return DialogEdit(type, idc, field, [](const std::string&) { return std::string(); }).status ==
+                   XmlSetStatus::kDone;
+          };
           const XmlSetOutcome emptied = DialogEdit(type, idc, field, [](const std::string&) { return std::string(); });
           if (emptied.status != XmlSetStatus::kDone) {
             if (!RefusedForItsOwnValue(table, field, Said())) failed = ": emptying refused: " + Said();
+            else if (Saved() != given_document) failed = ": refused, but the document changed";
+            else if (const std::string after = FollowNamedStep(type, idc, Said(), empty_again, followed); !after.empty())
+              failed = ": " + after;
           } else if (Saved() != baseline) {
             failed = ": emptied, differs at \"" + FirstDifference(Saved(), baseline) + "\"";
           }
@@ -1824,23 +1870,42 @@ TEST_F(XmlEditInvariantTest, EveryFieldGivenToANewRecordAndEmptiedAgainGivesBack
           }
         }
       }
+    // Each field the record given what it needs holds, emptied: accepted, or
+    // refused with the document as it was.
+    for (const int field : records.size() > 1 ? FieldsOf(table) : std::vector<int>()) {
+      ASSERT_TRUE(fixture::OpenXml(records.back()));
+      if (!Holds(type, idc, field)) continue;
+      messages.clear();
+      const auto empty_again = [&, type = type, idc = idc, field = field] {
+        return DialogEdit(type, idc, field, [](const std::string&) { return std::string(); }).status ==
+               XmlSetStatus::kDone;
+      };
+      if (empty_again()) continue;
+      const std::string name = "Type-" + std::to_string(type) + " " + std::to_string(field) +
+                               (empty ? " without its image" : "") + " held, emptied: ";
+      if (Saved() != records.back()) failures += name + "refused, but the document changed\n";
+      else if (const std::string failed = FollowNamedStep(type, idc, Said(), empty_again, followed); !failed.empty())
+        failures += name + failed + "\n";
+    }
   }
   EXPECT_EQ(failures, "");
   EXPECT_GE(given, 1000) << "fields given";
+  EXPECT_GE(followed, 2) << "steps named";
 }
 
 // Every field a record holds, emptied as the field dialog empties it, takes
 // out its own values only: refused with the document as it was, or
-// accepted with every other field of the record showing what it showed.
-// With additions between and on the elements the edit is judged the same
-// and gives, the additions aside, the same document.
+// accepted with every other field of the record showing what it showed; a
+// refusal that names a step names one that is then accepted, and the edit
+// after it. With additions between and on the elements the edit is judged
+// the same and gives, the additions aside, the same document.
 TEST_F(XmlEditInvariantTest, EveryHeldFieldEmptiedTakesOutItsOwnValuesOnlyWhateverLiesBetweenTheElements) {
   const std::map<int, int> idcs = BuildEveryBlock();
   const std::string plain = Saved();
   // Without additions: each emptied field's (accepted, document).
   std::map<std::pair<int, int>, std::pair<bool, std::string>> judged;
   std::string failures;
-  int emptied = 0;
+  int emptied = 0, followed = 0;
   for (const auto& [what, baseline] : Variants(plain)) {
     ASSERT_TRUE(fixture::OpenXml(baseline));
     ASSERT_EQ(fixture::SchemaErrors(baseline), "") << what;
@@ -1870,7 +1935,16 @@ TEST_F(XmlEditInvariantTest, EveryHeldFieldEmptiedTakesOutItsOwnValuesOnlyWhatev
           failures += name + " (" + what + "): differs from without them at \"" +
                       FirstDifference(stripped, Stripped(plain_after)) + "\"\n";
         }
-        if (after != baseline) {
+        // A refusal that names a step names one that is then accepted, and
+        // the edit after it.
+        if (!done && what == Variants(plain).front().first)
+          if (const std::string failed = FollowNamedStep(type, idc, Said(), [&, type = type, idc = idc, field = field] {
+                return DialogEdit(type, idc, field, [](const std::string&) { return std::string(); }).status ==
+                       XmlSetStatus::kDone;
+              }, followed);
+              !failed.empty())
+            failures += name + ": " + failed + "\n";
+        if (Saved() != baseline) {
           ASSERT_TRUE(fixture::OpenXml(baseline));
         }
       }
@@ -1878,6 +1952,7 @@ TEST_F(XmlEditInvariantTest, EveryHeldFieldEmptiedTakesOutItsOwnValuesOnlyWhatev
   }
   EXPECT_EQ(failures, "");
   EXPECT_GE(emptied, 360) << "fields emptied";
+  EXPECT_GE(followed, 1) << "steps named";
 }
 
 // Every value a record holds, as plain text and as CDATA sections: each held
@@ -2101,8 +2176,10 @@ TEST_F(XmlEditInvariantTest, TwoFieldsOfOneElementAreEachEmptiedOrCutKeepingTheO
         messages.clear();
         const std::string name = element + std::to_string(one) + "'s second item cut (" + what + ")";
         const bool done = CutLastItem(type, idc, one).status == XmlSetStatus::kDone;
-        // (A refusal names the other field's cut as the step to take first.)
-        if (!done && Said().find("empty field " + std::to_string(other) + " first") != std::string::npos) {
+        // (A refusal names the other field's cut of its item as the step to
+        // take first.)
+        if (!done && Said().find("cut item " + std::to_string(ItemsShown(type, idc, other)) + " of field " +
+                                 std::to_string(other) + " first") != std::string::npos) {
           const std::string one_shown = FieldShown(type, idc, one);
           messages.clear();
           if (CutLastItem(type, idc, other).status != XmlSetStatus::kDone)
