@@ -18,7 +18,11 @@ namespace nist::xml_edit {
 ContainerJudge::ContainerJudge(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
                                std::span<const RecordNeed> before, EditJournal& journal)
     : table_(table), record_(record), rows_(rows), journal_(journal) {
-  for (const RecordNeed& need : before) filling_.insert(need.parent.internal_object());
+  for (const RecordNeed& need : before) {
+    filling_.insert(need.parent.internal_object());
+    for (pugi::xml_node up = need.parent; up && up != record && holding_filling_.insert(up.internal_object()).second;)
+      up = up.parent();
+  }
 }
 
 bool ContainerJudge::Judge() {
@@ -31,8 +35,10 @@ bool ContainerJudge::Judge() {
   for (size_t i = 0; i < left.size(); ++i) {
     const auto [node, by] = left[i];  // (the list grows)
     // (Most removals are of a value's text, whose element holds the new one.)
+    // One that held a container being filled in goes as that would: the
+    // end is the same whichever of its fields was emptied last.
     if (node == record_ || !dom::HoldsNoValue(node) || !climbed.insert(node.internal_object()).second ||
-        !Below(record_, node) || !(MayGo(node) || OfOptionalContent(node)))
+        !Below(record_, node) || !(MayGo(node) || OfOptionalContent(node) || HoldingFilling(node)))
       continue;
     const pugi::xml_node up = node.parent();
     // A required element of optional content only, made with its parent,
@@ -58,11 +64,11 @@ bool ContainerJudge::Judge() {
     if (removal.gone ? !dom::LeftShort(parent, removal.gone, &counts)
                      : dom::MissingRequiredChild(parent).choices.empty())
       continue;
-    // Taking back a container being filled in leaves its parent as it was;
-    // so does one of optional content only that held no value (the
-    // alternative of a choice a value made): nothing is lost, and the
-    // answer names what the parent needs.
-    if (!(removal.gone && (Filling(removal.gone) || OfOptionalContent(removal.gone))) && !MayStayShort(parent))
+    // Taking back a container being filled in (or one that held one) may
+    // leave its parent short; so may one of optional content only that held
+    // no value (the alternative of a choice a value made): nothing is lost,
+    // and the answer names what the parent needs.
+    if (!(removal.gone && (HoldingFilling(removal.gone) || OfOptionalContent(removal.gone))) && !MayStayShort(parent))
       Refuse(removal);
     if (parent != record_ && OwnFieldsOnly(parent)) Refuse(removal);
   }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -1623,6 +1624,61 @@ TEST_F(XmlEditInvariantTest, EveryOptionalBlockIsTakenOutFieldByFieldInAnyOrder)
     }
   }
   EXPECT_GE(orders, 60);
+}
+
+// A record holding two blocks of its choice (the legacy block and extended
+// features), its fields emptied as the field dialog empties them in every
+// order: each step is accepted, its answer naming nothing exactly when the
+// document validates, or refused with the document as it was, and only where
+// the block left is complete (one the record keeps, not being filled in).
+// Every order whose steps are all accepted ends in one document,
+// neither block left, the answer naming the choice. The orders are walked as
+// the documents they reach: those reaching one with the same fields left go
+// on as one.
+TEST_F(XmlEditInvariantTest, TwoBlocksOfTheRecordsChoiceEmptiedInAnyOrderEndInOneDocument) {
+  const int idc = Build(false).at(9);
+  const std::vector<int> fields = {6, 10, 11, 12, 300, 380};
+  for (const int field : fields) ASSERT_TRUE(Holds(9, idc, field)) << field;
+  const unsigned all = (1u << fields.size()) - 1;
+  for (const auto& [what, baseline] : Variants(Saved())) {
+    SCOPED_TRACE(what);
+    std::set<std::pair<unsigned, std::string>> seen;
+    std::vector<std::pair<unsigned, std::string>> reached = {{0u, baseline}};
+    std::set<std::pair<std::string, std::string>> ends;  // the document and the last answer
+    std::set<int> lasts;                                 // the fields that end an order
+    while (!reached.empty()) {
+      const auto [done, document] = reached.back();
+      reached.pop_back();
+      for (size_t k = 0; k < fields.size(); ++k) {
+        if (done & (1u << k)) continue;
+        SCOPED_TRACE("field " + std::to_string(fields[k]) + " after " + std::to_string(done));
+        ASSERT_TRUE(fixture::OpenXml(document));
+        const XmlSetOutcome outcome = DialogEdit(9, idc, fields[k], [](const std::string&) { return std::string(); });
+        if (outcome.status != XmlSetStatus::kDone) {
+          EXPECT_TRUE(Saved() == document) << "a refused step changed the document";
+          EXPECT_EQ(fixture::SchemaErrors(document), "")
+              << "refused where a block was being filled in: " << S().last_error;
+          continue;
+        }
+        const std::string now = Saved();
+        EXPECT_EQ(outcome.note.empty(), fixture::SchemaErrors(now) == "")
+            << outcome.note << fixture::SchemaErrors(now).value_or("");
+        const unsigned next = done | (1u << k);
+        if (next != all) {
+          if (seen.insert({next, now}).second) reached.emplace_back(next, now);
+          continue;
+        }
+        ends.insert({now, outcome.note});
+        lasts.insert(fields[k]);
+      }
+    }
+    ASSERT_EQ(ends.size(), 1u) << "the orders end in different documents";
+    const auto& [end, note] = *ends.begin();
+    EXPECT_EQ(end.find("<itl:Minutiae"), std::string::npos);
+    EXPECT_EQ(end.find("<biom:ExtendedFeatureSetMinutiae"), std::string::npos);
+    EXPECT_NE(note.find("one of field 10 (MIN)"), std::string::npos) << note;
+    EXPECT_GE(lasts.size(), 4u) << "orders ending in most fields";
+  }
 }
 
 // The last item of every field of items, one more given and then cut as the
