@@ -26,12 +26,43 @@ ContainerJudge::ContainerJudge(const XmlSetterTable& table, pugi::xml_node recor
 }
 
 bool ContainerJudge::Judge() {
+  // An element another names by its s:id holds a value: one a row's write
+  // took out (a value emptied) refuses the edit.
+  for (const Removal& removal : removals_) {
+    pugi::xml_node named;
+    if (removal.gone && removal.gone.type() == pugi::node_element && dom::ReferencedIds::Running())
+      dom::ForEachInSubtree(removal.gone, [&](pugi::xml_node node) {
+        if (node.type() == pugi::node_element && dom::IsReferred(node)) named = node;
+        return !named;
+      });
+    if (!named) continue;
+    std::string id;
+    for (pugi::xml_attribute attribute = named.first_attribute(); attribute && id.empty();
+         attribute = attribute.next_attribute())
+      if (std::string_view(attribute.name()).ends_with(":id")) id = attribute.value();
+    throw EditFailed(FieldNamed(*removal.row) + " cannot be empty: another element of the file refers to " +
+                     named.name() + " by its s:id \"" + id + "\"; take that reference out first");
+  }
   bool removed = false;
   std::unordered_set<pugi::xml_node_struct*> climbed;
   // The containers the removals leave, each with the removal that reached
   // it; those that go add their parents.
   std::vector<std::pair<pugi::xml_node, size_t>> left;
-  for (size_t i = 0; i < removals_.size(); ++i) left.emplace_back(removals_[i].parent, i);
+  // An element the edit takes out with a structures reference in it lets
+  // the element it named go, judged as the containers left.
+  dom::ReferencedIds* const referenced = dom::ReferencedIds::Running();
+  const auto named_by = [&](size_t by) {
+    const pugi::xml_node gone = removals_[by].gone;
+    if (!referenced || !gone || gone.type() != pugi::node_element) return;
+    dom::ForEachReferenceIn(gone, [&](std::string_view id) {
+      if (const pugi::xml_node element = referenced->ElementOf(id); element && Below(record_, element))
+        left.emplace_back(element, by);
+    });
+  };
+  for (size_t i = 0; i < removals_.size(); ++i) {
+    left.emplace_back(removals_[i].parent, i);
+    named_by(i);
+  }
   for (size_t i = 0; i < left.size(); ++i) {
     const auto [node, by] = left[i];  // (the list grows)
     // (Most removals are of a value's text, whose element holds the new one.)
@@ -51,6 +82,7 @@ bool ContainerJudge::Judge() {
     removed = true;
     removals_.push_back({node, up, removals_[by].row, removals_[by].emptied});
     left.emplace_back(up, removals_.size() - 1);
+    named_by(removals_.size() - 1);
   }
   // The parents' children are counted once, now that nothing goes.
   dom::RequiredCounts counts;

@@ -2035,6 +2035,85 @@ TEST_F(XmlEditInvariantTest, TwoFieldsOfOneElementAreEachEmptiedOrCutKeepingTheO
   EXPECT_GE(shared.size(), 4u);
 }
 
+// The text with s:id="d1" on the minutiae record's first delta and
+// s:metadata="d1" on its first element of the name (`referrer`), the
+// structures namespace declared on the root where it is not.
+std::string WithDeltaReferred(const std::string& text, const char* referrer,
+                              const char* named = "biom:FingerprintPatternDeltaLocation") {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_string(text.c_str(), kLoadOptions));
+  pugi::xml_node root = document.document_element();
+  if (!root.attribute("xmlns:s")) root.append_attribute("xmlns:s").set_value("http://niem.gov/niem/structures/2.0");
+  const pugi::xml_node record = root.child("itl:PackageMinutiaeRecord");
+  EXPECT_TRUE(record);
+  const auto first = [&](const char* name) {
+    pugi::xml_node found;
+    dom::ForEachInSubtree(record, [&](pugi::xml_node node) {
+      if (std::string_view(node.name()) == name) found = node;
+      return !found;
+    });
+    EXPECT_TRUE(found) << name;
+    return found;
+  };
+  first(named).append_attribute("s:id").set_value("d1");
+  first(referrer).append_attribute("s:metadata").set_value("d1");
+  return dom::SaveDocument(document);
+}
+
+// An element whose s:id another element's structures reference names holds
+// a value: the delta emptied field by field stays, short, the answer naming
+// what it needs, and the reference keeps naming it; once the reference goes
+// (its field emptied) the delta goes too, in any order of the same
+// emptyings, ending as the same emptyings end without the reference. A value
+// so named is not emptied.
+TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesStaysUntilTheReferenceGoes) {
+  const int idc = Build().at(9);
+  const std::string plain = Saved();
+  const auto empty = [&](int field) {
+    SCOPED_TRACE("field " + std::to_string(field));
+    const XmlSetOutcome outcome = DialogEdit(9, idc, field, [](const std::string&) { return std::string(); });
+    EXPECT_EQ(outcome.status, XmlSetStatus::kDone) << S().last_error;
+    EXPECT_EQ(outcome.note.empty(), fixture::SchemaErrors(Saved()) == "")
+        << outcome.note << fixture::SchemaErrors(Saved()).value_or("");
+    return outcome;
+  };
+  // The record's impression code, which the record keeps, names the delta.
+  const std::string referred = WithDeltaReferred(plain, "biom:MinutiaeImpressionCaptureCategoryCode");
+  ASSERT_EQ(fixture::SchemaErrors(referred), "");
+  ASSERT_TRUE(fixture::OpenXml(referred));
+  empty(141);
+  const XmlSetOutcome last = empty(140);
+  EXPECT_NE(Saved().find("s:id=\"d1\""), std::string::npos) << "the delta named went";
+  EXPECT_EQ(fixture::SchemaErrors(Saved()).value_or("").find("names no element"), std::string::npos);
+  EXPECT_NE(last.note.find("field 140"), std::string::npos) << last.note;
+  // The finger position, an optional field, names it: every order ends alike.
+  ASSERT_TRUE(fixture::OpenXml(plain));
+  for (const int field : {141, 140, 6}) empty(field);
+  const std::string without = Saved();
+  const std::string named = WithDeltaReferred(plain, "biom:MinutiaeFingerPositionCode");
+  ASSERT_EQ(fixture::SchemaErrors(named), "");
+  for (const std::vector<int>& order : {std::vector<int>{141, 140, 6}, {141, 6, 140}, {6, 141, 140}}) {
+    SCOPED_TRACE("order " + std::to_string(order[0]) + " " + std::to_string(order[1]) + " " + std::to_string(order[2]));
+    ASSERT_TRUE(fixture::OpenXml(named));
+    for (const int field : order) empty(field);
+    EXPECT_EQ(Saved().find("s:id=\"d1\""), std::string::npos) << "the delta stays";
+    EXPECT_EQ(Stripped(Saved()), Stripped(without));
+  }
+  // A value another element names cannot be emptied (an element of a value
+  // cannot stay empty): refused, the document as it was.
+  const std::string value =
+      WithDeltaReferred(plain, "biom:MinutiaeImpressionCaptureCategoryCode", "biom:MinutiaeFingerPositionCode");
+  ASSERT_EQ(fixture::SchemaErrors(value), "");
+  ASSERT_TRUE(fixture::OpenXml(value));
+  EXPECT_EQ(DialogEdit(9, idc, 6, [](const std::string&) { return std::string(); }).status, XmlSetStatus::kRefused);
+  EXPECT_TRUE(Saved() == value) << "the refused edit changed the document";
+  EXPECT_NE(S().last_error.find("s:id \"d1\""), std::string::npos) << S().last_error;
+  // The schema check sees a reference that names no element.
+  std::string dangling = referred;
+  dangling.replace(dangling.find("s:id=\"d1\""), 9, "s:id=\"d2\"");
+  EXPECT_NE(fixture::SchemaErrors(dangling).value_or("").find("\"d1\" names no element"), std::string::npos);
+}
+
 // A blank value beside an emptied one (9.177's version a blank, its name
 // emptied, in one edit or after it): the blank is kept, or the edit is
 // refused with the document as it was; never lost.
