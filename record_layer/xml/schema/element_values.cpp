@@ -34,14 +34,13 @@ void ForEachId(std::string_view ids, Fn&& fn) {
 }
 
 // True for a namespace declaration, or an attribute of the structures
-// namespace (an s:id a reference names, while an edit runs, excepted).
-bool CarriesNoValue(pugi::xml_node element, pugi::xml_attribute attribute, pugi::xml_node within) {
+// namespace (`id` set true for an s:id).
+bool CarriesNoValue(pugi::xml_node element, pugi::xml_attribute attribute, bool& id) {
   std::string_view prefix;
   if (DeclaredPrefix(attribute.name(), prefix)) return true;
   const std::string_view local = StructuresName(element, attribute);
-  if (local.empty()) return false;
-  ReferencedIds* const referenced = ReferencedIds::Running();
-  return local != "id" || !referenced || !referenced->Named(attribute.value(), within);
+  id = id || local == "id";
+  return !local.empty();
 }
 
 thread_local ReferencedIds* running = nullptr;
@@ -140,18 +139,29 @@ void ForEachReferenceIn(pugi::xml_node node, const std::function<void(std::strin
 }
 
 bool HoldsNoValue(pugi::xml_node element) {
-  return ForEachInSubtree(element, [element](pugi::xml_node node) {
-    if (node.type() == pugi::node_element) {
-      for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
-        if (!CarriesNoValue(node, attribute, element)) return false;
-      return true;
-    }
-    if (!IsText(node)) return true;
-    const pugi::xml_node parent = node.parent();
-    const bool element_content =
-        SchemaFactsOf(parent.name()) ||
-        parent.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; });
-    return element_content ? IsBlank(node.value()) : !*node.value();
+  bool ids = false;
+  if (!ForEachInSubtree(element, [&ids](pugi::xml_node node) {
+        if (node.type() == pugi::node_element) {
+          for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+            if (!CarriesNoValue(node, attribute, ids)) return false;
+          return true;
+        }
+        if (!IsText(node)) return true;
+        const pugi::xml_node parent = node.parent();
+        const bool element_content =
+            SchemaFactsOf(parent.name()) ||
+            parent.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; });
+        return element_content ? IsBlank(node.value()) : !*node.value();
+      }))
+    return false;
+  // Asked last, of what holds nothing else: the references of the document
+  // are found at the first question.
+  ReferencedIds* const referenced = ReferencedIds::Running();
+  return !ids || !referenced || ForEachInSubtree(element, [&](pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return true;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+      if (StructuresName(node, attribute) == "id" && referenced->Named(attribute.value(), element)) return false;
+    return true;
   });
 }
 

@@ -30,8 +30,8 @@ std::string_view StructuresName(pugi::xml_node element, pugi::xml_attribute attr
 
 // The structures references (s:ref, s:metadata, s:linkMetadata) of the
 // document one edit changes, while it runs: the element an s:id of which
-// one names may not go. They are found at the first question, once, so an
-// edit that meets no s:id scans nothing.
+// one names may not go. They are found at the first question, once: an edit
+// that judges no element holding an s:id and nothing else scans nothing.
 class ReferencedIds {
  public:
   explicit ReferencedIds(pugi::xml_node in_document);
