@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -56,6 +60,52 @@ class Schemas {
   xmlSchemaPtr schema_ = nullptr;
   std::mutex mutex_;
 };
+
+// The structures references (s:ref, s:metadata, s:linkMetadata) that name
+// no element's s:id, one "line N: ..." a line: the schemas type them as ID
+// references, which the validator does not check.
+std::string DanglingReferences(xmlDocPtr document) {
+  static constexpr const char* kStructures = "http://niem.gov/niem/structures/2.0";
+  const auto structures = [](xmlAttrPtr attribute, const char* name) {
+    return attribute->ns && xmlStrEqual(attribute->ns->href, BAD_CAST kStructures) &&
+           xmlStrEqual(attribute->name, BAD_CAST name);
+  };
+  const auto each_element = [&](auto&& fn) {
+    std::vector<xmlNodePtr> stack{xmlDocGetRootElement(document)};
+    while (!stack.empty()) {
+      const xmlNodePtr node = stack.back();
+      stack.pop_back();
+      if (!node || node->type != XML_ELEMENT_NODE) continue;
+      fn(node);
+      for (xmlNodePtr child = node->children; child; child = child->next) stack.push_back(child);
+    }
+  };
+  const auto value = [](xmlNodePtr node, xmlAttrPtr attribute) {
+    xmlChar* text = xmlNodeListGetString(node->doc, attribute->children, 1);
+    std::string held = text ? reinterpret_cast<const char*>(text) : "";
+    xmlFree(text);
+    return held;
+  };
+  std::set<std::string> ids;
+  each_element([&](xmlNodePtr node) {
+    for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next)
+      if (structures(attribute, "id")) ids.insert(value(node, attribute));
+  });
+  std::string errors;
+  each_element([&](xmlNodePtr node) {
+    for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+      if (!structures(attribute, "ref") && !structures(attribute, "metadata") &&
+          !structures(attribute, "linkMetadata"))
+        continue;
+      std::istringstream named(value(node, attribute));
+      for (std::string id; named >> id;)
+        if (!ids.contains(id))
+          errors += "line " + std::to_string(xmlGetLineNo(node)) + ": " +
+                    reinterpret_cast<const char*>(attribute->name) + " \"" + id + "\" names no element's s:id\n";
+    }
+  });
+  return errors;
+}
 
 }  // namespace
 
@@ -112,9 +162,10 @@ std::optional<std::string> SchemaErrors(std::string_view xml_text) {
     status = xmlSchemaValidateDoc(validator, document);
     xmlSchemaFreeValidCtxt(validator);
   }
+  const std::string dangling = DanglingReferences(document);
   xmlFreeDoc(document);
-  if (status == 0) return std::string();
-  return errors.empty() ? "validation failed with status " + std::to_string(status) + "\n" : errors;
+  if (status == 0) return dangling;
+  return (errors.empty() ? "validation failed with status " + std::to_string(status) + "\n" : errors) + dangling;
 }
 
 void ExpectSchemaValid(std::string_view xml_text) {

@@ -26,7 +26,8 @@ std::string XmllintMissing();
 void ExpectXmllintReads(const std::string& file);
 
 // The validator's complaints about the text, one "line N: message" a line
-// ("" when it validates); nullopt when the schemas are not available, which
+// ("" when it validates), and each structures reference (s:ref, s:metadata,
+// s:linkMetadata) naming no element's s:id; nullopt when the schemas are not available, which
 // fails the test unless the build lets schema tests skip.
 std::optional<std::string> SchemaErrors(std::string_view xml_text);
 

@@ -40,21 +40,58 @@ int OnlyFieldIn(const XmlSetterTable& table, pugi::xml_node record, pugi::xml_no
 ContainerJudge::ContainerJudge(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
                                std::span<const RecordNeed> before, EditJournal& journal)
     : table_(table), record_(record), rows_(rows), journal_(journal) {
-  for (const RecordNeed& need : before) filling_.insert(need.parent.internal_object());
+  for (const RecordNeed& need : before) {
+    filling_.insert(need.parent.internal_object());
+    for (pugi::xml_node up = need.parent; up && up != record && holding_filling_.insert(up.internal_object()).second;)
+      up = up.parent();
+  }
 }
 
 bool ContainerJudge::Judge() {
+  // An element another names by its s:id holds a value: one a row's write
+  // took out (a value emptied) refuses the edit.
+  for (const Removal& removal : removals_) {
+    pugi::xml_node named;
+    if (removal.gone && removal.gone.type() == pugi::node_element && dom::ReferencedIds::Running())
+      dom::ForEachInSubtree(removal.gone, [&](pugi::xml_node node) {
+        if (node.type() == pugi::node_element && dom::IsReferred(node)) named = node;
+        return !named;
+      });
+    if (!named) continue;
+    std::string id;
+    for (pugi::xml_attribute attribute = named.first_attribute(); attribute && id.empty();
+         attribute = attribute.next_attribute())
+      if (std::string_view(attribute.name()).ends_with(":id")) id = attribute.value();
+    throw EditFailed(FieldNamed(*removal.row) + " cannot be empty: another element of the file refers to " +
+                     named.name() + " by its s:id \"" + id + "\"; take that reference out first");
+  }
   bool removed = false;
   std::unordered_set<pugi::xml_node_struct*> climbed;
   // The containers the removals leave, each with the removal that reached
   // it; those that go add their parents.
   std::vector<std::pair<pugi::xml_node, size_t>> left;
-  for (size_t i = 0; i < removals_.size(); ++i) left.emplace_back(removals_[i].parent, i);
+  // An element the edit takes out with a structures reference in it lets
+  // the element it named go, judged as the containers left.
+  dom::ReferencedIds* const referenced = dom::ReferencedIds::Running();
+  const auto named_by = [&](size_t by) {
+    const pugi::xml_node gone = removals_[by].gone;
+    if (!referenced || !gone || gone.type() != pugi::node_element) return;
+    dom::ForEachReferenceIn(gone, [&](std::string_view id) {
+      if (const pugi::xml_node element = referenced->ElementOf(id); element && Below(record_, element))
+        left.emplace_back(element, by);
+    });
+  };
+  for (size_t i = 0; i < removals_.size(); ++i) {
+    left.emplace_back(removals_[i].parent, i);
+    named_by(i);
+  }
   for (size_t i = 0; i < left.size(); ++i) {
     const auto [node, by] = left[i];  // (the list grows)
     // (Most removals are of a value's text, whose element holds the new one.)
+    // One that held a container being filled in goes as that would: the
+    // end is the same whichever of its fields was emptied last.
     if (node == record_ || !dom::HoldsNoValue(node) || !climbed.insert(node.internal_object()).second ||
-        !Below(record_, node) || !(MayGo(node) || OfOptionalContent(node)))
+        !Below(record_, node) || !(MayGo(node) || OfOptionalContent(node) || HoldingFilling(node)))
       continue;
     const pugi::xml_node up = node.parent();
     // A required element of optional content only, made with its parent,
@@ -67,6 +104,7 @@ bool ContainerJudge::Judge() {
     removed = true;
     removals_.push_back({node, up, removals_[by].row, removals_[by].emptied});
     left.emplace_back(up, removals_.size() - 1);
+    named_by(removals_.size() - 1);
   }
   // The parents' children are counted once, now that nothing goes.
   dom::RequiredCounts counts;
@@ -80,11 +118,11 @@ bool ContainerJudge::Judge() {
     if (removal.gone ? !dom::LeftShort(parent, removal.gone, &counts)
                      : dom::MissingRequiredChild(parent).choices.empty())
       continue;
-    // Taking back a container being filled in leaves its parent as it was;
-    // so does one of optional content only that held no value (the
-    // alternative of a choice a value made): nothing is lost, and the
-    // answer names what the parent needs.
-    if (!(removal.gone && (Filling(removal.gone) || OfOptionalContent(removal.gone))) && !MayStayShort(parent))
+    // Taking back a container being filled in (or one that held one) may
+    // leave its parent short; so may one of optional content only that held
+    // no value (the alternative of a choice a value made): nothing is lost,
+    // and the answer names what the parent needs.
+    if (!(removal.gone && (HoldingFilling(removal.gone) || OfOptionalContent(removal.gone))) && !MayStayShort(parent))
       Refuse(removal);
     if (parent != record_ && OwnFieldsOnly(parent)) Refuse(removal);
   }

@@ -35,7 +35,8 @@ struct ParentAndNameHash {
 // parent is judged the same way, unless it cannot go (a required element
 // of optional content only stays while its parent stays): the record element,
 // or one the schemas require all the way up to it (a container being filled
-// in, short before the edit, may go, and may lose any child). A container
+// in, short before the edit, may go, and may lose any child; so may one that
+// held it, whichever of its fields goes last). A container
 // left short of a required child may stay so when it may go itself, or was
 // being filled in; the answer names what it needs. Any other container left
 // short refuses the edit, naming what it lacks; so does one only the edit's
@@ -64,6 +65,8 @@ class ContainerJudge {
   };
 
   bool Filling(pugi::xml_node node) const { return filling_.contains(node.internal_object()); }
+  // True for one being filled in or holding one, below the record.
+  bool HoldingFilling(pugi::xml_node node) const { return holding_filling_.contains(node.internal_object()); }
 
   // True when the element may be taken out: on the way up to the record,
   // an element its parent may do without, or one being filled in or in
@@ -88,6 +91,7 @@ class ContainerJudge {
   EditJournal& journal_;
   std::vector<Removal> removals_;
   std::unordered_set<pugi::xml_node_struct*> filling_;  // short before the edit
+  std::unordered_set<pugi::xml_node_struct*> holding_filling_;  // and those above them
 };
 
 }  // namespace nist::xml_edit

@@ -279,6 +279,8 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
                EditJournal& journal, std::string* note) {
   // (Records of a kind the schemas do not describe are not judged.)
   const bool judged = dom::SchemaFactsOf(record.name()) != nullptr;
+  // An element whose s:id another names holds a value while the edit runs.
+  dom::ReferencedIds referenced(record);
   const std::vector<RecordNeed> before = judged ? RecordNeeds(record) : std::vector<RecordNeed>();
   const size_t first_step = journal.Size();
   // Every value out of its form is named at once.

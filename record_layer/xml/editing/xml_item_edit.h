@@ -386,9 +386,10 @@ class ItemEdit {
       // An item the edit left holding no value goes, and one beyond the
       // edit's count that holds no other field's value (a whole value of
       // fewer items is written into the first ones only). What that leaves
-      // holding no value is judged with the edit's other removals.
+      // holding no value is judged with the edit's other removals (an item
+      // another element refers to by its s:id stays).
       if (k < field.items.target ? !dom::HoldsNoValue(items[k]) || (k < field.items.held && !field.filled[k])
-                                 : HoldsOtherValue(field, items[k]))
+                                 : HoldsOtherValue(field, items[k]) || dom::IsReferred(items[k]))
         continue;
       journal.Remove(items[k]);
       gone(*field.given.front().row, items[k], parent);

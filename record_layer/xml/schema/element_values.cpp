@@ -1,5 +1,6 @@
 #include "record_layer/xml/schema/element_values.h"
 
+#include <algorithm>
 #include <string>
 
 #include "record_layer/xml/dom/xml_dom.h"
@@ -13,36 +14,154 @@ bool IsText(pugi::xml_node node) { return node.type() == pugi::node_pcdata || no
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
+// True when `node` is `within` or below it.
+bool Within(pugi::xml_node node, pugi::xml_node within) {
+  for (; node; node = node.parent())
+    if (node == within) return true;
+  return false;
+}
+
+bool IsReference(std::string_view local) { return local == "ref" || local == "metadata" || local == "linkMetadata"; }
+
+// Calls fn(id) for each id of a reference's value (a list of them).
+template <typename Fn>
+void ForEachId(std::string_view ids, Fn&& fn) {
+  for (size_t at = ids.find_first_not_of(" \t\r\n"); at != std::string_view::npos;) {
+    const size_t end = std::min(ids.find_first_of(" \t\r\n", at), ids.size());
+    fn(ids.substr(at, end - at));
+    at = ids.find_first_not_of(" \t\r\n", end);
+  }
+}
+
 // True for a namespace declaration, or an attribute of the structures
-// namespace by the prefix the element sees bound to it.
-bool CarriesNoValue(pugi::xml_node element, pugi::xml_attribute attribute) {
+// namespace (`id` set true for an s:id).
+bool CarriesNoValue(pugi::xml_node element, pugi::xml_attribute attribute, bool& id) {
   std::string_view prefix;
   if (DeclaredPrefix(attribute.name(), prefix)) return true;
-  const std::string_view name = attribute.name();
-  const size_t colon = name.find(':');
-  if (colon == std::string_view::npos) return false;
-  const std::string declaration = "xmlns:" + std::string(name.substr(0, colon));
+  const std::string_view local = StructuresName(element, attribute);
+  id = id || local == "id";
+  return !local.empty();
+}
+
+thread_local ReferencedIds* running = nullptr;
+
+}  // namespace
+
+namespace {
+
+// The declaration the element sees for the prefix of a prefixed attribute;
+// null for none (an element taken out has left those above it behind).
+pugi::xml_attribute PrefixBinding(pugi::xml_node element, std::string_view name) {
+  const std::string declaration = "xmlns:" + std::string(name.substr(0, name.find(':')));
   for (pugi::xml_node node = element; node && node.type() == pugi::node_element; node = node.parent())
-    if (const pugi::xml_attribute bound = node.attribute(declaration.c_str()))
-      return bound.value() == kStructuresNamespace;
-  return false;
+    if (const pugi::xml_attribute bound = node.attribute(declaration.c_str())) return bound;
+  return {};
 }
 
 }  // namespace
 
-bool HoldsNoValue(pugi::xml_node element) {
-  return ForEachInSubtree(element, [](pugi::xml_node node) {
-    if (node.type() == pugi::node_element) {
-      for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
-        if (!CarriesNoValue(node, attribute)) return false;
-      return true;
+std::string_view StructuresName(pugi::xml_node element, pugi::xml_attribute attribute) {
+  const std::string_view name = attribute.name();
+  const size_t colon = name.find(':');
+  if (colon == std::string_view::npos) return {};
+  const pugi::xml_attribute bound = PrefixBinding(element, name);
+  return bound && bound.value() == kStructuresNamespace ? name.substr(colon + 1) : std::string_view();
+}
+
+ReferencedIds::ReferencedIds(pugi::xml_node in_document)
+    : outer_(running) {
+  // (The first element of the document; those an edit takes out are kept after it.)
+  for (pugi::xml_node node = in_document.root().first_child(); node && !root_; node = node.next_sibling())
+    if (node.type() == pugi::node_element) root_ = node;
+  running = this;
+}
+
+ReferencedIds::~ReferencedIds() { running = outer_; }
+
+ReferencedIds* ReferencedIds::Running() { return running; }
+
+void ReferencedIds::Collect() {
+  if (collected_) return;
+  collected_ = true;
+  ForEachInSubtree(root_, [&](pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return true;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+      const std::string_view local = StructuresName(node, attribute);
+      if (local == "id") elements_.emplace(attribute.value(), node);
+      if (IsReference(local))
+        ForEachId(attribute.value(), [&](std::string_view id) { referrers_[std::string(id)].push_back(node); });
     }
-    if (!IsText(node)) return true;
-    const pugi::xml_node parent = node.parent();
-    const bool element_content =
-        SchemaFactsOf(parent.name()) ||
-        parent.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; });
-    return element_content ? IsBlank(node.value()) : !*node.value();
+    return true;
+  });
+}
+
+bool ReferencedIds::Named(std::string_view id, pugi::xml_node within) {
+  Collect();
+  const auto it = referrers_.find(std::string(id));
+  return it != referrers_.end() && std::ranges::any_of(it->second, [&](pugi::xml_node referrer) {
+           // (One an edit took out is no longer below the root.)
+           return Within(referrer, root_) && !Within(referrer, within);
+         });
+}
+
+pugi::xml_node ReferencedIds::ElementOf(std::string_view id) {
+  Collect();
+  const auto it = elements_.find(std::string(id));
+  return it != elements_.end() && Within(it->second, root_) ? it->second : pugi::xml_node();
+}
+
+bool IsReferred(pugi::xml_node element) {
+  ReferencedIds* const referenced = ReferencedIds::Running();
+  if (!referenced) return false;
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+    const std::string_view name = attribute.name();
+    const size_t colon = name.find(':');
+    if (colon == std::string_view::npos || name.substr(colon + 1) != "id") continue;
+    // Taken out, an element is known by the local name (see ForEachReferenceIn).
+    const pugi::xml_attribute bound = PrefixBinding(element, name);
+    if ((!bound || bound.value() == kStructuresNamespace) && referenced->Named(attribute.value(), element)) return true;
+  }
+  return false;
+}
+
+void ForEachReferenceIn(pugi::xml_node node, const std::function<void(std::string_view)>& fn) {
+  ForEachInSubtree(node, [&](pugi::xml_node element) {
+    if (element.type() != pugi::node_element) return true;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+      // Taken out, an element may have left the declaration of its prefix
+      // behind: a reference is known by its local name there.
+      const std::string_view name = attribute.name();
+      const size_t colon = name.find(':');
+      if (colon != std::string_view::npos && IsReference(name.substr(colon + 1))) ForEachId(attribute.value(), fn);
+    }
+    return true;
+  });
+}
+
+bool HoldsNoValue(pugi::xml_node element) {
+  bool ids = false;
+  if (!ForEachInSubtree(element, [&ids](pugi::xml_node node) {
+        if (node.type() == pugi::node_element) {
+          for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+            if (!CarriesNoValue(node, attribute, ids)) return false;
+          return true;
+        }
+        if (!IsText(node)) return true;
+        const pugi::xml_node parent = node.parent();
+        const bool element_content =
+            SchemaFactsOf(parent.name()) ||
+            parent.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; });
+        return element_content ? IsBlank(node.value()) : !*node.value();
+      }))
+    return false;
+  // Asked last, of what holds nothing else: the references of the document
+  // are found at the first question.
+  ReferencedIds* const referenced = ReferencedIds::Running();
+  return !ids || !referenced || ForEachInSubtree(element, [&](pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return true;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+      if (StructuresName(node, attribute) == "id" && referenced->Named(attribute.value(), element)) return false;
+    return true;
   });
 }
 

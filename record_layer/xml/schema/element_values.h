@@ -4,7 +4,11 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace nist::dom {
 
@@ -16,7 +20,51 @@ inline constexpr std::string_view kStructuresNamespace = "http://niem.gov/niem/s
 // attributes and blank text in an element of element content (one the
 // schemas describe, or one holding elements) are none; any text in an
 // element of a value, blanks too, is its value, and so is any other
-// attribute.
+// attribute. While a ReferencedIds lives, an s:id that an element outside
+// `element` names (ReferencedIds::Named) is a value too.
 bool HoldsNoValue(pugi::xml_node element);
+
+// The local name of a structures attribute ("id", "ref", "metadata" ...) by
+// the prefix the element sees bound to that namespace; empty for another.
+std::string_view StructuresName(pugi::xml_node element, pugi::xml_attribute attribute);
+
+// The structures references (s:ref, s:metadata, s:linkMetadata) of the
+// document one edit changes, while it runs: the element an s:id of which
+// one names may not go. They are found at the first question, once: an edit
+// that judges no element holding an s:id and nothing else scans nothing.
+class ReferencedIds {
+ public:
+  explicit ReferencedIds(pugi::xml_node in_document);
+  ~ReferencedIds();
+  ReferencedIds(const ReferencedIds&) = delete;
+  ReferencedIds& operator=(const ReferencedIds&) = delete;
+
+  // The one of the running edit; null outside an edit.
+  static ReferencedIds* Running();
+
+  // True when an element still in the document, outside `within`, names
+  // the id.
+  bool Named(std::string_view id, pugi::xml_node within);
+  // The element in the document whose s:id is `id`; null for none.
+  pugi::xml_node ElementOf(std::string_view id);
+
+ private:
+  void Collect();
+
+  pugi::xml_node root_;
+  bool collected_ = false;
+  std::unordered_map<std::string, std::vector<pugi::xml_node>> referrers_;
+  std::unordered_map<std::string, pugi::xml_node> elements_;
+  ReferencedIds* outer_;
+};
+
+// True when, while an edit runs, an element in the document outside this
+// one names its s:id (of one taken out too).
+bool IsReferred(pugi::xml_node element);
+
+// Calls fn(id) for each id a structures reference names, in what the
+// subtree of `node` holds (elements taken out included, whatever prefix they
+// kept).
+void ForEachReferenceIn(pugi::xml_node node, const std::function<void(std::string_view)>& fn);
 
 }  // namespace nist::dom

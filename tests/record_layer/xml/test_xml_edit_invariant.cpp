@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -1707,6 +1708,61 @@ TEST_F(XmlEditInvariantTest, EveryOptionalBlockIsTakenOutFieldByFieldInAnyOrder)
   EXPECT_GE(orders, 60);
 }
 
+// A record holding two blocks of its choice (the legacy block and extended
+// features), its fields emptied as the field dialog empties them in every
+// order: each step is accepted, its answer naming nothing exactly when the
+// document validates, or refused with the document as it was, and only where
+// the block left is complete (one the record keeps, not being filled in).
+// Every order whose steps are all accepted ends in one document,
+// neither block left, the answer naming the choice. The orders are walked as
+// the documents they reach: those reaching one with the same fields left go
+// on as one.
+TEST_F(XmlEditInvariantTest, TwoBlocksOfTheRecordsChoiceEmptiedInAnyOrderEndInOneDocument) {
+  const int idc = Build(false).at(9);
+  const std::vector<int> fields = {6, 10, 11, 12, 300, 380};
+  for (const int field : fields) ASSERT_TRUE(Holds(9, idc, field)) << field;
+  const unsigned all = (1u << fields.size()) - 1;
+  for (const auto& [what, baseline] : Variants(Saved())) {
+    SCOPED_TRACE(what);
+    std::set<std::pair<unsigned, std::string>> seen;
+    std::vector<std::pair<unsigned, std::string>> reached = {{0u, baseline}};
+    std::set<std::pair<std::string, std::string>> ends;  // the document and the last answer
+    std::set<int> lasts;                                 // the fields that end an order
+    while (!reached.empty()) {
+      const auto [done, document] = reached.back();
+      reached.pop_back();
+      for (size_t k = 0; k < fields.size(); ++k) {
+        if (done & (1u << k)) continue;
+        SCOPED_TRACE("field " + std::to_string(fields[k]) + " after " + std::to_string(done));
+        ASSERT_TRUE(fixture::OpenXml(document));
+        const XmlSetOutcome outcome = DialogEdit(9, idc, fields[k], [](const std::string&) { return std::string(); });
+        if (outcome.status != XmlSetStatus::kDone) {
+          EXPECT_TRUE(Saved() == document) << "a refused step changed the document";
+          EXPECT_EQ(fixture::SchemaErrors(document), "")
+              << "refused where a block was being filled in: " << S().last_error;
+          continue;
+        }
+        const std::string now = Saved();
+        EXPECT_EQ(outcome.note.empty(), fixture::SchemaErrors(now) == "")
+            << outcome.note << fixture::SchemaErrors(now).value_or("");
+        const unsigned next = done | (1u << k);
+        if (next != all) {
+          if (seen.insert({next, now}).second) reached.emplace_back(next, now);
+          continue;
+        }
+        ends.insert({now, outcome.note});
+        lasts.insert(fields[k]);
+      }
+    }
+    ASSERT_EQ(ends.size(), 1u) << "the orders end in different documents";
+    const auto& [end, note] = *ends.begin();
+    EXPECT_EQ(end.find("<itl:Minutiae"), std::string::npos);
+    EXPECT_EQ(end.find("<biom:ExtendedFeatureSetMinutiae"), std::string::npos);
+    EXPECT_NE(note.find("one of field 10 (MIN)"), std::string::npos) << note;
+    EXPECT_GE(lasts.size(), 4u) << "orders ending in most fields";
+  }
+}
+
 // The last item of every field of items, one more given and then cut as the
 // field dialog cuts it (each cell that shows a piece of it without that
 // piece, the changed ones sent), gives back the document byte for byte,
@@ -2198,6 +2254,85 @@ TEST_F(XmlEditInvariantTest, TwoFieldsOfOneElementAreEachEmptiedOrCutKeepingTheO
   }
   EXPECT_EQ(failures, "");
   EXPECT_GE(shared.size(), 4u);
+}
+
+// The text with s:id="d1" on the minutiae record's first delta and
+// s:metadata="d1" on its first element of the name (`referrer`), the
+// structures namespace declared on the root where it is not.
+std::string WithDeltaReferred(const std::string& text, const char* referrer,
+                              const char* named = "biom:FingerprintPatternDeltaLocation") {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_string(text.c_str(), kLoadOptions));
+  pugi::xml_node root = document.document_element();
+  if (!root.attribute("xmlns:s")) root.append_attribute("xmlns:s").set_value("http://niem.gov/niem/structures/2.0");
+  const pugi::xml_node record = root.child("itl:PackageMinutiaeRecord");
+  EXPECT_TRUE(record);
+  const auto first = [&](const char* name) {
+    pugi::xml_node found;
+    dom::ForEachInSubtree(record, [&](pugi::xml_node node) {
+      if (std::string_view(node.name()) == name) found = node;
+      return !found;
+    });
+    EXPECT_TRUE(found) << name;
+    return found;
+  };
+  first(named).append_attribute("s:id").set_value("d1");
+  first(referrer).append_attribute("s:metadata").set_value("d1");
+  return dom::SaveDocument(document);
+}
+
+// An element whose s:id another element's structures reference names holds
+// a value: the delta emptied field by field stays, short, the answer naming
+// what it needs, and the reference keeps naming it; once the reference goes
+// (its field emptied) the delta goes too, in any order of the same
+// emptyings, ending as the same emptyings end without the reference. A value
+// so named is not emptied.
+TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesStaysUntilTheReferenceGoes) {
+  const int idc = Build().at(9);
+  const std::string plain = Saved();
+  const auto empty = [&](int field) {
+    SCOPED_TRACE("field " + std::to_string(field));
+    const XmlSetOutcome outcome = DialogEdit(9, idc, field, [](const std::string&) { return std::string(); });
+    EXPECT_EQ(outcome.status, XmlSetStatus::kDone) << S().last_error;
+    EXPECT_EQ(outcome.note.empty(), fixture::SchemaErrors(Saved()) == "")
+        << outcome.note << fixture::SchemaErrors(Saved()).value_or("");
+    return outcome;
+  };
+  // The record's impression code, which the record keeps, names the delta.
+  const std::string referred = WithDeltaReferred(plain, "biom:MinutiaeImpressionCaptureCategoryCode");
+  ASSERT_EQ(fixture::SchemaErrors(referred), "");
+  ASSERT_TRUE(fixture::OpenXml(referred));
+  empty(141);
+  const XmlSetOutcome last = empty(140);
+  EXPECT_NE(Saved().find("s:id=\"d1\""), std::string::npos) << "the delta named went";
+  EXPECT_EQ(fixture::SchemaErrors(Saved()).value_or("").find("names no element"), std::string::npos);
+  EXPECT_NE(last.note.find("field 140"), std::string::npos) << last.note;
+  // The finger position, an optional field, names it: every order ends alike.
+  ASSERT_TRUE(fixture::OpenXml(plain));
+  for (const int field : {141, 140, 6}) empty(field);
+  const std::string without = Saved();
+  const std::string named = WithDeltaReferred(plain, "biom:MinutiaeFingerPositionCode");
+  ASSERT_EQ(fixture::SchemaErrors(named), "");
+  for (const std::vector<int>& order : {std::vector<int>{141, 140, 6}, {141, 6, 140}, {6, 141, 140}}) {
+    SCOPED_TRACE("order " + std::to_string(order[0]) + " " + std::to_string(order[1]) + " " + std::to_string(order[2]));
+    ASSERT_TRUE(fixture::OpenXml(named));
+    for (const int field : order) empty(field);
+    EXPECT_EQ(Saved().find("s:id=\"d1\""), std::string::npos) << "the delta stays";
+    EXPECT_EQ(Stripped(Saved()), Stripped(without));
+  }
+  // A value another element names cannot be emptied (an element of a value
+  // cannot stay empty): refused, the document as it was.
+  const std::string value =
+      WithDeltaReferred(plain, "biom:MinutiaeImpressionCaptureCategoryCode", "biom:MinutiaeFingerPositionCode");
+  ASSERT_EQ(fixture::SchemaErrors(value), "");
+  ASSERT_TRUE(fixture::OpenXml(value));
+  EXPECT_EQ(DialogEdit(9, idc, 6, [](const std::string&) { return std::string(); }).status, XmlSetStatus::kRefused);
+  EXPECT_TRUE(Saved() == value) << "the refused edit changed the document";
+  EXPECT_NE(S().last_error.find("s:id \"d1\""), std::string::npos) << S().last_error;
+  // The schema check sees a reference that names no element.
+  std::string dangling = referred;
+  dangling.replace(dangling.find("s:id=\"d1\""), 9, "s:id=\"d2\"");
+  EXPECT_NE(fixture::SchemaErrors(dangling).value_or("").find("\"d1\" names no element"), std::string::npos);
 }
 
 // A blank value beside an emptied one (9.177's version a blank, its name
