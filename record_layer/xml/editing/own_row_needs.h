@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "record_layer/xml/editing/edit_rows.h"
 #include "record_layer/xml/editing/xml_editor.h"
-#include "record_layer/xml/editing/xml_item_edit.h"
 #include "record_layer/xml/schema/record_needs.h"
 
 namespace nist::xml_edit {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "record_layer/xml/editing/edit_journal.h"
+#include "record_layer/xml/editing/edit_rows.h"
 #include "record_layer/xml/editing/xml_editor.h"
-#include "record_layer/xml/editing/xml_item_edit.h"
 
 namespace nist::xml_edit {
 

@@ -33,7 +33,7 @@
 #include "record_layer/xml/dom/xml_dom.h"
 #include "record_layer/xml/editing/xml_element_paths.h"
 #include "record_layer/xml/editing/write_rows.h"
-#include "record_layer/xml/editing/xml_item_edit.h"
+#include "record_layer/xml/editing/edit_rows.h"
 #include "record_layer/xml/reading/xml_reader.h"
 #include "record_layer/xml/editing/xml_record_creation.h"
 #include "record_layer/xml/editing/xml_row_writes.h"

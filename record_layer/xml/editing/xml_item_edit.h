@@ -6,45 +6,22 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
-#include <cstdint>
-#include <algorithm>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "record_layer/xml/editing/edit_journal.h"
+#include "record_layer/xml/editing/edit_rows.h"
 #include "record_layer/xml/editing/xml_editor.h"
-#include "record_layer/xml/editing/xml_element_paths.h"
 #include "record_layer/xml/editing/xml_row_writes.h"
-#include "record_layer/catalogues/subfield_tables.h"
-#include "record_layer/numbers.h"
-#include "record_layer/xml/dom/xml_dom.h"
-#include "record_layer/xml/reading/reader_specs.h"
-#include "record_layer/xml/reading/step_interpreter.h"
-#include "record_layer/xml/schema/element_values.h"
-#include "record_layer/xml/schema/required_children.h"
-#include "record_layer/xml/schema/schema_facts.h"
-#include "record_layer/xml/schema/substitution_groups.h"
-#include "record_layer/xml/schema/value_forms.h"
 
 namespace nist::xml_edit {
-
-// A row as a caller gives it.
-struct XmlFieldText {
-  std::string_view mnemonic;
-  std::string_view text;
-};
-
-// One row of an edit: the setter row it matched and its value.
-struct EditRow {
-  const XmlSetterRow* row;
-  std::string_view value;
-};
 
 // Where a row writes the pieces of a field read item by item: the path to
 // the items' parent, the kind a new item is made as (the kind the row's path
@@ -107,26 +84,14 @@ class ItemEdit {
  public:
   // Codes out of their form are kept in `forms`, so the edit names them
   // with every other value out of its form.
-  ItemEdit(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows, FormRefusals& forms)
-      : table_(table), record_(record), forms_(forms) {
-    for (const EditRow& given : rows) {
-      if (!ItemOfRow(table, *given.row)) {
-        NotePolygon(*given.row);
-        continue;
-      }
-      Field& field = FieldOf(given.row->field);
-      field.given.push_back(given);
-    }
-    for (Field& field : fields_) Plan(field);
-    std::erase_if(fields_, [](const Field& field) { return field.rows.empty(); });
-  }
+  ItemEdit(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows, FormRefusals& forms);
+
+  // Told of each item the edit's tidying takes out: the row, the item and
+  // the parent it left.
+  using Gone = std::function<void(const XmlSetterRow& row, pugi::xml_node item, pugi::xml_node parent)>;
 
   // The plan of the row's field; nullptr for a row that writes no items.
-  const FieldItems* Of(const XmlSetterRow& row) const {
-    for (const Field& field : fields_)
-      if (field.items.field == row.field && !field.rows.empty()) return &field.items;
-    return nullptr;
-  }
+  const FieldItems* Of(const XmlSetterRow& row) const;
 
   // After the last row: every element its kind requires in each new item
   // (refused naming every one missing, the rows given or not), and in every
@@ -136,24 +101,7 @@ class ItemEdit {
   // a required piece the edit emptied in an item that still holds a value
   // of the field refuses the edit (one left with other fields' values only
   // is judged as any container). True when it removed something.
-  template <typename Gone>
-  bool Finish(EditJournal& journal, Gone&& gone) {
-    std::string missing;
-    for (const Field& field : fields_) CheckItems(field, missing);
-    bool removed = false;
-    for (const Field& field : fields_) removed = RemoveEmptied(field, journal, gone) || removed;
-    std::string refused;
-    for (const auto& [item, number, refusal] : later_.held)
-      if (Below(record_, item) && HoldsValueOf(number, item) && refused.find(refusal) == std::string::npos)
-        refused += (refused.empty() ? "" : "; ") + refusal;
-    if (!refused.empty() || !missing.empty())
-      throw EditFailed(refused + (refused.empty() || missing.empty() ? "" : "; ") + missing);
-    for (const auto& [row, path, before] : polygons_) {
-      const std::optional<PolygonCount> after = PolygonCountOf(FindChoicePath(record_, path));
-      if (after && after != before && StatesOtherCount(*after)) RefuseCount(CountNamed(row->field), *after);
-    }
-    return removed;
-  }
+  bool Finish(EditJournal& journal, const Gone& gone);
 
  private:
   struct Field {
@@ -164,239 +112,44 @@ class ItemEdit {
     std::vector<std::optional<PolygonCount>> counts;              // of each item held
   };
 
-  Field& FieldOf(int number) {
-    for (Field& field : fields_)
-      if (field.items.field == number) return field;
-    fields_.emplace_back().items.field = number;
-    return fields_.back();
-  }
+  Field& FieldOf(int number);
 
-  pugi::xml_node ParentOf(const Field& field) const {
-    const std::string& to_parent = field.rows.front().second.to_parent;
-    return to_parent.empty() ? record_ : FindChoicePath(record_, to_parent);
-  }
-  std::vector<pugi::xml_node> ItemsOf(const Field& field) const {
-    const pugi::xml_node parent = ParentOf(field);
-    return parent ? ChildrenNamed(parent, field.rows.front().second.kinds) : std::vector<pugi::xml_node>();
-  }
+  pugi::xml_node ParentOf(const Field& field) const;
+  std::vector<pugi::xml_node> ItemsOf(const Field& field) const;
 
-  void Plan(Field& field) {
-    const int number = field.items.field;
-    const auto entries = SubfieldEntries(table_.record_type, number);
-    bool every_row = true;
-    for (const SubfieldEntry& entry : entries) {
-      const XmlSetterRow* row = MatchSetterRow(table_, number, entry.mnemonic);
-      std::optional<ItemPlace> place = row && row->field == number ? ItemPlaceOf(table_, record_, *row) : std::nullopt;
-      if (!place) continue;
-      field.rows.emplace_back(row, std::move(*place));
-      every_row = every_row && std::ranges::any_of(field.given, [row](const EditRow& given) { return given.row == row; });
-    }
-    // A row of the field as a whole (a join, or a field without subfields)
-    // gives every item.
-    bool whole = every_row;
-    for (const EditRow& given : field.given) {
-      whole = whole || std::ranges::none_of(entries, [&](const SubfieldEntry& entry) {
-                return Upper(entry.mnemonic) == given.row->mnemonic;
-              });
-      if (field.rows.empty())
-        if (std::optional<ItemPlace> place = ItemPlaceOf(table_, record_, *given.row))
-          field.rows.emplace_back(given.row, std::move(*place));
-    }
-    if (field.rows.empty()) return;
-    const std::vector<pugi::xml_node> items = ItemsOf(field);
-    field.items.held = items.size();
-    field.items.later = &later_;
-    for (pugi::xml_node item : items) {
-      field.filled.push_back(!dom::HoldsNoValue(item));
-      field.counts.push_back(PolygonCountOf(item));
-    }
-    size_t longest = 0;
-    for (const EditRow& given : field.given) longest = std::max(longest, ItemCount(given.value));
-    field.items.target = whole ? longest : std::max(longest, field.items.held);
-    PlanKinds(field);
-  }
+  void Plan(Field& field);
 
   // A new item of several kinds takes the kind its code decides, among the
   // kinds the items' parent (the record's image element) may hold: a code
   // of another kind is refused.
-  void PlanKinds(Field& field) {
-    const ItemPlace& place = field.rows.front().second;
-    if (std::ranges::none_of(kKindsByCode, [&](const auto& kind) { return kind.first == place.item; })) return;
-    const pugi::xml_node parent = ParentOf(field);
-    for (const EditRow& given : field.given) {
-      const auto row = std::ranges::find(field.rows, given.row, [](const auto& entry) { return entry.first; });
-      if (row == field.rows.end()) continue;
-      const std::vector<std::string_view> choices = SplitAtBars(FirstStep(row->second.inside));
-      if (std::ranges::none_of(kKindsByCode, [&](const auto& kind) {
-            return std::ranges::find(choices, kind.second) != choices.end();
-          }))
-        continue;
-      const std::vector<std::string_view> codes = ItemsOfValue(given.value);
-      for (size_t k = field.items.held; k < codes.size(); ++k) {
-        std::string_view kind;
-        const XmlElementForm* held_form = nullptr;
-        for (const auto& [item, code] : kKindsByCode) {
-          if (parent && !dom::HasPlaceFor(parent, item)) continue;
-          const XmlElementForm* form = XmlFormOf(code);
-          if (!held_form) held_form = form;
-          if (!codes[k].empty() && form && XmlValueHasForm(*form, codes[k])) {
-            kind = item;
-            break;
-          }
-        }
-        if (kind.empty() && parent && !codes[k].empty() && held_form)
-          forms_.Check([&] {
-            throw ValueOutOfForm(ItemNamed(*given.row, k) + " takes " + XmlFormDescription(*held_form) + ", not \"" +
-                                 std::string(codes[k]) + "\"");
-          });
-        field.items.new_kinds.resize(k - field.items.held + 1);
-        field.items.new_kinds[k - field.items.held] = kind;
-      }
-    }
-  }
+  void PlanKinds(Field& field);
 
   // A row outside any item that writes a polygon's count or vertices: the
   // polygon's count as it stands before the edit.
-  void NotePolygon(const XmlSetterRow& row) {
-    std::string path;
-    if (row.write == XmlWrite::kRepeated) {
-      const std::string_view element = FirstStep(row.item);
-      if (std::ranges::none_of(kPolygonCounts, [&](const auto& pair) { return pair.second == element; })) return;
-      path = ResolveAlternatives(table_, record_, row.path);
-    } else if (row.write == XmlWrite::kText) {
-      path = ResolveAlternatives(table_, record_, TextRowChoices(table_, record_, row, {}));
-      const size_t slash = path.rfind('/');
-      if (slash == std::string::npos ||
-          std::ranges::none_of(kPolygonCounts, [&](const auto& pair) { return pair.first == LeafOf(path); }))
-        return;
-      path.resize(slash);
-    } else {
-      return;
-    }
-    const std::optional<PolygonCount> before = PolygonCountOf(FindChoicePath(record_, path));
-    polygons_.push_back({&row, std::move(path), before});
-  }
+  void NotePolygon(const XmlSetterRow& row);
 
   // The field's vertex count, as messages name it.
-  std::string CountNamed(int field) const {
-    for (const SubfieldEntry& entry : SubfieldEntries(table_.record_type, field))
-      if (const XmlSetterRow* row = MatchSetterRow(table_, field, entry.mnemonic);
-          row && std::ranges::any_of(kPolygonCounts, [&](const auto& pair) {
-            return LeafOf(SetterRowPath(table_, *row)) == pair.first;
-          }))
-        return "field " + std::to_string(field) + " (" + std::string(entry.mnemonic) + ")";
-    return "field " + std::to_string(field);
-  }
-  [[noreturn]] static void RefuseCount(const std::string& what, const PolygonCount& polygon) {
-    throw EditFailed(what + " states " + (polygon.stated.empty() ? std::string("no number of") : polygon.stated) +
-                     " vertices where its polygon holds " + std::to_string(polygon.vertices) +
-                     ": the vertex count is the number of vertices given");
-  }
+  std::string CountNamed(int field) const;
+  [[noreturn]] static void RefuseCount(const std::string& what, const PolygonCount& polygon);
 
   // Appends to `missing` what a new item lacks, and a new item left empty
   // before a later one, "; " between.
-  void CheckItems(const Field& field, std::string& missing) const {
-    const std::vector<pugi::xml_node> items = ItemsOf(field);
-    size_t last = items.size();  // after the last item holding a value
-    while (last > 0 && dom::HoldsNoValue(items[last - 1])) --last;
-    for (size_t k = 0; k < items.size(); ++k) {
-      const bool added = k >= field.items.held;
-      if (added && dom::HoldsNoValue(items[k])) {
-        // It goes, unless a later item would then take its place.
-        if (k + 1 < last)
-          missing += (missing.empty() ? "" : "; ") + std::string("field ") + std::to_string(field.items.field) +
-                     " item " + std::to_string(k + 1) + " cannot be empty while a later item is given: the XML " +
-                     "record lists the field's items in order, and the next would take its place";
-        continue;
-      }
-      for (const auto& [row, place] : field.rows) {
-        const std::string_view top = FirstStep(place.inside);
-        // An item row writes the index-th element of its name (a line's
-        // second point): the ones before it, padded empty, are other rows'.
-        const size_t nth = row->write == XmlWrite::kItem ? static_cast<size_t>(row->index) : 1;
-        if (!added || top.empty() || Holds(items[k], top, nth) || !dom::IsRequiredChildName(items[k], top, nth))
-          continue;
-        missing += (missing.empty() ? "" : "; ") + ItemNamed(*row, k) + " must be given: the XML schemas require " +
-                   (nth > 1 ? std::to_string(nth) + " of " : std::string()) + std::string(FirstChoice(top)) +
-                   " in each " + items[k].name() + " (a new item takes a value in every subfield its kind requires)";
-      }
-      const std::optional<PolygonCount> count = PolygonCountOf(items[k]);
-      if (count && (added || count != field.counts[k]) && StatesOtherCount(*count))
-        RefuseCount(CountNamed(field.items.field) + " item " + std::to_string(k + 1), *count);
-    }
-  }
+  void CheckItems(const Field& field, std::string& missing) const;
 
   // True when the item holds `nth` children of the name, the last one a
   // container or holding a value.
-  static bool Holds(pugi::xml_node item, std::string_view name, size_t nth) {
-    const std::vector<pugi::xml_node> held = ChildrenNamed(item, name);
-    return held.size() >= nth && (dom::SchemaFactsOf(held[nth - 1].name()) || !dom::HoldsNoValue(held[nth - 1]));
-  }
+  static bool Holds(pugi::xml_node item, std::string_view name, size_t nth);
 
   // The elements of the item that the field's rows write.
-  static std::unordered_set<pugi::xml_node_struct*> OwnElements(const Field& field, pugi::xml_node item) {
-    std::unordered_set<pugi::xml_node_struct*> own;
-    for (const auto& [row, place] : field.rows) {
-      if (place.inside.empty()) {
-        own.insert(item.internal_object());
-      } else if (row->write == XmlWrite::kItem) {
-        const std::vector<pugi::xml_node> run = ChildrenNamed(item, place.inside);
-        const size_t nth = static_cast<size_t>(row->index);
-        if (nth >= 1 && run.size() >= nth) own.insert(run[nth - 1].internal_object());
-      } else if (const pugi::xml_node held = FindChoicePath(item, place.inside)) {
-        own.insert(held.internal_object());
-      }
-    }
-    return own;
-  }
+  static std::unordered_set<pugi::xml_node_struct*> OwnElements(const Field& field, pugi::xml_node item);
 
   // True when the item holds a value no row of the field writes.
-  static bool HoldsOtherValue(const Field& field, pugi::xml_node item) {
-    const std::unordered_set<pugi::xml_node_struct*> own = OwnElements(field, item);
-    if (own.contains(item.internal_object())) return false;
-    std::unordered_set<pugi::xml_node_struct*> above;  // below the item, above an element of the field
-    for (pugi::xml_node_struct* node : own)
-      for (pugi::xml_node up = pugi::xml_node(node).parent(); up && up != item; up = up.parent())
-        if (!above.insert(up.internal_object()).second) break;
-    const std::function<bool(pugi::xml_node)> other = [&](pugi::xml_node node) {
-      for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (own.contains(child.internal_object())) continue;
-        if (above.contains(child.internal_object()) ? other(child) : !dom::HoldsNoValue(child)) return true;
-      }
-      return false;
-    };
-    return other(item);
-  }
+  static bool HoldsOtherValue(const Field& field, pugi::xml_node item);
 
   // True when the item holds a value that a row of the field writes.
-  bool HoldsValueOf(int number, pugi::xml_node item) const {
-    const auto field = std::ranges::find(fields_, number, [](const Field& f) { return f.items.field; });
-    if (field == fields_.end()) return !dom::HoldsNoValue(item);
-    return std::ranges::any_of(OwnElements(*field, item),
-                               [](pugi::xml_node_struct* node) { return !dom::HoldsNoValue(pugi::xml_node(node)); });
-  }
+  bool HoldsValueOf(int number, pugi::xml_node item) const;
 
-  template <typename Gone>
-  bool RemoveEmptied(const Field& field, EditJournal& journal, Gone&& gone) const {
-    const pugi::xml_node parent = ParentOf(field);
-    if (!parent) return false;
-    const std::vector<pugi::xml_node> items = ItemsOf(field);
-    bool removed = false;
-    for (size_t k = items.size(); k-- > 0;) {
-      // An item the edit left holding no value goes, and one beyond the
-      // edit's count that holds no other field's value (a whole value of
-      // fewer items is written into the first ones only). What that leaves
-      // holding no value is judged with the edit's other removals (an item
-      // another element refers to by its s:id stays).
-      if (k < field.items.target ? !dom::HoldsNoValue(items[k]) || (k < field.items.held && !field.filled[k])
-                                 : HoldsOtherValue(field, items[k]) || dom::IsReferred(items[k]))
-        continue;
-      journal.Remove(items[k]);
-      gone(*field.given.front().row, items[k], parent);
-      removed = true;
-    }
-    return removed;
-  }
+  bool RemoveEmptied(const Field& field, EditJournal& journal, const Gone& gone) const;
 
   const XmlSetterTable& table_;
   pugi::xml_node record_;

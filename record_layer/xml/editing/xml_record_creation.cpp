@@ -26,7 +26,6 @@
 #include "record_layer/xml/schema/value_forms.h"
 #include "record_layer/xml/dom/xml_dom.h"
 #include "record_layer/xml/editing/xml_element_paths.h"
-#include "record_layer/xml/editing/xml_item_edit.h"
 #include "record_layer/xml/reading/xml_reader.h"
 #include "record_layer/xml/editing/xml_row_writes.h"
 
