@@ -1,46 +1,28 @@
 #include "record_layer/xml/editing/write_rows.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <mutex>
-#include <new>
 #include <optional>
-#include <stdexcept>
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
-#include "record_layer/catalogues/subfield_tables.h"
-#include "record_layer/numbers.h"
-#include "record_layer/query_messages.h"
-#include "record_layer/record.h"
-#include "record_layer/record_types.h"
-#include "record_layer/store.h"
-#include "record_layer/xml/schema/child_order.h"
-#include "record_layer/xml/editing/edit_journal.h"
-#include "record_layer/xml/reading/reader_specs.h"
+#include "record_layer/xml/dom/xml_dom.h"
 #include "record_layer/xml/editing/container_judge.h"
+#include "record_layer/xml/editing/edit_journal.h"
 #include "record_layer/xml/editing/need_rows.h"
 #include "record_layer/xml/editing/own_row_needs.h"
-#include "record_layer/xml/schema/element_values.h"
-#include "record_layer/xml/schema/required_children.h"
-#include "record_layer/xml/schema/schema_facts.h"
-#include "record_layer/xml/reading/step_interpreter.h"
-#include "record_layer/xml/schema/substitution_groups.h"
-#include "record_layer/xml/dom/usual_prefixes.h"
-#include "record_layer/xml/schema/value_forms.h"
-#include "record_layer/xml/dom/xml_dom.h"
+#include "record_layer/xml/editing/xml_editor.h"
 #include "record_layer/xml/editing/xml_element_paths.h"
 #include "record_layer/xml/editing/xml_item_edit.h"
-#include "record_layer/xml/reading/xml_reader.h"
-#include "record_layer/xml/editing/xml_record_creation.h"
 #include "record_layer/xml/editing/xml_row_writes.h"
+#include "record_layer/xml/reading/step_interpreter.h"
+#include "record_layer/xml/schema/element_values.h"
+#include "record_layer/xml/schema/record_needs.h"
+#include "record_layer/xml/schema/required_children.h"
+#include "record_layer/xml/schema/schema_facts.h"
 
 namespace nist::xml_edit {
 
@@ -106,8 +88,6 @@ std::vector<pugi::xml_node> AddedElements(pugi::xml_node record, const EditJourn
   return found;
 }
 
-}  // namespace
-namespace {
 
 // Calls fn(given, gone, parent) for each removal of the edit (EditJournal::
 // ForEachRemoval), `given` the row whose write made it; the steps after the
@@ -129,12 +109,6 @@ bool EmptyValue(pugi::xml_node record, pugi::xml_node node) {
   return node && !dom::SchemaFactsOf(node.name()) && dom::HoldsNoValue(node) && Below(record, node);
 }
 
-// Values the rows left empty, which their types refuse (an emptied item of
-// a list, one made before the item given): the last of their name go, from
-// the end, whatever the order of the rows, gone(row, node, parent) told of
-// each; one before a value refuses the edit, as the next would take its
-// place, naming the step that lets it be (StepFirstNamed). True when one
-// went.
 // The row of another field than `except` that writes the nth element of the
 // node's name where it stands (an item row its index, a text row the first);
 // nullptr when there is none.
@@ -190,8 +164,15 @@ std::string StepFirstNamed(const XmlSetterTable& table, pugi::xml_node record, p
   return "; " + std::string(step) + item + "field " + std::to_string(row->field) + " first";
 }
 
+// Values the rows left empty, which their types refuse (an emptied item of
+// a list, one made before the item given): the last of their name go, from
+// the end, whatever the order of the rows, gone(row, node, parent) told of
+// each; one before a value refuses the edit, as the next would take its
+// place, naming the step that lets it be (StepFirstNamed). True when one
+// went.
 template <typename Gone>
-bool RemoveEmptyValues(const XmlSetterTable& table, pugi::xml_node record, std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
+bool RemoveEmptyValues(const XmlSetterTable& table, pugi::xml_node record,
+                       std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
                        std::span<const std::pair<size_t, const EditRow*>> starts, EditJournal& journal,
                        Gone&& gone) {
   std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> empty;
