@@ -45,10 +45,6 @@ bool CarriesNoValue(pugi::xml_node element, pugi::xml_attribute attribute, bool&
 
 thread_local ReferencedIds* running = nullptr;
 
-}  // namespace
-
-namespace {
-
 // The declaration the element sees for the prefix of a prefixed attribute;
 // null for none (an element taken out has left those above it behind).
 pugi::xml_attribute PrefixBinding(pugi::xml_node element, std::string_view name) {
