@@ -11,17 +11,17 @@ namespace nist::dom {
 
 namespace {
 
-bool IsTextNode(pugi::xml_node node) {
-  const pugi::xml_node_type type = node.type();
-  return type == pugi::node_pcdata || type == pugi::node_cdata;
-}
-
 // ASCII letters and digits as every locale has them, without a call per
 // character: each element an edit makes is checked.
 bool IsNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80; }
 bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 }  // namespace
+
+bool IsTextNode(pugi::xml_node node) {
+  const pugi::xml_node_type type = node.type();
+  return type == pugi::node_pcdata || type == pugi::node_cdata;
+}
 
 bool HasName(pugi::xml_node node, std::string_view name) {
   if (node.type() != pugi::node_element) return false;

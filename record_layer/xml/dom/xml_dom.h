@@ -53,6 +53,9 @@ std::string_view TextContentView(pugi::xml_node node, std::string& scratch);
 // (no node at all when the text is empty). False for an empty handle.
 bool SetText(pugi::xml_node element, std::string_view text);
 
+// True for character data, plain text or a CDATA section alike.
+bool IsTextNode(pugi::xml_node node);
+
 // True when a direct child is character data, plain or a CDATA section (a
 // comment or an element is no text child).
 bool HasTextChild(pugi::xml_node element);

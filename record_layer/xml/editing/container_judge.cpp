@@ -52,18 +52,15 @@ bool ContainerJudge::Judge() {
   // took out (a value emptied) refuses the edit.
   for (const Removal& removal : removals_) {
     pugi::xml_node named;
+    pugi::xml_attribute id;
     if (removal.gone && removal.gone.type() == pugi::node_element && dom::ReferencedIds::Running())
       dom::ForEachInSubtree(removal.gone, [&](pugi::xml_node node) {
-        if (node.type() == pugi::node_element && dom::IsReferred(node)) named = node;
+        if (node.type() == pugi::node_element && (id = dom::ReferredId(node))) named = node;
         return !named;
       });
     if (!named) continue;
-    std::string id;
-    for (pugi::xml_attribute attribute = named.first_attribute(); attribute && id.empty();
-         attribute = attribute.next_attribute())
-      if (std::string_view(attribute.name()).ends_with(":id")) id = attribute.value();
     throw EditFailed(FieldNamed(*removal.row) + " cannot be empty: another element of the file refers to " +
-                     named.name() + " by its s:id \"" + id + "\"; take that reference out first");
+                     named.name() + " by its s:id \"" + id.value() + "\"; take that reference out first");
   }
   bool removed = false;
   std::unordered_set<pugi::xml_node_struct*> climbed;

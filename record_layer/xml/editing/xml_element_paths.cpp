@@ -75,11 +75,11 @@ pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJou
 
 namespace {
 
-// True when `element` declares the prefix itself.
-bool Declares(pugi::xml_node element, std::string_view prefix) {
+// The element's own declaration of the prefix; an empty handle for none.
+pugi::xml_attribute DeclarationOf(pugi::xml_node element, std::string_view prefix) {
   for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
-    if (std::string_view found; dom::DeclaredPrefix(attribute.name(), found) && found == prefix) return true;
-  return false;
+    if (std::string_view found; dom::DeclaredPrefix(attribute.name(), found) && found == prefix) return attribute;
+  return {};
 }
 
 // True when a name in `top` or below it (an element's, an attribute's, or a
@@ -93,7 +93,7 @@ bool PrefixUsed(pugi::xml_node top, std::string_view prefix, pugi::xml_node decl
   for (pugi::xml_node node = top; node;) {
     bool inside = true;
     if (node.type() == pugi::node_element) {
-      inside = node == declarer || !Declares(node, prefix);
+      inside = node == declarer || !DeclarationOf(node, prefix);
       if (inside && prefixed(node.name())) return true;
       for (pugi::xml_attribute attribute = node.first_attribute(); inside && attribute;
            attribute = attribute.next_attribute())
@@ -115,7 +115,7 @@ bool PrefixUsed(pugi::xml_node top, std::string_view prefix, pugi::xml_node decl
 // declares the prefix: a name below it did not use `declarer`'s.
 bool BoundBelow(pugi::xml_node element, std::string_view prefix, pugi::xml_node declarer) {
   for (; element && element != declarer && element.type() == pugi::node_element; element = element.parent())
-    if (Declares(element, prefix)) return true;
+    if (DeclarationOf(element, prefix)) return true;
   return false;
 }
 
@@ -142,10 +142,7 @@ void DropUnusedEditDeclarations(const EditJournal& journal) {
   if (declarations.empty() || !held) return;
   pugi::xml_node root = held->document_element();
   std::erase_if(declarations, [&](const std::string& prefix) {
-    pugi::xml_attribute declared;
-    for (pugi::xml_attribute attribute = root.first_attribute(); attribute && !declared;
-         attribute = attribute.next_attribute())
-      if (std::string_view found; dom::DeclaredPrefix(attribute.name(), found) && found == prefix) declared = attribute;
+    const pugi::xml_attribute declared = DeclarationOf(root, prefix);
     if (!declared) return true;
     // Only what the edit took out can have used the prefix last: the
     // document is searched only then.
@@ -237,7 +234,7 @@ bool HoldsTextOnly(pugi::xml_node element) {
   bool text = false;
   for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
     if (child.type() == pugi::node_element) return false;
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+    if (dom::IsTextNode(child))
       text = text || std::string_view(child.value()).find_first_not_of(" \t\r\n") != std::string_view::npos;
   }
   return text;

@@ -311,7 +311,7 @@ bool ItemEdit::RemoveEmptied(const Field& field, EditJournal& journal, const Gon
     // holding no value is judged with the edit's other removals (an item
     // another element refers to by its s:id stays).
     if (k < field.items.target ? !dom::HoldsNoValue(items[k]) || (k < field.items.held && !field.filled[k])
-                               : HoldsOtherValue(field, items[k]) || dom::IsReferred(items[k]))
+                               : HoldsOtherValue(field, items[k]) || dom::ReferredId(items[k]))
       continue;
     journal.Remove(items[k]);
     gone(*field.given.front().row, items[k], parent);

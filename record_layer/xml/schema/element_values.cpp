@@ -10,8 +10,6 @@ namespace nist::dom {
 
 namespace {
 
-bool IsText(pugi::xml_node node) { return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata; }
-
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // True when `node` is `within` or below it.
@@ -106,18 +104,19 @@ pugi::xml_node ReferencedIds::ElementOf(std::string_view id) {
   return it != elements_.end() && Within(it->second, root_) ? it->second : pugi::xml_node();
 }
 
-bool IsReferred(pugi::xml_node element) {
+pugi::xml_attribute ReferredId(pugi::xml_node element) {
   ReferencedIds* const referenced = ReferencedIds::Running();
-  if (!referenced) return false;
+  if (!referenced) return {};
   for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
     const std::string_view name = attribute.name();
     const size_t colon = name.find(':');
     if (colon == std::string_view::npos || name.substr(colon + 1) != "id") continue;
     // Taken out, an element is known by the local name (see ForEachReferenceIn).
     const pugi::xml_attribute bound = PrefixBinding(element, name);
-    if ((!bound || bound.value() == kStructuresNamespace) && referenced->Named(attribute.value(), element)) return true;
+    if ((!bound || bound.value() == kStructuresNamespace) && referenced->Named(attribute.value(), element))
+      return attribute;
   }
-  return false;
+  return {};
 }
 
 void ForEachReferenceIn(pugi::xml_node node, const std::function<void(std::string_view)>& fn) {
@@ -142,7 +141,7 @@ bool HoldsNoValue(pugi::xml_node element) {
             if (!CarriesNoValue(node, attribute, ids)) return false;
           return true;
         }
-        if (!IsText(node)) return true;
+        if (!IsTextNode(node)) return true;
         const pugi::xml_node parent = node.parent();
         const bool element_content =
             SchemaFactsOf(parent.name()) ||

@@ -58,9 +58,9 @@ class ReferencedIds {
   ReferencedIds* outer_;
 };
 
-// True when, while an edit runs, an element in the document outside this
-// one names its s:id (of one taken out too).
-bool IsReferred(pugi::xml_node element);
+// The element's s:id that, while an edit runs, an element in the document
+// outside this one names (of one taken out too); an empty handle for none.
+pugi::xml_attribute ReferredId(pugi::xml_node element);
 
 // Calls fn(id) for each id a structures reference names, in what the
 // subtree of `node` holds (elements taken out included, whatever prefix they
