@@ -3,9 +3,9 @@
 # the leak checker, warnings as errors, and runs them (window tests headless,
 # HOME pointed at a temporary folder); in one optimised Release build without
 # the sanitizers, warnings as errors, builds the program and its libraries as
-# they ship, the benchmarks, and the kept-memory test, which it runs; then
-# replays the fuzz regression cases and fuzzes each target briefly. Each build
-# makes only what its step needs.
+# they ship, the README's picture program, the benchmarks, and the kept-memory
+# test, which it runs; then replays the fuzz regression cases and fuzzes each
+# target briefly. Each build makes only what its step needs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -26,6 +26,6 @@ export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 ship="$root/build-ship"
 cmake -S "$root" -B "$ship" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELLOMAR_WERROR=ON -DPELLOMAR_TESTS=ON \
   -DPELLOMAR_BENCH=ON
-cmake --build "$ship" --target pellomar bench_all record_layer_test_batch_export
+cmake --build "$ship" --target pellomar window_picture bench_all record_layer_test_batch_export
 timeout 300 "$ship/tests/record_layer_test_batch_export" --gtest_filter='*KeptMemory*'
 "$root/scripts/fuzz.sh"
