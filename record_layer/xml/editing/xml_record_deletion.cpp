@@ -16,9 +16,9 @@
 #include "record_layer/store.h"
 #include "record_layer/xml/editing/edit_journal.h"
 #include "record_layer/xml/dom/xml_dom.h"
+#include "record_layer/xml/editing/need_rows.h"
 #include "record_layer/xml/editing/xml_editor.h"
 #include "record_layer/xml/editing/xml_element_paths.h"
-#include "record_layer/xml/editing/need_rows.h"
 #include "record_layer/xml/reading/xml_reader.h"
 #include "record_layer/xml/editing/xml_record_creation.h"
 #include "record_layer/xml/schema/element_values.h"
@@ -109,8 +109,9 @@ std::unordered_set<std::string> IdsOnlyIn(pugi::xml_node root, pugi::xml_node re
 }
 
 // A reference that named an element of the deleted record. The attribute
-// itself goes once nothing can fail (a removal allocates nothing); the ids
-// it keeps are by then in one made right after it.
+// itself goes once nothing can fail (a removal allocates nothing, where a
+// shorter value may not); the ids it keeps are by then in one made right
+// after it, which a rollback takes out again. The reader reads neither.
 struct NamingReference {
   pugi::xml_node element;
   pugi::xml_attribute attribute;
