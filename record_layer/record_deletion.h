@@ -34,6 +34,20 @@ int DeleteRecord(int record_type, int idc);
 // a refusal's report included: kNothingDeleted, reported when there is room
 // for the message, the document as it was; no exception leaves.
 int XmlDeleteRecord(int record_type, int idc);
+// The same with what the user should know of it. A structures reference
+// (s:ref, s:metadata, s:linkMetadata) elsewhere in the document that names
+// an element of the deleted record loses that id, and goes when it names no
+// other; an element it leaves holding no value goes as an emptied one does.
+// An id naming an element outside the record stays.
+struct XmlDeletionOutcome {
+  int result = kNothingDeleted;
+  // kRecordDeleted: the records whose references went ("References to the
+  // deleted record went from: Type-9 record, IDC 1."), then what each of them
+  // still needs ("The XML schemas still need in the Type-9 record, IDC 1:
+  // field 126 (...)."); empty when no reference named the record.
+  std::string note;
+};
+XmlDeletionOutcome XmlDeleteRecordOutcome(int record_type, int idc);
 
 // The CNT value without the first entry of (record_type, idc) and with the
 // count one lower, each entry written as its digits ("type" US "idc",

@@ -13,12 +13,16 @@
 #include "record_layer/store_edits.h"
 #include "record_layer/transaction_api.h"
 #include "record_layer/transaction_file.h"
+#include "record_layer/xml/editing/xml_editor.h"
+#include "record_layer/xml/editing/xml_image_writer.h"
 #include "record_layer/xml/dom/xml_dom.h"
 #include "record_layer/xml/reading/xml_reader.h"
 #include "support/framing_oracle.h"
 #include "support/record_helpers.h"
+#include "support/synthetic_images.h"
 #include "support/transaction_builder.h"
 #include "support/xml_builder.h"
+#include "support/xml_schema_check.h"
 
 using namespace nist;
 using fixture::kRS;
@@ -349,6 +353,158 @@ TEST_F(XmlDeletionTest, SavedAndReopenedTheOtherRecordsAreUnchanged) {
   EXPECT_EQ(CurrentEncoding(), Encoding::kXml);
   EXPECT_EQ(tables(), expected);
   EXPECT_EQ(SummaryNow(), Summary(2, {{2, "0"}, {14, "2"}}));
+}
+
+// A reference (s:ref, s:metadata, s:linkMetadata) naming an element of a
+// deleted record loses that id, and goes when it names no other; an element
+// it leaves holding no value goes as an emptied one does, and the answer
+// names the records and what they then need.
+class XmlReferenceDeletionTest : public XmlDeletionTest {
+ protected:
+  void SetUp() override {
+    PELLOMAR_REQUIRE_XML_SCHEMAS();
+    Init();
+  }
+
+  // Type-1, a Type-2 record (IDC 1), a Type-14 record with a segment
+  // polygon and a Type-9 record (both IDC 0), as edits make them.
+  std::string Base() {
+    EXPECT_EQ(NewXmlTransaction(), 1);
+    for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+      EXPECT_EQ(XmlSetRecordField(1, 0, field, "", value), 0) << S().last_error;
+    const std::vector<uint8_t> png = fixture::RidgePng(32, 24);
+    const std::string file = dir_.File("14.png");
+    fixture::WriteFile(file, std::string(png.begin(), png.end()));
+    EXPECT_EQ(XmlInsertImageFile(14, -1, file).value, 0) << S().last_error;
+    const auto set = [&](int type, int field, const char* value) {
+      EXPECT_EQ(XmlSetRecordField(type, 0, field, "", value), 0) << type << "." << field << ": " << S().last_error;
+    };
+    const auto rows = [&](int type, int field, std::vector<ChangedSubfield> subfields) {
+      EXPECT_EQ(XmlSetRecordFieldsOutcome(type, 0, field, subfields).value, 0) << S().last_error;
+    };
+    set(14, 3, "0"), set(14, 13, "1");
+    rows(14, 25, {{"ASEG_FRAS", "2"}, {"ASEG_NOP", "3"}, {"ASEG_HPO", "1, 5, 9"}, {"ASEG_VPO", "2, 6, 8"}});
+    set(9, 4, "true"), set(9, 6, "1"), set(9, 3, "0");
+    rows(9, 12, {{"MRC_002T", "90"}, {"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}});
+    set(9, 11, "false"), set(9, 10, "1");
+    EXPECT_EQ(XmlSetRecordField(2, -1, 4, "", "2020-01-02T10:11:12Z"), 1) << S().last_error;
+    return DocumentText();
+  }
+
+ private:
+  fixture::TempDir dir_;
+};
+
+constexpr const char* kMinutiae = "itl:PackageMinutiaeRecord";
+constexpr const char* kPrint = "itl:PackageFingerprintImageRecord";
+constexpr const char* kText = "itl:PackageDescriptiveTextRecord";
+
+// An attribute of the first element of a name in the record element.
+struct Mark {
+  const char* record;
+  const char* element;
+  const char* attribute;
+  const char* value;  // null: the attribute (with no attribute: the element) is not there
+};
+
+// The first element of the name ("a/b": a's child b) in the record.
+pugi::xml_node FirstIn(pugi::xml_node root, const char* record, std::string_view name) {
+  const std::string_view first = name.substr(0, name.find('/'));
+  pugi::xml_node found;
+  dom::ForEachInSubtree(root.child(record), [&](pugi::xml_node node) {
+    if (std::string_view(node.name()) == first) found = node;
+    return !found;
+  });
+  if (first.size() == name.size()) return found;
+  return found.first_element_by_path(std::string(name.substr(first.size() + 1)).c_str());
+}
+
+TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
+  const std::string base = Base();
+  ASSERT_EQ(fixture::SchemaErrors(base), "");
+  // q1 and q2 name elements of the Type-14 record, o1 one of the Type-9.
+  const std::vector<Mark> ids = {{kPrint, "biom:PositionHorizontalCoordinateValue", "s:id", "q1"},
+                                 {kPrint, "biom:FingerPositionCode", "s:id", "q2"},
+                                 {kMinutiae, "biom:MinutiaeFingerPositionCode", "s:id", "o1"}};
+  constexpr const char* kCode = "biom:MinutiaeImpressionCaptureCategoryCode";
+  constexpr const char* kCore = "biom:MinutiaeFingerCorePosition";
+  constexpr const char* kCoreHorizontal = "biom:MinutiaeFingerCorePosition/biom:PositionHorizontalCoordinateValue";
+  struct Case {
+    const char* what;
+    std::vector<Mark> references;
+    std::vector<Mark> after;
+    const char* went;            // the records the answer names
+    std::string inserted = {};   // in the Type-9 minutiae block, before its finger position
+  };
+  const Case cases[] = {
+      {"one id", {{kMinutiae, kCode, "s:metadata", "q1"}}, {{kMinutiae, kCode, "s:metadata", nullptr}},
+       "Type-9 record, IDC 0"},
+      {"a list keeps the id naming outside", {{kMinutiae, kCode, "s:metadata", "q1 o1 q2"}},
+       {{kMinutiae, kCode, "s:metadata", "o1"}}, "Type-9 record, IDC 0"},
+      {"s:linkMetadata, from two records",
+       {{kMinutiae, kCode, "s:linkMetadata", "o1 q2"}, {kText, "nc:DateTime", "s:linkMetadata", "q1"}},
+       {{kMinutiae, kCode, "s:linkMetadata", "o1"}, {kText, "nc:DateTime", "s:linkMetadata", nullptr}},
+       "Type-2 record, IDC 1; Type-9 record, IDC 0"},
+      {"naming outside only: untouched; from inside: gone with the record",
+       {{kMinutiae, kCode, "s:metadata", "o1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "o1"}},
+       {{kMinutiae, kCode, "s:metadata", "o1"}}, ""},
+      // An element holding nothing else goes, and its parent is judged the same way.
+      {"an element left holding nothing goes", {{kMinutiae, kCore, "s:metadata", "q1"}},
+       {{kMinutiae, kCore, nullptr, nullptr}}, "Type-9 record, IDC 0", "<biom:MinutiaeFingerCorePosition/>"},
+      // Its container, holding another value, stays short: the answer names what it needs.
+      {"an emptied value goes, its container left short",
+       {{kMinutiae, kCoreHorizontal, "s:metadata", "q1"}},
+       {{kMinutiae, kCoreHorizontal, nullptr, nullptr}, {kMinutiae, kCore, "", nullptr}},
+       "Type-9 record, IDC 0",
+       "<biom:MinutiaeFingerCorePosition><biom:PositionHorizontalCoordinateValue/>"
+       "<biom:PositionVerticalCoordinateValue>5</biom:PositionVerticalCoordinateValue>"
+       "</biom:MinutiaeFingerCorePosition>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = base;
+    if (!c.inserted.empty()) text.insert(text.find("<biom:MinutiaeFingerPositionCode>"), c.inserted);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(text.c_str(), pugi::parse_default | pugi::parse_declaration));
+    for (const std::vector<Mark>& marks : {ids, c.references})
+      for (const Mark& mark : marks) {
+        pugi::xml_node element = FirstIn(document.document_element(), mark.record, mark.element);
+        ASSERT_TRUE(element) << mark.element;
+        element.append_attribute(mark.attribute).set_value(mark.value);
+      }
+    ASSERT_TRUE(fixture::OpenXml(dom::SaveDocument(document)));
+    const XmlDeletionOutcome outcome = XmlDeleteRecordOutcome(14, 0);
+    ASSERT_EQ(outcome.result, kRecordDeleted) << S().last_error;
+    const std::string saved = DocumentText();
+    const std::string errors = fixture::SchemaErrors(saved).value_or("(not checked)");
+    EXPECT_EQ(errors.find("names no element"), std::string::npos) << errors;
+    // What the records then need is named exactly when the schemas refuse the document.
+    EXPECT_EQ(outcome.note.find("still need") == std::string::npos, errors.empty()) << outcome.note << "\n" << errors;
+    if (*c.went)
+      EXPECT_EQ(outcome.note.rfind(std::string("References to the deleted record went from: ") + c.went + ".", 0), 0u)
+          << outcome.note;
+    else
+      EXPECT_EQ(outcome.note, "");
+    const pugi::xml_node root = S().xml_document->document_element();
+    for (const Mark& mark : c.after) {
+      const pugi::xml_node element = FirstIn(root, mark.record, mark.element);
+      if (!mark.attribute) {
+        EXPECT_FALSE(element) << mark.element << " stays";
+        continue;
+      }
+      ASSERT_TRUE(element) << mark.element;
+      if (!*mark.attribute) continue;
+      const pugi::xml_attribute attribute = element.attribute(mark.attribute);
+      if (mark.value)
+        EXPECT_STREQ(attribute.value(), mark.value) << mark.element << " " << mark.attribute;
+      else
+        EXPECT_FALSE(attribute) << mark.element << " keeps " << mark.attribute << "=\"" << attribute.value() << "\"";
+    }
+    // A fresh read of the document agrees with the store the deletion left.
+    const std::string store = fixture::ObjectsSummary();
+    ASSERT_TRUE(fixture::OpenXml(saved));
+    EXPECT_EQ(fixture::ObjectsSummary(), store);
+  }
 }
 
 }  // namespace

@@ -62,8 +62,11 @@ std::string Entry(const std::string& type, const std::string& idc) {
 // Type-2 and two Type-14 records, with or without a content summary; the
 // comments in the Type-2 record take room in the XML library's page, so
 // that the deletion's first new node needs another page. Alone: the first
-// Type-14 record is the only record besides Type-1.
-std::string XmlTransaction(bool summary, int comments, bool alone = false) {
+// Type-14 record is the only record besides Type-1. With references: the
+// Type-2 record's category names an element of each Type-14 record
+// (s:metadata), and an element of it holding nothing else one of the first
+// (s:ref).
+std::string XmlTransaction(bool summary, int comments, bool alone = false, bool references = false) {
   std::string listed;
   if (summary)
     listed = Xml("biom:TransactionContentSummary", Xml("biom:ContentFirstRecordCategoryCode", "1") +
@@ -78,10 +81,23 @@ std::string XmlTransaction(bool summary, int comments, bool alone = false) {
   for (int i = 0; i < comments; ++i) padding += "<!---->";
   if (alone) return fixture::XmlPackage(type1 + fixture::XmlRecord("itl:PackageFingerprintImageRecord",
                                                                    fixture::XmlRecordHeader("14", "1")));
-  return fixture::XmlPackage(
-      type1 + fixture::XmlRecord("itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "0") + padding) +
-      fixture::XmlRecord("itl:PackageFingerprintImageRecord", fixture::XmlRecordHeader("14", "1")) +
-      fixture::XmlRecord("itl:PackageFingerprintImageRecord", fixture::XmlRecordHeader("14", "2")));
+  std::string type2 =
+      fixture::XmlRecord("itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "0") + padding);
+  std::string first = fixture::XmlRecord("itl:PackageFingerprintImageRecord", fixture::XmlRecordHeader("14", "1"));
+  std::string second = fixture::XmlRecord("itl:PackageFingerprintImageRecord", fixture::XmlRecordHeader("14", "2"));
+  if (!references) return fixture::XmlPackage(type1 + type2 + first + second);
+  const auto attribute = [](std::string& record, const std::string& text) {
+    const std::string_view code = "<biom:RecordCategoryCode";
+    record.insert(record.find(code) + code.size(), " " + text);
+  };
+  attribute(type2, "s:metadata=\"r1 r2\"");
+  type2.insert(type2.rfind("</"), "<itl:UserDefinedDescriptiveDetail s:ref=\"r1\"/>");
+  attribute(first, "s:id=\"r1\"");
+  attribute(second, "s:id=\"r2\"");
+  std::string text = fixture::XmlPackage(type1 + type2 + first + second);
+  const std::string_view root = "<itl:NISTBiometricInformationExchangePackage";
+  text.insert(text.find(root) + root.size(), " xmlns:s=\"http://niem.gov/niem/structures/2.0\"");
+  return text;
 }
 
 std::string Traditional() {
@@ -100,6 +116,7 @@ struct DeletionCase {
   // only record besides Type-1, or the IDC names no record.
   bool alone = false;
   int idc = 1;
+  bool references = false;
 };
 void PrintTo(const DeletionCase& c, std::ostream* os) { *os << c.name; }
 
@@ -112,6 +129,9 @@ const DeletionCase kCases[] = {
     // Refused before the document changes: the refusal's report allocates.
     {"xml only record", Encoding::kXml, true, true},
     {"xml record not held", Encoding::kXml, true, false, 9},
+    // References to the record's elements lose their ids, one whole with
+    // the element it leaves holding nothing.
+    {"xml with references", Encoding::kXml, true, false, 1, true},
 };
 
 class DeletionUnderShortage : public fixture::XmlStoreTest, public ::testing::WithParamInterface<DeletionCase> {
@@ -146,7 +166,7 @@ class DeletionUnderShortage : public fixture::XmlStoreTest, public ::testing::Wi
     if (c.encoding == Encoding::kTraditional) return Traditional();
     if (c.alone || c.idc != 1) return XmlTransaction(c.summary, 0, c.alone);
     for (int comments = 0; comments < 2000; ++comments) {
-      const std::string text = XmlTransaction(c.summary, comments);
+      const std::string text = XmlTransaction(c.summary, comments, false, c.references);
       Open(text);
       bool failed = false;
       int calls = 0, xml_failed = 0;
@@ -168,6 +188,11 @@ TEST_P(DeletionUnderShortage, CompletesOrLeavesTheTransactionAsItWas) {
   const int answer = DeleteRecord(14, c.idc);
   ASSERT_EQ(answer, c.alone ? kNothingDeleted : c.idc == 1 ? kRecordDeleted : kRecordNotFound);
   const std::string deleted = Bytes();
+  if (c.references) {
+    EXPECT_EQ(deleted.find("r1"), std::string::npos) << deleted;
+    EXPECT_EQ(deleted.find("itl:UserDefinedDescriptiveDetail"), std::string::npos) << deleted;
+    EXPECT_NE(deleted.find("s:metadata=\"r2\""), std::string::npos) << deleted;
+  }
   const std::string objects_deleted = fixture::ObjectsSummary();
 
   for (const Shortage shortage : {Shortage::kOnce, Shortage::kStaysOut}) {

@@ -1,9 +1,12 @@
 // Record deletion in the XML encoding: the record element leaves the
-// document with its content-summary entry, and the document is read again.
-// Every change is journaled: a deletion that cannot complete (no memory)
-// leaves the document as it was.
+// document with its content-summary entry and the references that name its
+// elements, and the document is read again. Every change is journaled: a
+// deletion that cannot complete (no memory) leaves the document as it was.
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "record_layer/deletion_messages.h"
 #include "record_layer/numbers.h"
@@ -13,10 +16,15 @@
 #include "record_layer/store.h"
 #include "record_layer/xml/editing/edit_journal.h"
 #include "record_layer/xml/dom/xml_dom.h"
+#include "record_layer/xml/editing/need_rows.h"
 #include "record_layer/xml/editing/xml_editor.h"
 #include "record_layer/xml/editing/xml_element_paths.h"
 #include "record_layer/xml/reading/xml_reader.h"
 #include "record_layer/xml/editing/xml_record_creation.h"
+#include "record_layer/xml/schema/element_values.h"
+#include "record_layer/xml/schema/record_needs.h"
+#include "record_layer/xml/schema/required_children.h"
+#include "record_layer/xml/schema/schema_facts.h"
 
 namespace nist {
 
@@ -85,9 +93,143 @@ int RefuseDeletion(EditJournal& journal, bool reading, int record_type, const ch
   return kNothingDeleted;
 }
 
-}  // namespace
+// The s:ids of elements of `record` that no element outside it holds too:
+// a reference naming one names nothing once the record is gone.
+std::unordered_set<std::string> IdsOnlyIn(pugi::xml_node root, pugi::xml_node record) {
+  std::unordered_set<std::string> inside, outside;
+  dom::ForEachInSubtree(root, [&](pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return true;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+      if (dom::StructuresName(node, attribute) == "id")
+        (xml_edit::Below(record, node) ? inside : outside).insert(attribute.value());
+    return true;
+  });
+  std::erase_if(inside, [&](const std::string& id) { return outside.contains(id); });
+  return inside;
+}
 
-int XmlDeleteRecord(int record_type, int idc) {
+// A reference that named an element of the deleted record. The attribute
+// itself goes once nothing can fail (a removal allocates nothing, where a
+// shorter value may not); the ids it keeps are by then in one made right
+// after it, which a rollback takes out again. The reader reads neither.
+struct NamingReference {
+  pugi::xml_node element;
+  pugi::xml_attribute attribute;
+  std::string kept;
+};
+
+// The references in the document (the record taken out) naming an id of
+// `ids`, each with the ids it keeps made after it.
+std::vector<NamingReference> KeepOthersIds(pugi::xml_node root, const std::unordered_set<std::string>& ids,
+                                           EditJournal& journal) {
+  std::vector<NamingReference> naming;
+  dom::ForEachReferenceAttributeIn(root, [&](pugi::xml_node element, pugi::xml_attribute attribute) {
+    std::string kept;
+    bool names = false;
+    dom::ForEachIdOf(attribute.value(), [&](std::string_view id) {
+      if (ids.contains(std::string(id)))
+        names = true;
+      else
+        kept += (kept.empty() ? "" : " ") + std::string(id);
+    });
+    if (names) naming.push_back({element, attribute, std::move(kept)});
+  });
+  for (const NamingReference& reference : naming) {
+    if (reference.kept.empty()) continue;
+    pugi::xml_node element = reference.element;
+    pugi::xml_attribute made = element.insert_attribute_after(reference.attribute.name(), reference.attribute);
+    if (!made) throw std::bad_alloc();
+    journal.AttributeAdded(element, made);
+    // (The library answers the attribute also when its name could not be set.)
+    if (std::string_view(made.name()) != reference.attribute.name() || !made.set_value(reference.kept.c_str()))
+      throw std::bad_alloc();
+  }
+  return naming;
+}
+
+// An element the schemas let go, as the take-out of an edit judges one
+// emptied: one of optional content only, or one that may leave its parent,
+// or that a container on the way up to the record may leave.
+bool MayGo(pugi::xml_node record, pugi::xml_node node) {
+  const dom::SchemaElementFacts* facts = dom::SchemaFactsOf(node.name());
+  if (facts && facts->required.empty()) return true;
+  for (; node && node != record; node = node.parent())
+    if (dom::MayLeave(node.parent(), node)) return true;
+  return false;
+}
+
+// A required element of optional content only, made with its parent: it
+// stays while its parent stays.
+bool StaysWithParent(pugi::xml_node node) {
+  const dom::RequiredChild entry = dom::RequiredEntryOf(node.parent(), node);
+  const dom::SchemaElementFacts* facts = entry.choices.empty() ? nullptr : dom::SchemaFactsOf(entry.choices);
+  return facts && facts->required.empty() && !dom::MayLeave(node.parent(), node);
+}
+
+// The record element (a child of the root) holding `node`; the root for the root.
+pugi::xml_node RecordHolding(pugi::xml_node root, pugi::xml_node node) {
+  while (node != root && node.parent() != root) node = node.parent();
+  return node;
+}
+
+std::string RecordNamed(pugi::xml_node record) {
+  const int type = XmlRecordTypeOf(record.name());
+  if (type < 1) return record.name();
+  std::string named = "Type-" + std::to_string(type) + " record";
+  if (type > 1) named += ", IDC " + std::to_string(XmlRecordIdc(record));
+  return named;
+}
+
+// Takes out each element a reference that goes leaves holding no value
+// (an s:id another names is one), and its parent judged the same way, as
+// an edit takes out what it empties; one holding a reference that stays
+// stays. Answers the records the references were in, in document order,
+// and what each then needs.
+std::string TakeOutWhatTheyHeld(pugi::xml_node root, const std::vector<NamingReference>& naming,
+                                EditJournal& journal) {
+  std::unordered_set<pugi::xml_attribute_struct*> going;
+  std::unordered_set<pugi::xml_node_struct*> records;
+  for (const NamingReference& reference : naming) {
+    going.insert(reference.attribute.internal_object());
+    records.insert(RecordHolding(root, reference.element).internal_object());
+  }
+  const auto holds_kept_reference = [&](pugi::xml_node node) {
+    bool held = false;
+    dom::ForEachReferenceAttributeIn(node, [&](pugi::xml_node, pugi::xml_attribute attribute) {
+      held = held || !going.contains(attribute.internal_object());
+    });
+    return held;
+  };
+  {
+    dom::ReferencedIds referenced(root);  // an s:id another names holds a value
+    for (const NamingReference& reference : naming) {
+      if (!reference.kept.empty()) continue;
+      const pugi::xml_node record = RecordHolding(root, reference.element);
+      // (Records of a kind the schemas do not describe are not judged.)
+      if (record == root || !dom::SchemaFactsOf(record.name())) continue;
+      for (pugi::xml_node node = reference.element; node != record && xml_edit::Below(record, node) &&
+                                                    dom::HoldsNoValue(node) && !holds_kept_reference(node);) {
+        const pugi::xml_node up = node.parent();
+        if (!MayGo(record, node)) break;
+        if (!StaysWithParent(node)) journal.Remove(node);
+        node = up;
+      }
+    }
+  }
+  std::string went, needs;
+  for (pugi::xml_node record = root; record; record = record == root ? root.first_child() : record.next_sibling()) {
+    if (!records.contains(record.internal_object())) continue;
+    const std::string named = RecordNamed(record);
+    went += (went.empty() ? "" : "; ") + named;
+    const XmlSetterTable* table = XmlSetterTableOf(XmlRecordTypeOf(record.name()));
+    const std::string fields = table ? xml_edit::NeedsNamed(*table, record, xml_edit::RecordNeeds(record)) : "";
+    if (!fields.empty()) needs += "\nThe XML schemas still need in the " + named + ": " + fields + ".";
+  }
+  return went.empty() ? went : "References to the deleted record went from: " + went + "." + needs;
+}
+
+// The deletion; `note` receives its answer when the record went.
+int DeleteRecordElement(int record_type, int idc, std::string& note) {
   TransactionStore& s = Store();
   const auto info = RecordTypeOf(record_type);
   // Type-1 is the transaction's own header; a number that is no type names nothing.
@@ -110,9 +252,14 @@ int XmlDeleteRecord(int record_type, int idc) {
   } catch (const std::bad_alloc&) {
     return RefuseDeletion(journal, reading, record_type, "no memory is left");
   }
+  std::vector<NamingReference> naming;
+  std::string answer;
   try {
+    const std::unordered_set<std::string> ids = IdsOnlyIn(root, record);
     journal.Remove(record);
     RemoveSummaryEntry(root, record_type, idc, journal);
+    if (!ids.empty()) naming = KeepOthersIds(root, ids, journal);
+    if (!naming.empty()) answer = TakeOutWhatTheyHeld(root, naming, journal);
     s.create_record_objects[static_cast<size_t>(info->slot)] = true;
     reading = true;
     ParseXmlTransaction();
@@ -124,8 +271,23 @@ int XmlDeleteRecord(int record_type, int idc) {
     return RefuseDeletion(journal, reading, record_type, error.what());
   }
   // Once nothing can fail: a refused deletion then has none to put back.
+  for (NamingReference& reference : naming) reference.element.remove_attribute(reference.attribute);
   xml_edit::DropUnusedEditDeclarations(journal);
+  note = std::move(answer);
   return kRecordDeleted;
+}
+
+}  // namespace
+
+int XmlDeleteRecord(int record_type, int idc) {
+  std::string note;
+  return DeleteRecordElement(record_type, idc, note);
+}
+
+XmlDeletionOutcome XmlDeleteRecordOutcome(int record_type, int idc) {
+  XmlDeletionOutcome outcome;
+  outcome.result = DeleteRecordElement(record_type, idc, outcome.note);
+  return outcome;
 }
 
 }  // namespace nist

@@ -133,6 +133,18 @@ void ForEachReferenceIn(pugi::xml_node node, const std::function<void(std::strin
   });
 }
 
+void ForEachReferenceAttributeIn(pugi::xml_node node,
+                                 const std::function<void(pugi::xml_node, pugi::xml_attribute)>& fn) {
+  ForEachInSubtree(node, [&](pugi::xml_node element) {
+    if (element.type() != pugi::node_element) return true;
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
+      if (IsReference(StructuresName(element, attribute))) fn(element, attribute);
+    return true;
+  });
+}
+
+void ForEachIdOf(std::string_view ids, const std::function<void(std::string_view)>& fn) { ForEachId(ids, fn); }
+
 bool HoldsNoValue(pugi::xml_node element) {
   bool ids = false;
   if (!ForEachInSubtree(element, [&ids](pugi::xml_node node) {

@@ -67,4 +67,13 @@ pugi::xml_attribute ReferredId(pugi::xml_node element);
 // kept).
 void ForEachReferenceIn(pugi::xml_node node, const std::function<void(std::string_view)>& fn);
 
+// Calls fn(element, attribute) for each structures reference (s:ref,
+// s:metadata, s:linkMetadata, by the prefix the element sees bound to the
+// structures namespace) on the elements of the subtree of `node`.
+void ForEachReferenceAttributeIn(pugi::xml_node node,
+                                 const std::function<void(pugi::xml_node, pugi::xml_attribute)>& fn);
+
+// Calls fn(id) for each id of a reference's value (a list of ids apart by blanks).
+void ForEachIdOf(std::string_view ids, const std::function<void(std::string_view)>& fn);
+
 }  // namespace nist::dom
