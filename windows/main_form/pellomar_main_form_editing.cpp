@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "record_layer/traditional/fixed_layout_editor.h"
 #include "windows/common/field_table_model.h"
 #include "windows/common/handler_guard.h"
+#include "windows/common/ui_services.h"
 #include "windows/main_form/pellomar_main_form.h"
 
 namespace {
@@ -271,8 +273,17 @@ void TMainNISTForm::SelectRecordInTab(int record_type, int idc) {
 
 int TMainNISTForm::DeleteRecordAndRefresh(int record_type, int idc) {
   int result = nist::kNothingDeleted;
+  std::string note;  // an XML deletion's word on the references it took out
   WaitState wait(*this);
-  if (!windows::RunGuarded(this, [&] { result = nist::DeleteRecord(record_type, idc); }))
+  if (!windows::RunGuarded(this, [&] {
+        if (nist::Store().current_encoding == nist::Encoding::kXml) {
+          nist::XmlDeletionOutcome outcome = nist::XmlDeleteRecordOutcome(record_type, idc);
+          result = outcome.result;
+          note = std::move(outcome.note);
+        } else {
+          result = nist::DeleteRecord(record_type, idc);
+        }
+      }))
     result = nist::kNothingDeleted;
   if (result != nist::kRecordDeleted) return result;
   RefreshAfterChange([&] {
@@ -296,5 +307,9 @@ int TMainNISTForm::DeleteRecordAndRefresh(int record_type, int idc) {
     ShowTransactionPages();
     if (nist::Store().Present(record_type)) ActivatePage(record_type);
   });
+  // Shown over the refreshed pages, as a field edit's answer is.
+  if (!note.empty())
+    windows::Ui().ShowMessage(this, QStringLiteral("Pellomar"), QString::fromStdString(note),
+                              windows::DialogKind::Information, windows::Buttons::Ok);
   return result;
 }

@@ -29,6 +29,9 @@
 #include "support/xml_schema_check.h"
 #include "record_layer/xml/dom/xml_dom.h"
 #include "record_layer/xml/editing/xml_editor.h"
+#include "record_layer/xml/reading/xml_reader.h"
+#include "record_layer/xml/schema/element_values.h"
+#include "record_layer/record_deletion.h"
 #include "windows/batch_export/nist_batch_extractor_form.h"
 #include "windows/field_dialog/insert_text_into_nist_file_form.h"
 #include "windows/main_form/pellomar_main_form.h"
@@ -807,4 +810,44 @@ TEST_F(MainFormTest, TheSaveWarningNamesEveryShortRecordWithItsIdc) {
   EXPECT_TRUE(named(21, context.value)) << warning->toStdString();
   EXPECT_FALSE(std::ranges::any_of(lines, [](const QString& line) { return line.contains(QStringLiteral("Type-1 ")); }))
       << warning->toStdString();
+}
+
+// An XML deletion that takes out references to the deleted record says so,
+// naming the records they were in; one that takes out none says nothing.
+TEST_F(MainFormTest, AnXmlDeletionThatTakesOutReferencesNamesTheRecordsTheyWereIn) {
+  TMainNISTForm form;
+  form.MenuNewXMLencodingClick();
+  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
+    ASSERT_EQ(nist::XmlSetRecordField(1, 0, field, "", value), 0) << S().last_error;
+  int idcs[3] = {};
+  for (int& idc : idcs) {
+    const nist::XmlSetOutcome made = nist::XmlSetRecordFieldOutcome(2, -1, 4, "", "2020-01-02T10:11:12Z");
+    ASSERT_EQ(made.status, nist::XmlSetStatus::kDone) << S().last_error;
+    idc = made.value;
+  }
+  // The second record's date names the first's.
+  pugi::xml_node dates[3];
+  int n = 0;
+  for (pugi::xml_node record : S().xml_document->document_element().children())
+    if (nist::XmlRecordTypeOf(record.name()) == 2 && n < 3) dates[n++] = record.find_node([](pugi::xml_node node) {
+      return std::string_view(node.name()) == "nc:DateTime";
+    });
+  ASSERT_EQ(n, 3);
+  ASSERT_STREQ(S().xml_document->document_element().attribute("xmlns:s").value(),
+               std::string(nist::dom::kStructuresNamespace).c_str());
+  dates[0].append_attribute("s:id").set_value("d1");
+  dates[1].append_attribute("s:metadata").set_value("d1");
+  const std::string path = dir_.File("referring.xml");
+  fixture::WriteFile(path, nist::dom::SaveDocument(*S().xml_document));
+  form.FileOpen1Accept(QString::fromStdString(path));
+  ui_->messages.clear();
+
+  ASSERT_EQ(form.DeleteRecordAndRefresh(2, idcs[0]), nist::kRecordDeleted) << S().last_error;
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  const std::string shown = ui_->messages[0].text.toStdString();
+  EXPECT_NE(shown.find("Type-2 record, IDC " + std::to_string(idcs[1])), std::string::npos) << shown;
+  EXPECT_EQ(nist::dom::SaveDocument(*S().xml_document).find("s:metadata"), std::string::npos);
+
+  ASSERT_EQ(form.DeleteRecordAndRefresh(2, idcs[2]), nist::kRecordDeleted) << S().last_error;
+  EXPECT_EQ(ui_->messages.size(), 1u);
 }
