@@ -225,7 +225,7 @@ BENCHMARK(BM_BatchExportWindow)->Apply(OnWorkers);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  const std::string home = fixture::MakeGuiBenchHome();
+  const std::string home = fixture::MakeHeadlessHome();
   if (home.empty()) return 1;
   fixture::RunGuiBenchmarks(argc, argv, windows::Answer::Ok);
   std::error_code ec;

@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
   RegisterSharedFormats();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  const std::string home = fixture::MakeGuiBenchHome();
+  const std::string home = fixture::MakeHeadlessHome();
   if (home.empty()) return 1;
   fixture::RunGuiBenchmarks(argc, argv, windows::Answer::Ok);
   fs::remove_all(home);

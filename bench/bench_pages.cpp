@@ -484,7 +484,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   }
 
-  g_home = fixture::MakeGuiBenchHome();
+  g_home = fixture::MakeHeadlessHome();
   if (g_home.empty()) return 1;
   if (child) {
     const int rc = option == "--first-open"     ? FirstOpenChild(argc, argv)

@@ -171,7 +171,7 @@ BENCHMARK(BM_PanStep)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  g_home = fixture::MakeGuiBenchHome();
+  g_home = fixture::MakeHeadlessHome();
   if (g_home.empty()) return 1;
   fixture::RunGuiBenchmarks(argc, argv, windows::Answer::Ok);
   std::error_code ec;

@@ -15,11 +15,11 @@
 #include <fstream>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "image_codecs/codec_api.h"
+#include "support/quiet_ui.h"
 #include "support/synthetic_images.h"
 #include "support/transaction_builder.h"
 #include "windows/common/named_resources.h"
@@ -30,28 +30,6 @@ namespace {
 
 constexpr int kSide = 320;  // pixels, at 500 ppi: a fingertip of 16 mm
 constexpr double kPixelsPerHundredth = 500 * 0.00039;  // as the overlay scales a 500 ppi print
-
-// Any message box means the transaction did not open as built: it is printed
-// and the picture is not written.
-class CountingUi : public windows::UiServices {
- public:
-  int messages = 0;
-  windows::Answer ShowMessage(QWidget*, const QString&, const QString& text, windows::DialogKind, windows::Buttons,
-                              const QString&) override {
-    ++messages;
-    std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    return windows::Answer::Cancel;
-  }
-  std::optional<windows::FileChoice> ChooseOpenFile(QWidget*, const QString&, const QString&, int) override {
-    return std::nullopt;
-  }
-  std::optional<windows::FileChoice> ChooseSaveFile(QWidget*, const QString&, const QString&, int,
-                                                    const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> ChooseDirectory(QWidget*, const QString&, const QString&) override { return std::nullopt; }
-  bool OpenUrl(const QString&) override { return false; }
-};
 
 // The test ridges faded to paper outside an oval, so that they read as a
 // fingertip's impression.
@@ -143,13 +121,8 @@ int main(int argc, char** argv) {
   const std::string out = std::filesystem::absolute(argv[1]).string();
   // The window reads and writes its settings under the home folder: a fresh
   // one, never the user's; and it is drawn headless, the same everywhere.
-  std::string home = (std::filesystem::temp_directory_path() / "pellomar-picture-XXXXXX").string();
-  if (!mkdtemp(home.data())) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  const std::string home = fixture::MakeHeadlessHome();
+  if (home.empty()) return 1;
   setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
   qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -158,9 +131,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Pellomar"));
     QApplication app(argc, argv);
     windows::RegisterNamedResources();
-    auto owned = std::make_unique<CountingUi>();
-    CountingUi& ui = *owned;
-    auto previous = windows::SetUiServices(std::move(owned));
+    // Any message box means the transaction did not open as built: it is
+    // printed and the picture is not written.
+    fixture::QuietUi::messages = 0;
+    auto previous = windows::SetUiServices(std::make_unique<fixture::QuietUi>(windows::Answer::Cancel));
     const std::string bytes = Transaction();
     const std::string file = home + "/tenprint.an2";
     std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -171,7 +145,7 @@ int main(int argc, char** argv) {
       if (!bytes.empty()) form.FileOpen1Accept(QString::fromStdString(file));
       form.SelectRecordInTab(9, 1);
       QCoreApplication::processEvents();
-      if (bytes.empty() || ui.messages > 0 || form.ActivePageType() != 9) {
+      if (bytes.empty() || fixture::QuietUi::messages > 0 || form.ActivePageType() != 9) {
         std::fprintf(stderr, "the transaction did not open on its minutiae page\n");
       } else {
         // A palette of 256 colours keeps the file small; the window's greys
