@@ -127,10 +127,12 @@ std::vector<NamingReference> KeepOthersIds(pugi::xml_node root, const std::unord
     std::string kept;
     bool names = false;
     dom::ForEachIdOf(attribute.value(), [&](std::string_view id) {
-      if (ids.contains(std::string(id)))
+      if (ids.contains(std::string(id))) {
         names = true;
-      else
-        kept += (kept.empty() ? "" : " ") + std::string(id);
+      } else {
+        if (!kept.empty()) kept += ' ';
+        kept.append(id);
+      }
     });
     if (names) naming.push_back({element, attribute, std::move(kept)});
   });
@@ -220,12 +222,16 @@ std::string TakeOutWhatTheyHeld(pugi::xml_node root, const std::vector<NamingRef
   for (pugi::xml_node record = root; record; record = record == root ? root.first_child() : record.next_sibling()) {
     if (!records.contains(record.internal_object())) continue;
     const std::string named = RecordNamed(record);
-    went += (went.empty() ? "" : "; ") + named;
+    if (!went.empty()) went += "; ";
+    went += named;
     const XmlSetterTable* table = XmlSetterTableOf(XmlRecordTypeOf(record.name()));
     const std::string fields = table ? xml_edit::NeedsNamed(*table, record, xml_edit::RecordNeeds(record)) : "";
-    if (!fields.empty()) needs += "\nThe XML schemas still need in the " + named + ": " + fields + ".";
+    if (!fields.empty()) needs.append("\nThe XML schemas still need in the ").append(named).append(": ").append(fields).append(".");
   }
-  return went.empty() ? went : "References to the deleted record went from: " + went + "." + needs;
+  if (went.empty()) return went;
+  // Built by appends: GCC's -Wrestrict misreads a literal + string in an optimised build.
+  std::string answer = "References to the deleted record went from: ";
+  return answer.append(went).append(".").append(needs);
 }
 
 // The deletion; `note` receives its answer when the record went.
