@@ -47,21 +47,13 @@ ContainerJudge::ContainerJudge(const XmlSetterTable& table, pugi::xml_node recor
   }
 }
 
+std::string RefersTo(pugi::xml_node named, pugi::xml_attribute id) {
+  const pugi::xml_node referrer = dom::ReferrerOf(named, id);
+  return (referrer ? std::string(referrer.name()) : std::string("another element of the file")) + " refers to " +
+         named.name() + " by its s:id \"" + id.value() + "\"";
+}
+
 bool ContainerJudge::Judge() {
-  // An element another names by its s:id holds a value: one a row's write
-  // took out (a value emptied) refuses the edit.
-  for (const Removal& removal : removals_) {
-    pugi::xml_node named;
-    pugi::xml_attribute id;
-    if (removal.gone && removal.gone.type() == pugi::node_element && dom::ReferencedIds::Running())
-      dom::ForEachInSubtree(removal.gone, [&](pugi::xml_node node) {
-        if (node.type() == pugi::node_element && (id = dom::ReferredId(node))) named = node;
-        return !named;
-      });
-    if (!named) continue;
-    throw EditFailed(FieldNamed(*removal.row) + " cannot be empty: another element of the file refers to " +
-                     named.name() + " by its s:id \"" + id.value() + "\"; take that reference out first");
-  }
   bool removed = false;
   std::unordered_set<pugi::xml_node_struct*> climbed;
   // The containers the removals leave, each with the removal that reached
@@ -153,10 +145,15 @@ bool ContainerJudge::OwnFieldsOnly(pugi::xml_node container) const {
 }
 
 void ContainerJudge::Refuse(const Removal& removal) const {
+  const pugi::xml_node kept = removal.parent;
+  // One a reference alone keeps would have gone: the reference is the cause.
+  pugi::xml_node named;
+  if (const pugi::xml_attribute id = dom::IdKeeping(kept, named))
+    throw EditFailed(FieldNamed(*removal.row) + " cannot be emptied or cut: " + RefersTo(named, id) +
+                     "; take that reference out first");
   // A container left holding no value that cannot go as the record must keep
   // one of several (its last minutiae block): every value it now lacks is
   // named, and that rule.
-  const pugi::xml_node kept = removal.parent;
   if (kept != record_ && dom::HoldsNoValue(kept)) {
     // The rule is that of the highest container left with no value.
     pugi::xml_node top = kept, up = kept.parent();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -30,6 +31,10 @@ struct ParentAndNameHash {
   }
 };
 
+// "<referrer> refers to <named> by its s:id "<id>"": the reference that keeps
+// `named` (dom::ReferredId), as a refusal names it.
+std::string RefersTo(pugi::xml_node named, pugi::xml_attribute id);
+
 // Removals judged per container, once every row is written. A container
 // the edit leaves holding no value (dom::HoldsNoValue) goes whole, and its
 // parent is judged the same way, unless it cannot go (a required element
@@ -39,9 +44,10 @@ struct ParentAndNameHash {
 // held it, whichever of its fields goes last). A container
 // left short of a required child may stay so when it may go itself, or was
 // being filled in; the answer names what it needs. Any other container left
-// short refuses the edit, naming what it lacks; so does one only the edit's
-// own fields write (a vertex, a ridge: what they require is given with
-// them, or the element goes whole).
+// short refuses the edit, naming what it lacks (or the reference that alone
+// keeps it, when one does); so does one only the edit's own fields write (a
+// vertex, a ridge: what they require is given with them, or the element goes
+// whole).
 class ContainerJudge {
  public:
   ContainerJudge(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,

@@ -161,7 +161,36 @@ std::string StepFirstNamed(const XmlSetterTable& table, pugi::xml_node record, p
   bool last = false;
   const std::string item = ItemWords(table, *row, at, &last);
   const char* step = made ? "give " : !item.empty() && last ? "cut " : "empty ";
-  return "; " + std::string(step) + item + "field " + std::to_string(row->field) + " first";
+  const std::string named_step = std::string(step) + item + "field " + std::to_string(row->field) + " first";
+  // A later value a reference keeps refuses that step too: the reference is
+  // named, and taken out before it.
+  for (pugi::xml_node later = made ? pugi::xml_node() : at; later; later = later.next_sibling(node.name()))
+    if (const pugi::xml_attribute id = dom::ReferredId(later))
+      return "; " + RefersTo(later, id) + ": take that reference out, then " + named_step;
+  return "; " + named_step;
+}
+
+// An element a structures reference names is kept, at any depth: one the
+// journal's removals took out of the record (itself, or in what went), or a
+// value they left without its text, refuses the edit, naming the reference.
+void RefuseNamedTakenOut(pugi::xml_node record, std::span<const std::pair<size_t, const EditRow*>> starts,
+                         const EditJournal& journal) {
+  ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
+    pugi::xml_node named;
+    pugi::xml_attribute id;
+    if (gone && gone.type() == pugi::node_element) {
+      if (!Below(record, gone))
+        dom::ForEachInSubtree(gone, [&](pugi::xml_node node) {
+          if (node.type() == pugi::node_element && (id = dom::ReferredId(node))) named = node;
+          return !named;
+        });
+    } else if (!dom::SchemaFactsOf(parent.name()) && !dom::HasTextChild(parent) && Below(record, parent)) {
+      if ((id = dom::ReferredId(parent))) named = parent;
+    }
+    if (named)
+      throw EditFailed(FieldNamed(*given.row) + " cannot be emptied or cut: " + RefersTo(named, id) +
+                       "; take that reference out first");
+  });
 }
 
 // Values the rows left empty, which their types refuse (an emptied item of
@@ -304,6 +333,9 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   const auto gone = [&](const XmlSetterRow& row, pugi::xml_node node, pugi::xml_node parent) {
     judge.Removed(row, true, node, parent);
   };
+  // (An element a reference names holds a value: what goes after the rows,
+  // holding none, holds no such element.)
+  RefuseNamedTakenOut(record, starts, journal);
   bool removed = items.Finish(journal, gone);
   removed = RemoveEmptyValues(table, record, made, starts, journal, gone) || removed;
   RefuseTooMany(record, made);

@@ -41,6 +41,10 @@ bool CarriesNoValue(pugi::xml_node element, pugi::xml_attribute attribute, bool&
   return !local.empty();
 }
 
+// True when the element and what it holds carry no value but s:ids (HoldsNoValue
+// before the references are asked); `ids` set true when there is one.
+bool HoldsNoValueButIds(pugi::xml_node element, bool& ids);
+
 thread_local ReferencedIds* running = nullptr;
 
 // The declaration the element sees for the prefix of a prefixed attribute;
@@ -89,13 +93,14 @@ void ReferencedIds::Collect() {
   });
 }
 
-bool ReferencedIds::Named(std::string_view id, pugi::xml_node within) {
+pugi::xml_node ReferencedIds::Referrer(std::string_view id, pugi::xml_node within) {
   Collect();
   const auto it = referrers_.find(std::string(id));
-  return it != referrers_.end() && std::ranges::any_of(it->second, [&](pugi::xml_node referrer) {
-           // (One an edit took out is no longer below the root.)
-           return Within(referrer, root_) && !Within(referrer, within);
-         });
+  if (it == referrers_.end()) return {};
+  // (One an edit took out is no longer below the root.)
+  const auto found = std::ranges::find_if(
+      it->second, [&](pugi::xml_node referrer) { return Within(referrer, root_) && !Within(referrer, within); });
+  return found != it->second.end() ? *found : pugi::xml_node();
 }
 
 pugi::xml_node ReferencedIds::ElementOf(std::string_view id) {
@@ -119,6 +124,22 @@ pugi::xml_attribute ReferredId(pugi::xml_node element) {
   return {};
 }
 
+pugi::xml_node ReferrerOf(pugi::xml_node element, pugi::xml_attribute id) {
+  ReferencedIds* const referenced = ReferencedIds::Running();
+  return referenced && id ? referenced->Referrer(id.value(), element) : pugi::xml_node();
+}
+
+pugi::xml_attribute IdKeeping(pugi::xml_node element, pugi::xml_node& named) {
+  bool ids = false;
+  if (!HoldsNoValueButIds(element, ids) || !ids) return {};
+  pugi::xml_attribute id;
+  ForEachInSubtree(element, [&](pugi::xml_node node) {
+    if (node.type() == pugi::node_element && (id = ReferredId(node))) named = node;
+    return !id;
+  });
+  return id;
+}
+
 void ForEachReferenceIn(pugi::xml_node node, const std::function<void(std::string_view)>& fn) {
   ForEachInSubtree(node, [&](pugi::xml_node element) {
     if (element.type() != pugi::node_element) return true;
@@ -135,7 +156,22 @@ void ForEachReferenceIn(pugi::xml_node node, const std::function<void(std::strin
 
 bool HoldsNoValue(pugi::xml_node element) {
   bool ids = false;
-  if (!ForEachInSubtree(element, [&ids](pugi::xml_node node) {
+  if (!HoldsNoValueButIds(element, ids)) return false;
+  // Asked last, of what holds nothing else: the references of the document
+  // are found at the first question.
+  ReferencedIds* const referenced = ReferencedIds::Running();
+  return !ids || !referenced || ForEachInSubtree(element, [&](pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return true;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+      if (StructuresName(node, attribute) == "id" && referenced->Named(attribute.value(), element)) return false;
+    return true;
+  });
+}
+
+namespace {
+
+bool HoldsNoValueButIds(pugi::xml_node element, bool& ids) {
+  return ForEachInSubtree(element, [&ids](pugi::xml_node node) {
         if (node.type() == pugi::node_element) {
           for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
             if (!CarriesNoValue(node, attribute, ids)) return false;
@@ -147,17 +183,9 @@ bool HoldsNoValue(pugi::xml_node element) {
             SchemaFactsOf(parent.name()) ||
             parent.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; });
         return element_content ? IsBlank(node.value()) : !*node.value();
-      }))
-    return false;
-  // Asked last, of what holds nothing else: the references of the document
-  // are found at the first question.
-  ReferencedIds* const referenced = ReferencedIds::Running();
-  return !ids || !referenced || ForEachInSubtree(element, [&](pugi::xml_node node) {
-    if (node.type() != pugi::node_element) return true;
-    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
-      if (StructuresName(node, attribute) == "id" && referenced->Named(attribute.value(), element)) return false;
-    return true;
-  });
+      });
 }
+
+}  // namespace
 
 }  // namespace nist::dom

@@ -44,7 +44,9 @@ class ReferencedIds {
 
   // True when an element still in the document, outside `within`, names
   // the id.
-  bool Named(std::string_view id, pugi::xml_node within);
+  bool Named(std::string_view id, pugi::xml_node within) { return static_cast<bool>(Referrer(id, within)); }
+  // The first such element; null for none.
+  pugi::xml_node Referrer(std::string_view id, pugi::xml_node within);
   // The element in the document whose s:id is `id`; null for none.
   pugi::xml_node ElementOf(std::string_view id);
 
@@ -61,6 +63,15 @@ class ReferencedIds {
 // The element's s:id that, while an edit runs, an element in the document
 // outside this one names (of one taken out too); an empty handle for none.
 pugi::xml_attribute ReferredId(pugi::xml_node element);
+
+// The element in the document outside `element` whose structures reference
+// names the element's s:id `id` (ReferredId's); null for none.
+pugi::xml_node ReferrerOf(pugi::xml_node element, pugi::xml_attribute id);
+
+// The s:id, on the element or below it, that alone keeps it holding a value
+// while an edit runs (ReferredId), `named` set to the element it is on; an
+// empty handle when the element holds another value, or none.
+pugi::xml_attribute IdKeeping(pugi::xml_node element, pugi::xml_node& named);
 
 // Calls fn(id) for each id a structures reference names, in what the
 // subtree of `node` holds (elements taken out included, whatever prefix they
