@@ -15,6 +15,7 @@
 #include "record_layer/xml/editing/edit_journal.h"
 #include "record_layer/xml/editing/edit_rows.h"
 #include "record_layer/xml/editing/xml_editor.h"
+#include "record_layer/xml/schema/element_values.h"
 #include "record_layer/xml/schema/record_needs.h"
 
 namespace nist::xml_edit {
@@ -33,7 +34,7 @@ struct ParentAndNameHash {
 
 // "<referrer> refers to <named> by its s:id "<id>"": the reference that keeps
 // `named` (dom::ReferredId), as a refusal names it.
-std::string RefersTo(pugi::xml_node named, pugi::xml_attribute id);
+std::string RefersTo(pugi::xml_node named, pugi::xml_attribute id, dom::ReferencedIds& references);
 
 // Removals judged per container, once every row is written. A container
 // the edit leaves holding no value (dom::HoldsNoValue) goes whole, and its
@@ -51,7 +52,7 @@ std::string RefersTo(pugi::xml_node named, pugi::xml_attribute id);
 class ContainerJudge {
  public:
   ContainerJudge(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
-                 std::span<const RecordNeed> before, EditJournal& journal);
+                 std::span<const RecordNeed> before, EditJournal& journal, dom::ReferencedIds& references);
 
   // `gone` was taken out of `parent` (null: the children of `parent` were
   // replaced) by the row's write.
@@ -84,6 +85,7 @@ class ContainerJudge {
   // not as an alternative of a choice: one made with its parent.
   static bool StaysWithParent(pugi::xml_node node);
   bool MayStayShort(pugi::xml_node node) const { return Filling(node) || (node != record_ && MayGo(node)); }
+  bool HoldsNoValue(pugi::xml_node node) const { return dom::HoldsNoValue(node, &references_); }
 
   // True when every row that writes in the container is of a field the
   // edit writes.
@@ -95,6 +97,7 @@ class ContainerJudge {
   pugi::xml_node record_;
   std::span<const EditRow> rows_;
   EditJournal& journal_;
+  dom::ReferencedIds& references_;
   std::vector<Removal> removals_;
   std::unordered_set<pugi::xml_node_struct*> filling_;  // short before the edit
   std::unordered_set<pugi::xml_node_struct*> holding_filling_;  // and those above them

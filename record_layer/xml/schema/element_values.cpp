@@ -45,8 +45,6 @@ bool CarriesNoValue(pugi::xml_node element, pugi::xml_attribute attribute, bool&
 // before the references are asked); `ids` set true when there is one.
 bool HoldsNoValueButIds(pugi::xml_node element, bool& ids);
 
-thread_local ReferencedIds* running = nullptr;
-
 // The declaration the element sees for the prefix of a prefixed attribute;
 // null for none (an element taken out has left those above it behind).
 pugi::xml_attribute PrefixBinding(pugi::xml_node element, std::string_view name) {
@@ -66,17 +64,11 @@ std::string_view StructuresName(pugi::xml_node element, pugi::xml_attribute attr
   return bound && bound.value() == kStructuresNamespace ? name.substr(colon + 1) : std::string_view();
 }
 
-ReferencedIds::ReferencedIds(pugi::xml_node in_document)
-    : outer_(running) {
+ReferencedIds::ReferencedIds(pugi::xml_node in_document) {
   // (The first element of the document; those an edit takes out are kept after it.)
   for (pugi::xml_node node = in_document.root().first_child(); node && !root_; node = node.next_sibling())
     if (node.type() == pugi::node_element) root_ = node;
-  running = this;
 }
-
-ReferencedIds::~ReferencedIds() { running = outer_; }
-
-ReferencedIds* ReferencedIds::Running() { return running; }
 
 void ReferencedIds::Collect() {
   if (collected_) return;
@@ -109,32 +101,25 @@ pugi::xml_node ReferencedIds::ElementOf(std::string_view id) {
   return it != elements_.end() && Within(it->second, root_) ? it->second : pugi::xml_node();
 }
 
-pugi::xml_attribute ReferredId(pugi::xml_node element) {
-  ReferencedIds* const referenced = ReferencedIds::Running();
-  if (!referenced) return {};
+pugi::xml_attribute ReferredId(pugi::xml_node element, ReferencedIds& references) {
   for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
     const std::string_view name = attribute.name();
     const size_t colon = name.find(':');
     if (colon == std::string_view::npos || name.substr(colon + 1) != "id") continue;
     // Taken out, an element is known by the local name (see ForEachReferenceIn).
     const pugi::xml_attribute bound = PrefixBinding(element, name);
-    if ((!bound || bound.value() == kStructuresNamespace) && referenced->Named(attribute.value(), element))
+    if ((!bound || bound.value() == kStructuresNamespace) && references.Named(attribute.value(), element))
       return attribute;
   }
   return {};
 }
 
-pugi::xml_node ReferrerOf(pugi::xml_node element, pugi::xml_attribute id) {
-  ReferencedIds* const referenced = ReferencedIds::Running();
-  return referenced && id ? referenced->Referrer(id.value(), element) : pugi::xml_node();
-}
-
-pugi::xml_attribute IdKeeping(pugi::xml_node element, pugi::xml_node& named) {
+pugi::xml_attribute IdKeeping(pugi::xml_node element, ReferencedIds& references, pugi::xml_node& named) {
   bool ids = false;
   if (!HoldsNoValueButIds(element, ids) || !ids) return {};
   pugi::xml_attribute id;
   ForEachInSubtree(element, [&](pugi::xml_node node) {
-    if (node.type() == pugi::node_element && (id = ReferredId(node))) named = node;
+    if (node.type() == pugi::node_element && (id = ReferredId(node, references))) named = node;
     return !id;
   });
   return id;
@@ -154,16 +139,15 @@ void ForEachReferenceIn(pugi::xml_node node, const std::function<void(std::strin
   });
 }
 
-bool HoldsNoValue(pugi::xml_node element) {
+bool HoldsNoValue(pugi::xml_node element, ReferencedIds* references) {
   bool ids = false;
   if (!HoldsNoValueButIds(element, ids)) return false;
   // Asked last, of what holds nothing else: the references of the document
   // are found at the first question.
-  ReferencedIds* const referenced = ReferencedIds::Running();
-  return !ids || !referenced || ForEachInSubtree(element, [&](pugi::xml_node node) {
+  return !ids || !references || ForEachInSubtree(element, [&](pugi::xml_node node) {
     if (node.type() != pugi::node_element) return true;
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
-      if (StructuresName(node, attribute) == "id" && referenced->Named(attribute.value(), element)) return false;
+      if (StructuresName(node, attribute) == "id" && references->Named(attribute.value(), element)) return false;
     return true;
   });
 }
