@@ -45,13 +45,9 @@ bool CarriesNoValue(pugi::xml_node element, pugi::xml_attribute attribute, bool&
 // before the references are asked); `ids` set true when there is one.
 bool HoldsNoValueButIds(pugi::xml_node element, bool& ids);
 
-// The declaration the element sees for the prefix of a prefixed attribute;
-// null for none (an element taken out has left those above it behind).
+// The declaration the element sees for the prefix of a prefixed attribute.
 pugi::xml_attribute PrefixBinding(pugi::xml_node element, std::string_view name) {
-  const std::string declaration = "xmlns:" + std::string(name.substr(0, name.find(':')));
-  for (pugi::xml_node node = element; node && node.type() == pugi::node_element; node = node.parent())
-    if (const pugi::xml_attribute bound = node.attribute(declaration.c_str())) return bound;
-  return {};
+  return PrefixDeclaration(element, PrefixOf(name));
 }
 
 }  // namespace
