@@ -66,12 +66,9 @@ nist::TransactionStore& OpenTransaction(int minutiae) {
     nist::InitLibraryState();
     store->show_error_messages = false;
     const std::string text = Transaction(minutiae);
-    store->xml_document =
-        nist::LoadXmlDocument(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    store->current_encoding = nist::Encoding::kXml;
     nist::SetTransactionBytes(std::vector<uint8_t>(1, 0));
-    nist::SetAllRecordTypeFlags(1);
-    nist::ParseXmlTransaction();
+    nist::ReadAsXmlTransaction(
+        nist::LoadXmlDocument(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
   }
   return *store;
 }

@@ -60,10 +60,9 @@ std::string Transaction(bool minutiae_too) {
 }
 
 void LoadIntoStore(const std::string& text) {
-  nist::TransactionStore& s = nist::Store();
-  s.xml_document = nist::LoadXmlDocument(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  s.current_encoding = nist::Encoding::kXml;
   nist::SetTransactionBytes(std::vector<uint8_t>(1, 0));
+  nist::ReadAsXmlTransaction(
+      nist::LoadXmlDocument(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
 }
 
 long PeakResidentKilobytes() {
@@ -123,8 +122,6 @@ void BM_XmlRefillRead(benchmark::State& state) {
   nist::StoreScope scope(store);
   nist::InitLibraryState();
   LoadIntoStore(Transaction(state.range(0) != 0));
-  nist::SetAllRecordTypeFlags(1);
-  nist::ParseXmlTransaction();
   std::vector<const uint8_t*> before;
   for (const auto& record : store.List(4)) before.push_back(record->image_data);
   for (auto _ : state) nist::ParseXmlTransaction();
@@ -447,8 +444,6 @@ void BM_XmlMinutiaeRead(benchmark::State& state) {
   nist::InitLibraryState();
   const int n = static_cast<int>(state.range(0));
   LoadIntoStore(MinutiaeTransaction(n));
-  nist::SetAllRecordTypeFlags(1);
-  nist::ParseXmlTransaction();
   const pugi::xml_node standard = store.xml_document->document_element()
                                       .child("itl:PackageMinutiaeRecord")
                                       .child("itl:Minutiae")

@@ -68,11 +68,9 @@ nist::TransactionStore& OpenTransaction() {
     nist::InitLibraryState();
     s->show_error_messages = false;
     const std::string text = Transaction();
-    s->xml_document = nist::LoadXmlDocument(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    s->current_encoding = nist::Encoding::kXml;
     nist::SetTransactionBytes(std::vector<uint8_t>(1, 0));
-    nist::SetAllRecordTypeFlags(1);
-    nist::ParseXmlTransaction();
+    nist::ReadAsXmlTransaction(
+        nist::LoadXmlDocument(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
     return s;
   }();
   return *store;

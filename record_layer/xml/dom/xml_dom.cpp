@@ -130,11 +130,19 @@ std::string_view PrefixOf(std::string_view name) {
 }
 
 bool PrefixDeclared(pugi::xml_node node, std::string_view prefix) {
-  if (prefix.empty() || prefix == "xml") return true;
-  const std::string attribute = "xmlns:" + std::string(prefix);
-  for (; node && node.type() == pugi::node_element; node = node.parent())
-    if (node.attribute(attribute.c_str())) return true;
-  return false;
+  return prefix.empty() || prefix == "xml" || PrefixDeclaration(node, prefix);
+}
+
+pugi::xml_attribute OwnPrefixDeclaration(pugi::xml_node element, std::string_view prefix) {
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
+    if (std::string_view found; DeclaredPrefix(attribute.name(), found) && found == prefix) return attribute;
+  return {};
+}
+
+pugi::xml_attribute PrefixDeclaration(pugi::xml_node element, std::string_view prefix, pugi::xml_node up_to) {
+  for (; element && element != up_to && element.type() == pugi::node_element; element = element.parent())
+    if (const pugi::xml_attribute declared = OwnPrefixDeclaration(element, prefix)) return declared;
+  return {};
 }
 
 bool DeclaredPrefix(std::string_view attribute, std::string_view& prefix) {

@@ -74,6 +74,14 @@ bool PrefixDeclared(pugi::xml_node node, std::string_view prefix);
 // The prefix an attribute named xmlns or xmlns:* declares ("" for the default
 // namespace); false for an attribute that is no declaration.
 bool DeclaredPrefix(std::string_view attribute, std::string_view& prefix);
+// The element's own declaration of the prefix; an empty handle for none.
+// Allocates nothing.
+pugi::xml_attribute OwnPrefixDeclaration(pugi::xml_node element, std::string_view prefix);
+// The declaration of the prefix the element sees: its own, or the nearest
+// on an element above it, below `up_to` when given; an empty handle for
+// none (an element taken out has left those above it behind).
+pugi::xml_attribute PrefixDeclaration(pugi::xml_node element, std::string_view prefix,
+                                      pugi::xml_node up_to = pugi::xml_node());
 
 // True when `name` is a well-formed qualified element name (an optional
 // prefix, one colon at most, letters, digits, "-", "_", "." after the first).

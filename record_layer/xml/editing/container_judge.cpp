@@ -19,10 +19,12 @@ namespace {
 
 // The one field whose rows write every value the element holds; 0 when
 // several do, or a value no row writes (an image's data).
-int OnlyFieldIn(const XmlSetterTable& table, pugi::xml_node record, pugi::xml_node element) {
+int OnlyFieldIn(const XmlSetterTable& table, pugi::xml_node record, pugi::xml_node element,
+                dom::ReferencedIds& references) {
   int only = 0;
   const bool one = dom::ForEachInSubtree(element, [&](pugi::xml_node node) {
-    if (node.type() != pugi::node_element || dom::SchemaFactsOf(node.name()) || dom::HoldsNoValue(node)) return true;
+    if (node.type() != pugi::node_element || dom::SchemaFactsOf(node.name()) || dom::HoldsNoValue(node, &references))
+      return true;
     bool written = false;
     for (const XmlSetterRow* row : RowsWritingIn(table, record, node)) {
       if (row->field <= 0) continue;
@@ -38,8 +40,9 @@ int OnlyFieldIn(const XmlSetterTable& table, pugi::xml_node record, pugi::xml_no
 }  // namespace
 
 ContainerJudge::ContainerJudge(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
-                               std::span<const RecordNeed> before, EditJournal& journal)
-    : table_(table), record_(record), rows_(rows), journal_(journal) {
+                               std::span<const RecordNeed> before, EditJournal& journal,
+                               dom::ReferencedIds& references)
+    : table_(table), record_(record), rows_(rows), journal_(journal), references_(references) {
   for (const RecordNeed& need : before) {
     filling_.insert(need.parent.internal_object());
     for (pugi::xml_node up = need.parent; up && up != record && holding_filling_.insert(up.internal_object()).second;)
@@ -47,21 +50,13 @@ ContainerJudge::ContainerJudge(const XmlSetterTable& table, pugi::xml_node recor
   }
 }
 
+std::string RefersTo(pugi::xml_node named, pugi::xml_attribute id, dom::ReferencedIds& references) {
+  const pugi::xml_node referrer = references.Referrer(id.value(), named);
+  return (referrer ? std::string(referrer.name()) : std::string("another element of the file")) + " refers to " +
+         named.name() + " by its s:id \"" + id.value() + "\"";
+}
+
 bool ContainerJudge::Judge() {
-  // An element another names by its s:id holds a value: one a row's write
-  // took out (a value emptied) refuses the edit.
-  for (const Removal& removal : removals_) {
-    pugi::xml_node named;
-    pugi::xml_attribute id;
-    if (removal.gone && removal.gone.type() == pugi::node_element && dom::ReferencedIds::Running())
-      dom::ForEachInSubtree(removal.gone, [&](pugi::xml_node node) {
-        if (node.type() == pugi::node_element && (id = dom::ReferredId(node))) named = node;
-        return !named;
-      });
-    if (!named) continue;
-    throw EditFailed(FieldNamed(*removal.row) + " cannot be empty: another element of the file refers to " +
-                     named.name() + " by its s:id \"" + id.value() + "\"; take that reference out first");
-  }
   bool removed = false;
   std::unordered_set<pugi::xml_node_struct*> climbed;
   // The containers the removals leave, each with the removal that reached
@@ -69,12 +64,11 @@ bool ContainerJudge::Judge() {
   std::vector<std::pair<pugi::xml_node, size_t>> left;
   // An element the edit takes out with a structures reference in it lets
   // the element it named go, judged as the containers left.
-  dom::ReferencedIds* const referenced = dom::ReferencedIds::Running();
   const auto named_by = [&](size_t by) {
     const pugi::xml_node gone = removals_[by].gone;
-    if (!referenced || !gone || gone.type() != pugi::node_element) return;
+    if (!gone || gone.type() != pugi::node_element) return;
     dom::ForEachReferenceIn(gone, [&](std::string_view id) {
-      if (const pugi::xml_node element = referenced->ElementOf(id); element && Below(record_, element))
+      if (const pugi::xml_node element = references_.ElementOf(id); element && Below(record_, element))
         left.emplace_back(element, by);
     });
   };
@@ -87,7 +81,7 @@ bool ContainerJudge::Judge() {
     // (Most removals are of a value's text, whose element holds the new one.)
     // One that held a container being filled in goes as that would: the
     // end is the same whichever of its fields was emptied last.
-    if (node == record_ || !dom::HoldsNoValue(node) || !climbed.insert(node.internal_object()).second ||
+    if (node == record_ || !HoldsNoValue(node) || !climbed.insert(node.internal_object()).second ||
         !Below(record_, node) || !(MayGo(node) || OfOptionalContent(node) || HoldingFilling(node)))
       continue;
     const pugi::xml_node up = node.parent();
@@ -126,12 +120,12 @@ bool ContainerJudge::Judge() {
   return removed;
 }
 
-bool ContainerJudge::OfOptionalContent(pugi::xml_node node) {
+bool OfOptionalContent(pugi::xml_node node) {
   const dom::SchemaElementFacts* facts = dom::SchemaFactsOf(node.name());
   return facts && facts->required.empty();
 }
 
-bool ContainerJudge::StaysWithParent(pugi::xml_node node) {
+bool StaysWithParent(pugi::xml_node node) {
   // Those made with their parent (AppendContentFreeChildren), by the entry
   // they fill: an alternative of a choice ("a|b", which has no row) is the
   // edit's that gives it to choose.
@@ -153,14 +147,19 @@ bool ContainerJudge::OwnFieldsOnly(pugi::xml_node container) const {
 }
 
 void ContainerJudge::Refuse(const Removal& removal) const {
+  const pugi::xml_node kept = removal.parent;
+  // One a reference alone keeps would have gone: the reference is the cause.
+  pugi::xml_node named;
+  if (const pugi::xml_attribute id = dom::IdKeeping(kept, references_, named))
+    throw EditFailed(FieldNamed(*removal.row) + " cannot be emptied or cut: " + RefersTo(named, id, references_) +
+                     "; take that reference out first");
   // A container left holding no value that cannot go as the record must keep
   // one of several (its last minutiae block): every value it now lacks is
   // named, and that rule.
-  const pugi::xml_node kept = removal.parent;
-  if (kept != record_ && dom::HoldsNoValue(kept)) {
+  if (kept != record_ && HoldsNoValue(kept)) {
     // The rule is that of the highest container left with no value.
     pugi::xml_node top = kept, up = kept.parent();
-    while (up != record_ && dom::HoldsNoValue(up)) top = up, up = up.parent();
+    while (up != record_ && HoldsNoValue(up)) top = up, up = up.parent();
     const dom::RequiredChild entry = dom::RequiredEntryOf(up, top);
     const std::string rule = entry.choices.find('|') != std::string_view::npos || !SubstitutesOf(entry.choices).empty()
                                  ? NeedsNamed(table_, record_, std::vector<RecordNeed>{{up, entry}})
@@ -195,9 +194,9 @@ void ContainerJudge::Refuse(const Removal& removal) const {
       for (pugi::xml_node on = removal.parent; Below(record_, on); on = on.parent()) {
         for (pugi::xml_node child = on.first_child(); child; child = child.next_sibling()) {
           if (child.type() != pugi::node_element || Below(child, removal.parent) || !OfOptionalContent(child) ||
-              StaysWithParent(child) || dom::MayLeave(on, child) || dom::HoldsNoValue(child))
+              StaysWithParent(child) || dom::MayLeave(on, child) || HoldsNoValue(child))
             continue;
-          const int field = OnlyFieldIn(table_, record_, child);
+          const int field = OnlyFieldIn(table_, record_, child, references_);
           if (field > 0 && std::ranges::none_of(rows_, [&](const EditRow& given) { return given.row->field == field; }))
             return "empty field " + std::to_string(field) + " first";
         }

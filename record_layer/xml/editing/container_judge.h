@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "record_layer/xml/editing/edit_journal.h"
 #include "record_layer/xml/editing/edit_rows.h"
 #include "record_layer/xml/editing/xml_editor.h"
+#include "record_layer/xml/schema/element_values.h"
 #include "record_layer/xml/schema/record_needs.h"
 
 namespace nist::xml_edit {
@@ -30,6 +32,17 @@ struct ParentAndNameHash {
   }
 };
 
+// "<referrer> refers to <named> by its s:id "<id>"": the reference that keeps
+// `named` (dom::ReferredId), as a refusal names it.
+std::string RefersTo(pugi::xml_node named, pugi::xml_attribute id, dom::ReferencedIds& references);
+
+// True for an element that requires nothing itself.
+bool OfOptionalContent(pugi::xml_node node);
+// True for an element its parent requires that requires nothing itself,
+// not as an alternative of a choice: one made with its parent, which stays,
+// empty, while its parent stays.
+bool StaysWithParent(pugi::xml_node node);
+
 // Removals judged per container, once every row is written. A container
 // the edit leaves holding no value (dom::HoldsNoValue) goes whole, and its
 // parent is judged the same way, unless it cannot go (a required element
@@ -39,13 +52,14 @@ struct ParentAndNameHash {
 // held it, whichever of its fields goes last). A container
 // left short of a required child may stay so when it may go itself, or was
 // being filled in; the answer names what it needs. Any other container left
-// short refuses the edit, naming what it lacks; so does one only the edit's
-// own fields write (a vertex, a ridge: what they require is given with
-// them, or the element goes whole).
+// short refuses the edit, naming what it lacks (or the reference that alone
+// keeps it, when one does); so does one only the edit's own fields write (a
+// vertex, a ridge: what they require is given with them, or the element goes
+// whole).
 class ContainerJudge {
  public:
   ContainerJudge(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
-                 std::span<const RecordNeed> before, EditJournal& journal);
+                 std::span<const RecordNeed> before, EditJournal& journal, dom::ReferencedIds& references);
 
   // `gone` was taken out of `parent` (null: the children of `parent` were
   // replaced) by the row's write.
@@ -72,12 +86,8 @@ class ContainerJudge {
   // an element its parent may do without, or one being filled in or in
   // one being filled in.
   bool MayGo(pugi::xml_node node) const;
-  // True for an element that requires nothing itself.
-  static bool OfOptionalContent(pugi::xml_node node);
-  // True for an element its parent requires that requires nothing itself,
-  // not as an alternative of a choice: one made with its parent.
-  static bool StaysWithParent(pugi::xml_node node);
   bool MayStayShort(pugi::xml_node node) const { return Filling(node) || (node != record_ && MayGo(node)); }
+  bool HoldsNoValue(pugi::xml_node node) const { return dom::HoldsNoValue(node, &references_); }
 
   // True when every row that writes in the container is of a field the
   // edit writes.
@@ -89,6 +99,7 @@ class ContainerJudge {
   pugi::xml_node record_;
   std::span<const EditRow> rows_;
   EditJournal& journal_;
+  dom::ReferencedIds& references_;
   std::vector<Removal> removals_;
   std::unordered_set<pugi::xml_node_struct*> filling_;  // short before the edit
   std::unordered_set<pugi::xml_node_struct*> holding_filling_;  // and those above them

@@ -104,9 +104,9 @@ void ForEachRowRemoval(std::span<const std::pair<size_t, const EditRow*>> starts
 
 // True for an element of the edit that holds a value (no element content in
 // the schemas) and holds none.
-bool EmptyValue(pugi::xml_node record, pugi::xml_node node) {
+bool EmptyValue(pugi::xml_node record, pugi::xml_node node, dom::ReferencedIds& references) {
   // Cheapest first: most elements an edit touches hold a value.
-  return node && !dom::SchemaFactsOf(node.name()) && dom::HoldsNoValue(node) && Below(record, node);
+  return node && !dom::SchemaFactsOf(node.name()) && dom::HoldsNoValue(node, &references) && Below(record, node);
 }
 
 // The row of another field than `except` that writes the nth element of the
@@ -144,14 +144,14 @@ std::string ItemWords(const XmlSetterTable& table, const XmlSetterRow& row, pugi
 // field 141 first", or the one item of several: "cut item 2 of field 141
 // first", as emptying the whole field would take the other items' too).
 std::string StepFirstNamed(const XmlSetterTable& table, pugi::xml_node record, pugi::xml_node node,
-                           const XmlSetterRow& emptied, bool made) {
+                           const XmlSetterRow& emptied, bool made, dom::ReferencedIds& references) {
   size_t nth = 1;
   for (pugi::xml_node before = node.previous_sibling(node.name()); before; before = before.previous_sibling(node.name()))
     ++nth;
   pugi::xml_node at = made ? node : pugi::xml_node();
   for (pugi::xml_node next = node.next_sibling(node.name()); !made && next; next = next.next_sibling(node.name())) {
     ++nth;
-    if (!dom::HoldsNoValue(next)) {
+    if (!dom::HoldsNoValue(next, &references)) {
       at = next;
       break;
     }
@@ -161,7 +161,36 @@ std::string StepFirstNamed(const XmlSetterTable& table, pugi::xml_node record, p
   bool last = false;
   const std::string item = ItemWords(table, *row, at, &last);
   const char* step = made ? "give " : !item.empty() && last ? "cut " : "empty ";
-  return "; " + std::string(step) + item + "field " + std::to_string(row->field) + " first";
+  const std::string named_step = std::string(step) + item + "field " + std::to_string(row->field) + " first";
+  // A later value a reference keeps refuses that step too: the reference is
+  // named, and taken out before it.
+  for (pugi::xml_node later = made ? pugi::xml_node() : at; later; later = later.next_sibling(node.name()))
+    if (const pugi::xml_attribute id = dom::ReferredId(later, references))
+      return "; " + RefersTo(later, id, references) + ": take that reference out, then " + named_step;
+  return "; " + named_step;
+}
+
+// An element a structures reference names is kept, at any depth: one the
+// journal's removals took out of the record (itself, or in what went), or a
+// value they left without its text, refuses the edit, naming the reference.
+void RefuseNamedTakenOut(pugi::xml_node record, std::span<const std::pair<size_t, const EditRow*>> starts,
+                         const EditJournal& journal, dom::ReferencedIds& references) {
+  ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
+    pugi::xml_node named;
+    pugi::xml_attribute id;
+    if (gone && gone.type() == pugi::node_element) {
+      if (!Below(record, gone))
+        dom::ForEachInSubtree(gone, [&](pugi::xml_node node) {
+          if (node.type() == pugi::node_element && (id = dom::ReferredId(node, references))) named = node;
+          return !named;
+        });
+    } else if (!dom::SchemaFactsOf(parent.name()) && !dom::HasTextChild(parent) && Below(record, parent)) {
+      if ((id = dom::ReferredId(parent, references))) named = parent;
+    }
+    if (named)
+      throw EditFailed(FieldNamed(*given.row) + " cannot be emptied or cut: " + RefersTo(named, id, references) +
+                       "; take that reference out first");
+  });
 }
 
 // Values the rows left empty, which their types refuse (an emptied item of
@@ -174,11 +203,12 @@ template <typename Gone>
 bool RemoveEmptyValues(const XmlSetterTable& table, pugi::xml_node record,
                        std::span<const std::pair<pugi::xml_node, const XmlSetterRow*>> made,
                        std::span<const std::pair<size_t, const EditRow*>> starts, EditJournal& journal,
-                       Gone&& gone) {
+                       dom::ReferencedIds& references, Gone&& gone) {
   std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> empty;
   std::unordered_set<pugi::xml_node_struct*> listed;
   const auto list = [&](pugi::xml_node node, const XmlSetterRow* row) {
-    if (EmptyValue(record, node) && listed.insert(node.internal_object()).second) empty.emplace_back(node, row);
+    if (EmptyValue(record, node, references) && listed.insert(node.internal_object()).second)
+      empty.emplace_back(node, row);
   };
   for (const auto& [node, row] : made) list(node, row);
   const size_t made_empty = empty.size();
@@ -192,7 +222,7 @@ bool RemoveEmptyValues(const XmlSetterTable& table, pugi::xml_node record,
   for (bool again = true; again;) {
     again = false;
     for (auto& [node, row] : empty) {
-      if (!EmptyValue(record, node) || LaterOfNameHoldsValue(node)) continue;
+      if (!EmptyValue(record, node, references) || LaterOfNameHoldsValue(node, &references)) continue;
       const pugi::xml_node parent = node.parent();
       journal.Remove(node);
       gone(*row, node, parent);
@@ -201,10 +231,10 @@ bool RemoveEmptyValues(const XmlSetterTable& table, pugi::xml_node record,
     }
   }
   for (size_t k = 0; k < empty.size(); ++k)
-    if (const auto& [node, row] = empty[k]; EmptyValue(record, node))
+    if (const auto& [node, row] = empty[k]; EmptyValue(record, node, references))
       throw EditFailed(FieldNamed(*row) + " leaves " + node.name() + " without a value before a later one: the " +
                        "XML element lists its values in order, and the next would take its place" +
-                       StepFirstNamed(table, record, node, *row, k >= empty.size() - made_empty));
+                       StepFirstNamed(table, record, node, *row, k >= empty.size() - made_empty, references));
   return any;
 }
 
@@ -260,13 +290,20 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
                EditJournal& journal, std::string* note) {
   // (Records of a kind the schemas do not describe are not judged.)
   const bool judged = dom::SchemaFactsOf(record.name()) != nullptr;
-  // An element whose s:id another names holds a value while the edit runs.
+  // An element whose s:id another names holds a value: the edit's rules
+  // are handed the references (the rows' writes through the journal).
   dom::ReferencedIds referenced(record);
+  struct Held {
+    EditJournal& journal;
+    dom::ReferencedIds* before;
+    ~Held() { journal.SetReferences(before); }
+  } held{journal, journal.References()};
+  journal.SetReferences(&referenced);
   const std::vector<RecordNeed> before = judged ? RecordNeeds(record) : std::vector<RecordNeed>();
   const size_t first_step = journal.Size();
   // Every value out of its form is named at once.
   FormRefusals forms;
-  ItemEdit items(table, record, rows, forms);
+  ItemEdit items(table, record, rows, forms, referenced);
   bool changed = false;
   std::vector<std::pair<pugi::xml_node, const XmlSetterRow*>> made;
   std::vector<std::pair<size_t, const EditRow*>> starts;
@@ -292,9 +329,9 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
     }
   }
   forms.Refuse();
-  ContainerJudge judge(table, record, rows, before, journal);
-  const auto emptied = [](std::string_view value, pugi::xml_node gone) {
-    return value.empty() || (gone && !dom::SchemaFactsOf(gone.name()) && dom::HoldsNoValue(gone));
+  ContainerJudge judge(table, record, rows, before, journal, referenced);
+  const auto emptied = [&](std::string_view value, pugi::xml_node gone) {
+    return value.empty() || (gone && !dom::SchemaFactsOf(gone.name()) && dom::HoldsNoValue(gone, &referenced));
   };
   // What the rows took out (before the steps of what goes after them are
   // taken), then what goes after them.
@@ -304,8 +341,11 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   const auto gone = [&](const XmlSetterRow& row, pugi::xml_node node, pugi::xml_node parent) {
     judge.Removed(row, true, node, parent);
   };
+  // (An element a reference names holds a value: what goes after the rows,
+  // holding none, holds no such element.)
+  RefuseNamedTakenOut(record, starts, journal, referenced);
   bool removed = items.Finish(journal, gone);
-  removed = RemoveEmptyValues(table, record, made, starts, journal, gone) || removed;
+  removed = RemoveEmptyValues(table, record, made, starts, journal, referenced, gone) || removed;
   RefuseTooMany(record, made);
   MakeContentFreeChildren(record, made, journal);
   if (judged) removed = judge.Judge() || removed;

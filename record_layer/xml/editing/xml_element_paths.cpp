@@ -75,13 +75,6 @@ pugi::xml_node AppendNamed(pugi::xml_node parent, std::string_view name, EditJou
 
 namespace {
 
-// The element's own declaration of the prefix; an empty handle for none.
-pugi::xml_attribute DeclarationOf(pugi::xml_node element, std::string_view prefix) {
-  for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
-    if (std::string_view found; dom::DeclaredPrefix(attribute.name(), found) && found == prefix) return attribute;
-  return {};
-}
-
 // True when a name in `top` or below it (an element's, an attribute's, or a
 // qualified name in an attribute's value such as xsi:type) has the prefix
 // as `declarer` binds it: an element below that declares it again binds it,
@@ -93,7 +86,7 @@ bool PrefixUsed(pugi::xml_node top, std::string_view prefix, pugi::xml_node decl
   for (pugi::xml_node node = top; node;) {
     bool inside = true;
     if (node.type() == pugi::node_element) {
-      inside = node == declarer || !DeclarationOf(node, prefix);
+      inside = node == declarer || !dom::OwnPrefixDeclaration(node, prefix);
       if (inside && prefixed(node.name())) return true;
       for (pugi::xml_attribute attribute = node.first_attribute(); inside && attribute;
            attribute = attribute.next_attribute())
@@ -108,14 +101,6 @@ bool PrefixUsed(pugi::xml_node top, std::string_view prefix, pugi::xml_node decl
     while (node != top && !node.next_sibling()) node = node.parent();
     node = node == top ? pugi::xml_node() : node.next_sibling();
   }
-  return false;
-}
-
-// True when an element from `element` up to `declarer` (not included)
-// declares the prefix: a name below it did not use `declarer`'s.
-bool BoundBelow(pugi::xml_node element, std::string_view prefix, pugi::xml_node declarer) {
-  for (; element && element != declarer && element.type() == pugi::node_element; element = element.parent())
-    if (DeclarationOf(element, prefix)) return true;
   return false;
 }
 
@@ -142,14 +127,15 @@ void DropUnusedEditDeclarations(const EditJournal& journal) {
   if (declarations.empty() || !held) return;
   pugi::xml_node root = held->document_element();
   std::erase_if(declarations, [&](const std::string& prefix) {
-    const pugi::xml_attribute declared = DeclarationOf(root, prefix);
+    const pugi::xml_attribute declared = dom::OwnPrefixDeclaration(root, prefix);
     if (!declared) return true;
     // Only what the edit took out can have used the prefix last: the
-    // document is searched only then.
+    // document is searched only then. (One taken out below an element that
+    // declares the prefix again did not use the root's.)
     bool took_out = false;
     journal.ForEachRemoval(0, journal.Size(), [&](pugi::xml_node gone, pugi::xml_node parent) {
-      took_out = took_out || (gone && gone.type() == pugi::node_element && !BoundBelow(parent, prefix, root) &&
-                              PrefixUsed(gone, prefix, root));
+      took_out = took_out || (gone && gone.type() == pugi::node_element &&
+                              !dom::PrefixDeclaration(parent, prefix, root) && PrefixUsed(gone, prefix, root));
     });
     if (!took_out || PrefixUsed(root, prefix, root)) return false;
     root.remove_attribute(declared);

@@ -60,8 +60,8 @@ size_t ItemCount(std::string_view value) {
 std::string_view FirstStep(std::string_view path) { return path.substr(0, path.find('/')); }
 
 ItemEdit::ItemEdit(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows,
-                   FormRefusals& forms)
-    : table_(table), record_(record), forms_(forms) {
+                   FormRefusals& forms, dom::ReferencedIds& references)
+    : table_(table), record_(record), forms_(forms), references_(references) {
   for (const EditRow& given : rows) {
     if (!ItemOfRow(table, *given.row)) {
       NotePolygon(*given.row);
@@ -142,7 +142,7 @@ void ItemEdit::Plan(Field& field) {
   field.items.held = items.size();
   field.items.later = &later_;
   for (pugi::xml_node item : items) {
-    field.filled.push_back(!dom::HoldsNoValue(item));
+    field.filled.push_back(!HoldsNoValue(item));
     field.counts.push_back(PolygonCountOf(item));
   }
   size_t longest = 0;
@@ -226,10 +226,10 @@ void ItemEdit::RefuseCount(const std::string& what, const PolygonCount& polygon)
 void ItemEdit::CheckItems(const Field& field, std::string& missing) const {
   const std::vector<pugi::xml_node> items = ItemsOf(field);
   size_t last = items.size();  // after the last item holding a value
-  while (last > 0 && dom::HoldsNoValue(items[last - 1])) --last;
+  while (last > 0 && HoldsNoValue(items[last - 1])) --last;
   for (size_t k = 0; k < items.size(); ++k) {
     const bool added = k >= field.items.held;
-    if (added && dom::HoldsNoValue(items[k])) {
+    if (added && HoldsNoValue(items[k])) {
       // It goes, unless a later item would then take its place.
       if (k + 1 < last)
         missing += (missing.empty() ? "" : "; ") + std::string("field ") + std::to_string(field.items.field) +
@@ -254,9 +254,9 @@ void ItemEdit::CheckItems(const Field& field, std::string& missing) const {
   }
 }
 
-bool ItemEdit::Holds(pugi::xml_node item, std::string_view name, size_t nth) {
+bool ItemEdit::Holds(pugi::xml_node item, std::string_view name, size_t nth) const {
   const std::vector<pugi::xml_node> held = ChildrenNamed(item, name);
-  return held.size() >= nth && (dom::SchemaFactsOf(held[nth - 1].name()) || !dom::HoldsNoValue(held[nth - 1]));
+  return held.size() >= nth && (dom::SchemaFactsOf(held[nth - 1].name()) || !HoldsNoValue(held[nth - 1]));
 }
 
 std::unordered_set<pugi::xml_node_struct*> ItemEdit::OwnElements(const Field& field, pugi::xml_node item) {
@@ -275,7 +275,7 @@ std::unordered_set<pugi::xml_node_struct*> ItemEdit::OwnElements(const Field& fi
   return own;
 }
 
-bool ItemEdit::HoldsOtherValue(const Field& field, pugi::xml_node item) {
+bool ItemEdit::HoldsOtherValue(const Field& field, pugi::xml_node item) const {
   const std::unordered_set<pugi::xml_node_struct*> own = OwnElements(field, item);
   if (own.contains(item.internal_object())) return false;
   std::unordered_set<pugi::xml_node_struct*> above;  // below the item, above an element of the field
@@ -285,7 +285,7 @@ bool ItemEdit::HoldsOtherValue(const Field& field, pugi::xml_node item) {
   const std::function<bool(pugi::xml_node)> other = [&](pugi::xml_node node) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
       if (own.contains(child.internal_object())) continue;
-      if (above.contains(child.internal_object()) ? other(child) : !dom::HoldsNoValue(child)) return true;
+      if (above.contains(child.internal_object()) ? other(child) : !HoldsNoValue(child)) return true;
     }
     return false;
   };
@@ -294,9 +294,9 @@ bool ItemEdit::HoldsOtherValue(const Field& field, pugi::xml_node item) {
 
 bool ItemEdit::HoldsValueOf(int number, pugi::xml_node item) const {
   const auto field = std::ranges::find(fields_, number, [](const Field& f) { return f.items.field; });
-  if (field == fields_.end()) return !dom::HoldsNoValue(item);
+  if (field == fields_.end()) return !HoldsNoValue(item);
   return std::ranges::any_of(OwnElements(*field, item),
-                             [](pugi::xml_node_struct* node) { return !dom::HoldsNoValue(pugi::xml_node(node)); });
+                             [this](pugi::xml_node_struct* node) { return !HoldsNoValue(pugi::xml_node(node)); });
 }
 
 bool ItemEdit::RemoveEmptied(const Field& field, EditJournal& journal, const Gone& gone) const {
@@ -310,8 +310,8 @@ bool ItemEdit::RemoveEmptied(const Field& field, EditJournal& journal, const Gon
     // fewer items is written into the first ones only). What that leaves
     // holding no value is judged with the edit's other removals (an item
     // another element refers to by its s:id stays).
-    if (k < field.items.target ? !dom::HoldsNoValue(items[k]) || (k < field.items.held && !field.filled[k])
-                               : HoldsOtherValue(field, items[k]) || dom::ReferredId(items[k]))
+    if (k < field.items.target ? !HoldsNoValue(items[k]) || (k < field.items.held && !field.filled[k])
+                               : HoldsOtherValue(field, items[k]) || dom::ReferredId(items[k], references_))
       continue;
     journal.Remove(items[k]);
     gone(*field.given.front().row, items[k], parent);

@@ -20,6 +20,7 @@
 #include "record_layer/xml/editing/edit_rows.h"
 #include "record_layer/xml/editing/xml_editor.h"
 #include "record_layer/xml/editing/xml_row_writes.h"
+#include "record_layer/xml/schema/element_values.h"
 
 namespace nist::xml_edit {
 
@@ -83,8 +84,10 @@ std::string_view FirstStep(std::string_view path);
 class ItemEdit {
  public:
   // Codes out of their form are kept in `forms`, so the edit names them
-  // with every other value out of its form.
-  ItemEdit(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows, FormRefusals& forms);
+  // with every other value out of its form. `references` are the edit's
+  // (dom::HoldsNoValue).
+  ItemEdit(const XmlSetterTable& table, pugi::xml_node record, std::span<const EditRow> rows, FormRefusals& forms,
+           dom::ReferencedIds& references);
 
   // Told of each item the edit's tidying takes out: the row, the item and
   // the parent it left.
@@ -138,22 +141,25 @@ class ItemEdit {
 
   // True when the item holds `nth` children of the name, the last one a
   // container or holding a value.
-  static bool Holds(pugi::xml_node item, std::string_view name, size_t nth);
+  bool Holds(pugi::xml_node item, std::string_view name, size_t nth) const;
 
   // The elements of the item that the field's rows write.
   static std::unordered_set<pugi::xml_node_struct*> OwnElements(const Field& field, pugi::xml_node item);
 
   // True when the item holds a value no row of the field writes.
-  static bool HoldsOtherValue(const Field& field, pugi::xml_node item);
+  bool HoldsOtherValue(const Field& field, pugi::xml_node item) const;
 
   // True when the item holds a value that a row of the field writes.
   bool HoldsValueOf(int number, pugi::xml_node item) const;
 
   bool RemoveEmptied(const Field& field, EditJournal& journal, const Gone& gone) const;
 
+  bool HoldsNoValue(pugi::xml_node node) const { return dom::HoldsNoValue(node, &references_); }
+
   const XmlSetterTable& table_;
   pugi::xml_node record_;
   FormRefusals& forms_;
+  dom::ReferencedIds& references_;
   ItemRefusals later_;
   std::vector<Field> fields_;
   std::vector<std::tuple<const XmlSetterRow*, std::string, std::optional<PolygonCount>>> polygons_;

@@ -14,6 +14,7 @@
 #include "record_layer/record_types.h"
 #include "record_layer/report_error.h"
 #include "record_layer/store.h"
+#include "record_layer/xml/editing/container_judge.h"
 #include "record_layer/xml/editing/edit_journal.h"
 #include "record_layer/xml/dom/xml_dom.h"
 #include "record_layer/xml/editing/need_rows.h"
@@ -153,19 +154,10 @@ std::vector<NamingReference> KeepOthersIds(pugi::xml_node root, const std::unord
 // emptied: one of optional content only, or one that may leave its parent,
 // or that a container on the way up to the record may leave.
 bool MayGo(pugi::xml_node record, pugi::xml_node node) {
-  const dom::SchemaElementFacts* facts = dom::SchemaFactsOf(node.name());
-  if (facts && facts->required.empty()) return true;
+  if (xml_edit::OfOptionalContent(node)) return true;
   for (; node && node != record; node = node.parent())
     if (dom::MayLeave(node.parent(), node)) return true;
   return false;
-}
-
-// A required element of optional content only, made with its parent: it
-// stays while its parent stays.
-bool StaysWithParent(pugi::xml_node node) {
-  const dom::RequiredChild entry = dom::RequiredEntryOf(node.parent(), node);
-  const dom::SchemaElementFacts* facts = entry.choices.empty() ? nullptr : dom::SchemaFactsOf(entry.choices);
-  return facts && facts->required.empty() && !dom::MayLeave(node.parent(), node);
 }
 
 // The record element (a child of the root) holding `node`; the root for the root.
@@ -210,10 +202,10 @@ std::string TakeOutWhatTheyHeld(pugi::xml_node root, const std::vector<NamingRef
       // (Records of a kind the schemas do not describe are not judged.)
       if (record == root || !dom::SchemaFactsOf(record.name())) continue;
       for (pugi::xml_node node = reference.element; node != record && xml_edit::Below(record, node) &&
-                                                    dom::HoldsNoValue(node) && !holds_kept_reference(node);) {
+                                                    dom::HoldsNoValue(node, &referenced) && !holds_kept_reference(node);) {
         const pugi::xml_node up = node.parent();
         if (!MayGo(record, node)) break;
-        if (!StaysWithParent(node)) journal.Remove(node);
+        if (!xml_edit::StaysWithParent(node)) journal.Remove(node);
         node = up;
       }
     }

@@ -108,7 +108,7 @@ void WriteItemIn(pugi::xml_node parent, const XmlSetterRow& row, std::string_vie
 // the edit's other removals.)
 bool RemoveLeaf(pugi::xml_node item, std::string_view path, EditJournal& journal) {
   if (const pugi::xml_node node = FindChoicePath(item, path); node && node != item) journal.Remove(node);
-  return dom::HoldsNoValue(item);
+  return dom::HoldsNoValue(item, journal.References());
 }
 
 namespace {
@@ -516,9 +516,9 @@ void RefuseEmptyPiece(const std::string& what, std::string_view required, pugi::
 
 }  // namespace
 
-bool LaterOfNameHoldsValue(pugi::xml_node node) {
+bool LaterOfNameHoldsValue(pugi::xml_node node, dom::ReferencedIds* references) {
   for (pugi::xml_node next = node.next_sibling(node.name()); next; next = next.next_sibling(node.name()))
-    if (!dom::HoldsNoValue(next)) return true;
+    if (!dom::HoldsNoValue(next, references)) return true;
   return false;
 }
 
@@ -538,7 +538,7 @@ bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_vi
     // The first of several of its name (a delta's first angle) is emptied in
     // place: taking it out would give its place to the next. The edit's end
     // takes it out once none after it holds a value.
-    if (top && held == top && LaterOfNameHoldsValue(held)) ReplaceText(held, {}, journal);
+    if (top && held == top && LaterOfNameHoldsValue(held, journal.References())) ReplaceText(held, {}, journal);
     else if (top) RemoveLeaf(item, inside, journal);
     else ReplaceText(item, {}, journal);
     return true;

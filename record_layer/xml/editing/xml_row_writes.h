@@ -92,8 +92,9 @@ std::string FieldNamed(const XmlSetterRow& row);
 std::string ItemNamed(const XmlSetterRow& row, size_t k);
 
 // True when a later sibling of the element's name holds a value (the
-// values of a name are listed in order: an emptied one before it cannot go).
-bool LaterOfNameHoldsValue(pugi::xml_node node);
+// values of a name are listed in order: an emptied one before it cannot go),
+// the edit's references asked (dom::HoldsNoValue).
+bool LaterOfNameHoldsValue(pugi::xml_node node, dom::ReferencedIds* references);
 
 // The value's items into the elements of the parts, in order; a missing
 // item clears its element, or creates nothing when there is none. A field

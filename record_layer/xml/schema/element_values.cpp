@@ -41,15 +41,13 @@ bool CarriesNoValue(pugi::xml_node element, pugi::xml_attribute attribute, bool&
   return !local.empty();
 }
 
-thread_local ReferencedIds* running = nullptr;
+// True when the element and what it holds carry no value but s:ids (HoldsNoValue
+// before the references are asked); `ids` set true when there is one.
+bool HoldsNoValueButIds(pugi::xml_node element, bool& ids);
 
-// The declaration the element sees for the prefix of a prefixed attribute;
-// null for none (an element taken out has left those above it behind).
+// The declaration the element sees for the prefix of a prefixed attribute.
 pugi::xml_attribute PrefixBinding(pugi::xml_node element, std::string_view name) {
-  const std::string declaration = "xmlns:" + std::string(name.substr(0, name.find(':')));
-  for (pugi::xml_node node = element; node && node.type() == pugi::node_element; node = node.parent())
-    if (const pugi::xml_attribute bound = node.attribute(declaration.c_str())) return bound;
-  return {};
+  return PrefixDeclaration(element, PrefixOf(name));
 }
 
 }  // namespace
@@ -62,17 +60,11 @@ std::string_view StructuresName(pugi::xml_node element, pugi::xml_attribute attr
   return bound && bound.value() == kStructuresNamespace ? name.substr(colon + 1) : std::string_view();
 }
 
-ReferencedIds::ReferencedIds(pugi::xml_node in_document)
-    : outer_(running) {
+ReferencedIds::ReferencedIds(pugi::xml_node in_document) {
   // (The first element of the document; those an edit takes out are kept after it.)
   for (pugi::xml_node node = in_document.root().first_child(); node && !root_; node = node.next_sibling())
     if (node.type() == pugi::node_element) root_ = node;
-  running = this;
 }
-
-ReferencedIds::~ReferencedIds() { running = outer_; }
-
-ReferencedIds* ReferencedIds::Running() { return running; }
 
 void ReferencedIds::Collect() {
   if (collected_) return;
@@ -89,13 +81,14 @@ void ReferencedIds::Collect() {
   });
 }
 
-bool ReferencedIds::Named(std::string_view id, pugi::xml_node within) {
+pugi::xml_node ReferencedIds::Referrer(std::string_view id, pugi::xml_node within) {
   Collect();
   const auto it = referrers_.find(std::string(id));
-  return it != referrers_.end() && std::ranges::any_of(it->second, [&](pugi::xml_node referrer) {
-           // (One an edit took out is no longer below the root.)
-           return Within(referrer, root_) && !Within(referrer, within);
-         });
+  if (it == referrers_.end()) return {};
+  // (One an edit took out is no longer below the root.)
+  const auto found = std::ranges::find_if(
+      it->second, [&](pugi::xml_node referrer) { return Within(referrer, root_) && !Within(referrer, within); });
+  return found != it->second.end() ? *found : pugi::xml_node();
 }
 
 pugi::xml_node ReferencedIds::ElementOf(std::string_view id) {
@@ -104,19 +97,28 @@ pugi::xml_node ReferencedIds::ElementOf(std::string_view id) {
   return it != elements_.end() && Within(it->second, root_) ? it->second : pugi::xml_node();
 }
 
-pugi::xml_attribute ReferredId(pugi::xml_node element) {
-  ReferencedIds* const referenced = ReferencedIds::Running();
-  if (!referenced) return {};
+pugi::xml_attribute ReferredId(pugi::xml_node element, ReferencedIds& references) {
   for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
     const std::string_view name = attribute.name();
     const size_t colon = name.find(':');
     if (colon == std::string_view::npos || name.substr(colon + 1) != "id") continue;
     // Taken out, an element is known by the local name (see ForEachReferenceIn).
     const pugi::xml_attribute bound = PrefixBinding(element, name);
-    if ((!bound || bound.value() == kStructuresNamespace) && referenced->Named(attribute.value(), element))
+    if ((!bound || bound.value() == kStructuresNamespace) && references.Named(attribute.value(), element))
       return attribute;
   }
   return {};
+}
+
+pugi::xml_attribute IdKeeping(pugi::xml_node element, ReferencedIds& references, pugi::xml_node& named) {
+  bool ids = false;
+  if (!HoldsNoValueButIds(element, ids) || !ids) return {};
+  pugi::xml_attribute id;
+  ForEachInSubtree(element, [&](pugi::xml_node node) {
+    if (node.type() == pugi::node_element && (id = ReferredId(node, references))) named = node;
+    return !id;
+  });
+  return id;
 }
 
 void ForEachReferenceIn(pugi::xml_node node, const std::function<void(std::string_view)>& fn) {
@@ -145,9 +147,23 @@ void ForEachReferenceAttributeIn(pugi::xml_node node,
 
 void ForEachIdOf(std::string_view ids, const std::function<void(std::string_view)>& fn) { ForEachId(ids, fn); }
 
-bool HoldsNoValue(pugi::xml_node element) {
+bool HoldsNoValue(pugi::xml_node element, ReferencedIds* references) {
   bool ids = false;
-  if (!ForEachInSubtree(element, [&ids](pugi::xml_node node) {
+  if (!HoldsNoValueButIds(element, ids)) return false;
+  // Asked last, of what holds nothing else: the references of the document
+  // are found at the first question.
+  return !ids || !references || ForEachInSubtree(element, [&](pugi::xml_node node) {
+    if (node.type() != pugi::node_element) return true;
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+      if (StructuresName(node, attribute) == "id" && references->Named(attribute.value(), element)) return false;
+    return true;
+  });
+}
+
+namespace {
+
+bool HoldsNoValueButIds(pugi::xml_node element, bool& ids) {
+  return ForEachInSubtree(element, [&ids](pugi::xml_node node) {
         if (node.type() == pugi::node_element) {
           for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
             if (!CarriesNoValue(node, attribute, ids)) return false;
@@ -159,17 +175,9 @@ bool HoldsNoValue(pugi::xml_node element) {
             SchemaFactsOf(parent.name()) ||
             parent.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; });
         return element_content ? IsBlank(node.value()) : !*node.value();
-      }))
-    return false;
-  // Asked last, of what holds nothing else: the references of the document
-  // are found at the first question.
-  ReferencedIds* const referenced = ReferencedIds::Running();
-  return !ids || !referenced || ForEachInSubtree(element, [&](pugi::xml_node node) {
-    if (node.type() != pugi::node_element) return true;
-    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
-      if (StructuresName(node, attribute) == "id" && referenced->Named(attribute.value(), element)) return false;
-    return true;
-  });
+      });
 }
+
+}  // namespace
 
 }  // namespace nist::dom

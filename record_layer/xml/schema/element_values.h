@@ -12,6 +12,8 @@
 
 namespace nist::dom {
 
+class ReferencedIds;
+
 // The namespace of the structures attributes (s:id, s:metadata, s:ref ...).
 inline constexpr std::string_view kStructuresNamespace = "http://niem.gov/niem/structures/2.0";
 
@@ -20,31 +22,31 @@ inline constexpr std::string_view kStructuresNamespace = "http://niem.gov/niem/s
 // attributes and blank text in an element of element content (one the
 // schemas describe, or one holding elements) are none; any text in an
 // element of a value, blanks too, is its value, and so is any other
-// attribute. While a ReferencedIds lives, an s:id that an element outside
-// `element` names (ReferencedIds::Named) is a value too.
-bool HoldsNoValue(pugi::xml_node element);
+// attribute. Given the references of the edit, an s:id that an element
+// outside `element` names (ReferencedIds::Named) is a value too; null asks
+// none.
+bool HoldsNoValue(pugi::xml_node element, ReferencedIds* references);
 
 // The local name of a structures attribute ("id", "ref", "metadata" ...) by
 // the prefix the element sees bound to that namespace; empty for another.
 std::string_view StructuresName(pugi::xml_node element, pugi::xml_attribute attribute);
 
 // The structures references (s:ref, s:metadata, s:linkMetadata) of the
-// document one edit changes, while it runs: the element an s:id of which
-// one names may not go. They are found at the first question, once: an edit
-// that judges no element holding an s:id and nothing else scans nothing.
+// document one edit changes, held by the edit and handed to the rules that
+// ask them: the element an s:id of which one names may not go. They are
+// found at the first question, once: an edit that judges no element holding
+// an s:id and nothing else scans nothing.
 class ReferencedIds {
  public:
   explicit ReferencedIds(pugi::xml_node in_document);
-  ~ReferencedIds();
   ReferencedIds(const ReferencedIds&) = delete;
   ReferencedIds& operator=(const ReferencedIds&) = delete;
 
-  // The one of the running edit; null outside an edit.
-  static ReferencedIds* Running();
-
   // True when an element still in the document, outside `within`, names
   // the id.
-  bool Named(std::string_view id, pugi::xml_node within);
+  bool Named(std::string_view id, pugi::xml_node within) { return static_cast<bool>(Referrer(id, within)); }
+  // The first such element; null for none.
+  pugi::xml_node Referrer(std::string_view id, pugi::xml_node within);
   // The element in the document whose s:id is `id`; null for none.
   pugi::xml_node ElementOf(std::string_view id);
 
@@ -55,12 +57,16 @@ class ReferencedIds {
   bool collected_ = false;
   std::unordered_map<std::string, std::vector<pugi::xml_node>> referrers_;
   std::unordered_map<std::string, pugi::xml_node> elements_;
-  ReferencedIds* outer_;
 };
 
-// The element's s:id that, while an edit runs, an element in the document
-// outside this one names (of one taken out too); an empty handle for none.
-pugi::xml_attribute ReferredId(pugi::xml_node element);
+// The element's s:id that an element in the document outside this one names
+// (of one taken out too); an empty handle for none.
+pugi::xml_attribute ReferredId(pugi::xml_node element, ReferencedIds& references);
+
+// The s:id, on the element or below it, that alone keeps it holding a value
+// (ReferredId), `named` set to the element it is on; an empty handle when
+// the element holds another value, or none.
+pugi::xml_attribute IdKeeping(pugi::xml_node element, ReferencedIds& references, pugi::xml_node& named);
 
 // Calls fn(id) for each id a structures reference names, in what the
 // subtree of `node` holds (elements taken out included, whatever prefix they

@@ -2335,6 +2335,218 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesStaysUntilTheReferenceGoes)
   EXPECT_NE(fixture::SchemaErrors(dangling).value_or("").find("\"d1\" names no element"), std::string::npos);
 }
 
+// An s:id given to the nth element of the name below the record of the type
+// (the record element itself by its own name).
+struct IdGiven {
+  int type;
+  const char* element;
+  size_t nth;
+  const char* id;
+};
+
+// The record element of the type in the document (the first).
+pugi::xml_node RecordOfType(pugi::xml_node root, int type) {
+  for (pugi::xml_node record = root.first_child(); record; record = record.next_sibling())
+    if (std::string_view(record.child("biom:RecordCategoryCode").text().get()) == std::to_string(type)) return record;
+  return {};
+}
+
+// The text with each s:id of `ids` given and `attribute`="`names`" on the
+// first `referrer` of the record of type `from`, the structures namespace
+// declared on the root where it is not.
+std::string WithReference(const std::string& text, const std::vector<IdGiven>& ids, int from, const char* referrer,
+                          const char* attribute, const char* names) {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_string(text.c_str(), kLoadOptions));
+  pugi::xml_node root = document.document_element();
+  if (!root.attribute("xmlns:s")) root.append_attribute("xmlns:s").set_value("http://niem.gov/niem/structures/2.0");
+  const auto nth = [&](int type, const char* name, size_t n) {
+    pugi::xml_node found;
+    dom::ForEachInSubtree(RecordOfType(root, type), [&](pugi::xml_node node) {
+      if (std::string_view(node.name()) == name && --n == 0) found = node;
+      return !found;
+    });
+    EXPECT_TRUE(found) << "Type-" << type << " " << name;
+    return found;
+  };
+  for (const IdGiven& given : ids) nth(given.type, given.element, given.nth).append_attribute("s:id").set_value(given.id);
+  nth(from, referrer, 1).append_attribute(attribute).set_value(names);
+  return dom::SaveDocument(document);
+}
+
+// An element a structures reference names, at any depth, is kept by every
+// edit until the reference goes: emptying it, or what holds it, is refused
+// naming the s:id, the element that names it and that step, the document as
+// it was; a refusal it causes names no other step. Each reference is found
+// however it is written (an id among several, s:linkMetadata), and one held
+// by an element that goes lets what it named go. Every case ends with no
+// reference naming nothing.
+TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusalNamesTheReference) {
+  const std::map<int, int> idcs = Build();
+  const std::string plain = Saved();
+  // A field emptied as the field dialog empties it (or its last item cut):
+  // accepted, or refused naming each of `refused`.
+  struct Step {
+    int type;
+    int field;
+    std::vector<std::string> refused = {};
+    bool cut = false;
+  };
+  struct Case {
+    const char* what;
+    std::vector<IdGiven> ids;
+    int from;
+    const char* referrer;
+    const char* attribute;
+    const char* names;
+    std::vector<Step> steps;
+    const char* absent = "";  // text the document then no longer holds
+  };
+  const std::string take_out = "take that reference out";
+  const Case cases[] = {
+      {"a value inside an item: the item's field emptied", {{14, "biom:PositionHorizontalCoordinateValue", 1, "q1"}},
+       14, "biom:FingerprintImageImpressionCaptureCategoryCode", "s:metadata", "q1",
+       {{14, 25, {"s:id \"q1\"", "biom:FingerprintImageImpressionCaptureCategoryCode", take_out}},
+        {14, 25, {"s:id \"q1\"", "biom:FingerprintImageImpressionCaptureCategoryCode", take_out}, true}}},
+      {"a delta's later angle named among several ids: its field, and the delta's, refused naming it",
+       {{9, "itl:PackageMinutiaeRecord", 1, "r9"}, {9, "biom:ImageLocationThetaAngleMeasure", 3, "a2"}}, 9,
+       "biom:MinutiaeImpressionCaptureCategoryCode", "s:metadata", "r9 a2",
+       {{9, 141, {"s:id \"a2\"", "biom:MinutiaeImpressionCaptureCategoryCode", take_out}},
+        {9, 140, {"s:id \"a2\"", "biom:MinutiaeImpressionCaptureCategoryCode", take_out}}}},
+      {"an INCITS minutia named: its cut refused naming it", {{9, "biom:INCITSMinutia", 1, "m1"}}, 9,
+       "biom:MinutiaeImpressionCaptureCategoryCode", "s:metadata", "m1",
+       {{9, 137, {"s:id \"m1\"", "biom:MinutiaeImpressionCaptureCategoryCode", take_out}, true}}},
+      {"a delta named by s:linkMetadata stays while the reference does",
+       {{9, "biom:FingerprintPatternDeltaLocation", 1, "d1"}}, 9, "biom:MinutiaeImpressionCaptureCategoryCode",
+       "s:linkMetadata", "d1", {{9, 141}, {9, 140}}},
+      {"a delta named from inside a minutia that goes: it goes after it",
+       {{9, "biom:FingerprintPatternDeltaLocation", 1, "d1"}}, 9, "biom:MinutiaIdentification", "s:metadata", "d1",
+       {{9, 141}, {9, 140}, {9, 12}}, "s:id=\"d1\""},
+  };
+  const auto check = [&](const Case& c) {
+    const std::string start = WithReference(plain, c.ids, c.from, c.referrer, c.attribute, c.names);
+    ASSERT_EQ(fixture::SchemaErrors(start), "");
+    ASSERT_TRUE(fixture::OpenXml(start));
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE("Type-" + std::to_string(step.type) + " " + std::to_string(step.field) + (step.cut ? " cut" : ""));
+      const std::string before = Saved();
+      messages.clear();
+      const int idc = idcs.at(step.type);
+      const XmlSetOutcome outcome =
+          step.cut ? CutLastItem(step.type, idc, step.field)
+                   : DialogEdit(step.type, idc, step.field, [](const std::string&) { return std::string(); });
+      if (step.refused.empty()) {
+        ASSERT_EQ(outcome.status, XmlSetStatus::kDone) << Said();
+      } else {
+        ASSERT_EQ(outcome.status, XmlSetStatus::kRefused) << "accepted";
+        EXPECT_TRUE(Saved() == before) << "the refused edit changed the document";
+        std::string missing;
+        for (const std::string& words : step.refused)
+          if (Said().find(words) == std::string::npos) missing += "\"" + words + "\" ";
+        EXPECT_EQ(missing, "") << "not in: " << Said();
+        // Any other step it names is then accepted.
+        int followed = 0;
+        EXPECT_EQ(FollowNamedStep(step.type, idc, Said(), [] { return true; }, followed), "");
+        EXPECT_EQ(followed, 0) << Said();
+      }
+      EXPECT_EQ(fixture::SchemaErrors(Saved()).value_or("").find("names no element"), std::string::npos)
+          << fixture::SchemaErrors(Saved()).value_or("");
+    }
+    if (*c.absent) {
+      EXPECT_EQ(Saved().find(c.absent), std::string::npos) << c.absent << " stays";
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    check(c);
+  }
+}
+
+// The text with an s:id on every other element of elements of each record
+// (from the first or the second, `from` 0 or 1), all of them named, in one
+// list of ids, by s:metadata on the record's biom:RecordCategoryCode; the
+// elements named (by local name) in `without`, which take no s:id in the
+// schemas, are left out.
+std::string WithContainersReferred(const std::string& text, size_t from, const std::set<std::string>& without) {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_string(text.c_str(), kLoadOptions));
+  pugi::xml_node root = document.document_element();
+  if (!root.attribute("xmlns:s")) root.append_attribute("xmlns:s").set_value("http://niem.gov/niem/structures/2.0");
+  int id = 0;
+  for (pugi::xml_node record = root.first_child(); record; record = record.next_sibling()) {
+    pugi::xml_node referrer = record.child("biom:RecordCategoryCode");
+    if (!referrer) continue;
+    std::string names;
+    size_t k = 0;
+    dom::ForEachInSubtree(record, [&](pugi::xml_node node) {
+      if (node.type() != pugi::node_element || node == record || !OfElements(node) ||
+          without.contains(std::string(node.name()).substr(std::string(node.name()).find(':') + 1)) ||
+          k++ % 2 != from)
+        return true;
+      const std::string named = "v" + std::to_string(++id);
+      node.append_attribute("s:id").set_value(named.c_str());
+      names += (names.empty() ? "" : " ") + named;
+      return true;
+    });
+    if (!names.empty()) referrer.append_attribute("s:metadata").set_value(names.c_str());
+  }
+  return dom::SaveDocument(document);
+}
+
+// Every held field emptied where references name every other container: refused
+// with the document as it was, a step it names then accepted and the edit
+// after it, or accepted leaving no reference that names nothing.
+TEST_F(XmlEditInvariantTest, EveryHeldFieldEmptiedWhereReferencesNameContainersKeepsThemAndNamesOnlyStepsAccepted) {
+  const std::map<int, int> idcs = BuildEveryBlock();
+  const std::string plain = Saved();
+  std::string failures;
+  int refused = 0, followed = 0;
+  for (const size_t from : {0u, 1u}) {
+    // Elements the schemas give no s:id are left out.
+    std::set<std::string> without;
+    std::string baseline = WithContainersReferred(plain, from, without);
+    static const std::regex kNoId("Element '\\{[^}]*\\}([^']+)', attribute '\\{[^}]*structures[^}]*\\}id': "
+                                  "The attribute .* is not allowed");
+    for (std::smatch match;;) {
+      const std::string errors = fixture::SchemaErrors(baseline).value_or("");
+      if (!std::regex_search(errors, match, kNoId)) break;
+      without.insert(match[1].str());
+      baseline = WithContainersReferred(plain, from, without);
+    }
+    ASSERT_EQ(fixture::SchemaErrors(baseline), "");
+    ASSERT_TRUE(fixture::OpenXml(baseline));
+    for (const auto& [type, idc] : idcs) {
+      for (const int field : FieldsOf(*XmlSetterTableOf(type))) {
+        if (!Holds(type, idc, field)) continue;
+        const std::string name = "Type-" + std::to_string(type) + " " + std::to_string(field) + " emptied (from " +
+                                 std::to_string(from) + ")";
+        const auto empty = [&, type = type, idc = idc, field = field] {
+          return DialogEdit(type, idc, field, [](const std::string&) { return std::string(); }).status ==
+                 XmlSetStatus::kDone;
+        };
+        messages.clear();
+        if (empty()) {
+          if (const std::string errors = fixture::SchemaErrors(Saved()).value_or("");
+              errors.find("names no element") != std::string::npos)
+            failures += name + ": " + errors;
+        } else if (Saved() != baseline) {
+          failures += name + ": refused, but the document changed\n";
+        } else {
+          refused += Said().find("take that reference out") != std::string::npos;
+          if (const std::string failed = FollowNamedStep(type, idc, Said(), empty, followed); !failed.empty())
+            failures += name + ": " + failed + "\n";
+        }
+        if (Saved() != baseline) {
+          ASSERT_TRUE(fixture::OpenXml(baseline));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, "");
+  EXPECT_GE(refused, 40) << "refusals naming a reference";
+  EXPECT_GE(followed, 1) << "steps named";
+}
+
 // A blank value beside an emptied one (9.177's version a blank, its name
 // emptied, in one edit or after it): the blank is kept, or the edit is
 // refused with the document as it was; never lost.

@@ -409,8 +409,9 @@ TEST_F(XmlNamespacesTest, BuiltTransactionReboundReadsTheSameFieldsAndAnEditSave
 // A declaration an edit made on the root goes with the last name that uses
 // it, whether a field edit or a record deletion took that name out, and not
 // before: every step leaves every name bound, and the steps end in the
-// document their deletions alone give. A record of the file that declares the
-// prefix itself binds its names to its own declaration, not the edit's.
+// document their deletions (and reads) alone give. A record of the file that
+// declares the prefix itself binds its names to its own declaration, not the
+// edit's; a file read declares what it declares, whatever edits declared before.
 TEST_F(XmlNamespacesTest, ADeclarationAnEditMadeGoesWithItsLastUser) {
   // A new transaction of two Type-2 records made without an INT-I element.
   ASSERT_EQ(NewXmlTransaction(), 1);
@@ -437,8 +438,16 @@ TEST_F(XmlNamespacesTest, ADeclarationAnEditMadeGoesWithItsLastUser) {
   std::ostringstream declared_below;
   moved.save(declared_below, "", pugi::format_raw);
 
-  // A step: the record's 2.056 given or emptied, or the record deleted.
-  enum class Do { kGive, kEmpty, kDelete };
+  // The transaction as a file that declares int-i on its root itself.
+  pugi::xml_document own;
+  ASSERT_TRUE(own.load_string(bare.c_str(), kParse));
+  own.document_element().append_attribute("xmlns:int-i").set_value(uri.c_str());
+  std::ostringstream declared_by_file;
+  own.save(declared_by_file, "", pugi::format_raw);
+
+  // A step: the record's 2.056 given or emptied, the record deleted, or the
+  // case's file read.
+  enum class Do { kGive, kEmpty, kDelete, kRead };
   struct Step {
     Do what;
     int record;  // 0 or 1
@@ -447,6 +456,7 @@ TEST_F(XmlNamespacesTest, ADeclarationAnEditMadeGoesWithItsLastUser) {
     const char* what;
     std::string start;
     std::vector<Step> steps;
+    std::string file = {};
   };
   const Case cases[] = {
       {"given and emptied", bare, {{Do::kGive, 1}, {Do::kEmpty, 1}}},
@@ -457,6 +467,11 @@ TEST_F(XmlNamespacesTest, ADeclarationAnEditMadeGoesWithItsLastUser) {
       {"its record deleted beside a record declaring it", declared_below.str(), {{Do::kGive, 1}, {Do::kDelete, 1}}},
       {"the record declaring it deleted while the edit's is used", declared_below.str(),
        {{Do::kGive, 1}, {Do::kDelete, 0}, {Do::kEmpty, 1}}},
+      {"a file read after an edit declared it, declaring it itself", bare,
+       {{Do::kGive, 1}, {Do::kRead, 0}, {Do::kGive, 1}, {Do::kEmpty, 1}}, declared_by_file.str()},
+  };
+  const auto read = [&](const Case& c) {
+    ASSERT_EQ(Read(c.file), 1) << S().last_error;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -464,6 +479,8 @@ TEST_F(XmlNamespacesTest, ADeclarationAnEditMadeGoesWithItsLastUser) {
     for (const Step& step : c.steps) {
       if (step.what == Do::kDelete) {
         ASSERT_EQ(XmlDeleteRecord(2, idc[step.record]), kRecordDeleted) << S().last_error;
+      } else if (step.what == Do::kRead) {
+        read(c);
       }
     }
     const std::string end = Saved();
@@ -471,6 +488,8 @@ TEST_F(XmlNamespacesTest, ADeclarationAnEditMadeGoesWithItsLastUser) {
     for (const Step& step : c.steps) {
       if (step.what == Do::kDelete) {
         ASSERT_EQ(XmlDeleteRecord(2, idc[step.record]), kRecordDeleted) << S().last_error;
+      } else if (step.what == Do::kRead) {
+        read(c);
       } else {
         const XmlSetOutcome outcome =
             XmlSetRecordFieldsOutcome(2, idc[step.record], 56, step.what == Do::kGive ? given : emptied);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -148,6 +149,39 @@ TEST_F(RereadUnderShortage, EveryMemberOfTheReadStateComesBack) {
     EXPECT_TRUE(passed_the_end);
     EXPECT_GT(stopped, 0);
   }
+}
+
+// A read of another document that stops leaves the document held, and the
+// declarations edits made in it (which go with their last user), as they
+// were; one that completes starts with none of them.
+TEST_F(RereadUnderShortage, AReadThatStopsKeepsTheDocumentAndTheDeclarationsEditsMadeInIt) {
+  const std::string text = Transaction();
+  const std::vector<std::string> declared = {"int-i"};
+  int stopped = 0;
+  bool passed_the_end = false;
+  for (int64_t first = 1; !passed_the_end && first < 100000; ++first) {
+    SCOPED_TRACE(first);
+    Open();
+    S().xml_edit_declarations = declared;
+    const pugi::xml_document* held = S().xml_document.get();
+    OwnedXmlDocument next = LoadXmlDocument(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    ASSERT_TRUE(next.get());
+    bool threw = false;
+    {
+      const fixture::FailingAllocations failing(first, fixture::FailingAllocations::Threads::kThis, Shortage::kOnce);
+      try {
+        ReadAsXmlTransaction(std::move(next));
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+      passed_the_end = !failing.Failed();
+    }
+    stopped += threw;
+    ASSERT_EQ(S().xml_document.get() == held, threw);
+    ASSERT_EQ(S().xml_edit_declarations, threw ? declared : std::vector<std::string>{});
+  }
+  EXPECT_TRUE(passed_the_end);
+  EXPECT_GT(stopped, 0);
 }
 
 }  // namespace
