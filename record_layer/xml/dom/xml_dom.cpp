@@ -2,7 +2,6 @@
 #include "record_layer/xml/dom/xml_dom.h"
 
 #include <cstring>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -15,6 +14,23 @@ namespace {
 // character: each element an edit makes is checked.
 bool IsNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80; }
 bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+bool IsBlank(const char* text) { return text[std::strspn(text, " \t\r\n")] == '\0'; }
+
+// True when the element holds an element and no character data but blank
+// text: that text is layout, no value.
+bool OfElementContent(pugi::xml_node element) {
+  bool elements = false;
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    const pugi::xml_node_type type = child.type();
+    if (type == pugi::node_element) {
+      elements = true;
+    } else if (type == pugi::node_cdata || (type == pugi::node_pcdata && !IsBlank(child.value()))) {
+      return false;
+    }
+  }
+  return elements;
+}
 
 }  // namespace
 
@@ -179,17 +195,26 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes) {
   platform::ByteBuffer source = std::move(bytes);
   auto document = std::make_unique<pugi::xml_document>();
   // A DOCTYPE is kept as text so that a save writes it back; pugixml never
-  // reads its subset or expands an entity it declares. Whitespace-only text
-  // is kept where it is an element's only child (a value of blanks), and
-  // dropped between elements.
-  const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration |
-                           pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
+  // reads its subset or expands an entity it declares.
   // In place: no copy of a file that may be hundreds of megabytes. A text in
   // another encoding is converted into a block the document owns.
   const pugi::xml_parse_result result =
-      document->load_buffer_inplace(source.data(), source.size(), options, pugi::encoding_auto);
+      document->load_buffer_inplace(source.data(), source.size(), kLoadOptions, pugi::encoding_auto);
   if (!result || !document->document_element()) return nullptr;
+  DropLayoutText(*document);
   return OwnedXmlDocument(std::move(document), std::move(source));
+}
+
+void DropLayoutText(pugi::xml_node subtree) {
+  ForEachInSubtree(subtree, [](pugi::xml_node node) {
+    // (Called before the walk goes down into the node's children.)
+    if (node.type() == pugi::node_element && OfElementContent(node))
+      for (pugi::xml_node child = node.first_child(), next; child; child = next) {
+        next = child.next_sibling();
+        if (child.type() == pugi::node_pcdata) node.remove_child(child);
+      }
+    return true;
+  });
 }
 
 OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes) {
@@ -281,12 +306,103 @@ std::string KeepCarriageReturns(std::string text) {
   return out;
 }
 
+// Appends what pugixml writes of a node.
+class AppendingWriter final : public pugi::xml_writer {
+ public:
+  explicit AppendingWriter(std::string& out) : out_(out) {}
+  void write(const void* data, size_t size) override { out_.append(static_cast<const char*>(data), size); }
+
+ private:
+  std::string& out_;
+};
+
+// True when a declaration comes before the document's element.
+bool HasDeclaration(const pugi::xml_document& document) {
+  for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+    if (node.type() == pugi::node_declaration) return true;
+    if (node.type() == pugi::node_element) return false;
+  }
+  return false;
+}
+
+// A name as pugixml writes it (one it could not store as ":anonymous").
+void AppendName(std::string& out, const char* name) { out += *name ? name : ":anonymous"; }
+
+// An attribute value escaped as pugixml escapes it: a control character
+// (a tab, a line break, a carriage return among them) as a decimal
+// reference, so that it survives a re-read.
+void AppendAttributeValue(std::string& out, const char* value) {
+  for (; *value; ++value) {
+    const auto c = static_cast<unsigned char>(*value);
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '"') {
+      out += "&quot;";
+    } else if (c < 0x20) {
+      const char reference[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+      out.append(reference, sizeof reference);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+}
+
+// "<name" and the attributes, as pugixml writes them.
+void AppendStartTag(std::string& out, pugi::xml_node element) {
+  out += '<';
+  AppendName(out, element.name());
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+    out += ' ';
+    AppendName(out, attribute.name());
+    out += "=\"";
+    AppendAttributeValue(out, attribute.value());
+    out += '"';
+  }
+}
+
 }  // namespace
 
 std::string SaveDocument(const pugi::xml_document& document) {
-  std::ostringstream out;
-  document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  return KeepCarriageReturns(std::move(out).str());
+  std::string out;
+  AppendingWriter writer(out);
+  // pugixml's save writes this where the document has none.
+  if (!HasDeclaration(document)) out += "<?xml version=\"1.0\"?>\n";
+  // pugixml's layout with an indentation of two blanks, only between the
+  // elements of element content: an element holding character data, or
+  // holding no element, is written with its children as they are, so that a
+  // re-read finds the same value.
+  size_t depth = 0;
+  for (pugi::xml_node node = document.first_child(); node;) {
+    const bool element = node.type() == pugi::node_element;
+    if (node.type() != pugi::node_pcdata || !IsBlank(node.value())) {
+      out.append(2 * depth, ' ');
+      if (element && !node.first_child()) {
+        AppendStartTag(out, node);
+        out += " />\n";
+      } else if (element && OfElementContent(node)) {
+        AppendStartTag(out, node);
+        out += ">\n";
+        ++depth;
+        node = node.first_child();
+        continue;
+      } else {
+        node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        out += '\n';
+      }
+    }
+    while (!node.next_sibling() && node.parent() != document) {
+      node = node.parent();
+      --depth;
+      out.append(2 * depth, ' ');
+      out += "</";
+      AppendName(out, node.name());
+      out += ">\n";
+    }
+    node = node.next_sibling();
+  }
+  return KeepCarriageReturns(std::move(out));
 }
 
 }  // namespace nist::dom
