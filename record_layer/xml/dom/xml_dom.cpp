@@ -1,7 +1,9 @@
 // pugixml behind the readers' and editors' document operations.
 #include "record_layer/xml/dom/xml_dom.h"
 
+#include <array>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -15,7 +17,11 @@ namespace {
 bool IsNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80; }
 bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
-bool IsBlank(const char* text) { return text[std::strspn(text, " \t\r\n")] == '\0'; }
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(const char* text) {
+  while (IsBlankChar(*text)) ++text;
+  return *text == '\0';
+}
 
 // True when the element holds an element and no character data but blank
 // text: that text is layout, no value.
@@ -205,16 +211,50 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes) {
   return OwnedXmlDocument(std::move(document), std::move(source));
 }
 
-void DropLayoutText(pugi::xml_node subtree) {
-  ForEachInSubtree(subtree, [](pugi::xml_node node) {
-    // (Called before the walk goes down into the node's children.)
-    if (node.type() == pugi::node_element && OfElementContent(node))
-      for (pugi::xml_node child = node.first_child(), next; child; child = next) {
-        next = child.next_sibling();
-        if (child.type() == pugi::node_pcdata) node.remove_child(child);
-      }
+namespace {
+
+// Takes out blank text in element content during pugixml's own walk: a
+// node costs one call besides the walk's, its value (an element has none);
+// only blank text is asked more. The children of an element are judged
+// once, at its first blank text: in element content the blank text after
+// it goes at once, and the first one after the walk (the walk goes on from
+// it).
+class LayoutTextDropper : public pugi::xml_tree_walker {
+ public:
+  bool for_each(pugi::xml_node& node) override {
+    const char* value = node.value();
+    if (!IsBlankChar(*value) || node.type() != pugi::node_pcdata || !IsBlank(value)) return true;
+    pugi::xml_node parent = node.parent();
+    if (parent == kept_ || kept_elsewhere_.contains(parent.internal_object())) return true;
+    if (!OfElementContent(parent)) {
+      // (Met again only past the blanks of its children: mixed content.)
+      if (kept_) kept_elsewhere_.insert(kept_.internal_object());
+      kept_ = parent;
+      return true;
+    }
+    for (pugi::xml_node next = node.next_sibling(), after; next; next = after) {
+      after = next.next_sibling();
+      if (next.type() == pugi::node_pcdata) parent.remove_child(next);
+    }
+    first_blanks_.push_back(node);
     return true;
-  });
+  }
+  void DropFirstBlanks() {
+    for (pugi::xml_node text : first_blanks_) text.parent().remove_child(text);
+  }
+
+ private:
+  pugi::xml_node kept_;
+  std::unordered_set<const void*> kept_elsewhere_;
+  std::vector<pugi::xml_node> first_blanks_;
+};
+
+}  // namespace
+
+void DropLayoutText(pugi::xml_node subtree) {
+  LayoutTextDropper dropper;
+  subtree.traverse(dropper);
+  dropper.DropFirstBlanks();
 }
 
 OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes) {
@@ -349,6 +389,39 @@ void AppendAttributeValue(std::string& out, const char* value) {
   }
 }
 
+// Element text escaped as pugixml escapes it: "&", "<", ">" and the control
+// characters but tab, line feed and carriage return as references.
+constexpr auto kEscapedInText = [] {
+  std::array<bool, 256> escaped{};
+  for (int c = 0; c < 0x20; ++c) escaped[c] = c != '\t' && c != '\n' && c != '\r';
+  escaped['&'] = escaped['<'] = escaped['>'] = true;
+  return escaped;
+}();
+
+void AppendText(std::string& out, const char* text) {
+  for (const char* run = text;; ++text) {
+    // Four at a time: a Base64 image is megabytes of text to pass over.
+    while (!kEscapedInText[static_cast<unsigned char>(text[0])] && !kEscapedInText[static_cast<unsigned char>(text[1])] &&
+           !kEscapedInText[static_cast<unsigned char>(text[2])] && !kEscapedInText[static_cast<unsigned char>(text[3])])
+      text += 4;
+    while (!kEscapedInText[static_cast<unsigned char>(*text)]) ++text;
+    const auto c = static_cast<unsigned char>(*text);
+    out.append(run, text);
+    if (c == 0) return;
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else {
+      const char reference[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+      out.append(reference, sizeof reference);
+    }
+    run = text + 1;
+  }
+}
+
 // "<name" and the attributes, as pugixml writes them.
 void AppendStartTag(std::string& out, pugi::xml_node element) {
   out += '<';
@@ -378,9 +451,18 @@ std::string SaveDocument(const pugi::xml_document& document) {
     const bool element = node.type() == pugi::node_element;
     if (node.type() != pugi::node_pcdata || !IsBlank(node.value())) {
       out.append(2 * depth, ' ');
-      if (element && !node.first_child()) {
+      const pugi::xml_node first = node.first_child();
+      if (element && !first) {
         AppendStartTag(out, node);
         out += " />\n";
+      } else if (element && first.type() == pugi::node_pcdata && !first.next_sibling()) {
+        // The common value, written here: a call of pugixml's writer costs more.
+        AppendStartTag(out, node);
+        out += '>';
+        AppendText(out, first.value());
+        out += "</";
+        AppendName(out, node.name());
+        out += ">\n";
       } else if (element && OfElementContent(node)) {
         AppendStartTag(out, node);
         out += ">\n";

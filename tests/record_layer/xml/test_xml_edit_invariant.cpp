@@ -2462,8 +2462,8 @@ TEST_F(XmlEditInvariantTest, ValuesHoldingCommentsAreSavedAsHeldEditedOrNot) {
 
 // Where no element holds character data beside other nodes, a save lays the
 // document out as pugixml's indented save does: the fixture, its variants
-// with additions between the elements and with CDATA values, and attribute
-// values of every escape.
+// with additions between the elements and with CDATA values, and texts and
+// attribute values of every escape.
 TEST_F(XmlEditInvariantTest, ElementsOfElementContentAreLaidOutAsPugixmlLaysThemOut) {
   BuildEveryBlock();
   const std::string plain = Saved();
@@ -2472,7 +2472,7 @@ TEST_F(XmlEditInvariantTest, ElementsOfElementContentAreLaidOutAsPugixmlLaysThem
       WithComments(plain),
       Annotated(plain, kInstructions | kBlanks | kIds | kDeclarations),
       WithCdata(plain),
-      "<!DOCTYPE r><!--k--><r a=\"&#9;&#10;&#13;&#1;&lt;&amp;&quot;'>\"><b c='x'/><!--k--><?p q?><d>1</d><e>  </e>"
+      "<!DOCTYPE r><!--k--><r a=\"&#9;&#10;&#13;&#1;&lt;&amp;&quot;'>\"><b c='x'/><!--k--><?p q?><d>1 &lt;&amp;&gt;&#1;\"'&#9;&#10;x</d><e>  </e>"
       "<f><g/></f></r><?after?>",
   };
   for (const std::string& text : texts) {
