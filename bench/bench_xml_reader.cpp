@@ -5,8 +5,9 @@
 // peak memory of opening an XML file, the first read of a fresh process
 // (XML and traditional) beside a warm read of the same file, and the re-read
 // of a minutiae record whose every minutia is read, beside a bare walk over
-// the same elements; the rewrite to the usual prefixes beside the parse, and
-// the open of a large document with the usual prefixes beside its steps.
+// the same elements; the rewrite to the usual prefixes beside the parse, the
+// open of a large document with the usual prefixes beside its steps, and the
+// save beside pugixml's own.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -166,8 +168,6 @@ const std::string& DocumentText(int kind) {
 // iteration. Arg 0: 100 image records (25 MB), 1: 40 000 small elements.
 void BM_XmlParseVsCopy(benchmark::State& state) {
   const std::string& text = DocumentText(static_cast<int>(state.range(0)));
-  const unsigned options =
-      pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
   double copy = 0, pugi_load = 0, ours = 0;
   bool ok = true;
   for (auto _ : state) {
@@ -181,7 +181,7 @@ void BM_XmlParseVsCopy(benchmark::State& state) {
     start = Clock::now();
     {
       pugi::xml_document document;
-      ok = ok && document.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
+      ok = ok && document.load_buffer(text.data(), text.size(), nist::dom::kLoadOptions, pugi::encoding_auto);
       pugi_load += Seconds(start);
     }
     platform::ByteBuffer bytes(text.begin(), text.end());  // what the file read hands over
@@ -200,6 +200,38 @@ void BM_XmlParseVsCopy(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);
 }
 BENCHMARK(BM_XmlParseVsCopy)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The save of a document read as an open reads it, beside pugixml's own
+// indented save of the same document ("vs_pugi_save"). Arg: the document
+// kind of BM_XmlParseVsCopy.
+void BM_XmlSaveVsPugixmlSave(benchmark::State& state) {
+  const std::string& text = DocumentText(static_cast<int>(state.range(0)));
+  const auto document = nist::LoadXmlDocument(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  if (!document) {
+    state.SkipWithError("the document did not parse");
+    return;
+  }
+  double pugi_save = 0, ours = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    {
+      std::ostringstream out;
+      document->save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+      benchmark::DoNotOptimize(out.tellp());
+      pugi_save += Seconds(start);
+    }
+    start = Clock::now();
+    {
+      const std::string saved = nist::dom::SaveDocument(*document);
+      benchmark::DoNotOptimize(saved.data());
+      const double t = Seconds(start);
+      ours += t;
+      state.SetIterationTime(t);
+    }
+  }
+  state.counters["vs_pugi_save"] = pugi_save > 0 ? ours / pugi_save : 0;
+}
+BENCHMARK(BM_XmlSaveVsPugixmlSave)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same document with its prefixes declared on the root (0), bound to
 // other prefixes (1), with the 2011 namespace as the default namespace (2),

@@ -1,8 +1,9 @@
 // pugixml behind the readers' and editors' document operations.
 #include "record_layer/xml/dom/xml_dom.h"
 
+#include <array>
 #include <cstring>
-#include <sstream>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,27 @@ namespace {
 // character: each element an edit makes is checked.
 bool IsNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80; }
 bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(const char* text) {
+  while (IsBlankChar(*text)) ++text;
+  return *text == '\0';
+}
+
+// True when the element holds an element and no character data but blank
+// text: that text is layout, no value.
+bool OfElementContent(pugi::xml_node element) {
+  bool elements = false;
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    const pugi::xml_node_type type = child.type();
+    if (type == pugi::node_element) {
+      elements = true;
+    } else if (type == pugi::node_cdata || (type == pugi::node_pcdata && !IsBlank(child.value()))) {
+      return false;
+    }
+  }
+  return elements;
+}
 
 }  // namespace
 
@@ -187,17 +209,60 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes) {
   platform::ByteBuffer source = std::move(bytes);
   auto document = std::make_unique<pugi::xml_document>();
   // A DOCTYPE is kept as text so that a save writes it back; pugixml never
-  // reads its subset or expands an entity it declares. Whitespace-only text
-  // is kept where it is an element's only child (a value of blanks), and
-  // dropped between elements.
-  const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration |
-                           pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
+  // reads its subset or expands an entity it declares.
   // In place: no copy of a file that may be hundreds of megabytes. A text in
   // another encoding is converted into a block the document owns.
   const pugi::xml_parse_result result =
-      document->load_buffer_inplace(source.data(), source.size(), options, pugi::encoding_auto);
+      document->load_buffer_inplace(source.data(), source.size(), kLoadOptions, pugi::encoding_auto);
   if (!result || !document->document_element()) return nullptr;
+  DropLayoutText(*document);
   return OwnedXmlDocument(std::move(document), std::move(source));
+}
+
+namespace {
+
+// Takes out blank text in element content during pugixml's own walk: a
+// node costs one call besides the walk's, its value (an element has none);
+// only blank text is asked more. The children of an element are judged
+// once, at its first blank text: in element content the blank text after
+// it goes at once, and the first one after the walk (the walk goes on from
+// it).
+class LayoutTextDropper : public pugi::xml_tree_walker {
+ public:
+  bool for_each(pugi::xml_node& node) override {
+    const char* value = node.value();
+    if (!IsBlankChar(*value) || node.type() != pugi::node_pcdata || !IsBlank(value)) return true;
+    pugi::xml_node parent = node.parent();
+    if (parent == kept_ || kept_elsewhere_.contains(parent.internal_object())) return true;
+    if (!OfElementContent(parent)) {
+      // (Met again only past the blanks of its children: mixed content.)
+      if (kept_) kept_elsewhere_.insert(kept_.internal_object());
+      kept_ = parent;
+      return true;
+    }
+    for (pugi::xml_node next = node.next_sibling(), after; next; next = after) {
+      after = next.next_sibling();
+      if (next.type() == pugi::node_pcdata) parent.remove_child(next);
+    }
+    first_blanks_.push_back(node);
+    return true;
+  }
+  void DropFirstBlanks() {
+    for (pugi::xml_node text : first_blanks_) text.parent().remove_child(text);
+  }
+
+ private:
+  pugi::xml_node kept_;
+  std::unordered_set<const void*> kept_elsewhere_;
+  std::vector<pugi::xml_node> first_blanks_;
+};
+
+}  // namespace
+
+void DropLayoutText(pugi::xml_node subtree) {
+  LayoutTextDropper dropper;
+  subtree.traverse(dropper);
+  dropper.DropFirstBlanks();
 }
 
 OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes) {
@@ -289,12 +354,145 @@ std::string KeepCarriageReturns(std::string text) {
   return out;
 }
 
+// Appends what pugixml writes of a node.
+class AppendingWriter final : public pugi::xml_writer {
+ public:
+  explicit AppendingWriter(std::string& out) : out_(out) {}
+  void write(const void* data, size_t size) override { out_.append(static_cast<const char*>(data), size); }
+
+ private:
+  std::string& out_;
+};
+
+// True when a declaration comes before the document's element.
+bool HasDeclaration(const pugi::xml_document& document) {
+  for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+    if (node.type() == pugi::node_declaration) return true;
+    if (node.type() == pugi::node_element) return false;
+  }
+  return false;
+}
+
+// A name as pugixml writes it (one it could not store as ":anonymous").
+void AppendName(std::string& out, const char* name) { out += *name ? name : ":anonymous"; }
+
+// An attribute value escaped as pugixml escapes it: a control character
+// (a tab, a line break, a carriage return among them) as a decimal
+// reference, so that it survives a re-read.
+void AppendAttributeValue(std::string& out, const char* value) {
+  for (; *value; ++value) {
+    const auto c = static_cast<unsigned char>(*value);
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '"') {
+      out += "&quot;";
+    } else if (c < 0x20) {
+      const char reference[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+      out.append(reference, sizeof reference);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+}
+
+// Element text escaped as pugixml escapes it: "&", "<", ">" and the control
+// characters but tab, line feed and carriage return as references.
+constexpr auto kEscapedInText = [] {
+  std::array<bool, 256> escaped{};
+  for (int c = 0; c < 0x20; ++c) escaped[c] = c != '\t' && c != '\n' && c != '\r';
+  escaped['&'] = escaped['<'] = escaped['>'] = true;
+  return escaped;
+}();
+
+void AppendText(std::string& out, const char* text) {
+  for (const char* run = text;; ++text) {
+    // Four at a time: a Base64 image is megabytes of text to pass over.
+    while (!kEscapedInText[static_cast<unsigned char>(text[0])] && !kEscapedInText[static_cast<unsigned char>(text[1])] &&
+           !kEscapedInText[static_cast<unsigned char>(text[2])] && !kEscapedInText[static_cast<unsigned char>(text[3])])
+      text += 4;
+    while (!kEscapedInText[static_cast<unsigned char>(*text)]) ++text;
+    const auto c = static_cast<unsigned char>(*text);
+    out.append(run, text);
+    if (c == 0) return;
+    if (c == '&') {
+      out += "&amp;";
+    } else if (c == '<') {
+      out += "&lt;";
+    } else if (c == '>') {
+      out += "&gt;";
+    } else {
+      const char reference[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+      out.append(reference, sizeof reference);
+    }
+    run = text + 1;
+  }
+}
+
+// "<name" and the attributes, as pugixml writes them.
+void AppendStartTag(std::string& out, pugi::xml_node element) {
+  out += '<';
+  AppendName(out, element.name());
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+    out += ' ';
+    AppendName(out, attribute.name());
+    out += "=\"";
+    AppendAttributeValue(out, attribute.value());
+    out += '"';
+  }
+}
+
 }  // namespace
 
 std::string SaveDocument(const pugi::xml_document& document) {
-  std::ostringstream out;
-  document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  return KeepCarriageReturns(std::move(out).str());
+  std::string out;
+  AppendingWriter writer(out);
+  // pugixml's save writes this where the document has none.
+  if (!HasDeclaration(document)) out += "<?xml version=\"1.0\"?>\n";
+  // pugixml's layout with an indentation of two blanks, only between the
+  // elements of element content: an element holding character data, or
+  // holding no element, is written with its children as they are, so that a
+  // re-read finds the same value.
+  size_t depth = 0;
+  for (pugi::xml_node node = document.first_child(); node;) {
+    const bool element = node.type() == pugi::node_element;
+    if (node.type() != pugi::node_pcdata || !IsBlank(node.value())) {
+      out.append(2 * depth, ' ');
+      const pugi::xml_node first = node.first_child();
+      if (element && !first) {
+        AppendStartTag(out, node);
+        out += " />\n";
+      } else if (element && first.type() == pugi::node_pcdata && !first.next_sibling()) {
+        // The common value, written here: a call of pugixml's writer costs more.
+        AppendStartTag(out, node);
+        out += '>';
+        AppendText(out, first.value());
+        out += "</";
+        AppendName(out, node.name());
+        out += ">\n";
+      } else if (element && OfElementContent(node)) {
+        AppendStartTag(out, node);
+        out += ">\n";
+        ++depth;
+        node = node.first_child();
+        continue;
+      } else {
+        node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        out += '\n';
+      }
+    }
+    while (!node.next_sibling() && node.parent() != document) {
+      node = node.parent();
+      --depth;
+      out.append(2 * depth, ' ');
+      out += "</";
+      AppendName(out, node.name());
+      out += ">\n";
+    }
+    node = node.next_sibling();
+  }
+  return KeepCarriageReturns(std::move(out));
 }
 
 }  // namespace nist::dom

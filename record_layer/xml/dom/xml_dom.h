@@ -91,11 +91,22 @@ bool IsValidElementName(std::string_view name);
 // element as it was, when memory runs out for it or for its name.
 pugi::xml_attribute AppendAttribute(pugi::xml_node element, const char* name);
 
-// Parses a document from bytes, keeping comments, the declaration, the
-// document type (kept as text, never read) and processing instructions, and
-// dropping whitespace-only text. Empty when it is not well-formed or has no
-// root element. The bytes handed over are parsed where they are and kept by
-// the document; the span form parses a copy.
+// How LoadDocument parses: comments, the declaration, the document type
+// (kept as text, never read) and processing instructions kept, and blank
+// text too (DropLayoutText then takes out what is layout).
+inline constexpr unsigned kLoadOptions = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_declaration |
+                                         pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
+
+// Takes out the blank text of every element of element content (one holding
+// an element and no other character data) in the subtree. Blank text in an
+// element holding character data, or holding no element, is part of its
+// value and stays.
+void DropLayoutText(pugi::xml_node subtree);
+
+// Parses a document from bytes (kLoadOptions, then DropLayoutText). Empty
+// when it is not well-formed or has no root element. The bytes handed over
+// are parsed where they are and kept by the document; the span form parses
+// a copy.
 OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes);
 OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes);
 // What one walk over every element of a loaded document finds, without
@@ -109,8 +120,11 @@ struct ElementSurvey {
 };
 ElementSurvey SurveyElements(const pugi::xml_document& document, int depth_limit);
 
-// The document as UTF-8 text, indented by two blanks, comments, declaration,
-// document type and processing instructions kept.
+// The document as UTF-8 text, comments, declaration, document type and
+// processing instructions kept. The elements of element content are laid
+// out on lines indented by two blanks a level, as pugixml's default format
+// does; an element holding character data, or no element, is written with
+// its children exactly as it holds them.
 std::string SaveDocument(const pugi::xml_document& document);
 
 // Calls fn(node) for the subtree's root and every node below it, depth

@@ -14,6 +14,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -93,9 +94,37 @@ bool OfVertexCount(const XmlSetterTable& table, const XmlSetterRow& row) {
   });
 }
 
-// How the editor reads a document.
-constexpr unsigned kLoadOptions = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration |
-                                  pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
+// Reads the text into `document` as the editor reads a document.
+bool Read(pugi::xml_document& document, const std::string& text) {
+  if (!document.load_string(text.c_str(), dom::kLoadOptions)) return false;
+  dom::DropLayoutText(document);
+  return true;
+}
+
+// The first value of `document` (the character data of an element holding
+// no element, in document order) that `text`, read by pugixml with all its
+// character data, holds otherwise; "" when it holds each as the document.
+std::string ValueHeldOtherwise(pugi::xml_node document, const std::string& text) {
+  pugi::xml_document read;
+  if (!read.load_string(text.c_str(), pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_comments |
+                                          pugi::parse_pi))
+    return "the text does not parse";
+  const auto values = [](pugi::xml_node root) {
+    std::vector<std::string> found;
+    dom::ForEachInSubtree(root, [&](pugi::xml_node node) {
+      if (node.type() == pugi::node_element &&
+          !node.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; }))
+        found.push_back(std::string(node.name()) + " \"" + dom::TextContent(node) + "\"");
+      return true;
+    });
+    return found;
+  };
+  const std::vector<std::string> held = values(document), saved = values(read);
+  for (size_t k = 0; k < std::max(held.size(), saved.size()); ++k)
+    if (k >= held.size() || k >= saved.size() || held[k] != saved[k])
+      return (k < held.size() ? held[k] : "nothing") + " as " + (k < saved.size() ? saved[k] : "nothing");
+  return "";
+}
 
 // The elements on the paths the field's rows write, or only those its
 // values go into (defined below).
@@ -114,7 +143,12 @@ class XmlEditInvariantTest : public fixture::StoreTest {
     Init();
   }
 
-  std::string Saved() { return dom::SaveDocument(*S().xml_document); }
+  // The document as saved, which holds every value as the document does.
+  std::string Saved() {
+    std::string text = dom::SaveDocument(*S().xml_document);
+    EXPECT_EQ(ValueHeldOtherwise(*S().xml_document, text), "") << "a value saved otherwise";
+    return text;
+  }
 
   std::string Image(const std::string& name) {
     const std::vector<uint8_t> bytes = fixture::RidgePng(32, 24);
@@ -562,7 +596,7 @@ class XmlEditInvariantTest : public fixture::StoreTest {
     if (own(true)) return true;
     if (!own(false)) return false;
     pugi::xml_document document;
-    EXPECT_TRUE(document.load_string(Saved().c_str(), kLoadOptions));
+    EXPECT_TRUE(Read(document, Saved()));
     dom::ForEachInSubtree(document.document_element(), [&](pugi::xml_node node) {
       if (named == node.name())
         while (node.first_child()) node.remove_child(node.first_child());
@@ -1476,6 +1510,7 @@ enum Additions : unsigned {
   kBlanks = 4,        // blank text (a tab among it) in every element of elements that holds nothing
   kIds = 8,           // a structures id on every element of elements
   kDeclarations = 16, // its own prefix declared again on every element of elements
+  kInValues = 32,     // comments and instructions at the start, between two pieces and at the end of every value
 };
 
 // True when the element holds elements, or holds nothing and has no value form.
@@ -1484,22 +1519,50 @@ bool OfElements(pugi::xml_node element) {
   return !element.first_child() && XmlFormOf(element.name()) == nullptr && XmlVertexListOf(element.name()) == nullptr;
 }
 
+// Notes at the start, between two pieces and at the end of a value, a
+// comment or an instruction by turns (`n` says which first), one piece
+// plain text and the other a CDATA section.
+void AnnotateValue(pugi::xml_node element, int n) {
+  const std::string value = dom::TextContent(element);
+  while (element.first_child()) element.remove_child(element.first_child());
+  const auto note = [&](int k) {
+    if (k % 2) {
+      element.append_child(pugi::node_comment).set_value(" note ");
+    } else {
+      pugi::xml_node instruction = element.append_child(pugi::node_pi);
+      instruction.set_name("note");
+      instruction.set_value("x");
+    }
+  };
+  const auto piece = [&](const std::string& text, bool cdata) {
+    if (!text.empty()) element.append_child(cdata ? pugi::node_cdata : pugi::node_pcdata).set_value(text.c_str());
+  };
+  note(n);
+  piece(value.substr(0, value.size() / 2), n % 2 == 0);
+  note(n + 1);
+  piece(value.substr(value.size() / 2), n % 2 == 1);
+  note(n);
+}
+
 // The text with the additions in its records (each record element among
 // the elements of elements).
 std::string Annotated(const std::string& text, unsigned additions) {
   pugi::xml_document document;
-  EXPECT_TRUE(document.load_string(text.c_str(), kLoadOptions));
+  EXPECT_TRUE(Read(document, text));
   std::vector<pugi::xml_node> elements;
   for (pugi::xml_node record : document.document_element().children())
     dom::ForEachInSubtree(record, [&](pugi::xml_node node) {
       if (node.type() == pugi::node_element) elements.push_back(node);
       return true;
     });
-  int id = 0;
+  int id = 0, values = 0;
   for (pugi::xml_node element : elements) {
     if ((additions & kComments) && element.parent() != document.document_element())
       element.parent().insert_child_before(pugi::node_comment, element).set_value(" note ");
-    if (!OfElements(element)) continue;
+    if (!OfElements(element)) {
+      if ((additions & kInValues) && dom::HasTextChild(element)) AnnotateValue(element, ++values);
+      continue;
+    }
     const bool empty = !element.first_child();
     if ((additions & kInstructions) && !empty) {
       pugi::xml_node instruction = element.prepend_child(pugi::node_pi);
@@ -1547,7 +1610,7 @@ void Retype(pugi::xml_node top, Retyped&& retyped) {
 // holds no element, image data included) written as a CDATA section.
 std::string WithCdata(const std::string& text) {
   pugi::xml_document document;
-  EXPECT_TRUE(document.load_string(text.c_str(), kLoadOptions));
+  EXPECT_TRUE(Read(document, text));
   for (pugi::xml_node record : document.document_element().children())
     Retype(record, [](pugi::xml_node node) { return node.type() == pugi::node_pcdata; });
   return dom::SaveDocument(document);
@@ -1558,8 +1621,8 @@ std::string WithCdata(const std::string& text) {
 std::vector<std::pair<std::string, std::string>> Variants(const std::string& plain) {
   return {{"no additions", plain},
           {"comments", WithComments(plain)},
-          {"instructions, blanks, s:id, declarations",
-           Annotated(plain, kInstructions | kBlanks | kIds | kDeclarations)},
+          {"instructions, blanks, s:id, declarations, notes in values",
+           Annotated(plain, kInstructions | kBlanks | kIds | kDeclarations | kInValues)},
           {"values as CDATA", WithCdata(plain)}};
 }
 
@@ -1568,7 +1631,7 @@ std::vector<std::pair<std::string, std::string>> Variants(const std::string& pla
 // declarations below the root; CDATA sections as the plain text they hold.
 std::string Stripped(const std::string& text) {
   pugi::xml_document document;
-  EXPECT_TRUE(document.load_string(text.c_str(), kLoadOptions));
+  EXPECT_TRUE(Read(document, text));
   Retype(document.document_element(), [](pugi::xml_node node) { return node.type() == pugi::node_cdata; });
   std::vector<pugi::xml_node> gone;
   dom::ForEachInSubtree(document.document_element(), [&](pugi::xml_node node) {
@@ -2262,7 +2325,7 @@ TEST_F(XmlEditInvariantTest, TwoFieldsOfOneElementAreEachEmptiedOrCutKeepingTheO
 std::string WithDeltaReferred(const std::string& text, const char* referrer,
                               const char* named = "biom:FingerprintPatternDeltaLocation") {
   pugi::xml_document document;
-  EXPECT_TRUE(document.load_string(text.c_str(), kLoadOptions));
+  EXPECT_TRUE(Read(document, text));
   pugi::xml_node root = document.document_element();
   if (!root.attribute("xmlns:s")) root.append_attribute("xmlns:s").set_value("http://niem.gov/niem/structures/2.0");
   const pugi::xml_node record = root.child("itl:PackageMinutiaeRecord");
@@ -2571,6 +2634,66 @@ TEST_F(XmlEditInvariantTest, ABlankBesideAnEmptiedValueIsKeptOrTheEditRefused) {
       }
       EXPECT_EQ(Shown(9, idc, "PAG_PAV"), " ") << "field 177 shows \"" << FieldShown(9, idc, 177) << "\"";
     }
+  }
+}
+
+// A file whose values hold comments, as a producer may write them, opened
+// and saved with no edit gives back its bytes, and after an edit of 1.007
+// alone differs from them by that value only, valid either way: a comment
+// first in a value or last in it, and a value of blanks beside a comment.
+TEST_F(XmlEditInvariantTest, ValuesHoldingCommentsAreSavedAsHeldEditedOrNot) {
+  BuildEveryBlock();
+  const std::string plain = Saved();
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> changes;
+  } rows[] = {
+      {"a comment first in 1.009 and last in a Type-22 code",
+       {{">TCN1<", "><!-- from the live scanner -->TCN1<"},
+        {"<biom:NonPhotographicImageTypeCode>1<", "<biom:NonPhotographicImageTypeCode>1<!-- code table 2 --><"}}},
+      {"1.009 a value of blanks beside a comment", {{">TCN1<", ">  <!-- none yet --><"}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::string text = plain;
+    for (const auto& [from, to] : row.changes) {
+      ASSERT_EQ(text.find(from), text.rfind(from)) << from;
+      ASSERT_NE(text.find(from), std::string::npos) << from;
+      text.replace(text.find(from), from.size(), to);
+    }
+    ASSERT_EQ(fixture::SchemaErrors(text), "");
+    ASSERT_TRUE(fixture::OpenXml(text));
+    EXPECT_TRUE(Saved() == text) << "saved with no edit, differs at \"" << FirstDifference(Saved(), text) << "\"";
+    ASSERT_EQ(XmlSetRecordField(1, 0, 7, "", "DAI2"), 0) << S().last_error;
+    std::string edited = text;
+    edited.replace(edited.find(">DAI1<"), 6, ">DAI2<");
+    EXPECT_TRUE(Saved() == edited) << "1.007 edited, differs at \"" << FirstDifference(Saved(), edited) << "\"";
+    EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
+  }
+}
+
+// Where no element holds character data beside other nodes, a save lays the
+// document out as pugixml's indented save does: the fixture, its variants
+// with additions between the elements and with CDATA values, and texts and
+// attribute values of every escape.
+TEST_F(XmlEditInvariantTest, ElementsOfElementContentAreLaidOutAsPugixmlLaysThemOut) {
+  BuildEveryBlock();
+  const std::string plain = Saved();
+  const std::string texts[] = {
+      plain,
+      WithComments(plain),
+      Annotated(plain, kInstructions | kBlanks | kIds | kDeclarations),
+      WithCdata(plain),
+      "<!DOCTYPE r><!--k--><r a=\"&#9;&#10;&#13;&#1;&lt;&amp;&quot;'>\"><b c='x'/><!--k--><?p q?><d>1 &lt;&amp;&gt;&#1;\"'&#9;&#10;x</d><e>  </e>"
+      "<f><g/></f></r><?after?>",
+  };
+  for (const std::string& text : texts) {
+    pugi::xml_document document;
+    ASSERT_TRUE(Read(document, text));
+    std::ostringstream pugixml;
+    document.save(pugixml, "  ", pugi::format_default, pugi::encoding_utf8);
+    const std::string saved = dom::SaveDocument(document);
+    EXPECT_TRUE(saved == pugixml.str()) << "differs at \"" << FirstDifference(saved, pugixml.str()) << "\"";
   }
 }
 

@@ -46,13 +46,12 @@ TEST(XmlInPlace, SameDocumentAsPugixmlsParseOfACopy) {
       "<a>&unknown;</a>",
       "<a>\x01</a>",
   };
-  const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_declaration |
-                           pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
     pugi::xml_document copy;
-    const bool parsed = copy.load_buffer(text.data(), text.size(), options, pugi::encoding_auto) &&
+    const bool parsed = copy.load_buffer(text.data(), text.size(), dom::kLoadOptions, pugi::encoding_auto) &&
                         copy.document_element();
+    dom::DropLayoutText(copy);
     OwnedXmlDocument in_place = dom::LoadDocument(BytesOf(text));
     ASSERT_EQ(static_cast<bool>(in_place), parsed);
     if (parsed) {
