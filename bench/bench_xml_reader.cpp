@@ -181,7 +181,10 @@ void BM_XmlParseVsCopy(benchmark::State& state) {
     start = Clock::now();
     {
       pugi::xml_document document;
-      ok = ok && document.load_buffer(text.data(), text.size(), nist::dom::kLoadOptions, pugi::encoding_auto);
+      ok = ok && document.load_buffer(text.data(), text.size(),
+                                     nist::dom::LoadOptionsFor(std::span(
+                                         reinterpret_cast<const uint8_t*>(text.data()), text.size())),
+                                     pugi::encoding_auto);
       pugi_load += Seconds(start);
     }
     platform::ByteBuffer bytes(text.begin(), text.end());  // what the file read hands over

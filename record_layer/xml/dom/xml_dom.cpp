@@ -205,6 +205,21 @@ pugi::xml_attribute AppendAttribute(pugi::xml_node element, const char* name) {
   return attribute;
 }
 
+unsigned LoadOptionsFor(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return kLoadOptions;  // (no memchr over a null pointer)
+  const char* at = reinterpret_cast<const char*>(bytes.data());
+  const char* const end = at + bytes.size();
+  if (end - at >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0) at += 3;
+  if (end - at >= 5 && std::memcmp(at, "<?xml", 5) == 0) at += 5;  // the declaration
+  // One '<' at a time: memchr passes over a Base64 image at memory speed.
+  // A NUL after it is another encoding's '<'.
+  while ((at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at))))) {
+    if (++at == end) break;
+    if (*at == '!' || *at == '?' || *at == '\0') return kLoadOptions;
+  }
+  return (kLoadOptions & ~pugi::parse_ws_pcdata) | pugi::parse_ws_pcdata_single;
+}
+
 OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes) {
   platform::ByteBuffer source = std::move(bytes);
   auto document = std::make_unique<pugi::xml_document>();
@@ -212,10 +227,11 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes) {
   // reads its subset or expands an entity it declares.
   // In place: no copy of a file that may be hundreds of megabytes. A text in
   // another encoding is converted into a block the document owns.
+  const unsigned options = LoadOptionsFor(source);
   const pugi::xml_parse_result result =
-      document->load_buffer_inplace(source.data(), source.size(), kLoadOptions, pugi::encoding_auto);
+      document->load_buffer_inplace(source.data(), source.size(), options, pugi::encoding_auto);
   if (!result || !document->document_element()) return nullptr;
-  DropLayoutText(*document);
+  if (options == kLoadOptions) DropLayoutText(*document);
   return OwnedXmlDocument(std::move(document), std::move(source));
 }
 

@@ -103,7 +103,17 @@ inline constexpr unsigned kLoadOptions = pugi::parse_default | pugi::parse_ws_pc
 // value and stays.
 void DropLayoutText(pugi::xml_node subtree);
 
-// Parses a document from bytes (kLoadOptions, then DropLayoutText). Empty
+// The options LoadDocument parses the bytes with. Blank text beside other
+// character data of a value needs kLoadOptions only where a comment, a
+// processing instruction or a CDATA section can stand in a value: bytes
+// with none of those after the declaration (nor a document type, nor
+// another encoding than UTF-8, which are not looked into) are parsed
+// keeping blank text only where it is an element's only child, the same
+// document but for mixed content, at far less cost for an indented file,
+// and leaving DropLayoutText nothing to do.
+unsigned LoadOptionsFor(std::span<const uint8_t> bytes);
+
+// Parses a document from bytes (LoadOptionsFor, then DropLayoutText). Empty
 // when it is not well-formed or has no root element. The bytes handed over
 // are parsed where they are and kept by the document; the span form parses
 // a copy.

@@ -2420,7 +2420,7 @@ pugi::xml_node RecordOfType(pugi::xml_node root, int type) {
 std::string WithReference(const std::string& text, const std::vector<IdGiven>& ids, int from, const char* referrer,
                           const char* attribute, const char* names) {
   pugi::xml_document document;
-  EXPECT_TRUE(document.load_string(text.c_str(), kLoadOptions));
+  EXPECT_TRUE(Read(document, text));
   pugi::xml_node root = document.document_element();
   if (!root.attribute("xmlns:s")) root.append_attribute("xmlns:s").set_value("http://niem.gov/niem/structures/2.0");
   const auto nth = [&](int type, const char* name, size_t n) {
@@ -2532,7 +2532,7 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
 // schemas, are left out.
 std::string WithContainersReferred(const std::string& text, size_t from, const std::set<std::string>& without) {
   pugi::xml_document document;
-  EXPECT_TRUE(document.load_string(text.c_str(), kLoadOptions));
+  EXPECT_TRUE(Read(document, text));
   pugi::xml_node root = document.document_element();
   if (!root.attribute("xmlns:s")) root.append_attribute("xmlns:s").set_value("http://niem.gov/niem/structures/2.0");
   int id = 0;

@@ -45,6 +45,14 @@ TEST(XmlInPlace, SameDocumentAsPugixmlsParseOfACopy) {
       "",
       "<a>&unknown;</a>",
       "<a>\x01</a>",
+      // Parsed without looking for blanks beside markup, which none stands in:
+      // layout, a value of blanks, blanks around a value.
+      "<?xml version=\"1.0\"?>\n<a>\n  <b>  </b>\n  <c> x </c>\n  <d/>\n</a>\n",
+      "\xEF\xBB\xBF<?xml version=\"1.0\"?><a>\n  <b>\t</b>\n</a>",
+      // The same with markup in a value: its blanks are kept beside it.
+      "<?xml version=\"1.0\"?>\n<a>\n  <b>  <!--c--></b>\n  <c> <?p?>x </c>\n</a>\n",
+      "<a>\n  <b> <![CDATA[x]]> </b>\n</a>",
+      std::string("\xFF\xFE<\0a\0>\0 \0<\0!\0-\0-\0c\0-\0-\0>\0<\0/\0a\0>\0", 34),
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
