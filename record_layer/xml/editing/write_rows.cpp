@@ -179,11 +179,7 @@ void RefuseNamedTakenOut(pugi::xml_node record, std::span<const std::pair<size_t
     pugi::xml_node named;
     pugi::xml_attribute id;
     if (gone && gone.type() == pugi::node_element) {
-      if (!Below(record, gone))
-        dom::ForEachInSubtree(gone, [&](pugi::xml_node node) {
-          if (node.type() == pugi::node_element && (id = dom::ReferredId(node, references))) named = node;
-          return !named;
-        });
+      if (!Below(record, gone)) id = dom::ReferredIdIn(gone, references, named);
     } else if (!dom::SchemaFactsOf(parent.name()) && !dom::HasTextChild(parent) && Below(record, parent)) {
       if ((id = dom::ReferredId(parent, references))) named = parent;
     }

@@ -110,15 +110,19 @@ pugi::xml_attribute ReferredId(pugi::xml_node element, ReferencedIds& references
   return {};
 }
 
-pugi::xml_attribute IdKeeping(pugi::xml_node element, ReferencedIds& references, pugi::xml_node& named) {
-  bool ids = false;
-  if (!HoldsNoValueButIds(element, ids) || !ids) return {};
+pugi::xml_attribute ReferredIdIn(pugi::xml_node node, ReferencedIds& references, pugi::xml_node& named) {
   pugi::xml_attribute id;
-  ForEachInSubtree(element, [&](pugi::xml_node node) {
-    if (node.type() == pugi::node_element && (id = ReferredId(node, references))) named = node;
+  ForEachInSubtree(node, [&](pugi::xml_node element) {
+    if (element.type() == pugi::node_element && (id = ReferredId(element, references))) named = element;
     return !id;
   });
   return id;
+}
+
+pugi::xml_attribute IdKeeping(pugi::xml_node element, ReferencedIds& references, pugi::xml_node& named) {
+  bool ids = false;
+  if (!HoldsNoValueButIds(element, ids) || !ids) return {};
+  return ReferredIdIn(element, references, named);
 }
 
 void ForEachReferenceIn(pugi::xml_node node, const std::function<void(std::string_view)>& fn) {

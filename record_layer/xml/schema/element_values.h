@@ -63,6 +63,11 @@ class ReferencedIds {
 // (of one taken out too); an empty handle for none.
 pugi::xml_attribute ReferredId(pugi::xml_node element, ReferencedIds& references);
 
+// The first s:id in the subtree of `node` (elements taken out included) that
+// ReferredId answers, `named` set to the element it is on; an empty handle
+// for none.
+pugi::xml_attribute ReferredIdIn(pugi::xml_node node, ReferencedIds& references, pugi::xml_node& named);
+
 // The s:id, on the element or below it, that alone keeps it holding a value
 // (ReferredId), `named` set to the element it is on; an empty handle when
 // the element holds another value, or none.
