@@ -139,7 +139,7 @@ double Seconds(Clock::time_point start) { return std::chrono::duration<double>(C
 
 // A document of many small elements (text-heavy, as minutiae and descriptive
 // records are): about 12 MB.
-std::string ElementHeavyTransaction() {
+std::string ElementHeavyTransaction(bool comments) {
   std::string text = "<itl:NISTBiometricInformationExchangePackage>";
   for (int r = 0; r < 400; ++r) {
     text += "<itl:PackageMinutiaeRecord><biom:RecordCategoryCode>09</biom:RecordCategoryCode>"
@@ -150,22 +150,33 @@ std::string ElementHeavyTransaction() {
               "</biom:MinutiaIdentificationNumeric><biom:PositionHorizontalCoordinateValue>" +
               std::to_string(m * 37 % 1000) + "</biom:PositionHorizontalCoordinateValue>"
               "<biom:PositionVerticalCoordinateValue>" + std::to_string(m * 91 % 1000) +
-              "</biom:PositionVerticalCoordinateValue><!-- m --></biom:MinutiaDetail>";
+              "</biom:PositionVerticalCoordinateValue>" + (comments ? "<!-- m -->" : "") + "</biom:MinutiaDetail>";
     text += "</itl:Minutiae></itl:PackageMinutiaeRecord>";
   }
   return text + "</itl:NISTBiometricInformationExchangePackage>";
 }
 
+// The small elements without comments, laid out as the program saves them:
+// the indented file users most often open again.
+std::string SavedElementHeavyTransaction() {
+  const std::string text = ElementHeavyTransaction(false);
+  const auto document = nist::LoadXmlDocument(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  return document ? nist::dom::SaveDocument(*document) : std::string();
+}
+
 const std::string& DocumentText(int kind) {
   static const std::string images = Transaction(true);
-  static const std::string elements = ElementHeavyTransaction();
-  return kind == 0 ? images : elements;
+  static const std::string elements = ElementHeavyTransaction(true);
+  static const std::string saved = SavedElementHeavyTransaction();
+  return kind == 0 ? images : kind == 1 ? elements : saved;
 }
 
 // The document parse as an open does it (the file's bytes handed over),
 // beside a plain copy of the same bytes into a new buffer and beside
 // pugixml's own load_buffer with the same options, in turn in each
-// iteration. Arg 0: 100 image records (25 MB), 1: 40 000 small elements.
+// iteration. Arg 0: 100 image records (25 MB), 1: 40 000 small elements
+// with a comment in each minutia, 2: the same without comments, indented as
+// the program saves them.
 void BM_XmlParseVsCopy(benchmark::State& state) {
   const std::string& text = DocumentText(static_cast<int>(state.range(0)));
   double copy = 0, pugi_load = 0, ours = 0;
@@ -202,7 +213,7 @@ void BM_XmlParseVsCopy(benchmark::State& state) {
   state.counters["vs_pugi_load_buffer"] = pugi_load > 0 ? ours / pugi_load : 0;
   state.counters["MB"] = static_cast<double>(text.size()) / (1 << 20);
 }
-BENCHMARK(BM_XmlParseVsCopy)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlParseVsCopy)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The save of a document read as an open reads it, beside pugixml's own
 // indented save of the same document ("vs_pugi_save"). Arg: the document
@@ -234,7 +245,7 @@ void BM_XmlSaveVsPugixmlSave(benchmark::State& state) {
   }
   state.counters["vs_pugi_save"] = pugi_save > 0 ? ours / pugi_save : 0;
 }
-BENCHMARK(BM_XmlSaveVsPugixmlSave)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlSaveVsPugixmlSave)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The same document with its prefixes declared on the root (0), bound to
 // other prefixes (1), with the 2011 namespace as the default namespace (2),
