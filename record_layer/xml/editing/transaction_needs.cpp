@@ -14,22 +14,30 @@
 
 namespace nist {
 
+std::string XmlRecordNamed(pugi::xml_node record) {
+  const int type = XmlRecordTypeOf(record.name());
+  if (type < 1) return record.name();
+  std::string named = "Type-" + std::to_string(type) + " record";
+  if (type > 1) named += ", IDC " + std::to_string(XmlRecordIdc(record));
+  return named;
+}
+
+std::string XmlRecordStillNeeds(pugi::xml_node record) {
+  const XmlSetterTable* table = XmlSetterTableOf(XmlRecordTypeOf(record.name()));
+  return table ? xml_edit::NeedsNamed(*table, record, xml_edit::RecordNeeds(record)) : std::string();
+}
+
 std::string XmlTransactionStillNeeds() {
   try {
     const TransactionStore& s = Store();
     if (s.current_encoding != Encoding::kXml || !s.xml_document) return {};
     std::string lines;
     for (pugi::xml_node node = xml_edit::Root().first_child(); node; node = node.next_sibling()) {
-      const int type = node.type() == pugi::node_element ? XmlRecordTypeOf(node.name()) : 0;
-      if (type < 1) continue;
-      const XmlSetterTable* table = XmlSetterTableOf(type);
-      if (!table) continue;
-      const std::vector<xml_edit::RecordNeed> needs = xml_edit::RecordNeeds(node);
-      const std::string fields = xml_edit::NeedsNamed(*table, node, needs);
+      if (node.type() != pugi::node_element || XmlRecordTypeOf(node.name()) < 1) continue;
+      const std::string fields = XmlRecordStillNeeds(node);
       if (fields.empty()) continue;
-      lines += (lines.empty() ? "Type-" : "\nType-") + std::to_string(type) + " record";
-      if (type > 1) lines += ", IDC " + std::to_string(XmlRecordIdc(node));
-      lines += ": " + fields + ".";
+      if (!lines.empty()) lines += '\n';
+      lines.append(XmlRecordNamed(node)).append(": ").append(fields).append(".");
     }
     return lines;
   } catch (const std::bad_alloc&) {

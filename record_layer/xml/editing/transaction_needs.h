@@ -2,9 +2,20 @@
 // published schemas accept the document, as the save tells the user.
 #pragma once
 
+#include <pugixml.hpp>
+
 #include <string>
 
 namespace nist {
+
+// The record as the answers name it: "Type-9 record, IDC 1" ("Type-1
+// record" for the transaction's own; the element's name for one of no type).
+std::string XmlRecordNamed(pugi::xml_node record);
+
+// The fields the record element still needs, in the words of the edits'
+// answers ("field 126 (CBI_CFO, ...), field 136 (NOM)"); empty when it holds
+// all the schemas require, or is of a type no table writes.
+std::string XmlRecordStillNeeds(pugi::xml_node record);
 
 // A line a record that still needs fields ("Type-9 record, IDC 1: field 126
 // (CBI_CFO, CBI_CFT, CBI_CPI), field 136 (NOM)"), in document order; empty

@@ -17,7 +17,7 @@
 #include "record_layer/xml/editing/container_judge.h"
 #include "record_layer/xml/editing/edit_journal.h"
 #include "record_layer/xml/dom/xml_dom.h"
-#include "record_layer/xml/editing/need_rows.h"
+#include "record_layer/xml/editing/transaction_needs.h"
 #include "record_layer/xml/editing/xml_editor.h"
 #include "record_layer/xml/editing/xml_element_paths.h"
 #include "record_layer/xml/reading/xml_reader.h"
@@ -166,14 +166,6 @@ pugi::xml_node RecordHolding(pugi::xml_node root, pugi::xml_node node) {
   return node;
 }
 
-std::string RecordNamed(pugi::xml_node record) {
-  const int type = XmlRecordTypeOf(record.name());
-  if (type < 1) return record.name();
-  std::string named = "Type-" + std::to_string(type) + " record";
-  if (type > 1) named += ", IDC " + std::to_string(XmlRecordIdc(record));
-  return named;
-}
-
 // Takes out each element a reference that goes leaves holding no value
 // (an s:id another names is one), and its parent judged the same way, as
 // an edit takes out what it empties; one holding a reference that stays
@@ -213,11 +205,10 @@ std::string TakeOutWhatTheyHeld(pugi::xml_node root, const std::vector<NamingRef
   std::string went, needs;
   for (pugi::xml_node record = root; record; record = record == root ? root.first_child() : record.next_sibling()) {
     if (!records.contains(record.internal_object())) continue;
-    const std::string named = RecordNamed(record);
+    const std::string named = XmlRecordNamed(record);
     if (!went.empty()) went += "; ";
     went += named;
-    const XmlSetterTable* table = XmlSetterTableOf(XmlRecordTypeOf(record.name()));
-    const std::string fields = table ? xml_edit::NeedsNamed(*table, record, xml_edit::RecordNeeds(record)) : "";
+    const std::string fields = XmlRecordStillNeeds(record);
     if (!fields.empty()) needs.append("\nThe XML schemas still need in the ").append(named).append(": ").append(fields).append(".");
   }
   if (went.empty()) return went;
