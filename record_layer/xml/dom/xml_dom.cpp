@@ -392,6 +392,12 @@ bool HasDeclaration(const pugi::xml_document& document) {
 // A name as pugixml writes it (one it could not store as ":anonymous").
 void AppendName(std::string& out, const char* name) { out += *name ? name : ":anonymous"; }
 
+// A control character as pugixml writes it: a decimal reference ("&#9;").
+void AppendCharacterReference(std::string& out, unsigned char c) {
+  const char reference[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+  out.append(reference, sizeof reference);
+}
+
 // An attribute value escaped as pugixml escapes it: a control character
 // (a tab, a line break, a carriage return among them) as a decimal
 // reference, so that it survives a re-read.
@@ -405,8 +411,7 @@ void AppendAttributeValue(std::string& out, const char* value) {
     } else if (c == '"') {
       out += "&quot;";
     } else if (c < 0x20) {
-      const char reference[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
-      out.append(reference, sizeof reference);
+      AppendCharacterReference(out, c);
     } else {
       out += static_cast<char>(c);
     }
@@ -439,8 +444,7 @@ void AppendText(std::string& out, const char* text) {
     } else if (c == '>') {
       out += "&gt;";
     } else {
-      const char reference[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
-      out.append(reference, sizeof reference);
+      AppendCharacterReference(out, c);
     }
     run = text + 1;
   }
