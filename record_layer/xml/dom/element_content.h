@@ -1,0 +1,30 @@
+// What the load and the save both ask: which blank text is layout. Used
+// only inside dom/.
+#pragma once
+
+#include <pugixml.hpp>
+
+namespace nist::dom {
+
+inline bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+inline bool IsBlank(const char* text) {
+  while (IsBlankChar(*text)) ++text;
+  return *text == '\0';
+}
+
+// True when the element holds an element and no character data but blank
+// text: that text is layout, no value.
+inline bool OfElementContent(pugi::xml_node element) {
+  bool elements = false;
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+    const pugi::xml_node_type type = child.type();
+    if (type == pugi::node_element) {
+      elements = true;
+    } else if (type == pugi::node_cdata || (type == pugi::node_pcdata && !IsBlank(child.value()))) {
+      return false;
+    }
+  }
+  return elements;
+}
+
+}  // namespace nist::dom
