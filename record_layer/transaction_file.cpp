@@ -65,9 +65,11 @@ std::string LowerExtension(const std::string& path) {
 // bytes handed over and keeps them.
 OwnedXmlDocument CheckedXmlDocument(platform::ByteBuffer&& bytes) {
   const TransactionStore& s = Store();
-  auto document = LoadXmlDocument(std::move(bytes));
+  std::string refusal;
+  auto document = LoadXmlDocument(std::move(bytes), &refusal);
   if (!document) {
-    ReportError(std::string(kNotNistData));
+    ReportError(refusal.empty() ? std::string(kNotNistData)
+                                : "Error: the XML document " + refusal + ". Unable to read it.");
     return {};
   }
   // One walk over every element serves the depth check and the rewrite below.

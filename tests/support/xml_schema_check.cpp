@@ -168,6 +168,35 @@ std::optional<std::string> SchemaErrors(std::string_view xml_text) {
   return (errors.empty() ? "validation failed with status " + std::to_string(status) + "\n" : errors) + dangling;
 }
 
+std::optional<std::vector<std::string>> Libxml2Values(std::string_view bytes) {
+  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+  const xmlDocPtr document = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), "transaction.xml", nullptr,
+                                           XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!document) return std::nullopt;
+  std::vector<std::string> values;
+  const auto text = [](xmlChar* held) {
+    std::string out = held ? reinterpret_cast<const char*>(held) : "";
+    xmlFree(held);
+    return out;
+  };
+  const auto walk = [&](const auto& self, xmlNodePtr element, const std::string& above) -> void {
+    const std::string path = above + "/" + reinterpret_cast<const char*>(element->name);
+    for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next)
+      values.push_back(path + " @" + reinterpret_cast<const char*>(attribute->name) + " = " +
+                       text(xmlNodeListGetString(document, attribute->children, 1)));
+    bool elements = false;
+    for (xmlNodePtr child = element->children; child; child = child->next)
+      if (child->type == XML_ELEMENT_NODE) {
+        elements = true;
+        self(self, child, path);
+      }
+    if (!elements) values.push_back(path + " = " + text(xmlNodeGetContent(element)));
+  };
+  walk(walk, xmlDocGetRootElement(document), "");
+  xmlFreeDoc(document);
+  return values;
+}
+
 void ExpectSchemaValid(std::string_view xml_text) {
   if (const std::optional<std::string> errors = SchemaErrors(xml_text)) {
     EXPECT_EQ(*errors, "");

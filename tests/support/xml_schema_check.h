@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fixture {
 
@@ -30,6 +31,12 @@ void ExpectXmllintReads(const std::string& file);
 // s:linkMetadata) naming no element's s:id; nullopt when the schemas are not available, which
 // fails the test unless the build lets schema tests skip.
 std::optional<std::string> SchemaErrors(std::string_view xml_text);
+
+// What libxml2 reads of the bytes, in whatever encoding they declare: one
+// line for each element holding no element ("path = text", its character
+// data with entities and references expanded) and each attribute ("path @name
+// = value"), in document order; nullopt when libxml2 refuses the bytes.
+std::optional<std::vector<std::string>> Libxml2Values(std::string_view bytes);
 
 // A test expectation that the text validates (see SchemaErrors).
 void ExpectSchemaValid(std::string_view xml_text);

@@ -1,6 +1,8 @@
-// What the load and the save both ask: which blank text is layout. Used
-// only inside dom/.
+// What the load and the save both ask: which blank text is layout, and
+// which encoding name is UTF-8's. Used only inside dom/.
 #pragma once
+
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -26,5 +28,8 @@ inline bool OfElementContent(pugi::xml_node element) {
   }
   return elements;
 }
+
+// True for the name of UTF-8, in any case.
+bool IsUtf8Name(std::string_view encoding);
 
 }  // namespace nist::dom

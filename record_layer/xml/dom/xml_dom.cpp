@@ -1,7 +1,9 @@
 // pugixml behind the readers' and editors' document operations.
 #include "record_layer/xml/dom/xml_dom.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -199,17 +201,118 @@ unsigned LoadOptionsFor(std::span<const uint8_t> bytes) {
   return (kLoadOptions & ~pugi::parse_ws_pcdata) | pugi::parse_ws_pcdata_single;
 }
 
-OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes) {
+namespace {
+
+// The references XML itself defines, after their "&".
+constexpr std::string_view kXmlsOwnEntities[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+
+// True when every "&" of the bytes begins a character reference or one of
+// XML's own: then no value uses another entity. One memchr pass, which
+// passes over a Base64 image at memory speed. In another encoding than an
+// 8-bit one any "&" answers false.
+bool OnlyXmlsOwnReferences(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return true;
+  const char* at = reinterpret_cast<const char*>(bytes.data());
+  const char* const end = at + bytes.size();
+  while ((at = static_cast<const char*>(std::memchr(at, '&', static_cast<size_t>(end - at))))) {
+    ++at;
+    const std::string_view rest(at, static_cast<size_t>(end - at));
+    if (rest.starts_with('#')) continue;
+    if (std::ranges::none_of(kXmlsOwnEntities, [&](std::string_view own) { return rest.starts_with(own); }))
+      return false;
+  }
+  return true;
+}
+
+// The first reference to an entity other than XML's own in the text, as
+// written ("&tcn;"); "" for none.
+std::string OtherEntityIn(std::string_view text) {
+  for (size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
+    size_t end = amp + 1;
+    if (end == text.size() || !IsNameStart(static_cast<unsigned char>(text[end]))) continue;
+    while (end < text.size() && (IsNameChar(static_cast<unsigned char>(text[end])) || text[end] == ':')) ++end;
+    if (end == text.size() || text[end] != ';') continue;
+    const std::string_view name = text.substr(amp + 1, end - amp);
+    if (std::ranges::find(kXmlsOwnEntities, name) == std::ranges::end(kXmlsOwnEntities))
+      return std::string(text.substr(amp, end + 1 - amp));
+  }
+  return {};
+}
+
+// The first reference to an entity other than XML's own in the character
+// data or an attribute value of the bytes' document; "" for none. pugixml
+// leaves such a reference as its text and turns "&amp;tcn;" into the same
+// text, so the bytes are parsed once more without expanding references.
+std::string OtherEntityUsed(std::span<const uint8_t> bytes) {
+  pugi::xml_document raw;
+  if (!raw.load_buffer(bytes.data(), bytes.size(), kLoadOptions & ~pugi::parse_escapes, pugi::encoding_auto))
+    return {};
+  std::string found;
+  ForEachInSubtree(raw, [&](pugi::xml_node node) {
+    if (node.type() == pugi::node_pcdata) found = OtherEntityIn(node.value());
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute && found.empty();
+         attribute = attribute.next_attribute())
+      found = OtherEntityIn(attribute.value());
+    return found.empty();
+  });
+  return found;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+  });
+}
+
+// The encoding the declaration names; "" for none.
+std::string_view DeclaredEncoding(const pugi::xml_document& document) {
+  for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+    if (node.type() == pugi::node_declaration) return node.attribute("encoding").value();
+    if (node.type() == pugi::node_element) break;
+  }
+  return {};
+}
+
+// True when bytes parsed as UTF-8 may be declared in the encoding: UTF-8,
+// US-ASCII (a subset of it), and the names of UTF-16 and UTF-32, which an
+// older save wrote over UTF-8 bytes (the bytes say what they are).
+bool ReadsAsUtf8(std::string_view encoding) {
+  constexpr std::string_view kNames[] = {"UTF-8",    "US-ASCII", "ASCII",    "UTF-16",  "UTF-16LE",
+                                         "UTF-16BE", "UTF-32",   "UTF-32LE", "UTF-32BE"};
+  return encoding.empty() ||
+         std::ranges::any_of(kNames, [&](std::string_view name) { return EqualsIgnoringCase(encoding, name); });
+}
+
+}  // namespace
+
+bool IsUtf8Name(std::string_view encoding) { return EqualsIgnoringCase(encoding, "UTF-8"); }
+
+OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes, std::string* refusal) {
   platform::ByteBuffer source = std::move(bytes);
+  const auto refuse = [&](std::string why) {
+    if (refusal) *refusal = std::move(why);
+    return OwnedXmlDocument();
+  };
+  // A value written with an entity the program does not read would be
+  // shown, and saved, as the reference's own text.
+  if (!OnlyXmlsOwnReferences(source))
+    if (std::string entity = OtherEntityUsed(source); !entity.empty())
+      return refuse("uses the entity " + entity + ", which this program does not read");
   auto document = std::make_unique<pugi::xml_document>();
   // A DOCTYPE is kept as text so that a save writes it back; pugixml never
   // reads its subset or expands an entity it declares.
   // In place: no copy of a file that may be hundreds of megabytes. A text in
   // another encoding is converted into a block the document owns.
   const unsigned options = LoadOptionsFor(source);
+  const bool byte_order_mark = source.size() >= 3 && std::memcmp(source.data(), "\xEF\xBB\xBF", 3) == 0;
   const pugi::xml_parse_result result =
       document->load_buffer_inplace(source.data(), source.size(), options, pugi::encoding_auto);
   if (!result || !document->document_element()) return nullptr;
+  // pugixml converts ISO-8859-1, UTF-16 and UTF-32 and reads any other
+  // declared encoding as UTF-8: its other characters would come out wrong.
+  if (const std::string_view declared = DeclaredEncoding(*document);
+      result.encoding == pugi::encoding_utf8 && !byte_order_mark && !ReadsAsUtf8(declared))
+    return refuse("is declared in the encoding " + std::string(declared) + ", which this program does not read");
   if (options == kLoadOptions) DropLayoutText(*document);
   return OwnedXmlDocument(std::move(document), std::move(source));
 }
@@ -260,8 +363,8 @@ void DropLayoutText(pugi::xml_node subtree) {
   dropper.DropFirstBlanks();
 }
 
-OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes) {
-  return LoadDocument(platform::ByteBuffer(bytes.begin(), bytes.end()));
+OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes, std::string* refusal) {
+  return LoadDocument(platform::ByteBuffer(bytes.begin(), bytes.end()), refusal);
 }
 
 namespace {

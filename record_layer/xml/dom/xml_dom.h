@@ -113,12 +113,16 @@ void DropLayoutText(pugi::xml_node subtree);
 // and leaving DropLayoutText nothing to do.
 unsigned LoadOptionsFor(std::span<const uint8_t> bytes);
 
-// Parses a document from bytes (LoadOptionsFor, then DropLayoutText). Empty
-// when it is not well-formed or has no root element. The bytes handed over
-// are parsed where they are and kept by the document; the span form parses
-// a copy.
-OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes);
-OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes);
+// Parses a document from bytes (LoadOptionsFor, then DropLayoutText), in
+// UTF-8, ISO-8859-1, UTF-16 or UTF-32. Empty when it is not well-formed or
+// has no root element, and when it holds what a save could not give back:
+// a reference to an entity other than XML's five (declared or not), or a
+// declared encoding no conversion reads (windows-1252); `refusal`, when
+// given, then says which ("uses the entity &tcn;, which this program does
+// not read"). The bytes handed over are parsed where they are and kept by
+// the document; the span form parses a copy.
+OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes, std::string* refusal = nullptr);
+OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes, std::string* refusal = nullptr);
 // What one walk over every element of a loaded document finds, without
 // recursion.
 struct ElementSurvey {
@@ -131,7 +135,8 @@ struct ElementSurvey {
 ElementSurvey SurveyElements(const pugi::xml_document& document, int depth_limit);
 
 // The document as UTF-8 text, comments, declaration, document type and
-// processing instructions kept. The elements of element content are laid
+// processing instructions kept; a declaration naming another encoding (the
+// file's own, which the load converted) names UTF-8 instead. The elements of element content are laid
 // out on lines indented by two blanks a level, as pugixml's default format
 // does; an element holding character data, or no element, is written with
 // its children exactly as it holds them.

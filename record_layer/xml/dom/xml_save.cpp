@@ -137,17 +137,34 @@ void AppendText(std::string& out, const char* text) {
   }
 }
 
+// ' name="value"', as pugixml writes an attribute.
+void AppendAttribute(std::string& out, const char* name, const char* value) {
+  out += ' ';
+  AppendName(out, name);
+  out += "=\"";
+  AppendAttributeValue(out, value);
+  out += '"';
+}
+
 // "<name" and the attributes, as pugixml writes them.
 void AppendStartTag(std::string& out, pugi::xml_node element) {
   out += '<';
   AppendName(out, element.name());
-  for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-    out += ' ';
-    AppendName(out, attribute.name());
-    out += "=\"";
-    AppendAttributeValue(out, attribute.value());
-    out += '"';
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
+    AppendAttribute(out, attribute.name(), attribute.value());
+}
+
+// The declaration as pugixml writes it, but for the encoding: the text is
+// UTF-8 whatever encoding the file was read from, and says so.
+void AppendDeclaration(std::string& out, pugi::xml_node declaration) {
+  out += "<?";
+  AppendName(out, declaration.name());
+  for (pugi::xml_attribute attribute = declaration.first_attribute(); attribute;
+       attribute = attribute.next_attribute()) {
+    const bool other_encoding = std::string_view(attribute.name()) == "encoding" && !IsUtf8Name(attribute.value());
+    AppendAttribute(out, attribute.name(), other_encoding ? "UTF-8" : attribute.value());
   }
+  out += "?>";
 }
 
 }  // namespace
@@ -184,6 +201,9 @@ std::string SaveDocument(const pugi::xml_document& document) {
         ++depth;
         node = node.first_child();
         continue;
+      } else if (node.type() == pugi::node_declaration) {
+        AppendDeclaration(out, node);
+        out += '\n';
       } else {
         node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
         out += '\n';

@@ -112,8 +112,12 @@ std::string XmlElementPathChoicesOf(int record_type, int field, std::string_view
 
 // ---------------------------------------------------------------------------
 
-OwnedXmlDocument LoadXmlDocument(platform::ByteBuffer&& bytes) { return dom::LoadDocument(std::move(bytes)); }
-OwnedXmlDocument LoadXmlDocument(std::span<const uint8_t> bytes) { return dom::LoadDocument(bytes); }
+OwnedXmlDocument LoadXmlDocument(platform::ByteBuffer&& bytes, std::string* refusal) {
+  return dom::LoadDocument(std::move(bytes), refusal);
+}
+OwnedXmlDocument LoadXmlDocument(std::span<const uint8_t> bytes, std::string* refusal) {
+  return dom::LoadDocument(bytes, refusal);
+}
 
 std::string XmlForeignSchemaMessage(const pugi::xml_document& document) {
   const pugi::xml_node root = document.document_element();

@@ -19,10 +19,12 @@
 namespace nist {
 
 // Parses an XML text (comments and declaration kept; no DTD or external
-// entity is ever resolved). Empty when the text is not well-formed. Bytes
-// handed over are parsed in place and kept by the document.
-OwnedXmlDocument LoadXmlDocument(platform::ByteBuffer&& bytes);
-OwnedXmlDocument LoadXmlDocument(std::span<const uint8_t> bytes);
+// entity is ever resolved). Empty when the text is not well-formed, or uses
+// an entity or an encoding the program does not read, which `refusal` then
+// names (dom::LoadDocument). Bytes handed over are parsed in place and kept
+// by the document.
+OwnedXmlDocument LoadXmlDocument(platform::ByteBuffer&& bytes, std::string* refusal = nullptr);
+OwnedXmlDocument LoadXmlDocument(std::span<const uint8_t> bytes, std::string* refusal = nullptr);
 
 // The namespace of the 2008 encoding, which is refused by name (that of
 // the 2011 encoding, the only one read, is with the usual prefixes).

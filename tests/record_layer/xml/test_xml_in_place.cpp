@@ -35,7 +35,7 @@ TEST(XmlInPlace, SameDocumentAsPugixmlsParseOfACopy) {
       "<a>text at the very end</a>",
       "\xEF\xBB\xBF<a>bom</a>",
       utf16,
-      "<?xml version=\"1.0\"?>\r\n<!DOCTYPE a [<!ENTITY e \"x\">]>\r\n<?pi data?><a>l1\r\nl2&amp;&#233;&e;</a><!-- after -->",
+      "<?xml version=\"1.0\"?>\r\n<!DOCTYPE a [<!ENTITY e \"x\">]>\r\n<?pi data?><a>l1\r\nl2&amp;&#233;&amp;e;</a><!-- after -->",
       "<a><![CDATA[<raw> & ]]><b x='1' y=\"&lt;\"/>   <c>  </c></a>",
       "<a>x</a>trailing",
       "<a/><b/>",
@@ -43,7 +43,8 @@ TEST(XmlInPlace, SameDocumentAsPugixmlsParseOfACopy) {
       "<a",
       "<!-- only -->",
       "",
-      "<a>&unknown;</a>",
+      // Another entity's reference only where none is read: no value uses it.
+      "<a b=\"&amp;tcn;\"><!-- &tcn; --><![CDATA[&tcn;]]><?p &tcn;?>&amp;tcn;&#38;tcn; &amp; T</a>",
       "<a>\x01</a>",
       // Parsed without looking for blanks beside markup, which none stands in:
       // layout, a value of blanks, blanks around a value.
@@ -170,6 +171,18 @@ TEST_F(XmlInPlaceStoreTest, FailedLoadLeavesTheOpenTransaction) {
       {"empty file", "", true, "Error: file does not contain valid NIST data."},
       {"too deep", deep, true, "Error: XML document nested deeper than"},
       {"malformed block", "<?xml version=\"1.0\"?><a", false, "Error: file does not contain valid NIST data."},
+      // What a save could not give back: the value would become the reference's text.
+      {"an entity declared and used", "<?xml version=\"1.0\"?>\n<!DOCTYPE a [<!ENTITY tcn \"TCN1\">]>\n<a>&tcn;</a>",
+       true, "Error: the XML document uses the entity &tcn;, which this program does not read. Unable to read it."},
+      {"an entity nothing declares", "<a><b>TCN1&nbsp;</b><c>&amp;x;</c></a>", false,
+       "Error: the XML document uses the entity &nbsp;, which this program does not read. Unable to read it."},
+      {"an entity in an attribute value", "<a><b s:id=\"&amp;&id;\"/></a>", true,
+       "Error: the XML document uses the entity &id;, which this program does not read. Unable to read it."},
+      {"an entity in UTF-16", std::string("\xFF\xFE<\0a\0>\0&\0e\0;\0<\0/\0a\0>\0", 22), true,
+       "Error: the XML document uses the entity &e;, which this program does not read. Unable to read it."},
+      {"an encoding the parser cannot convert", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80</a>", true,
+       "Error: the XML document is declared in the encoding windows-1252, which this program does not read. Unable "
+       "to read it."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
