@@ -2669,6 +2669,11 @@ TEST_F(XmlEditInvariantTest, ValuesHoldingCommentsAreSavedAsHeldEditedOrNot) {
     edited.replace(edited.find(">DAI1<"), 6, ">DAI2<");
     EXPECT_TRUE(Saved() == edited) << "1.007 edited, differs at \"" << FirstDifference(Saved(), edited) << "\"";
     EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
+    // The value that held the comment, edited, is one text: the comment
+    // went with its old value.
+    ASSERT_EQ(XmlSetRecordField(1, 0, 9, "", "TCN2"), 0) << S().last_error;
+    edited.replace(edited.find(row.changes[0].second), row.changes[0].second.size(), ">TCN2<");
+    EXPECT_TRUE(Saved() == edited) << "1.009 edited, differs at \"" << FirstDifference(Saved(), edited) << "\"";
   }
 }
 
@@ -2694,6 +2699,75 @@ TEST_F(XmlEditInvariantTest, ElementsOfElementContentAreLaidOutAsPugixmlLaysThem
     document.save(pugixml, "  ", pugi::format_default, pugi::encoding_utf8);
     const std::string saved = dom::SaveDocument(document);
     EXPECT_TRUE(saved == pugixml.str()) << "differs at \"" << FirstDifference(saved, pugixml.str()) << "\"";
+  }
+}
+
+// An element the file held empty goes when a value given to it is emptied
+// again, as every element holding no value goes: the file comes back
+// without it, and only without it.
+TEST_F(XmlEditInvariantTest, AnElementTheFileHeldEmptyGoesWhenAValueGivenToItIsEmptiedAgain) {
+  BuildEveryBlock();
+  const std::string plain = Saved();
+  const std::string held_empty = "<biom:TransactionControlReferenceIdentification><nc:IdentificationID/>"
+                                 "</biom:TransactionControlReferenceIdentification>";
+  std::string text = plain;
+  text.insert(text.find("<biom:TransactionImageResolutionDetails>"), held_empty);
+  ASSERT_TRUE(fixture::OpenXml(text));
+  ASSERT_NE(Saved().find("<nc:IdentificationID />"), std::string::npos);
+  ASSERT_EQ(XmlSetRecordField(1, 0, 10, "", "TCR1"), 0) << S().last_error;
+  ASSERT_NE(Saved().find(">TCR1<"), std::string::npos);
+  ASSERT_EQ(XmlSetRecordField(1, 0, 10, "", ""), 0) << S().last_error;
+  EXPECT_TRUE(Saved() == plain) << "differs at \"" << FirstDifference(Saved(), plain) << "\"";
+}
+
+// A value the schemas require of a record the user makes, alone in what
+// holds it, once given, is changed, never emptied: the record does not come
+// back bare, and the refusal says what to do. A required block still being
+// filled in goes with its last value, the answer naming what it needs.
+TEST_F(XmlEditInvariantTest, ARequiredValueOfANewRecordIsChangedNotEmptied) {
+  struct Row {
+    int type, field;
+    const char* mnemonic;
+    const char* value;
+    const char* other;
+    const char* refusal;  // "": accepted
+    const char* answer;
+  };
+  const Row rows[] = {
+      {14, 13, "", "1", "2",
+       "field 13 (FGP) cannot be empty: the XML schemas require biom:FingerPositionCode in "
+       "biom:FingerImpressionImage; change the value instead",
+       ""},
+      {17, 3, "", "0", "1",
+       "field 3 (ELR) cannot be empty: the XML schemas require biom:IrisEyePositionCode in biom:IrisImage; change "
+       "the value instead",
+       ""},
+      // (The dental detail, which also requires its capture, was short from the start.)
+      {12, 6, "DSI_DSC", "X", "A", "",
+       "The XML schemas still need in this record: field 4 (SRC), field 6 (DSI_DSC)."},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.type) + "." + std::to_string(row.field));
+    ASSERT_EQ(NewXmlTransaction(), 1);
+    const std::string bare = Saved();
+    messages.clear();
+    const int idc = XmlSetRecordField(row.type, -1, row.field, row.mnemonic, row.value);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    ASSERT_EQ(S().List(row.type).size(), 1u);
+    const std::string made = Saved();
+    const XmlSetOutcome emptied =
+        XmlSetRecordFieldsOutcome(row.type, idc, row.field, std::vector<ChangedSubfield>{{row.mnemonic, ""}});
+    if (*row.refusal) {
+      EXPECT_EQ(emptied.status, XmlSetStatus::kRefused);
+      EXPECT_TRUE(Saved() == made) << "the refused edit changed the document";
+      ASSERT_FALSE(messages.empty());
+      EXPECT_NE(messages.back().find(row.refusal), std::string::npos) << messages.back();
+      EXPECT_EQ(XmlSetRecordField(row.type, idc, row.field, row.mnemonic, row.other), idc) << S().last_error;
+    } else {
+      EXPECT_EQ(emptied.status, XmlSetStatus::kDone) << S().last_error;
+      EXPECT_EQ(emptied.note, row.answer);
+      EXPECT_NE(Saved(), bare) << "the record stays";
+    }
   }
 }
 
