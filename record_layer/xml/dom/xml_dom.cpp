@@ -2,6 +2,8 @@
 #include "record_layer/xml/dom/xml_dom.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -186,43 +188,80 @@ pugi::xml_attribute AppendAttribute(pugi::xml_node element, const char* name) {
   return attribute;
 }
 
-unsigned LoadOptionsFor(std::span<const uint8_t> bytes) {
-  if (bytes.empty()) return kLoadOptions;  // (no memchr over a null pointer)
-  const char* at = reinterpret_cast<const char*>(bytes.data());
-  const char* const end = at + bytes.size();
-  if (end - at >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0) at += 3;
-  if (end - at >= 5 && std::memcmp(at, "<?xml", 5) == 0) at += 5;  // the declaration
-  // One '<' at a time: memchr passes over a Base64 image at memory speed.
-  // A NUL after it is another encoding's '<'.
-  while ((at = static_cast<const char*>(std::memchr(at, '<', static_cast<size_t>(end - at))))) {
-    if (++at == end) break;
-    if (*at == '!' || *at == '?' || *at == '\0') return kLoadOptions;
-  }
-  return (kLoadOptions & ~pugi::parse_ws_pcdata) | pugi::parse_ws_pcdata_single;
-}
-
 namespace {
 
 // The references XML itself defines, after their "&".
 constexpr std::string_view kXmlsOwnEntities[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
 
-// True when every "&" of the bytes begins a character reference or one of
-// XML's own: then no value uses another entity. One memchr pass, which
-// passes over a Base64 image at memory speed. In another encoding than an
-// 8-bit one any "&" answers false.
-bool OnlyXmlsOwnReferences(std::span<const uint8_t> bytes) {
-  if (bytes.empty()) return true;
+// What the load must know of the bytes before it parses them.
+struct ByteScan {
+  // Markup that can stand in a value (a comment, an instruction, a CDATA
+  // section; a document type) follows the declaration, or a NUL after a
+  // '<' says the text is in another encoding.
+  bool markup = false;
+  // Some "&" begins neither a character reference nor one of XML's own (in
+  // another encoding than an 8-bit one, any "&").
+  bool other_references = false;
+};
+
+// One pass over the bytes, 64 at a time, each '<' and '&' found from a mask
+// without a branch per byte: a Base64 image, most of a large file, holds
+// neither, and an indented file of small elements holds a '<' in every few
+// bytes.
+ByteScan ScanBytes(std::span<const uint8_t> bytes) {
+  ByteScan found;
+  if (bytes.empty()) return {true, false};
   const char* at = reinterpret_cast<const char*>(bytes.data());
   const char* const end = at + bytes.size();
-  while ((at = static_cast<const char*>(std::memchr(at, '&', static_cast<size_t>(end - at))))) {
-    ++at;
-    const std::string_view rest(at, static_cast<size_t>(end - at));
-    if (rest.starts_with('#')) continue;
-    if (std::ranges::none_of(kXmlsOwnEntities, [&](std::string_view own) { return rest.starts_with(own); }))
-      return false;
+  if (end - at >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0) at += 3;
+  if (end - at >= 5 && std::memcmp(at, "<?xml", 5) == 0) at += 5;  // the declaration
+  const auto look = [&](const char* c) {
+    if (*c == '<') {
+      found.markup |= c + 1 < end && (c[1] == '!' || c[1] == '?' || c[1] == '\0');
+    } else if (!found.other_references) {
+      const std::string_view rest(c + 1, static_cast<size_t>(end - c - 1));
+      found.other_references = !rest.starts_with('#') && std::ranges::none_of(kXmlsOwnEntities, [&](auto own) {
+        return rest.starts_with(own);
+      });
+    }
+  };
+  using Chunk = unsigned char __attribute__((vector_size(16)));
+  const auto hits_in = [](const Chunk& chunk) { return (chunk == '<') | (chunk == '&'); };
+  // Eight bytes of hits (0xFF each) as one bit a byte, the first byte lowest.
+  const auto bits_of = [](const void* eight) {
+    uint64_t bits;
+    std::memcpy(&bits, eight, sizeof bits);
+    if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
+    return bits & 0x8080808080808080u;
+  };
+  for (; end - at >= 64 && !(found.markup && found.other_references); at += 64) {
+    Chunk chunks[4];
+    std::memcpy(chunks, at, sizeof chunks);
+    const auto any = hits_in(chunks[0]) | hits_in(chunks[1]) | hits_in(chunks[2]) | hits_in(chunks[3]);
+    const auto* any_bytes = reinterpret_cast<const unsigned char*>(&any);
+    if ((bits_of(any_bytes) | bits_of(any_bytes + 8)) == 0) continue;
+    for (int part = 0; part < 4; ++part) {
+      const auto hits = hits_in(chunks[part]);
+      const auto* hit_bytes = reinterpret_cast<const unsigned char*>(&hits);
+      for (int half = 0; half < 2; ++half)
+        for (uint64_t bits = bits_of(hit_bytes + 8 * half); bits; bits &= bits - 1)
+          look(at + 16 * part + 8 * half + std::countr_zero(bits) / 8);
+    }
   }
-  return true;
+  for (; at < end; ++at)
+    if (*at == '<' || *at == '&') look(at);
+  return found;
 }
+
+unsigned OptionsFor(const ByteScan& scan) {
+  return scan.markup ? kLoadOptions : (kLoadOptions & ~pugi::parse_ws_pcdata) | pugi::parse_ws_pcdata_single;
+}
+
+}  // namespace
+
+unsigned LoadOptionsFor(std::span<const uint8_t> bytes) { return OptionsFor(ScanBytes(bytes)); }
+
+namespace {
 
 // The first reference to an entity other than XML's own in the text, as
 // written ("&tcn;"); "" for none.
@@ -295,7 +334,8 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes, std::string* refusal
   };
   // A value written with an entity the program does not read would be
   // shown, and saved, as the reference's own text.
-  if (!OnlyXmlsOwnReferences(source))
+  const ByteScan scan = ScanBytes(source);
+  if (scan.other_references)
     if (std::string entity = OtherEntityUsed(source); !entity.empty())
       return refuse("uses the entity " + entity + ", which this program does not read");
   auto document = std::make_unique<pugi::xml_document>();
@@ -303,7 +343,7 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes, std::string* refusal
   // reads its subset or expands an entity it declares.
   // In place: no copy of a file that may be hundreds of megabytes. A text in
   // another encoding is converted into a block the document owns.
-  const unsigned options = LoadOptionsFor(source);
+  const unsigned options = OptionsFor(scan);
   const bool byte_order_mark = source.size() >= 3 && std::memcmp(source.data(), "\xEF\xBB\xBF", 3) == 0;
   const pugi::xml_parse_result result =
       document->load_buffer_inplace(source.data(), source.size(), options, pugi::encoding_auto);

@@ -69,6 +69,22 @@ TEST(XmlInPlace, SameDocumentAsPugixmlsParseOfACopy) {
   }
 }
 
+// The scan before the parse finds a reference to another entity, and markup
+// that can stand in a value, wherever it lies in the bytes: at every offset
+// of the blocks it reads at once, and past the last whole block.
+TEST(XmlInPlace, TheScanBeforeTheParseFindsWhatItLooksForAtEveryOffset) {
+  for (size_t pad = 0; pad < 200; ++pad) {
+    SCOPED_TRACE(pad);
+    const std::string filler(pad, 'A');
+    std::string refusal;
+    EXPECT_FALSE(dom::LoadDocument(BytesOf("<a>" + filler + "&amp;&#38;&tcn;</a>"), &refusal));
+    EXPECT_EQ(refusal, "uses the entity &tcn;, which this program does not read");
+    OwnedXmlDocument read = dom::LoadDocument(BytesOf("<a><b>" + filler + "</b><c> <?p?>x </c></a>"), &refusal);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(dom::TextContent(read->document_element().child("c")), " x ") << "blanks beside the instruction kept";
+  }
+}
+
 std::string Idc(std::string_view idc) { return Xml("biom:ImageReferenceIdentification/nc:IdentificationID", idc); }
 
 std::string Transaction(std::string_view sex) {
