@@ -150,7 +150,7 @@ void ContainerJudge::Refuse(const Removal& removal) const {
   const pugi::xml_node kept = removal.parent;
   // One a reference alone keeps would have gone: the reference is the cause.
   pugi::xml_node named;
-  if (const pugi::xml_attribute id = dom::IdKeeping(kept, references_, named))
+  if (const pugi::xml_attribute id = dom::ReferredIdAloneKeeping(kept, references_, named))
     throw EditFailed(FieldNamed(*removal.row) + " cannot be emptied or cut: " + RefersTo(named, id, references_) +
                      "; take that reference out first");
   // A container left holding no value that cannot go as the record must keep

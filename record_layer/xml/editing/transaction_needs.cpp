@@ -14,7 +14,7 @@
 
 namespace nist {
 
-std::string XmlRecordNamed(pugi::xml_node record) {
+std::string XmlRecordName(pugi::xml_node record) {
   const int type = XmlRecordTypeOf(record.name());
   if (type < 1) return record.name();
   std::string named = "Type-" + std::to_string(type) + " record";
@@ -37,7 +37,7 @@ std::string XmlTransactionStillNeeds() {
       const std::string fields = XmlRecordStillNeeds(node);
       if (fields.empty()) continue;
       if (!lines.empty()) lines += '\n';
-      lines.append(XmlRecordNamed(node)).append(": ").append(fields).append(".");
+      lines.append(XmlRecordName(node)).append(": ").append(fields).append(".");
     }
     return lines;
   } catch (const std::bad_alloc&) {

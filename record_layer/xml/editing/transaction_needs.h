@@ -10,7 +10,7 @@ namespace nist {
 
 // The record as the answers name it: "Type-9 record, IDC 1" ("Type-1
 // record" for the transaction's own; the element's name for one of no type).
-std::string XmlRecordNamed(pugi::xml_node record);
+std::string XmlRecordName(pugi::xml_node record);
 
 // The fields the record element still needs, in the words of the edits'
 // answers ("field 126 (CBI_CFO, ...), field 136 (NOM)"); empty when it holds

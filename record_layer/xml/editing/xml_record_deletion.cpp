@@ -205,7 +205,7 @@ std::string TakeOutWhatTheyHeld(pugi::xml_node root, const std::vector<NamingRef
   std::string went, needs;
   for (pugi::xml_node record = root; record; record = record == root ? root.first_child() : record.next_sibling()) {
     if (!records.contains(record.internal_object())) continue;
-    const std::string named = XmlRecordNamed(record);
+    const std::string named = XmlRecordName(record);
     if (!went.empty()) went += "; ";
     went += named;
     const std::string fields = XmlRecordStillNeeds(record);
