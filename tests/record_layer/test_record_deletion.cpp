@@ -398,6 +398,8 @@ class XmlReferenceDeletionTest : public XmlDeletionTest {
 constexpr const char* kMinutiae = "itl:PackageMinutiaeRecord";
 constexpr const char* kPrint = "itl:PackageFingerprintImageRecord";
 constexpr const char* kText = "itl:PackageDescriptiveTextRecord";
+constexpr const char* kType1 = "itl:PackageInformationRecord";
+constexpr const char* kRoot = nullptr;  // a Mark's record: the root itself
 
 // An attribute of the first element of a name in the record element.
 struct Mark {
@@ -407,11 +409,12 @@ struct Mark {
   const char* value;  // null: the attribute (with no attribute: the element) is not there
 };
 
-// The first element of the name ("a/b": a's child b) in the record.
+// The first element of the name ("a/b": a's child b) in the record (kRoot:
+// in the root, the root itself first).
 pugi::xml_node FirstIn(pugi::xml_node root, const char* record, std::string_view name) {
   const std::string_view first = name.substr(0, name.find('/'));
   pugi::xml_node found;
-  dom::ForEachInSubtree(root.child(record), [&](pugi::xml_node node) {
+  dom::ForEachInSubtree(record ? root.child(record) : root, [&](pugi::xml_node node) {
     if (std::string_view(node.name()) == first) found = node;
     return !found;
   });
@@ -422,9 +425,11 @@ pugi::xml_node FirstIn(pugi::xml_node root, const char* record, std::string_view
 TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
   const std::string base = Base();
   ASSERT_EQ(fixture::SchemaErrors(base), "");
-  // q1 and q2 name elements of the Type-14 record, o1 one of the Type-9.
+  // q1 and q2 name elements of the Type-14 record, c1 its entry in the
+  // content summary (the first), o1 an element of the Type-9 record.
   const std::vector<Mark> ids = {{kPrint, "biom:PositionHorizontalCoordinateValue", "s:id", "q1"},
                                  {kPrint, "biom:FingerPositionCode", "s:id", "q2"},
+                                 {kType1, "biom:ContentRecordSummary", "s:id", "c1"},
                                  {kMinutiae, "biom:MinutiaeFingerPositionCode", "s:id", "o1"}};
   constexpr const char* kCode = "biom:MinutiaeImpressionCaptureCategoryCode";
   constexpr const char* kCore = "biom:MinutiaeFingerCorePosition";
@@ -441,6 +446,13 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
        "Type-9 record, IDC 0"},
       {"a list keeps the id naming outside", {{kMinutiae, kCode, "s:metadata", "q1 o1 q2"}},
        {{kMinutiae, kCode, "s:metadata", "o1"}}, "Type-9 record, IDC 0"},
+      {"the record's content summary entry, named from Type-1",
+       {{kType1, "biom:TransactionUTCDate", "s:metadata", "c1"}, {kMinutiae, kCode, "s:metadata", "c1 o1"}},
+       {{kType1, "biom:TransactionUTCDate", "s:metadata", nullptr}, {kMinutiae, kCode, "s:metadata", "o1"}},
+       "Type-1 record; Type-9 record, IDC 0"},
+      {"the root's reference: the transaction",
+       {{kRoot, "itl:NISTBiometricInformationExchangePackage", "s:metadata", "q2"}},
+       {{kRoot, "itl:NISTBiometricInformationExchangePackage", "s:metadata", nullptr}}, "the transaction"},
       {"s:linkMetadata, from two records",
        {{kMinutiae, kCode, "s:linkMetadata", "o1 q2"}, {kText, "nc:DateTime", "s:linkMetadata", "q1"}},
        {{kMinutiae, kCode, "s:linkMetadata", "o1"}, {kText, "nc:DateTime", "s:linkMetadata", nullptr}},

@@ -166,7 +166,7 @@ std::string StepFirstNamed(const XmlSetterTable& table, pugi::xml_node record, p
   // named, and taken out before it.
   for (pugi::xml_node later = made ? pugi::xml_node() : at; later; later = later.next_sibling(node.name()))
     if (const pugi::xml_attribute id = dom::ReferredId(later, references))
-      return "; " + RefersTo(later, id, references) + ": take that reference out, then " + named_step;
+      return "; " + RefersTo(record, later, id, references) + ": take that reference out, then " + named_step;
   return "; " + named_step;
 }
 
@@ -185,8 +185,8 @@ void RefuseTakingOutWhatAReferenceNames(pugi::xml_node record,
       if ((id = dom::ReferredId(parent, references))) named = parent;
     }
     if (named)
-      throw EditFailed(FieldNamed(*given.row) + " cannot be emptied or cut: " + RefersTo(named, id, references) +
-                       "; take that reference out first");
+      throw EditFailed(FieldNamed(*given.row) + " cannot be emptied or cut: " +
+                       RefersTo(record, named, id, references) + "; take that reference out first");
   });
 }
 
@@ -243,9 +243,9 @@ void RefuseTooMany(pugi::xml_node record, std::span<const std::pair<pugi::xml_no
   for (const auto& [node, row] : made) {
     if (!Below(record, node) || !counted.insert({node.parent().internal_object(), node.name()}).second) continue;
     if (const std::optional<dom::ChildCount> count = dom::HoldsTooMany(node.parent(), node))
-      throw EditFailed(FieldNamed(*row) + " gives " + node.parent().name() + " " + std::to_string(count->held) +
-                       " of " + std::string(count->kind) + ", where the XML schemas allow at most " +
-                       std::to_string(count->most));
+      throw EditFailed(FieldNamed(*row) + " gives " + ElementNamed(node.parent(), record) + " " +
+                       std::to_string(count->held) + " of " + std::string(count->kind) +
+                       ", where the XML schemas allow at most " + std::to_string(count->most));
   }
 }
 
@@ -312,11 +312,11 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
     for (const pugi::xml_node node : added) {
       if (!dom::HasPlaceFor(node.parent(), node.name()))
         throw EditFailed(FieldNamed(*given.row) + " has no element in the XML schemas where this record keeps it (" +
-                         node.name() + " in " + node.parent().name() + ")");
+                         node.name() + " in " + ElementNamed(node.parent(), record) + ")");
       made.emplace_back(node, given.row);
       if (const pugi::xml_node other = dom::OtherAlternativeHeld(node.parent(), node))
         throw EditFailed(FieldNamed(*given.row) + " has no place in this record: the XML schemas let " +
-                         node.parent().name() + " hold " + other.name() + " or " + node.name() +
+                         ElementNamed(node.parent(), record) + " hold " + other.name() + " or " + node.name() +
                          ", not both, and it holds " + other.name());
     }
   }

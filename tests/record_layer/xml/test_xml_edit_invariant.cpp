@@ -2415,8 +2415,9 @@ pugi::xml_node RecordOfType(pugi::xml_node root, int type) {
 }
 
 // The text with each s:id of `ids` given and `attribute`="`names`" on the
-// first `referrer` of the record of type `from`, the structures namespace
-// declared on the root where it is not.
+// first `referrer` of the record of type `from` (0: of the root, the root
+// itself first), the structures namespace declared on the root where it is
+// not.
 std::string WithReference(const std::string& text, const std::vector<IdGiven>& ids, int from, const char* referrer,
                           const char* attribute, const char* names) {
   pugi::xml_document document;
@@ -2425,7 +2426,7 @@ std::string WithReference(const std::string& text, const std::vector<IdGiven>& i
   if (!root.attribute("xmlns:s")) root.append_attribute("xmlns:s").set_value("http://niem.gov/niem/structures/2.0");
   const auto nth = [&](int type, const char* name, size_t n) {
     pugi::xml_node found;
-    dom::ForEachInSubtree(RecordOfType(root, type), [&](pugi::xml_node node) {
+    dom::ForEachInSubtree(type == 0 ? root : RecordOfType(root, type), [&](pugi::xml_node node) {
       if (std::string_view(node.name()) == name && --n == 0) found = node;
       return !found;
     });
@@ -2466,19 +2467,28 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
     const char* absent = "";  // text the document then no longer holds
   };
   const std::string take_out = "take that reference out";
+  // The referrer named with the record that holds it.
+  const std::string in_this = " in this record refers to";
+  const std::string type2 = "the Type-2 record, IDC " + std::to_string(idcs.at(2)) + " refers to";
   const Case cases[] = {
       {"a value inside an item: the item's field emptied", {{14, "biom:PositionHorizontalCoordinateValue", 1, "q1"}},
        14, "biom:FingerprintImageImpressionCaptureCategoryCode", "s:metadata", "q1",
-       {{14, 25, {"s:id \"q1\"", "biom:FingerprintImageImpressionCaptureCategoryCode", take_out}},
-        {14, 25, {"s:id \"q1\"", "biom:FingerprintImageImpressionCaptureCategoryCode", take_out}, true}}},
+       {{14, 25, {"s:id \"q1\"", "biom:FingerprintImageImpressionCaptureCategoryCode" + in_this, take_out}},
+        {14, 25, {"s:id \"q1\"", "biom:FingerprintImageImpressionCaptureCategoryCode" + in_this, take_out}, true}}},
       {"a delta's later angle named among several ids: its field, and the delta's, refused naming it",
        {{9, "itl:PackageMinutiaeRecord", 1, "r9"}, {9, "biom:ImageLocationThetaAngleMeasure", 3, "a2"}}, 9,
        "biom:MinutiaeImpressionCaptureCategoryCode", "s:metadata", "r9 a2",
-       {{9, 141, {"s:id \"a2\"", "biom:MinutiaeImpressionCaptureCategoryCode", take_out}},
-        {9, 140, {"s:id \"a2\"", "biom:MinutiaeImpressionCaptureCategoryCode", take_out}}}},
+       {{9, 141, {"s:id \"a2\"", "biom:MinutiaeImpressionCaptureCategoryCode" + in_this, take_out}},
+        {9, 140, {"s:id \"a2\"", "biom:MinutiaeImpressionCaptureCategoryCode" + in_this, take_out}}}},
+      {"a delta's later angle named from another record: the refusal names that record",
+       {{9, "biom:ImageLocationThetaAngleMeasure", 3, "a2"}}, 2, "itl:PackageDescriptiveTextRecord", "s:metadata",
+       "a2", {{9, 141, {"s:id \"a2\"", type2 + " biom:ImageLocationThetaAngleMeasure", take_out}}}},
+      {"a delta's later angle named from the root: the refusal names the transaction",
+       {{9, "biom:ImageLocationThetaAngleMeasure", 3, "a2"}}, 0, "itl:NISTBiometricInformationExchangePackage",
+       "s:metadata", "a2", {{9, 141, {"s:id \"a2\"", "the transaction refers to", take_out}}}},
       {"an INCITS minutia named: its cut refused naming it", {{9, "biom:INCITSMinutia", 1, "m1"}}, 9,
        "biom:MinutiaeImpressionCaptureCategoryCode", "s:metadata", "m1",
-       {{9, 137, {"s:id \"m1\"", "biom:MinutiaeImpressionCaptureCategoryCode", take_out}, true}}},
+       {{9, 137, {"s:id \"m1\"", "biom:MinutiaeImpressionCaptureCategoryCode" + in_this, take_out}, true}}},
       {"a delta named by s:linkMetadata stays while the reference does",
        {{9, "biom:FingerprintPatternDeltaLocation", 1, "d1"}}, 9, "biom:MinutiaeImpressionCaptureCategoryCode",
        "s:linkMetadata", "d1", {{9, 141}, {9, 140}}},
