@@ -398,6 +398,8 @@ class XmlReferenceDeletionTest : public XmlDeletionTest {
 constexpr const char* kMinutiae = "itl:PackageMinutiaeRecord";
 constexpr const char* kPrint = "itl:PackageFingerprintImageRecord";
 constexpr const char* kText = "itl:PackageDescriptiveTextRecord";
+constexpr const char* kType1 = "itl:PackageInformationRecord";
+constexpr const char* kRoot = nullptr;  // a Mark's record: the root itself
 
 // An attribute of the first element of a name in the record element.
 struct Mark {
@@ -407,11 +409,12 @@ struct Mark {
   const char* value;  // null: the attribute (with no attribute: the element) is not there
 };
 
-// The first element of the name ("a/b": a's child b) in the record.
+// The first element of the name ("a/b": a's child b) in the record (kRoot:
+// in the root, the root itself first).
 pugi::xml_node FirstIn(pugi::xml_node root, const char* record, std::string_view name) {
   const std::string_view first = name.substr(0, name.find('/'));
   pugi::xml_node found;
-  dom::ForEachInSubtree(root.child(record), [&](pugi::xml_node node) {
+  dom::ForEachInSubtree(record ? root.child(record) : root, [&](pugi::xml_node node) {
     if (std::string_view(node.name()) == first) found = node;
     return !found;
   });
@@ -422,10 +425,13 @@ pugi::xml_node FirstIn(pugi::xml_node root, const char* record, std::string_view
 TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
   const std::string base = Base();
   ASSERT_EQ(fixture::SchemaErrors(base), "");
-  // q1 and q2 name elements of the Type-14 record, o1 one of the Type-9.
+  // q1 and q2 name elements of the Type-14 record, c1 its entry in the
+  // content summary (the first), o1 and o2 elements of the Type-9 record.
   const std::vector<Mark> ids = {{kPrint, "biom:PositionHorizontalCoordinateValue", "s:id", "q1"},
                                  {kPrint, "biom:FingerPositionCode", "s:id", "q2"},
-                                 {kMinutiae, "biom:MinutiaeFingerPositionCode", "s:id", "o1"}};
+                                 {kType1, "biom:ContentRecordSummary", "s:id", "c1"},
+                                 {kMinutiae, "biom:MinutiaeFingerPositionCode", "s:id", "o1"},
+                                 {kMinutiae, kMinutiae, "s:id", "o2"}};
   constexpr const char* kCode = "biom:MinutiaeImpressionCaptureCategoryCode";
   constexpr const char* kCore = "biom:MinutiaeFingerCorePosition";
   constexpr const char* kCoreHorizontal = "biom:MinutiaeFingerCorePosition/biom:PositionHorizontalCoordinateValue";
@@ -435,12 +441,22 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
     std::vector<Mark> after;
     const char* went;            // the records the answer names
     std::string inserted = {};   // in the Type-9 minutiae block, before its finger position
+    const char* needs = "";      // what the answer says the Type-9 record then needs
   };
   const Case cases[] = {
       {"one id", {{kMinutiae, kCode, "s:metadata", "q1"}}, {{kMinutiae, kCode, "s:metadata", nullptr}},
        "Type-9 record, IDC 0"},
       {"a list keeps the id naming outside", {{kMinutiae, kCode, "s:metadata", "q1 o1 q2"}},
        {{kMinutiae, kCode, "s:metadata", "o1"}}, "Type-9 record, IDC 0"},
+      {"a list keeps each id naming outside, in order", {{kMinutiae, kCode, "s:metadata", "o1 q1 o2"}},
+       {{kMinutiae, kCode, "s:metadata", "o1 o2"}}, "Type-9 record, IDC 0"},
+      {"the record's content summary entry, named from Type-1",
+       {{kType1, "biom:TransactionUTCDate", "s:metadata", "c1"}, {kMinutiae, kCode, "s:metadata", "c1 o1"}},
+       {{kType1, "biom:TransactionUTCDate", "s:metadata", nullptr}, {kMinutiae, kCode, "s:metadata", "o1"}},
+       "Type-1 record; Type-9 record, IDC 0"},
+      {"the root's reference: the transaction",
+       {{kRoot, "itl:NISTBiometricInformationExchangePackage", "s:metadata", "q2"}},
+       {{kRoot, "itl:NISTBiometricInformationExchangePackage", "s:metadata", nullptr}}, "the transaction"},
       {"s:linkMetadata, from two records",
        {{kMinutiae, kCode, "s:linkMetadata", "o1 q2"}, {kText, "nc:DateTime", "s:linkMetadata", "q1"}},
        {{kMinutiae, kCode, "s:linkMetadata", "o1"}, {kText, "nc:DateTime", "s:linkMetadata", nullptr}},
@@ -451,6 +467,11 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
       // An element holding nothing else goes, and its parent is judged the same way.
       {"an element left holding nothing goes", {{kMinutiae, kCore, "s:metadata", "q1"}},
        {{kMinutiae, kCore, nullptr, nullptr}}, "Type-9 record, IDC 0", "<biom:MinutiaeFingerCorePosition/>"},
+      // One that also holds a reference that stays stays, with that reference.
+      {"an element holding a reference that stays stays",
+       {{kMinutiae, kCore, "s:metadata", "q1"}, {kMinutiae, kCore, "s:linkMetadata", "o1"}},
+       {{kMinutiae, kCore, "s:metadata", nullptr}, {kMinutiae, kCore, "s:linkMetadata", "o1"}},
+       "Type-9 record, IDC 0", "<biom:MinutiaeFingerCorePosition/>"},
       // Its container, holding another value, stays short: the answer names what it needs.
       {"an emptied value goes, its container left short",
        {{kMinutiae, kCoreHorizontal, "s:metadata", "q1"}},
@@ -458,7 +479,8 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
        "Type-9 record, IDC 0",
        "<biom:MinutiaeFingerCorePosition><biom:PositionHorizontalCoordinateValue/>"
        "<biom:PositionVerticalCoordinateValue>5</biom:PositionVerticalCoordinateValue>"
-       "</biom:MinutiaeFingerCorePosition>"},
+       "</biom:MinutiaeFingerCorePosition>",
+       "field 8 (CRP_MXC)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -485,6 +507,13 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
           << outcome.note;
     else
       EXPECT_EQ(outcome.note, "");
+    // (The fields named are those of the record's own type.)
+    if (*c.needs) {
+      EXPECT_NE(outcome.note.find(std::string("\nThe XML schemas still need in the Type-9 record, IDC 0: ") + c.needs +
+                                  "."),
+                std::string::npos)
+          << outcome.note;
+    }
     const pugi::xml_node root = S().xml_document->document_element();
     for (const Mark& mark : c.after) {
       const pugi::xml_node element = FirstIn(root, mark.record, mark.element);

@@ -10,10 +10,12 @@
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "record_layer/record_deletion.h"
 #include "record_layer/store.h"
 #include "record_layer/transaction_file.h"
+#include "record_layer/xml/editing/xml_editor.h"
 #include "support/out_of_memory/failing_allocations.h"
 #include "support/record_helpers.h"
 #include "support/store_fixture.h"
@@ -108,6 +110,8 @@ std::string Traditional() {
       .BuildString();
 }
 
+constexpr int kNotHeld = 9;  // an IDC no record has
+
 struct DeletionCase {
   const char* name;
   Encoding encoding;
@@ -117,6 +121,10 @@ struct DeletionCase {
   bool alone = false;
   int idc = 1;
   bool references = false;
+  int type = 14;
+  // The Type-2 record's 2.056 given before the deletion, the edit declaring
+  // the int-i prefix, which only that record uses.
+  bool edit_declared = false;
 };
 void PrintTo(const DeletionCase& c, std::ostream* os) { *os << c.name; }
 
@@ -128,10 +136,12 @@ const DeletionCase kCases[] = {
     {"traditional", Encoding::kTraditional},
     // Refused before the document changes: the refusal's report allocates.
     {"xml only record", Encoding::kXml, true, true},
-    {"xml record not held", Encoding::kXml, true, false, 9},
+    {"xml record not held", Encoding::kXml, true, false, kNotHeld},
     // References to the record's elements lose their ids, one whole with
     // the element it leaves holding nothing.
     {"xml with references", Encoding::kXml, true, false, 1, true},
+    // The edit's declaration goes with its last user, once nothing can fail.
+    {"xml with an edit's declaration", Encoding::kXml, true, false, 0, false, 2, true},
 };
 
 class DeletionUnderShortage : public fixture::XmlStoreTest, public ::testing::WithParamInterface<DeletionCase> {
@@ -140,6 +150,11 @@ class DeletionUnderShortage : public fixture::XmlStoreTest, public ::testing::Wi
   void Open(const std::string& bytes) {
     SetAllRecordTypeFlags(true);
     ASSERT_EQ(ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), 1);
+    if (GetParam().edit_declared) {
+      const std::vector<ChangedSubfield> given = {{"DOR_SDA", "2020-01-02"}, {"DOR_EDA", "2020-01-03"}};
+      ASSERT_EQ(XmlSetRecordFieldsOutcome(2, 0, 56, given).status, XmlSetStatus::kDone) << S().last_error;
+      ASSERT_NE(Saved().find("xmlns:int-i"), std::string::npos);
+    }
   }
   std::string Bytes() {
     if (S().current_encoding == Encoding::kXml) return Saved();
@@ -152,7 +167,7 @@ class DeletionUnderShortage : public fixture::XmlStoreTest, public ::testing::Wi
     const XmlAllocationCount count;
     const fixture::FailingAllocations failing(first, fixture::FailingAllocations::Threads::kThis, shortage);
     try {
-      result = DeleteRecord(14, idc);
+      result = DeleteRecord(GetParam().type, idc);
     } catch (...) {
       ADD_FAILURE() << "an exception left the deletion";
     }
@@ -164,7 +179,7 @@ class DeletionUnderShortage : public fixture::XmlStoreTest, public ::testing::Wi
   // The transaction in which the deletion makes an allocation of the XML library.
   std::string Transaction(const DeletionCase& c) {
     if (c.encoding == Encoding::kTraditional) return Traditional();
-    if (c.alone || c.idc != 1) return XmlTransaction(c.summary, 0, c.alone);
+    if (c.alone || c.idc == kNotHeld) return XmlTransaction(c.summary, 0, c.alone);
     for (int comments = 0; comments < 2000; ++comments) {
       const std::string text = XmlTransaction(c.summary, comments, false, c.references);
       Open(text);
@@ -185,13 +200,16 @@ TEST_P(DeletionUnderShortage, CompletesOrLeavesTheTransactionAsItWas) {
   Open(transaction);
   const std::string before = Bytes();
   const std::string objects_before = fixture::ObjectsSummary();
-  const int answer = DeleteRecord(14, c.idc);
-  ASSERT_EQ(answer, c.alone ? kNothingDeleted : c.idc == 1 ? kRecordDeleted : kRecordNotFound);
+  const int answer = DeleteRecord(c.type, c.idc);
+  ASSERT_EQ(answer, c.alone ? kNothingDeleted : c.idc == kNotHeld ? kRecordNotFound : kRecordDeleted);
   const std::string deleted = Bytes();
   if (c.references) {
     EXPECT_EQ(deleted.find("r1"), std::string::npos) << deleted;
     EXPECT_EQ(deleted.find("itl:UserDefinedDescriptiveDetail"), std::string::npos) << deleted;
     EXPECT_NE(deleted.find("s:metadata=\"r2\""), std::string::npos) << deleted;
+  }
+  if (c.edit_declared) {
+    EXPECT_EQ(deleted.find("xmlns:int-i"), std::string::npos) << deleted;
   }
   const std::string objects_deleted = fixture::ObjectsSummary();
 
@@ -218,7 +236,9 @@ TEST_P(DeletionUnderShortage, CompletesOrLeavesTheTransactionAsItWas) {
       if (shortage == Shortage::kOnce) {
         ASSERT_EQ(fixture::ObjectsSummary(), objects_before);
         // Memory came back: the refusal says so.
-        ASSERT_NE(S().last_error.find(c.encoding == Encoding::kXml ? "Unable to Delete Type-14 Record" : "malloc"),
+        ASSERT_NE(S().last_error.find(c.encoding == Encoding::kXml
+                                          ? "Unable to Delete Type-" + std::to_string(c.type) + " Record"
+                                          : "malloc"),
                   std::string::npos)
             << S().last_error;
       }

@@ -7,6 +7,7 @@
 
 #include "record_layer/xml/dom/xml_dom.h"
 #include "record_layer/xml/editing/need_rows.h"
+#include "record_layer/xml/editing/transaction_needs.h"
 #include "record_layer/xml/editing/xml_row_writes.h"
 #include "record_layer/xml/schema/element_values.h"
 #include "record_layer/xml/schema/required_children.h"
@@ -50,9 +51,14 @@ ContainerJudge::ContainerJudge(const XmlSetterTable& table, pugi::xml_node recor
   }
 }
 
-std::string RefersTo(pugi::xml_node named, pugi::xml_attribute id, dom::ReferencedIds& references) {
+std::string ElementNamed(pugi::xml_node element, pugi::xml_node record) {
+  return element == record ? std::string("this record") : std::string(element.name());
+}
+
+std::string RefersTo(pugi::xml_node record, pugi::xml_node named, pugi::xml_attribute id,
+                     dom::ReferencedIds& references) {
   const pugi::xml_node referrer = references.Referrer(id.value(), named);
-  return (referrer ? std::string(referrer.name()) : std::string("another element of the file")) + " refers to " +
+  return (referrer ? XmlElementWhere(referrer, record) : std::string("another element of the file")) + " refers to " +
          named.name() + " by its s:id \"" + id.value() + "\"";
 }
 
@@ -150,9 +156,9 @@ void ContainerJudge::Refuse(const Removal& removal) const {
   const pugi::xml_node kept = removal.parent;
   // One a reference alone keeps would have gone: the reference is the cause.
   pugi::xml_node named;
-  if (const pugi::xml_attribute id = dom::IdKeeping(kept, references_, named))
-    throw EditFailed(FieldNamed(*removal.row) + " cannot be emptied or cut: " + RefersTo(named, id, references_) +
-                     "; take that reference out first");
+  if (const pugi::xml_attribute id = dom::ReferredIdAloneKeeping(kept, references_, named))
+    throw EditFailed(FieldNamed(*removal.row) + " cannot be emptied or cut: " +
+                     RefersTo(record_, named, id, references_) + "; take that reference out first");
   // A container left holding no value that cannot go as the record must keep
   // one of several (its last minutiae block): every value it now lacks is
   // named, and that rule.
@@ -170,7 +176,7 @@ void ContainerJudge::Refuse(const Removal& removal) const {
       std::string named = NeedsNamed(table_, record_, lacking);
       if (named.empty()) named = FieldNamed(*removal.row);
       throw EditFailed(named + " cannot be empty: the XML schemas require " + rule + " in " +
-                       (up == record_ ? std::string("this record") : std::string(up.name())));
+                       ElementNamed(up, record_));
     }
   }
   // What went: the removed element, or the first child its element now
@@ -205,9 +211,9 @@ void ContainerJudge::Refuse(const Removal& removal) const {
       return "change the value instead";
     };
     throw EditFailed(named + " cannot be empty: the XML schemas require " + (lacking.size() > 1 ? whats : what) +
-                     " in " + removal.parent.name() + "; " + step());
+                     " in " + ElementNamed(removal.parent, record_) + "; " + step());
   }
-  throw EditFailed(FieldNamed(*removal.row) + " takes " + what + " out of " + removal.parent.name() +
+  throw EditFailed(FieldNamed(*removal.row) + " takes " + what + " out of " + ElementNamed(removal.parent, record_) +
                    ", which the XML schemas require there");
 }
 

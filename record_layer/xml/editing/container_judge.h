@@ -32,9 +32,15 @@ struct ParentAndNameHash {
   }
 };
 
+// The element as a refusal of an edit of `record` names it: "this record"
+// for the record itself, else its name.
+std::string ElementNamed(pugi::xml_node element, pugi::xml_node record);
+
 // "<referrer> refers to <named> by its s:id "<id>"": the reference that keeps
-// `named` (dom::ReferredId), as a refusal names it.
-std::string RefersTo(pugi::xml_node named, pugi::xml_attribute id, dom::ReferencedIds& references);
+// `named` (dom::ReferredId), as a refusal of an edit of `record` names it,
+// the referrer with the record it is in (XmlElementWhere).
+std::string RefersTo(pugi::xml_node record, pugi::xml_node named, pugi::xml_attribute id,
+                     dom::ReferencedIds& references);
 
 // True for an element that requires nothing itself.
 bool OfOptionalContent(pugi::xml_node node);

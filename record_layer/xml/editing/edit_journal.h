@@ -28,10 +28,6 @@
 
 namespace nist {
 
-namespace dom {
-class ReferencedIds;
-}
-
 // A refusal of an XML edit: what cannot be written, in words.
 class EditFailed : public std::runtime_error {
  public:
@@ -57,11 +53,6 @@ class EditJournal {
   pugi::xml_node MoveAfter(pugi::xml_node node, pugi::xml_node after);
   // The undo of a change about to be made: kept before it is made.
   void Also(std::function<void()> undo);
-
-  // The structures references of the document that the rows of the edit
-  // ask (dom::HoldsNoValue): set while WriteRows runs, else null.
-  dom::ReferencedIds* References() const { return references_; }
-  void SetReferences(dom::ReferencedIds* references) { references_ = references; }
 
   // Undoes every step, newest first; false when one could not be put back.
   // The journal is then empty, and says false until it is gone.
@@ -106,7 +97,6 @@ class EditJournal {
   std::vector<Step> steps_;
   pugi::xml_node holding_;
   bool put_back_ = true;
-  dom::ReferencedIds* references_ = nullptr;
 };
 
 }  // namespace nist

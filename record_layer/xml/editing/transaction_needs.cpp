@@ -14,12 +14,39 @@
 
 namespace nist {
 
-std::string XmlRecordNamed(pugi::xml_node record) {
+namespace {
+
+// The root element of the document holding `node` (those an edit takes
+// out are kept after it).
+pugi::xml_node RootOf(pugi::xml_node node) {
+  pugi::xml_node root = node.root().first_child();
+  while (root && root.type() != pugi::node_element) root = root.next_sibling();
+  return root;
+}
+
+}  // namespace
+
+std::string XmlRecordName(pugi::xml_node record) {
+  if (record == RootOf(record)) return "the transaction";
   const int type = XmlRecordTypeOf(record.name());
   if (type < 1) return record.name();
   std::string named = "Type-" + std::to_string(type) + " record";
   if (type > 1) named += ", IDC " + std::to_string(XmlRecordIdc(record));
   return named;
+}
+
+pugi::xml_node XmlRecordHolding(pugi::xml_node node) {
+  const pugi::xml_node root = RootOf(node);
+  // (An element taken out, kept after the root, is in none.)
+  while (node && node != root && node.parent() != root) node = node.parent();
+  return node && node != root && XmlRecordTypeOf(node.name()) >= 1 ? node : root;
+}
+
+std::string XmlElementWhere(pugi::xml_node element, pugi::xml_node record) {
+  const pugi::xml_node holding = XmlRecordHolding(element);
+  std::string where = holding == record ? "this record" : XmlRecordName(holding);
+  if (holding != record && holding != RootOf(element)) where.insert(0, "the ");
+  return element == holding ? where : std::string(element.name()) + " in " + where;
 }
 
 std::string XmlRecordStillNeeds(pugi::xml_node record) {
@@ -37,7 +64,7 @@ std::string XmlTransactionStillNeeds() {
       const std::string fields = XmlRecordStillNeeds(node);
       if (fields.empty()) continue;
       if (!lines.empty()) lines += '\n';
-      lines.append(XmlRecordNamed(node)).append(": ").append(fields).append(".");
+      lines.append(XmlRecordName(node)).append(": ").append(fields).append(".");
     }
     return lines;
   } catch (const std::bad_alloc&) {

@@ -9,8 +9,19 @@
 namespace nist {
 
 // The record as the answers name it: "Type-9 record, IDC 1" ("Type-1
-// record" for the transaction's own; the element's name for one of no type).
-std::string XmlRecordNamed(pugi::xml_node record);
+// record" for the transaction's own; "the transaction" for the root; the
+// element's name for one of no type).
+std::string XmlRecordName(pugi::xml_node record);
+
+// The record element that holds `node` (a child of the root of a record
+// type), or the root: for the root itself, and for what no record holds.
+pugi::xml_node XmlRecordHolding(pugi::xml_node node);
+
+// An element as a refusal names it, with the record it is in: "this record"
+// (`record`, the one edited), "biom:X in this record", "the Type-2 record,
+// IDC 0", "biom:X in the Type-2 record, IDC 0", "the transaction" (the
+// root), "nc:X in the transaction".
+std::string XmlElementWhere(pugi::xml_node element, pugi::xml_node record);
 
 // The fields the record element still needs, in the words of the edits'
 // answers ("field 126 (CBI_CFO, ...), field 136 (NOM)"); empty when it holds

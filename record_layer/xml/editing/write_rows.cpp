@@ -166,15 +166,16 @@ std::string StepFirstNamed(const XmlSetterTable& table, pugi::xml_node record, p
   // named, and taken out before it.
   for (pugi::xml_node later = made ? pugi::xml_node() : at; later; later = later.next_sibling(node.name()))
     if (const pugi::xml_attribute id = dom::ReferredId(later, references))
-      return "; " + RefersTo(later, id, references) + ": take that reference out, then " + named_step;
+      return "; " + RefersTo(record, later, id, references) + ": take that reference out, then " + named_step;
   return "; " + named_step;
 }
 
 // An element a structures reference names is kept, at any depth: one the
 // journal's removals took out of the record (itself, or in what went), or a
 // value they left without its text, refuses the edit, naming the reference.
-void RefuseNamedTakenOut(pugi::xml_node record, std::span<const std::pair<size_t, const EditRow*>> starts,
-                         const EditJournal& journal, dom::ReferencedIds& references) {
+void RefuseTakingOutWhatAReferenceNames(pugi::xml_node record,
+                                        std::span<const std::pair<size_t, const EditRow*>> starts,
+                                        const EditJournal& journal, dom::ReferencedIds& references) {
   ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
     pugi::xml_node named;
     pugi::xml_attribute id;
@@ -184,8 +185,8 @@ void RefuseNamedTakenOut(pugi::xml_node record, std::span<const std::pair<size_t
       if ((id = dom::ReferredId(parent, references))) named = parent;
     }
     if (named)
-      throw EditFailed(FieldNamed(*given.row) + " cannot be emptied or cut: " + RefersTo(named, id, references) +
-                       "; take that reference out first");
+      throw EditFailed(FieldNamed(*given.row) + " cannot be emptied or cut: " +
+                       RefersTo(record, named, id, references) + "; take that reference out first");
   });
 }
 
@@ -242,9 +243,9 @@ void RefuseTooMany(pugi::xml_node record, std::span<const std::pair<pugi::xml_no
   for (const auto& [node, row] : made) {
     if (!Below(record, node) || !counted.insert({node.parent().internal_object(), node.name()}).second) continue;
     if (const std::optional<dom::ChildCount> count = dom::HoldsTooMany(node.parent(), node))
-      throw EditFailed(FieldNamed(*row) + " gives " + node.parent().name() + " " + std::to_string(count->held) +
-                       " of " + std::string(count->kind) + ", where the XML schemas allow at most " +
-                       std::to_string(count->most));
+      throw EditFailed(FieldNamed(*row) + " gives " + ElementNamed(node.parent(), record) + " " +
+                       std::to_string(count->held) + " of " + std::string(count->kind) +
+                       ", where the XML schemas allow at most " + std::to_string(count->most));
   }
 }
 
@@ -287,14 +288,9 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   // (Records of a kind the schemas do not describe are not judged.)
   const bool judged = dom::SchemaFactsOf(record.name()) != nullptr;
   // An element whose s:id another names holds a value: the edit's rules
-  // are handed the references (the rows' writes through the journal).
+  // and the rows' writes are handed the references.
   dom::ReferencedIds referenced(record);
-  struct Held {
-    EditJournal& journal;
-    dom::ReferencedIds* before;
-    ~Held() { journal.SetReferences(before); }
-  } held{journal, journal.References()};
-  journal.SetReferences(&referenced);
+  const EditContext edit{journal, referenced};
   const std::vector<RecordNeed> before = judged ? RecordNeeds(record) : std::vector<RecordNeed>();
   const size_t first_step = journal.Size();
   // Every value out of its form is named at once.
@@ -308,7 +304,7 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   size_t listed = journal.Size();
   for (const EditRow& given : rows) {
     starts.emplace_back(journal.Size(), &given);
-    if (!forms.Run([&] { return WriteRow(table, record, *given.row, given.value, journal, items.Of(*given.row)); }))
+    if (!forms.Run([&] { return WriteRow(table, record, *given.row, given.value, edit, items.Of(*given.row)); }))
       continue;
     changed = true;
     const std::vector<pugi::xml_node> added = AddedElements(record, journal, listed);
@@ -316,11 +312,11 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
     for (const pugi::xml_node node : added) {
       if (!dom::HasPlaceFor(node.parent(), node.name()))
         throw EditFailed(FieldNamed(*given.row) + " has no element in the XML schemas where this record keeps it (" +
-                         node.name() + " in " + node.parent().name() + ")");
+                         node.name() + " in " + ElementNamed(node.parent(), record) + ")");
       made.emplace_back(node, given.row);
       if (const pugi::xml_node other = dom::OtherAlternativeHeld(node.parent(), node))
         throw EditFailed(FieldNamed(*given.row) + " has no place in this record: the XML schemas let " +
-                         node.parent().name() + " hold " + other.name() + " or " + node.name() +
+                         ElementNamed(node.parent(), record) + " hold " + other.name() + " or " + node.name() +
                          ", not both, and it holds " + other.name());
     }
   }
@@ -339,7 +335,7 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   };
   // (An element a reference names holds a value: what goes after the rows,
   // holding none, holds no such element.)
-  RefuseNamedTakenOut(record, starts, journal, referenced);
+  RefuseTakingOutWhatAReferenceNames(record, starts, journal, referenced);
   bool removed = items.Finish(journal, gone);
   removed = RemoveEmptyValues(table, record, made, starts, journal, referenced, gone) || removed;
   RefuseTooMany(record, made);

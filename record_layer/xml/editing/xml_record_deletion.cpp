@@ -1,8 +1,11 @@
 // Record deletion in the XML encoding: the record element leaves the
-// document with its content-summary entry and the references that name its
-// elements, and the document is read again. Every change is journaled: a
-// deletion that cannot complete (no memory) leaves the document as it was.
+// document with its content-summary entry and the references that name
+// their elements, and the document is read again. Every change is
+// journaled: a deletion that cannot complete (no memory) leaves the
+// document as it was.
+#include <algorithm>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -39,23 +42,30 @@ using xml_edit::kRecordSummary;
 // Record types read as numbers; a text that is none reads -1.
 int64_t NumberOf(pugi::xml_node element) { return IntegerOr(dom::TextContent(element), -1); }
 
-// Takes the record's entry out of the content summary; the quantity drops
-// only when an entry went, so it keeps counting the entries that remain.
-void RemoveSummaryEntry(pugi::xml_node root, int record_type, int idc, EditJournal& journal) {
+// The record's entry in the content summary; null when it has none.
+pugi::xml_node SummaryEntryOf(pugi::xml_node root, int record_type, int idc) {
+  const pugi::xml_node transaction = dom::FindPath(root, "itl:PackageInformationRecord/biom:Transaction");
+  const pugi::xml_node summary = transaction ? dom::FirstChild(transaction, kContentSummary) : pugi::xml_node();
+  for (pugi::xml_node entry = dom::FirstChild(summary, kRecordSummary); entry; entry = entry.next_sibling())
+    if (dom::HasName(entry, kRecordSummary) && XmlRecordIdc(entry) == idc &&
+        NumberOf(dom::FirstChild(entry, kRecordCategory)) == record_type)
+      return entry;
+  return {};
+}
+
+// Takes the record's entry (SummaryEntryOf) out of the content summary; the
+// quantity drops only when an entry went, so it keeps counting the entries
+// that remain.
+void RemoveSummaryEntry(pugi::xml_node root, pugi::xml_node entry, EditJournal& journal) {
   pugi::xml_node transaction = dom::FindPath(root, "itl:PackageInformationRecord/biom:Transaction");
   if (!transaction) return;
   pugi::xml_node summary = dom::FirstChild(transaction, kContentSummary);
   if (!summary) summary = xml_edit::AppendNamed(transaction, kContentSummary, journal);
-  for (pugi::xml_node entry = dom::FirstChild(summary, kRecordSummary); entry; entry = entry.next_sibling()) {
-    if (!dom::HasName(entry, kRecordSummary) || XmlRecordIdc(entry) != idc ||
-        NumberOf(dom::FirstChild(entry, kRecordCategory)) != record_type)
-      continue;
-    journal.Remove(entry);
-    if (pugi::xml_node quantity = dom::FirstChild(summary, kRecordQuantity)) {
-      const int64_t count = IntegerOr(dom::TextContent(quantity), 0);
-      xml_edit::ReplaceText(quantity, std::to_string(count - 1), journal);
-    }
-    return;
+  if (!entry) return;
+  journal.Remove(entry);
+  if (pugi::xml_node quantity = dom::FirstChild(summary, kRecordQuantity)) {
+    const int64_t count = IntegerOr(dom::TextContent(quantity), 0);
+    xml_edit::ReplaceText(quantity, std::to_string(count - 1), journal);
   }
 }
 
@@ -94,15 +104,16 @@ int RefuseDeletion(EditJournal& journal, bool reading, int record_type, const ch
   return kNothingDeleted;
 }
 
-// The s:ids of elements of `record` that no element outside it holds too:
-// a reference naming one names nothing once the record is gone.
-std::unordered_set<std::string> IdsOnlyIn(pugi::xml_node root, pugi::xml_node record) {
+// The s:ids of elements of what the deletion takes out (the record, its
+// summary entry) that no element outside it holds too: a reference naming
+// one names nothing once they are gone.
+std::unordered_set<std::string> IdsOnlyIn(pugi::xml_node root, std::span<const pugi::xml_node> going) {
   std::unordered_set<std::string> inside, outside;
   dom::ForEachInSubtree(root, [&](pugi::xml_node node) {
     if (node.type() != pugi::node_element) return true;
+    const bool in = std::ranges::any_of(going, [&](pugi::xml_node top) { return top && xml_edit::Below(top, node); });
     for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
-      if (dom::StructuresName(node, attribute) == "id")
-        (xml_edit::Below(record, node) ? inside : outside).insert(attribute.value());
+      if (dom::StructuresName(node, attribute) == "id") (in ? inside : outside).insert(attribute.value());
     return true;
   });
   std::erase_if(inside, [&](const std::string& id) { return outside.contains(id); });
@@ -119,10 +130,10 @@ struct NamingReference {
   std::string kept;
 };
 
-// The references in the document (the record taken out) naming an id of
-// `ids`, each with the ids it keeps made after it.
-std::vector<NamingReference> KeepOthersIds(pugi::xml_node root, const std::unordered_set<std::string>& ids,
-                                           EditJournal& journal) {
+// The references in the document (what the deletion takes out gone)
+// naming an id of `ids`, each with the ids it keeps made after it.
+std::vector<NamingReference> ShortenReferencesNaming(pugi::xml_node root, const std::unordered_set<std::string>& ids,
+                                                     EditJournal& journal) {
   std::vector<NamingReference> naming;
   dom::ForEachReferenceAttributeIn(root, [&](pugi::xml_node element, pugi::xml_attribute attribute) {
     std::string kept;
@@ -160,12 +171,6 @@ bool MayGo(pugi::xml_node record, pugi::xml_node node) {
   return false;
 }
 
-// The record element (a child of the root) holding `node`; the root for the root.
-pugi::xml_node RecordHolding(pugi::xml_node root, pugi::xml_node node) {
-  while (node != root && node.parent() != root) node = node.parent();
-  return node;
-}
-
 // Takes out each element a reference that goes leaves holding no value
 // (an s:id another names is one), and its parent judged the same way, as
 // an edit takes out what it empties; one holding a reference that stays
@@ -177,7 +182,7 @@ std::string TakeOutWhatTheyHeld(pugi::xml_node root, const std::vector<NamingRef
   std::unordered_set<pugi::xml_node_struct*> records;
   for (const NamingReference& reference : naming) {
     going.insert(reference.attribute.internal_object());
-    records.insert(RecordHolding(root, reference.element).internal_object());
+    records.insert(XmlRecordHolding(reference.element).internal_object());
   }
   const auto holds_kept_reference = [&](pugi::xml_node node) {
     bool held = false;
@@ -190,7 +195,7 @@ std::string TakeOutWhatTheyHeld(pugi::xml_node root, const std::vector<NamingRef
     dom::ReferencedIds referenced(root);  // an s:id another names holds a value
     for (const NamingReference& reference : naming) {
       if (!reference.kept.empty()) continue;
-      const pugi::xml_node record = RecordHolding(root, reference.element);
+      const pugi::xml_node record = XmlRecordHolding(reference.element);
       // (Records of a kind the schemas do not describe are not judged.)
       if (record == root || !dom::SchemaFactsOf(record.name())) continue;
       for (pugi::xml_node node = reference.element; node != record && xml_edit::Below(record, node) &&
@@ -205,7 +210,7 @@ std::string TakeOutWhatTheyHeld(pugi::xml_node root, const std::vector<NamingRef
   std::string went, needs;
   for (pugi::xml_node record = root; record; record = record == root ? root.first_child() : record.next_sibling()) {
     if (!records.contains(record.internal_object())) continue;
-    const std::string named = XmlRecordNamed(record);
+    const std::string named = XmlRecordName(record);
     if (!went.empty()) went += "; ";
     went += named;
     const std::string fields = XmlRecordStillNeeds(record);
@@ -244,10 +249,12 @@ int DeleteRecordElement(int record_type, int idc, std::string& note) {
   std::vector<NamingReference> naming;
   std::string answer;
   try {
-    const std::unordered_set<std::string> ids = IdsOnlyIn(root, record);
+    const pugi::xml_node entry = SummaryEntryOf(root, record_type, idc);
+    const pugi::xml_node going[] = {record, entry};
+    const std::unordered_set<std::string> ids = IdsOnlyIn(root, going);
     journal.Remove(record);
-    RemoveSummaryEntry(root, record_type, idc, journal);
-    if (!ids.empty()) naming = KeepOthersIds(root, ids, journal);
+    RemoveSummaryEntry(root, entry, journal);
+    if (!ids.empty()) naming = ShortenReferencesNaming(root, ids, journal);
     if (!naming.empty()) answer = TakeOutWhatTheyHeld(root, naming, journal);
     s.create_record_objects[static_cast<size_t>(info->slot)] = true;
     reading = true;

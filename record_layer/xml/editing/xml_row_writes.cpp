@@ -106,9 +106,9 @@ void WriteItemIn(pugi::xml_node parent, const XmlSetterRow& row, std::string_vie
 // Removes the element at `path` below `item`; true when `item` is then left
 // holding no value. (The containers it leaves holding none are judged with
 // the edit's other removals.)
-bool RemoveLeaf(pugi::xml_node item, std::string_view path, EditJournal& journal) {
-  if (const pugi::xml_node node = FindChoicePath(item, path); node && node != item) journal.Remove(node);
-  return dom::HoldsNoValue(item, journal.References());
+bool RemoveLeaf(pugi::xml_node item, std::string_view path, const EditContext& edit) {
+  if (const pugi::xml_node node = FindChoicePath(item, path); node && node != item) edit.journal.Remove(node);
+  return dom::HoldsNoValue(item, &edit.references);
 }
 
 namespace {
@@ -133,7 +133,8 @@ std::optional<bool> RemoveEmptiedValue(pugi::xml_node record, std::string_view p
 // One item element below `parent` per item of the value, reusing the run
 // that is there and keeping it together; "a/b" items hold their value in
 // the leaf b.
-bool WriteRepeatedIn(pugi::xml_node parent, const XmlSetterRow& row, std::string_view value, EditJournal& journal) {
+bool WriteRepeatedIn(pugi::xml_node parent, const XmlSetterRow& row, std::string_view value, const EditContext& edit) {
+  EditJournal& journal = edit.journal;
   const size_t slash = row.item.find('/');
   const std::string_view item = row.item.substr(0, slash);
   const std::string_view leaf = slash == std::string_view::npos ? std::string_view() : row.item.substr(slash + 1);
@@ -155,7 +156,7 @@ bool WriteRepeatedIn(pugi::xml_node parent, const XmlSetterRow& row, std::string
   // Surplus items of a leaf row lose only that leaf (a vertex keeps its other
   // coordinate) and go only when nothing else is left in them.
   for (size_t i = values.size(); i < run.size(); ++i) {
-    if (!leaf.empty() && !RemoveLeaf(run[i], leaf, journal)) continue;
+    if (!leaf.empty() && !RemoveLeaf(run[i], leaf, edit)) continue;
     journal.Remove(run[i]);
   }
   return true;
@@ -165,14 +166,14 @@ bool WriteRepeatedIn(pugi::xml_node parent, const XmlSetterRow& row, std::string
 // list that leaves its element holding nothing where the schemas require
 // something in it takes it along, as an emptied value does.
 bool WriteRepeated(pugi::xml_node record, const XmlSetterRow& row, std::string_view parent_path,
-                   std::string_view value, EditJournal& journal) {
+                   std::string_view value, const EditContext& edit) {
   if (value.empty()) {
     const pugi::xml_node parent = FindChoicePath(record, parent_path);
     if (!parent || ChildrenNamed(parent, row.item.substr(0, row.item.find('/'))).empty()) return false;
-    WriteRepeatedIn(parent, row, value, journal);
+    WriteRepeatedIn(parent, row, value, edit);
     return true;
   }
-  return WriteRepeatedIn(FindOrCreate(record, parent_path, journal), row, value, journal);
+  return WriteRepeatedIn(FindOrCreate(record, parent_path, edit.journal), row, value, edit);
 }
 
 std::string_view LeafOf(std::string_view path) {
@@ -364,7 +365,7 @@ std::string ItemNamed(const XmlSetterRow& row, size_t k) {
   return FieldNamed(row) + " item " + std::to_string(k + 1);
 }
 
-bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece, EditJournal& journal,
+bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece, const EditContext& edit,
                     const std::function<std::string()>& what, const FieldItems* field);  // below
 template <typename WritePiece>
 bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_view item, std::string_view kinds,
@@ -376,7 +377,8 @@ bool WriteEachItem(pugi::xml_node base, std::string_view to_parent, std::string_
 // read item by item takes a value of several items (RS between them) item
 // by item, each piece's parts into the elements of its own item.
 bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view value,
-               EditJournal& journal, const FieldItems* field) {
+               const EditContext& edit, const FieldItems* field) {
+  EditJournal& journal = edit.journal;
   const std::vector<std::string_view> parts = SplitBlanks(row.parts);
   const XmlRepeatedItem* repeated = ItemOfRow(table, row);
   if (repeated && value.find(static_cast<char>(RS)) != std::string_view::npos) {
@@ -408,7 +410,7 @@ bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSett
                            const auto what = [&row, k] { return ItemNamed(row, k); };
                            bool changed = false;
                            for (size_t i = 0; i < parts.size(); ++i)
-                             changed = WriteItemPiece(element, insides[i], i < items.size() ? items[i] : "", journal,
+                             changed = WriteItemPiece(element, insides[i], i < items.size() ? items[i] : "", edit,
                                                       what, field) ||
                                        changed;
                            return changed;
@@ -528,8 +530,9 @@ bool LaterOfNameHoldsValue(pugi::xml_node node, dom::ReferencedIds* references) 
 // the elements that leaves empty); one the schemas require in the item is
 // refused unless the edit leaves the item holding nothing (RefuseEmptyPiece).
 // `what` names the item for the message.
-bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece, EditJournal& journal,
+bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_view piece, const EditContext& edit,
                     const std::function<std::string()>& what, const FieldItems* field) {
+  EditJournal& journal = edit.journal;
   const pugi::xml_node held = inside.empty() ? item : FindChoicePath(item, inside);
   if (held ? ShownValue(held) == piece : piece.empty()) return false;
   if (piece.empty() && !XmlVertexListOf(LeafOf(inside))) {
@@ -538,8 +541,8 @@ bool WriteItemPiece(pugi::xml_node item, std::string_view inside, std::string_vi
     // The first of several of its name (a delta's first angle) is emptied in
     // place: taking it out would give its place to the next. The edit's end
     // takes it out once none after it holds a value.
-    if (top && held == top && LaterOfNameHoldsValue(held, journal.References())) ReplaceText(held, {}, journal);
-    else if (top) RemoveLeaf(item, inside, journal);
+    if (top && held == top && LaterOfNameHoldsValue(held, &edit.references)) ReplaceText(held, {}, journal);
+    else if (top) RemoveLeaf(item, inside, edit);
     else ReplaceText(item, {}, journal);
     return true;
   }
@@ -588,7 +591,8 @@ std::string_view InsideChoices(std::string_view choices, std::string_view path, 
 // (the path resolved for the first kind).
 bool WriteItems(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view path,
                 std::string_view choices, const XmlRepeatedItem& repeated, std::string_view value,
-                EditJournal& journal, const FieldItems* field) {
+                const EditContext& edit, const FieldItems* field) {
+  EditJournal& journal = edit.journal;
   std::string_view to_parent, inside, to_nested, in_nested;
   if (!SplitAtItem(path, repeated.item, to_parent, inside)) {
     if (value.find(static_cast<char>(RS)) != std::string_view::npos)
@@ -606,10 +610,10 @@ bool WriteItems(const XmlSetterTable& table, pugi::xml_node record, const XmlSet
   };
   return WriteEachItem(record, to_parent, item, repeated.item, pieces, journal, [&](pugi::xml_node element, size_t k) {
     if (!nested) {
-      if (!kinds) return WriteItemPiece(element, inside, pieces[k], journal, what(k), field);
+      if (!kinds) return WriteItemPiece(element, inside, pieces[k], edit, what(k), field);
       const std::string own = ResolveAlternatives(table, element, inside_choices, pieces[k]);
       CheckForm(element, row, own, pieces[k]);
-      return WriteItemPiece(element, own, pieces[k], journal, what(k), field);
+      return WriteItemPiece(element, own, pieces[k], edit, what(k), field);
     }
     if (pieces[k].empty()) {
       // An empty piece where no nested element holds the value shows what
@@ -623,7 +627,7 @@ bool WriteItems(const XmlSetterTable& table, pugi::xml_node record, const XmlSet
     std::vector<std::string_view> values = SplitItems(pieces[k]);
     return WriteEachItem(element, to_nested, repeated.nested, repeated.nested, values, journal,
                          [&](pugi::xml_node nested_element, size_t j) {
-                           return WriteItemPiece(nested_element, in_nested, values[j], journal, what(k), field);
+                           return WriteItemPiece(nested_element, in_nested, values[j], edit, what(k), field);
                          });
   }, field);
 }
@@ -722,7 +726,8 @@ bool WriteItem(pugi::xml_node record, const XmlSetterRow& row, std::string_view 
 }
 
 bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view value,
-              EditJournal& journal, const FieldItems* field) {
+              const EditContext& edit, const FieldItems* field) {
+  EditJournal& journal = edit.journal;
   switch (row.write) {
     case XmlWrite::kNothing:
       return false;
@@ -743,7 +748,7 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
         }
         forms.Refuse();
         const bool cleared = PartOfWholeText(table, row) && ClearWholeText(record, path, journal);
-        return WriteItems(table, record, row, path, choices, *repeated, value, journal, field) || cleared;
+        return WriteItems(table, record, row, path, choices, *repeated, value, edit, field) || cleared;
       }
       CheckForm(record, row, path, value);
       if (PartOfWholeText(table, row)) ClearWholeText(record, path, journal);
@@ -768,7 +773,7 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
       if (!repeated || !SplitAtItem(parent_path, repeated->item, to_parent, inside) || !inside.empty()) {
         if (repeated && value.find(static_cast<char>(RS)) != std::string_view::npos)
           throw EditFailed("the field's items have no element of their own");
-        return WriteRepeated(record, row, parent_path, value, journal);
+        return WriteRepeated(record, row, parent_path, value, edit);
       }
       // Each piece is the list of the item it stands for; an item the
       // schemas require the list's element in keeps it.
@@ -778,7 +783,7 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
           record, to_parent, ItemStepOf(parent_path, to_parent, inside), repeated->item, pieces, journal,
           [&](pugi::xml_node item, size_t k) {
             const bool held = dom::FirstOrSubstitute(item, element);
-            const bool changed = WriteRepeatedIn(item, row, pieces[k], journal);
+            const bool changed = WriteRepeatedIn(item, row, pieces[k], edit);
             if (held && !dom::FirstOrSubstitute(item, element) && dom::IsRequiredChildName(item, element))
               RefuseInItem(item,
                            ItemNamed(row, k) + " cannot be empty: the XML schemas require " + std::string(element) +
@@ -789,7 +794,7 @@ bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSette
           field);
     }
     case XmlWrite::kJoin:
-      return WriteJoin(table, record, row, value, journal, field);
+      return WriteJoin(table, record, row, value, edit, field);
   }
   return false;
 }

@@ -17,8 +17,17 @@
 #include "record_layer/xml/editing/xml_editor.h"
 #include "record_layer/xml/reading/step_interpreter.h"
 #include "record_layer/xml/editing/xml_element_paths.h"
+#include "record_layer/xml/schema/element_values.h"
 
 namespace nist::xml_edit {
+
+// What a row's write is handed besides its row and value: the edit's
+// journal, which keeps every change, and the structures references of the
+// document, which the rule of what holds a value asks (dom::HoldsNoValue).
+struct EditContext {
+  EditJournal& journal;
+  dom::ReferencedIds& references;
+};
 
 // A refusal of a value of another form than its element takes.
 class ValueOutOfForm : public EditFailed {
@@ -101,7 +110,7 @@ bool LaterOfNameHoldsValue(pugi::xml_node node, dom::ReferencedIds* references);
 // read item by item takes a value of several items (RS between them) item
 // by item, each piece's parts into the elements of its own item.
 bool WriteJoin(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view value,
-               EditJournal& journal, const FieldItems* field);
+               const EditContext& edit, const FieldItems* field);
 
 // The repeated-item entry of a text, list, join or each-item row that writes a field read
 // item by item (the reader's table names it), nullptr for any other row.
@@ -125,6 +134,6 @@ std::string TextRowChoices(const XmlSetterTable& table, pugi::xml_node record, c
 
 // Writes the row's value; true when the document changed.
 bool WriteRow(const XmlSetterTable& table, pugi::xml_node record, const XmlSetterRow& row, std::string_view value,
-              EditJournal& journal, const FieldItems* field = nullptr);
+              const EditContext& edit, const FieldItems* field = nullptr);
 
 }  // namespace nist::xml_edit

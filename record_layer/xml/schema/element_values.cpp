@@ -119,7 +119,8 @@ pugi::xml_attribute ReferredIdIn(pugi::xml_node node, ReferencedIds& references,
   return id;
 }
 
-pugi::xml_attribute IdKeeping(pugi::xml_node element, ReferencedIds& references, pugi::xml_node& named) {
+pugi::xml_attribute ReferredIdAloneKeeping(pugi::xml_node element, ReferencedIds& references,
+                                           pugi::xml_node& named) {
   bool ids = false;
   if (!HoldsNoValueButIds(element, ids) || !ids) return {};
   return ReferredIdIn(element, references, named);

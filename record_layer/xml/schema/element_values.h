@@ -71,7 +71,8 @@ pugi::xml_attribute ReferredIdIn(pugi::xml_node node, ReferencedIds& references,
 // The s:id, on the element or below it, that alone keeps it holding a value
 // (ReferredId), `named` set to the element it is on; an empty handle when
 // the element holds another value, or none.
-pugi::xml_attribute IdKeeping(pugi::xml_node element, ReferencedIds& references, pugi::xml_node& named);
+pugi::xml_attribute ReferredIdAloneKeeping(pugi::xml_node element, ReferencedIds& references,
+                                           pugi::xml_node& named);
 
 // Calls fn(id) for each id a structures reference names, in what the
 // subtree of `node` holds (elements taken out included, whatever prefix they

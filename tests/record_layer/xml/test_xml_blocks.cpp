@@ -659,6 +659,10 @@ TEST_F(XmlBlocksTest, AValueGivenAndEmptiedIsTakenOutAloneAndARefusalNamesTheRul
        {"field 300 (ROI_EWI, ROI_EHI) cannot be empty: the XML schemas require biom:ImageSegmentWidthMeasure, "
         "biom:ImageSegmentHeightMeasure in biom:FrictionRidgeImageRegionOfInterest; change the value instead."},
        false, "", "", {{9, 300, {{"ROI_EWI", "90"}, {"ROI_EHI", "90"}}}}},
+      // A record is named as a record, not by its element.
+      {"a value the record requires emptied: the refusal names this record", 0, {}, {{9, 4, {{"", ""}}}},
+       {"field 4 (FMT) cannot be empty: the XML schemas require biom:MinutiaeFormatNISTStandardIndicator in this "
+        "record; change the value instead."}},
   };
   auto check = [&](const MeasuredCase& c) {
     idc21_ = -1;

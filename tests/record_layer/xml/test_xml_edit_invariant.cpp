@@ -2415,8 +2415,9 @@ pugi::xml_node RecordOfType(pugi::xml_node root, int type) {
 }
 
 // The text with each s:id of `ids` given and `attribute`="`names`" on the
-// first `referrer` of the record of type `from`, the structures namespace
-// declared on the root where it is not.
+// first `referrer` of the record of type `from` (0: of the root, the root
+// itself first), the structures namespace declared on the root where it is
+// not.
 std::string WithReference(const std::string& text, const std::vector<IdGiven>& ids, int from, const char* referrer,
                           const char* attribute, const char* names) {
   pugi::xml_document document;
@@ -2425,7 +2426,7 @@ std::string WithReference(const std::string& text, const std::vector<IdGiven>& i
   if (!root.attribute("xmlns:s")) root.append_attribute("xmlns:s").set_value("http://niem.gov/niem/structures/2.0");
   const auto nth = [&](int type, const char* name, size_t n) {
     pugi::xml_node found;
-    dom::ForEachInSubtree(RecordOfType(root, type), [&](pugi::xml_node node) {
+    dom::ForEachInSubtree(type == 0 ? root : RecordOfType(root, type), [&](pugi::xml_node node) {
       if (std::string_view(node.name()) == name && --n == 0) found = node;
       return !found;
     });
@@ -2447,13 +2448,18 @@ std::string WithReference(const std::string& text, const std::vector<IdGiven>& i
 TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusalNamesTheReference) {
   const std::map<int, int> idcs = Build();
   const std::string plain = Saved();
-  // A field emptied as the field dialog empties it (or its last item cut):
-  // accepted, or refused naming each of `refused`.
+  // The same with every block of the Type-9 record.
+  for (const int field : {138, 139, 176, 177, 178}) GiveField(9, idcs.at(9), field);
+  const std::string every_block = Saved();
+  // A field emptied as the field dialog empties it (or its last item cut,
+  // or the subfields given changed): accepted, or refused naming each of
+  // `refused`.
   struct Step {
     int type;
     int field;
     std::vector<std::string> refused = {};
     bool cut = false;
+    std::vector<ChangedSubfield> subfields = {};
   };
   struct Case {
     const char* what;
@@ -2464,30 +2470,49 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
     const char* names;
     std::vector<Step> steps;
     const char* absent = "";  // text the document then no longer holds
+    bool every = false;       // on the records with every Type-9 block
   };
   const std::string take_out = "take that reference out";
+  // The referrer named with the record that holds it.
+  const std::string in_this = " in this record refers to";
+  const std::string type2 = "the Type-2 record, IDC " + std::to_string(idcs.at(2)) + " refers to";
   const Case cases[] = {
       {"a value inside an item: the item's field emptied", {{14, "biom:PositionHorizontalCoordinateValue", 1, "q1"}},
        14, "biom:FingerprintImageImpressionCaptureCategoryCode", "s:metadata", "q1",
-       {{14, 25, {"s:id \"q1\"", "biom:FingerprintImageImpressionCaptureCategoryCode", take_out}},
-        {14, 25, {"s:id \"q1\"", "biom:FingerprintImageImpressionCaptureCategoryCode", take_out}, true}}},
+       {{14, 25, {"s:id \"q1\"", "biom:FingerprintImageImpressionCaptureCategoryCode" + in_this, take_out}},
+        {14, 25, {"s:id \"q1\"", "biom:FingerprintImageImpressionCaptureCategoryCode" + in_this, take_out}, true}}},
       {"a delta's later angle named among several ids: its field, and the delta's, refused naming it",
        {{9, "itl:PackageMinutiaeRecord", 1, "r9"}, {9, "biom:ImageLocationThetaAngleMeasure", 3, "a2"}}, 9,
        "biom:MinutiaeImpressionCaptureCategoryCode", "s:metadata", "r9 a2",
-       {{9, 141, {"s:id \"a2\"", "biom:MinutiaeImpressionCaptureCategoryCode", take_out}},
-        {9, 140, {"s:id \"a2\"", "biom:MinutiaeImpressionCaptureCategoryCode", take_out}}}},
+       {{9, 141, {"s:id \"a2\"", "biom:MinutiaeImpressionCaptureCategoryCode" + in_this, take_out}},
+        {9, 140, {"s:id \"a2\"", "biom:MinutiaeImpressionCaptureCategoryCode" + in_this, take_out}}}},
+      {"a delta's later angle named from another record: the refusal names that record",
+       {{9, "biom:ImageLocationThetaAngleMeasure", 3, "a2"}}, 2, "itl:PackageDescriptiveTextRecord", "s:metadata",
+       "a2", {{9, 141, {"s:id \"a2\"", type2 + " biom:ImageLocationThetaAngleMeasure", take_out}}}},
+      {"a delta's later angle named from the root: the refusal names the transaction",
+       {{9, "biom:ImageLocationThetaAngleMeasure", 3, "a2"}}, 0, "itl:NISTBiometricInformationExchangePackage",
+       "s:metadata", "a2", {{9, 141, {"s:id \"a2\"", "the transaction refers to", take_out}}}},
       {"an INCITS minutia named: its cut refused naming it", {{9, "biom:INCITSMinutia", 1, "m1"}}, 9,
        "biom:MinutiaeImpressionCaptureCategoryCode", "s:metadata", "m1",
-       {{9, 137, {"s:id \"m1\"", "biom:MinutiaeImpressionCaptureCategoryCode", take_out}, true}}},
+       {{9, 137, {"s:id \"m1\"", "biom:MinutiaeImpressionCaptureCategoryCode" + in_this, take_out}, true}}},
+      // A container that names the element the reference keeps: a refusal
+      // for want of a required value of it names no reference.
+      {"a vertex of the region of interest named: its width emptied, refused naming the width",
+       {{9, "biom:ImageSegmentVertex", 1, "v1"}}, 9, "biom:MinutiaeImpressionCaptureCategoryCode", "s:metadata",
+       "v1", {{9, 300, {"biom:ImageSegmentWidthMeasure", "change the value instead"}, false, {{"ROI_EWI", ""}}}}},
       {"a delta named by s:linkMetadata stays while the reference does",
        {{9, "biom:FingerprintPatternDeltaLocation", 1, "d1"}}, 9, "biom:MinutiaeImpressionCaptureCategoryCode",
        "s:linkMetadata", "d1", {{9, 141}, {9, 140}}},
       {"a delta named from inside a minutia that goes: it goes after it",
        {{9, "biom:FingerprintPatternDeltaLocation", 1, "d1"}}, 9, "biom:MinutiaIdentification", "s:metadata", "d1",
        {{9, 141}, {9, 140}, {9, 12}}, "s:id=\"d1\""},
+      {"a delta named from a block the judge takes out: it goes after it",
+       {{9, "biom:FingerprintPatternDeltaLocation", 1, "d1"}}, 9, "biom:OtherMinutiae", "s:metadata", "d1",
+       {{9, 141}, {9, 140}, {9, 176}, {9, 177}, {9, 178}}, "s:id=\"d1\"", true},
   };
   const auto check = [&](const Case& c) {
-    const std::string start = WithReference(plain, c.ids, c.from, c.referrer, c.attribute, c.names);
+    const std::string start = WithReference(c.every ? every_block : plain, c.ids, c.from, c.referrer, c.attribute,
+                                            c.names);
     ASSERT_EQ(fixture::SchemaErrors(start), "");
     ASSERT_TRUE(fixture::OpenXml(start));
     for (const Step& step : c.steps) {
@@ -2496,8 +2521,9 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
       messages.clear();
       const int idc = idcs.at(step.type);
       const XmlSetOutcome outcome =
-          step.cut ? CutLastItem(step.type, idc, step.field)
-                   : DialogEdit(step.type, idc, step.field, [](const std::string&) { return std::string(); });
+          !step.subfields.empty() ? XmlSetRecordFieldsOutcome(step.type, idc, step.field, step.subfields)
+          : step.cut              ? CutLastItem(step.type, idc, step.field)
+                     : DialogEdit(step.type, idc, step.field, [](const std::string&) { return std::string(); });
       if (step.refused.empty()) {
         ASSERT_EQ(outcome.status, XmlSetStatus::kDone) << Said();
       } else {
@@ -2507,6 +2533,10 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
         for (const std::string& words : step.refused)
           if (Said().find(words) == std::string::npos) missing += "\"" + words + "\" ";
         EXPECT_EQ(missing, "") << "not in: " << Said();
+        // A reference is named only where it is the cause.
+        if (std::ranges::find(step.refused, take_out) == step.refused.end()) {
+          EXPECT_EQ(Said().find(take_out), std::string::npos) << Said();
+        }
         // Any other step it names is then accepted.
         int followed = 0;
         EXPECT_EQ(FollowNamedStep(step.type, idc, Said(), [] { return true; }, followed), "");

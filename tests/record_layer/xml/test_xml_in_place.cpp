@@ -52,6 +52,7 @@ TEST(XmlInPlace, SameDocumentAsPugixmlsParseOfACopy) {
       "\xEF\xBB\xBF<?xml version=\"1.0\"?><a>\n  <b>\t</b>\n</a>",
       // The same with markup in a value: its blanks are kept beside it.
       "<?xml version=\"1.0\"?>\n<a>\n  <b>  <!--c--></b>\n  <c> <?p?>x </c>\n</a>\n",
+      "<?xml version=\"1.0\"?>\n<a>\n  <c> <?p?>x </c>\n</a>\n",  // an instruction, and no comment
       "<a>\n  <b> <![CDATA[x]]> </b>\n</a>",
       std::string("\xFF\xFE<\0a\0>\0 \0<\0!\0-\0-\0c\0-\0-\0>\0<\0/\0a\0>\0", 34),
   };
