@@ -1,5 +1,5 @@
-// What the load and the save both ask: which blank text is layout, and
-// which encoding name is UTF-8's. Used only inside dom/.
+// What the load and the save both ask: which blank text is layout, the
+// declaration, and which encoding name is UTF-8's. Used only inside dom/.
 #pragma once
 
 #include <string_view>
@@ -27,6 +27,15 @@ inline bool OfElementContent(pugi::xml_node element) {
     }
   }
   return elements;
+}
+
+// The declaration before the document's element; an empty handle for none.
+inline pugi::xml_node DeclarationOf(const pugi::xml_document& document) {
+  for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
+    if (node.type() == pugi::node_declaration) return node;
+    if (node.type() == pugi::node_element) break;
+  }
+  return {};
 }
 
 // True for the name of UTF-8, in any case.

@@ -202,6 +202,8 @@ struct ByteScan {
   // Some "&" begins neither a character reference nor one of XML's own (in
   // another encoding than an 8-bit one, any "&").
   bool other_references = false;
+  // The bytes begin with UTF-8's byte-order mark.
+  bool utf8_byte_order_mark = false;
 };
 
 // One pass over the bytes, 64 at a time, each '<' and '&' found from a mask
@@ -210,10 +212,11 @@ struct ByteScan {
 // bytes.
 ByteScan ScanBytes(std::span<const uint8_t> bytes) {
   ByteScan found;
-  if (bytes.empty()) return {true, false};
+  if (bytes.empty()) return {true, false, false};
   const char* at = reinterpret_cast<const char*>(bytes.data());
   const char* const end = at + bytes.size();
-  if (end - at >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0) at += 3;
+  found.utf8_byte_order_mark = end - at >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0;
+  if (found.utf8_byte_order_mark) at += 3;
   if (end - at >= 5 && std::memcmp(at, "<?xml", 5) == 0) at += 5;  // the declaration
   const auto look = [&](const char* c) {
     if (*c == '<') {
@@ -303,15 +306,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
-// The encoding the declaration names; "" for none.
-std::string_view DeclaredEncoding(const pugi::xml_document& document) {
-  for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
-    if (node.type() == pugi::node_declaration) return node.attribute("encoding").value();
-    if (node.type() == pugi::node_element) break;
-  }
-  return {};
-}
-
 // True when bytes parsed as UTF-8 may be declared in the encoding: UTF-8,
 // US-ASCII (a subset of it), and the names of UTF-16 and UTF-32, which an
 // older save wrote over UTF-8 bytes (the bytes say what they are).
@@ -344,14 +338,13 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes, std::string* refusal
   // In place: no copy of a file that may be hundreds of megabytes. A text in
   // another encoding is converted into a block the document owns.
   const unsigned options = OptionsFor(scan);
-  const bool byte_order_mark = source.size() >= 3 && std::memcmp(source.data(), "\xEF\xBB\xBF", 3) == 0;
   const pugi::xml_parse_result result =
       document->load_buffer_inplace(source.data(), source.size(), options, pugi::encoding_auto);
   if (!result || !document->document_element()) return nullptr;
   // pugixml converts ISO-8859-1, UTF-16 and UTF-32 and reads any other
   // declared encoding as UTF-8: its other characters would come out wrong.
-  if (const std::string_view declared = DeclaredEncoding(*document);
-      result.encoding == pugi::encoding_utf8 && !byte_order_mark && !ReadsAsUtf8(declared))
+  if (const std::string_view declared = DeclarationOf(*document).attribute("encoding").value();
+      result.encoding == pugi::encoding_utf8 && !scan.utf8_byte_order_mark && !ReadsAsUtf8(declared))
     return refuse("is declared in the encoding " + std::string(declared) + ", which this program does not read");
   if (options == kLoadOptions) DropLayoutText(*document);
   return OwnedXmlDocument(std::move(document), std::move(source));

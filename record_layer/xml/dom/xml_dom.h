@@ -136,10 +136,10 @@ ElementSurvey SurveyElements(const pugi::xml_document& document, int depth_limit
 
 // The document as UTF-8 text, comments, declaration, document type and
 // processing instructions kept; a declaration naming another encoding (the
-// file's own, which the load converted) names UTF-8 instead. The elements of element content are laid
-// out on lines indented by two blanks a level, as pugixml's default format
-// does; an element holding character data, or no element, is written with
-// its children exactly as it holds them.
+// file's own, which the load converted) names UTF-8 instead. The elements
+// of element content are laid out on lines indented by two blanks a level,
+// as pugixml's default format does; an element holding character data, or
+// no element, is written with its children exactly as it holds them.
 std::string SaveDocument(const pugi::xml_document& document);
 
 // Calls fn(node) for the subtree's root and every node below it, depth

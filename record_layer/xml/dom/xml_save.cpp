@@ -67,15 +67,6 @@ class AppendingWriter final : public pugi::xml_writer {
   std::string& out_;
 };
 
-// True when a declaration comes before the document's element.
-bool HasDeclaration(const pugi::xml_document& document) {
-  for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
-    if (node.type() == pugi::node_declaration) return true;
-    if (node.type() == pugi::node_element) return false;
-  }
-  return false;
-}
-
 // A name as pugixml writes it (one it could not store as ":anonymous").
 void AppendName(std::string& out, const char* name) { out += *name ? name : ":anonymous"; }
 
@@ -173,7 +164,7 @@ std::string SaveDocument(const pugi::xml_document& document) {
   std::string out;
   AppendingWriter writer(out);
   // pugixml's save writes this where the document has none.
-  if (!HasDeclaration(document)) out += "<?xml version=\"1.0\"?>\n";
+  if (!DeclarationOf(document)) out += "<?xml version=\"1.0\"?>\n";
   // pugixml's layout with an indentation of two blanks, only between the
   // elements of element content: an element holding character data, or
   // holding no element, is written with its children as they are, so that a

@@ -42,9 +42,14 @@ using xml_edit::kRecordSummary;
 // Record types read as numbers; a text that is none reads -1.
 int64_t NumberOf(pugi::xml_node element) { return IntegerOr(dom::TextContent(element), -1); }
 
+// The Type-1 record's transaction element; null when it has none.
+pugi::xml_node TransactionOf(pugi::xml_node root) {
+  return dom::FindPath(root, "itl:PackageInformationRecord/biom:Transaction");
+}
+
 // The record's entry in the content summary; null when it has none.
 pugi::xml_node SummaryEntryOf(pugi::xml_node root, int record_type, int idc) {
-  const pugi::xml_node transaction = dom::FindPath(root, "itl:PackageInformationRecord/biom:Transaction");
+  const pugi::xml_node transaction = TransactionOf(root);
   const pugi::xml_node summary = transaction ? dom::FirstChild(transaction, kContentSummary) : pugi::xml_node();
   for (pugi::xml_node entry = dom::FirstChild(summary, kRecordSummary); entry; entry = entry.next_sibling())
     if (dom::HasName(entry, kRecordSummary) && XmlRecordIdc(entry) == idc &&
@@ -57,7 +62,7 @@ pugi::xml_node SummaryEntryOf(pugi::xml_node root, int record_type, int idc) {
 // quantity drops only when an entry went, so it keeps counting the entries
 // that remain.
 void RemoveSummaryEntry(pugi::xml_node root, pugi::xml_node entry, EditJournal& journal) {
-  pugi::xml_node transaction = dom::FindPath(root, "itl:PackageInformationRecord/biom:Transaction");
+  pugi::xml_node transaction = TransactionOf(root);
   if (!transaction) return;
   pugi::xml_node summary = dom::FirstChild(transaction, kContentSummary);
   if (!summary) summary = xml_edit::AppendNamed(transaction, kContentSummary, journal);

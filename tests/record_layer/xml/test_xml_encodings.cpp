@@ -138,7 +138,7 @@ TEST_F(XmlEncodingsTest, EveryEncodingReadOpensAndSavesAsUtf8SayingSo) {
     ASSERT_EQ(ReadTransactionFile(file), 1) << S().last_error;
     if (twin.empty()) twin = fixture::ObjectsSummary();
     EXPECT_EQ(fixture::ObjectsSummary(), twin);
-    EXPECT_EQ(RowShown(2, idc, 30).find("Müller-José") != std::string::npos, true) << RowShown(2, idc, 30);
+    EXPECT_NE(RowShown(2, idc, 30).find("Müller-José"), std::string::npos) << RowShown(2, idc, 30);
     // What libxml2 reads of the row's own bytes, the edit's value in it.
     std::optional<std::vector<std::string>> values = fixture::Libxml2Values(row.libxml2_reads ? row.bytes : row.utf8);
     ASSERT_TRUE(values);
