@@ -343,9 +343,13 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes, std::string* refusal
   if (!result || !document->document_element()) return nullptr;
   // pugixml converts ISO-8859-1, UTF-16 and UTF-32 and reads any other
   // declared encoding as UTF-8: its other characters would come out wrong.
+  // Behind UTF-8's byte-order mark it reads UTF-8 whatever the label, where
+  // other readers follow the label: the file means two things.
   if (const std::string_view declared = DeclarationOf(*document).attribute("encoding").value();
-      result.encoding == pugi::encoding_utf8 && !scan.utf8_byte_order_mark && !ReadsAsUtf8(declared))
-    return refuse("is declared in the encoding " + std::string(declared) + ", which this program does not read");
+      result.encoding == pugi::encoding_utf8 && !ReadsAsUtf8(declared))
+    return refuse(scan.utf8_byte_order_mark
+                      ? "begins with UTF-8's byte-order mark but is declared in the encoding " + std::string(declared)
+                      : "is declared in the encoding " + std::string(declared) + ", which this program does not read");
   if (options == kLoadOptions) DropLayoutText(*document);
   return OwnedXmlDocument(std::move(document), std::move(source));
 }

@@ -197,6 +197,11 @@ TEST_F(XmlInPlaceStoreTest, FailedLoadLeavesTheOpenTransaction) {
        "Error: the XML document uses the entity &id;, which this program does not read. Unable to read it."},
       {"an entity in UTF-16", std::string("\xFF\xFE<\0a\0>\0&\0e\0;\0<\0/\0a\0>\0", 22), true,
        "Error: the XML document uses the entity &e;, which this program does not read. Unable to read it."},
+      // (Other readers follow the label, the parser the mark.)
+      {"UTF-8's byte-order mark under another label",
+       "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xA9</a>", true,
+       "Error: the XML document begins with UTF-8's byte-order mark but is declared in the encoding ISO-8859-1. "
+       "Unable to read it."},
       {"an encoding the parser cannot convert", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80</a>", true,
        "Error: the XML document is declared in the encoding windows-1252, which this program does not read. Unable "
        "to read it."},
