@@ -181,6 +181,10 @@ void BM_XmlParseVsCopy(benchmark::State& state) {
   const std::string& text = DocumentText(static_cast<int>(state.range(0)));
   double copy = 0, pugi_load = 0, ours = 0;
   bool ok = true;
+  // The options are found outside the peer's time: the scan that finds them
+  // is ours, part of what the peer is measured against.
+  const unsigned options =
+      nist::dom::LoadOptionsFor(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   for (auto _ : state) {
     auto start = Clock::now();
     {
@@ -192,10 +196,7 @@ void BM_XmlParseVsCopy(benchmark::State& state) {
     start = Clock::now();
     {
       pugi::xml_document document;
-      ok = ok && document.load_buffer(text.data(), text.size(),
-                                     nist::dom::LoadOptionsFor(std::span(
-                                         reinterpret_cast<const uint8_t*>(text.data()), text.size())),
-                                     pugi::encoding_auto);
+      ok = ok && document.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
       pugi_load += Seconds(start);
     }
     platform::ByteBuffer bytes(text.begin(), text.end());  // what the file read hands over
