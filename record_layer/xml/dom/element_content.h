@@ -1,5 +1,6 @@
-// What the load and the save both ask: which blank text is layout, the
-// declaration, and which encoding name is UTF-8's. Used only inside dom/.
+// What the load, the save and the document operations share: which blank
+// text is layout, the declaration, which encoding name is UTF-8's, the
+// characters of a name. Used only inside dom/.
 #pragma once
 
 #include <string_view>
@@ -37,6 +38,11 @@ inline pugi::xml_node DeclarationOf(const pugi::xml_document& document) {
   }
   return {};
 }
+
+// ASCII letters and digits as every locale has them, without a call per
+// character: each element an edit makes is checked.
+inline bool IsNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80; }
+inline bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 // True for the name of UTF-8, in any case.
 bool IsUtf8Name(std::string_view encoding);

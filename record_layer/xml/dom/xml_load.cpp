@@ -1,0 +1,233 @@
+// The load: bytes into a document, refused where a save could not give its
+// values back.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "record_layer/xml/dom/element_content.h"
+#include "record_layer/xml/dom/xml_dom.h"
+
+namespace nist::dom {
+
+namespace {
+
+// The references XML itself defines, after their "&".
+constexpr std::string_view kXmlsOwnEntities[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+
+// What the load must know of the bytes before it parses them.
+struct ByteScan {
+  // Markup that can stand in a value (a comment, an instruction, a CDATA
+  // section; a document type) follows the declaration, or a NUL after a
+  // '<' says the text is in another encoding.
+  bool markup = false;
+  // Some "&" begins neither a character reference nor one of XML's own (in
+  // another encoding than an 8-bit one, any "&").
+  bool other_references = false;
+  // The bytes begin with UTF-8's byte-order mark.
+  bool utf8_byte_order_mark = false;
+};
+
+// One pass over the bytes, 64 at a time, each '<' and '&' found from a mask
+// without a branch per byte: a Base64 image, most of a large file, holds
+// neither, and an indented file of small elements holds a '<' in every few
+// bytes.
+ByteScan ScanBytes(std::span<const uint8_t> bytes) {
+  ByteScan found;
+  if (bytes.empty()) return {true, false, false};
+  const char* at = reinterpret_cast<const char*>(bytes.data());
+  const char* const end = at + bytes.size();
+  found.utf8_byte_order_mark = end - at >= 3 && std::memcmp(at, "\xEF\xBB\xBF", 3) == 0;
+  if (found.utf8_byte_order_mark) at += 3;
+  if (end - at >= 5 && std::memcmp(at, "<?xml", 5) == 0) at += 5;  // the declaration
+  const auto look = [&](const char* c) {
+    if (*c == '<') {
+      found.markup |= c + 1 < end && (c[1] == '!' || c[1] == '?' || c[1] == '\0');
+    } else if (!found.other_references) {
+      const std::string_view rest(c + 1, static_cast<size_t>(end - c - 1));
+      found.other_references = !rest.starts_with('#') && std::ranges::none_of(kXmlsOwnEntities, [&](auto own) {
+        return rest.starts_with(own);
+      });
+    }
+  };
+  using Chunk = unsigned char __attribute__((vector_size(16)));
+  const auto hits_in = [](const Chunk& chunk) { return (chunk == '<') | (chunk == '&'); };
+  // Eight bytes of hits (0xFF each) as one bit a byte, the first byte lowest.
+  const auto bits_of = [](const void* eight) {
+    uint64_t bits;
+    std::memcpy(&bits, eight, sizeof bits);
+    if constexpr (std::endian::native == std::endian::big) bits = __builtin_bswap64(bits);
+    return bits & 0x8080808080808080u;
+  };
+  for (; end - at >= 64 && !(found.markup && found.other_references); at += 64) {
+    Chunk chunks[4];
+    std::memcpy(chunks, at, sizeof chunks);
+    const auto any = hits_in(chunks[0]) | hits_in(chunks[1]) | hits_in(chunks[2]) | hits_in(chunks[3]);
+    const auto* any_bytes = reinterpret_cast<const unsigned char*>(&any);
+    if ((bits_of(any_bytes) | bits_of(any_bytes + 8)) == 0) continue;
+    for (int part = 0; part < 4; ++part) {
+      const auto hits = hits_in(chunks[part]);
+      const auto* hit_bytes = reinterpret_cast<const unsigned char*>(&hits);
+      for (int half = 0; half < 2; ++half)
+        for (uint64_t bits = bits_of(hit_bytes + 8 * half); bits; bits &= bits - 1)
+          look(at + 16 * part + 8 * half + std::countr_zero(bits) / 8);
+    }
+  }
+  for (; at < end; ++at)
+    if (*at == '<' || *at == '&') look(at);
+  return found;
+}
+
+unsigned OptionsFor(const ByteScan& scan) {
+  return scan.markup ? kLoadOptions : (kLoadOptions & ~pugi::parse_ws_pcdata) | pugi::parse_ws_pcdata_single;
+}
+
+}  // namespace
+
+unsigned LoadOptionsFor(std::span<const uint8_t> bytes) { return OptionsFor(ScanBytes(bytes)); }
+
+namespace {
+
+// The first reference to an entity other than XML's own in the text, as
+// written ("&tcn;"); "" for none.
+std::string OtherEntityIn(std::string_view text) {
+  for (size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
+    size_t end = amp + 1;
+    if (end == text.size() || !IsNameStart(static_cast<unsigned char>(text[end]))) continue;
+    while (end < text.size() && (IsNameChar(static_cast<unsigned char>(text[end])) || text[end] == ':')) ++end;
+    if (end == text.size() || text[end] != ';') continue;
+    const std::string_view name = text.substr(amp + 1, end - amp);
+    if (std::ranges::find(kXmlsOwnEntities, name) == std::ranges::end(kXmlsOwnEntities))
+      return std::string(text.substr(amp, end + 1 - amp));
+  }
+  return {};
+}
+
+// The first reference to an entity other than XML's own in the character
+// data or an attribute value of the bytes' document; "" for none. pugixml
+// leaves such a reference as its text and turns "&amp;tcn;" into the same
+// text, so the bytes are parsed once more without expanding references.
+std::string OtherEntityUsed(std::span<const uint8_t> bytes) {
+  pugi::xml_document raw;
+  if (!raw.load_buffer(bytes.data(), bytes.size(), kLoadOptions & ~pugi::parse_escapes, pugi::encoding_auto))
+    return {};
+  std::string found;
+  ForEachInSubtree(raw, [&](pugi::xml_node node) {
+    if (node.type() == pugi::node_pcdata) found = OtherEntityIn(node.value());
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute && found.empty();
+         attribute = attribute.next_attribute())
+      found = OtherEntityIn(attribute.value());
+    return found.empty();
+  });
+  return found;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+  });
+}
+
+// True when bytes parsed as UTF-8 may be declared in the encoding: UTF-8,
+// US-ASCII (a subset of it), and the names of UTF-16 and UTF-32, which an
+// older save wrote over UTF-8 bytes (the bytes say what they are).
+bool ReadsAsUtf8(std::string_view encoding) {
+  constexpr std::string_view kNames[] = {"UTF-8",    "US-ASCII", "ASCII",    "UTF-16",  "UTF-16LE",
+                                         "UTF-16BE", "UTF-32",   "UTF-32LE", "UTF-32BE"};
+  return encoding.empty() ||
+         std::ranges::any_of(kNames, [&](std::string_view name) { return EqualsIgnoringCase(encoding, name); });
+}
+
+}  // namespace
+
+bool IsUtf8Name(std::string_view encoding) { return EqualsIgnoringCase(encoding, "UTF-8"); }
+
+OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes, std::string* refusal) {
+  platform::ByteBuffer source = std::move(bytes);
+  const auto refuse = [&](std::string why) {
+    if (refusal) *refusal = std::move(why);
+    return OwnedXmlDocument();
+  };
+  // A value written with an entity the program does not read would be
+  // shown, and saved, as the reference's own text.
+  const ByteScan scan = ScanBytes(source);
+  if (scan.other_references)
+    if (std::string entity = OtherEntityUsed(source); !entity.empty())
+      return refuse("uses the entity " + entity + ", which this program does not read");
+  auto document = std::make_unique<pugi::xml_document>();
+  // A DOCTYPE is kept as text so that a save writes it back; pugixml never
+  // reads its subset or expands an entity it declares.
+  // In place: no copy of a file that may be hundreds of megabytes. A text in
+  // another encoding is converted into a block the document owns.
+  const unsigned options = OptionsFor(scan);
+  const pugi::xml_parse_result result =
+      document->load_buffer_inplace(source.data(), source.size(), options, pugi::encoding_auto);
+  if (!result || !document->document_element()) return nullptr;
+  // pugixml converts ISO-8859-1, UTF-16 and UTF-32 and reads any other
+  // declared encoding as UTF-8: its other characters would come out wrong.
+  // Behind UTF-8's byte-order mark it reads UTF-8 whatever the label, where
+  // other readers follow the label: the file means two things.
+  if (const std::string_view declared = DeclarationOf(*document).attribute("encoding").value();
+      result.encoding == pugi::encoding_utf8 && !ReadsAsUtf8(declared))
+    return refuse(scan.utf8_byte_order_mark
+                      ? "begins with UTF-8's byte-order mark but is declared in the encoding " + std::string(declared)
+                      : "is declared in the encoding " + std::string(declared) + ", which this program does not read");
+  if (options == kLoadOptions) DropLayoutText(*document);
+  return OwnedXmlDocument(std::move(document), std::move(source));
+}
+
+namespace {
+
+// Takes out blank text in element content during pugixml's own walk: a
+// node costs one call besides the walk's, its value (an element has none);
+// only blank text is asked more. The children of an element are judged
+// once, at its first blank text: in element content the blank text after
+// it goes at once, and the first one after the walk (the walk goes on from
+// it).
+class LayoutTextDropper : public pugi::xml_tree_walker {
+ public:
+  bool for_each(pugi::xml_node& node) override {
+    const char* value = node.value();
+    if (!IsBlankChar(*value) || node.type() != pugi::node_pcdata || !IsBlank(value)) return true;
+    pugi::xml_node parent = node.parent();
+    if (parent == kept_ || kept_elsewhere_.contains(parent.internal_object())) return true;
+    if (!OfElementContent(parent)) {
+      // (Met again only past the blanks of its children: mixed content.)
+      if (kept_) kept_elsewhere_.insert(kept_.internal_object());
+      kept_ = parent;
+      return true;
+    }
+    for (pugi::xml_node next = node.next_sibling(), after; next; next = after) {
+      after = next.next_sibling();
+      if (next.type() == pugi::node_pcdata) parent.remove_child(next);
+    }
+    first_blanks_.push_back(node);
+    return true;
+  }
+  void DropFirstBlanks() {
+    for (pugi::xml_node text : first_blanks_) text.parent().remove_child(text);
+  }
+
+ private:
+  pugi::xml_node kept_;
+  std::unordered_set<const void*> kept_elsewhere_;
+  std::vector<pugi::xml_node> first_blanks_;
+};
+
+}  // namespace
+
+void DropLayoutText(pugi::xml_node subtree) {
+  LayoutTextDropper dropper;
+  subtree.traverse(dropper);
+  dropper.DropFirstBlanks();
+}
+
+OwnedXmlDocument LoadDocument(std::span<const uint8_t> bytes, std::string* refusal) {
+  return LoadDocument(platform::ByteBuffer(bytes.begin(), bytes.end()), refusal);
+}
+
+}  // namespace nist::dom
