@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -97,8 +98,13 @@ namespace {
 std::string OtherEntityIn(std::string_view text) {
   for (size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
     size_t end = amp + 1;
-    if (end == text.size() || !IsNameStart(static_cast<unsigned char>(text[end]))) continue;
-    while (end < text.size() && (IsNameChar(static_cast<unsigned char>(text[end])) || text[end] == ':')) ++end;
+    // (XML's names may begin with a colon, as "&:x;" does.)
+    const auto in_name = [&](bool first) {
+      const auto c = static_cast<unsigned char>(text[end]);
+      return c == ':' || (first ? IsNameStart(c) : IsNameChar(c));
+    };
+    if (end == text.size() || !in_name(true)) continue;
+    while (end < text.size() && in_name(false)) ++end;
     if (end == text.size() || text[end] != ';') continue;
     const std::string_view name = text.substr(amp + 1, end - amp);
     if (std::ranges::find(kXmlsOwnEntities, name) == std::ranges::end(kXmlsOwnEntities))
@@ -113,8 +119,10 @@ std::string OtherEntityIn(std::string_view text) {
 // text, so the bytes are parsed once more without expanding references.
 std::string OtherEntityUsed(std::span<const uint8_t> bytes) {
   pugi::xml_document raw;
-  if (!raw.load_buffer(bytes.data(), bytes.size(), kLoadOptions & ~pugi::parse_escapes, pugi::encoding_auto))
-    return {};
+  const pugi::xml_parse_result parsed =
+      raw.load_buffer(bytes.data(), bytes.size(), kLoadOptions & ~pugi::parse_escapes, pugi::encoding_auto);
+  if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+  if (!parsed) return {};
   std::string found;
   ForEachInSubtree(raw, [&](pugi::xml_node node) {
     if (node.type() == pugi::node_pcdata) found = OtherEntityIn(node.value());
@@ -132,19 +140,75 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
+struct EncodingName {
+  std::string_view name;
+  NamedEncoding encoding;
+};
+// Every registered name other readers read each of these by.
+constexpr EncodingName kEncodingNames[] = {
+    {"UTF-8", NamedEncoding::kUtf8},
+    {"UTF8", NamedEncoding::kUtf8},
+    {"US-ASCII", NamedEncoding::kUsAscii},
+    {"ASCII", NamedEncoding::kUsAscii},
+    {"ANSI_X3.4-1968", NamedEncoding::kUsAscii},
+    {"ISO646-US", NamedEncoding::kUsAscii},
+    {"us", NamedEncoding::kUsAscii},
+    {"ISO-8859-1", NamedEncoding::kLatin1},
+    {"ISO_8859-1", NamedEncoding::kLatin1},
+    {"ISO8859-1", NamedEncoding::kLatin1},
+    {"ISO_8859-1:1987", NamedEncoding::kLatin1},
+    {"latin1", NamedEncoding::kLatin1},
+    {"latin-1", NamedEncoding::kLatin1},
+    {"l1", NamedEncoding::kLatin1},
+    {"iso-ir-100", NamedEncoding::kLatin1},
+    {"CP819", NamedEncoding::kLatin1},
+    {"IBM819", NamedEncoding::kLatin1},
+    {"csISOLatin1", NamedEncoding::kLatin1},
+    {"UTF-16", NamedEncoding::kUtf16},
+    {"UTF-16LE", NamedEncoding::kUtf16},
+    {"UTF-16BE", NamedEncoding::kUtf16},
+    {"UTF-32", NamedEncoding::kUtf32},
+    {"UTF-32LE", NamedEncoding::kUtf32},
+    {"UTF-32BE", NamedEncoding::kUtf32},
+};
+
 // True when bytes parsed as UTF-8 may be declared in the encoding: UTF-8,
-// US-ASCII (a subset of it), and the names of UTF-16 and UTF-32, which an
-// older save wrote over UTF-8 bytes (the bytes say what they are).
+// US-ASCII (a subset of it), and UTF-16 and UTF-32, which an older save
+// wrote over UTF-8 bytes (the bytes say what they are).
 bool ReadsAsUtf8(std::string_view encoding) {
-  constexpr std::string_view kNames[] = {"UTF-8",    "US-ASCII", "ASCII",    "UTF-16",  "UTF-16LE",
-                                         "UTF-16BE", "UTF-32",   "UTF-32LE", "UTF-32BE"};
-  return encoding.empty() ||
-         std::ranges::any_of(kNames, [&](std::string_view name) { return EqualsIgnoringCase(encoding, name); });
+  return encoding.empty() || (EncodingNamed(encoding) != NamedEncoding::kOther &&
+                              EncodingNamed(encoding) != NamedEncoding::kLatin1);
+}
+
+// The encoding the declaration at the start of 8-bit bytes names (after
+// UTF-8's byte-order mark, if any); "" for none. pugixml converts only two
+// of ISO-8859-1's names by itself: the load hands it the others.
+std::string_view DeclaredEncodingIn(std::span<const uint8_t> bytes) {
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (!text.starts_with("<?xml") || text.size() < 6 || !IsBlankChar(text[5])) return {};
+  text = text.substr(0, text.find("?>"));
+  for (size_t at = text.find("encoding"); at != std::string_view::npos; at = text.find("encoding", at + 1)) {
+    if (!IsBlankChar(text[at - 1])) continue;
+    size_t i = at + 8;
+    while (i < text.size() && IsBlankChar(text[i])) ++i;
+    if (i == text.size() || text[i] != '=') continue;
+    ++i;
+    while (i < text.size() && IsBlankChar(text[i])) ++i;
+    if (i == text.size() || (text[i] != '"' && text[i] != '\'')) return {};
+    const size_t end = text.find(text[i], i + 1);
+    return end == std::string_view::npos ? std::string_view() : text.substr(i + 1, end - i - 1);
+  }
+  return {};
 }
 
 }  // namespace
 
-bool IsUtf8Name(std::string_view encoding) { return EqualsIgnoringCase(encoding, "UTF-8"); }
+NamedEncoding EncodingNamed(std::string_view name) {
+  for (const EncodingName& known : kEncodingNames)
+    if (EqualsIgnoringCase(name, known.name)) return known.encoding;
+  return NamedEncoding::kOther;
+}
 
 OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes, std::string* refusal) {
   platform::ByteBuffer source = std::move(bytes);
@@ -164,11 +228,17 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes, std::string* refusal
   // In place: no copy of a file that may be hundreds of megabytes. A text in
   // another encoding is converted into a block the document owns.
   const unsigned options = OptionsFor(scan);
+  // Behind UTF-8's byte-order mark the label is judged after the parse.
+  const pugi::xml_encoding encoding =
+      !scan.utf8_byte_order_mark && EncodingNamed(DeclaredEncodingIn(source)) == NamedEncoding::kLatin1
+          ? pugi::encoding_latin1
+          : pugi::encoding_auto;
   const pugi::xml_parse_result result =
-      document->load_buffer_inplace(source.data(), source.size(), options, pugi::encoding_auto);
+      document->load_buffer_inplace(source.data(), source.size(), options, encoding);
+  if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
   if (!result || !document->document_element()) return nullptr;
-  // pugixml converts ISO-8859-1, UTF-16 and UTF-32 and reads any other
-  // declared encoding as UTF-8: its other characters would come out wrong.
+  // pugixml converts ISO-8859-1 (handed over), UTF-16 and UTF-32 and reads
+  // any other declared encoding as UTF-8: its other characters would come out wrong.
   // Behind UTF-8's byte-order mark it reads UTF-8 whatever the label, where
   // other readers follow the label: the file means two things.
   if (const std::string_view declared = DeclarationOf(*document).attribute("encoding").value();

@@ -14,14 +14,14 @@ namespace {
 
 // A parser turns a carriage return of the text into a line feed; only a
 // character reference keeps it. pugixml writes one in attribute values but
-// not in element text: those of the element text become "&#13;", while
-// comments, CDATA, processing instructions and the prolog keep theirs, where
-// a reference would be read as plain text.
-std::string KeepCarriageReturns(std::string text) {
-  if (text.find('\r') == std::string::npos) return text;
-  std::string out;
-  out.reserve(text.size() + 64);
-  bool in_text = false;  // after the first element tag, outside markup
+// not in element text: those of the element text it printed from `from` on
+// become "&#13;", while its comments, CDATA and processing instructions keep
+// theirs, where a reference would be read as plain text.
+void KeepCarriageReturns(std::string& out, size_t from) {
+  if (out.find('\r', from) == std::string::npos) return;
+  const std::string text = out.substr(from);
+  out.resize(from);
+  bool in_text = false;  // after the element's start tag, outside markup
   size_t i = 0;
   auto copy_through = [&](std::string_view end) {
     const size_t stop = text.find(end, i);
@@ -39,8 +39,6 @@ std::string KeepCarriageReturns(std::string text) {
         copy_through("]]>");
       } else if (rest.starts_with("<?")) {
         copy_through("?>");
-      } else if (rest.starts_with("<!")) {
-        copy_through(">");
       } else {
         copy_through(">");
         in_text = true;
@@ -54,7 +52,6 @@ std::string KeepCarriageReturns(std::string text) {
     }
     ++i;
   }
-  return out;
 }
 
 // Appends what pugixml writes of a node.
@@ -97,10 +94,11 @@ void AppendAttributeValue(std::string& out, const char* value) {
 }
 
 // Element text escaped as pugixml escapes it: "&", "<", ">" and the control
-// characters but tab, line feed and carriage return as references.
+// characters but tab and line feed as references; a carriage return too,
+// which pugixml writes as it is (KeepCarriageReturns).
 constexpr auto kEscapedInText = [] {
   std::array<bool, 256> escaped{};
-  for (int c = 0; c < 0x20; ++c) escaped[c] = c != '\t' && c != '\n' && c != '\r';
+  for (int c = 0; c < 0x20; ++c) escaped[c] = c != '\t' && c != '\n';
   escaped['&'] = escaped['<'] = escaped['>'] = true;
   return escaped;
 }();
@@ -152,7 +150,8 @@ void AppendDeclaration(std::string& out, pugi::xml_node declaration) {
   AppendName(out, declaration.name());
   for (pugi::xml_attribute attribute = declaration.first_attribute(); attribute;
        attribute = attribute.next_attribute()) {
-    const bool other_encoding = std::string_view(attribute.name()) == "encoding" && !IsUtf8Name(attribute.value());
+    const bool other_encoding =
+        std::string_view(attribute.name()) == "encoding" && EncodingNamed(attribute.value()) != NamedEncoding::kUtf8;
     AppendAttribute(out, attribute.name(), other_encoding ? "UTF-8" : attribute.value());
   }
   out += "?>";
@@ -196,7 +195,9 @@ std::string SaveDocument(const pugi::xml_document& document) {
         AppendDeclaration(out, node);
         out += '\n';
       } else {
+        const size_t printed = out.size();
         node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        if (element) KeepCarriageReturns(out, printed);
         out += '\n';
       }
     }
@@ -210,7 +211,7 @@ std::string SaveDocument(const pugi::xml_document& document) {
     }
     node = node.next_sibling();
   }
-  return KeepCarriageReturns(std::move(out));
+  return out;
 }
 
 }  // namespace nist::dom

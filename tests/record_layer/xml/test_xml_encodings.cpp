@@ -108,12 +108,13 @@ TEST_F(XmlEncodingsTest, EveryEncodingReadOpensAndSavesAsUtf8SayingSo) {
       Replaced(base, "?>\n", "?>\n<!DOCTYPE itl:NISTBiometricInformationExchangePackage [<!ENTITY tcn \"TCN1\">]>\n");
 
   struct Row {
-    const char* what;
+    std::string what;
     std::string bytes;
     std::string utf8;  // what a save writes
     bool libxml2_reads = true;
   };
-  const Row rows[] = {
+  const std::string ascii_utf8 = Replaced(base, "Prüfung, Straße", "Pr&#252;fung, Stra&#223;e");
+  std::vector<Row> rows = {
       {"UTF-8", base, base},
       {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + base, base},
       {"ISO-8859-1", Latin1(labelled("ISO-8859-1")), base},
@@ -123,12 +124,23 @@ TEST_F(XmlEncodingsTest, EveryEncodingReadOpensAndSavesAsUtf8SayingSo) {
       // (libxml2 2.9 reads no UTF-32: the program's values alone are compared.)
       {"UTF-32, little-endian, with a byte-order mark", Utf32LittleEndian(labelled("UTF-32")), base, false},
       // (A comment holds no reference: its text is kept as written.)
-      {"US-ASCII, other characters as references", AsciiWithReferences(labelled("US-ASCII")),
-       Replaced(base, "Prüfung, Straße", "Pr&#252;fung, Stra&#223;e")},
+      {"US-ASCII, other characters as references", AsciiWithReferences(labelled("US-ASCII")), ascii_utf8},
+      // A UTF-8 file keeps its declaration as it is.
+      {"UTF-8 declared in lower case, standalone",
+       Replaced(base, "encoding=\"UTF-8\"", "encoding=\"utf-8\" standalone=\"yes\""),
+       Replaced(base, "encoding=\"UTF-8\"", "encoding=\"utf-8\" standalone=\"yes\"")},
       {"a document type declaring an entity no value uses", with_doctype, with_doctype},
       // What an older save wrote: libxml2 refuses it, the program reads the bytes for what they are.
       {"UTF-16 declared over UTF-8 bytes", labelled("UTF-16"), base, false},
   };
+  // Every other name the encodings are registered under, as other readers
+  // read them. (libxml2 refuses the colon of ISO_8859-1:1987's.)
+  for (const char* name : {"UTF8", "utf8"}) rows.push_back({name, labelled(name), labelled(name)});
+  for (const char* name : {"ASCII", "ANSI_X3.4-1968", "ISO646-US", "us", "us-ascii"})
+    rows.push_back({name, AsciiWithReferences(labelled(name)), ascii_utf8});
+  for (const char* name : {"iso-8859-1", "ISO_8859-1", "ISO8859-1", "ISO_8859-1:1987", "latin1", "latin-1", "L1",
+                           "iso-ir-100", "CP819", "IBM819", "csISOLatin1"})
+    rows.push_back({name, Latin1(labelled(name)), base, std::string_view(name) != "ISO_8859-1:1987"});
   std::string twin;  // what the UTF-8 row read
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -158,6 +170,31 @@ TEST_F(XmlEncodingsTest, EveryEncodingReadOpensAndSavesAsUtf8SayingSo) {
     ASSERT_TRUE(read_back);
     EXPECT_EQ(*read_back, *values);
     EXPECT_TRUE(messages.empty()) << messages.front();
+  }
+}
+
+// Bytes not in the encoding they declare are no XML others read: the
+// program reads them as they are and writes them back unchanged, an edit
+// changing its own value only.
+TEST_F(XmlEncodingsTest, BytesNotInTheDeclaredEncodingAreSavedAsTheyCame) {
+  ASSERT_EQ(NewXmlTransaction(), 1);
+  for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CPS"}})
+    ASSERT_EQ(XmlSetRecordField(1, 0, field, "", value), 0);
+  ASSERT_GE(XmlSetRecordField(2, -1, 30, "NAM_NM4", "Müller-José"), 0) << S().last_error;
+  const std::string base = Saved();
+  for (const std::string& declaration : {std::string("<?xml version=\"1.0\"?>"),
+                                         std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")}) {
+    SCOPED_TRACE(declaration);
+    const std::string bytes = Latin1(Replaced(base, "<?xml version=\"1.0\"?>", declaration));
+    ASSERT_EQ(fixture::Libxml2Values(bytes), std::nullopt) << "others read it";
+    const std::string file = dir.File("in.xml"), saved_file = dir.File("saved.xml");
+    fixture::WriteFile(file, bytes);
+    ASSERT_EQ(ReadTransactionFile(file), 1) << S().last_error;
+    ASSERT_EQ(SaveTransactionToFile(saved_file), 1);
+    EXPECT_TRUE(fixture::ReadFile(saved_file) == bytes);
+    ASSERT_EQ(XmlSetRecordField(1, 0, 7, "", "DAI2"), 0);
+    ASSERT_EQ(SaveTransactionToFile(saved_file), 1);
+    EXPECT_TRUE(fixture::ReadFile(saved_file) == Replaced(bytes, ">DAI1<", ">DAI2<"));
   }
 }
 

@@ -45,6 +45,8 @@ TEST(XmlInPlace, SameDocumentAsPugixmlsParseOfACopy) {
       "",
       // Another entity's reference only where none is read: no value uses it.
       "<a b=\"&amp;tcn;\"><!-- &tcn; --><![CDATA[&tcn;]]><?p &tcn;?>&amp;tcn;&#38;tcn; &amp; T</a>",
+      // XML's own five are read, wherever they stand.
+      "<a b=\"&apos;&quot;\">&apos;<!--c-->&lt;&gt;&quot;&amp;</a>",
       "<a>\x01</a>",
       // Parsed without looking for blanks beside markup, which none stands in:
       // layout, a value of blanks, blanks around a value.
@@ -195,6 +197,13 @@ TEST_F(XmlInPlaceStoreTest, FailedLoadLeavesTheOpenTransaction) {
        "Error: the XML document uses the entity &nbsp;, which this program does not read. Unable to read it."},
       {"an entity in an attribute value", "<a><b s:id=\"&amp;&id;\"/></a>", true,
        "Error: the XML document uses the entity &id;, which this program does not read. Unable to read it."},
+      // Whatever characters of a name it is written with, in any piece of a value.
+      {"an entity named with a hyphen and a digit", "<a><b>&e-1;</b></a>", true,
+       "Error: the XML document uses the entity &e-1;, which this program does not read. Unable to read it."},
+      {"an entity named from a colon", "<!DOCTYPE a [<!ENTITY :x \"y\">]><a>&:x;</a>", true,
+       "Error: the XML document uses the entity &:x;, which this program does not read. Unable to read it."},
+      {"an entity after a comment in a value", "<a><b>x<!--c-->&tcn;</b></a>", true,
+       "Error: the XML document uses the entity &tcn;, which this program does not read. Unable to read it."},
       {"an entity in UTF-16", std::string("\xFF\xFE<\0a\0>\0&\0e\0;\0<\0/\0a\0>\0", 22), true,
        "Error: the XML document uses the entity &e;, which this program does not read. Unable to read it."},
       // (Other readers follow the label, the parser the mark.)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -572,24 +573,44 @@ TEST_F(XmlCreatedElementsTest, EarlierPlacesStillReadAndANewImageReplacesThem) {
   EXPECT_TRUE(Root().last_child().first_element_by_path("biom:FingerImpressionImage/biom:SourceExternalFileReferenceText"));
 }
 
+// Whatever the prolog holds (a document type whose subset holds a ">" before
+// an instruction's or a comment's start), a value's carriage returns are
+// written as references, which libxml2 reads back; a comment keeps its own.
 TEST_F(XmlCreatedElementsTest, CarriageReturnsAndBlanksSurviveSaveAndReopen) {
-  ASSERT_EQ(NewXmlTransaction(), 1);
-  const int t2 = XmlSetRecordField(2, -1, 9, "", "a\r\nb\rc");
-  ASSERT_GE(t2, 0);
-  ASSERT_EQ(XmlSetRecordField(2, t2, 8, "", "   "), t2);
-  // A comment and CDATA keep their own carriage return, read as a line feed.
-  Root().append_child(pugi::node_comment).set_value("x\ry");
-  const std::string saved = Saved();
-  EXPECT_NE(saved.find("a&#13;\nb&#13;c"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("<!--x\ry-->"), std::string::npos);
-  ASSERT_TRUE(fixture::OpenXml(saved));
-  const NistRecord* record = Record(2, t2);
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(record->field_table.Value(9), "a\r\nb\rc");
-  EXPECT_EQ(record->field_table.Value(8), "   ");
-  std::string reread = saved;
-  reread.replace(reread.find("x\ry"), 3, "x\ny");  // a parser reads a comment's one as a line feed
-  EXPECT_EQ(Saved(), reread);
+  const std::string prologs[] = {
+      "",
+      "<!DOCTYPE itl:NISTBiometricInformationExchangePackage [<!ENTITY x \"a>b<!--\">]>\n",
+      "<!DOCTYPE itl:NISTBiometricInformationExchangePackage [\n<!-- c > d <?p -->\n]>\n",
+  };
+  for (const std::string& prolog : prologs) {
+    SCOPED_TRACE(prolog);
+    ASSERT_EQ(NewXmlTransaction(), 1);
+    if (!prolog.empty()) {
+      std::string text = Saved();
+      text.insert(text.find('\n') + 1, prolog);
+      ASSERT_TRUE(fixture::OpenXml(text));
+    }
+    const int t2 = XmlSetRecordField(2, -1, 9, "", "a\r\nb\rc");
+    ASSERT_GE(t2, 0);
+    ASSERT_EQ(XmlSetRecordField(2, t2, 8, "", "   "), t2);
+    // A comment and CDATA keep their own carriage return, read as a line feed.
+    Root().append_child(pugi::node_comment).set_value("x\ry");
+    const std::string saved = Saved();
+    EXPECT_NE(saved.find("a&#13;\nb&#13;c"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<!--x\ry-->"), std::string::npos);
+    const std::optional<std::vector<std::string>> values = fixture::Libxml2Values(saved);
+    ASSERT_TRUE(values);
+    EXPECT_EQ(std::ranges::count_if(*values, [](const std::string& value) { return value.ends_with(" = a\r\nb\rc"); }),
+              1);
+    ASSERT_TRUE(fixture::OpenXml(saved));
+    const NistRecord* record = Record(2, t2);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->field_table.Value(9), "a\r\nb\rc");
+    EXPECT_EQ(record->field_table.Value(8), "   ");
+    std::string reread = saved;
+    reread.replace(reread.find("x\ry"), 3, "x\ny");  // a parser reads a comment's one as a line feed
+    EXPECT_EQ(Saved(), reread);
+  }
 }
 
 }  // namespace
