@@ -146,7 +146,9 @@ bool ExportOneFile(TransactionStore& store, TransactionBytes& block, const fs::p
       return false;
     }
     fs::create_directories(folder.parent_path(), ec);
-    const int read = callbacks.read_file ? callbacks.read_file(file.string()) : ReadTransactionFile(file.string(), block);
+    // A shortage is reported on the calling thread, where memory is to be had.
+    const int read = callbacks.read_file ? callbacks.read_file(file.string())
+                                         : ReadTransactionFileLettingShortageOut(file.string(), block);
     if (read != 1) return false;
     // A read whose Type-1 record failed (reported) left no transaction to export.
     if (!store.Present(1)) return false;

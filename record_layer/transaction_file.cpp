@@ -2,10 +2,13 @@
 
 #include <cctype>
 #include <filesystem>
+#include <new>
+#include <string_view>
 #include <utility>
 #include <pugixml.hpp>
 
 #include "platform/settings_folder.h"
+#include "record_layer/report_error.h"
 #include "record_layer/store.h"
 #include "record_layer/traditional/traditional_reader.h"
 #include "record_layer/transaction_api.h"
@@ -149,10 +152,27 @@ int ReadAndCheckFile(const std::string& path, TransactionBytes& block, OwnedXmlD
 int TakeReadFile(TransactionBytes& block, OwnedXmlDocument& document) {
   if (document) return TakeXmlDocument(std::move(document));
   // The file's bytes become the transaction as they are: no second copy.
-  BeginTraditionalRead();
-  ExchangeTransactionBytes(block);
-  ParseTraditionalTransaction();
+  ReadAsTraditionalTransaction(block);
   return 1;
+}
+
+// Runs an open, answering a shortage of memory as a failure to read the
+// file (`path`, "" for one read before), as every other entry point answers
+// one: an open changes the store only once nothing more can fail, or puts
+// it back.
+template <typename Read>
+int AnsweringShortage(std::string_view path, Read&& read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    try {
+      ReportError(path.empty() ? std::string("Error: not enough memory to read the transaction.")
+                               : "Error: not enough memory to read the file:\n" + std::string(path));
+    } catch (const std::bad_alloc&) {
+      ReportNoMemory();
+    }
+    return 0;
+  }
 }
 
 }  // namespace
@@ -163,6 +183,10 @@ int ReadTransactionFile(const std::string& path) {
 }
 
 int ReadTransactionFile(const std::string& path, TransactionBytes& block) {
+  return AnsweringShortage(path, [&] { return ReadTransactionFileLettingShortageOut(path, block); });
+}
+
+int ReadTransactionFileLettingShortageOut(const std::string& path, TransactionBytes& block) {
   // Nothing of the open transaction changes, its encoding included, until
   // the new file is known to be a transaction.
   OwnedXmlDocument document;
@@ -171,19 +195,21 @@ int ReadTransactionFile(const std::string& path, TransactionBytes& block) {
 }
 
 int PrepareTransactionFile(const std::string& path, PendingTransaction& pending) {
-  if (ReadAndCheckFile(path, pending.bytes, pending.document) != 1) return 0;
-  if (pending.document) return 1;
-  // Taking a file always succeeds: one whose Type-1 cannot be read would
-  // replace the held transaction with nothing but a few Type-1 fields.
-  if (const std::string problem = Type1ReadProblem(pending.bytes); !problem.empty()) {
-    ReportError("Error: Type-1 record cannot be read: " + problem + ". Unable to read file:\n" + path);
-    return 0;
-  }
-  return 1;
+  return AnsweringShortage(path, [&] {
+    if (ReadAndCheckFile(path, pending.bytes, pending.document) != 1) return 0;
+    if (pending.document) return 1;
+    // Taking a file always succeeds: one whose Type-1 cannot be read would
+    // replace the held transaction with nothing but a few Type-1 fields.
+    if (const std::string problem = Type1ReadProblem(pending.bytes); !problem.empty()) {
+      ReportError("Error: Type-1 record cannot be read: " + problem + ". Unable to read file:\n" + path);
+      return 0;
+    }
+    return 1;
+  });
 }
 
 int TakePendingTransaction(PendingTransaction& pending) {
-  const int taken = TakeReadFile(pending.bytes, pending.document);
+  const int taken = AnsweringShortage("", [&] { return TakeReadFile(pending.bytes, pending.document); });
   pending.bytes = TransactionBytes();  // the former transaction's block is not kept
   return taken;
 }

@@ -126,32 +126,58 @@ void ParseTraditionalTransaction(RecordList* dropped) {
   DropObjectsBeyondRecordIndex(dropped);
 }
 
-void ReadAsTraditionalTransaction(std::span<const uint8_t> bytes) {
+namespace {
+
+// Reads the block (the bytes and the zero spare byte after them) as the
+// transaction, the held one aside until the read completes, and leaves the
+// held block in `block`; a read that does not complete puts everything back
+// and throws.
+void ReadBlockAsTraditionalTransaction(TransactionBytes& block, int64_t length) {
   TransactionStore& s = Store();
-  // Made first: the new block, and the state the read fills.
-  TransactionBytes block = TransactionBlockOf(bytes);
+  // Made first: the state the read fills.
   TransactionReadState aside = StartOfRead(s);
   // The held transaction goes aside whole; nothing allocates until the read.
   const Encoding encoding = s.current_encoding;
-  const int64_t length = s.buffer_length;
+  const int64_t held_length = s.buffer_length;
   RebuildUndo undo = std::exchange(s.rebuild_undo, RebuildUndo{});
   auto exchange = [&]() noexcept {
     ExchangeReadState(s, aside);
     s.transaction_buffer.swap(block);
   };
   exchange();
-  s.buffer_length = static_cast<int64_t>(bytes.size());
+  s.buffer_length = length;
   s.current_encoding = Encoding::kTraditional;
   SetAllRecordTypeFlags(true);
   try {
     ParseTraditionalTransaction();
   } catch (...) {
     exchange();
-    s.buffer_length = length;
+    s.buffer_length = held_length;
     s.current_encoding = encoding;
     s.rebuild_undo = std::move(undo);
     throw;
   }
+}
+
+}  // namespace
+
+void ReadAsTraditionalTransaction(std::span<const uint8_t> bytes) {
+  TransactionBytes block = TransactionBlockOf(bytes);
+  ReadBlockAsTraditionalTransaction(block, static_cast<int64_t>(bytes.size()));
+}
+
+void ReadAsTraditionalTransaction(TransactionBytes& block) {
+  const auto length = static_cast<int64_t>(block.size());
+  // Exactly one byte more, never the doubling growth of a full vector.
+  if (block.capacity() == block.size()) block.reserve(block.size() + 1);
+  block.push_back(0);  // the spare byte after the data
+  try {
+    ReadBlockAsTraditionalTransaction(block, length);
+  } catch (...) {
+    block.pop_back();
+    throw;
+  }
+  block.clear();
 }
 
 namespace {

@@ -37,6 +37,9 @@ const uint8_t kData[4] = {1, 2, 3, 4};
 // A path whose folder cannot be made, even by root: it lies under a
 // regular file (made in SetUp).
 std::string g_under_a_file;
+// A transaction file of the other encoding than the one held (made in
+// SetUp), so that an open half made shows.
+std::string g_other_file;
 
 // A Type-2 and a Type-14 record, and a fingerprint record of each of Types 3
 // to 6 (IDC 1, a small uncompressed image).
@@ -73,6 +76,7 @@ struct EntryCase {
   Encodings encodings;
   std::function<bool()> call;  // whether the call answered done
   bool refused = false;        // it answers a failure whatever memory there is
+  bool says_memory = false;    // its failure for want of memory says so
 };
 
 std::vector<EntryCase> Cases() {
@@ -93,6 +97,13 @@ std::vector<EntryCase> Cases() {
        }},
       {"new XML transaction", Encodings::kBoth, [] { return NewXmlTransaction() == 1; }},
       {"delete a record", Encodings::kBoth, [] { return DeleteRecord(14, 1) == kRecordDeleted; }},
+      {"open a file", Encodings::kBoth, [] { return ReadTransactionFile(g_other_file) == 1; }, false, true},
+      {"open a file in two steps", Encodings::kBoth,
+       [] {
+         PendingTransaction pending;
+         return PrepareTransactionFile(g_other_file, pending) == 1 && TakePendingTransaction(pending) == 1;
+       },
+       false, true},
   };
   // The impression and the finger positions: a list, and one alone (XML
   // sets them one by one and refuses the list).
@@ -162,6 +173,8 @@ class EntryPointUnderShortage : public fixture::StoreTest, public ::testing::Wit
     Init();
     fixture::WriteFile(Home() + "/a-file", "not a folder");
     g_under_a_file = Home() + "/a-file/folder/image.raw";
+    g_other_file = Home() + (GetParam().xml ? "/other.an2" : "/other.xml");
+    fixture::WriteFile(g_other_file, GetParam().xml ? Traditional() : XmlTransaction());
   }
 };
 
@@ -172,14 +185,14 @@ TEST_P(EntryPointUnderShortage, AFailureChangesNothing) {
     if (run.xml) return fixture::OpenXml(transaction);
     return ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(transaction.data()), transaction.size()}) == 1;
   };
-  ASSERT_TRUE(open());
-  const Held before = HeldNow();  // each open holds the same
   for (const Shortage shortage : {Shortage::kOnce, Shortage::kStaysOut}) {
     SCOPED_TRACE(shortage == Shortage::kOnce ? "once" : "stays out");
     bool passed_the_end = false;
     for (int64_t first = 1; !passed_the_end && first < 20000; ++first) {
       SCOPED_TRACE(first);
       ASSERT_TRUE(open());
+      // (An XML open keeps the bytes of a traditional transaction read before.)
+      const Held before = HeldNow();
       S().last_error = std::string(kOkNoError);
       bool done = false;
       {
@@ -202,6 +215,9 @@ TEST_P(EntryPointUnderShortage, AFailureChangesNothing) {
         continue;
       }
       ASSERT_NE(S().last_error, kOkNoError) << "a failure with no word of it";
+      if (run.entry.says_memory) {
+        EXPECT_NE(S().last_error.find("memory"), std::string::npos) << S().last_error;
+      }
       ASSERT_EQ(after.bytes, before.bytes);
       ASSERT_EQ(after.document, before.document);
       ASSERT_EQ(after.objects, before.objects);
