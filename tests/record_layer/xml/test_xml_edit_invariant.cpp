@@ -2416,10 +2416,11 @@ pugi::xml_node RecordOfType(pugi::xml_node root, int type) {
 
 // The text with each s:id of `ids` given and `attribute`="`names`" on the
 // first `referrer` of the record of type `from` (0: of the root, the root
-// itself first), the structures namespace declared on the root where it is
-// not.
+// itself first), and on the first `also` of the record of type `also_from`
+// where one is given, the structures namespace declared on the root where
+// it is not.
 std::string WithReference(const std::string& text, const std::vector<IdGiven>& ids, int from, const char* referrer,
-                          const char* attribute, const char* names) {
+                          const char* attribute, const char* names, int also_from, const char* also) {
   pugi::xml_document document;
   EXPECT_TRUE(Read(document, text));
   pugi::xml_node root = document.document_element();
@@ -2435,6 +2436,7 @@ std::string WithReference(const std::string& text, const std::vector<IdGiven>& i
   };
   for (const IdGiven& given : ids) nth(given.type, given.element, given.nth).append_attribute("s:id").set_value(given.id);
   nth(from, referrer, 1).append_attribute(attribute).set_value(names);
+  if (also) nth(also_from, also, 1).append_attribute(attribute).set_value(names);
   return dom::SaveDocument(document);
 }
 
@@ -2471,11 +2473,17 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
     std::vector<Step> steps;
     const char* absent = "";  // text the document then no longer holds
     bool every = false;       // on the records with every Type-9 block
+    int also_from = 0;        // a second referrer, of the record of this type, naming the same
+    const char* also = nullptr;
   };
   const std::string take_out = "take that reference out";
   // The referrer named with the record that holds it.
   const std::string in_this = " in this record refers to";
   const std::string type2 = "the Type-2 record, IDC " + std::to_string(idcs.at(2)) + " refers to";
+  const std::string type2_and_13 = "the Type-2 record, IDC " + std::to_string(idcs.at(2)) +
+                                   " and biom:RecordCategoryCode in the Type-13 record, IDC " +
+                                   std::to_string(idcs.at(13)) +
+                                   " refer to biom:ImageLocationThetaAngleMeasure by its s:id \"a2\"";
   const Case cases[] = {
       {"a value inside an item: the item's field emptied", {{14, "biom:PositionHorizontalCoordinateValue", 1, "q1"}},
        14, "biom:FingerprintImageImpressionCaptureCategoryCode", "s:metadata", "q1",
@@ -2492,6 +2500,13 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
       {"a delta's later angle named from the root: the refusal names the transaction",
        {{9, "biom:ImageLocationThetaAngleMeasure", 3, "a2"}}, 0, "itl:NISTBiometricInformationExchangePackage",
        "s:metadata", "a2", {{9, 141, {"s:id \"a2\"", "the transaction refers to", take_out}}}},
+      // (Each names the id twice: each is named once.)
+      {"a delta's later angle named from two records: one refusal names both, in document order",
+       {{9, "biom:ImageLocationThetaAngleMeasure", 3, "a2"}}, 2, "itl:PackageDescriptiveTextRecord", "s:metadata",
+       "a2 a2",
+       {{9, 141, {type2_and_13 + "; take those references out first"}},
+        {9, 140, {type2_and_13 + ": take those references out, then empty field 141 first"}}},
+       "", false, 13, "biom:RecordCategoryCode"},
       {"an INCITS minutia named: its cut refused naming it", {{9, "biom:INCITSMinutia", 1, "m1"}}, 9,
        "biom:MinutiaeImpressionCaptureCategoryCode", "s:metadata", "m1",
        {{9, 137, {"s:id \"m1\"", "biom:MinutiaeImpressionCaptureCategoryCode" + in_this, take_out}, true}}},
@@ -2512,7 +2527,7 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
   };
   const auto check = [&](const Case& c) {
     const std::string start = WithReference(c.every ? every_block : plain, c.ids, c.from, c.referrer, c.attribute,
-                                            c.names);
+                                            c.names, c.also_from, c.also);
     ASSERT_EQ(fixture::SchemaErrors(start), "");
     ASSERT_TRUE(fixture::OpenXml(start));
     for (const Step& step : c.steps) {
