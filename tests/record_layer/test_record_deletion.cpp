@@ -296,6 +296,9 @@ TEST_F(XmlDeletionTest, RemovesTheElementAndItsSummaryEntry) {
        Summary(1, {{2, "0"}}), {}},
       {"no summary: an empty one is added", Type1("") + Text("0") + Print("1", "0"), 14, 1,
        "<biom:TransactionContentSummary/>", {}},
+      // An entry is the record's by its type and its IDC both.
+      {"another type's entry of the same IDC stays", Type1(Summary(2, {{2, "1"}, {14, "1"}})) + Text("1") +
+       Print("1", "0"), 14, 1, Summary(1, {{2, "1"}}), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
