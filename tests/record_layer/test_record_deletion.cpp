@@ -296,6 +296,9 @@ TEST_F(XmlDeletionTest, RemovesTheElementAndItsSummaryEntry) {
        Summary(1, {{2, "0"}}), {}},
       {"no summary: an empty one is added", Type1("") + Text("0") + Print("1", "0"), 14, 1,
        "<biom:TransactionContentSummary/>", {}},
+      // An entry is the record's by its type and its IDC both.
+      {"another type's entry of the same IDC stays", Type1(Summary(2, {{2, "1"}, {14, "1"}})) + Text("1") +
+       Print("1", "0"), 14, 1, Summary(1, {{2, "1"}}), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -367,8 +370,9 @@ class XmlReferenceDeletionTest : public XmlDeletionTest {
   }
 
   // Type-1, a Type-2 record (IDC 1), a Type-14 record with a segment
-  // polygon and a Type-9 record (both IDC 0), as edits make them.
-  std::string Base() {
+  // polygon and a Type-9 record (both IDC 0), as edits make them; the
+  // Type-9 record with an INCITS block holding a delta where asked.
+  std::string Base(bool incits) {
     EXPECT_EQ(NewXmlTransaction(), 1);
     for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
       EXPECT_EQ(XmlSetRecordField(1, 0, field, "", value), 0) << S().last_error;
@@ -387,6 +391,17 @@ class XmlReferenceDeletionTest : public XmlDeletionTest {
     set(9, 4, "true"), set(9, 6, "1"), set(9, 3, "0");
     rows(9, 12, {{"MRC_002T", "90"}, {"MRC_001", "1"}, {"MRC_002X", "10"}, {"MRC_002Y", "12"}});
     set(9, 11, "false"), set(9, 10, "1");
+    if (incits) {
+      rows(9, 126, {{"CBI_CFO", "27"}, {"CBI_CFT", "513"}, {"CBI_CPI", "1"}});
+      rows(9, 127, {{"CEI_AFS", "APPF"}, {"CEI_CID", "1"}});
+      set(9, 128, "100"), set(9, 129, "100"), set(9, 130, "1"), set(9, 131, "500"), set(9, 132, "500");
+      set(9, 133, "0"), set(9, 136, "1"), rows(9, 134, {{"M1_FGP", "1"}});
+      rows(9, 135, {{"FQD_QVU", "50"}, {"FQD_QAV", "1"}, {"FQD_QAP", "1"}});
+      rows(9, 137, {{"FMD_MAN", "1"}, {"FMD_MXC", "10"}, {"FMD_MYC", "10"}, {"FMD_MAV", "10"}, {"FMD_M1M", "1"},
+                    {"FMD_QOM", "50"}});
+      rows(9, 140, {{"DIN_XCD", "10"}, {"DIN_YCD", "10"}, {"DIN_ANG1", "5"}});
+      rows(9, 141, {{"ADA_ANG2", "6"}, {"ADA_ANG3", "7"}});
+    }
     EXPECT_EQ(XmlSetRecordField(2, -1, 4, "", "2020-01-02T10:11:12Z"), 1) << S().last_error;
     return DocumentText();
   }
@@ -422,9 +437,21 @@ pugi::xml_node FirstIn(pugi::xml_node root, const char* record, std::string_view
   return found.first_element_by_path(std::string(name.substr(first.size() + 1)).c_str());
 }
 
+// The answer's sentences, its lines of what records still need left out.
+std::string Sentences(const std::string& note) {
+  std::string sentences;
+  std::istringstream lines(note);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.starts_with("The XML schemas still need in the "))
+      sentences += (sentences.empty() ? "" : "\n") + line;
+  return sentences;
+}
+
 TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
-  const std::string base = Base();
+  const std::string base = Base(false);
   ASSERT_EQ(fixture::SchemaErrors(base), "");
+  const std::string with_delta = Base(true);
+  ASSERT_EQ(fixture::SchemaErrors(with_delta), "");
   // q1 and q2 name elements of the Type-14 record, c1 its entry in the
   // content summary (the first), o1 and o2 elements of the Type-9 record.
   const std::vector<Mark> ids = {{kPrint, "biom:PositionHorizontalCoordinateValue", "s:id", "q1"},
@@ -435,13 +462,20 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
   constexpr const char* kCode = "biom:MinutiaeImpressionCaptureCategoryCode";
   constexpr const char* kCore = "biom:MinutiaeFingerCorePosition";
   constexpr const char* kCoreHorizontal = "biom:MinutiaeFingerCorePosition/biom:PositionHorizontalCoordinateValue";
+  constexpr const char* kDelta = "biom:FingerprintPatternDeltaLocation";
+  // Type-9 fields a case empties before the deletion.
+  const std::map<int, std::vector<ChangedSubfield>> emptyings = {
+      {140, {{"DIN_XCD", ""}, {"DIN_YCD", ""}, {"DIN_ANG1", ""}}}, {141, {{"ADA_ANG2", ""}, {"ADA_ANG3", ""}}}};
   struct Case {
     const char* what;
     std::vector<Mark> references;
     std::vector<Mark> after;
-    const char* went;            // the records the answer names
+    const char* went;            // the records the answer names as those whose references went
     std::string inserted = {};   // in the Type-9 minutiae block, before its finger position
     const char* needs = "";      // what the answer says the Type-9 record then needs
+    const char* freed = "";      // the records what only the deleted record named went from, as the answer names them
+    bool delta = false;          // on the Type-9 record with an INCITS block and its delta
+    std::vector<int> emptied = {};  // Type-9 fields emptied (each accepted) before the deletion
   };
   const Case cases[] = {
       {"one id", {{kMinutiae, kCode, "s:metadata", "q1"}}, {{kMinutiae, kCode, "s:metadata", nullptr}},
@@ -481,10 +515,22 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
        "<biom:PositionVerticalCoordinateValue>5</biom:PositionVerticalCoordinateValue>"
        "</biom:MinutiaeFingerCorePosition>",
        "field 8 (CRP_MXC)"},
+      // An element outside that only a reference from the deleted record
+      // kept goes as an emptied one does, and the answer names its record.
+      {"a delta emptied field by field that only the deleted record named goes",
+       {{kMinutiae, kDelta, "s:id", "d1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "d1"}},
+       {{kMinutiae, kDelta, nullptr, nullptr}}, "", {}, "", "Type-9 record, IDC 0", true, {141, 140}},
+      {"an empty value only the deleted record named goes, its container left short",
+       {{kMinutiae, kCoreHorizontal, "s:id", "h1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "h1"}},
+       {{kMinutiae, kCoreHorizontal, nullptr, nullptr}, {kMinutiae, kCore, "", nullptr}}, "",
+       "<biom:MinutiaeFingerCorePosition><biom:PositionHorizontalCoordinateValue/>"
+       "<biom:PositionVerticalCoordinateValue>5</biom:PositionVerticalCoordinateValue>"
+       "</biom:MinutiaeFingerCorePosition>",
+       "field 8 (CRP_MXC)", "Type-9 record, IDC 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string text = base;
+    std::string text = c.delta ? with_delta : base;
     if (!c.inserted.empty()) text.insert(text.find("<biom:MinutiaeFingerPositionCode>"), c.inserted);
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(text.c_str(), pugi::parse_default | pugi::parse_declaration));
@@ -495,6 +541,11 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
         element.append_attribute(mark.attribute).set_value(mark.value);
       }
     ASSERT_TRUE(fixture::OpenXml(dom::SaveDocument(document)));
+    for (const int field : c.emptied) {
+      const XmlSetOutcome emptied = XmlSetRecordFieldsOutcome(9, 0, field, emptyings.at(field));
+      ASSERT_EQ(emptied.status, XmlSetStatus::kDone) << field << ": " << S().last_error;
+      EXPECT_EQ(emptied.note.empty(), fixture::SchemaErrors(DocumentText()) == "") << field << ": " << emptied.note;
+    }
     const XmlDeletionOutcome outcome = XmlDeleteRecordOutcome(14, 0);
     ASSERT_EQ(outcome.result, kRecordDeleted) << S().last_error;
     const std::string saved = DocumentText();
@@ -502,11 +553,15 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
     EXPECT_EQ(errors.find("names no element"), std::string::npos) << errors;
     // What the records then need is named exactly when the schemas refuse the document.
     EXPECT_EQ(outcome.note.find("still need") == std::string::npos, errors.empty()) << outcome.note << "\n" << errors;
-    if (*c.went)
-      EXPECT_EQ(outcome.note.rfind(std::string("References to the deleted record went from: ") + c.went + ".", 0), 0u)
-          << outcome.note;
-    else
+    std::string sentences;
+    if (*c.went) sentences = std::string("References to the deleted record went from: ") + c.went + ".";
+    if (*c.freed)
+      sentences += std::string(sentences.empty() ? "" : "\n") +
+                   "What only the deleted record referred to went from: " + c.freed + ".";
+    EXPECT_EQ(Sentences(outcome.note), sentences) << outcome.note;
+    if (sentences.empty()) {
       EXPECT_EQ(outcome.note, "");
+    }
     // (The fields named are those of the record's own type.)
     if (*c.needs) {
       EXPECT_NE(outcome.note.find(std::string("\nThe XML schemas still need in the Type-9 record, IDC 0: ") + c.needs +

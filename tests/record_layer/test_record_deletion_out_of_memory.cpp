@@ -67,8 +67,10 @@ std::string Entry(const std::string& type, const std::string& idc) {
 // Type-14 record is the only record besides Type-1. With references: the
 // Type-2 record's category names an element of each Type-14 record
 // (s:metadata), and an element of it holding nothing else one of the first
-// (s:ref).
-std::string XmlTransaction(bool summary, int comments, bool alone = false, bool references = false) {
+// (s:ref). Freed: the first Type-14 record's category alone names an
+// element of the Type-2 record holding nothing else.
+std::string XmlTransaction(bool summary, int comments, bool alone = false, bool references = false,
+                           bool freed = false) {
   std::string listed;
   if (summary)
     listed = Xml("biom:TransactionContentSummary", Xml("biom:ContentFirstRecordCategoryCode", "1") +
@@ -87,15 +89,21 @@ std::string XmlTransaction(bool summary, int comments, bool alone = false, bool 
       fixture::XmlRecord("itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "0") + padding);
   std::string first = fixture::XmlRecord("itl:PackageFingerprintImageRecord", fixture::XmlRecordHeader("14", "1"));
   std::string second = fixture::XmlRecord("itl:PackageFingerprintImageRecord", fixture::XmlRecordHeader("14", "2"));
-  if (!references) return fixture::XmlPackage(type1 + type2 + first + second);
+  if (!references && !freed) return fixture::XmlPackage(type1 + type2 + first + second);
   const auto attribute = [](std::string& record, const std::string& text) {
     const std::string_view code = "<biom:RecordCategoryCode";
     record.insert(record.find(code) + code.size(), " " + text);
   };
-  attribute(type2, "s:metadata=\"r1 r2\"");
-  type2.insert(type2.rfind("</"), "<itl:UserDefinedDescriptiveDetail s:ref=\"r1\"/>");
-  attribute(first, "s:id=\"r1\"");
-  attribute(second, "s:id=\"r2\"");
+  if (references) {
+    attribute(type2, "s:metadata=\"r1 r2\"");
+    type2.insert(type2.rfind("</"), "<itl:UserDefinedDescriptiveDetail s:ref=\"r1\"/>");
+    attribute(first, "s:id=\"r1\"");
+    attribute(second, "s:id=\"r2\"");
+  }
+  if (freed) {
+    attribute(first, "s:metadata=\"u1\"");
+    type2.insert(type2.rfind("</"), "<itl:UserDefinedDescriptiveDetail s:id=\"u1\"/>");
+  }
   std::string text = fixture::XmlPackage(type1 + type2 + first + second);
   const std::string_view root = "<itl:NISTBiometricInformationExchangePackage";
   text.insert(text.find(root) + root.size(), " xmlns:s=\"http://niem.gov/niem/structures/2.0\"");
@@ -125,6 +133,8 @@ struct DeletionCase {
   // The Type-2 record's 2.056 given before the deletion, the edit declaring
   // the int-i prefix, which only that record uses.
   bool edit_declared = false;
+  // An element of the Type-2 record that only the deleted record names.
+  bool freed = false;
 };
 void PrintTo(const DeletionCase& c, std::ostream* os) { *os << c.name; }
 
@@ -142,6 +152,8 @@ const DeletionCase kCases[] = {
     {"xml with references", Encoding::kXml, true, false, 1, true},
     // The edit's declaration goes with its last user, once nothing can fail.
     {"xml with an edit's declaration", Encoding::kXml, true, false, 0, false, 2, true},
+    // An element only the record named, left holding nothing, goes with it.
+    {"xml naming an element outside", Encoding::kXml, true, false, 1, false, 14, false, true},
 };
 
 class DeletionUnderShortage : public fixture::XmlStoreTest, public ::testing::WithParamInterface<DeletionCase> {
@@ -181,7 +193,7 @@ class DeletionUnderShortage : public fixture::XmlStoreTest, public ::testing::Wi
     if (c.encoding == Encoding::kTraditional) return Traditional();
     if (c.alone || c.idc == kNotHeld) return XmlTransaction(c.summary, 0, c.alone);
     for (int comments = 0; comments < 2000; ++comments) {
-      const std::string text = XmlTransaction(c.summary, comments, false, c.references);
+      const std::string text = XmlTransaction(c.summary, comments, false, c.references, c.freed);
       Open(text);
       bool failed = false;
       int calls = 0, xml_failed = 0;
@@ -210,6 +222,9 @@ TEST_P(DeletionUnderShortage, CompletesOrLeavesTheTransactionAsItWas) {
   }
   if (c.edit_declared) {
     EXPECT_EQ(deleted.find("xmlns:int-i"), std::string::npos) << deleted;
+  }
+  if (c.freed) {
+    EXPECT_EQ(deleted.find("itl:UserDefinedDescriptiveDetail"), std::string::npos) << deleted;
   }
   const std::string objects_deleted = fixture::ObjectsSummary();
 

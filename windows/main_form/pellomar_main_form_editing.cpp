@@ -273,7 +273,7 @@ void TMainNISTForm::SelectRecordInTab(int record_type, int idc) {
 
 int TMainNISTForm::DeleteRecordAndRefresh(int record_type, int idc) {
   int result = nist::kNothingDeleted;
-  std::string note;  // an XML deletion's word on the references it took out
+  std::string note;  // an XML deletion's word on the references it took out and what went with them
   WaitState wait(*this);
   if (!windows::RunGuarded(this, [&] {
         if (nist::Store().current_encoding == nist::Encoding::kXml) {

@@ -56,10 +56,20 @@ std::string ElementNamed(pugi::xml_node element, pugi::xml_node record) {
 }
 
 std::string RefersTo(pugi::xml_node record, pugi::xml_node named, pugi::xml_attribute id,
-                     dom::ReferencedIds& references) {
-  const pugi::xml_node referrer = references.Referrer(id.value(), named);
-  return (referrer ? XmlElementWhere(referrer, record) : std::string("another element of the file")) + " refers to " +
-         named.name() + " by its s:id \"" + id.value() + "\"";
+                     dom::ReferencedIds& references, std::string_view separator) {
+  const std::vector<pugi::xml_node> referrers = references.Referrers(id.value(), named);
+  std::string words = referrers.empty() ? std::string("another element of the file") : std::string();
+  for (size_t k = 0; k < referrers.size(); ++k)
+    words.append(k == 0 ? "" : k + 1 == referrers.size() ? " and " : ", ")
+        .append(XmlElementWhere(referrers[k], record));
+  const bool several = referrers.size() > 1;
+  return words.append(several ? " refer to " : " refers to ")
+      .append(named.name())
+      .append(" by its s:id \"")
+      .append(id.value())
+      .append("\"")
+      .append(separator)
+      .append(several ? "take those references out" : "take that reference out");
 }
 
 bool ContainerJudge::Judge() {
@@ -158,7 +168,7 @@ void ContainerJudge::Refuse(const Removal& removal) const {
   pugi::xml_node named;
   if (const pugi::xml_attribute id = dom::ReferredIdAloneKeeping(kept, references_, named))
     throw EditFailed(FieldNamed(*removal.row) + " cannot be emptied or cut: " +
-                     RefersTo(record_, named, id, references_) + "; take that reference out first");
+                     RefersTo(record_, named, id, references_, "; ") + " first");
   // A container left holding no value that cannot go as the record must keep
   // one of several (its last minutiae block): every value it now lacks is
   // named, and that rule.

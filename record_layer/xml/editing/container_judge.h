@@ -36,11 +36,14 @@ struct ParentAndNameHash {
 // for the record itself, else its name.
 std::string ElementNamed(pugi::xml_node element, pugi::xml_node record);
 
-// "<referrer> refers to <named> by its s:id "<id>"": the reference that keeps
-// `named` (dom::ReferredId), as a refusal of an edit of `record` names it,
-// the referrer with the record it is in (XmlElementWhere).
+// "<referrer> refers to <named> by its s:id "<id>"<separator>take that
+// reference out": the references that keep `named` (dom::ReferredId), as a
+// refusal of an edit of `record` names them: every element outside `named`
+// that names the id, in document order, each with the record it is in
+// (XmlElementWhere), so that one refusal names all the user must take out
+// ("A and B refer to ...<separator>take those references out").
 std::string RefersTo(pugi::xml_node record, pugi::xml_node named, pugi::xml_attribute id,
-                     dom::ReferencedIds& references);
+                     dom::ReferencedIds& references, std::string_view separator);
 
 // True for an element that requires nothing itself.
 bool OfOptionalContent(pugi::xml_node node);

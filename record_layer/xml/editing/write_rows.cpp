@@ -166,7 +166,7 @@ std::string StepFirstNamed(const XmlSetterTable& table, pugi::xml_node record, p
   // named, and taken out before it.
   for (pugi::xml_node later = made ? pugi::xml_node() : at; later; later = later.next_sibling(node.name()))
     if (const pugi::xml_attribute id = dom::ReferredId(later, references))
-      return "; " + RefersTo(record, later, id, references) + ": take that reference out, then " + named_step;
+      return "; " + RefersTo(record, later, id, references, ": ") + ", then " + named_step;
   return "; " + named_step;
 }
 
@@ -186,7 +186,7 @@ void RefuseTakingOutWhatAReferenceNames(pugi::xml_node record,
     }
     if (named)
       throw EditFailed(FieldNamed(*given.row) + " cannot be emptied or cut: " +
-                       RefersTo(record, named, id, references) + "; take that reference out first");
+                       RefersTo(record, named, id, references, "; ") + " first");
   });
 }
 

@@ -1,8 +1,8 @@
 // Record deletion in the XML encoding: the record element leaves the
-// document with its content-summary entry and the references that name
-// their elements, and the document is read again. Every change is
-// journaled: a deletion that cannot complete (no memory) leaves the
-// document as it was.
+// document with its content-summary entry, the references that name their
+// elements and what only its own references kept, and the document is read
+// again. Every change is journaled: a deletion that cannot complete (no
+// memory) leaves the document as it was.
 #include <algorithm>
 #include <new>
 #include <span>
@@ -125,6 +125,18 @@ std::unordered_set<std::string> IdsOnlyIn(pugi::xml_node root, std::span<const p
   return inside;
 }
 
+// The ids the structures references in what the deletion takes out name:
+// an element outside that they alone kept holds no value once they are gone.
+std::unordered_set<std::string> IdsNamedFrom(std::span<const pugi::xml_node> going) {
+  std::unordered_set<std::string> ids;
+  for (const pugi::xml_node top : going)
+    if (top)
+      dom::ForEachReferenceAttributeIn(top, [&](pugi::xml_node, pugi::xml_attribute attribute) {
+        dom::ForEachIdOf(attribute.value(), [&](std::string_view id) { ids.emplace(id); });
+      });
+  return ids;
+}
+
 // A reference that named an element of the deleted record. The attribute
 // itself goes once nothing can fail (a removal allocates nothing, where a
 // shorter value may not); the ids it keeps are by then in one made right
@@ -177,17 +189,19 @@ bool MayGo(pugi::xml_node record, pugi::xml_node node) {
 }
 
 // Takes out each element a reference that goes leaves holding no value
-// (an s:id another names is one), and its parent judged the same way, as
-// an edit takes out what it empties; one holding a reference that stays
-// stays. Answers the records the references were in, in document order,
-// and what each then needs.
+// (an s:id another names is one), and each element outside that only the
+// references in what the deletion took out named (`freed`, their ids) and
+// that holds no value, each with its parent judged the same way, as an
+// edit takes out what it empties; one holding a reference that stays stays.
+// Answers the records the references were in and those such an element
+// went from, in document order, and what each record judged then needs.
 std::string TakeOutWhatTheyHeld(pugi::xml_node root, const std::vector<NamingReference>& naming,
-                                EditJournal& journal) {
+                                const std::unordered_set<std::string>& freed, EditJournal& journal) {
   std::unordered_set<pugi::xml_attribute_struct*> going;
-  std::unordered_set<pugi::xml_node_struct*> records;
+  std::unordered_set<pugi::xml_node_struct*> referring, went_from, judged;
   for (const NamingReference& reference : naming) {
     going.insert(reference.attribute.internal_object());
-    records.insert(XmlRecordHolding(reference.element).internal_object());
+    referring.insert(XmlRecordHolding(reference.element).internal_object());
   }
   const auto holds_kept_reference = [&](pugi::xml_node node) {
     bool held = false;
@@ -198,33 +212,59 @@ std::string TakeOutWhatTheyHeld(pugi::xml_node root, const std::vector<NamingRef
   };
   {
     dom::ReferencedIds referenced(root);  // an s:id another names holds a value
-    for (const NamingReference& reference : naming) {
-      if (!reference.kept.empty()) continue;
-      const pugi::xml_node record = XmlRecordHolding(reference.element);
-      // (Records of a kind the schemas do not describe are not judged.)
-      if (record == root || !dom::SchemaFactsOf(record.name())) continue;
-      for (pugi::xml_node node = reference.element; node != record && xml_edit::Below(record, node) &&
-                                                    dom::HoldsNoValue(node, &referenced) && !holds_kept_reference(node);) {
+    // True when an element of the record went.
+    const auto take_out = [&](pugi::xml_node record, pugi::xml_node node) {
+      bool went = false;
+      for (; node != record && xml_edit::Below(record, node) && dom::HoldsNoValue(node, &referenced) &&
+             !holds_kept_reference(node);) {
         const pugi::xml_node up = node.parent();
         if (!MayGo(record, node)) break;
-        if (!xml_edit::StaysWithParent(node)) journal.Remove(node);
+        if (!xml_edit::StaysWithParent(node)) {
+          journal.Remove(node);
+          went = true;
+        }
         node = up;
       }
+      return went;
+    };
+    // (Records of a kind the schemas do not describe are not judged.)
+    const auto judged_kind = [&](pugi::xml_node record) { return record != root && dom::SchemaFactsOf(record.name()); };
+    for (const NamingReference& reference : naming) {
+      const pugi::xml_node record = XmlRecordHolding(reference.element);
+      if (reference.kept.empty() && judged_kind(record)) take_out(record, reference.element);
+    }
+    for (const std::string& id : freed) {
+      const pugi::xml_node element = referenced.ElementOf(id);
+      const pugi::xml_node record = element ? XmlRecordHolding(element) : pugi::xml_node();
+      if (!element || !judged_kind(record) || !dom::HoldsNoValue(element, &referenced)) continue;
+      judged.insert(record.internal_object());
+      if (take_out(record, element)) went_from.insert(record.internal_object());
     }
   }
-  std::string went, needs;
-  for (pugi::xml_node record = root; record; record = record == root ? root.first_child() : record.next_sibling()) {
-    if (!records.contains(record.internal_object())) continue;
-    const std::string named = XmlRecordName(record);
-    if (!went.empty()) went += "; ";
-    went += named;
-    const std::string fields = XmlRecordStillNeeds(record);
-    if (!fields.empty()) needs.append("\nThe XML schemas still need in the ").append(named).append(": ").append(fields).append(".");
-  }
-  if (went.empty()) return went;
   // Built by appends: GCC's -Wrestrict misreads a literal + string in an optimised build.
-  std::string answer = "References to the deleted record went from: ";
-  return answer.append(went).append(".").append(needs);
+  std::string referred, emptied, needs;
+  for (pugi::xml_node record = root; record; record = record == root ? root.first_child() : record.next_sibling()) {
+    const bool refers = referring.contains(record.internal_object());
+    if (!refers && !judged.contains(record.internal_object())) continue;
+    const std::string named = XmlRecordName(record);
+    if (refers) referred.append(referred.empty() ? "" : "; ").append(named);
+    if (went_from.contains(record.internal_object())) emptied.append(emptied.empty() ? "" : "; ").append(named);
+    const std::string fields = XmlRecordStillNeeds(record);
+    if (!fields.empty())
+      needs.append(needs.empty() ? "" : "\n").append("The XML schemas still need in the ").append(named).append(": ")
+          .append(fields).append(".");
+  }
+  std::string answer;
+  const auto line = [&](std::string_view opening, const std::string& records) {
+    if (records.empty()) return;
+    if (!answer.empty()) answer += '\n';
+    answer.append(opening).append(records).append(".");
+  };
+  line("References to the deleted record went from: ", referred);
+  line("What only the deleted record referred to went from: ", emptied);
+  // (A record an element could not go from is named by what it needs alone.)
+  if (!needs.empty()) answer.append(answer.empty() ? "" : "\n").append(needs);
+  return answer;
 }
 
 // The deletion; `note` receives its answer when the record went.
@@ -257,10 +297,11 @@ int DeleteRecordElement(int record_type, int idc, std::string& note) {
     const pugi::xml_node entry = SummaryEntryOf(root, record_type, idc);
     const pugi::xml_node going[] = {record, entry};
     const std::unordered_set<std::string> ids = IdsOnlyIn(root, going);
+    const std::unordered_set<std::string> freed = IdsNamedFrom(going);
     journal.Remove(record);
     RemoveSummaryEntry(root, entry, journal);
     if (!ids.empty()) naming = ShortenReferencesNaming(root, ids, journal);
-    if (!naming.empty()) answer = TakeOutWhatTheyHeld(root, naming, journal);
+    if (!naming.empty() || !freed.empty()) answer = TakeOutWhatTheyHeld(root, naming, freed, journal);
     s.create_record_objects[static_cast<size_t>(info->slot)] = true;
     reading = true;
     ParseXmlTransaction();

@@ -1,6 +1,7 @@
 #include "record_layer/xml/schema/element_values.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "record_layer/xml/dom/xml_dom.h"
@@ -75,20 +76,40 @@ void ReferencedIds::Collect() {
       const std::string_view local = StructuresName(node, attribute);
       if (local == "id") elements_.emplace(attribute.value(), node);
       if (IsReference(local))
-        ForEachId(attribute.value(), [&](std::string_view id) { referrers_[std::string(id)].push_back(node); });
+        ForEachId(attribute.value(), [&](std::string_view id) {
+          // (An element that names the id twice is one referrer.)
+          std::vector<pugi::xml_node>& naming = referrers_[std::string(id)];
+          if (naming.empty() || naming.back() != node) naming.push_back(node);
+        });
     }
     return true;
   });
 }
 
-pugi::xml_node ReferencedIds::Referrer(std::string_view id, pugi::xml_node within) {
+const std::vector<pugi::xml_node>* ReferencedIds::Naming(std::string_view id) {
   Collect();
   const auto it = referrers_.find(std::string(id));
-  if (it == referrers_.end()) return {};
+  return it != referrers_.end() ? &it->second : nullptr;
+}
+
+bool ReferencedIds::Counts(pugi::xml_node referrer, pugi::xml_node within) const {
   // (One an edit took out is no longer below the root.)
-  const auto found = std::ranges::find_if(
-      it->second, [&](pugi::xml_node referrer) { return Within(referrer, root_) && !Within(referrer, within); });
-  return found != it->second.end() ? *found : pugi::xml_node();
+  return Within(referrer, root_) && !Within(referrer, within);
+}
+
+pugi::xml_node ReferencedIds::Referrer(std::string_view id, pugi::xml_node within) {
+  const std::vector<pugi::xml_node>* naming = Naming(id);
+  if (!naming) return {};
+  const auto found = std::ranges::find_if(*naming, [&](pugi::xml_node referrer) { return Counts(referrer, within); });
+  return found != naming->end() ? *found : pugi::xml_node();
+}
+
+std::vector<pugi::xml_node> ReferencedIds::Referrers(std::string_view id, pugi::xml_node within) {
+  std::vector<pugi::xml_node> counted;
+  if (const std::vector<pugi::xml_node>* naming = Naming(id))
+    std::ranges::copy_if(*naming, std::back_inserter(counted),
+                         [&](pugi::xml_node referrer) { return Counts(referrer, within); });
+  return counted;
 }
 
 pugi::xml_node ReferencedIds::ElementOf(std::string_view id) {

@@ -47,11 +47,18 @@ class ReferencedIds {
   bool Named(std::string_view id, pugi::xml_node within) { return static_cast<bool>(Referrer(id, within)); }
   // The first such element; null for none.
   pugi::xml_node Referrer(std::string_view id, pugi::xml_node within);
+  // Every such element, each once, in document order.
+  std::vector<pugi::xml_node> Referrers(std::string_view id, pugi::xml_node within);
   // The element in the document whose s:id is `id`; null for none.
   pugi::xml_node ElementOf(std::string_view id);
 
  private:
   void Collect();
+  // The elements that name the id, each once, in document order (those an
+  // edit took out among them); null for none.
+  const std::vector<pugi::xml_node>* Naming(std::string_view id);
+  // True for a referrer still in the document, outside `within`.
+  bool Counts(pugi::xml_node referrer, pugi::xml_node within) const;
 
   pugi::xml_node root_;
   bool collected_ = false;

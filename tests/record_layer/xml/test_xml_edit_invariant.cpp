@@ -1041,6 +1041,11 @@ TEST_F(XmlEditInvariantTest, ChoicesCountsAndRepeatedNamesFollowTheSchemas) {
     return Edit{14, 21, {{"SEG_FRSP", items("2", n)}, {"SEG_LHC", items("1", n)}, {"SEG_RHC", items("9", n)},
                          {"SEG_TVC", items("1", n)}, {"SEG_BVC", items("9", n)}}};
   };
+  // The palm record holds its segments itself, at most 17.
+  const auto palm_segments = [&](size_t n) {
+    return Edit{15, 21, {{"SEG_FRSP", items("22", n)}, {"SEG_LHC", items("1", n)}, {"SEG_RHC", items("9", n)},
+                         {"SEG_TVC", items("1", n)}, {"SEG_BVC", items("9", n)}}};
+  };
   const Edit offence_range{2, 56, {{"DOR_SDA", "2020-01-02"}, {"DOR_EDA", "2020-01-03"}}};
   const Edit no_offence_range{2, 56, {{"DOR_SDA", ""}, {"DOR_EDA", ""}}};
   const Case cases[] = {
@@ -1056,6 +1061,12 @@ TEST_F(XmlEditInvariantTest, ChoicesCountsAndRepeatedNamesFollowTheSchemas) {
       {"a sixth segment", {segments(5)}, segments(6),
        "6 of biom:FingerprintImageSegmentPositionSquare, where the XML schemas allow at most 5"},
       {"six segments at once", {}, segments(6), "allow at most 5"},
+      // Where the record element is what holds them, the record is named as this record.
+      {"an 18th segment of a palm", {palm_segments(17)}, palm_segments(18),
+       "field 21 (SEG_FRSP) gives this record 18 of biom:FrictionRidgeImageSegmentPositionSquare, where the XML "
+       "schemas allow at most 17"},
+      {"a file reference beside the image data the record holds", {}, {22, 994, {{"", "x.png"}}},
+       "has no place in this record: the XML schemas let this record hold nc:BinaryBase64Object or "},
       {"a line's second point emptied", {}, {9, 380, {{"TPL_TXB", ""}, {"TPL_TYB", ""}}},
        "cannot be empty: the XML schemas require"},
       {"a line's second point changed", {}, {9, 380, {{"TPL_TXB", "7"}, {"TPL_TYB", "8"}}}, ""},
@@ -2416,10 +2427,11 @@ pugi::xml_node RecordOfType(pugi::xml_node root, int type) {
 
 // The text with each s:id of `ids` given and `attribute`="`names`" on the
 // first `referrer` of the record of type `from` (0: of the root, the root
-// itself first), the structures namespace declared on the root where it is
-// not.
+// itself first), and on the first `also` of the record of type `also_from`
+// where one is given, the structures namespace declared on the root where
+// it is not.
 std::string WithReference(const std::string& text, const std::vector<IdGiven>& ids, int from, const char* referrer,
-                          const char* attribute, const char* names) {
+                          const char* attribute, const char* names, int also_from, const char* also) {
   pugi::xml_document document;
   EXPECT_TRUE(Read(document, text));
   pugi::xml_node root = document.document_element();
@@ -2435,6 +2447,7 @@ std::string WithReference(const std::string& text, const std::vector<IdGiven>& i
   };
   for (const IdGiven& given : ids) nth(given.type, given.element, given.nth).append_attribute("s:id").set_value(given.id);
   nth(from, referrer, 1).append_attribute(attribute).set_value(names);
+  if (also) nth(also_from, also, 1).append_attribute(attribute).set_value(names);
   return dom::SaveDocument(document);
 }
 
@@ -2471,11 +2484,17 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
     std::vector<Step> steps;
     const char* absent = "";  // text the document then no longer holds
     bool every = false;       // on the records with every Type-9 block
+    int also_from = 0;        // a second referrer, of the record of this type, naming the same
+    const char* also = nullptr;
   };
   const std::string take_out = "take that reference out";
   // The referrer named with the record that holds it.
   const std::string in_this = " in this record refers to";
   const std::string type2 = "the Type-2 record, IDC " + std::to_string(idcs.at(2)) + " refers to";
+  const std::string type2_and_13 = "the Type-2 record, IDC " + std::to_string(idcs.at(2)) +
+                                   " and biom:RecordCategoryCode in the Type-13 record, IDC " +
+                                   std::to_string(idcs.at(13)) +
+                                   " refer to biom:ImageLocationThetaAngleMeasure by its s:id \"a2\"";
   const Case cases[] = {
       {"a value inside an item: the item's field emptied", {{14, "biom:PositionHorizontalCoordinateValue", 1, "q1"}},
        14, "biom:FingerprintImageImpressionCaptureCategoryCode", "s:metadata", "q1",
@@ -2492,6 +2511,16 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
       {"a delta's later angle named from the root: the refusal names the transaction",
        {{9, "biom:ImageLocationThetaAngleMeasure", 3, "a2"}}, 0, "itl:NISTBiometricInformationExchangePackage",
        "s:metadata", "a2", {{9, 141, {"s:id \"a2\"", "the transaction refers to", take_out}}}},
+      {"a delta's later angle named from the record element itself: the refusal names this record",
+       {{9, "biom:ImageLocationThetaAngleMeasure", 3, "a2"}}, 9, "itl:PackageMinutiaeRecord", "s:metadata", "a2",
+       {{9, 141, {": this record refers to biom:ImageLocationThetaAngleMeasure", take_out}}}},
+      // (Each names the id twice: each is named once.)
+      {"a delta's later angle named from two records: one refusal names both, in document order",
+       {{9, "biom:ImageLocationThetaAngleMeasure", 3, "a2"}}, 2, "itl:PackageDescriptiveTextRecord", "s:metadata",
+       "a2 a2",
+       {{9, 141, {type2_and_13 + "; take those references out first"}},
+        {9, 140, {type2_and_13 + ": take those references out, then empty field 141 first"}}},
+       "", false, 13, "biom:RecordCategoryCode"},
       {"an INCITS minutia named: its cut refused naming it", {{9, "biom:INCITSMinutia", 1, "m1"}}, 9,
        "biom:MinutiaeImpressionCaptureCategoryCode", "s:metadata", "m1",
        {{9, 137, {"s:id \"m1\"", "biom:MinutiaeImpressionCaptureCategoryCode" + in_this, take_out}, true}}},
@@ -2512,7 +2541,7 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
   };
   const auto check = [&](const Case& c) {
     const std::string start = WithReference(c.every ? every_block : plain, c.ids, c.from, c.referrer, c.attribute,
-                                            c.names);
+                                            c.names, c.also_from, c.also);
     ASSERT_EQ(fixture::SchemaErrors(start), "");
     ASSERT_TRUE(fixture::OpenXml(start));
     for (const Step& step : c.steps) {
@@ -2734,20 +2763,37 @@ TEST_F(XmlEditInvariantTest, ElementsOfElementContentAreLaidOutAsPugixmlLaysThem
 
 // An element the file held empty goes when a value given to it is emptied
 // again, as every element holding no value goes: the file comes back
-// without it, and only without it.
+// without it, and only without it, whether what holds it goes too (1.010's
+// container, left holding nothing) or stays, holding other values (1.006 in
+// biom:Transaction).
 TEST_F(XmlEditInvariantTest, AnElementTheFileHeldEmptyGoesWhenAValueGivenToItIsEmptiedAgain) {
   BuildEveryBlock();
   const std::string plain = Saved();
-  const std::string held_empty = "<biom:TransactionControlReferenceIdentification><nc:IdentificationID/>"
-                                 "</biom:TransactionControlReferenceIdentification>";
-  std::string text = plain;
-  text.insert(text.find("<biom:TransactionImageResolutionDetails>"), held_empty);
-  ASSERT_TRUE(fixture::OpenXml(text));
-  ASSERT_NE(Saved().find("<nc:IdentificationID />"), std::string::npos);
-  ASSERT_EQ(XmlSetRecordField(1, 0, 10, "", "TCR1"), 0) << S().last_error;
-  ASSERT_NE(Saved().find(">TCR1<"), std::string::npos);
-  ASSERT_EQ(XmlSetRecordField(1, 0, 10, "", ""), 0) << S().last_error;
-  EXPECT_TRUE(Saved() == plain) << "differs at \"" << FirstDifference(Saved(), plain) << "\"";
+  const struct {
+    int field;
+    const char* held_empty;
+    const char* before;   // where the file holds it
+    const char* element;  // the one held empty
+    const char* value;
+  } rows[] = {
+      {10,
+       "<biom:TransactionControlReferenceIdentification><nc:IdentificationID/>"
+       "</biom:TransactionControlReferenceIdentification>",
+       "<biom:TransactionImageResolutionDetails>", "nc:IdentificationID", "TCR1"},
+      {6, "<biom:TransactionPriorityValue/>", "<biom:TransactionCategoryCode>", "biom:TransactionPriorityValue", "1"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE("field " + std::to_string(row.field));
+    std::string text = plain;
+    ASSERT_NE(text.find(row.before), std::string::npos) << row.before;
+    text.insert(text.find(row.before), row.held_empty);
+    ASSERT_TRUE(fixture::OpenXml(text));
+    ASSERT_NE(Saved().find(std::string("<") + row.element + " />"), std::string::npos);
+    ASSERT_EQ(XmlSetRecordField(1, 0, row.field, "", row.value), 0) << S().last_error;
+    ASSERT_NE(Saved().find(std::string("<") + row.element + ">" + row.value + "<"), std::string::npos);
+    ASSERT_EQ(XmlSetRecordField(1, 0, row.field, "", ""), 0) << S().last_error;
+    EXPECT_TRUE(Saved() == plain) << "differs at \"" << FirstDifference(Saved(), plain) << "\"";
+  }
 }
 
 // A value the schemas require of a record the user makes, alone in what
