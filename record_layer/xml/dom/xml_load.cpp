@@ -117,10 +117,10 @@ std::string OtherEntityIn(std::string_view text) {
 // data or an attribute value of the bytes' document; "" for none. pugixml
 // leaves such a reference as its text and turns "&amp;tcn;" into the same
 // text, so the bytes are parsed once more without expanding references.
-std::string OtherEntityUsed(std::span<const uint8_t> bytes) {
+std::string OtherEntityUsed(std::span<const uint8_t> bytes, pugi::xml_encoding encoding) {
   pugi::xml_document raw;
   const pugi::xml_parse_result parsed =
-      raw.load_buffer(bytes.data(), bytes.size(), kLoadOptions & ~pugi::parse_escapes, pugi::encoding_auto);
+      raw.load_buffer(bytes.data(), bytes.size(), kLoadOptions & ~pugi::parse_escapes, encoding);
   if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
   if (!parsed) return {};
   std::string found;
@@ -176,8 +176,8 @@ constexpr EncodingName kEncodingNames[] = {
 // US-ASCII (a subset of it), and UTF-16 and UTF-32, which an older save
 // wrote over UTF-8 bytes (the bytes say what they are).
 bool ReadsAsUtf8(std::string_view encoding) {
-  return encoding.empty() || (EncodingNamed(encoding) != NamedEncoding::kOther &&
-                              EncodingNamed(encoding) != NamedEncoding::kLatin1);
+  const NamedEncoding named = EncodingNamed(encoding);
+  return encoding.empty() || (named != NamedEncoding::kOther && named != NamedEncoding::kLatin1);
 }
 
 // The encoding the declaration at the start of 8-bit bytes names (after
@@ -216,11 +216,16 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes, std::string* refusal
     if (refusal) *refusal = std::move(why);
     return OwnedXmlDocument();
   };
+  const ByteScan scan = ScanBytes(source);
+  // Behind UTF-8's byte-order mark the label is judged after the parse.
+  const pugi::xml_encoding encoding =
+      !scan.utf8_byte_order_mark && EncodingNamed(DeclaredEncodingIn(source)) == NamedEncoding::kLatin1
+          ? pugi::encoding_latin1
+          : pugi::encoding_auto;
   // A value written with an entity the program does not read would be
   // shown, and saved, as the reference's own text.
-  const ByteScan scan = ScanBytes(source);
   if (scan.other_references)
-    if (std::string entity = OtherEntityUsed(source); !entity.empty())
+    if (std::string entity = OtherEntityUsed(source, encoding); !entity.empty())
       return refuse("uses the entity " + entity + ", which this program does not read");
   auto document = std::make_unique<pugi::xml_document>();
   // A DOCTYPE is kept as text so that a save writes it back; pugixml never
@@ -228,11 +233,6 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes, std::string* refusal
   // In place: no copy of a file that may be hundreds of megabytes. A text in
   // another encoding is converted into a block the document owns.
   const unsigned options = OptionsFor(scan);
-  // Behind UTF-8's byte-order mark the label is judged after the parse.
-  const pugi::xml_encoding encoding =
-      !scan.utf8_byte_order_mark && EncodingNamed(DeclaredEncodingIn(source)) == NamedEncoding::kLatin1
-          ? pugi::encoding_latin1
-          : pugi::encoding_auto;
   const pugi::xml_parse_result result =
       document->load_buffer_inplace(source.data(), source.size(), options, encoding);
   if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();

@@ -204,6 +204,10 @@ TEST_F(XmlInPlaceStoreTest, FailedLoadLeavesTheOpenTransaction) {
        "Error: the XML document uses the entity &:x;, which this program does not read. Unable to read it."},
       {"an entity after a comment in a value", "<a><b>x<!--c-->&tcn;</b></a>", true,
        "Error: the XML document uses the entity &tcn;, which this program does not read. Unable to read it."},
+      // Named as the file's own encoding spells it, in UTF-8 as every message.
+      {"an entity in ISO-8859-1 under a name the parser does not know",
+       "<?xml version=\"1.0\" encoding=\"l1\"?><a>&caf\xE9;</a>", true,
+       "Error: the XML document uses the entity &caf\xC3\xA9;, which this program does not read. Unable to read it."},
       {"an entity in UTF-16", std::string("\xFF\xFE<\0a\0>\0&\0e\0;\0<\0/\0a\0>\0", 22), true,
        "Error: the XML document uses the entity &e;, which this program does not read. Unable to read it."},
       // (Other readers follow the label, the parser the mark.)
