@@ -67,26 +67,37 @@ class AppendingWriter final : public pugi::xml_writer {
 // A name as pugixml writes it (one it could not store as ":anonymous").
 void AppendName(std::string& out, const char* name) { out += *name ? name : ":anonymous"; }
 
-// A control character as pugixml writes it: a decimal reference ("&#9;").
-void AppendCharacterReference(std::string& out, unsigned char c) {
-  const char reference[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
-  out.append(reference, sizeof reference);
+// A character escaped as pugixml escapes it: one of XML's own entities, or
+// a control character as a decimal reference ("&#9;").
+void AppendEscaped(std::string& out, unsigned char c) {
+  switch (c) {
+    case '&':
+      out += "&amp;";
+      return;
+    case '<':
+      out += "&lt;";
+      return;
+    case '>':
+      out += "&gt;";
+      return;
+    case '"':
+      out += "&quot;";
+      return;
+    default: {
+      const char reference[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+      out.append(reference, sizeof reference);
+    }
+  }
 }
 
-// An attribute value escaped as pugixml escapes it: a control character
-// (a tab, a line break, a carriage return among them) as a decimal
-// reference, so that it survives a re-read.
+// An attribute value escaped as pugixml escapes it: "&", "<", '"' and a
+// control character (a tab, a line break, a carriage return among them),
+// so that it survives a re-read.
 void AppendAttributeValue(std::string& out, const char* value) {
   for (; *value; ++value) {
     const auto c = static_cast<unsigned char>(*value);
-    if (c == '&') {
-      out += "&amp;";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '"') {
-      out += "&quot;";
-    } else if (c < 0x20) {
-      AppendCharacterReference(out, c);
+    if (c == '&' || c == '<' || c == '"' || c < 0x20) {
+      AppendEscaped(out, c);
     } else {
       out += static_cast<char>(c);
     }
@@ -113,15 +124,7 @@ void AppendText(std::string& out, const char* text) {
     const auto c = static_cast<unsigned char>(*text);
     out.append(run, text);
     if (c == 0) return;
-    if (c == '&') {
-      out += "&amp;";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else {
-      AppendCharacterReference(out, c);
-    }
+    AppendEscaped(out, c);
     run = text + 1;
   }
 }
