@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -426,27 +427,53 @@ namespace {
 // A row of a table of the test's own that writes a text into an element of
 // element content: the text takes the place of every child, so in a record
 // that holds all the schemas require the edit is refused, naming the first
-// child the element then lacks, the document byte-identical.
+// child the element then lacks, the document byte-identical. Rows of their
+// own that make or take out a child of the record element itself are
+// refused naming it as this record.
 TEST_F(XmlBlocksTest, AnElementWhoseChildrenAWriteReplacesKeepsWhatTheSchemasRequire) {
-  Build();
-  static constexpr XmlSetterRow kRows[] = {
+  // A text written into the region; a Type-12 record's cross references
+  // given the Type-9 record; one item of a field of two kinds, the record's
+  // category code and its reference, where it holds both.
+  static constexpr XmlSetterRow kRegion[] = {
       Plain(300, "ROI", At("biom:ExtendedFeatureSetMinutiae/biom:FrictionRidgeImageRegionOfInterest"))};
-  const XmlSetterTable table{9, kRows};
+  static constexpr XmlSetterRow kCrossReference[] = {
+      Plain(990, "T10C", Repeated("", "biom:Type10CrossReferenceIdentification/nc:IdentificationID"))};
+  static constexpr XmlSetterRow kTwoKinds[] = {
+      Plain(300, "RCR", Repeated("", "biom:RecordCategoryCode|biom:ImageReferenceIdentification"))};
+  const struct {
+    const char* what;
+    std::span<const XmlSetterRow> rows;
+    const char* value;
+    std::string refusal;
+  } cases[] = {
+      {"a text in place of the region's children", kRegion, "x",
+       "takes biom:ImageSegmentWidthMeasure out of biom:FrictionRidgeImageRegionOfInterest"},
+      {"an element the record has no place for, made in the record element", kCrossReference, "1",
+       "field 990 (T10C) has no element in the XML schemas where this record keeps it "
+       "(biom:Type10CrossReferenceIdentification in this record)"},
+      {"a child the record requires taken out of the record element", kTwoKinds, "9",
+       "field 300 (RCR) takes biom:ImageReferenceIdentification out of this record, which the XML schemas require "
+       "there"},
+  };
+  Build();
   // The region holds a text of its own beside its children (no schema
   // allows it; the facts of required children do not judge it).
   std::string text = Saved();
   const std::string region = "<biom:FrictionRidgeImageRegionOfInterest>";
   ASSERT_NE(text.find(region), std::string::npos);
   text.insert(text.find(region) + region.size(), "note");
-  ASSERT_TRUE(fixture::OpenXml(text));
-  const std::string before = Saved();
-  messages.clear();
-  EXPECT_EQ(XmlSetFieldWithTable(table, idc9_, 300, "ROI", "x"), 0);
-  EXPECT_TRUE(Saved() == before) << "the refused edit changed the document";
-  ASSERT_FALSE(messages.empty());
-  EXPECT_NE(messages.back().find("takes biom:ImageSegmentWidthMeasure out of biom:FrictionRidgeImageRegionOfInterest"),
-            std::string::npos)
-      << messages.back();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(fixture::OpenXml(text));
+    const std::string before = Saved();
+    const XmlSetterTable table{9, c.rows};
+    messages.clear();
+    EXPECT_EQ(XmlSetFieldWithTable(table, idc9_, c.rows.front().field, std::string(c.rows.front().mnemonic), c.value),
+              0);
+    EXPECT_TRUE(Saved() == before) << "the refused edit changed the document";
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().find(c.refusal), std::string::npos) << messages.back();
+  }
 }
 
 }  // namespace
