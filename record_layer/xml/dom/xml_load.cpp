@@ -134,25 +134,38 @@ std::string OtherEntityUsed(std::span<const uint8_t> bytes, pugi::xml_encoding e
   return found;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-  });
+// Two encoding names alike but for case, and "_" read as "-", as other
+// readers compare them.
+bool SameEncodingName(std::string_view a, std::string_view b) {
+  const auto folded = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c == '_' ? '-' : c; };
+  return std::ranges::equal(a, b, [&](char x, char y) { return folded(x) == folded(y); });
 }
 
 struct EncodingName {
   std::string_view name;
   NamedEncoding encoding;
 };
-// Every registered name other readers read each of these by.
+// Every registered name of these, and the other spellings libxml2 and
+// Python write and libxml2 reads as the same encoding.
 constexpr EncodingName kEncodingNames[] = {
     {"UTF-8", NamedEncoding::kUtf8},
     {"UTF8", NamedEncoding::kUtf8},
+    {"csUTF8", NamedEncoding::kUtf8},
+    {"x-utf-8", NamedEncoding::kUtf8},
+    {"unicode-1-1-utf-8", NamedEncoding::kUtf8},
     {"US-ASCII", NamedEncoding::kUsAscii},
     {"ASCII", NamedEncoding::kUsAscii},
     {"ANSI_X3.4-1968", NamedEncoding::kUsAscii},
+    {"ANSI_X3.4-1986", NamedEncoding::kUsAscii},
+    {"ISO_646.irv:1991", NamedEncoding::kUsAscii},
     {"ISO646-US", NamedEncoding::kUsAscii},
+    {"iso-ir-6", NamedEncoding::kUsAscii},
     {"us", NamedEncoding::kUsAscii},
+    {"IBM367", NamedEncoding::kUsAscii},
+    {"cp367", NamedEncoding::kUsAscii},
+    {"csASCII", NamedEncoding::kUsAscii},
+    {"ANSI_X3.4", NamedEncoding::kUsAscii},
+    {"ansi_x3_4_1968", NamedEncoding::kUsAscii},
     {"ISO-8859-1", NamedEncoding::kLatin1},
     {"ISO_8859-1", NamedEncoding::kLatin1},
     {"ISO8859-1", NamedEncoding::kLatin1},
@@ -164,6 +177,10 @@ constexpr EncodingName kEncodingNames[] = {
     {"CP819", NamedEncoding::kLatin1},
     {"IBM819", NamedEncoding::kLatin1},
     {"csISOLatin1", NamedEncoding::kLatin1},
+    {"ISO-LATIN-1", NamedEncoding::kLatin1},
+    {"ISO88591", NamedEncoding::kLatin1},
+    {"os2latin1", NamedEncoding::kLatin1},
+    {"x-iso-8859-1", NamedEncoding::kLatin1},
     {"UTF-16", NamedEncoding::kUtf16},
     {"UTF-16LE", NamedEncoding::kUtf16},
     {"UTF-16BE", NamedEncoding::kUtf16},
@@ -206,7 +223,7 @@ std::string_view DeclaredEncodingIn(std::span<const uint8_t> bytes) {
 
 NamedEncoding EncodingNamed(std::string_view name) {
   for (const EncodingName& known : kEncodingNames)
-    if (EqualsIgnoringCase(name, known.name)) return known.encoding;
+    if (SameEncodingName(name, known.name)) return known.encoding;
   return NamedEncoding::kOther;
 }
 
