@@ -144,6 +144,10 @@ ElementSurvey SurveyElements(const pugi::xml_document& document, int depth_limit
 // as pugixml's default format does; an element holding character data, or
 // no element, is written with its children exactly as it holds them.
 std::string SaveDocument(const pugi::xml_document& document);
+// The same for a loaded document, whose declaration, when the file was
+// UTF-8 under one of UTF-8's names or none, is written as the file wrote
+// it.
+std::string SaveDocument(const OwnedXmlDocument& document);
 
 // Calls fn(node) for the subtree's root and every node below it, depth
 // first in document order, while it answers true; false when one answered

@@ -132,6 +132,12 @@ TEST_F(XmlEncodingsTest, EveryEncodingReadOpensAndSavesAsUtf8SayingSo) {
       {"UTF-8 declared in lower case, standalone",
        Replaced(base, "encoding=\"UTF-8\"", "encoding=\"utf-8\" standalone=\"yes\""),
        Replaced(base, "encoding=\"UTF-8\"", "encoding=\"utf-8\" standalone=\"yes\"")},
+      // ... byte for byte, as Python writes it, with blanks, or under no encoding.
+      {"utf8 in single quotes", declared("<?xml version='1.0' encoding='utf8'?>"),
+       declared("<?xml version='1.0' encoding='utf8'?>")},
+      {"utf8 with blanks, standalone", declared("<?xml  version = \"1.0\" encoding= 'utf8'\tstandalone ='yes' ?>"),
+       declared("<?xml  version = \"1.0\" encoding= 'utf8'\tstandalone ='yes' ?>")},
+      {"no encoding, single quotes", declared("<?xml version='1.0'?>"), declared("<?xml version='1.0'?>")},
       // Python's spelling, and blanks around "=": rewritten as UTF-8.
       {"latin_1 in single quotes", Latin1(declared("<?xml version='1.0' encoding='latin_1'?>")), base},
       {"l1 with blanks around =", Latin1(Replaced(base, "encoding=\"UTF-8\"", "encoding = \"l1\"")), base},

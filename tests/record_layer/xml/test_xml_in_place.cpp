@@ -110,7 +110,7 @@ class XmlInPlaceStoreTest : public fixture::StoreTest {
     Init();
     S().show_error_messages = true;
   }
-  std::string Saved() { return dom::SaveDocument(*S().xml_document); }
+  std::string Saved() { return dom::SaveDocument(S().xml_document); }
   std::string Sex() { return std::string(S().List(2).at(0)->Slot(XmlTextSlot(2, "SEX"))); }
   fixture::TempDir dir;
 };
