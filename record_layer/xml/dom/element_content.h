@@ -1,5 +1,5 @@
 // What the load, the save and the document operations share: which blank
-// text is layout, the declaration, which encoding name is UTF-8's, the
+// text is layout, the declaration, the encoding a declared name names, the
 // characters of a name. Used only inside dom/.
 #pragma once
 
