@@ -188,7 +188,7 @@ int SaveXmlTransactionToFile(const std::string& file_name) {
       ReportError(std::string(kNotLoadedMessage));
       return 0;
     }
-    const std::string text = dom::SaveDocument(*s.xml_document);
+    const std::string text = dom::SaveDocument(s.xml_document);
     // An XML transaction saved under a bare name goes to the current folder.
     return WriteTransactionFile(file_name, text.data(), text.size(), true);
   } catch (const std::bad_alloc& error) {
@@ -237,7 +237,7 @@ std::span<const uint8_t> GetTransactionBuffer() {
   if (s.current_encoding == Encoding::kXml) {
     if (!RequireTransaction()) return {};
     if (!s.xml_text_valid) {
-      s.xml_text = dom::SaveDocument(*s.xml_document);
+      s.xml_text = dom::SaveDocument(s.xml_document);
       s.xml_text_valid = true;
     }
     return {reinterpret_cast<const uint8_t*>(s.xml_text.data()), s.xml_text.size()};

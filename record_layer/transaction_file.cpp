@@ -152,7 +152,7 @@ int ReadAndCheckFile(const std::string& path, TransactionBytes& block, OwnedXmlD
 int TakeReadFile(TransactionBytes& block, OwnedXmlDocument& document) {
   if (document) return TakeXmlDocument(std::move(document));
   // The file's bytes become the transaction as they are: no second copy.
-  ReadAsTraditionalTransaction(block);
+  ReadAsTraditionalTransaction(std::move(block));
   return 1;
 }
 

@@ -166,7 +166,7 @@ void ReadAsTraditionalTransaction(std::span<const uint8_t> bytes) {
   ReadBlockAsTraditionalTransaction(block, static_cast<int64_t>(bytes.size()));
 }
 
-void ReadAsTraditionalTransaction(TransactionBytes& block) {
+void ReadAsTraditionalTransaction(TransactionBytes&& block) {
   const auto length = static_cast<int64_t>(block.size());
   // Exactly one byte more, never the doubling growth of a full vector.
   if (block.capacity() == block.size()) block.reserve(block.size() + 1);

@@ -29,7 +29,7 @@ void ReadAsTraditionalTransaction(std::span<const uint8_t> bytes);
 // The same, taking the block of bytes over instead of a copy: done, the block
 // holds the store's former one, emptied (its memory kept); not done, its
 // bytes as they were.
-void ReadAsTraditionalTransaction(TransactionBytes& block);
+void ReadAsTraditionalTransaction(TransactionBytes&& block);
 
 // A read of the transaction's bytes again after an edit changed them, that
 // completes or changes nothing. Made before the bytes change, it holds the

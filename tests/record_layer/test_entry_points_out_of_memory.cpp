@@ -40,6 +40,8 @@ std::string g_under_a_file;
 // A transaction file of the other encoding than the one held (made in
 // SetUp), so that an open half made shows.
 std::string g_other_file;
+// An XML transaction whose value is written with an entity (made in SetUp).
+std::string g_entity_file;
 
 // A Type-2 and a Type-14 record, and a fingerprint record of each of Types 3
 // to 6 (IDC 1, a small uncompressed image).
@@ -77,6 +79,7 @@ struct EntryCase {
   std::function<bool()> call;  // whether the call answered done
   bool refused = false;        // it answers a failure whatever memory there is
   bool says_memory = false;    // its failure for want of memory says so
+  std::string refusal = "";    // what its failure names when memory does not run out
 };
 
 std::vector<EntryCase> Cases() {
@@ -104,6 +107,9 @@ std::vector<EntryCase> Cases() {
          return PrepareTransactionFile(g_other_file, pending) == 1 && TakePendingTransaction(pending) == 1;
        },
        false, true},
+      // Never read with the reference as its text, whatever allocation fails.
+      {"open a file using an entity", Encodings::kBoth, [] { return ReadTransactionFile(g_entity_file) == 1; }, true,
+       true, "uses the entity &fgp;"},
   };
   // The impression and the finger positions: a list, and one alone (XML
   // sets them one by one and refuses the list).
@@ -175,6 +181,11 @@ class EntryPointUnderShortage : public fixture::StoreTest, public ::testing::Wit
     g_under_a_file = Home() + "/a-file/folder/image.raw";
     g_other_file = Home() + (GetParam().xml ? "/other.an2" : "/other.xml");
     fixture::WriteFile(g_other_file, GetParam().xml ? Traditional() : XmlTransaction());
+    std::string with_entity = XmlTransaction();
+    with_entity.insert(with_entity.find('\n') + 1, "<!DOCTYPE x [<!ENTITY fgp \"1\">]>\n");
+    with_entity.replace(with_entity.find("<biom:FingerPositionCode>1<") + 25, 1, "&fgp;");
+    g_entity_file = Home() + "/entity.xml";
+    fixture::WriteFile(g_entity_file, with_entity);
   }
 };
 
@@ -216,7 +227,9 @@ TEST_P(EntryPointUnderShortage, AFailureChangesNothing) {
       }
       ASSERT_NE(S().last_error, kOkNoError) << "a failure with no word of it";
       if (run.entry.says_memory) {
-        EXPECT_NE(S().last_error.find("memory"), std::string::npos) << S().last_error;
+        EXPECT_TRUE(S().last_error.find("memory") != std::string::npos ||
+                    (!run.entry.refusal.empty() && S().last_error.find(run.entry.refusal) != std::string::npos))
+            << S().last_error;
       }
       ASSERT_EQ(after.bytes, before.bytes);
       ASSERT_EQ(after.document, before.document);

@@ -55,7 +55,7 @@ EnvScope::~EnvScope() {
 
 void StoreTest::Init() { nist::InitLibraryState(); }
 
-std::string XmlStoreTest::Saved() { return nist::dom::SaveDocument(*S().xml_document); }
+std::string XmlStoreTest::Saved() { return nist::dom::SaveDocument(S().xml_document); }
 
 pugi::xml_node XmlStoreTest::Root() { return S().xml_document->document_element(); }
 

@@ -1,5 +1,5 @@
 // What the load, the save and the document operations share: which blank
-// text is layout, the declaration, which encoding name is UTF-8's, the
+// text is layout, the declaration, the encoding a declared name names, the
 // characters of a name. Used only inside dom/.
 #pragma once
 
@@ -44,8 +44,8 @@ inline pugi::xml_node DeclarationOf(const pugi::xml_document& document) {
 inline bool IsNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80; }
 inline bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
-// The encodings the load reads, by any of their registered names in any
-// case; kOther for another name.
+// The encodings the load reads, by the names it reads them under
+// (LoadDocument); kOther for another name.
 enum class NamedEncoding { kUtf8, kUsAscii, kLatin1, kUtf16, kUtf32, kOther };
 NamedEncoding EncodingNamed(std::string_view name);
 

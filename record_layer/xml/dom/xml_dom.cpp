@@ -222,11 +222,15 @@ OwnedXmlDocument::OwnedXmlDocument() noexcept = default;
 OwnedXmlDocument::OwnedXmlDocument(std::nullptr_t) noexcept {}
 OwnedXmlDocument::OwnedXmlDocument(std::unique_ptr<pugi::xml_document> document) noexcept
     : document_(std::move(document)) {}
-OwnedXmlDocument::OwnedXmlDocument(std::unique_ptr<pugi::xml_document> document, platform::ByteBuffer source) noexcept
-    : source_(std::move(source)), document_(std::move(document)) {}
+OwnedXmlDocument::OwnedXmlDocument(std::unique_ptr<pugi::xml_document> document, platform::ByteBuffer source,
+                                   std::string declaration) noexcept
+    : source_(std::move(source)), document_(std::move(document)), declaration_(std::move(declaration)) {}
 OwnedXmlDocument::OwnedXmlDocument(OwnedXmlDocument&& other) noexcept
-    : source_(std::move(other.source_)), document_(std::move(other.document_)) {
+    : source_(std::move(other.source_)),
+      document_(std::move(other.document_)),
+      declaration_(std::move(other.declaration_)) {
   other.source_.clear();
+  other.declaration_.clear();
 }
 OwnedXmlDocument& OwnedXmlDocument::operator=(OwnedXmlDocument&& other) noexcept {
   if (this == &other) return *this;
@@ -234,6 +238,8 @@ OwnedXmlDocument& OwnedXmlDocument::operator=(OwnedXmlDocument&& other) noexcept
   document_ = std::move(other.document_);
   source_ = std::move(other.source_);
   other.source_.clear();
+  declaration_ = std::move(other.declaration_);
+  other.declaration_.clear();
   return *this;
 }
 OwnedXmlDocument::~OwnedXmlDocument() = default;
@@ -241,6 +247,7 @@ OwnedXmlDocument::~OwnedXmlDocument() = default;
 void OwnedXmlDocument::reset() noexcept {
   document_.reset();
   source_ = platform::ByteBuffer();
+  declaration_.clear();
 }
 
 }  // namespace nist

@@ -114,11 +114,13 @@ void DropLayoutText(pugi::xml_node subtree);
 unsigned LoadOptionsFor(std::span<const uint8_t> bytes);
 
 // Parses a document from bytes (LoadOptionsFor, then DropLayoutText), in
-// UTF-8, ISO-8859-1, UTF-16 or UTF-32, declared under any registered name
-// of theirs. Empty when it is not well-formed or has no root element, and
-// when it holds what a save could not give back: a reference to an entity
-// other than XML's five (declared or not), or a declared encoding no
-// conversion reads (windows-1252); `refusal`, when given, then says which
+// UTF-8 (US-ASCII as UTF-8), ISO-8859-1, UTF-16 or UTF-32, declared under
+// the names the IANA registry gives them or the spellings libxml2 and
+// Python also write, with case ignored and "_" read as "-". Empty when it
+// is not well-formed or has no root element, and when it holds what a save
+// could not give back: a reference to an entity other than XML's five
+// (declared or not), or a declared encoding no conversion reads
+// (windows-1252); `refusal`, when given, then says which
 // ("uses the entity &tcn;, which this program does not read"). Throws
 // std::bad_alloc when memory runs out. The bytes handed over are parsed
 // where they are and kept by the document; the span form parses a copy.
@@ -142,6 +144,10 @@ ElementSurvey SurveyElements(const pugi::xml_document& document, int depth_limit
 // as pugixml's default format does; an element holding character data, or
 // no element, is written with its children exactly as it holds them.
 std::string SaveDocument(const pugi::xml_document& document);
+// The same for a loaded document, whose declaration, when the file was
+// UTF-8 under one of UTF-8's names or none, is written as the file wrote
+// it.
+std::string SaveDocument(const OwnedXmlDocument& document);
 
 // Calls fn(node) for the subtree's root and every node below it, depth
 // first in document order, while it answers true; false when one answered

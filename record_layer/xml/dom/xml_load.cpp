@@ -134,25 +134,38 @@ std::string OtherEntityUsed(std::span<const uint8_t> bytes, pugi::xml_encoding e
   return found;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-  });
+// Two encoding names alike but for case, and "_" read as "-", as other
+// readers compare them.
+bool SameEncodingName(std::string_view a, std::string_view b) {
+  const auto folded = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c == '_' ? '-' : c; };
+  return std::ranges::equal(a, b, [&](char x, char y) { return folded(x) == folded(y); });
 }
 
 struct EncodingName {
   std::string_view name;
   NamedEncoding encoding;
 };
-// Every registered name other readers read each of these by.
+// Every registered name of these, and the other spellings libxml2 and
+// Python write and libxml2 reads as the same encoding.
 constexpr EncodingName kEncodingNames[] = {
     {"UTF-8", NamedEncoding::kUtf8},
     {"UTF8", NamedEncoding::kUtf8},
+    {"csUTF8", NamedEncoding::kUtf8},
+    {"x-utf-8", NamedEncoding::kUtf8},
+    {"unicode-1-1-utf-8", NamedEncoding::kUtf8},
     {"US-ASCII", NamedEncoding::kUsAscii},
     {"ASCII", NamedEncoding::kUsAscii},
     {"ANSI_X3.4-1968", NamedEncoding::kUsAscii},
+    {"ANSI_X3.4-1986", NamedEncoding::kUsAscii},
+    {"ISO_646.irv:1991", NamedEncoding::kUsAscii},
     {"ISO646-US", NamedEncoding::kUsAscii},
+    {"iso-ir-6", NamedEncoding::kUsAscii},
     {"us", NamedEncoding::kUsAscii},
+    {"IBM367", NamedEncoding::kUsAscii},
+    {"cp367", NamedEncoding::kUsAscii},
+    {"csASCII", NamedEncoding::kUsAscii},
+    {"ANSI_X3.4", NamedEncoding::kUsAscii},
+    {"ansi_x3_4_1968", NamedEncoding::kUsAscii},
     {"ISO-8859-1", NamedEncoding::kLatin1},
     {"ISO_8859-1", NamedEncoding::kLatin1},
     {"ISO8859-1", NamedEncoding::kLatin1},
@@ -164,6 +177,10 @@ constexpr EncodingName kEncodingNames[] = {
     {"CP819", NamedEncoding::kLatin1},
     {"IBM819", NamedEncoding::kLatin1},
     {"csISOLatin1", NamedEncoding::kLatin1},
+    {"ISO-LATIN-1", NamedEncoding::kLatin1},
+    {"ISO88591", NamedEncoding::kLatin1},
+    {"os2latin1", NamedEncoding::kLatin1},
+    {"x-iso-8859-1", NamedEncoding::kLatin1},
     {"UTF-16", NamedEncoding::kUtf16},
     {"UTF-16LE", NamedEncoding::kUtf16},
     {"UTF-16BE", NamedEncoding::kUtf16},
@@ -180,14 +197,21 @@ bool ReadsAsUtf8(std::string_view encoding) {
   return encoding.empty() || (named != NamedEncoding::kOther && named != NamedEncoding::kLatin1);
 }
 
-// The encoding the declaration at the start of 8-bit bytes names (after
-// UTF-8's byte-order mark, if any); "" for none. pugixml converts only two
-// of ISO-8859-1's names by itself: the load hands it the others.
-std::string_view DeclaredEncodingIn(std::span<const uint8_t> bytes) {
+// The declaration at the start of 8-bit bytes (after UTF-8's byte-order
+// mark, if any) as written, from "<?xml" to the first "?>"; "" for none.
+std::string_view DeclarationTextIn(std::span<const uint8_t> bytes) {
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   if (!text.starts_with("<?xml") || text.size() < 6 || !IsBlankChar(text[5])) return {};
-  text = text.substr(0, text.find("?>"));
+  const size_t end = text.find("?>");
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 2);
+}
+
+// The encoding the declaration at the start of 8-bit bytes names; "" for
+// none. pugixml converts only two of ISO-8859-1's names by itself: the load
+// hands it the others.
+std::string_view DeclaredEncodingIn(std::span<const uint8_t> bytes) {
+  const std::string_view text = DeclarationTextIn(bytes);
   for (size_t at = text.find("encoding"); at != std::string_view::npos; at = text.find("encoding", at + 1)) {
     if (!IsBlankChar(text[at - 1])) continue;
     size_t i = at + 8;
@@ -202,11 +226,38 @@ std::string_view DeclaredEncodingIn(std::span<const uint8_t> bytes) {
   return {};
 }
 
+// The declaration's text as written, for a save to write back, where that
+// says what the document's declaration says: the text is UTF-8 under one of
+// UTF-8's names or none (a save rewrites another), and pugixml reads the
+// text alone, without a reference or a line end converted, as the
+// declaration it parsed. "" otherwise.
+std::string KeptDeclaration(std::string written, pugi::xml_node parsed) {
+  if (written.empty() || !parsed) return {};
+  if (const pugi::xml_attribute encoding = parsed.attribute("encoding");
+      encoding && EncodingNamed(encoding.value()) != NamedEncoding::kUtf8)
+    return {};
+  const size_t length = written.size();
+  written += "<a/>";
+  pugi::xml_document alone;
+  const pugi::xml_parse_result result =
+      alone.load_buffer(written.data(), written.size(), pugi::parse_minimal | pugi::parse_declaration,
+                        pugi::encoding_utf8);
+  if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
+  const pugi::xml_node declaration = DeclarationOf(alone);
+  if (!result || !declaration) return {};
+  pugi::xml_attribute a = declaration.first_attribute(), b = parsed.first_attribute();
+  for (; a && b; a = a.next_attribute(), b = b.next_attribute())
+    if (std::string_view(a.name()) != b.name() || std::string_view(a.value()) != b.value()) return {};
+  if (a || b) return {};
+  written.resize(length);
+  return written;
+}
+
 }  // namespace
 
 NamedEncoding EncodingNamed(std::string_view name) {
   for (const EncodingName& known : kEncodingNames)
-    if (EqualsIgnoringCase(name, known.name)) return known.encoding;
+    if (SameEncodingName(name, known.name)) return known.encoding;
   return NamedEncoding::kOther;
 }
 
@@ -227,6 +278,8 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes, std::string* refusal
   if (scan.other_references)
     if (std::string entity = OtherEntityUsed(source, encoding); !entity.empty())
       return refuse("uses the entity " + entity + ", which this program does not read");
+  // The parse writes into the bytes: the declaration is copied first.
+  std::string declaration(DeclarationTextIn(source));
   auto document = std::make_unique<pugi::xml_document>();
   // A DOCTYPE is kept as text so that a save writes it back; pugixml never
   // reads its subset or expands an entity it declares.
@@ -247,7 +300,11 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes, std::string* refusal
                       ? "begins with UTF-8's byte-order mark but is declared in the encoding " + std::string(declared)
                       : "is declared in the encoding " + std::string(declared) + ", which this program does not read");
   if (options == kLoadOptions) DropLayoutText(*document);
-  return OwnedXmlDocument(std::move(document), std::move(source));
+  if (result.encoding == pugi::encoding_utf8)
+    declaration = KeptDeclaration(std::move(declaration), DeclarationOf(*document));
+  else
+    declaration.clear();
+  return OwnedXmlDocument(std::move(document), std::move(source), std::move(declaration));
 }
 
 namespace {

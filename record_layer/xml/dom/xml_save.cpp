@@ -160,13 +160,14 @@ void AppendDeclaration(std::string& out, pugi::xml_node declaration) {
   out += "?>";
 }
 
-}  // namespace
-
-std::string SaveDocument(const pugi::xml_document& document) {
+// The document as text, its declaration written as `kept_declaration` when
+// that is given.
+std::string Save(const pugi::xml_document& document, std::string_view kept_declaration) {
   std::string out;
   AppendingWriter writer(out);
+  const pugi::xml_node declaration = DeclarationOf(document);
   // pugixml's save writes this where the document has none.
-  if (!DeclarationOf(document)) out += "<?xml version=\"1.0\"?>\n";
+  if (!declaration) out += "<?xml version=\"1.0\"?>\n";
   // pugixml's layout with an indentation of two blanks, only between the
   // elements of element content: an element holding character data, or
   // holding no element, is written with its children as they are, so that a
@@ -195,7 +196,11 @@ std::string SaveDocument(const pugi::xml_document& document) {
         node = node.first_child();
         continue;
       } else if (node.type() == pugi::node_declaration) {
-        AppendDeclaration(out, node);
+        if (node == declaration && !kept_declaration.empty()) {
+          out += kept_declaration;
+        } else {
+          AppendDeclaration(out, node);
+        }
         out += '\n';
       } else {
         const size_t printed = out.size();
@@ -216,5 +221,11 @@ std::string SaveDocument(const pugi::xml_document& document) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string SaveDocument(const pugi::xml_document& document) { return Save(document, {}); }
+
+std::string SaveDocument(const OwnedXmlDocument& document) { return Save(*document, document.KeptDeclaration()); }
 
 }  // namespace nist::dom

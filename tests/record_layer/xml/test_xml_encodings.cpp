@@ -104,6 +104,9 @@ TEST_F(XmlEncodingsTest, EveryEncodingReadOpensAndSavesAsUtf8SayingSo) {
   const auto labelled = [&](std::string_view encoding) {
     return Replaced(base, "encoding=\"UTF-8\"", "encoding=\"" + std::string(encoding) + "\"");
   };
+  const auto declared = [&](std::string_view declaration) {
+    return Replaced(base, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", declaration);
+  };
   const std::string with_doctype =
       Replaced(base, "?>\n", "?>\n<!DOCTYPE itl:NISTBiometricInformationExchangePackage [<!ENTITY tcn \"TCN1\">]>\n");
 
@@ -129,6 +132,15 @@ TEST_F(XmlEncodingsTest, EveryEncodingReadOpensAndSavesAsUtf8SayingSo) {
       {"UTF-8 declared in lower case, standalone",
        Replaced(base, "encoding=\"UTF-8\"", "encoding=\"utf-8\" standalone=\"yes\""),
        Replaced(base, "encoding=\"UTF-8\"", "encoding=\"utf-8\" standalone=\"yes\"")},
+      // ... byte for byte, as Python writes it, with blanks, or under no encoding.
+      {"utf8 in single quotes", declared("<?xml version='1.0' encoding='utf8'?>"),
+       declared("<?xml version='1.0' encoding='utf8'?>")},
+      {"utf8 with blanks, standalone", declared("<?xml  version = \"1.0\" encoding= 'utf8'\tstandalone ='yes' ?>"),
+       declared("<?xml  version = \"1.0\" encoding= 'utf8'\tstandalone ='yes' ?>")},
+      {"no encoding, single quotes", declared("<?xml version='1.0'?>"), declared("<?xml version='1.0'?>")},
+      // Python's spelling, and blanks around "=": rewritten as UTF-8.
+      {"latin_1 in single quotes", Latin1(declared("<?xml version='1.0' encoding='latin_1'?>")), base},
+      {"l1 with blanks around =", Latin1(Replaced(base, "encoding=\"UTF-8\"", "encoding = \"l1\"")), base},
       {"a document type declaring an entity no value uses", with_doctype, with_doctype},
       // What an older save wrote: libxml2 refuses it, the program reads the bytes for what they are.
       {"UTF-16 declared over UTF-8 bytes", labelled("UTF-16"), base, false},
@@ -136,7 +148,7 @@ TEST_F(XmlEncodingsTest, EveryEncodingReadOpensAndSavesAsUtf8SayingSo) {
   // Every other name the encodings are registered under, as other readers
   // read them. (libxml2 refuses the colon of ISO_8859-1:1987's.)
   for (const char* name : {"UTF8", "utf8"}) rows.push_back({name, labelled(name), labelled(name)});
-  for (const char* name : {"ASCII", "ANSI_X3.4-1968", "ISO646-US", "us", "us-ascii"})
+  for (const char* name : {"ASCII", "ANSI_X3.4-1968", "ISO646-US", "us", "us-ascii", "IBM367", "iso-ir-6"})
     rows.push_back({name, AsciiWithReferences(labelled(name)), ascii_utf8});
   for (const char* name : {"iso-8859-1", "ISO_8859-1", "ISO8859-1", "ISO_8859-1:1987", "latin1", "latin-1", "L1",
                            "iso-ir-100", "CP819", "IBM819", "csISOLatin1"})

@@ -110,7 +110,7 @@ class XmlInPlaceStoreTest : public fixture::StoreTest {
     Init();
     S().show_error_messages = true;
   }
-  std::string Saved() { return dom::SaveDocument(*S().xml_document); }
+  std::string Saved() { return dom::SaveDocument(S().xml_document); }
   std::string Sex() { return std::string(S().List(2).at(0)->Slot(XmlTextSlot(2, "SEX"))); }
   fixture::TempDir dir;
 };
@@ -218,6 +218,14 @@ TEST_F(XmlInPlaceStoreTest, FailedLoadLeavesTheOpenTransaction) {
       {"an encoding the parser cannot convert", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80</a>", true,
        "Error: the XML document is declared in the encoding windows-1252, which this program does not read. Unable "
        "to read it."},
+      // A name is compared whole: ISO-8859-15's 0xA4 is the euro sign.
+      {"a name that begins with one the program reads",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><a>\xA4</a>", true,
+       "Error: the XML document is declared in the encoding ISO-8859-15, which this program does not read. Unable "
+       "to read it."},
+      {"a name that is the start of one the program reads", "<?xml version=\"1.0\" encoding=\"UTF\"?><a>x</a>", true,
+       "Error: the XML document is declared in the encoding UTF, which this program does not read. Unable to read "
+       "it."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -581,6 +581,8 @@ TEST_F(XmlCreatedElementsTest, CarriageReturnsAndBlanksSurviveSaveAndReopen) {
       "",
       "<!DOCTYPE itl:NISTBiometricInformationExchangePackage [<!ENTITY x \"a>b<!--\">]>\n",
       "<!DOCTYPE itl:NISTBiometricInformationExchangePackage [\n<!-- c > d <?p -->\n]>\n",
+      // A file of CR LF lines: the subset's own carriage returns are no value's.
+      "<!DOCTYPE itl:NISTBiometricInformationExchangePackage [\r\n<!ENTITY x \"y\">\r\n]>\r\n",
   };
   for (const std::string& prolog : prologs) {
     SCOPED_TRACE(prolog);
@@ -593,20 +595,33 @@ TEST_F(XmlCreatedElementsTest, CarriageReturnsAndBlanksSurviveSaveAndReopen) {
     const int t2 = XmlSetRecordField(2, -1, 9, "", "a\r\nb\rc");
     ASSERT_GE(t2, 0);
     ASSERT_EQ(XmlSetRecordField(2, t2, 8, "", "   "), t2);
+    // A value holding a comment beside its carriage return, as a file can.
+    ASSERT_EQ(XmlSetRecordField(2, t2, 30, "NAM_NM4", "v\rw"), t2);
+    pugi::xml_node name;
+    dom::ForEachInSubtree(Root(), [&](pugi::xml_node node) {
+      if (std::string_view(node.value()) == "v\rw") name = node.parent();
+      return !name;
+    });
+    ASSERT_TRUE(name);
+    name.append_child(pugi::node_comment).set_value("c");
+    name.append_child(pugi::node_pcdata).set_value("x");
     // A comment and CDATA keep their own carriage return, read as a line feed.
     Root().append_child(pugi::node_comment).set_value("x\ry");
     const std::string saved = Saved();
     EXPECT_NE(saved.find("a&#13;\nb&#13;c"), std::string::npos) << saved;
+    EXPECT_NE(saved.find(">v&#13;w<!--c-->x</"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<!--x\ry-->"), std::string::npos);
     const std::optional<std::vector<std::string>> values = fixture::Libxml2Values(saved);
     ASSERT_TRUE(values);
     EXPECT_EQ(std::ranges::count_if(*values, [](const std::string& value) { return value.ends_with(" = a\r\nb\rc"); }),
               1);
+    EXPECT_EQ(std::ranges::count_if(*values, [](const std::string& value) { return value.ends_with(" = v\rwx"); }), 1);
     ASSERT_TRUE(fixture::OpenXml(saved));
     const NistRecord* record = Record(2, t2);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->field_table.Value(9), "a\r\nb\rc");
     EXPECT_EQ(record->field_table.Value(8), "   ");
+    EXPECT_EQ(Shown(2, t2, "NAM_NM4"), "v\rwx");
     std::string reread = saved;
     reread.replace(reread.find("x\ry"), 3, "x\ny");  // a parser reads a comment's one as a line feed
     EXPECT_EQ(Saved(), reread);

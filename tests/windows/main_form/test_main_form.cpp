@@ -755,7 +755,7 @@ TEST_F(MainFormTest, SavingAnIncompleteXmlTransactionWritesItAndNamesTheFieldsSt
     }
     EXPECT_FALSE(form.isWindowModified());
     const std::optional<std::string> errors = fixture::SchemaErrors(fixture::ReadFile(path));
-    EXPECT_EQ(fixture::ReadFile(path), nist::dom::SaveDocument(*S().xml_document));
+    EXPECT_EQ(fixture::ReadFile(path), nist::dom::SaveDocument(S().xml_document));
     return std::pair{StillNeededWarning(*ui_, from), errors.value_or("")};
   };
   for (int how = 0; how < 3; ++how) {
