@@ -178,6 +178,7 @@ void FreeLibraryState() {
   s.spare_record_objects = RecordList();
   s.xml_document.reset();
   s.xml_edit_declarations.clear();
+  s.xml_ids_keeping_emptied.clear();
 }
 
 void SetAllRecordTypeFlags(bool value) {

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/byte_buffer.h"
@@ -143,6 +144,12 @@ struct TransactionStore : TransactionReadState {
   // goes again with the last name that uses it, so what an edit gives it
   // takes back. A document read or made has none; they go with the document.
   std::vector<std::string> xml_edit_declarations;
+  // The s:ids that alone keep an element edits left holding no value (a
+  // container emptied field by field that a reference names): a record
+  // deletion that takes the last such reference out takes such an element
+  // out too, where one the file held empty stays. A document read or made
+  // has none; they go with the document.
+  std::unordered_set<std::string> xml_ids_keeping_emptied;
   std::string xml_text;  // serialised xml_document, made on demand
   bool xml_text_valid = false;
   RebuildUndo rebuild_undo;

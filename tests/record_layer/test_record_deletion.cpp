@@ -447,6 +447,19 @@ std::string Sentences(const std::string& note) {
   return sentences;
 }
 
+// The values the records of types 1, 2 and 9 show, Type-1's list of the
+// records (1.003) left out.
+std::vector<FieldValues> OthersShown() {
+  std::vector<FieldValues> shown;
+  for (const int type : {1, 2, 9})
+    for (const auto& record : Store().List(type)) {
+      FieldValues values = record->field_table.Values();
+      if (type == 1) std::erase_if(values, [](const auto& value) { return value.first == 3; });
+      shown.push_back(std::move(values));
+    }
+  return shown;
+}
+
 TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
   const std::string base = Base(false);
   ASSERT_EQ(fixture::SchemaErrors(base), "");
@@ -461,7 +474,6 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
                                  {kMinutiae, kMinutiae, "s:id", "o2"}};
   constexpr const char* kCode = "biom:MinutiaeImpressionCaptureCategoryCode";
   constexpr const char* kCore = "biom:MinutiaeFingerCorePosition";
-  constexpr const char* kCoreHorizontal = "biom:MinutiaeFingerCorePosition/biom:PositionHorizontalCoordinateValue";
   constexpr const char* kDelta = "biom:FingerprintPatternDeltaLocation";
   // Type-9 fields a case empties before the deletion.
   const std::map<int, std::vector<ChangedSubfield>> emptyings = {
@@ -476,7 +488,15 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
     const char* freed = "";      // the records what only the deleted record named went from, as the answer names them
     bool delta = false;          // on the Type-9 record with an INCITS block and its delta
     std::vector<int> emptied = {};  // Type-9 fields emptied (each accepted) before the deletion
+    const char* before = "<biom:MinutiaeFingerPositionCode>";  // where `inserted` goes
+    bool short_before = false;   // the emptyings leave the Type-9 record short, and the deletion does not judge it
   };
+  // A Type-1 value the file holds empty, as real files hold some.
+  const std::string held_empty = "<biom:TransactionControlReferenceIdentification><nc:IdentificationID/>"
+                                 "</biom:TransactionControlReferenceIdentification>";
+  constexpr const char* kHeldEmpty = "biom:TransactionControlReferenceIdentification/nc:IdentificationID";
+  constexpr const char* kType1Next = "<biom:TransactionImageResolutionDetails>";
+  constexpr const char* kDateTime = "nc:DateTime";
   const Case cases[] = {
       {"one id", {{kMinutiae, kCode, "s:metadata", "q1"}}, {{kMinutiae, kCode, "s:metadata", nullptr}},
        "Type-9 record, IDC 0"},
@@ -498,40 +518,49 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
       {"naming outside only: untouched; from inside: gone with the record",
        {{kMinutiae, kCode, "s:metadata", "o1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "o1"}},
        {{kMinutiae, kCode, "s:metadata", "o1"}}, ""},
-      // An element holding nothing else goes, and its parent is judged the same way.
-      {"an element left holding nothing goes", {{kMinutiae, kCore, "s:metadata", "q1"}},
-       {{kMinutiae, kCore, nullptr, nullptr}}, "Type-9 record, IDC 0", "<biom:MinutiaeFingerCorePosition/>"},
+      // An element the file held empty stays, as at every edit: a deletion
+      // changes no value another record shows.
+      {"an element the file held empty stays when the reference it holds goes",
+       {{kMinutiae, kCore, "s:metadata", "q1"}}, {{kMinutiae, kCore, "s:metadata", nullptr}}, "Type-9 record, IDC 0",
+       "<biom:MinutiaeFingerCorePosition/>", "field 8 (CRP_MXC, CRP_MYC)"},
       // One that also holds a reference that stays stays, with that reference.
       {"an element holding a reference that stays stays",
        {{kMinutiae, kCore, "s:metadata", "q1"}, {kMinutiae, kCore, "s:linkMetadata", "o1"}},
        {{kMinutiae, kCore, "s:metadata", nullptr}, {kMinutiae, kCore, "s:linkMetadata", "o1"}},
        "Type-9 record, IDC 0", "<biom:MinutiaeFingerCorePosition/>"},
-      // Its container, holding another value, stays short: the answer names what it needs.
-      {"an emptied value goes, its container left short",
-       {{kMinutiae, kCoreHorizontal, "s:metadata", "q1"}},
-       {{kMinutiae, kCoreHorizontal, nullptr, nullptr}, {kMinutiae, kCore, "", nullptr}},
-       "Type-9 record, IDC 0",
-       "<biom:MinutiaeFingerCorePosition><biom:PositionHorizontalCoordinateValue/>"
-       "<biom:PositionVerticalCoordinateValue>5</biom:PositionVerticalCoordinateValue>"
-       "</biom:MinutiaeFingerCorePosition>",
-       "field 8 (CRP_MXC)"},
+      {"a value the file held empty stays when the reference it holds goes",
+       {{kType1, kHeldEmpty, "s:metadata", "q1"}}, {{kType1, kHeldEmpty, "s:metadata", nullptr}}, "Type-1 record",
+       held_empty, "", "", false, {}, kType1Next},
       // An element outside that only a reference from the deleted record
       // kept goes as an emptied one does, and the answer names its record.
       {"a delta emptied field by field that only the deleted record named goes",
        {{kMinutiae, kDelta, "s:id", "d1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "d1"}},
        {{kMinutiae, kDelta, nullptr, nullptr}}, "", {}, "", "Type-9 record, IDC 0", true, {141, 140}},
-      {"an empty value only the deleted record named goes, its container left short",
-       {{kMinutiae, kCoreHorizontal, "s:id", "h1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "h1"}},
-       {{kMinutiae, kCoreHorizontal, nullptr, nullptr}, {kMinutiae, kCore, "", nullptr}}, "",
-       "<biom:MinutiaeFingerCorePosition><biom:PositionHorizontalCoordinateValue/>"
-       "<biom:PositionVerticalCoordinateValue>5</biom:PositionVerticalCoordinateValue>"
-       "</biom:MinutiaeFingerCorePosition>",
-       "field 8 (CRP_MXC)", "Type-9 record, IDC 0"},
+      {"a value the file held empty stays when only the deleted record named it",
+       {{kType1, kHeldEmpty, "s:id", "h1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "h1"}},
+       {{kType1, kHeldEmpty, "s:id", "h1"}}, "", held_empty, "", "", false, {}, kType1Next},
+      {"a container the file held empty, named only from the deleted record, stays",
+       {{kMinutiae, kCore, "s:id", "h1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "h1"}},
+       {{kMinutiae, kCore, "s:id", "h1"}}, "", "<biom:MinutiaeFingerCorePosition/>", "", "", false, {},
+       "<biom:MinutiaeFingerPositionCode>", true},
+      // One a record not deleted still names stays, and so does that reference.
+      {"a delta emptied field by field that another record still names stays",
+       {{kMinutiae, kDelta, "s:id", "d1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "d1"},
+        {kText, kDateTime, "s:linkMetadata", "d1"}},
+       {{kMinutiae, kDelta, "s:id", "d1"}, {kText, kDateTime, "s:linkMetadata", "d1"}}, "", {}, "", "", true,
+       {141, 140}, kType1Next, true},
+      // The deleted record's content-summary entry's references go with it too.
+      {"a delta emptied field by field that only the deleted record's summary entry named goes",
+       {{kMinutiae, kDelta, "s:id", "d1"}, {kType1, "biom:ContentRecordSummary", "s:metadata", "d1"}},
+       {{kMinutiae, kDelta, nullptr, nullptr}}, "", {}, "", "Type-9 record, IDC 0", true, {141, 140}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string text = c.delta ? with_delta : base;
-    if (!c.inserted.empty()) text.insert(text.find("<biom:MinutiaeFingerPositionCode>"), c.inserted);
+    if (!c.inserted.empty()) {
+      ASSERT_NE(text.find(c.before), std::string::npos) << c.before;
+      text.insert(text.find(c.before), c.inserted);
+    }
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(text.c_str(), pugi::parse_default | pugi::parse_declaration));
     for (const std::vector<Mark>& marks : {ids, c.references})
@@ -546,13 +575,18 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
       ASSERT_EQ(emptied.status, XmlSetStatus::kDone) << field << ": " << S().last_error;
       EXPECT_EQ(emptied.note.empty(), fixture::SchemaErrors(DocumentText()) == "") << field << ": " << emptied.note;
     }
+    const std::vector<FieldValues> shown = OthersShown();
     const XmlDeletionOutcome outcome = XmlDeleteRecordOutcome(14, 0);
     ASSERT_EQ(outcome.result, kRecordDeleted) << S().last_error;
+    // A deletion changes no value another record shows (but Type-1's list of records).
+    EXPECT_EQ(OthersShown(), shown);
     const std::string saved = DocumentText();
     const std::string errors = fixture::SchemaErrors(saved).value_or("(not checked)");
     EXPECT_EQ(errors.find("names no element"), std::string::npos) << errors;
     // What the records then need is named exactly when the schemas refuse the document.
-    EXPECT_EQ(outcome.note.find("still need") == std::string::npos, errors.empty()) << outcome.note << "\n" << errors;
+    if (!c.short_before) {
+      EXPECT_EQ(outcome.note.find("still need") == std::string::npos, errors.empty()) << outcome.note << "\n" << errors;
+    }
     std::string sentences;
     if (*c.went) sentences = std::string("References to the deleted record went from: ") + c.went + ".";
     if (*c.freed)

@@ -67,8 +67,9 @@ std::string Entry(const std::string& type, const std::string& idc) {
 // Type-14 record is the only record besides Type-1. With references: the
 // Type-2 record's category names an element of each Type-14 record
 // (s:metadata), and an element of it holding nothing else one of the first
-// (s:ref). Freed: the first Type-14 record's category alone names an
-// element of the Type-2 record holding nothing else.
+// (s:ref). Freed: the first Type-14 record's category alone names the
+// Type-2 record's offence (2.056), which an edit empties before the
+// deletion.
 std::string XmlTransaction(bool summary, int comments, bool alone = false, bool references = false,
                            bool freed = false) {
   std::string listed;
@@ -102,11 +103,18 @@ std::string XmlTransaction(bool summary, int comments, bool alone = false, bool 
   }
   if (freed) {
     attribute(first, "s:metadata=\"u1\"");
-    type2.insert(type2.rfind("</"), "<itl:UserDefinedDescriptiveDetail s:id=\"u1\"/>");
+    const auto date = [](const char* name, const char* day) { return Xml(name, Xml("nc:Date", day)); };
+    type2.insert(type2.rfind("</"),
+                 Xml("itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail",
+                     "<int-i:RecordOffence s:id=\"u1\">" +
+                         Xml("int-i:OffenceDateTimeRange",
+                             date("nc:StartDate", "2020-01-02") + date("nc:EndDate", "2020-01-03")) +
+                         "</int-i:RecordOffence>"));
   }
   std::string text = fixture::XmlPackage(type1 + type2 + first + second);
   const std::string_view root = "<itl:NISTBiometricInformationExchangePackage";
-  text.insert(text.find(root) + root.size(), " xmlns:s=\"http://niem.gov/niem/structures/2.0\"");
+  const std::string int_i = freed ? " xmlns:int-i=\"http://interpol.gov/int-i/1.0\"" : "";
+  text.insert(text.find(root) + root.size(), " xmlns:s=\"http://niem.gov/niem/structures/2.0\"" + int_i);
   return text;
 }
 
@@ -133,7 +141,8 @@ struct DeletionCase {
   // The Type-2 record's 2.056 given before the deletion, the edit declaring
   // the int-i prefix, which only that record uses.
   bool edit_declared = false;
-  // An element of the Type-2 record that only the deleted record names.
+  // An element of the Type-2 record that only the deleted record names,
+  // emptied by an edit.
   bool freed = false;
 };
 void PrintTo(const DeletionCase& c, std::ostream* os) { *os << c.name; }
@@ -147,12 +156,12 @@ const DeletionCase kCases[] = {
     // Refused before the document changes: the refusal's report allocates.
     {"xml only record", Encoding::kXml, true, true},
     {"xml record not held", Encoding::kXml, true, false, kNotHeld},
-    // References to the record's elements lose their ids, one whole with
-    // the element it leaves holding nothing.
+    // References to the record's elements lose their ids, one whole (the
+    // element holding it, held empty, stays).
     {"xml with references", Encoding::kXml, true, false, 1, true},
     // The edit's declaration goes with its last user, once nothing can fail.
     {"xml with an edit's declaration", Encoding::kXml, true, false, 0, false, 2, true},
-    // An element only the record named, left holding nothing, goes with it.
+    // An element an edit emptied that only the record named goes with it.
     {"xml naming an element outside", Encoding::kXml, true, false, 1, false, 14, false, true},
 };
 
@@ -166,6 +175,11 @@ class DeletionUnderShortage : public fixture::XmlStoreTest, public ::testing::Wi
       const std::vector<ChangedSubfield> given = {{"DOR_SDA", "2020-01-02"}, {"DOR_EDA", "2020-01-03"}};
       ASSERT_EQ(XmlSetRecordFieldsOutcome(2, 0, 56, given).status, XmlSetStatus::kDone) << S().last_error;
       ASSERT_NE(Saved().find("xmlns:int-i"), std::string::npos);
+    }
+    if (GetParam().freed) {
+      const std::vector<ChangedSubfield> emptied = {{"DOR_SDA", ""}, {"DOR_EDA", ""}};
+      ASSERT_EQ(XmlSetRecordFieldsOutcome(2, 0, 56, emptied).status, XmlSetStatus::kDone) << S().last_error;
+      ASSERT_NE(Saved().find("<int-i:RecordOffence s:id=\"u1\" />"), std::string::npos) << Saved();
     }
   }
   std::string Bytes() {
@@ -217,14 +231,14 @@ TEST_P(DeletionUnderShortage, CompletesOrLeavesTheTransactionAsItWas) {
   const std::string deleted = Bytes();
   if (c.references) {
     EXPECT_EQ(deleted.find("r1"), std::string::npos) << deleted;
-    EXPECT_EQ(deleted.find("itl:UserDefinedDescriptiveDetail"), std::string::npos) << deleted;
+    EXPECT_NE(deleted.find("<itl:UserDefinedDescriptiveDetail />"), std::string::npos) << deleted;
     EXPECT_NE(deleted.find("s:metadata=\"r2\""), std::string::npos) << deleted;
   }
   if (c.edit_declared) {
     EXPECT_EQ(deleted.find("xmlns:int-i"), std::string::npos) << deleted;
   }
   if (c.freed) {
-    EXPECT_EQ(deleted.find("itl:UserDefinedDescriptiveDetail"), std::string::npos) << deleted;
+    EXPECT_EQ(deleted.find("int-i:RecordOffence"), std::string::npos) << deleted;
   }
   const std::string objects_deleted = fixture::ObjectsSummary();
 

@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "record_layer/store.h"
 #include "record_layer/xml/dom/xml_dom.h"
 #include "record_layer/xml/editing/container_judge.h"
 #include "record_layer/xml/editing/edit_journal.h"
 #include "record_layer/xml/editing/need_rows.h"
 #include "record_layer/xml/editing/own_row_needs.h"
+#include "record_layer/xml/editing/transaction_needs.h"
 #include "record_layer/xml/editing/xml_editor.h"
 #include "record_layer/xml/editing/xml_element_paths.h"
 #include "record_layer/xml/editing/xml_item_edit.h"
@@ -273,6 +275,67 @@ bool ElementsChanged(pugi::xml_node record, const EditJournal& journal, size_t f
   return changed || !record;
 }
 
+// The structures references on the elements the edit took out (each step
+// from `from` on, at any depth of what went), as its answer names them, one
+// a line: "The reference s:linkMetadata "ang2" of int-i:RecordOffence in the
+// Type-2 record, IDC 0 went with it." No window writes an attribute, so a
+// reference goes only with an element an edit leaves holding no value, and
+// the user is told.
+std::string ReferencesTakenOut(pugi::xml_node record, const EditJournal& journal, size_t from) {
+  std::string words;
+  journal.ForEachRemoval(from, journal.Size(), [&](pugi::xml_node gone, pugi::xml_node) {
+    if (!gone || gone.type() != pugi::node_element) return;
+    dom::ForEachReferenceAttributeIn(
+        gone,
+        [&](pugi::xml_node element, pugi::xml_attribute attribute) {
+          words.append(words.empty() ? "" : "\n")
+              .append("The reference ")
+              .append(attribute.name())
+              .append(" \"")
+              .append(attribute.value())
+              .append("\" of ")
+              .append(element.name())
+              .append(" in the ")
+              .append(XmlRecordName(record))
+              .append(" went with it.");
+        },
+        record);
+  });
+  return words;
+}
+
+// Keeps in the store the s:ids that alone keep an element the edit left
+// holding no value (a container emptied field by field that a reference
+// names): a record deletion that takes that reference out lets such an
+// element go as an emptied one does, where one the file held empty stays.
+// Each goes again with the edit's undo.
+void KeepIdsKeepingWhatWasEmptied(pugi::xml_node record, EditJournal& journal, size_t from,
+                                  dom::ReferencedIds& references) {
+  std::vector<pugi::xml_node> tops;
+  std::unordered_set<pugi::xml_node_struct*> climbed;
+  journal.ForEachRemoval(from, journal.Size(), [&](pugi::xml_node, pugi::xml_node parent) {
+    pugi::xml_node top;
+    for (pugi::xml_node node = parent; node != record && Below(record, node) && dom::HoldsNoValue(node, nullptr);
+         node = node.parent()) {
+      if (!climbed.insert(node.internal_object()).second) return;
+      top = node;
+    }
+    if (top) tops.push_back(top);
+  });
+  std::unordered_set<std::string>& kept = Store().xml_ids_keeping_emptied;
+  for (const pugi::xml_node top : tops)
+    dom::ForEachInSubtree(top, [&](pugi::xml_node element) {
+      if (element.type() != pugi::node_element) return true;
+      const pugi::xml_attribute id = dom::ReferredId(element, references);
+      if (id && !kept.contains(id.value())) {
+        std::string value = id.value();
+        journal.Also([value] { Store().xml_ids_keeping_emptied.erase(value); });
+        kept.insert(std::move(value));
+      }
+      return true;
+    });
+}
+
 }  // namespace
 
 // Each element the rows create has a place in its parent in the schemas,
@@ -359,7 +422,12 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
     }
     if (!short_of.empty()) RefuseShort(table, short_of);
   }
-  if (note) *note = NeedsNote(table, record, needs);
+  if (judged) KeepIdsKeepingWhatWasEmptied(record, journal, first_step, referenced);
+  if (note) {
+    *note = ReferencesTakenOut(record, journal, first_step);
+    const std::string needed = NeedsNote(table, record, needs);
+    if (!needed.empty()) note->append(note->empty() ? "" : "\n").append(needed);
+  }
   return removed || changed;
 }
 

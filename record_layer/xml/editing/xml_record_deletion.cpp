@@ -188,11 +188,14 @@ bool MayGo(pugi::xml_node record, pugi::xml_node node) {
   return false;
 }
 
-// Takes out each element a reference that goes leaves holding no value
-// (an s:id another names is one), and each element outside that only the
-// references in what the deletion took out named (`freed`, their ids) and
-// that holds no value, each with its parent judged the same way, as an
-// edit takes out what it empties; one holding a reference that stays stays.
+// Takes out each element outside that only the references in what the
+// deletion took out named (`freed`, their ids), that holds no value and
+// that an edit emptied (the store keeps the ids that alone kept such an
+// element), each with its parent judged the same way, as an edit takes out
+// what it empties; one holding a reference that stays stays. An element the
+// file held empty stays, as at every edit, and so does one a reference that
+// goes leaves holding nothing: an edit that emptied it took it out with its
+// reference. So a deletion changes no value another record shows.
 // Answers the records the references were in and those such an element
 // went from, in document order, and what each record judged then needs.
 std::string TakeOutWhatTheyHeld(pugi::xml_node root, const std::vector<NamingReference>& naming,
@@ -229,11 +232,9 @@ std::string TakeOutWhatTheyHeld(pugi::xml_node root, const std::vector<NamingRef
     };
     // (Records of a kind the schemas do not describe are not judged.)
     const auto judged_kind = [&](pugi::xml_node record) { return record != root && dom::SchemaFactsOf(record.name()); };
-    for (const NamingReference& reference : naming) {
-      const pugi::xml_node record = XmlRecordHolding(reference.element);
-      if (reference.kept.empty() && judged_kind(record)) take_out(record, reference.element);
-    }
+    const std::unordered_set<std::string>& emptied = Store().xml_ids_keeping_emptied;
     for (const std::string& id : freed) {
+      if (!emptied.contains(id)) continue;
       const pugi::xml_node element = referenced.ElementOf(id);
       const pugi::xml_node record = element ? XmlRecordHolding(element) : pugi::xml_node();
       if (!element || !judged_kind(record) || !dom::HoldsNoValue(element, &referenced)) continue;

@@ -259,6 +259,7 @@ void ReadAsXmlTransaction(OwnedXmlDocument&& document) {
   const auto edited = s.record_edited;
   OwnedXmlDocument previous = std::exchange(s.xml_document, std::move(document));
   std::vector<std::string> declared = std::exchange(s.xml_edit_declarations, {});
+  std::unordered_set<std::string> emptied = std::exchange(s.xml_ids_keeping_emptied, {});
   s.current_encoding = Encoding::kXml;
   SetAllRecordTypeFlags(true);
   try {
@@ -266,6 +267,7 @@ void ReadAsXmlTransaction(OwnedXmlDocument&& document) {
   } catch (...) {
     s.xml_document = std::move(previous);
     s.xml_edit_declarations = std::move(declared);
+    s.xml_ids_keeping_emptied = std::move(emptied);
     s.current_encoding = mode;
     s.create_record_objects = create;
     s.record_edited = edited;

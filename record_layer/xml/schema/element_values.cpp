@@ -162,11 +162,16 @@ void ForEachReferenceIn(pugi::xml_node node, const std::function<void(std::strin
 }
 
 void ForEachReferenceAttributeIn(pugi::xml_node node,
-                                 const std::function<void(pugi::xml_node, pugi::xml_attribute)>& fn) {
+                                 const std::function<void(pugi::xml_node, pugi::xml_attribute)>& fn,
+                                 pugi::xml_node stood_in) {
   ForEachInSubtree(node, [&](pugi::xml_node element) {
     if (element.type() != pugi::node_element) return true;
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
-      if (IsReference(StructuresName(element, attribute))) fn(element, attribute);
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+      std::string_view local = StructuresName(element, attribute);
+      if (local.empty() && stood_in && !PrefixBinding(element, attribute.name()))
+        local = StructuresName(stood_in, attribute);
+      if (IsReference(local)) fn(element, attribute);
+    }
     return true;
   });
 }

@@ -2368,7 +2368,7 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesStaysUntilTheReferenceGoes)
     SCOPED_TRACE("field " + std::to_string(field));
     const XmlSetOutcome outcome = DialogEdit(9, idc, field, [](const std::string&) { return std::string(); });
     EXPECT_EQ(outcome.status, XmlSetStatus::kDone) << S().last_error;
-    EXPECT_EQ(outcome.note.empty(), fixture::SchemaErrors(Saved()) == "")
+    EXPECT_EQ(outcome.note.find("still need") == std::string::npos, fixture::SchemaErrors(Saved()) == "")
         << outcome.note << fixture::SchemaErrors(Saved()).value_or("");
     return outcome;
   };
@@ -2390,7 +2390,11 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesStaysUntilTheReferenceGoes)
   for (const std::vector<int>& order : {std::vector<int>{141, 140, 6}, {141, 6, 140}, {6, 141, 140}}) {
     SCOPED_TRACE("order " + std::to_string(order[0]) + " " + std::to_string(order[1]) + " " + std::to_string(order[2]));
     ASSERT_TRUE(fixture::OpenXml(named));
-    for (const int field : order) empty(field);
+    // The reference goes with the finger position, and the answer says so.
+    for (const int field : order)
+      EXPECT_EQ(empty(field).note.starts_with("The reference s:metadata \"d1\" of biom:MinutiaeFingerPositionCode in "
+                                              "the Type-9 record, IDC " + std::to_string(idc) + " went with it."),
+                field == 6);
     EXPECT_EQ(Saved().find("s:id=\"d1\""), std::string::npos) << "the delta stays";
     EXPECT_EQ(Stripped(Saved()), Stripped(without));
   }
@@ -2465,14 +2469,16 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
   for (const int field : {138, 139, 176, 177, 178}) GiveField(9, idcs.at(9), field);
   const std::string every_block = Saved();
   // A field emptied as the field dialog empties it (or its last item cut,
-  // or the subfields given changed): accepted, or refused naming each of
-  // `refused`.
+  // or the subfields given changed): accepted, its answer naming the
+  // references that went with what it took out (`went`, one a line), or
+  // refused naming each of `refused`.
   struct Step {
     int type;
     int field;
     std::vector<std::string> refused = {};
     bool cut = false;
     std::vector<ChangedSubfield> subfields = {};
+    std::string went = {};
   };
   struct Case {
     const char* what;
@@ -2491,6 +2497,11 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
   // The referrer named with the record that holds it.
   const std::string in_this = " in this record refers to";
   const std::string type2 = "the Type-2 record, IDC " + std::to_string(idcs.at(2)) + " refers to";
+  // The answer's line for a reference that went with its element.
+  const auto went = [&](const char* reference, int type, const char* element) {
+    return std::string("The reference ") + reference + " of " + element + " in the Type-" + std::to_string(type) +
+           " record, IDC " + std::to_string(idcs.at(type)) + " went with it.";
+  };
   const std::string type2_and_13 = "the Type-2 record, IDC " + std::to_string(idcs.at(2)) +
                                    " and biom:RecordCategoryCode in the Type-13 record, IDC " +
                                    std::to_string(idcs.at(13)) +
@@ -2534,10 +2545,18 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
        "s:linkMetadata", "d1", {{9, 141}, {9, 140}}},
       {"a delta named from inside a minutia that goes: it goes after it",
        {{9, "biom:FingerprintPatternDeltaLocation", 1, "d1"}}, 9, "biom:MinutiaIdentification", "s:metadata", "d1",
-       {{9, 141}, {9, 140}, {9, 12}}, "s:id=\"d1\""},
+       {{9, 141}, {9, 140}, {9, 12, {}, false, {}, went("s:metadata \"d1\"", 9, "biom:MinutiaIdentification")}},
+       "s:id=\"d1\""},
       {"a delta named from a block the judge takes out: it goes after it",
        {{9, "biom:FingerprintPatternDeltaLocation", 1, "d1"}}, 9, "biom:OtherMinutiae", "s:metadata", "d1",
-       {{9, 141}, {9, 140}, {9, 176}, {9, 177}, {9, 178}}, "s:id=\"d1\"", true},
+       {{9, 141}, {9, 140}, {9, 176}, {9, 177},
+        {9, 178, {}, false, {}, went("s:metadata \"d1\"", 9, "biom:OtherMinutiae")}},
+       "s:id=\"d1\"", true},
+      // No window writes an attribute: a reference goes only with the
+      // element an edit leaves holding no value, and the answer says so.
+      {"an element holding a reference emptied: the reference goes with it, named",
+       {{9, "biom:ImageLocationThetaAngleMeasure", 3, "a2"}}, 2, "int-i:RecordOffence", "s:linkMetadata", "a2",
+       {{2, 56, {}, false, {}, went("s:linkMetadata \"a2\"", 2, "int-i:RecordOffence")}}, "s:linkMetadata"},
   };
   const auto check = [&](const Case& c) {
     const std::string start = WithReference(c.every ? every_block : plain, c.ids, c.from, c.referrer, c.attribute,
@@ -2555,6 +2574,11 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
                      : DialogEdit(step.type, idc, step.field, [](const std::string&) { return std::string(); });
       if (step.refused.empty()) {
         ASSERT_EQ(outcome.status, XmlSetStatus::kDone) << Said();
+        std::string references;
+        std::istringstream lines(outcome.note);
+        for (std::string line; std::getline(lines, line);)
+          if (line.starts_with("The reference ")) references += (references.empty() ? "" : "\n") + line;
+        EXPECT_EQ(references, step.went) << outcome.note;
       } else {
         ASSERT_EQ(outcome.status, XmlSetStatus::kRefused) << "accepted";
         EXPECT_TRUE(Saved() == before) << "the refused edit changed the document";
