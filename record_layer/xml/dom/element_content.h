@@ -45,8 +45,9 @@ inline bool IsNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >
 inline bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 // The encodings the load reads, by the names it reads them under
-// (LoadDocument); kOther for another name.
-enum class NamedEncoding { kUtf8, kUsAscii, kLatin1, kUtf16, kUtf32, kOther };
+// (LoadDocument); kOther for another name. kUtf8Renamed: UTF-8 under a
+// registered name libxml2 refuses (csUTF8), which a save writes as UTF-8.
+enum class NamedEncoding { kUtf8, kUtf8Renamed, kUsAscii, kLatin1, kUtf16, kUtf32, kOther };
 NamedEncoding EncodingNamed(std::string_view name);
 
 }  // namespace nist::dom

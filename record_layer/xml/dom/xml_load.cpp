@@ -150,7 +150,7 @@ struct EncodingName {
 constexpr EncodingName kEncodingNames[] = {
     {"UTF-8", NamedEncoding::kUtf8},
     {"UTF8", NamedEncoding::kUtf8},
-    {"csUTF8", NamedEncoding::kUtf8},
+    {"csUTF8", NamedEncoding::kUtf8Renamed},
     {"x-utf-8", NamedEncoding::kUtf8},
     {"unicode-1-1-utf-8", NamedEncoding::kUtf8},
     {"US-ASCII", NamedEncoding::kUsAscii},

@@ -145,13 +145,21 @@ TEST_F(XmlEncodingsTest, EveryEncodingReadOpensAndSavesAsUtf8SayingSo) {
       // What an older save wrote: libxml2 refuses it, the program reads the bytes for what they are.
       {"UTF-16 declared over UTF-8 bytes", labelled("UTF-16"), base, false},
   };
-  // Every other name the encodings are registered under, as other readers
-  // read them. (libxml2 refuses the colon of ISO_8859-1:1987's.)
-  for (const char* name : {"UTF8", "utf8"}) rows.push_back({name, labelled(name), labelled(name)});
-  for (const char* name : {"ASCII", "ANSI_X3.4-1968", "ISO646-US", "us", "us-ascii", "IBM367", "iso-ir-6"})
-    rows.push_back({name, AsciiWithReferences(labelled(name)), ascii_utf8});
+  // Every other name the encodings are registered under, and the spellings
+  // libxml2 and Python write, as other readers read them. (libxml2 refuses
+  // the colon of ISO_8859-1:1987 and ISO_646.irv:1991, and csUTF8 in any
+  // case: a save writes that one as UTF-8.)
+  for (const char* name : {"UTF8", "utf8", "utf_8", "x-utf-8", "unicode-1-1-utf-8"})
+    rows.push_back({name, labelled(name), labelled(name)});
+  rows.push_back({"csUTF8", labelled("csUTF8"), base, false});
+  for (const char* name : {"ASCII", "ANSI_X3.4-1968", "ANSI_X3.4-1986", "ISO_646.irv:1991", "ISO646-US", "us",
+                           "us-ascii", "us_ascii", "IBM367", "cp367", "csASCII", "iso-ir-6", "ANSI_X3.4",
+                           "ansi_x3_4_1968"})
+    rows.push_back(
+        {name, AsciiWithReferences(labelled(name)), ascii_utf8, std::string_view(name) != "ISO_646.irv:1991"});
   for (const char* name : {"iso-8859-1", "ISO_8859-1", "ISO8859-1", "ISO_8859-1:1987", "latin1", "latin-1", "L1",
-                           "iso-ir-100", "CP819", "IBM819", "csISOLatin1"})
+                           "iso-ir-100", "CP819", "IBM819", "csISOLatin1", "ISO-LATIN-1", "ISO88591", "iso_8859_1",
+                           "iso8859_1", "os2latin1", "x-iso-8859-1"})
     rows.push_back({name, Latin1(labelled(name)), base, std::string_view(name) != "ISO_8859-1:1987"});
   std::string twin;  // what the UTF-8 row read
   for (const Row& row : rows) {

@@ -620,6 +620,34 @@ TEST_F(FieldDialogTest, XmlBlockBegunShowsTheFieldsTheRecordStillNeeds) {
   EXPECT_EQ(ui_->messages.size(), 1u);
 }
 
+// No window writes an attribute: a reference goes only with the element an
+// edit leaves holding no value, and the box the dialog shows then names it.
+TEST_F(FieldDialogTest, XmlReferenceThatWentWithItsElementIsNamed) {
+  std::string xml = XmlTransaction(
+      Xml("biom:TransactionControlReferenceIdentification", Xml("nc:IdentificationID", "TCR1")));
+  const auto attribute = [&](std::string_view element, std::string_view text) {
+    ASSERT_NE(xml.find(element), std::string::npos) << element;
+    xml.insert(xml.find(element) + element.size(), text);
+  };
+  attribute("<itl:NISTBiometricInformationExchangePackage", " xmlns:s=\"http://niem.gov/niem/structures/2.0\"");
+  attribute("<biom:TransactionControlReferenceIdentification", " s:metadata=\"r9\"");
+  attribute("<itl:PackageMinutiaeRecord", " s:id=\"r9\"");
+  Open("t.xml", xml);
+  Click(1, -1, 10);
+  ASSERT_FALSE(dialog_->SubfieldMode());
+  Edit()->clear();
+  Insert();
+  EXPECT_FALSE(dialog_->isVisible());
+  EXPECT_EQ(Value(1, -1, 10), "");
+  ASSERT_EQ(ui_->messages.size(), 1u);
+  EXPECT_EQ(ui_->messages[0].kind, windows::DialogKind::Information);
+  EXPECT_TRUE(ui_->messages[0].text.startsWith(
+      QStringLiteral("The reference s:metadata \"r9\" of biom:TransactionControlReferenceIdentification in the "
+                     "Type-1 record went with it.")))
+      << ui_->messages[0].text.toStdString();
+  EXPECT_EQ(nist::dom::SaveDocument(nist::Store().xml_document).find("s:metadata"), std::string::npos);
+}
+
 TEST_F(FieldDialogTest, XmlRowsNoSetterWritesAreReadOnly) {
   Open("t.xml", XmlTransaction());
   const struct {
