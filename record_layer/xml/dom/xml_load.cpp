@@ -226,31 +226,42 @@ std::string_view DeclaredEncodingIn(std::span<const uint8_t> bytes) {
   return {};
 }
 
+// True when the declaration's text as written holds the parsed
+// declaration's attributes, in order, each value written as it was read:
+// no reference, no line end a parser converts. Asks no memory.
+bool WrittenAsParsed(std::string_view written, pugi::xml_node parsed) {
+  const size_t end = written.size() - 2;  // before "?>"
+  size_t i = 5;                           // after "<?xml"
+  const auto blanks = [&] {
+    while (i < end && IsBlankChar(written[i])) ++i;
+  };
+  for (pugi::xml_attribute attribute = parsed.first_attribute();; attribute = attribute.next_attribute()) {
+    blanks();
+    if (i == end || !attribute) return i == end && !attribute;
+    const std::string_view name = attribute.name();
+    if (written.substr(i, name.size()) != name) return false;
+    i += name.size();
+    blanks();
+    if (i == end || written[i] != '=') return false;
+    ++i;
+    blanks();
+    if (i == end || (written[i] != '"' && written[i] != '\'')) return false;
+    const size_t close = written.find(written[i], i + 1);
+    if (close >= end || written.substr(i + 1, close - i - 1) != attribute.value()) return false;
+    i = close + 1;
+  }
+}
+
 // The declaration's text as written, for a save to write back, where that
 // says what the document's declaration says: the text is UTF-8 under one of
-// UTF-8's names or none (a save rewrites another), and pugixml reads the
-// text alone, without a reference or a line end converted, as the
-// declaration it parsed. "" otherwise.
+// UTF-8's names or none (a save rewrites another), and it holds what the
+// declaration parsed holds (WrittenAsParsed). "" otherwise.
 std::string KeptDeclaration(std::string written, pugi::xml_node parsed) {
   if (written.empty() || !parsed) return {};
   if (const pugi::xml_attribute encoding = parsed.attribute("encoding");
       encoding && EncodingNamed(encoding.value()) != NamedEncoding::kUtf8)
     return {};
-  const size_t length = written.size();
-  written += "<a/>";
-  pugi::xml_document alone;
-  const pugi::xml_parse_result result =
-      alone.load_buffer(written.data(), written.size(), pugi::parse_minimal | pugi::parse_declaration,
-                        pugi::encoding_utf8);
-  if (result.status == pugi::status_out_of_memory) throw std::bad_alloc();
-  const pugi::xml_node declaration = DeclarationOf(alone);
-  if (!result || !declaration) return {};
-  pugi::xml_attribute a = declaration.first_attribute(), b = parsed.first_attribute();
-  for (; a && b; a = a.next_attribute(), b = b.next_attribute())
-    if (std::string_view(a.name()) != b.name() || std::string_view(a.value()) != b.value()) return {};
-  if (a || b) return {};
-  written.resize(length);
-  return written;
+  return WrittenAsParsed(written, parsed) ? std::move(written) : std::string();
 }
 
 }  // namespace
