@@ -207,49 +207,57 @@ std::string_view DeclarationTextIn(std::span<const uint8_t> bytes) {
   return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 2);
 }
 
-// The encoding the declaration at the start of 8-bit bytes names; "" for
-// none. pugixml converts only two of ISO-8859-1's names by itself: the load
-// hands it the others.
-std::string_view DeclaredEncodingIn(std::span<const uint8_t> bytes) {
-  const std::string_view text = DeclarationTextIn(bytes);
-  for (size_t at = text.find("encoding"); at != std::string_view::npos; at = text.find("encoding", at + 1)) {
-    if (!IsBlankChar(text[at - 1])) continue;
-    size_t i = at + 8;
-    while (i < text.size() && IsBlankChar(text[i])) ++i;
-    if (i == text.size() || text[i] != '=') continue;
-    ++i;
-    while (i < text.size() && IsBlankChar(text[i])) ++i;
-    if (i == text.size() || (text[i] != '"' && text[i] != '\'')) return {};
-    const size_t end = text.find(text[i], i + 1);
-    return end == std::string_view::npos ? std::string_view() : text.substr(i + 1, end - i - 1);
-  }
-  return {};
-}
-
-// True when the declaration's text as written holds the parsed
-// declaration's attributes, in order, each value written as it was read:
-// no reference, no line end a parser converts. Asks no memory.
-bool WrittenAsParsed(std::string_view written, pugi::xml_node parsed) {
+// Calls fn(name, value) for each attribute of a declaration's text as
+// written ("<?xml" to "?>"), in order, each value as written, while fn
+// answers true. True when it went through the whole text, a well-formed
+// list of attributes.
+template <typename Fn>
+bool ForEachWrittenAttribute(std::string_view written, Fn&& fn) {
   const size_t end = written.size() - 2;  // before "?>"
   size_t i = 5;                           // after "<?xml"
   const auto blanks = [&] {
     while (i < end && IsBlankChar(written[i])) ++i;
   };
-  for (pugi::xml_attribute attribute = parsed.first_attribute();; attribute = attribute.next_attribute()) {
+  for (;;) {
     blanks();
-    if (i == end || !attribute) return i == end && !attribute;
-    const std::string_view name = attribute.name();
-    if (written.substr(i, name.size()) != name) return false;
-    i += name.size();
+    if (i == end) return true;
+    const size_t name = i;
+    while (i < end && !IsBlankChar(written[i]) && written[i] != '=') ++i;
+    const std::string_view named = written.substr(name, i - name);
     blanks();
     if (i == end || written[i] != '=') return false;
     ++i;
     blanks();
     if (i == end || (written[i] != '"' && written[i] != '\'')) return false;
     const size_t close = written.find(written[i], i + 1);
-    if (close >= end || written.substr(i + 1, close - i - 1) != attribute.value()) return false;
+    if (close >= end || !fn(named, written.substr(i + 1, close - i - 1))) return false;
     i = close + 1;
   }
+}
+
+// The encoding a declaration's text names; "" for none. pugixml converts
+// only two of ISO-8859-1's names by itself: the load hands it the others.
+std::string_view DeclaredEncodingIn(std::string_view declaration) {
+  std::string_view encoding;
+  if (!declaration.empty())
+    ForEachWrittenAttribute(declaration, [&](std::string_view name, std::string_view value) {
+      if (name == "encoding") encoding = value;
+      return name != "encoding";
+    });
+  return encoding;
+}
+
+// True when the declaration's text as written holds the parsed
+// declaration's attributes, in order, each value written as it was read:
+// no reference, no line end a parser converts. Asks no memory.
+bool WrittenAsParsed(std::string_view written, pugi::xml_node parsed) {
+  pugi::xml_attribute attribute = parsed.first_attribute();
+  const bool whole = ForEachWrittenAttribute(written, [&](std::string_view name, std::string_view value) {
+    const bool same = attribute && name == attribute.name() && value == attribute.value();
+    if (same) attribute = attribute.next_attribute();
+    return same;
+  });
+  return whole && !attribute;
 }
 
 // The declaration's text as written, for a save to write back, where that
@@ -279,9 +287,10 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes, std::string* refusal
     return OwnedXmlDocument();
   };
   const ByteScan scan = ScanBytes(source);
+  const std::string_view written_declaration = DeclarationTextIn(source);
   // Behind UTF-8's byte-order mark the label is judged after the parse.
   const pugi::xml_encoding encoding =
-      !scan.utf8_byte_order_mark && EncodingNamed(DeclaredEncodingIn(source)) == NamedEncoding::kLatin1
+      !scan.utf8_byte_order_mark && EncodingNamed(DeclaredEncodingIn(written_declaration)) == NamedEncoding::kLatin1
           ? pugi::encoding_latin1
           : pugi::encoding_auto;
   // A value written with an entity the program does not read would be
@@ -290,7 +299,7 @@ OwnedXmlDocument LoadDocument(platform::ByteBuffer&& bytes, std::string* refusal
     if (std::string entity = OtherEntityUsed(source, encoding); !entity.empty())
       return refuse("uses the entity " + entity + ", which this program does not read");
   // The parse writes into the bytes: the declaration is copied first.
-  std::string declaration(DeclarationTextIn(source));
+  std::string declaration(written_declaration);
   auto document = std::make_unique<pugi::xml_document>();
   // A DOCTYPE is kept as text so that a save writes it back; pugixml never
   // reads its subset or expands an entity it declares.

@@ -138,6 +138,9 @@ TEST_F(XmlEncodingsTest, EveryEncodingReadOpensAndSavesAsUtf8SayingSo) {
       {"utf8 with blanks, standalone", declared("<?xml  version = \"1.0\" encoding= 'utf8'\tstandalone ='yes' ?>"),
        declared("<?xml  version = \"1.0\" encoding= 'utf8'\tstandalone ='yes' ?>")},
       {"no encoding, single quotes", declared("<?xml version='1.0'?>"), declared("<?xml version='1.0'?>")},
+      // ... but not one that says other than it reads: libxml2 refuses a reference there.
+      {"utf8 written with a reference", declared("<?xml version=\"1.0\" encoding=\"utf&#56;\"?>"),
+       declared("<?xml version=\"1.0\" encoding=\"utf8\"?>"), false},
       // Python's spelling, and blanks around "=": rewritten as UTF-8.
       {"latin_1 in single quotes", Latin1(declared("<?xml version='1.0' encoding='latin_1'?>")), base},
       {"l1 with blanks around =", Latin1(Replaced(base, "encoding=\"UTF-8\"", "encoding = \"l1\"")), base},
