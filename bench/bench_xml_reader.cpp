@@ -161,7 +161,7 @@ std::string ElementHeavyTransaction(bool comments) {
 std::string SavedElementHeavyTransaction() {
   const std::string text = ElementHeavyTransaction(false);
   const auto document = nist::LoadXmlDocument(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  return document ? nist::dom::SaveDocument(*document) : std::string();
+  return document ? nist::dom::SaveDocument(document) : std::string();
 }
 
 const std::string& DocumentText(int kind) {
@@ -237,7 +237,7 @@ void BM_XmlSaveVsPugixmlSave(benchmark::State& state) {
     }
     start = Clock::now();
     {
-      const std::string saved = nist::dom::SaveDocument(*document);
+      const std::string saved = nist::dom::SaveDocument(document);
       benchmark::DoNotOptimize(saved.data());
       const double t = Seconds(start);
       ours += t;

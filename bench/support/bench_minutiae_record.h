@@ -84,7 +84,7 @@ inline const std::string& MinutiaeDocument(int n, int& idc) {
     BenchStore store;
     made_idc = MakeMinutiaeRecord();
     if (n > 1 && !nist::SetRecordSubfields(9, made_idc, kMinutiaeField, Minutiae(n)).ok()) Abandon("the minutiae");
-    text = nist::dom::SaveDocument(*nist::Store().xml_document);
+    text = nist::dom::SaveDocument(nist::Store().xml_document);
     if (const char* keep = std::getenv("PELLOMAR_BENCH_KEEP_XML")) {
       if (FILE* out = fopen((std::string(keep) + "-" + std::to_string(n) + ".xml").c_str(), "wb")) {
         fwrite(text.data(), 1, text.size(), out);
