@@ -275,35 +275,6 @@ bool ElementsChanged(pugi::xml_node record, const EditJournal& journal, size_t f
   return changed || !record;
 }
 
-// The structures references on the elements the edit took out (each step
-// from `from` on, at any depth of what went), as its answer names them, one
-// a line: "The reference s:linkMetadata "ang2" of int-i:RecordOffence in the
-// Type-2 record, IDC 0 went with it." No window writes an attribute, so a
-// reference goes only with an element an edit leaves holding no value, and
-// the user is told.
-std::string ReferencesTakenOut(pugi::xml_node record, const EditJournal& journal, size_t from) {
-  std::string words;
-  journal.ForEachRemoval(from, journal.Size(), [&](pugi::xml_node gone, pugi::xml_node) {
-    if (!gone || gone.type() != pugi::node_element) return;
-    dom::ForEachReferenceAttributeIn(
-        gone,
-        [&](pugi::xml_node element, pugi::xml_attribute attribute) {
-          words.append(words.empty() ? "" : "\n")
-              .append("The reference ")
-              .append(attribute.name())
-              .append(" \"")
-              .append(attribute.value())
-              .append("\" of ")
-              .append(element.name())
-              .append(" in the ")
-              .append(XmlRecordName(record))
-              .append(" went with it.");
-        },
-        record);
-  });
-  return words;
-}
-
 // Keeps in the store the s:ids that alone keep an element the edit left
 // holding no value (a container emptied field by field that a reference
 // names): a record deletion that takes that reference out lets such an
@@ -337,6 +308,29 @@ void KeepIdsKeepingWhatWasEmptied(pugi::xml_node record, EditJournal& journal, s
 }
 
 }  // namespace
+
+std::string ReferencesTakenOut(pugi::xml_node record, const EditJournal& journal, size_t from) {
+  std::string words;
+  journal.ForEachRemoval(from, journal.Size(), [&](pugi::xml_node gone, pugi::xml_node) {
+    if (!gone || gone.type() != pugi::node_element) return;
+    dom::ForEachReferenceAttributeIn(
+        gone,
+        [&](pugi::xml_node element, pugi::xml_attribute attribute) {
+          words.append(words.empty() ? "" : "\n")
+              .append("The reference ")
+              .append(attribute.name())
+              .append(" \"")
+              .append(attribute.value())
+              .append("\" of ")
+              .append(element.name())
+              .append(" in the ")
+              .append(XmlRecordName(record))
+              .append(" went with it.");
+        },
+        record);
+  });
+  return words;
+}
 
 // Each element the rows create has a place in its parent in the schemas,
 // whatever the order of the rows. What the rows make holds the required

@@ -23,6 +23,7 @@
 #include "record_layer/set_field.h"
 #include "record_layer/store.h"
 #include "record_layer/xml/schema/child_order.h"
+#include "record_layer/xml/editing/container_judge.h"
 #include "record_layer/xml/editing/edit_journal.h"
 #include "record_layer/xml/reading/reader_specs.h"
 #include "record_layer/xml/schema/required_children.h"
@@ -496,6 +497,7 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
       // The image element the record holds, whichever member of its
       // substitution group it is: a replaced image never stands beside the old.
       holder = first_container.empty() ? record : ChoiceChild(record, containers);
+      dom::ReferencedIds references(Root());
       for (const XmlNewElement& element : elements) {
         if (element.use == XmlImageUse::kDefault) continue;
         auto find = [&] {
@@ -507,6 +509,11 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
         pugi::xml_node old = find();
         if (element.use == XmlImageUse::kRemove) {
           for (; old; old = find()) {
+            // What a reference names stays until the reference goes, as at every edit.
+            pugi::xml_node named;
+            if (const pugi::xml_attribute id = dom::ReferredIdIn(old, references, named))
+              throw EditFailed(std::string("the new image takes ") + old.name() + " out: " +
+                               RefersTo(record, named, id, references, "; ") + " first");
             journal.Remove(old);
           }
           continue;
@@ -525,8 +532,9 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
       }
     }
     s.create_record_objects[static_cast<size_t>(TypeSlot(record_type))] = true;
+    std::string went = ReferencesTakenOut(record, journal, 0);
     Reread(journal);
-    return {XmlSetStatus::kDone, result};
+    return {XmlSetStatus::kDone, result, std::move(went)};
   } catch (const std::exception& error) {
     return Refuse(journal, record_type, error.what());
   }

@@ -380,9 +380,11 @@ struct XmlNewElement {
 // standing in for it (else the first, made when needed), gets each element as
 // its use says, an element it holds edited in place (kRemove takes every one
 // the path finds); every other element of the record stays as it is. One
-// re-read with the type's create flag set.
+// re-read with the type's create flag set. The note names the references
+// that went with what kRemove took out (ReferencesTakenOut).
 // kNotFound (reported) when no record has the IDC, or it is below -1;
-// kRefused (reported) with the document as it was when it cannot be changed.
+// kRefused (reported) with the document as it was when it cannot be changed,
+// or when kRemove would take out what a reference names.
 XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view containers,
                                 std::span<const XmlNewElement> elements);
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image_codecs/image_measure.h"
@@ -199,13 +200,17 @@ EditResult WriteImage(int record_type, int idc, const uint8_t* data, int64_t cou
       if (!containers.empty()) elements.push_back({kImageReference, "", kRemove});
     }
   }
-  const EditResult result = EditResultOf(XmlPutImageRecord(record_type, idc, containers, elements));
+  EditResult result = EditResultOf(XmlPutImageRecord(record_type, idc, containers, elements));
   // The record is written: a note that cannot be made for want of memory
-  // does not turn that into a failure.
+  // does not turn that into a failure. The references that went with what
+  // the new image took out are told with it, once.
+  const std::string went = std::exchange(result.note, {});
   try {
-    if (result.ok())
-      if (const std::string left_out = ReplacedImageMessage(record_type, idc, {}, reference_dropped); !left_out.empty())
-        ReportError(left_out);
+    if (result.ok()) {
+      std::string words = ReplacedImageMessage(record_type, idc, {}, reference_dropped);
+      if (!went.empty()) words.append(words.empty() ? "" : "\n").append(went);
+      if (!words.empty()) ReportError(words);
+    }
   } catch (const std::bad_alloc&) {
   }
   return result;

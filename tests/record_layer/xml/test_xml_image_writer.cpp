@@ -368,6 +368,67 @@ TEST_F(XmlImageWriterTest, DataTakeThePlaceOfAnExternalFileReference) {
   }
 }
 
+// What a new image takes out goes as at every edit: one a reference names
+// stays, the image refused naming the reference, the document and every
+// value as they were; a reference it holds goes with it, and is named.
+TEST_F(XmlImageWriterTest, ANewImageTakesOutNoElementAReferenceNamesAndNamesTheReferencesThatGo) {
+  const std::vector<uint8_t> png = Png(21, 13);
+  struct Case {
+    const char* what;
+    const char* on_reference;  // the attribute of the element the new image takes out
+    const char* on_type2;      // the attribute of the Type-2 record
+    std::string refusal;       // "" when accepted
+    std::string went;          // the reference the message names
+  };
+  const Case cases[] = {
+      {"named by another record", " s:id=\"f1\"", " s:metadata=\"f1\"",
+       "Error: unable to change the Type-14 record of the XML document: the new image takes "
+       "biom:SourceExternalFileReferenceText out: the Type-2 record, IDC 1 refers to "
+       "biom:SourceExternalFileReferenceText by its s:id \"f1\"; take that reference out first.\nUnable to Insert "
+       "Record",
+       ""},
+      {"holding a reference", " s:linkMetadata=\"f1\"", " s:id=\"f1\"", "",
+       "The reference s:linkMetadata \"f1\" of biom:SourceExternalFileReferenceText in the Type-14 record, IDC 1 "
+       "went with it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = fixture::XmlPackage(
+        Xml("itl:PackageInformationRecord", Xml("biom:RecordCategoryCode", "1")) +
+        Xml("itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "1")) +
+        Xml("itl:PackageFingerprintImageRecord",
+            fixture::XmlRecordHeader("14", "1") +
+                Xml("biom:FingerImpressionImage", Xml("biom:SourceExternalFileReferenceText", "old.wsq"))));
+    const auto attribute = [&](std::string_view element, std::string_view value) {
+      ASSERT_NE(text.find(element), std::string::npos) << element;
+      text.insert(text.find(element) + element.size(), value);
+    };
+    attribute("<itl:NISTBiometricInformationExchangePackage", " xmlns:s=\"http://niem.gov/niem/structures/2.0\"");
+    attribute("<biom:SourceExternalFileReferenceText", c.on_reference);
+    attribute("<itl:PackageDescriptiveTextRecord", c.on_type2);
+    ASSERT_TRUE(fixture::OpenXml(text));
+    const std::string before = Saved();
+    const FieldTable type2 = FindRecordByIdc(2, 1)->field_table;
+    const FieldTable type14 = FindRecordByIdc(14, 1)->field_table;
+    messages.clear();
+    const EditResult r = XmlPutBinaryData(14, 1, png.data(), static_cast<int64_t>(png.size()), "PNG", 6, 0, 0);
+    if (!c.refusal.empty()) {
+      EXPECT_FALSE(r.ok());
+      EXPECT_EQ(messages, std::vector<std::string>{c.refusal});
+      EXPECT_EQ(Saved(), before);
+      EXPECT_EQ(FindRecordByIdc(2, 1)->field_table.Values(), type2.Values());
+      EXPECT_EQ(FindRecordByIdc(14, 1)->field_table.Values(), type14.Values());
+      continue;
+    }
+    ASSERT_TRUE(r.ok()) << S().last_error;
+    EXPECT_EQ(messages, std::vector<std::string>{"Type-14 record with IDC = 1: the data it now holds replace the "
+                                                 "external file reference 14.994 (EFR).\n" + c.went});
+    EXPECT_EQ(Saved().find("old.wsq"), std::string::npos);
+    EXPECT_EQ(Saved().find("s:linkMetadata"), std::string::npos);
+    EXPECT_EQ(FindRecordByIdc(2, 1)->field_table.Values(), type2.Values());
+  }
+}
+
 // An existing record's image is replaced where the record holds it, whichever
 // member of its substitution group (or an earlier editor's place) that is:
 // never a second image beside the old one. Code 2 gives an existing
