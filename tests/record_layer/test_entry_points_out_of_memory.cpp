@@ -6,6 +6,7 @@
 // the objects a fresh read of its transaction gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -42,6 +43,8 @@ std::string g_under_a_file;
 std::string g_other_file;
 // An XML transaction whose value is written with an entity (made in SetUp).
 std::string g_entity_file;
+// An XML transaction file (made in SetUp), opened over an XML one.
+std::string g_xml_file;
 
 // A Type-2 and a Type-14 record, and a fingerprint record of each of Types 3
 // to 6 (IDC 1, a small uncompressed image).
@@ -57,9 +60,19 @@ std::string Traditional() {
   return builder.BuildString();
 }
 
-std::string XmlTransaction() {
+// `offence`: the Type-2 record holds an offence that only the Type-14
+// record names, which an edit of 2.056 can empty.
+std::string XmlTransaction(bool offence = false) {
+  const std::string date_range =
+      fixture::Xml("int-i:OffenceDateTimeRange", fixture::Xml("nc:StartDate/nc:Date", "2020-01-02") +
+                                                     fixture::Xml("nc:EndDate/nc:Date", "2020-01-03"));
   std::string records =
-      fixture::XmlRecord("itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "0")) +
+      fixture::XmlRecord("itl:PackageDescriptiveTextRecord",
+                         fixture::XmlRecordHeader("2", "0") +
+                             (offence ? fixture::Xml("itl:UserDefinedDescriptiveDetail/itl:DomainDefinedDescriptiveDetail",
+                                                     "<int-i:RecordOffence s:id=\"u1\">" + date_range +
+                                                         "</int-i:RecordOffence>")
+                                      : "")) +
       fixture::XmlRecord("itl:PackageFingerprintImageRecord", fixture::XmlRecordHeader("14", "1"));
   // Finger positions are written into a record's image element only.
   for (int type = 3; type <= 6; ++type)
@@ -68,7 +81,15 @@ std::string XmlTransaction() {
                                       fixture::Xml("biom:FingerprintImage/biom:FingerprintImagePosition/"
                                                    "biom:FingerPositionCode",
                                                    "1"));
-  return fixture::XmlPackage(records);
+  std::string text = fixture::XmlPackage(records);
+  if (offence) {
+    const std::string_view root = "<itl:NISTBiometricInformationExchangePackage";
+    text.insert(text.find(root) + root.size(),
+                " xmlns:s=\"http://niem.gov/niem/structures/2.0\" xmlns:int-i=\"http://interpol.gov/int-i/1.0\"");
+    const std::string_view print = "<itl:PackageFingerprintImageRecord";
+    text.insert(text.find(print) + print.size(), " s:metadata=\"u1\"");
+  }
+  return text;
 }
 
 enum class Encodings { kTraditional, kXml, kBoth };
@@ -80,6 +101,10 @@ struct EntryCase {
   bool refused = false;        // it answers a failure whatever memory there is
   bool says_memory = false;    // its failure for want of memory says so
   std::string refusal = "";    // what its failure names when memory does not run out
+  // The held XML transaction's offence, which only its Type-14 record
+  // names, emptied by an edit first: a failure keeps the record of that, so
+  // a deletion of the Type-14 record still takes the offence out.
+  bool emptied = false;
 };
 
 std::vector<EntryCase> Cases() {
@@ -110,6 +135,8 @@ std::vector<EntryCase> Cases() {
       // Never read with the reference as its text, whatever allocation fails.
       {"open a file using an entity", Encodings::kBoth, [] { return ReadTransactionFile(g_entity_file) == 1; }, true,
        true, "uses the entity &fgp;"},
+      {"open an XML file over an edited one", Encodings::kXml, [] { return ReadTransactionFile(g_xml_file) == 1; },
+       false, true, "", true},
   };
   // The impression and the finger positions: a list, and one alone (XML
   // sets them one by one and refuses the list).
@@ -140,18 +167,24 @@ std::vector<EntryRun> Runs() {
 }
 
 // What a store holds of its transaction: the bytes, the XML document as
-// saved (of an XML transaction), and the record objects.
+// saved (of an XML transaction), the record objects, and the ids its edits
+// recorded as keeping what they emptied.
 struct Held {
   std::string bytes;
   std::string document;
   std::string objects;
+  std::string emptied;
 };
 
 Held HeldNow() {
   const TransactionStore& s = Store();
+  std::vector<std::string> ids(s.xml_ids_keeping_emptied.begin(), s.xml_ids_keeping_emptied.end());
+  std::ranges::sort(ids);
+  std::string emptied;
+  for (const std::string& id : ids) emptied += id + " ";
   return {std::string(reinterpret_cast<const char*>(s.Bytes()), static_cast<size_t>(s.buffer_length)),
           s.current_encoding == Encoding::kXml && s.xml_document ? dom::SaveDocument(*s.xml_document) : std::string(),
-          fixture::ObjectsSummary()};
+          fixture::ObjectsSummary(), emptied};
 }
 
 // The record objects a fresh read of the held transaction gives, in a
@@ -186,15 +219,22 @@ class EntryPointUnderShortage : public fixture::StoreTest, public ::testing::Wit
     with_entity.replace(with_entity.find("<biom:FingerPositionCode>1<") + 25, 1, "&fgp;");
     g_entity_file = Home() + "/entity.xml";
     fixture::WriteFile(g_entity_file, with_entity);
+    g_xml_file = Home() + "/transaction.xml";
+    fixture::WriteFile(g_xml_file, XmlTransaction());
   }
 };
 
 TEST_P(EntryPointUnderShortage, AFailureChangesNothing) {
   const EntryRun& run = GetParam();
-  const std::string transaction = run.xml ? XmlTransaction() : Traditional();
+  const std::string transaction = run.xml ? XmlTransaction(run.entry.emptied) : Traditional();
   const auto open = [&] {
-    if (run.xml) return fixture::OpenXml(transaction);
-    return ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(transaction.data()), transaction.size()}) == 1;
+    if (!run.xml)
+      return ReadTransactionBuffer({reinterpret_cast<const uint8_t*>(transaction.data()), transaction.size()}) == 1;
+    if (!fixture::OpenXml(transaction)) return false;
+    if (!run.entry.emptied) return true;
+    const std::vector<ChangedSubfield> emptied = {{"DOR_SDA", ""}, {"DOR_EDA", ""}};
+    return XmlSetRecordFieldsOutcome(2, 0, 56, emptied).status == XmlSetStatus::kDone &&
+           !S().xml_ids_keeping_emptied.empty();
   };
   for (const Shortage shortage : {Shortage::kOnce, Shortage::kStaysOut}) {
     SCOPED_TRACE(shortage == Shortage::kOnce ? "once" : "stays out");
@@ -234,6 +274,11 @@ TEST_P(EntryPointUnderShortage, AFailureChangesNothing) {
       ASSERT_EQ(after.bytes, before.bytes);
       ASSERT_EQ(after.document, before.document);
       ASSERT_EQ(after.objects, before.objects);
+      ASSERT_EQ(after.emptied, before.emptied);
+      if (run.entry.emptied) {
+        ASSERT_EQ(DeleteRecord(14, 1), kRecordDeleted) << S().last_error;
+        ASSERT_EQ(HeldNow().document.find("int-i:RecordOffence"), std::string::npos) << "the emptied offence stays";
+      }
     }
     EXPECT_TRUE(passed_the_end);
   }

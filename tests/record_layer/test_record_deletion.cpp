@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 #include <sstream>
 
 #include <pugixml.hpp>
@@ -248,6 +249,14 @@ std::string Text(const std::string& idc) { return fixture::XmlRecord(kType2, fix
 
 std::string DocumentText() { return dom::SaveDocument(*Store().xml_document); }
 
+// The dental record element as saved.
+std::string DentalRecord() {
+  const std::string text = DocumentText();
+  const size_t from = text.find("<itl:PackageForensicDentalDataRecord");
+  const std::string_view end = "</itl:PackageForensicDentalDataRecord>";
+  return from == std::string::npos ? std::string() : text.substr(from, text.find(end) + end.size() - from);
+}
+
 class XmlDeletionTest : public fixture::StoreTest {
  protected:
   void SetUp() override { Init(); }
@@ -371,8 +380,10 @@ class XmlReferenceDeletionTest : public XmlDeletionTest {
 
   // Type-1, a Type-2 record (IDC 1), a Type-14 record with a segment
   // polygon and a Type-9 record (both IDC 0), as edits make them; the
-  // Type-9 record with an INCITS block holding a delta where asked.
-  std::string Base(bool incits) {
+  // Type-9 record with an INCITS block holding a delta where asked; a face
+  // record (Type-10, IDC 2) and a whole dental record (Type-12, IDC 3)
+  // where asked.
+  std::string Base(bool incits, bool face_and_dental = false) {
     EXPECT_EQ(NewXmlTransaction(), 1);
     for (auto [field, value] : {std::pair{7, "DAI1"}, {8, "ORI1"}, {9, "TCN1"}, {4, "CAR"}})
       EXPECT_EQ(XmlSetRecordField(1, 0, field, "", value), 0) << S().last_error;
@@ -403,6 +414,12 @@ class XmlReferenceDeletionTest : public XmlDeletionTest {
       rows(9, 141, {{"ADA_ANG2", "6"}, {"ADA_ANG3", "7"}});
     }
     EXPECT_EQ(XmlSetRecordField(2, -1, 4, "", "2020-01-02T10:11:12Z"), 1) << S().last_error;
+    if (face_and_dental) {
+      EXPECT_EQ(XmlSetRecordField(10, -1, 3, "", "FACE"), 2) << S().last_error;
+      EXPECT_EQ(XmlSetRecordField(12, -1, 3, "FDS_FACC", "M"), 3) << S().last_error;
+      for (auto [field, mnemonic, value] : {std::tuple{6, "DSI_DSC", "X"}, {994, "", "x.jpg"}, {4, "", "ORG"}})
+        EXPECT_EQ(XmlSetRecordField(12, 3, field, mnemonic, value), 3) << field << ": " << S().last_error;
+    }
     return DocumentText();
   }
 
@@ -414,6 +431,8 @@ constexpr const char* kMinutiae = "itl:PackageMinutiaeRecord";
 constexpr const char* kPrint = "itl:PackageFingerprintImageRecord";
 constexpr const char* kText = "itl:PackageDescriptiveTextRecord";
 constexpr const char* kType1 = "itl:PackageInformationRecord";
+constexpr const char* kFace = "itl:PackageFacialAndSMTImageRecord";
+constexpr const char* kDental = "itl:PackageForensicDentalDataRecord";
 constexpr const char* kRoot = nullptr;  // a Mark's record: the root itself
 
 // An attribute of the first element of a name in the record element.
@@ -447,11 +466,11 @@ std::string Sentences(const std::string& note) {
   return sentences;
 }
 
-// The values the records of types 1, 2 and 9 show, Type-1's list of the
+// The values the records of types 1, 2, 9 and 12 show, Type-1's list of the
 // records (1.003) left out.
 std::vector<FieldValues> OthersShown() {
   std::vector<FieldValues> shown;
-  for (const int type : {1, 2, 9})
+  for (const int type : {1, 2, 9, 12})
     for (const auto& record : Store().List(type)) {
       FieldValues values = record->field_table.Values();
       if (type == 1) std::erase_if(values, [](const auto& value) { return value.first == 3; });
@@ -465,6 +484,14 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
   ASSERT_EQ(fixture::SchemaErrors(base), "");
   const std::string with_delta = Base(true);
   ASSERT_EQ(fixture::SchemaErrors(with_delta), "");
+  const std::string with_dental = Base(false, true);
+  ASSERT_NE(with_dental.find("<biom:CaptureOrganization>"), std::string::npos);
+  // The dental record as 12.004 emptied leaves it where no reference names its organisation.
+  const std::string dental_emptied = [&] {
+    EXPECT_TRUE(fixture::OpenXml(with_dental));
+    EXPECT_EQ(XmlSetRecordFieldsOutcome(12, 3, 4, std::vector<ChangedSubfield>{{"", ""}}).status, XmlSetStatus::kDone);
+    return DentalRecord();
+  }();
   // q1 and q2 name elements of the Type-14 record, c1 its entry in the
   // content summary (the first), o1 and o2 elements of the Type-9 record.
   const std::vector<Mark> ids = {{kPrint, "biom:PositionHorizontalCoordinateValue", "s:id", "q1"},
@@ -490,6 +517,11 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
     std::vector<int> emptied = {};  // Type-9 fields emptied (each accepted) before the deletion
     const char* before = "<biom:MinutiaeFingerPositionCode>";  // where `inserted` goes
     bool short_before = false;   // the emptyings leave the Type-9 record short, and the deletion does not judge it
+    bool reopened = false;       // saved and opened again after the emptyings
+    bool after_kept = false;     // opened after a document whose delta d1 an edit emptied
+    // On the base with the face and dental records: in place of the Type-9
+    // emptyings 12.004 is emptied, and the face record deleted.
+    bool dental = false;
   };
   // A Type-1 value the file holds empty, as real files hold some.
   const std::string held_empty = "<biom:TransactionControlReferenceIdentification><nc:IdentificationID/>"
@@ -497,6 +529,8 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
   constexpr const char* kHeldEmpty = "biom:TransactionControlReferenceIdentification/nc:IdentificationID";
   constexpr const char* kType1Next = "<biom:TransactionImageResolutionDetails>";
   constexpr const char* kDateTime = "nc:DateTime";
+  // What a delta emptied field by field lacks.
+  constexpr const char* kDeltaNeeds = "field 140 (DIN_XCD, DIN_YCD, DIN_ANG1), field 141 (ADA_ANG2, ADA_ANG3)";
   const Case cases[] = {
       {"one id", {{kMinutiae, kCode, "s:metadata", "q1"}}, {{kMinutiae, kCode, "s:metadata", nullptr}},
        "Type-9 record, IDC 0"},
@@ -539,10 +573,9 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
       {"a value the file held empty stays when only the deleted record named it",
        {{kType1, kHeldEmpty, "s:id", "h1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "h1"}},
        {{kType1, kHeldEmpty, "s:id", "h1"}}, "", held_empty, "", "", false, {}, kType1Next},
-      {"a container the file held empty, named only from the deleted record, stays",
+      {"a container the file held empty, named only from the deleted record, stays, the answer naming its field",
        {{kMinutiae, kCore, "s:id", "h1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "h1"}},
-       {{kMinutiae, kCore, "s:id", "h1"}}, "", "<biom:MinutiaeFingerCorePosition/>", "", "", false, {},
-       "<biom:MinutiaeFingerPositionCode>", true},
+       {{kMinutiae, kCore, "s:id", "h1"}}, "", "<biom:MinutiaeFingerCorePosition/>", "field 8 (CRP_MXC, CRP_MYC)"},
       // One a record not deleted still names stays, and so does that reference.
       {"a delta emptied field by field that another record still names stays",
        {{kMinutiae, kDelta, "s:id", "d1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "d1"},
@@ -553,30 +586,81 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
       {"a delta emptied field by field that only the deleted record's summary entry named goes",
        {{kMinutiae, kDelta, "s:id", "d1"}, {kType1, "biom:ContentRecordSummary", "s:metadata", "d1"}},
        {{kMinutiae, kDelta, nullptr, nullptr}}, "", {}, "", "Type-9 record, IDC 0", true, {141, 140}},
+      // Emptied before the file was saved and opened again: held empty.
+      {"a delta emptied, saved and opened again stays, the answer naming what its record needs",
+       {{kMinutiae, kDelta, "s:id", "d1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "d1"}},
+       {{kMinutiae, kDelta, "s:id", "d1"}}, "", {}, kDeltaNeeds, "", true, {141, 140}, kType1Next, false, true},
+      // Only the ids of what an edit emptied are kept: not every id of the record it edited.
+      {"a held-empty element elsewhere in the edited record, named only from the deleted record, stays",
+       {{kMinutiae, kDelta, "s:id", "d1"}, {kMinutiae, kCore, "s:id", "h1"},
+        {kPrint, "biom:FingerPositionCode", "s:metadata", "d1 h1"}},
+       {{kMinutiae, kDelta, nullptr, nullptr}, {kMinutiae, kCore, "s:id", "h1"}}, "",
+       "<biom:MinutiaeFingerCorePosition/>", "field 8 (CRP_MXC, CRP_MYC)", "Type-9 record, IDC 0", true, {141, 140}},
+      {"an emptied delta holding a reference that stays stays with it",
+       {{kMinutiae, kDelta, "s:id", "d1"}, {kMinutiae, kDelta, "s:linkMetadata", "o1"},
+        {kPrint, "biom:FingerPositionCode", "s:metadata", "d1"}},
+       {{kMinutiae, kDelta, "s:linkMetadata", "o1"}}, "", {}, kDeltaNeeds, "", true, {141, 140}},
+      // The ids an edit kept go with its document: the next open holds none.
+      // The schemas require the dental record's capture organisation: it
+      // stays as the same emptying leaves it where no reference names it.
+      {"a dental record's organisation emptied, named only from the deleted face record, stays as an emptied one",
+       {{kDental, "biom:CaptureOrganization", "s:id", "r86"}, {kFace, "biom:FaceImage", "s:linkMetadata", "r86"}},
+       {{kDental, "biom:CaptureOrganization", "s:id", "r86"}, {kDental, "nc:OrganizationIdentification", nullptr,
+                                                              nullptr}},
+       "", {}, "", "", false, {}, kType1Next, false, false, false, true},
+      {"a held-empty element of an id an edit kept in the document before stays",
+       {{kMinutiae, kCore, "s:id", "d1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "d1"}},
+       {{kMinutiae, kCore, "s:id", "d1"}}, "", "<biom:MinutiaeFingerCorePosition/>", "field 8 (CRP_MXC, CRP_MYC)", "",
+       false, {}, "<biom:MinutiaeFingerPositionCode>", false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string text = c.delta ? with_delta : base;
+    std::string text = c.dental ? with_dental : c.delta ? with_delta : base;
     if (!c.inserted.empty()) {
       ASSERT_NE(text.find(c.before), std::string::npos) << c.before;
       text.insert(text.find(c.before), c.inserted);
     }
-    pugi::xml_document document;
-    ASSERT_TRUE(document.load_string(text.c_str(), pugi::parse_default | pugi::parse_declaration));
-    for (const std::vector<Mark>& marks : {ids, c.references})
-      for (const Mark& mark : marks) {
-        pugi::xml_node element = FirstIn(document.document_element(), mark.record, mark.element);
-        ASSERT_TRUE(element) << mark.element;
-        element.append_attribute(mark.attribute).set_value(mark.value);
-      }
-    ASSERT_TRUE(fixture::OpenXml(dom::SaveDocument(document)));
-    for (const int field : c.emptied) {
+    // The text with the marks' attributes.
+    const auto marked = [](const std::string& text, const std::vector<std::vector<Mark>>& lists) {
+      pugi::xml_document document;
+      EXPECT_TRUE(document.load_string(text.c_str(), pugi::parse_default | pugi::parse_declaration));
+      for (const std::vector<Mark>& marks : lists)
+        for (const Mark& mark : marks) {
+          pugi::xml_node element = FirstIn(document.document_element(), mark.record, mark.element);
+          EXPECT_TRUE(element) << mark.element;
+          element.append_attribute(mark.attribute).set_value(mark.value);
+        }
+      return dom::SaveDocument(document);
+    };
+    const auto empty = [&](int field) {
       const XmlSetOutcome emptied = XmlSetRecordFieldsOutcome(9, 0, field, emptyings.at(field));
       ASSERT_EQ(emptied.status, XmlSetStatus::kDone) << field << ": " << S().last_error;
       EXPECT_EQ(emptied.note.empty(), fixture::SchemaErrors(DocumentText()) == "") << field << ": " << emptied.note;
+    };
+    if (c.after_kept) {
+      // A document of the same id, an edit keeping it, opened as the program opens a file.
+      ASSERT_TRUE(fixture::OpenXml(
+          marked(with_delta, {{{kMinutiae, kDelta, "s:id", "d1"}, {kMinutiae, kCode, "s:metadata", "d1"}}})));
+      for (const int field : {141, 140}) empty(field);
+      ASSERT_TRUE(S().xml_ids_keeping_emptied.contains("d1"));
+    }
+    const fixture::TempDir files;
+    const auto open = [&](const std::string& bytes) {
+      fixture::WriteFile(files.File("case.xml"), bytes);
+      ASSERT_EQ(ReadTransactionFile(files.File("case.xml")), 1) << S().last_error;
+    };
+    open(marked(text, {ids, c.references}));
+    for (const int field : c.emptied) empty(field);
+    if (c.dental) {
+      ASSERT_EQ(XmlSetRecordFieldsOutcome(12, 3, 4, std::vector<ChangedSubfield>{{"", ""}}).status,
+                XmlSetStatus::kDone);
+    }
+    if (c.reopened) {
+      ASSERT_EQ(SaveTransactionToFile(files.File("case.xml")), 1);
+      ASSERT_EQ(ReadTransactionFile(files.File("case.xml")), 1) << S().last_error;
     }
     const std::vector<FieldValues> shown = OthersShown();
-    const XmlDeletionOutcome outcome = XmlDeleteRecordOutcome(14, 0);
+    const XmlDeletionOutcome outcome = c.dental ? XmlDeleteRecordOutcome(10, 2) : XmlDeleteRecordOutcome(14, 0);
     ASSERT_EQ(outcome.result, kRecordDeleted) << S().last_error;
     // A deletion changes no value another record shows (but Type-1's list of records).
     EXPECT_EQ(OthersShown(), shown);
@@ -593,13 +677,13 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
       sentences += std::string(sentences.empty() ? "" : "\n") +
                    "What only the deleted record referred to went from: " + c.freed + ".";
     EXPECT_EQ(Sentences(outcome.note), sentences) << outcome.note;
-    if (sentences.empty()) {
+    if (sentences.empty() && !*c.needs) {
       EXPECT_EQ(outcome.note, "");
     }
     // (The fields named are those of the record's own type.)
     if (*c.needs) {
-      EXPECT_NE(outcome.note.find(std::string("\nThe XML schemas still need in the Type-9 record, IDC 0: ") + c.needs +
-                                  "."),
+      EXPECT_NE(("\n" + outcome.note).find(std::string("\nThe XML schemas still need in the Type-9 record, IDC 0: ") +
+                                           c.needs + "."),
                 std::string::npos)
           << outcome.note;
     }
@@ -618,6 +702,16 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
       else
         EXPECT_FALSE(attribute) << mark.element << " keeps " << mark.attribute << "=\"" << attribute.value() << "\"";
     }
+    if (c.dental) {
+      std::string dental = DentalRecord();
+      dental.erase(dental.find("s:id=\"r86\" "), 11);
+      EXPECT_EQ(dental, dental_emptied);
+    }
+    if (c.dental) {
+      std::string dental = DentalRecord();
+      dental.erase(dental.find("s:id=\"r86\" "), 11);
+      EXPECT_EQ(dental, dental_emptied);
+    }
     // A fresh read of the document agrees with the store the deletion left.
     const std::string store = fixture::ObjectsSummary();
     ASSERT_TRUE(fixture::OpenXml(saved));
@@ -626,3 +720,4 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
 }
 
 }  // namespace
+

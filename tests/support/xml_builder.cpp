@@ -55,22 +55,32 @@ std::string Base64Of(std::string_view bytes) {
   return nist::EncodeBytesBase64(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
-bool LoadXml(std::string_view text) {
-  auto document = nist::LoadXmlDocument(
+namespace {
+
+// The text parsed as an open parses it; empty when it is not well-formed.
+nist::OwnedXmlDocument Parsed(std::string_view text) {
+  nist::OwnedXmlDocument document = nist::LoadXmlDocument(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  // A default traditional transaction stands beside the document, as at an open.
+  if (document && nist::Store().buffer_length <= 0) nist::SetTransactionBytes(std::vector<uint8_t>(1, 0));
+  return document;
+}
+
+}  // namespace
+
+bool LoadXml(std::string_view text) {
+  nist::OwnedXmlDocument document = Parsed(text);
   if (!document) return false;
-  nist::TransactionStore& s = nist::Store();
-  s.xml_document = std::move(document);
-  s.xml_edit_declarations.clear();
-  s.current_encoding = nist::Encoding::kXml;
-  if (s.buffer_length <= 0) nist::SetTransactionBytes(std::vector<uint8_t>(1, 0));
+  // The program's own exchange: nothing of the held document's edits stays.
+  nist::ExchangeXmlDocument(std::move(document));
+  nist::Store().current_encoding = nist::Encoding::kXml;
   return true;
 }
 
 bool OpenXml(std::string_view text) {
-  if (!LoadXml(text)) return false;
-  nist::SetAllRecordTypeFlags(1);
-  nist::ParseXmlTransaction();
+  nist::OwnedXmlDocument document = Parsed(text);
+  if (!document) return false;
+  nist::ReadAsXmlTransaction(std::move(document));
   return true;
 }
 

@@ -24,9 +24,10 @@ std::string XmlFaceRecordWithSources(std::string_view idc);
 std::string Base64Of(std::string_view bytes);
 
 // Loads the text as the store's document (XML encoding, a transaction
-// loaded). False when it is not well-formed.
+// loaded) through the program's take of a read document, without reading
+// it. False when it is not well-formed.
 bool LoadXml(std::string_view text);
-// Loads and reads it as a fresh open does: every create flag 1 first.
+// Loads and reads it as the program's open does (ReadAsXmlTransaction).
 bool OpenXml(std::string_view text);
 // Re-reads the current document as after a field edit (create flags as they are).
 void RereadXml();

@@ -172,23 +172,43 @@ std::string StepFirstNamed(const XmlSetterTable& table, pugi::xml_node record, p
   return "; " + named_step;
 }
 
+// The element of another alternative than `gone` of the choice its parent
+// holds that the edit wrote in its place (a date given where a date-time
+// stood); null when there is none.
+pugi::xml_node WrittenInPlaceOf(const EditJournal& journal, size_t from, pugi::xml_node gone, pugi::xml_node parent) {
+  pugi::xml_node written;
+  journal.ForEachAdded(from, journal.Size(), [&](pugi::xml_node node) {
+    if (!written && node.type() == pugi::node_element && node.parent() == parent &&
+        dom::AreAlternatives(parent.name(), gone.name(), node.name()))
+      written = node;
+  });
+  return written;
+}
+
 // An element a structures reference names is kept, at any depth: one the
 // journal's removals took out of the record (itself, or in what went), or a
-// value they left without its text, refuses the edit, naming the reference.
+// value they left without its text, refuses the edit, naming the reference
+// and what the row did: emptied or cut, or wrote another alternative in
+// its place.
 void RefuseTakingOutWhatAReferenceNames(pugi::xml_node record,
                                         std::span<const std::pair<size_t, const EditRow*>> starts,
                                         const EditJournal& journal, dom::ReferencedIds& references) {
   ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
     pugi::xml_node named;
     pugi::xml_attribute id;
-    if (gone && gone.type() == pugi::node_element) {
+    const bool element = gone && gone.type() == pugi::node_element;
+    if (element) {
       if (!Below(record, gone)) id = dom::ReferredIdIn(gone, references, named);
     } else if (!dom::SchemaFactsOf(parent.name()) && !dom::HasTextChild(parent) && Below(record, parent)) {
       if ((id = dom::ReferredId(parent, references))) named = parent;
     }
-    if (named)
-      throw EditFailed(FieldNamed(*given.row) + " cannot be emptied or cut: " +
-                       RefersTo(record, named, id, references, "; ") + " first");
+    if (!named) return;
+    const pugi::xml_node written = element ? WrittenInPlaceOf(journal, starts.front().first, gone, parent)
+                                           : pugi::xml_node();
+    const std::string done =
+        written ? std::string("write ") + written.name() + " in place of " + gone.name() : "be emptied or cut";
+    throw EditFailed(FieldNamed(*given.row) + " cannot " + done + ": " + RefersTo(record, named, id, references, "; ") +
+                     " first");
   });
 }
 
@@ -310,13 +330,20 @@ void KeepIdsKeepingWhatWasEmptied(pugi::xml_node record, EditJournal& journal, s
 }  // namespace
 
 std::string ReferencesTakenOut(pugi::xml_node record, const EditJournal& journal, size_t from) {
-  std::string words;
-  journal.ForEachRemoval(from, journal.Size(), [&](pugi::xml_node gone, pugi::xml_node) {
-    if (!gone || gone.type() != pugi::node_element) return;
+  struct Gone {
+    pugi::xml_node top, parent;
+    std::string words;
+  };
+  // In document order: an element taken out before what held it (an emptied
+  // value, then its container) is named after it.
+  std::vector<Gone> gone;
+  journal.ForEachRemoval(from, journal.Size(), [&](pugi::xml_node top, pugi::xml_node parent) {
+    if (!top || top.type() != pugi::node_element) return;
+    Gone removal{top, parent, {}};
     dom::ForEachReferenceAttributeIn(
-        gone,
+        top,
         [&](pugi::xml_node element, pugi::xml_attribute attribute) {
-          words.append(words.empty() ? "" : "\n")
+          removal.words.append(removal.words.empty() ? "" : "\n")
               .append("The reference ")
               .append(attribute.name())
               .append(" \"")
@@ -328,7 +355,14 @@ std::string ReferencesTakenOut(pugi::xml_node record, const EditJournal& journal
               .append(" went with it.");
         },
         record);
+    if (removal.words.empty()) return;
+    const auto held = std::ranges::find_if(gone, [&](const Gone& earlier) {
+      return earlier.parent == top || Below(top, earlier.parent);
+    });
+    gone.insert(held, std::move(removal));
   });
+  std::string words;
+  for (const Gone& removal : gone) words.append(words.empty() ? "" : "\n").append(removal.words);
   return words;
 }
 

@@ -197,7 +197,8 @@ bool MayGo(pugi::xml_node record, pugi::xml_node node) {
 // goes leaves holding nothing: an edit that emptied it took it out with its
 // reference. So a deletion changes no value another record shows.
 // Answers the records the references were in and those such an element
-// went from, in document order, and what each record judged then needs.
+// went from, in document order, and what each record judged then needs: one
+// holding such an element that stays holding no value is judged too.
 std::string TakeOutWhatTheyHeld(pugi::xml_node root, const std::vector<NamingReference>& naming,
                                 const std::unordered_set<std::string>& freed, EditJournal& journal) {
   std::unordered_set<pugi::xml_attribute_struct*> going;
@@ -234,12 +235,12 @@ std::string TakeOutWhatTheyHeld(pugi::xml_node root, const std::vector<NamingRef
     const auto judged_kind = [&](pugi::xml_node record) { return record != root && dom::SchemaFactsOf(record.name()); };
     const std::unordered_set<std::string>& emptied = Store().xml_ids_keeping_emptied;
     for (const std::string& id : freed) {
-      if (!emptied.contains(id)) continue;
       const pugi::xml_node element = referenced.ElementOf(id);
       const pugi::xml_node record = element ? XmlRecordHolding(element) : pugi::xml_node();
       if (!element || !judged_kind(record) || !dom::HoldsNoValue(element, &referenced)) continue;
+      // One that stays (the file held it empty) is judged with its record all the same.
       judged.insert(record.internal_object());
-      if (take_out(record, element)) went_from.insert(record.internal_object());
+      if (emptied.contains(id) && take_out(record, element)) went_from.insert(record.internal_object());
     }
   }
   // Built by appends: GCC's -Wrestrict misreads a literal + string in an optimised build.

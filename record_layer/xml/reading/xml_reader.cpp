@@ -252,22 +252,31 @@ void ParseXmlTransaction() {
   before.Completed();
 }
 
+HeldXmlDocument ExchangeXmlDocument(OwnedXmlDocument&& document) {
+  TransactionStore& s = Store();
+  return {std::exchange(s.xml_document, std::move(document)), std::exchange(s.xml_edit_declarations, {}),
+          std::exchange(s.xml_ids_keeping_emptied, {})};
+}
+
+void PutBackXmlDocument(HeldXmlDocument&& held) noexcept {
+  TransactionStore& s = Store();
+  s.xml_document = std::move(held.document);
+  s.xml_edit_declarations = std::move(held.edit_declarations);
+  s.xml_ids_keeping_emptied = std::move(held.ids_keeping_emptied);
+}
+
 void ReadAsXmlTransaction(OwnedXmlDocument&& document) {
   TransactionStore& s = Store();
   const Encoding mode = s.current_encoding;
   const auto create = s.create_record_objects;
   const auto edited = s.record_edited;
-  OwnedXmlDocument previous = std::exchange(s.xml_document, std::move(document));
-  std::vector<std::string> declared = std::exchange(s.xml_edit_declarations, {});
-  std::unordered_set<std::string> emptied = std::exchange(s.xml_ids_keeping_emptied, {});
+  HeldXmlDocument previous = ExchangeXmlDocument(std::move(document));
   s.current_encoding = Encoding::kXml;
   SetAllRecordTypeFlags(true);
   try {
     ParseXmlTransaction();
   } catch (...) {
-    s.xml_document = std::move(previous);
-    s.xml_edit_declarations = std::move(declared);
-    s.xml_ids_keeping_emptied = std::move(emptied);
+    PutBackXmlDocument(std::move(previous));
     s.current_encoding = mode;
     s.create_record_objects = create;
     s.record_edited = edited;

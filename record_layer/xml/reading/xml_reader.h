@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
-
+#include <unordered_set>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -47,9 +47,25 @@ std::string XmlForeignSchemaMessage(const pugi::xml_document& document);
 // runs out) leaves the store's objects, Type-1 table and flags as they were.
 void ParseXmlTransaction();
 
-// Makes the document the transaction (XML encoding) and reads it as a fresh
-// open does, every object made anew. A read that does not complete puts the
-// held document, encoding and flags back, with the objects, and throws.
+// What the store keeps of an XML document: the document, and what its
+// edits left beside it (the namespace declarations they made, the ids that
+// alone keep what they emptied).
+struct HeldXmlDocument {
+  OwnedXmlDocument document;
+  std::vector<std::string> edit_declarations;
+  std::unordered_set<std::string> ids_keeping_emptied;
+};
+
+// Makes the document the store's, nothing of the one before's edits kept
+// with it, and answers what the store held, for PutBackXmlDocument. Reads
+// nothing.
+HeldXmlDocument ExchangeXmlDocument(OwnedXmlDocument&& document);
+void PutBackXmlDocument(HeldXmlDocument&& held) noexcept;
+
+// Makes the document the transaction (XML encoding, ExchangeXmlDocument) and
+// reads it as a fresh open does, every object made anew. A read that does
+// not complete puts the held document, encoding and flags back, with the
+// objects, and throws.
 void ReadAsXmlTransaction(OwnedXmlDocument&& document);
 
 // The record element name of a type ("itl:PackageMinutiaeRecord"), "" for

@@ -2479,6 +2479,7 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
     bool cut = false;
     std::vector<ChangedSubfield> subfields = {};
     std::string went = {};
+    std::string value = {};  // given in place of emptying
   };
   struct Case {
     const char* what;
@@ -2492,6 +2493,7 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
     bool every = false;       // on the records with every Type-9 block
     int also_from = 0;        // a second referrer, of the record of this type, naming the same
     const char* also = nullptr;
+    const std::string* base = nullptr;  // the records it starts from, where not Build's
   };
   const std::string take_out = "take that reference out";
   // The referrer named with the record that holds it.
@@ -2502,6 +2504,14 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
     return std::string("The reference ") + reference + " of " + element + " in the Type-" + std::to_string(type) +
            " record, IDC " + std::to_string(idcs.at(type)) + " went with it.";
   };
+  // 2.055 holding a date and time in place of 2.056's range (its choice's other alternative).
+  const std::string dated = [&] {
+    EXPECT_TRUE(fixture::OpenXml(plain));
+    EXPECT_EQ(DialogEdit(2, idcs.at(2), 56, [](const std::string&) { return std::string(); }).status,
+              XmlSetStatus::kDone);
+    EXPECT_EQ(XmlSetRecordField(2, idcs.at(2), 55, "", "2016-12-17T10:00:00Z"), idcs.at(2)) << S().last_error;
+    return Saved();
+  }();
   const std::string type2_and_13 = "the Type-2 record, IDC " + std::to_string(idcs.at(2)) +
                                    " and biom:RecordCategoryCode in the Type-13 record, IDC " +
                                    std::to_string(idcs.at(13)) +
@@ -2557,10 +2567,28 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
       {"an element holding a reference emptied: the reference goes with it, named",
        {{9, "biom:ImageLocationThetaAngleMeasure", 3, "a2"}}, 2, "int-i:RecordOffence", "s:linkMetadata", "a2",
        {{2, 56, {}, false, {}, went("s:linkMetadata \"a2\"", 2, "int-i:RecordOffence")}}, "s:linkMetadata"},
+      {"an element and one inside it, each holding a reference, taken out: both named, in document order",
+       {{14, "itl:PackageFingerprintImageRecord", 1, "r14"}}, 14, "biom:FingerprintImageSegmentPositionPolygon",
+       "s:metadata", "r14",
+       {{14, 25, {}, false, {},
+         went("s:metadata \"r14\"", 14, "biom:FingerprintImageSegmentPositionPolygon") + "\n" +
+             went("s:metadata \"r14\"", 14, "biom:PositionPolygonVertex")}},
+       "s:metadata", false, 14, "biom:PositionPolygonVertex"},
+      // A value given that writes another alternative in place of the named
+      // one is refused in those words, not as an emptying.
+      {"a date given in place of a named date and time: refused naming the write",
+       {{2, "nc:DateTime", 1, "odt"}}, 13, "biom:FingerImpressionImage", "s:metadata", "odt",
+       {{2, 55,
+         {"field 55 (DOO) cannot write nc:Date in place of nc:DateTime: biom:FingerImpressionImage in the Type-13 "
+          "record, IDC " + std::to_string(idcs.at(13)) + " refers to nc:DateTime by its s:id \"odt\"; " + take_out +
+          " first.",
+          take_out},
+         false, {}, {}, "2016-12-17"}},
+       "", false, 0, nullptr, &dated},
   };
   const auto check = [&](const Case& c) {
-    const std::string start = WithReference(c.every ? every_block : plain, c.ids, c.from, c.referrer, c.attribute,
-                                            c.names, c.also_from, c.also);
+    const std::string start = WithReference(c.base ? *c.base : c.every ? every_block : plain, c.ids, c.from,
+                                            c.referrer, c.attribute, c.names, c.also_from, c.also);
     ASSERT_EQ(fixture::SchemaErrors(start), "");
     ASSERT_TRUE(fixture::OpenXml(start));
     for (const Step& step : c.steps) {
@@ -2571,7 +2599,7 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
       const XmlSetOutcome outcome =
           !step.subfields.empty() ? XmlSetRecordFieldsOutcome(step.type, idc, step.field, step.subfields)
           : step.cut              ? CutLastItem(step.type, idc, step.field)
-                     : DialogEdit(step.type, idc, step.field, [](const std::string&) { return std::string(); });
+                     : DialogEdit(step.type, idc, step.field, [&](const std::string&) { return step.value; });
       if (step.refused.empty()) {
         ASSERT_EQ(outcome.status, XmlSetStatus::kDone) << Said();
         std::string references;

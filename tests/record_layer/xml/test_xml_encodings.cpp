@@ -144,6 +144,8 @@ TEST_F(XmlEncodingsTest, EveryEncodingReadOpensAndSavesAsUtf8SayingSo) {
       // Python's spelling, and blanks around "=": rewritten as UTF-8.
       {"latin_1 in single quotes", Latin1(declared("<?xml version='1.0' encoding='latin_1'?>")), base},
       {"l1 with blanks around =", Latin1(Replaced(base, "encoding=\"UTF-8\"", "encoding = \"l1\"")), base},
+      {"iso_8859_1_1987 in single quotes, as Python writes it",
+       Latin1(declared("<?xml version='1.0' encoding='iso_8859_1_1987'?>")), base},
       {"a document type declaring an entity no value uses", with_doctype, with_doctype},
       // What an older save wrote: libxml2 refuses it, the program reads the bytes for what they are.
       {"UTF-16 declared over UTF-8 bytes", labelled("UTF-16"), base, false},
@@ -157,7 +159,7 @@ TEST_F(XmlEncodingsTest, EveryEncodingReadOpensAndSavesAsUtf8SayingSo) {
   rows.push_back({"csUTF8", labelled("csUTF8"), base, false});
   for (const char* name : {"ASCII", "ANSI_X3.4-1968", "ANSI_X3.4-1986", "ISO_646.irv:1991", "ISO646-US", "us",
                            "us-ascii", "us_ascii", "IBM367", "cp367", "csASCII", "iso-ir-6", "ANSI_X3.4",
-                           "ansi_x3_4_1968"})
+                           "ansi_x3_4_1968", "iso_646.irv_1991"})
     rows.push_back(
         {name, AsciiWithReferences(labelled(name)), ascii_utf8, std::string_view(name) != "ISO_646.irv:1991"});
   for (const char* name : {"iso-8859-1", "ISO_8859-1", "ISO8859-1", "ISO_8859-1:1987", "latin1", "latin-1", "L1",

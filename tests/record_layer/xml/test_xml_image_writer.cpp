@@ -379,6 +379,7 @@ TEST_F(XmlImageWriterTest, ANewImageTakesOutNoElementAReferenceNamesAndNamesTheR
     const char* on_type2;      // the attribute of the Type-2 record
     std::string refusal;       // "" when accepted
     std::string went;          // the reference the message names
+    const char* file = "old.wsq";  // the file reference's text ("": held empty, the message the reference alone)
   };
   const Case cases[] = {
       {"named by another record", " s:id=\"f1\"", " s:metadata=\"f1\"",
@@ -390,6 +391,10 @@ TEST_F(XmlImageWriterTest, ANewImageTakesOutNoElementAReferenceNamesAndNamesTheR
       {"holding a reference", " s:linkMetadata=\"f1\"", " s:id=\"f1\"", "",
        "The reference s:linkMetadata \"f1\" of biom:SourceExternalFileReferenceText in the Type-14 record, IDC 1 "
        "went with it."},
+      {"held empty, holding a reference", " s:linkMetadata=\"f1\"", " s:id=\"f1\"", "",
+       "The reference s:linkMetadata \"f1\" of biom:SourceExternalFileReferenceText in the Type-14 record, IDC 1 "
+       "went with it.",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -398,7 +403,7 @@ TEST_F(XmlImageWriterTest, ANewImageTakesOutNoElementAReferenceNamesAndNamesTheR
         Xml("itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "1")) +
         Xml("itl:PackageFingerprintImageRecord",
             fixture::XmlRecordHeader("14", "1") +
-                Xml("biom:FingerImpressionImage", Xml("biom:SourceExternalFileReferenceText", "old.wsq"))));
+                Xml("biom:FingerImpressionImage", Xml("biom:SourceExternalFileReferenceText", c.file))));
     const auto attribute = [&](std::string_view element, std::string_view value) {
       ASSERT_NE(text.find(element), std::string::npos) << element;
       text.insert(text.find(element) + element.size(), value);
@@ -421,8 +426,9 @@ TEST_F(XmlImageWriterTest, ANewImageTakesOutNoElementAReferenceNamesAndNamesTheR
       continue;
     }
     ASSERT_TRUE(r.ok()) << S().last_error;
-    EXPECT_EQ(messages, std::vector<std::string>{"Type-14 record with IDC = 1: the data it now holds replace the "
-                                                 "external file reference 14.994 (EFR).\n" + c.went});
+    const std::string replaced = "Type-14 record with IDC = 1: the data it now holds replace the external file "
+                                 "reference 14.994 (EFR).\n";
+    EXPECT_EQ(messages, std::vector<std::string>{(*c.file ? replaced : "") + c.went});
     EXPECT_EQ(Saved().find("old.wsq"), std::string::npos);
     EXPECT_EQ(Saved().find("s:linkMetadata"), std::string::npos);
     EXPECT_EQ(FindRecordByIdc(2, 1)->field_table.Values(), type2.Values());
