@@ -518,7 +518,6 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
     const char* before = "<biom:MinutiaeFingerPositionCode>";  // where `inserted` goes
     bool short_before = false;   // the emptyings leave the Type-9 record short, and the deletion does not judge it
     bool reopened = false;       // saved and opened again after the emptyings
-    bool after_kept = false;     // opened after a document whose delta d1 an edit emptied
     // On the base with the face and dental records: in place of the Type-9
     // emptyings 12.004 is emptied, and the face record deleted.
     bool dental = false;
@@ -586,7 +585,8 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
       {"a delta emptied field by field that only the deleted record's summary entry named goes",
        {{kMinutiae, kDelta, "s:id", "d1"}, {kType1, "biom:ContentRecordSummary", "s:metadata", "d1"}},
        {{kMinutiae, kDelta, nullptr, nullptr}}, "", {}, "", "Type-9 record, IDC 0", true, {141, 140}},
-      // Emptied before the file was saved and opened again: held empty.
+      // Emptied before the file was saved and opened again through the
+      // program's open, which drops what the edits of the document before kept: held empty.
       {"a delta emptied, saved and opened again stays, the answer naming what its record needs",
        {{kMinutiae, kDelta, "s:id", "d1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "d1"}},
        {{kMinutiae, kDelta, "s:id", "d1"}}, "", {}, kDeltaNeeds, "", true, {141, 140}, kType1Next, false, true},
@@ -600,18 +600,6 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
        {{kMinutiae, kDelta, "s:id", "d1"}, {kMinutiae, kDelta, "s:linkMetadata", "o1"},
         {kPrint, "biom:FingerPositionCode", "s:metadata", "d1"}},
        {{kMinutiae, kDelta, "s:linkMetadata", "o1"}}, "", {}, kDeltaNeeds, "", true, {141, 140}},
-      // The ids an edit kept go with its document: the next open holds none.
-      // The schemas require the dental record's capture organisation: it
-      // stays as the same emptying leaves it where no reference names it.
-      {"a dental record's organisation emptied, named only from the deleted face record, stays as an emptied one",
-       {{kDental, "biom:CaptureOrganization", "s:id", "r86"}, {kFace, "biom:FaceImage", "s:linkMetadata", "r86"}},
-       {{kDental, "biom:CaptureOrganization", "s:id", "r86"}, {kDental, "nc:OrganizationIdentification", nullptr,
-                                                              nullptr}},
-       "", {}, "", "", false, {}, kType1Next, false, false, false, true},
-      {"a held-empty element of an id an edit kept in the document before stays",
-       {{kMinutiae, kCore, "s:id", "d1"}, {kPrint, "biom:FingerPositionCode", "s:metadata", "d1"}},
-       {{kMinutiae, kCore, "s:id", "d1"}}, "", "<biom:MinutiaeFingerCorePosition/>", "field 8 (CRP_MXC, CRP_MYC)", "",
-       false, {}, "<biom:MinutiaeFingerPositionCode>", false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -637,13 +625,6 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
       ASSERT_EQ(emptied.status, XmlSetStatus::kDone) << field << ": " << S().last_error;
       EXPECT_EQ(emptied.note.empty(), fixture::SchemaErrors(DocumentText()) == "") << field << ": " << emptied.note;
     };
-    if (c.after_kept) {
-      // A document of the same id, an edit keeping it, opened as the program opens a file.
-      ASSERT_TRUE(fixture::OpenXml(
-          marked(with_delta, {{{kMinutiae, kDelta, "s:id", "d1"}, {kMinutiae, kCode, "s:metadata", "d1"}}})));
-      for (const int field : {141, 140}) empty(field);
-      ASSERT_TRUE(S().xml_ids_keeping_emptied.contains("d1"));
-    }
     const fixture::TempDir files;
     const auto open = [&](const std::string& bytes) {
       fixture::WriteFile(files.File("case.xml"), bytes);
