@@ -2504,14 +2504,20 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
     return std::string("The reference ") + reference + " of " + element + " in the Type-" + std::to_string(type) +
            " record, IDC " + std::to_string(idcs.at(type)) + " went with it.";
   };
-  // 2.055 holding a date and time in place of 2.056's range (its choice's other alternative).
-  const std::string dated = [&] {
+  // 2.055 holding the value in place of 2.056's range (its choice's other alternative).
+  const auto offence_at = [&](const char* when) {
     EXPECT_TRUE(fixture::OpenXml(plain));
     EXPECT_EQ(DialogEdit(2, idcs.at(2), 56, [](const std::string&) { return std::string(); }).status,
               XmlSetStatus::kDone);
-    EXPECT_EQ(XmlSetRecordField(2, idcs.at(2), 55, "", "2016-12-17T10:00:00Z"), idcs.at(2)) << S().last_error;
+    EXPECT_EQ(XmlSetRecordField(2, idcs.at(2), 55, "", when), idcs.at(2)) << S().last_error;
     return Saved();
-  }();
+  };
+  const std::string dated = offence_at("2016-12-17T10:00:00Z"), dated_day = offence_at("2016-12-17");
+  const auto written_in_place = [&](const char* written, const char* named, const char* id) {
+    return std::string("field 55 (DOO) cannot write ") + written + " in place of " + named +
+           ": biom:FingerImpressionImage in the Type-13 record, IDC " + std::to_string(idcs.at(13)) + " refers to " +
+           named + " by its s:id \"" + id + "\"; " + take_out + " first.";
+  };
   const std::string type2_and_13 = "the Type-2 record, IDC " + std::to_string(idcs.at(2)) +
                                    " and biom:RecordCategoryCode in the Type-13 record, IDC " +
                                    std::to_string(idcs.at(13)) +
@@ -2574,17 +2580,25 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
          went("s:metadata \"r14\"", 14, "biom:FingerprintImageSegmentPositionPolygon") + "\n" +
              went("s:metadata \"r14\"", 14, "biom:PositionPolygonVertex")}},
        "s:metadata", false, 14, "biom:PositionPolygonVertex"},
+      // (Between them a vertex holding none, taken out on its own.)
+      {"an element and a value two levels inside it, each holding a reference, taken out: both named, in document "
+       "order",
+       {{14, "itl:PackageFingerprintImageRecord", 1, "r14"}}, 14, "biom:FingerprintImageSegmentPositionPolygon",
+       "s:metadata", "r14",
+       {{14, 25, {}, false, {},
+         went("s:metadata \"r14\"", 14, "biom:FingerprintImageSegmentPositionPolygon") + "\n" +
+             went("s:metadata \"r14\"", 14, "biom:PositionHorizontalCoordinateValue")}},
+       "s:metadata", false, 14, "biom:PositionHorizontalCoordinateValue"},
       // A value given that writes another alternative in place of the named
       // one is refused in those words, not as an emptying.
       {"a date given in place of a named date and time: refused naming the write",
        {{2, "nc:DateTime", 1, "odt"}}, 13, "biom:FingerImpressionImage", "s:metadata", "odt",
-       {{2, 55,
-         {"field 55 (DOO) cannot write nc:Date in place of nc:DateTime: biom:FingerImpressionImage in the Type-13 "
-          "record, IDC " + std::to_string(idcs.at(13)) + " refers to nc:DateTime by its s:id \"odt\"; " + take_out +
-          " first.",
-          take_out},
-         false, {}, {}, "2016-12-17"}},
-       "", false, 0, nullptr, &dated},
+       {{2, 55, {written_in_place("nc:Date", "nc:DateTime", "odt"), take_out}, false, {}, {}, "2016-12-17"}}, "",
+       false, 0, nullptr, &dated},
+      {"a date and time given in place of a named date: refused naming the write", {{2, "nc:Date", 1, "od"}}, 13,
+       "biom:FingerImpressionImage", "s:metadata", "od",
+       {{2, 55, {written_in_place("nc:DateTime", "nc:Date", "od"), take_out}, false, {}, {}, "2016-12-17T10:00:00Z"}},
+       "", false, 0, nullptr, &dated_day},
   };
   const auto check = [&](const Case& c) {
     const std::string start = WithReference(c.base ? *c.base : c.every ? every_block : plain, c.ids, c.from,
