@@ -600,6 +600,13 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
        {{kMinutiae, kDelta, "s:id", "d1"}, {kMinutiae, kDelta, "s:linkMetadata", "o1"},
         {kPrint, "biom:FingerPositionCode", "s:metadata", "d1"}},
        {{kMinutiae, kDelta, "s:linkMetadata", "o1"}}, "", {}, kDeltaNeeds, "", true, {141, 140}},
+      // The schemas require the dental record's capture organisation: it
+      // stays as the same emptying leaves it where no reference names it.
+      {"a dental record's organisation emptied, named only from the deleted face record, stays as an emptied one",
+       {{kDental, "biom:CaptureOrganization", "s:id", "r86"}, {kFace, "biom:FaceImage", "s:linkMetadata", "r86"}},
+       {{kDental, "biom:CaptureOrganization", "s:id", "r86"},
+        {kDental, "nc:OrganizationIdentification", nullptr, nullptr}},
+       "", {}, "", "", false, {}, kType1Next, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -684,14 +691,12 @@ TEST_F(XmlReferenceDeletionTest, ReferencesNamingOnlyTheDeletedRecordGoWithIt) {
         EXPECT_FALSE(attribute) << mark.element << " keeps " << mark.attribute << "=\"" << attribute.value() << "\"";
     }
     if (c.dental) {
+      // As the emptying left it where no reference named it, its s:id aside, and valid.
       std::string dental = DentalRecord();
-      dental.erase(dental.find("s:id=\"r86\" "), 11);
+      const std::string_view id = "s:id=\"r86\" ";
+      if (const size_t at = dental.find(id); at != std::string::npos) dental.erase(at, id.size());
       EXPECT_EQ(dental, dental_emptied);
-    }
-    if (c.dental) {
-      std::string dental = DentalRecord();
-      dental.erase(dental.find("s:id=\"r86\" "), 11);
-      EXPECT_EQ(dental, dental_emptied);
+      EXPECT_EQ(errors, "");
     }
     // A fresh read of the document agrees with the store the deletion left.
     const std::string store = fixture::ObjectsSummary();
