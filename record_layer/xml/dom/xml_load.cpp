@@ -181,7 +181,6 @@ constexpr EncodingName kEncodingNames[] = {
     {"csISOLatin1", NamedEncoding::kLatin1},
     {"ISO-LATIN-1", NamedEncoding::kLatin1},
     {"ISO88591", NamedEncoding::kLatin1},
-    {"os2latin1", NamedEncoding::kLatin1},
     {"x-iso-8859-1", NamedEncoding::kLatin1},
     {"UTF-16", NamedEncoding::kUtf16},
     {"UTF-16LE", NamedEncoding::kUtf16},

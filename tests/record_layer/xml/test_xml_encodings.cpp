@@ -164,7 +164,7 @@ TEST_F(XmlEncodingsTest, EveryEncodingReadOpensAndSavesAsUtf8SayingSo) {
         {name, AsciiWithReferences(labelled(name)), ascii_utf8, std::string_view(name) != "ISO_646.irv:1991"});
   for (const char* name : {"iso-8859-1", "ISO_8859-1", "ISO8859-1", "ISO_8859-1:1987", "latin1", "latin-1", "L1",
                            "iso-ir-100", "CP819", "IBM819", "csISOLatin1", "ISO-LATIN-1", "ISO88591", "iso_8859_1",
-                           "iso8859_1", "os2latin1", "x-iso-8859-1"})
+                           "iso8859_1", "x-iso-8859-1"})
     rows.push_back({name, Latin1(labelled(name)), base, std::string_view(name) != "ISO_8859-1:1987"});
   std::string twin;  // what the UTF-8 row read
   for (const Row& row : rows) {

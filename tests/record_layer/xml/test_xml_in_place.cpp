@@ -223,6 +223,11 @@ TEST_F(XmlInPlaceStoreTest, FailedLoadLeavesTheOpenTransaction) {
        "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><a>\xA4</a>", true,
        "Error: the XML document is declared in the encoding ISO-8859-15, which this program does not read. Unable "
        "to read it."},
+      // libxml2 reads this name through iconv as IBM1004, whose 0x9F is U+0178.
+      {"OS2LATIN1, another code page than ISO-8859-1",
+       "<?xml version=\"1.0\" encoding=\"OS2LATIN1\"?><a>\x9F</a>", true,
+       "Error: the XML document is declared in the encoding OS2LATIN1, which this program does not read. Unable "
+       "to read it."},
       {"a name that is the start of one the program reads", "<?xml version=\"1.0\" encoding=\"UTF\"?><a>x</a>", true,
        "Error: the XML document is declared in the encoding UTF, which this program does not read. Unable to read "
        "it."},
