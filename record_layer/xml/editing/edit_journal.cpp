@@ -1,5 +1,8 @@
 #include "record_layer/xml/editing/edit_journal.h"
 
+#include <algorithm>
+#include <list>
+#include <unordered_map>
 #include <utility>
 
 namespace nist {
@@ -136,6 +139,122 @@ bool EditJournal::Undo(Step& step) noexcept {
       }
   }
   return false;
+}
+
+namespace {
+
+// The children of the elements the steps touched as they were before them:
+// the steps replayed newest first on lists, the document left as it is.
+// An element's list is made from the document when first asked; one no
+// step touched is then as the document holds it.
+class ChildrenBefore {
+ public:
+  void Take(pugi::xml_node node) {
+    auto at = where_.find(node.internal_object());
+    if (at == where_.end()) {
+      if (!node.parent()) return;
+      Of(node.parent());
+      at = where_.find(node.internal_object());
+      if (at == where_.end()) return;
+    }
+    lists_.at(at->second.parent).erase(at->second.at);
+    where_.erase(at);
+  }
+  // Puts `node` back after `previous` (first without one).
+  void PutAfter(pugi::xml_node parent, pugi::xml_node node, pugi::xml_node previous) {
+    List& list = Of(parent);
+    auto at = list.begin();
+    if (previous)
+      if (const auto found = where_.find(previous.internal_object());
+          found != where_.end() && found->second.parent == parent.internal_object())
+        at = std::next(found->second.at);
+    where_[node.internal_object()] = {parent.internal_object(), list.insert(at, node.internal_object())};
+  }
+  // The children `element` had after the step that took `first` on (the
+  // last children of `holding`) back in place of those it has.
+  void PutBackChildren(pugi::xml_node element, pugi::xml_node holding, pugi::xml_node first) {
+    List& list = Of(element);
+    for (pugi::xml_node_struct* child : list) where_.erase(child);
+    list.clear();
+    if (!first || !holding) return;
+    Of(holding);
+    const auto found = where_.find(first.internal_object());
+    if (found == where_.end() || found->second.parent != holding.internal_object()) return;
+    List& held = lists_.at(holding.internal_object());
+    list.splice(list.end(), held, found->second.at, held.end());
+    for (auto at = list.begin(); at != list.end(); ++at) where_[*at] = {element.internal_object(), at};
+  }
+  pugi::xml_node ParentOf(pugi::xml_node node) const {
+    const auto found = where_.find(node.internal_object());
+    return found != where_.end() ? pugi::xml_node(found->second.parent) : node.parent();
+  }
+  // The node's place among its parent's children.
+  size_t PlaceOf(pugi::xml_node node) {
+    if (!places_.contains(node.internal_object())) {
+      const pugi::xml_node parent = ParentOf(node);
+      if (!parent) return 0;
+      size_t place = 0;
+      for (pugi::xml_node_struct* child : Of(parent)) places_[child] = place++;
+    }
+    return places_[node.internal_object()];
+  }
+
+ private:
+  using List = std::list<pugi::xml_node_struct*>;
+  struct Place {
+    pugi::xml_node_struct* parent;
+    List::iterator at;
+  };
+  List& Of(pugi::xml_node parent) {
+    auto [it, made] = lists_.try_emplace(parent.internal_object());
+    if (made)
+      for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        where_[child.internal_object()] = {parent.internal_object(),
+                                           it->second.insert(it->second.end(), child.internal_object())};
+    return it->second;
+  }
+
+  std::unordered_map<pugi::xml_node_struct*, List> lists_;
+  std::unordered_map<pugi::xml_node_struct*, Place> where_;
+  std::unordered_map<pugi::xml_node_struct*, size_t> places_;
+};
+
+}  // namespace
+
+std::vector<size_t> EditJournal::DocumentOrderBefore(size_t from, std::span<const pugi::xml_node> nodes) const {
+  ChildrenBefore before;
+  for (size_t i = steps_.size(); i-- > from;) {
+    const Step& step = steps_[i];
+    switch (step.kind) {
+      case Kind::kAdded:
+        before.Take(step.node);
+        break;
+      case Kind::kRemoved:
+      case Kind::kMoved:
+        before.Take(step.node);
+        before.PutAfter(step.parent, step.node, step.previous);
+        break;
+      case Kind::kDetached:
+        before.PutBackChildren(step.node, holding_, step.previous);
+        break;
+      case Kind::kAttributeAdded:
+      case Kind::kAlso:
+        break;
+    }
+  }
+  // Each node's places from the top down: document order is their order.
+  std::vector<std::vector<size_t>> paths;
+  paths.reserve(nodes.size());
+  for (pugi::xml_node node : nodes) {
+    std::vector<size_t>& path = paths.emplace_back();
+    for (; node && node.type() != pugi::node_document; node = before.ParentOf(node))
+      path.push_back(before.PlaceOf(node));
+    std::ranges::reverse(path);
+  }
+  std::vector<size_t> order(nodes.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::ranges::stable_sort(order, [&](size_t a, size_t b) { return paths[a] < paths[b]; });
+  return order;
 }
 
 void EditJournal::DropHolding() noexcept {

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -60,6 +61,12 @@ class EditJournal {
 
   // The number of steps kept, to mark where a part of the edit begins.
   size_t Size() const { return steps_.size(); }
+  // The indexes of `nodes` in the order the document held them before the
+  // steps from `from` on: an element before what it holds and before its
+  // later siblings. Each node is in the document or in what those steps took
+  // out. Costs what those steps touched and the children of the elements
+  // holding `nodes` and their ancestors.
+  std::vector<size_t> DocumentOrderBefore(size_t from, std::span<const pugi::xml_node> nodes) const;
   // Calls fn(node) for each node added among steps [from, to), oldest first.
   template <typename Fn>
   void ForEachAdded(size_t from, size_t to, Fn&& fn) const {

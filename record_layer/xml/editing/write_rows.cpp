@@ -5,7 +5,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -331,54 +330,32 @@ void KeepIdsKeepingWhatWasEmptied(pugi::xml_node record, EditJournal& journal, s
 }  // namespace
 
 std::string ReferencesTakenOut(pugi::xml_node record, const EditJournal& journal, size_t from) {
-  // Each element taken out, with the one taken out that held it (an emptied
-  // value goes before its container, which then no longer holds it).
-  struct Gone {
-    pugi::xml_node top, parent;
-    std::string words;
-    std::vector<size_t> held = {};
-  };
-  std::vector<Gone> gone;
-  bool any = false;
-  journal.ForEachRemoval(from, journal.Size(), [&](pugi::xml_node top, pugi::xml_node parent) {
+  // Each reference in what went, with the element holding it.
+  std::vector<pugi::xml_node> holding;
+  std::vector<std::string> lines;
+  journal.ForEachRemoval(from, journal.Size(), [&](pugi::xml_node top, pugi::xml_node) {
     if (!top || top.type() != pugi::node_element) return;
-    Gone& removal = gone.emplace_back(Gone{top, parent, {}});
     dom::ForEachReferenceAttributeIn(
         top,
         [&](pugi::xml_node element, pugi::xml_attribute attribute) {
-          removal.words.append(removal.words.empty() ? "" : "\n")
-              .append("The reference ")
-              .append(attribute.name())
-              .append(" \"")
-              .append(attribute.value())
-              .append("\" of ")
-              .append(element.name())
-              .append(" in the ")
-              .append(XmlRecordName(record))
-              .append(" went with it.");
+          holding.push_back(element);
+          lines.push_back(std::string("The reference ")
+                              .append(attribute.name())
+                              .append(" \"")
+                              .append(attribute.value())
+                              .append("\" of ")
+                              .append(element.name())
+                              .append(" in the ")
+                              .append(XmlRecordName(record))
+                              .append(" went with it."));
         },
         record);
-    any = any || !removal.words.empty();
   });
-  if (!any) return {};
-  // In document order: what held an element is named before it.
-  std::unordered_map<pugi::xml_node_struct*, size_t> index;
-  for (size_t i = 0; i < gone.size(); ++i) index.emplace(gone[i].top.internal_object(), i);
-  std::vector<size_t> tops;
-  for (size_t i = 0; i < gone.size(); ++i) {
-    size_t holder = gone.size();
-    for (pugi::xml_node up = gone[i].parent; up && holder == gone.size(); up = up.parent())
-      if (const auto found = index.find(up.internal_object()); found != index.end()) holder = found->second;
-    (holder < gone.size() ? gone[holder].held : tops).push_back(i);
-  }
+  if (lines.empty()) return {};
+  // In the order the document held them, whatever the order they went in.
   std::string words;
-  std::vector<size_t> stack(tops.rbegin(), tops.rend());
-  while (!stack.empty()) {
-    const Gone& removal = gone[stack.back()];
-    stack.pop_back();
-    if (!removal.words.empty()) words.append(words.empty() ? "" : "\n").append(removal.words);
-    stack.insert(stack.end(), removal.held.rbegin(), removal.held.rend());
-  }
+  for (const size_t i : journal.DocumentOrderBefore(from, holding))
+    words.append(words.empty() ? "" : "\n").append(lines[i]);
   return words;
 }
 

@@ -23,10 +23,11 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
 
 // The structures references on the elements an edit of `record` took out
 // (each of the journal's steps from `from` on, at any depth of what went),
-// as its answer names them, one a line: "The reference s:linkMetadata "ang2"
-// of int-i:RecordOffence in the Type-2 record, IDC 0 went with it." No
-// window writes an attribute: a reference goes only with an element an edit
-// takes out, and the user is told.
+// as its answer names them, one a line in the order the document held
+// them: "The reference s:linkMetadata "ang2" of int-i:RecordOffence in the
+// Type-2 record, IDC 0 went with it." No window writes an attribute: a
+// reference goes only with an element an edit takes out, and the user is
+// told.
 std::string ReferencesTakenOut(pugi::xml_node record, const EditJournal& journal, size_t from);
 
 }  // namespace nist::xml_edit

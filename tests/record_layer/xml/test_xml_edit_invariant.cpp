@@ -2414,12 +2414,13 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesStaysUntilTheReferenceGoes)
 }
 
 // An s:id given to the nth element of the name below the record of the type
-// (the record element itself by its own name).
+// (the record element itself by its own name), or another attribute so given.
 struct IdGiven {
   int type;
   const char* element;
   size_t nth;
-  const char* id;
+  const char* id;  // the attribute's value
+  const char* attribute = "s:id";
 };
 
 // The record element of the type in the document (the first).
@@ -2431,9 +2432,9 @@ pugi::xml_node RecordOfType(pugi::xml_node root, int type) {
 
 // The text with each s:id of `ids` given and `attribute`="`names`" on the
 // first `referrer` of the record of type `from` (0: of the root, the root
-// itself first), and on the first `also` of the record of type `also_from`
-// where one is given, the structures namespace declared on the root where
-// it is not.
+// itself first) where one is given, and on the first `also` of the record
+// of type `also_from` where one is given, the structures namespace declared
+// on the root where it is not.
 std::string WithReference(const std::string& text, const std::vector<IdGiven>& ids, int from, const char* referrer,
                           const char* attribute, const char* names, int also_from, const char* also) {
   pugi::xml_document document;
@@ -2449,8 +2450,9 @@ std::string WithReference(const std::string& text, const std::vector<IdGiven>& i
     EXPECT_TRUE(found) << "Type-" << type << " " << name;
     return found;
   };
-  for (const IdGiven& given : ids) nth(given.type, given.element, given.nth).append_attribute("s:id").set_value(given.id);
-  nth(from, referrer, 1).append_attribute(attribute).set_value(names);
+  for (const IdGiven& given : ids)
+    nth(given.type, given.element, given.nth).append_attribute(given.attribute).set_value(given.id);
+  if (referrer) nth(from, referrer, 1).append_attribute(attribute).set_value(names);
   if (also) nth(also_from, also, 1).append_attribute(attribute).set_value(names);
   return dom::SaveDocument(document);
 }
@@ -2485,7 +2487,7 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
     const char* what;
     std::vector<IdGiven> ids;
     int from;
-    const char* referrer;
+    const char* referrer;  // null: none beyond those `ids` give
     const char* attribute;
     const char* names;
     std::vector<Step> steps;
@@ -2494,6 +2496,7 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
     int also_from = 0;        // a second referrer, of the record of this type, naming the same
     const char* also = nullptr;
     const std::string* base = nullptr;  // the records it starts from, where not Build's
+    bool held_empty = false;            // the start holds a value empty, which the schemas refuse
   };
   const std::string take_out = "take that reference out";
   // The referrer named with the record that holds it.
@@ -2513,6 +2516,17 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
     return Saved();
   };
   const std::string dated = offence_at("2016-12-17T10:00:00Z"), dated_day = offence_at("2016-12-17");
+  // The Type-9 record with its core position (9.8), its vertical held
+  // empty, as real files hold some values.
+  const std::string cored = [&] {
+    EXPECT_TRUE(fixture::OpenXml(plain));
+    const std::vector<ChangedSubfield> core = {{"CRP_MXC", "3"}, {"CRP_MYC", "44"}};
+    EXPECT_EQ(XmlSetRecordFieldsOutcome(9, idcs.at(9), 8, core).status, XmlSetStatus::kDone) << S().last_error;
+    std::string text = Saved();
+    const std::string vertical = "<biom:PositionVerticalCoordinateValue>44</biom:PositionVerticalCoordinateValue>";
+    EXPECT_NE(text.find(vertical), std::string::npos);
+    return text.replace(text.find(vertical), vertical.size(), "<biom:PositionVerticalCoordinateValue/>");
+  }();
   const auto written_in_place = [&](const char* written, const char* named, const char* id) {
     return std::string("field 55 (DOO) cannot write ") + written + " in place of " + named +
            ": biom:FingerImpressionImage in the Type-13 record, IDC " + std::to_string(idcs.at(13)) + " refers to " +
@@ -2589,6 +2603,22 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
          went("s:metadata \"r14\"", 14, "biom:FingerprintImageSegmentPositionPolygon") + "\n" +
              went("s:metadata \"r14\"", 14, "biom:PositionHorizontalCoordinateValue")}},
        "s:metadata", false, 14, "biom:PositionHorizontalCoordinateValue"},
+      // (The position goes whole, its empty vertical in it.)
+      {"an element taken out holding two references: both named, the container's first",
+       {{9, "itl:PackageMinutiaeRecord", 1, "r9"}, {9, "biom:PositionVerticalCoordinateValue", 2, "r9", "s:metadata"}},
+       9, "biom:MinutiaeFingerCorePosition", "s:linkMetadata", "r9",
+       {{9, 8, {}, false, {}, went("s:linkMetadata \"r9\"", 9, "biom:MinutiaeFingerCorePosition") + "\n" +
+                              went("s:metadata \"r9\"", 9, "biom:PositionVerticalCoordinateValue")}},
+       "s:linkMetadata", false, 0, nullptr, &cored, true},
+      // Values of one name go last first: named as the document holds them.
+      {"a delta's angles 2 and 3 each holding a reference, emptied in the dialog's order: angle 2's named first",
+       {{14, "biom:PositionHorizontalCoordinateValue", 1, "q1"}, {14, "biom:FingerPositionCode", 1, "q2"},
+        {9, "biom:ImageLocationThetaAngleMeasure", 3, "q1", "s:metadata"},
+        {9, "biom:ImageLocationThetaAngleMeasure", 4, "q2", "s:metadata"}},
+       0, nullptr, nullptr, nullptr,
+       {{9, 141, {}, false, {}, went("s:metadata \"q1\"", 9, "biom:ImageLocationThetaAngleMeasure") + "\n" +
+                                went("s:metadata \"q2\"", 9, "biom:ImageLocationThetaAngleMeasure")}},
+       "s:metadata"},
       // A value given that writes another alternative in place of the named
       // one is refused in those words, not as an emptying.
       {"a date given in place of a named date and time: refused naming the write",
@@ -2603,7 +2633,9 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
   const auto check = [&](const Case& c) {
     const std::string start = WithReference(c.base ? *c.base : c.every ? every_block : plain, c.ids, c.from,
                                             c.referrer, c.attribute, c.names, c.also_from, c.also);
-    ASSERT_EQ(fixture::SchemaErrors(start), "");
+    if (!c.held_empty) {
+      ASSERT_EQ(fixture::SchemaErrors(start), "");
+    }
     ASSERT_TRUE(fixture::OpenXml(start));
     for (const Step& step : c.steps) {
       SCOPED_TRACE("Type-" + std::to_string(step.type) + " " + std::to_string(step.field) + (step.cut ? " cut" : ""));
@@ -2642,6 +2674,10 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
     }
     if (*c.absent) {
       EXPECT_EQ(Saved().find(c.absent), std::string::npos) << c.absent << " stays";
+    }
+    // The value held empty went with what held it.
+    if (c.held_empty) {
+      EXPECT_EQ(fixture::SchemaErrors(Saved()), "");
     }
   };
   for (const Case& c : cases) {
