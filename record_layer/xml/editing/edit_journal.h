@@ -73,6 +73,47 @@ class EditJournal {
     for (size_t i = from; i < to && i < steps_.size(); ++i)
       if (steps_[i].kind == Kind::kAdded) fn(steps_[i].node);
   }
+  // A node some steps took out of the document whole: a removal's node, or
+  // a child of an element whose children were replaced (`replaced`), with
+  // the parent it had there and the step that took it.
+  struct TakenOut {
+    pugi::xml_node node;
+    pugi::xml_node parent;
+    size_t step;
+    bool replaced;
+  };
+  // Calls fn(TakenOut) for each node the steps [from, to) took out, oldest
+  // first; what it holds went with it. (A node the same steps made may be
+  // among them: no edit writes a structures attribute.)
+  template <typename Fn>
+  void ForEachTakenOut(size_t from, size_t to, Fn&& fn) const {
+    // Replaced children are the holding element's children from the first
+    // up to what the next step put there.
+    size_t open = steps_.size();
+    const auto tell = [&](pugi::xml_node end) {
+      if (open == steps_.size()) return;
+      const Step& replaced = steps_[open];
+      for (pugi::xml_node child = replaced.previous; child && child != end;) {
+        const pugi::xml_node next = child.next_sibling();
+        fn(TakenOut{child, replaced.node, open, true});
+        child = next;
+      }
+      open = steps_.size();
+    };
+    for (size_t i = from; i < steps_.size(); ++i) {
+      const Step& step = steps_[i];
+      if (step.kind == Kind::kRemoved) {
+        tell(step.node);
+        if (i >= to) return;
+        fn(TakenOut{step.node, step.parent, i, false});
+      } else if (step.kind == Kind::kDetached && step.previous) {
+        tell(step.previous);
+        if (i >= to) return;
+        open = i;
+      }
+    }
+    tell(pugi::xml_node());
+  }
   // Calls fn(node, parent) for each removal among steps [from, to), and
   // fn(null node, element) for each element whose children were taken out.
   template <typename Fn>

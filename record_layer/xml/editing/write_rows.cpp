@@ -1,10 +1,12 @@
 #include "record_layer/xml/editing/write_rows.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -185,30 +187,31 @@ pugi::xml_node WrittenInPlaceOf(const EditJournal& journal, size_t from, pugi::x
   return written;
 }
 
-// An element a structures reference names is kept, at any depth: one the
-// journal's removals took out of the record (itself, or in what went), or a
-// value they left without its text, refuses the edit, naming the reference
-// and what the row did: emptied or cut, or wrote another alternative in
-// its place.
-void RefuseTakingOutWhatAReferenceNames(pugi::xml_node record,
-                                        std::span<const std::pair<size_t, const EditRow*>> starts,
-                                        const EditJournal& journal, dom::ReferencedIds& references) {
-  ForEachRowRemoval(starts, journal, [&](const EditRow& given, pugi::xml_node gone, pugi::xml_node parent) {
-    pugi::xml_node named;
-    pugi::xml_attribute id;
-    const bool element = gone && gone.type() == pugi::node_element;
-    if (element) {
-      if (!Below(record, gone)) id = dom::ReferredIdIn(gone, references, named);
-    } else if (!dom::SchemaFactsOf(parent.name()) && !dom::HasTextChild(parent) && Below(record, parent)) {
-      if ((id = dom::ReferredId(parent, references))) named = parent;
-    }
-    if (!named) return;
-    const pugi::xml_node written = element ? WrittenInPlaceOf(journal, starts.front().first, gone, parent)
-                                           : pugi::xml_node();
-    const std::string done =
-        written ? std::string("write ") + written.name() + " in place of " + gone.name() : "be emptied or cut";
-    throw EditFailed(FieldNamed(*given.row) + " cannot " + done + ": " + RefersTo(record, named, id, references, "; ") +
-                     " first");
+// The row whose write made the journal's step: the steps after the last
+// row's are its too.
+const EditRow& RowOfStep(std::span<const std::pair<size_t, const EditRow*>> starts, size_t step) {
+  const auto after = std::ranges::upper_bound(starts, step, {}, &std::pair<size_t, const EditRow*>::first);
+  return *(after == starts.begin() ? after : std::prev(after))->second;
+}
+
+// RefuseTakingOutWhatAReferenceNames over the steps [from, to) of the rows'
+// edit, each refusal naming what its row did: emptied or cut, wrote another
+// alternative in place of the element, or replaced it (a vertex list given
+// anew).
+void RefuseRowsTakingOutWhatAReferenceNames(pugi::xml_node record,
+                                            std::span<const std::pair<size_t, const EditRow*>> starts,
+                                            const EditJournal& journal, size_t from, size_t to,
+                                            dom::ReferencedIds& references) {
+  if (starts.empty()) return;
+  RefuseTakingOutWhatAReferenceNames(record, journal, from, to, references, [&](const EditJournal::TakenOut& taken) {
+    const EditRow& given = RowOfStep(starts, taken.step);
+    const bool element = taken.node.type() == pugi::node_element;
+    if (const pugi::xml_node written =
+            element ? WrittenInPlaceOf(journal, starts.front().first, taken.node, taken.parent) : pugi::xml_node())
+      return FieldNamed(*given.row) + " cannot write " + written.name() + " in place of " + taken.node.name();
+    if (element && taken.replaced && !given.value.empty())
+      return FieldNamed(*given.row) + " cannot replace " + taken.node.name();
+    return FieldNamed(*given.row) + " cannot be emptied or cut";
   });
 }
 
@@ -329,14 +332,44 @@ void KeepIdsKeepingWhatWasEmptied(pugi::xml_node record, EditJournal& journal, s
 
 }  // namespace
 
+void RefuseTakingOutWhatAReferenceNames(pugi::xml_node record, const EditJournal& journal, size_t from, size_t to,
+                                        dom::ReferencedIds& references, const TakeOutWords& words) {
+  journal.ForEachTakenOut(from, to, [&](const EditJournal::TakenOut& taken) {
+    pugi::xml_node named;
+    pugi::xml_attribute id;
+    if (taken.node.type() == pugi::node_element) {
+      if (!Below(record, taken.node)) id = dom::ReferredIdIn(taken.node, references, named);
+    } else if (!dom::SchemaFactsOf(taken.parent.name()) && !dom::HasTextChild(taken.parent) &&
+               Below(record, taken.parent)) {
+      // A value's text: the element stays, holding none.
+      if ((id = dom::ReferredId(taken.parent, references))) named = taken.parent;
+    }
+    if (named) throw EditFailed(words(taken) + ": " + RefersTo(record, named, id, references, "; ") + " first");
+  });
+}
+
 std::string ReferencesTakenOut(pugi::xml_node record, const EditJournal& journal, size_t from) {
+  // The parent each node taken out had, mapped at the first prefix that what
+  // went does not bind itself.
+  std::unordered_map<pugi::xml_node_struct*, pugi::xml_node> parents;
+  bool mapped = false;
+  const dom::ParentWhereItStood stood = [&](pugi::xml_node node) {
+    if (!mapped) {
+      mapped = true;
+      journal.ForEachTakenOut(from, journal.Size(), [&](const EditJournal::TakenOut& taken) {
+        parents.emplace(taken.node.internal_object(), taken.parent);
+      });
+    }
+    const auto found = parents.find(node.internal_object());
+    return found != parents.end() ? found->second : node.parent();
+  };
   // Each reference in what went, with the element holding it.
   std::vector<pugi::xml_node> holding;
   std::vector<std::string> lines;
-  journal.ForEachRemoval(from, journal.Size(), [&](pugi::xml_node top, pugi::xml_node) {
-    if (!top || top.type() != pugi::node_element) return;
+  journal.ForEachTakenOut(from, journal.Size(), [&](const EditJournal::TakenOut& taken) {
+    if (taken.node.type() != pugi::node_element) return;
     dom::ForEachReferenceAttributeIn(
-        top,
+        taken.node,
         [&](pugi::xml_node element, pugi::xml_attribute attribute) {
           holding.push_back(element);
           lines.push_back(std::string("The reference ")
@@ -349,7 +382,7 @@ std::string ReferencesTakenOut(pugi::xml_node record, const EditJournal& journal
                               .append(XmlRecordName(record))
                               .append(" went with it."));
         },
-        record);
+        stood);
   });
   if (lines.empty()) return {};
   // In the order the document held them, whatever the order they went in.
@@ -417,14 +450,18 @@ bool WriteRows(const XmlSetterTable& table, pugi::xml_node record, std::span<con
   const auto gone = [&](const XmlSetterRow& row, pugi::xml_node node, pugi::xml_node parent) {
     judge.Removed(row, true, node, parent);
   };
-  // (An element a reference names holds a value: what goes after the rows,
-  // holding none, holds no such element.)
-  RefuseTakingOutWhatAReferenceNames(record, starts, journal, referenced);
+  // What the rows took out is judged first, so that a refusal names the
+  // reference before any step the rest would name.
+  const size_t rows_end = journal.Size();
+  RefuseRowsTakingOutWhatAReferenceNames(record, starts, journal, first_step, rows_end, referenced);
   bool removed = items.Finish(journal, gone);
   removed = RemoveEmptyValues(table, record, made, starts, journal, referenced, gone) || removed;
   RefuseTooMany(record, made);
   MakeContentFreeChildren(record, made, journal);
   if (judged) removed = judge.Judge() || removed;
+  // What went after the rows (an item cut holding a value held empty that a
+  // reference names) keeps the same promise.
+  RefuseRowsTakingOutWhatAReferenceNames(record, starts, journal, rows_end, journal.Size(), referenced);
   const std::vector<RecordNeed> needs =
       !judged ? std::vector<RecordNeed>() : ElementsChanged(record, journal, first_step) ? RecordNeeds(record) : before;
   if (!made.empty()) {

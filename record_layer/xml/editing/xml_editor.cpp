@@ -508,14 +508,7 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
         };
         pugi::xml_node old = find();
         if (element.use == XmlImageUse::kRemove) {
-          for (; old; old = find()) {
-            // What a reference names stays until the reference goes, as at every edit.
-            pugi::xml_node named;
-            if (const pugi::xml_attribute id = dom::ReferredIdIn(old, references, named))
-              throw EditFailed(std::string("the new image takes ") + old.name() + " out: " +
-                               RefersTo(record, named, id, references, "; ") + " first");
-            journal.Remove(old);
-          }
+          for (; old; old = find()) journal.Remove(old);
           continue;
         }
         if (old) {
@@ -530,6 +523,13 @@ XmlSetOutcome XmlPutImageRecord(int record_type, int idc, std::string_view conta
         const std::string_view leaf_name = slash == std::string_view::npos ? element.path : element.path.substr(slash + 1);
         create(parent, {leaf_name, element.text, element.use});
       }
+      // What a reference names stays until the reference goes, as at every edit.
+      RefuseTakingOutWhatAReferenceNames(record, journal, 0, journal.Size(), references,
+                                         [](const EditJournal::TakenOut& taken) {
+                                           return taken.node.type() == pugi::node_element
+                                                      ? std::string("the new image takes ") + taken.node.name() + " out"
+                                                      : std::string("the new image empties ") + taken.parent.name();
+                                         });
     }
     s.create_record_objects[static_cast<size_t>(TypeSlot(record_type))] = true;
     std::string went = ReferencesTakenOut(record, journal, 0);

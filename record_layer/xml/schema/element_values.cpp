@@ -51,14 +51,23 @@ pugi::xml_attribute PrefixBinding(pugi::xml_node element, std::string_view name)
   return PrefixDeclaration(element, PrefixOf(name));
 }
 
-}  // namespace
-
-std::string_view StructuresName(pugi::xml_node element, pugi::xml_attribute attribute) {
+// StructuresName, the declarations looked for on the element and on each
+// parent `up` answers above it.
+template <typename Up>
+std::string_view StructuresNameBy(pugi::xml_node element, pugi::xml_attribute attribute, Up&& up) {
   const std::string_view name = attribute.name();
   const size_t colon = name.find(':');
   if (colon == std::string_view::npos) return {};
-  const pugi::xml_attribute bound = PrefixBinding(element, name);
-  return bound && bound.value() == kStructuresNamespace ? name.substr(colon + 1) : std::string_view();
+  for (pugi::xml_node node = element; node && node.type() == pugi::node_element; node = up(node))
+    if (const pugi::xml_attribute bound = OwnPrefixDeclaration(node, name.substr(0, colon)))
+      return bound.value() == kStructuresNamespace ? name.substr(colon + 1) : std::string_view();
+  return {};
+}
+
+}  // namespace
+
+std::string_view StructuresName(pugi::xml_node element, pugi::xml_attribute attribute) {
+  return StructuresNameBy(element, attribute, [](pugi::xml_node node) { return node.parent(); });
 }
 
 ReferencedIds::ReferencedIds(pugi::xml_node in_document) {
@@ -163,15 +172,12 @@ void ForEachReferenceIn(pugi::xml_node node, const std::function<void(std::strin
 
 void ForEachReferenceAttributeIn(pugi::xml_node node,
                                  const std::function<void(pugi::xml_node, pugi::xml_attribute)>& fn,
-                                 pugi::xml_node stood_in) {
+                                 const ParentWhereItStood& stood) {
   ForEachInSubtree(node, [&](pugi::xml_node element) {
     if (element.type() != pugi::node_element) return true;
-    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-      std::string_view local = StructuresName(element, attribute);
-      if (local.empty() && stood_in && !PrefixBinding(element, attribute.name()))
-        local = StructuresName(stood_in, attribute);
-      if (IsReference(local)) fn(element, attribute);
-    }
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
+      if (IsReference(stood ? StructuresNameBy(element, attribute, stood) : StructuresName(element, attribute)))
+        fn(element, attribute);
     return true;
   });
 }

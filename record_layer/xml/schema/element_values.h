@@ -86,15 +86,19 @@ pugi::xml_attribute ReferredIdAloneKeeping(pugi::xml_node element, ReferencedIds
 // kept).
 void ForEachReferenceIn(pugi::xml_node node, const std::function<void(std::string_view)>& fn);
 
+// The parent an element had where it stood (an edit may have taken it, or
+// what held it, out of the document since).
+using ParentWhereItStood = std::function<pugi::xml_node(pugi::xml_node)>;
+
 // Calls fn(element, attribute) for each structures reference (s:ref,
 // s:metadata, s:linkMetadata, by the prefix the element sees bound to the
 // structures namespace) on the elements of the subtree of `node`. For a
-// subtree taken out of the document, `stood_in` is an element it stood
-// below: a prefix bound in neither is known by the declarations that
-// element sees.
+// subtree taken out of the document, `stood` answers the parent each
+// element had there: a prefix is known by the declarations the element saw
+// where it stood, wherever they were.
 void ForEachReferenceAttributeIn(pugi::xml_node node,
                                  const std::function<void(pugi::xml_node, pugi::xml_attribute)>& fn,
-                                 pugi::xml_node stood_in = pugi::xml_node());
+                                 const ParentWhereItStood& stood = nullptr);
 
 // Calls fn(id) for each id of a reference's value (a list of ids apart by blanks).
 void ForEachIdOf(std::string_view ids, const std::function<void(std::string_view)>& fn);

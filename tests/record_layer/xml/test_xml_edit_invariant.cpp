@@ -2430,17 +2430,22 @@ pugi::xml_node RecordOfType(pugi::xml_node root, int type) {
   return {};
 }
 
+// The structures namespace, as IdGiven declares it on an element.
+constexpr const char* kStructures = "http://niem.gov/niem/structures/2.0";
+
 // The text with each s:id of `ids` given and `attribute`="`names`" on the
 // first `referrer` of the record of type `from` (0: of the root, the root
 // itself first) where one is given, and on the first `also` of the record
 // of type `also_from` where one is given, the structures namespace declared
-// on the root where it is not.
+// on the root where it is not, or, `below`, only where `ids` declare it.
 std::string WithReference(const std::string& text, const std::vector<IdGiven>& ids, int from, const char* referrer,
-                          const char* attribute, const char* names, int also_from, const char* also) {
+                          const char* attribute, const char* names, int also_from, const char* also,
+                          bool below = false) {
   pugi::xml_document document;
   EXPECT_TRUE(Read(document, text));
   pugi::xml_node root = document.document_element();
-  if (!root.attribute("xmlns:s")) root.append_attribute("xmlns:s").set_value("http://niem.gov/niem/structures/2.0");
+  if (below) root.remove_attribute("xmlns:s");
+  if (!below && !root.attribute("xmlns:s")) root.append_attribute("xmlns:s").set_value(kStructures);
   const auto nth = [&](int type, const char* name, size_t n) {
     pugi::xml_node found;
     dom::ForEachInSubtree(type == 0 ? root : RecordOfType(root, type), [&](pugi::xml_node node) {
@@ -2497,6 +2502,7 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
     const char* also = nullptr;
     const std::string* base = nullptr;  // the records it starts from, where not Build's
     bool held_empty = false;            // the start holds a value empty, which the schemas refuse
+    bool below = false;                 // the structures prefix declared only where `ids` declare it
   };
   const std::string take_out = "take that reference out";
   // The referrer named with the record that holds it.
@@ -2527,6 +2533,48 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
     EXPECT_NE(text.find(vertical), std::string::npos);
     return text.replace(text.find(vertical), vertical.size(), "<biom:PositionVerticalCoordinateValue/>");
   }();
+  // The Type-2 record with two aliases, the second's surname held empty.
+  const std::string aliased = [&] {
+    EXPECT_TRUE(fixture::OpenXml(plain));
+    const std::vector<ChangedSubfield> aliases = {{"AKA_NM2", std::string("A") + kRS + "B"},
+                                                  {"AKA_NM4", std::string("X") + kRS + "Y"}};
+    EXPECT_EQ(XmlSetRecordFieldsOutcome(2, idcs.at(2), 34, aliases).status, XmlSetStatus::kDone) << S().last_error;
+    std::string text = Saved();
+    const std::string surname = "<nc:PersonSurName>Y</nc:PersonSurName>";
+    EXPECT_NE(text.find(surname), std::string::npos);
+    return text.replace(text.find(surname), surname.size(), "<nc:PersonSurName></nc:PersonSurName>");
+  }();
+  // The region of interest's polygon given anew (it holds three vertices).
+  const std::vector<ChangedSubfield> new_polygon = {{"ROI_ROP", "2, 2, 8, 2, 8, 8"}};
+  // The structures prefix declared where it is needed, not on the root: on
+  // the Type-14 record and on the minutiae record's delta.
+  const std::vector<IdGiven> declared_below = {{14, "itl:PackageFingerprintImageRecord", 1, kStructures, "xmlns:s"},
+                                               {9, "biom:FingerprintPatternDeltaLocation", 1, kStructures, "xmlns:s"}};
+  const auto joined = [](std::vector<IdGiven> ids, const std::vector<IdGiven>& more) {
+    ids.insert(ids.end(), more.begin(), more.end());
+    return ids;
+  };
+  // The delta's angles 2 and 3, naming two elements of the Type-14 record,
+  // go with 141: named in that order.
+  const std::vector<IdGiven> angles_naming = {{14, "biom:PositionHorizontalCoordinateValue", 1, "q1"},
+                                              {14, "biom:FingerPositionCode", 1, "q2"},
+                                              {9, "biom:ImageLocationThetaAngleMeasure", 3, "q1", "s:metadata"},
+                                              {9, "biom:ImageLocationThetaAngleMeasure", 4, "q2", "s:metadata"}};
+  const std::vector<Step> angles_emptied = {
+      {9, 141, {}, false, {}, went("s:metadata \"q1\"", 9, "biom:ImageLocationThetaAngleMeasure") + "\n" +
+                              went("s:metadata \"q2\"", 9, "biom:ImageLocationThetaAngleMeasure")}};
+  // The delta's horizontal (a first child), vertical and angle 1, each
+  // naming the Type-14 record, go with the delta once 141 and then 140 are
+  // emptied: named in that order.
+  const std::vector<IdGiven> delta_naming = {{14, "itl:PackageFingerprintImageRecord", 1, "r14"},
+                                             {9, "biom:PositionHorizontalCoordinateValue", 3, "r14", "s:metadata"},
+                                             {9, "biom:PositionVerticalCoordinateValue", 3, "r14", "s:metadata"},
+                                             {9, "biom:ImageLocationThetaAngleMeasure", 2, "r14", "s:metadata"}};
+  const std::vector<Step> delta_emptied = {
+      {9, 141},
+      {9, 140, {}, false, {}, went("s:metadata \"r14\"", 9, "biom:PositionHorizontalCoordinateValue") + "\n" +
+                              went("s:metadata \"r14\"", 9, "biom:PositionVerticalCoordinateValue") + "\n" +
+                              went("s:metadata \"r14\"", 9, "biom:ImageLocationThetaAngleMeasure")}};
   const auto written_in_place = [&](const char* written, const char* named, const char* id) {
     return std::string("field 55 (DOO) cannot write ") + written + " in place of " + named +
            ": biom:FingerImpressionImage in the Type-13 record, IDC " + std::to_string(idcs.at(13)) + " refers to " +
@@ -2612,13 +2660,60 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
        "s:linkMetadata", false, 0, nullptr, &cored, true},
       // Values of one name go last first: named as the document holds them.
       {"a delta's angles 2 and 3 each holding a reference, emptied in the dialog's order: angle 2's named first",
-       {{14, "biom:PositionHorizontalCoordinateValue", 1, "q1"}, {14, "biom:FingerPositionCode", 1, "q2"},
-        {9, "biom:ImageLocationThetaAngleMeasure", 3, "q1", "s:metadata"},
-        {9, "biom:ImageLocationThetaAngleMeasure", 4, "q2", "s:metadata"}},
+       angles_naming, 0, nullptr, nullptr, nullptr, angles_emptied, "s:metadata"},
+      // The same, the structures prefix declared below the root; and the
+      // delta's first child among those named, the delta going with them,
+      // the prefix declared on it or on the root.
+      {"a delta's angles 2 and 3 each holding a reference, the prefix declared on the delta: named",
+       joined(declared_below, angles_naming), 0, nullptr, nullptr, nullptr, angles_emptied, "s:metadata", false, 0,
+       nullptr, nullptr, false, true},
+      {"a delta's horizontal, vertical and angle 1 each holding a reference, 141 then 140 emptied: named in order",
+       delta_naming, 0, nullptr, nullptr, nullptr, delta_emptied, "s:metadata"},
+      {"the same, the prefix declared on the delta that goes with them: named in order",
+       joined(declared_below, delta_naming), 0, nullptr, nullptr, nullptr, delta_emptied, "s:metadata", false, 0,
+       nullptr, nullptr, false, true},
+      {"references in two vertices of a polygon taken out: named in document order",
+       {{14, "itl:PackageFingerprintImageRecord", 1, "r14"},
+        {14, "biom:PositionVerticalCoordinateValue", 1, "r14", "s:metadata"},
+        {14, "biom:PositionHorizontalCoordinateValue", 2, "r14", "s:metadata"}},
        0, nullptr, nullptr, nullptr,
-       {{9, 141, {}, false, {}, went("s:metadata \"q1\"", 9, "biom:ImageLocationThetaAngleMeasure") + "\n" +
-                                went("s:metadata \"q2\"", 9, "biom:ImageLocationThetaAngleMeasure")}},
+       {{14, 25, {}, false, {}, went("s:metadata \"r14\"", 14, "biom:PositionVerticalCoordinateValue") + "\n" +
+                                went("s:metadata \"r14\"", 14, "biom:PositionHorizontalCoordinateValue")}},
        "s:metadata"},
+      {"one element holding s:metadata and s:linkMetadata taken out: both named",
+       {{9, "itl:PackageMinutiaeRecord", 1, "r9"}, {9, "biom:ImageLocationThetaAngleMeasure", 3, "r9", "s:metadata"},
+        {9, "biom:ImageLocationThetaAngleMeasure", 3, "r9", "s:linkMetadata"}},
+       0, nullptr, nullptr, nullptr,
+       {{9, 141, {}, false, {}, went("s:metadata \"r9\"", 9, "biom:ImageLocationThetaAngleMeasure") + "\n" +
+                                went("s:linkMetadata \"r9\"", 9, "biom:ImageLocationThetaAngleMeasure")}},
+       "s:linkMetadata"},
+      // A vertex list given a new value replaces its vertices: one named
+      // stays, the edit refused; references they hold go, each named.
+      {"a vertex named, its vertex list given a new value: refused naming the reference",
+       {{9, "biom:ImageSegmentVertex", 1, "v1"}}, 20, "itl:PackageSourceRepresentationRecord", "s:metadata", "v1",
+       {{9, 300,
+         {"field 300 (ROI_ROP) cannot replace biom:ImageSegmentVertex: the Type-20 record, IDC " +
+              std::to_string(idcs.at(20)) + " refers to biom:ImageSegmentVertex by its s:id \"v1\"; " + take_out +
+              " first",
+          take_out},
+         false, new_polygon}}},
+      {"references on a vertex list's vertices, the list given a new value: each named, in document order",
+       {{9, "itl:PackageMinutiaeRecord", 1, "r9"}, {9, "biom:MinutiaeImpressionCaptureCategoryCode", 1, "c9"},
+        {9, "biom:ImageSegmentVertex", 1, "c9", "s:metadata"}, {9, "biom:ImageSegmentVertex", 2, "r9", "s:metadata"},
+        {9, "biom:ImageSegmentVertex", 3, "c9", "s:linkMetadata"}},
+       0, nullptr, nullptr, nullptr,
+       {{9, 300, {}, false, new_polygon,
+         went("s:metadata \"c9\"", 9, "biom:ImageSegmentVertex") + "\n" +
+             went("s:metadata \"r9\"", 9, "biom:ImageSegmentVertex") + "\n" +
+             went("s:linkMetadata \"c9\"", 9, "biom:ImageSegmentVertex")}},
+       "s:metadata"},
+      // An item cut with its field takes out what it holds: a value held
+      // empty that a reference names keeps it.
+      {"an item holding a named surname held empty: its field emptied, and cut to one item, refused",
+       {{2, "nc:PersonSurName", 2, "sn"}}, 2, "itl:PackageDescriptiveTextRecord", "s:metadata", "sn",
+       {{2, 34, {"field 34 (", ": this record refers to nc:PersonSurName by its s:id \"sn\"", take_out}},
+        {2, 34, {"field 34 (", ": this record refers to nc:PersonSurName by its s:id \"sn\"", take_out}, true}},
+       "", false, 0, nullptr, &aliased},
       // A value given that writes another alternative in place of the named
       // one is refused in those words, not as an emptying.
       {"a date given in place of a named date and time: refused naming the write",
@@ -2632,7 +2727,7 @@ TEST_F(XmlEditInvariantTest, AnElementAReferenceNamesIsKeptAtAnyDepthAndARefusal
   };
   const auto check = [&](const Case& c) {
     const std::string start = WithReference(c.base ? *c.base : c.every ? every_block : plain, c.ids, c.from,
-                                            c.referrer, c.attribute, c.names, c.also_from, c.also);
+                                            c.referrer, c.attribute, c.names, c.also_from, c.also, c.below);
     if (!c.held_empty) {
       ASSERT_EQ(fixture::SchemaErrors(start), "");
     }

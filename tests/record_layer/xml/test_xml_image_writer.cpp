@@ -380,6 +380,7 @@ TEST_F(XmlImageWriterTest, ANewImageTakesOutNoElementAReferenceNamesAndNamesTheR
     std::string refusal;       // "" when accepted
     std::string went;          // the reference the message names
     const char* file = "old.wsq";  // the file reference's text ("": held empty, the message the reference alone)
+    int type = 14;  // 12: a dental record, the structures prefix declared above each attribute, not on the root
   };
   const Case cases[] = {
       {"named by another record", " s:id=\"f1\"", " s:metadata=\"f1\"",
@@ -395,39 +396,53 @@ TEST_F(XmlImageWriterTest, ANewImageTakesOutNoElementAReferenceNamesAndNamesTheR
        "The reference s:linkMetadata \"f1\" of biom:SourceExternalFileReferenceText in the Type-14 record, IDC 1 "
        "went with it.",
        ""},
+      {"a dental record's, holding a reference, the prefix declared above it", " s:linkMetadata=\"f1\"",
+       " s:id=\"f1\"", "",
+       "The reference s:linkMetadata \"f1\" of biom:SourceExternalDigitalImageReferenceText in the Type-12 record, "
+       "IDC 1 went with it.",
+       "old.wsq", 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const bool dental = c.type == 12;
+    const char* reference =
+        dental ? "<biom:SourceExternalDigitalImageReferenceText" : "<biom:SourceExternalFileReferenceText";
     std::string text = fixture::XmlPackage(
         Xml("itl:PackageInformationRecord", Xml("biom:RecordCategoryCode", "1")) +
         Xml("itl:PackageDescriptiveTextRecord", fixture::XmlRecordHeader("2", "1")) +
-        Xml("itl:PackageFingerprintImageRecord",
-            fixture::XmlRecordHeader("14", "1") +
-                Xml("biom:FingerImpressionImage", Xml("biom:SourceExternalFileReferenceText", c.file))));
+        (dental ? Xml("itl:PackageForensicDentalDataRecord",
+                      fixture::XmlRecordHeader("12", "1") +
+                          Xml("biom:ForensicDentalOralDetail/biom:SourceExternalDigitalImageReferenceText", c.file))
+                : Xml("itl:PackageFingerprintImageRecord",
+                      fixture::XmlRecordHeader("14", "1") +
+                          Xml("biom:FingerImpressionImage", Xml("biom:SourceExternalFileReferenceText", c.file)))));
     const auto attribute = [&](std::string_view element, std::string_view value) {
       ASSERT_NE(text.find(element), std::string::npos) << element;
       text.insert(text.find(element) + element.size(), value);
     };
-    attribute("<itl:NISTBiometricInformationExchangePackage", " xmlns:s=\"http://niem.gov/niem/structures/2.0\"");
-    attribute("<biom:SourceExternalFileReferenceText", c.on_reference);
+    const std::string structures = " xmlns:s=\"http://niem.gov/niem/structures/2.0\"";
+    attribute(dental ? "<biom:ForensicDentalOralDetail" : "<itl:NISTBiometricInformationExchangePackage", structures);
+    attribute(reference, c.on_reference);
     attribute("<itl:PackageDescriptiveTextRecord", c.on_type2);
+    if (dental) attribute("<itl:PackageDescriptiveTextRecord", structures);
     ASSERT_TRUE(fixture::OpenXml(text));
     const std::string before = Saved();
     const FieldTable type2 = FindRecordByIdc(2, 1)->field_table;
-    const FieldTable type14 = FindRecordByIdc(14, 1)->field_table;
+    const FieldTable imaged = FindRecordByIdc(c.type, 1)->field_table;
     messages.clear();
-    const EditResult r = XmlPutBinaryData(14, 1, png.data(), static_cast<int64_t>(png.size()), "PNG", 6, 0, 0);
+    const EditResult r = XmlPutBinaryData(c.type, 1, png.data(), static_cast<int64_t>(png.size()), "PNG", 6, 0, 0);
     if (!c.refusal.empty()) {
       EXPECT_FALSE(r.ok());
       EXPECT_EQ(messages, std::vector<std::string>{c.refusal});
       EXPECT_EQ(Saved(), before);
       EXPECT_EQ(FindRecordByIdc(2, 1)->field_table.Values(), type2.Values());
-      EXPECT_EQ(FindRecordByIdc(14, 1)->field_table.Values(), type14.Values());
+      EXPECT_EQ(FindRecordByIdc(c.type, 1)->field_table.Values(), imaged.Values());
       continue;
     }
     ASSERT_TRUE(r.ok()) << S().last_error;
-    const std::string replaced = "Type-14 record with IDC = 1: the data it now holds replace the external file "
-                                 "reference 14.994 (EFR).\n";
+    const std::string type = std::to_string(c.type);
+    const std::string replaced = "Type-" + type + " record with IDC = 1: the data it now holds replace the external "
+                                 "file reference " + type + ".994 (EFR).\n";
     EXPECT_EQ(messages, std::vector<std::string>{(*c.file ? replaced : "") + c.went});
     EXPECT_EQ(Saved().find("old.wsq"), std::string::npos);
     EXPECT_EQ(Saved().find("s:linkMetadata"), std::string::npos);
